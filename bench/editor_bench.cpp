@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using editor_bench::benchMovie;
 using editor_bench::residentMegabytes;
@@ -56,7 +57,7 @@ RecordingEditState copiedWhole(const RecordingEditState& state)
 {
     RecordingEditState copy;
     copy.clips = state.clips;
-    copy.canvas.stored = QJsonObject(state.canvas.stored);
+    copy.canvas = state.canvas;
     copy.effects.showPointer = state.effects.showPointer;
     for (RecordingEffects::Family family : RecordingEffects::families) {
         const RecordingTrack& from = state.effects.track(family);
@@ -158,14 +159,40 @@ QImage composeBenchPicture(QSize size, QColor tint)
     return picture;
 }
 
+// Times `made` beside one drawImage of `screen` onto a picture of `size`, each iteration, and
+// gives their ratio as `counter`.
+void besideDraw(benchmark::State& state, const char* counter, const QImage& screen, QSize size,
+                const std::function<QImage()>& made)
+{
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration making{};
+    Clock::duration drawing{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        QImage frame = made();
+        benchmark::DoNotOptimize(frame.constBits());
+        const auto b = Clock::now();
+        {
+            QPainter painter(&target);
+            painter.drawImage(0, 0, screen);
+        }
+        benchmark::DoNotOptimize(target.constBits());
+        const auto c = Clock::now();
+        making += b - a;
+        drawing += c - b;
+    }
+    state.counters[counter] = double(drawing.count()) / double(making.count());
+}
+
 void BM_ComposeBesideDraw(benchmark::State& state)
 {
     const QSize size(1920, 1080);
     auto scene = std::make_shared<RecordingScene>();
     scene->sourceSize = QSizeF(size);
     RecordingCanvas canvas;
-    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
-                                {"shadow", 0.6}};
+    canvas = RecordingCanvas::fromJson(QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
+                                {"shadow", 0.6}});
     scene->canvas = std::make_shared<const RecordingCanvasRender>(canvas, QSizeF(size), size, 1,
                                                                   QString());
     scene->camera = std::make_shared<const RecordingCameraPainter>(
@@ -183,29 +210,33 @@ void BM_ComposeBesideDraw(benchmark::State& state)
     const RecordingInstruction::Pictures pictures = [&](qint32 track) -> std::optional<QImage> {
         return track == 1 ? screen : camera;
     };
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration compose{};
-    Clock::duration draw{};
     double time = 0;
-    for (auto _ : state) {
-        const auto a = Clock::now();
+    besideDraw(state, "compose_vs_draw", screen, size, [&] {
         QImage frame = instruction.render(time, pictures);
-        benchmark::DoNotOptimize(frame.constBits());
-        const auto b = Clock::now();
-        {
-            QPainter painter(&target);
-            painter.drawImage(0, 0, screen);
-        }
-        benchmark::DoNotOptimize(target.constBits());
-        const auto c = Clock::now();
-        compose += b - a;
-        draw += c - b;
         time += 1.0 / 30;
-    }
-    state.counters["compose_vs_draw"] = double(draw.count()) / double(compose.count());
+        return frame;
+    });
 }
 BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
+
+// `canvas_vs_draw`: one 1080p recording frame on a canvas with padding, rounded corners, a
+// shadow and a border beside one QPainter drawImage of the same frame (goal ≥ 0.3).
+void BM_CanvasBesideDraw(benchmark::State& state)
+{
+    const QSize size(1920, 1080);
+    RecordingCanvas canvas;
+    canvas.background = RecordingCanvas::Background::gradient;
+    canvas.padding = 0.08;
+    canvas.radius = 12;
+    canvas.shadow = 0.6;
+    canvas.border = true;
+    canvas.borderWidth = 3;
+    const RecordingCanvasLayout layout(canvas, QSizeF(size), 1);
+    const RecordingCanvasRender render(canvas, QSizeF(size), layout.size.toSize(), 1, QString());
+    const QImage screen = composeBenchPicture(size, QColor(30, 60, 120));
+    besideDraw(state, "canvas_vs_draw", screen, layout.size.toSize(), [&] { return render.compose(screen); });
+}
+BENCHMARK(BM_CanvasBesideDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -247,8 +278,8 @@ void BM_Compose4KMinute(benchmark::State& state)
     }
     const RecordingCut cut(clips, {});
     RecordingCanvas canvas;
-    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
-                                {"shadow", 0.6}};
+    canvas = RecordingCanvas::fromJson(QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
+                                {"shadow", 0.6}});
     RecordingEffects effects;
     effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.2}};
     RecordingVideoComposition::Recording recording;

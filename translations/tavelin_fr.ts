@@ -5783,6 +5783,45 @@
     </message>
 </context>
 <context>
+    <name>RecordingCanvas</name>
+    <message>
+        <source>No background</source>
+        <translation>Aucun arrière-plan</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Dégradé</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>My wallpaper</source>
+        <translation>Mon fond d’écran</translation>
+    </message>
+    <message>
+        <source>Blurred video</source>
+        <translation>Vidéo floutée</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Doux</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>Rond</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
     <name>RecordingTransition</name>
     <message>
         <source>Crossfade</source>
@@ -5798,7 +5837,26 @@
     </message>
 </context>
 <context>
+    <name>RecordingEditorController</name>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Images (%1)</translation>
+    </message>
+</context>
+<context>
     <name>RecordingEditorModel</name>
+    <message>
+        <source>This picture can&apos;t be used.</source>
+        <translation>Cette image ne peut pas être utilisée.</translation>
+    </message>
+    <message>
+        <source>Your wallpaper can&apos;t be read.</source>
+        <translation>Votre fond d’écran ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>Choose a picture for the background</source>
+        <translation>Choisissez une image pour l’arrière-plan</translation>
+    </message>
     <message>
         <source>Full</source>
         <translation>Pleine</translation>

@@ -1,31 +1,68 @@
 #include "editor/recording_canvas_layout.h"
 
-#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The stored "crop" {x, y, width, height} within the recording; the whole recording without
-// one, or when less than a pixel of it is inside.
-QRectF storedCrop(const QJsonObject& stored, QSizeF recording)
+// The crop within the recording, standardised; the whole recording without one or when what
+// is left is narrower or lower than 2.
+QRectF shownPart(const std::optional<RecordingCanvas::Crop>& crop, QSizeF recording)
 {
     const QRectF whole(QPointF(0, 0), recording);
-    const QJsonObject crop = stored.value(QLatin1String("crop")).toObject();
-    if (crop.isEmpty())
+    if (!crop)
         return whole;
-    const QRectF rect(crop.value(QLatin1String("x")).toDouble(), crop.value(QLatin1String("y")).toDouble(),
-                      crop.value(QLatin1String("width")).toDouble(),
-                      crop.value(QLatin1String("height")).toDouble());
-    const QRectF inside = rect.intersected(whole);
-    return inside.width() >= 1 && inside.height() >= 1 ? inside : whole;
+    const QRectF inside =
+        QRectF(crop->x, crop->y, crop->width, crop->height).normalized().intersected(whole);
+    return inside.width() >= 2 && inside.height() >= 2 ? inside : whole;
+}
+
+double evenUp(double length)
+{
+    const double even = std::ceil(length / 2) * 2;
+    return std::isfinite(even) ? std::max(even, 2.0) : 2.0;
 }
 
 } // namespace
 
 RecordingCanvasLayout::RecordingCanvasLayout(const RecordingCanvas& canvas, QSizeF recording,
                                              double pixelsPerPoint)
-    : crop(storedCrop(canvas.stored, recording))
+    : crop(shownPart(canvas.crop, recording)),
+      insets(RecordingFrameStyle::insets(canvas.frame.kind, crop.size(), pixelsPerPoint))
 {
-    // Nothing laid out yet is measured in points.
-    Q_UNUSED(pixelsPerPoint);
-    size = crop.size();
+    const QSizeF framed(crop.width() + insets.left + insets.right,
+                        crop.height() + insets.top + insets.bottom);
+    const double q = std::isfinite(canvas.padding) ? std::clamp(canvas.padding, 0.0, 0.4) : 0.0;
+    QSizeF unrounded;
+    if (const std::optional<double> k = RecordingCanvas::aspect(canvas.format)) {
+        double h = 0;
+        if (*k < 1)
+            h = std::max(framed.width() / (*k * (1 - 2 * q)), framed.height() / (1 - 2 * q * *k));
+        else
+            h = std::max(framed.height() / (1 - 2 * q), framed.width() / (*k - 2 * q));
+        unrounded = QSizeF(*k * h, h);
+    } else {
+        const double m = 2 * q * std::min(framed.width(), framed.height()) / (1 - 2 * q);
+        unrounded = QSizeF(framed.width() + m, framed.height() + m);
+    }
+    size = QSizeF(evenUp(unrounded.width()), evenUp(unrounded.height()));
+    const double g = 2 * q * std::min(size.width(), size.height());
+    const double s = std::min((size.width() - g) / std::max(framed.width(), 1.0),
+                              (size.height() - g) / std::max(framed.height(), 1.0));
+    recordingScale = std::isfinite(s) && s > 0 ? s : 1;
+    const QSizeF placed = framed * recordingScale;
+    window = QRectF(QPointF((size.width() - placed.width()) / 2, (size.height() - placed.height()) / 2),
+                    placed);
+    content = QRectF(window.topLeft() + QPointF(insets.left, insets.top) * recordingScale,
+                     crop.size() * recordingScale);
+}
+
+QRectF RecordingCanvasLayout::contentInWindow(const QRectF& rect) const
+{
+    if (window == content || !(window.width() > 0) || !(window.height() > 0))
+        return rect;
+    const double x = rect.width() / window.width(), y = rect.height() / window.height();
+    return QRectF(rect.left() + x * (content.left() - window.left()),
+                  rect.top() + y * (content.top() - window.top()), x * content.width(),
+                  y * content.height());
 }

@@ -1,17 +1,26 @@
 #pragma once
 
-#include "editor/recording_edit_state.h"
+#include "editor/recording_canvas.h"
 
 #include <QRectF>
 #include <QSizeF>
 
-// How a canvas lays a recording out: the part of the recording it shows and the size of the
-// frame it makes. Shared by the preview's size and the canvas's painter. Canvas formats and the
-// decorative frame are not laid out yet: the frame has the crop's shape.
+// The geometry of a canvas for one recording, laid out at the recording's own resolution
+// (one recording pixel is one unit, up to the rounding of the canvas size); rectangles have a
+// top-left origin. Read alike by the renderer, the composition, the export and the preview.
 struct RecordingCanvasLayout {
-    // `recording` in pixels; `pixelsPerPoint` turns the canvas's point sizes into pixels.
+    // `recording` in pixels at `pixelsPerPoint`. The canvas need not be cleaned.
     RecordingCanvasLayout(const RecordingCanvas& canvas, QSizeF recording, double pixelsPerPoint);
 
-    QSizeF size; // the frame, pixels
-    QRectF crop; // the part of the recording shown, recording pixels
+    QSizeF size;                 // the canvas, whole even units, at least 2 each way
+    QRectF content;              // where the shown part of the recording lies
+    QRectF window;               // the shown part with the frame's borders, centred
+    QRectF crop;                 // the part of the recording shown, recording pixels
+    RecordingFrameInsets insets; // the frame's room round the shown part, unscaled
+    double recordingScale = 1;   // canvas units per recording pixel
+
+    bool operator==(const RecordingCanvasLayout&) const = default;
+
+    // The content rectangle as it lies in `window` drawn at `rect` instead.
+    QRectF contentInWindow(const QRectF& rect) const;
 };

@@ -129,7 +129,7 @@ std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObjec
             return std::nullopt;
         state.clips.push_back(std::move(*clip));
     }
-    state.canvas.stored = edits.value("canvas").toObject();
+    state.canvas = RecordingCanvas::fromJson(edits.value("canvas"));
     RecordingEffects& effects = state.effects;
     effects.showPointer = edits.value("showPointer").toBool(true);
     effects.pointer = edits.value("pointer").toObject();
@@ -160,7 +160,7 @@ QJsonObject RecordingEditState::intoEdits(const QJsonObject& edits) const
     for (const RecordingClip& clip : clips)
         clipList.append(clip.toJson());
     into.insert("clips", clipList);
-    into.insert("canvas", canvas.stored);
+    into.insert("canvas", canvas.toJson());
     into.insert("showPointer", effects.showPointer);
     into.insert("pointer", effects.pointer);
     into.insert("camera", effects.camera);

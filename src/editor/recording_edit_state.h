@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/recording_canvas.h"
 #include "editor/recording_clip.h"
 #include "editor/recording_cut.h"
 #include "recorder/recording_project.h"
@@ -12,14 +13,6 @@
 #include <cstddef>
 #include <optional>
 #include <vector>
-
-// The canvas of a project (background, padding, corners, shadow, border, format, crop, frame,
-// colour look) as it is stored. The canvas panel gives it its fields; until then the editor
-// keeps and saves it whole.
-struct RecordingCanvas {
-    QJsonObject stored;
-    bool operator==(const RecordingCanvas&) const = default;
-};
 
 // One overlay track: its item list, whether its row stays on the timeline while empty
 // (`shown`), whether its items are left out of the video (`hidden`), and the family's further

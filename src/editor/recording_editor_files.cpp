@@ -12,8 +12,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QStorageInfo>
 #include <QUuid>
+
+#include <functional>
 
 namespace {
 
@@ -118,6 +121,77 @@ int sweepSaveLeftovers(const QString& package)
 QString packageName(const QString& package)
 {
     return QFileInfo(RecordingLibrary::standardised(package)).completeBaseName();
+}
+
+namespace {
+
+QString newPictureName(const QString& prefix, const QString& extension)
+{
+    return prefix + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8) + u'.' +
+           extension;
+}
+
+// `fill` writes the new file; a file that fails is removed again.
+std::optional<QString> createInPackage(const QString& package, const QString& name, QString* error,
+                                       const std::function<bool(QFile&, QString*)>& fill)
+{
+    QFile target(QDir(package).filePath(name));
+    // Created anew: never a file (or a link) that is there already.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = target.errorString();
+        return std::nullopt;
+    }
+    if (!fill(target, error) || !target.flush()) {
+        if (error->isEmpty())
+            *error = target.errorString();
+        target.close();
+        target.remove();
+        return std::nullopt;
+    }
+    return name;
+}
+
+} // namespace
+
+std::optional<QString> copyIntoPackage(const QString& file, const QString& package, const QString& prefix,
+                                       QString* error)
+{
+    QString extension = QFileInfo(file).suffix().toLower();
+    if (extension.isEmpty())
+        extension = QStringLiteral("png");
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString();
+        return std::nullopt;
+    }
+    return createInPackage(package, newPictureName(prefix, extension), error, [&source](QFile& target, QString* why) {
+        QByteArray block;
+        while (!(block = source.read(1 << 20)).isEmpty())
+            if (target.write(block) != block.size())
+                return false;
+        if (source.error() != QFileDevice::NoError) {
+            *why = source.errorString();
+            return false;
+        }
+        return true;
+    });
+}
+
+std::optional<QString> writeIntoPackage(const QImage& picture, const QString& package, const QString& prefix,
+                                        QString* error)
+{
+    if (picture.isNull()) {
+        *error = QStringLiteral("there is no picture");
+        return std::nullopt;
+    }
+    return createInPackage(package, newPictureName(prefix, QStringLiteral("png")), error,
+                           [&picture](QFile& target, QString* why) {
+                               QImageWriter writer(&target, "png");
+                               if (writer.write(picture))
+                                   return true;
+                               *why = writer.errorString();
+                               return false;
+                           });
 }
 
 } // namespace RecordingEditorFiles

@@ -2,6 +2,7 @@
 
 #include "recorder/recording_project.h"
 
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,15 @@ std::optional<QString> saveCopy(const RecordingProject& project, const QString& 
 // written before this process started, under the package's lock so that no save under way is
 // touched. How many were removed.
 int sweepSaveLeftovers(const QString& package);
+
+// Copies the file `file` into `package` as prefix + "-" + 8 hexadecimal digits + "." + its
+// extension in lower case ("png" without one), created anew (never replacing a file); the
+// name, or none with the reason in `error`.
+std::optional<QString> copyIntoPackage(const QString& file, const QString& package, const QString& prefix,
+                                       QString* error);
+// The same for a picture held in memory, written as PNG.
+std::optional<QString> writeIntoPackage(const QImage& picture, const QString& package, const QString& prefix,
+                                        QString* error);
 
 // The last path component of `package` without its extension.
 QString packageName(const QString& package);

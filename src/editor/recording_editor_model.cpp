@@ -222,6 +222,8 @@ void RecordingEditorModel::show(Ready ready)
     problem_.reset();
     problemKind_.reset();
     state_ = std::move(ready.state);
+    // The canvas is edited from its values in range.
+    state_.canvas = state_.canvas.cleaned();
     cut_ = RecordingCut(state_.clips, state_.effects.cards());
     pressTimes_.clear();
     if (media_->pointer)

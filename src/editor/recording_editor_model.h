@@ -13,6 +13,7 @@
 #include "recorder/recording_library.h"
 #include "recorder/recording_project.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -203,6 +204,43 @@ public:
     // Runs one of the editor's keyboard commands; false when it is not used (nothing loaded,
     // nothing to delete or to cancel), so the key goes on to the window.
     bool handle(RecordingEditorKey key);
+    // The canvas and its pictures. The canvas's entry ends a typing of the frame's words first.
+    void changeCanvas(bool live, const std::function<void(RecordingCanvas&)>& change);
+    // The picture at `file` checked, copied into the package under a new name on the save
+    // queue and put behind the recording; a picture that can't be used is told by toast.
+    void useBackgroundImage(const QString& file);
+    // The desktop's picture copied into the package and put behind the recording.
+    void useWallpaper();
+    // Asks for a picture for the background, then uses it.
+    void chooseBackgroundImage();
+    // Types the frame's title or address: live, one undo step until the typing ends.
+    enum class FrameWords { title, address };
+    void typeFrame(FrameWords field, const QString& text);
+    // The typing key of the frame's words.
+    static QUuid frameWords();
+    // Which pictures a chooser offers: any picture, or the kinds an overlay takes.
+    enum class PictureKinds { any, overlay };
+    // Shows `message` and hands the chosen file to `chosen` later on the main thread; nothing
+    // when the choice is cancelled. The window installs one; without it nothing is asked.
+    using PictureChooser = std::function<void(const QString& message, PictureKinds kinds,
+                                              std::function<void(const QString& file)> chosen)>;
+    void setPictureChooser(PictureChooser chooser) { pictureChooser_ = std::move(chooser); }
+    void openPicture(const QString& message, PictureKinds kinds, std::function<void(const QString&)> chosen);
+    // What reads the desktop's picture (the platform's screens by default).
+    void setWallpaperNow(std::function<QImage()> read) { wallpaperNow_ = std::move(read); }
+    // An image overlay on one placed clip: output span, the clip's speed, the image's source
+    // span and its fades.
+    struct ImagePiece {
+        double start = 0;
+        double end = 0;
+        double speed = 1;
+        double imageStart = 0;
+        double imageEnd = 0;
+        double fadeIn = 0;
+        double fadeOut = 0;
+    };
+    // The output time at which the overlay has faded in (the middle of a piece too short).
+    static double shownInFull(const ImagePiece& piece);
 
     // Clips.
     void split(double time);
@@ -390,4 +428,7 @@ private:
     platform::TimerId saveWork_ = platform::TimerId::none;
     std::optional<QString> failure_;
     bool closed_ = false;
+
+    PictureChooser pictureChooser_;
+    std::function<QImage()> wallpaperNow_;
 };

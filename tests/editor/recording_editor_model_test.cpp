@@ -102,7 +102,7 @@ TEST_F(EditorModelTest, EveryEditKindUndoesAndRedoesToItsSnapshot)
          }},
         {"the canvas",
          [](RecordingEditorModel& m) {
-             m.changeLook(false, [](RecordingEditState& s) { s.canvas.stored.insert("padding", 40); });
+             m.changeLook(false, [](RecordingEditState& s) { s.canvas.padding = 40; });
          }},
     };
     for (const EditKind& kind : kinds) {
@@ -135,7 +135,7 @@ TEST_F(EditorModelTest, GesturesAndTypingSessionsMakeOneStepEach)
 {
     auto model = open(makePackage(root(), "Gestures"));
     auto padding = [&](bool live, int value) {
-        model->changeLook(live, [value](RecordingEditState& s) { s.canvas.stored.insert("padding", value); });
+        model->changeLook(live, [value](RecordingEditState& s) { s.canvas.padding = value; });
     };
     const RecordingEditState start = model->state();
     padding(true, 1);
@@ -182,7 +182,7 @@ TEST_F(EditorModelTest, GesturesAndTypingSessionsMakeOneStepEach)
     // Undo during a gesture first records it.
     padding(true, 9);
     model->undo();
-    EXPECT_EQ(model->canvas().stored.value("padding").toInt(), 5);
+    EXPECT_EQ(model->canvas().padding, 5);
     EXPECT_EQ(model->history().undoStack.size(), 5u);
     EXPECT_EQ(model->history().redoStack.size(), 1u);
 }
@@ -191,15 +191,15 @@ TEST_F(EditorModelTest, TheHistoryKeepsTheNewest200Steps)
 {
     auto model = open(makePackage(root(), "Steps"));
     for (int i = 1; i <= 201; ++i)
-        model->changeLook(false, [i](RecordingEditState& s) { s.canvas.stored.insert("padding", i); });
+        model->changeLook(false, [i](RecordingEditState& s) { s.canvas.padding = i; });
     ASSERT_EQ(model->history().undoStack.size(), 200u);
-    EXPECT_EQ(model->history().undoStack.front().canvas.stored.value("padding").toInt(), 1);
+    EXPECT_EQ(model->history().undoStack.front().canvas.padding, 1);
     for (int i = 0; i < 200; ++i)
         model->undo();
     EXPECT_FALSE(model->canUndo());
-    EXPECT_EQ(model->canvas().stored.value("padding").toInt(), 1);
+    EXPECT_EQ(model->canvas().padding, 1);
     model->undo();
-    EXPECT_EQ(model->canvas().stored.value("padding").toInt(), 1);
+    EXPECT_EQ(model->canvas().padding, 1);
 }
 
 TEST_F(EditorModelTest, SelectionsOfDeletedItemsAndThePlayheadFollowTheState)
@@ -237,7 +237,7 @@ TEST_F(EditorModelTest, ABurstOfEditsSavesOnceHalfASecondAfterTheLast)
     const QByteArray before = projectBytes(package);
     QSignalSpy written(model.get(), &RecordingEditorModel::saved);
     for (int i = 1; i <= 10; ++i) {
-        model->changeLook(false, [i](RecordingEditState& s) { s.canvas.stored.insert("padding", i); });
+        model->changeLook(false, [i](RecordingEditState& s) { s.canvas.padding = i; });
         advance(100ms);
     }
     advance(399ms);

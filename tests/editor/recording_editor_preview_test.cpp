@@ -468,28 +468,28 @@ TEST_F(EditorPreviewTest, LookChangesWhileAPictureIsMadeGiveOneMore)
     const int pictures = model->pictureGeneration();
     engine_->restyles.close();
     for (int padding = 1; padding <= 10; ++padding)
-        model->changeLook(false, [padding](RecordingEditState& s) { s.canvas.stored.insert("padding", padding); });
+        model->changeLook(false, [padding](RecordingEditState& s) { s.canvas.padding = padding; });
     EXPECT_EQ(model->pictureGeneration(), pictures + 1);
     ASSERT_TRUE(testing_support::waitUntil([&] { return engine_->restyles.waiting().size() == 1; }));
-    EXPECT_EQ(engine_->restyles.waiting().front().canvas.stored.value("padding").toInt(), 1);
+    EXPECT_EQ(engine_->restyles.waiting().front().canvas.padding, 1);
 
     engine_->restyles.release([](const RecordingPreviewRequest&) { return true; });
     ASSERT_TRUE(testing_support::waitUntil([&] { return engine_->restyles.waiting().size() == 1; }));
     EXPECT_EQ(player().restyles.size(), 1u);
-    EXPECT_EQ(engine_->restyles.waiting().front().canvas.stored.value("padding").toInt(), 10)
+    EXPECT_EQ(engine_->restyles.waiting().front().canvas.padding, 10)
         << "the one more starts from the look current then";
     engine_->restyles.open();
     settle();
     EXPECT_EQ(engine_->restyles.calls(), 2);
     ASSERT_EQ(player().restyles.size(), 2u);
     EXPECT_EQ(model->pictureGeneration(), pictures + 2);
-    EXPECT_EQ(builtFor(player().restyles.back()).request.canvas.stored.value("padding").toInt(), 10);
+    EXPECT_EQ(builtFor(player().restyles.back()).request.canvas.padding, 10);
     EXPECT_TRUE(builtFor(player().restyles.back()).sameTracks(*player().current));
     EXPECT_EQ(player().replaced.size(), 1u) << "a look alone makes no build";
 
     // A picture overtaken by a build start is not shown.
     engine_->restyles.close();
-    model->changeLook(false, [](RecordingEditState& s) { s.canvas.stored.insert("padding", 20); });
+    model->changeLook(false, [](RecordingEditState& s) { s.canvas.padding = 20; });
     ASSERT_TRUE(testing_support::waitUntil([&] { return engine_->restyles.waiting().size() == 1; }));
     model->split(2);
     ASSERT_TRUE(testing_support::waitUntil([&] { return player().replaced.size() == 2; }));
@@ -526,7 +526,7 @@ TEST_F(EditorPreviewTest, ThePreviewSideFollowsTheCanvasAndTheQuality)
     EXPECT_EQ(next.quality(), RecordingPreviewQuality::half);
     EXPECT_EQ(next.previewSide(), 0) << "no project yet";
     model->changeLook(false, [](RecordingEditState& s) {
-        s.canvas.stored.insert("crop", QJsonObject{{"x", 100}, {"y", 0}, {"width", 1000}, {"height", 1600}});
+        s.canvas.crop = RecordingCanvas::Crop{100, 0, 1000, 1600};
     });
     EXPECT_EQ(model->previewSide(), 800);
     EXPECT_EQ(model->canvasLayout()->crop, QRectF(100, 0, 1000, 1600));

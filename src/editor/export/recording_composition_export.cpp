@@ -136,9 +136,7 @@ QSizeF canvasSize(const RecordingMedia& media, const RecordingCanvas& canvas)
 
 bool hasBackground(const RecordingCanvas& canvas)
 {
-    const QJsonValue background = canvas.stored.value(QStringLiteral("background"));
-    return !(background.toString() == QLatin1String("none") ||
-             background.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("none"));
+    return canvas.background != RecordingCanvas::Background::none;
 }
 
 std::optional<RecordingExportJob> job(const RecordingEditorModel& editor, const RecordingExportSettings& settings)

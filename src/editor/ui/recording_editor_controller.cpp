@@ -12,8 +12,10 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -26,6 +28,26 @@
 #include <functional>
 
 namespace {
+
+// The editor's open panel for pictures, as a sheet on its window.
+void choosePicture(QWidget* window, const QString& message, RecordingEditorModel::PictureKinds kinds,
+                   std::function<void(const QString&)> chosen)
+{
+    QStringList patterns;
+    if (kinds == RecordingEditorModel::PictureKinds::overlay) {
+        patterns = {"*.png", "*.jpg", "*.jpeg", "*.heic", "*.heif", "*.gif"};
+    } else {
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            patterns.append("*." + QString::fromLatin1(format));
+    }
+    auto* dialog = new QFileDialog(window, message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QCoreApplication::translate("RecordingEditorController", "Pictures (%1)")
+                              .arg(patterns.join(u' ')));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& file) { chosen(file); });
+    dialog->open();
+}
 
 quint32 displayOfScreen(const QScreen* screen)
 {
@@ -110,6 +132,9 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     model->setMovedHandler([this](const QString& from, const QString& to) { moved(from, to); });
     auto window = std::make_unique<RecordingEditorWindow>(std::move(model));
     RecordingEditorWindow* shown = window.get();
+    shown->model().setPictureChooser(
+        [shown](const QString& message, RecordingEditorModel::PictureKinds kinds,
+                std::function<void(const QString&)> chosen) { choosePicture(shown, message, kinds, std::move(chosen)); });
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -113,9 +113,7 @@ QPushButton* titledButton(const QString& title, QWidget* parent)
 // The canvas shows no background of its own: the picture is transparent around the recording.
 bool transparentCanvas(const RecordingCanvas& canvas)
 {
-    static const QStringList painted{QStringLiteral("colour"), QStringLiteral("gradient"), QStringLiteral("image"),
-                                     QStringLiteral("wallpaper"), QStringLiteral("blurredVideo")};
-    return !painted.contains(canvas.stored.value(QLatin1String("background")).toString());
+    return canvas.background == RecordingCanvas::Background::none;
 }
 
 // The preview's area: takes pictures dropped on it when a family takes them.

@@ -62,7 +62,7 @@ std::shared_ptr<const RecordingVideoComposition> compositionOf(const RecordingCu
                                                                QJsonObject canvas = {})
 {
     RecordingCanvas stored;
-    stored.stored = canvas;
+    stored = RecordingCanvas::fromJson(canvas);
     return RecordingVideoComposition::make(cut, {1, 2}, std::nullopt, stored, RecordingEffects{},
                                            recordingOf(size), cut.duration, {});
 }

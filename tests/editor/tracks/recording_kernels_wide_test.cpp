@@ -239,8 +239,7 @@ TEST(RecordingCameraPainter, StillPartsFollowEveryChangeOfSizeAndLook)
 TEST(RecordingCanvasRender, ShadowFollowsTheRectangleTheRecordingIsDrawnIn)
 {
     RecordingCanvas canvas;
-    canvas.stored =
-        QJsonObject{{"background", "gradient"}, {"padding", 0.1}, {"radius", 8}, {"shadow", 0.8}};
+    canvas = RecordingCanvas::fromJson(QJsonObject{{"background", "gradient"}, {"padding", 0.1}, {"radius", 8}, {"shadow", 0.8}});
     const QSize size(320, 180);
     const RecordingCanvasRender render(canvas, QSizeF(size), size, 1, QString());
     const QImage screen = noisePicture(size, false, 4);

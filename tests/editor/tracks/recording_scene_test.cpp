@@ -41,7 +41,7 @@ std::shared_ptr<const RecordingCanvasRender> canvasOf(QSize size, QJsonObject st
                                                       QSizeF recording = QSizeF(-1, -1))
 {
     RecordingCanvas canvas;
-    canvas.stored = stored;
+    canvas = RecordingCanvas::fromJson(stored);
     return std::make_shared<const RecordingCanvasRender>(
         canvas, recording.width() < 0 ? QSizeF(size) : recording, size, 1, QString());
 }
@@ -407,37 +407,38 @@ TEST(RecordingScene, CameraFollowsTheBubbleSwitchAndNeedsAPicture)
 
 TEST(RecordingCanvasRender, PaddingPutsTheRecordingInsideItsBackground)
 {
-    const auto canvas = canvasOf(QSize(200, 100),
+    // 160 × 80 with a tenth of the shorter side round it: 180 × 100.
+    const auto canvas = canvasOf(QSize(180, 100),
                                  QJsonObject{{"background", "colour"},
                                              {"colour", QJsonArray{0, 1, 0, 1}},
                                              {"padding", 0.1},
                                              {"radius", 4},
                                              {"shadow", 0.5}},
-                                 QSizeF(200, 100));
-    const QImage composed = canvas->compose(solid(QSize(200, 100), Qt::blue));
-    EXPECT_EQ(at(composed, 100, 50), (Channels{255, 0, 0, 255}));
+                                 QSizeF(160, 80));
+    const QImage composed = canvas->compose(solid(QSize(160, 80), Qt::blue));
+    EXPECT_EQ(at(composed, 90, 50), (Channels{255, 0, 0, 255}));
     EXPECT_EQ(at(composed, 2, 2), (Channels{255, 0, 255, 0}));
-    EXPECT_EQ(canvas->window(), QRectF(20, 10, 160, 80));
+    EXPECT_EQ(canvas->window(), QRectF(10, 10, 160, 80));
 
     // An opaque screen is drawn over only what lies around its window: every pixel of the
     // window is the screen's, up to its edges, and the rounded corners show the background.
-    QImage opaque(200, 100, QImage::Format_RGB32);
+    QImage opaque(160, 80, QImage::Format_RGB32);
     opaque.fill(Qt::blue);
     const QImage fast = canvas->compose(opaque);
     const QRect window = canvas->window().toRect();
     for (const QPoint p : {QPoint(window.left(), 50), QPoint(window.right(), 50),
-                           QPoint(100, window.top()), QPoint(100, window.bottom())})
+                           QPoint(90, window.top()), QPoint(90, window.bottom())})
         EXPECT_EQ(at(fast, p.x(), p.y()), (Channels{255, 0, 0, 255})) << p.x() << "," << p.y();
     EXPECT_GT(at(fast, window.left(), window.top()).g, 200); // the background, under the shadow
     EXPECT_LT(at(fast, window.left(), window.top()).b, 50);
-    EXPECT_EQ(fast.copy(QRect(30, 20, 140, 60)), composed.copy(QRect(30, 20, 140, 60)));
+    EXPECT_EQ(fast.copy(QRect(20, 20, 140, 60)), composed.copy(QRect(20, 20, 140, 60)));
 
     const auto clear = canvasOf(QSize(200, 100), QJsonObject{{"padding", 0.1}});
     EXPECT_EQ(at(clear->compose(solid(QSize(200, 100), Qt::blue)), 2, 2).a, 0);
 
     // A background file that names something outside the package is never read.
     RecordingCanvas escaping;
-    escaping.stored = QJsonObject{{"background", "image"}, {"imageFile", "../../etc/picture.png"}};
+    escaping = RecordingCanvas::fromJson(QJsonObject{{"background", "image"}, {"imageFile", "../../etc/picture.png"}});
     const RecordingCanvasRender outside(escaping, QSizeF(20, 10), QSize(20, 10), 1, "/tmp/package");
-    EXPECT_EQ(at(outside.backdrop(QImage()), 1, 1), (Channels{255, 255, 255, 255}));
+    EXPECT_EQ(at(outside.backdrop(QImage()), 1, 1), (Channels{255, 242, 242, 247}));
 }

@@ -1,252 +1,510 @@
 #include "editor/tracks/canvas/recording_canvas_render.h"
 
 #include "editor/composition/recording_kernels.h"
-#include "editor/recording_canvas_layout.h"
+#include "editor/recording_canvas_pictures.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <numbers>
 
 namespace {
 
-double canvasNumber(const QJsonObject& object, const char* key, double fallback, double low,
-                    double high)
+constexpr int cutSide = 32;
+constexpr std::size_t placedKept = 4;
+
+QImage clearPicture(QSize size)
 {
-    const double value = object.value(QLatin1String(key)).toDouble(fallback);
-    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+    QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    return picture;
 }
 
-QColor canvasColour(const QJsonValue& value, QColor fallback)
+// The whole pixels that hold `rect`, within the canvas.
+QRect areaOf(const QRectF& rect, QSize canvas)
 {
-    const QJsonArray parts = value.toArray();
-    if (parts.size() < 3)
-        return fallback;
-    auto part = [&](int i) {
-        const double v = parts.at(i).toDouble(1);
-        return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0;
-    };
-    return QColor::fromRgbF(float(part(0)), float(part(1)), float(part(2)),
-                            parts.size() > 3 ? float(part(3)) : 1.0f);
+    if (!(rect.width() > 0) || !(rect.height() > 0))
+        return {};
+    return rect.toAlignedRect() & QRect(QPoint(0, 0), canvas);
 }
 
-RecordingCanvasRender::Background canvasBackground(const QString& name)
+// A Gaussian blur of `sigma` pixels, run on a smaller copy when it is wide; the edges are
+// carried on outward.
+void gaussian(QImage& picture, double sigma)
 {
-    using B = RecordingCanvasRender::Background;
-    static const std::pair<const char*, B> names[] = {
-        {"colour", B::colour},   {"gradient", B::gradient},         {"image", B::image},
-        {"wallpaper", B::wallpaper}, {"blurredVideo", B::blurredVideo}};
-    for (const auto& [text, kind] : names)
-        if (name == QLatin1String(text))
-            return kind;
-    return B::none;
+    if (!(sigma >= 0.5) || picture.isNull())
+        return;
+    const int reduce = std::clamp(int(sigma / 4), 1, 8);
+    if (reduce == 1) {
+        RecordingKernels::blur(picture, std::max(1, int(std::lround(sigma))));
+        return;
+    }
+    const QSize full = picture.size();
+    QImage small = picture.scaled((full / reduce).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+    RecordingKernels::blur(small, std::max(1, int(std::lround(sigma / reduce))));
+    picture = RecordingKernels::premultiplied(
+        small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-// `inner` of aspect `aspect` fitted into `outer`, centred.
-QRectF canvasFit(const QRectF& outer, double aspect)
+// A layer over `area` on which `draw` paints at canvas coordinates; none for an empty area.
+RecordingCanvasRender::Layer layerOver(const QRect& area, const std::function<void(QPainter&)>& draw)
 {
-    if (!(aspect > 0) || outer.isEmpty())
-        return outer;
-    QSizeF size(outer.width(), outer.width() / aspect);
-    if (size.height() > outer.height())
-        size = QSizeF(outer.height() * aspect, outer.height());
-    return QRectF(outer.center().x() - size.width() / 2, outer.center().y() - size.height() / 2,
-                  size.width(), size.height());
+    if (area.isEmpty())
+        return {};
+    QImage picture = clearPicture(area.size());
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-area.topLeft());
+    draw(painter);
+    painter.end();
+    return {picture, area.topLeft()};
+}
+
+// The shape of `path` over `area`: white where it covers, its alpha the coverage.
+RecordingCanvasRender::Layer shapeOf(const QPainterPath& path, const QRect& area)
+{
+    return layerOver(area, [&path](QPainter& painter) {
+        QPainterPath filled = path;
+        filled.setFillRule(Qt::WindingFill);
+        painter.fillPath(filled, Qt::white);
+    });
+}
+
+// `corner` rounded towards the two points `a` and `b` on its sides, with no bend where the
+// curve meets them.
+void smoothCorner(QPainterPath& path, QPointF a, QPointF corner, QPointF b)
+{
+    path.lineTo(a);
+    path.cubicTo(corner, corner, b);
 }
 
 } // namespace
 
+QPainterPath RecordingCanvasRender::outline(const QRectF& rect, double radius,
+                                            RecordingCanvas::Corners corners)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double r = std::min({rect.width() / 2, rect.height() / 2, radius});
+    if (!(r > 0)) {
+        path.addRect(rect);
+        return path;
+    }
+    if (corners == RecordingCanvas::Corners::round) {
+        path.addRoundedRect(rect, r, r);
+        return path;
+    }
+    // The curve reaches along each side as far as its middle lies where a circle's would.
+    const double ex = std::min(2.343 * r, rect.width() / 2);
+    const double ey = std::min(2.343 * r, rect.height() / 2);
+    const double l = rect.left(), t = rect.top(), rt = rect.right(), b = rect.bottom();
+    path.moveTo(l + ex, t);
+    smoothCorner(path, QPointF(rt - ex, t), QPointF(rt, t), QPointF(rt, t + ey));
+    smoothCorner(path, QPointF(rt, b - ey), QPointF(rt, b), QPointF(rt - ex, b));
+    smoothCorner(path, QPointF(l + ex, b), QPointF(l, b), QPointF(l, b - ey));
+    smoothCorner(path, QPointF(l, t + ey), QPointF(l, t), QPointF(l + ex, t));
+    path.closeSubpath();
+    return path;
+}
+
+QImage RecordingCanvasRender::gradient(const RecordingGradient& gradient, QSize size)
+{
+    QImage picture = clearPicture(size);
+    const double w = picture.width(), h = picture.height();
+    const double theta = gradient.angle * std::numbers::pi / 180;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double l = (w * std::abs(c) + h * std::abs(s)) / 2;
+    // The angle counts with y up; the picture's rows run down.
+    QLinearGradient linear(QPointF(w / 2 - c * l, h / 2 + s * l), QPointF(w / 2 + c * l, h / 2 - s * l));
+    linear.setColorAt(0, gradient.from.toColor());
+    linear.setColorAt(1, gradient.to.toColor());
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(picture.rect(), linear);
+    return picture;
+}
+
 RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSizeF recording,
                                              QSize size, double pixelsPerPoint,
                                              const QString& package)
-    : m_size(size.expandedTo(QSize(2, 2)))
+    : m_canvas(canvas.cleaned()),
+      m_layout(m_canvas, recording, pixelsPerPoint),
+      m_size(size.expandedTo(QSize(2, 2)))
 {
-    const QJsonObject& stored = canvas.stored;
-    m_background = canvasBackground(stored.value(QLatin1String("background")).toString());
-    m_colour = canvasColour(stored.value(QLatin1String("colour")), m_colour);
-    const QJsonObject gradient = stored.value(QLatin1String("gradient")).toObject();
-    m_from = canvasColour(gradient.value(QLatin1String("from")), m_from);
-    m_to = canvasColour(gradient.value(QLatin1String("to")), m_to);
-    m_padding = canvasNumber(stored, "padding", 0, 0, 0.4);
-    m_radius = canvasNumber(stored, "radius", 0, 0, 1000);
-    m_shadow = canvasNumber(stored, "shadow", 0, 0, 1);
-    m_motionBlur = canvasNumber(stored, "motionBlur", 0, 0, 1);
-    m_pixelsPerPoint = std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0 ? pixelsPerPoint : 1;
-    const char* fileKey = m_background == Background::image       ? "imageFile"
-                          : m_background == Background::wallpaper ? "wallpaperFile"
-                                                                  : nullptr;
-    if (fileKey && !package.isEmpty()) {
-        // Only a plain name inside the package is read.
-        const QString name = stored.value(QLatin1String(fileKey)).toString();
-        if (!name.isEmpty() && QFileInfo(name).fileName() == name && name != QLatin1String("..") &&
-            name != QLatin1String("."))
-            m_picture = QDir(package).filePath(name);
-    }
+    const double ppp = std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0 ? pixelsPerPoint : 1;
+    const double lw = m_layout.size.width() >= 1 ? m_layout.size.width() : 1;
+    const double lh = m_layout.size.height() >= 1 ? m_layout.size.height() : 1;
+    m_scale = std::min(m_size.width() / lw, m_size.height() / lh);
+    const auto scaled = [this](const QRectF& r) {
+        return QRectF(r.x() * m_scale, r.y() * m_scale, r.width() * m_scale, r.height() * m_scale);
+    };
+    m_content = scaled(m_layout.content);
+    m_window = scaled(m_layout.window);
+    m_place = m_content.toRect() & QRect(QPoint(0, 0), m_size);
+    m_radius = m_canvas.radius * ppp * m_scale;
+    m_borderWidth = m_canvas.borderWidth * ppp * m_scale;
+    m_unit = ppp * m_layout.recordingScale * m_scale;
 
-    m_crop = RecordingCanvasLayout(canvas, recording, m_pixelsPerPoint).crop;
-    const QSizeF layout = m_crop.size();
-    m_scale = std::min(double(m_size.width()) / std::max(layout.width(), 1.0),
-                       double(m_size.height()) / std::max(layout.height(), 1.0));
-    const double inset = m_padding * std::min(m_size.width(), m_size.height());
-    const QRectF inner = QRectF(QPointF(0, 0), QSizeF(m_size)).adjusted(inset, inset, -inset, -inset);
-    const QRectF fitted = canvasFit(inner, m_crop.width() / std::max(m_crop.height(), 1.0));
-    m_window = QRectF(fitted.toRect()).intersected(QRectF(QPointF(0, 0), QSizeF(m_size)));
+    m_background = stillBackdrop(package);
+    m_own = m_canvas.frame.kind == RecordingFrameStyle::Kind::none ? plain(m_content, true)
+                                                                    : framed(m_window, m_content, m_unit);
+    m_cuts = cutSquares();
+    if (m_canvas.background != RecordingCanvas::Background::blurredVideo) {
+        m_still = framedStill(m_background.isNull() ? clearPicture(m_size) : m_background);
+        m_cuts = cutsOf(m_still);
+    }
+    // Only the squares of the border that draw something are laid each frame.
+    if (m_own.border) {
+        const QImage& border = m_own.border.image;
+        for (int y = 0; y < border.height(); y += cutSide)
+            for (int x = 0; x < border.width(); x += cutSide) {
+                const QRect square = QRect(x, y, cutSide, cutSide) & border.rect();
+                bool drawn = false;
+                for (int row = square.top(); row <= square.bottom() && !drawn; ++row) {
+                    const QRgb* line = reinterpret_cast<const QRgb*>(border.constScanLine(row));
+                    for (int col = square.left(); col <= square.right() && !drawn; ++col)
+                        drawn = qAlpha(line[col]) != 0;
+                }
+                if (drawn)
+                    m_borderCuts.push_back({border.copy(square), m_own.border.at + square.topLeft()});
+            }
+    }
 }
 
-QImage RecordingCanvasRender::stillBackdrop() const
+std::optional<RecordingCanvasRender::ShadowNumbers> RecordingCanvasRender::shadowNumbers(double shorter) const
 {
-    std::lock_guard lock(m_stillLock);
-    if (m_stillMade)
-        return m_still;
-    m_stillMade = true;
-    m_still = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
-    m_still.fill(Qt::transparent);
-    QPainter painter(&m_still);
-    const QRectF all(QPointF(0, 0), QSizeF(m_size));
-    switch (m_background) {
-    case Background::none:
-    case Background::blurredVideo:
-        break;
-    case Background::colour:
-        painter.fillRect(all, m_colour);
-        break;
-    case Background::gradient: {
-        QLinearGradient gradient(all.topLeft(), all.bottomRight());
-        gradient.setColorAt(0, m_from);
-        gradient.setColorAt(1, m_to);
-        painter.fillRect(all, gradient);
-        break;
+    const RecordingCanvas& c = m_canvas;
+    if (!(c.shadow > 0))
+        return std::nullopt;
+    return ShadowNumbers{shorter * (0.015 + 0.06 * c.shadowSoftness) * (0.5 + c.shadow),
+                         shorter * 0.03 * c.shadowSize * (0.5 + c.shadow),
+                         std::min(1.0, 1.2 * c.shadow * c.shadowOpacity)};
+}
+
+RecordingCanvasRender::Layer RecordingCanvasRender::shadowOf(const Layer& shape, double shorter) const
+{
+    const std::optional<ShadowNumbers> numbers = shadowNumbers(shorter);
+    if (!numbers || !shape)
+        return {};
+    // The blur's reach round the shape, then the fall downward, all within the canvas.
+    const double sigma = numbers->blur / 2;
+    const int reach = int(std::ceil(3 * sigma)) + 1;
+    const QRect canvas(QPoint(0, 0), m_size);
+    const QRect shapeArea(shape.at, shape.image.size());
+    const QRect area = shapeArea.adjusted(-reach, -reach, reach, reach) & canvas;
+    if (area.isEmpty())
+        return {};
+    QImage picture = clearPicture(area.size());
+    {
+        QPainter painter(&picture);
+        painter.drawImage(shape.at - area.topLeft(), shape.image);
     }
-    case Background::image:
-    case Background::wallpaper: {
-        const QImage picture(m_picture);
-        if (picture.isNull()) {
-            painter.fillRect(all, m_colour);
-            break;
+    gaussian(picture, sigma);
+    // Black at the shadow's opacity times the blurred coverage.
+    const int alpha = int(std::lround(numbers->opacity * 256));
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgba(0, 0, 0, (qAlpha(line[x]) * alpha) >> 8);
+    }
+    const QPoint at = area.topLeft() + QPoint(0, int(std::lround(numbers->drop)));
+    const QRect fallen = QRect(at, picture.size()) & canvas;
+    if (fallen.isEmpty())
+        return {};
+    return {picture.copy(QRect(fallen.topLeft() - at, fallen.size())), fallen.topLeft()};
+}
+
+RecordingCanvasRender::Layer RecordingCanvasRender::borderOf(const QPainterPath& path, double width,
+                                                             const QRect& area,
+                                                             const std::optional<QPainterPath>& clip) const
+{
+    QColor colour = m_canvas.borderColour.toColor();
+    colour.setAlphaF(float(m_canvas.borderOpacity));
+    return layerOver(area, [&](QPainter& painter) {
+        if (clip)
+            painter.setClipPath(*clip);
+        painter.strokePath(path, QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    });
+}
+
+RecordingCanvasRender::Outline RecordingCanvasRender::plain(const QRectF& rect, bool whole) const
+{
+    Outline layers;
+    const QRect area = areaOf(rect, m_size);
+    if (area.isEmpty())
+        return layers;
+    const QPainterPath path = outline(rect, m_radius, m_canvas.corners);
+    const Layer shape = shapeOf(path, area);
+    if (m_radius > 0)
+        layers.mask = shape;
+    // The canvas's own shadow falls from a shape of its own; others from their mask.
+    layers.shadow = shadowOf(whole || !layers.mask ? shape : layers.mask,
+                             std::min(rect.width(), rect.height()));
+    if (m_canvas.border) {
+        const double half = m_borderWidth / 2;
+        layers.border = borderOf(outline(rect.adjusted(half, half, -half, -half),
+                                         std::max(m_radius - half, 0.0), m_canvas.corners),
+                                 m_borderWidth, area, std::nullopt);
+    }
+    return layers;
+}
+
+RecordingCanvasRender::Outline RecordingCanvasRender::framed(const QRectF& window, const QRectF& content,
+                                                             double unit) const
+{
+    Q_UNUSED(unit); // the measure of the frame's own drawing
+    Outline layers;
+    const RecordingCanvas::Corners corners = m_canvas.corners;
+    QPainterPath shape;
+    std::optional<QPainterPath> clip;
+    if (m_canvas.frame.kind == RecordingFrameStyle::Kind::laptop) {
+        // With y down: the lid's bezel above and beside the screen, its chin below, then the base.
+        const double u = std::sqrt(std::max(content.width(), 1.0) * std::max(content.height(), 1.0));
+        const QRectF lid(content.left() - 0.022 * u, content.top() - 0.022 * u,
+                         content.width() + 0.044 * u, content.height() + 0.058 * u);
+        QPainterPath lidShape = outline(lid, m_radius, corners);
+        QPainterPath lower;
+        lower.addRect(QRectF(lid.left(), lid.center().y(), lid.width(), lid.height() / 2 + 0.006 * u));
+        lidShape = lidShape.united(lower);
+        const QRectF base(lid.left() - 0.07 * u, lid.bottom(), lid.width() + 0.14 * u, 0.032 * u);
+        QPainterPath baseShape = outline(base, base.height() / 2, corners);
+        QPainterPath top;
+        top.addRoundedRect(QRectF(base.left(), base.top(), base.width(), base.height() / 2),
+                           0.12 * base.height(), 0.12 * base.height());
+        baseShape = baseShape.united(top);
+        shape = baseShape.united(lidShape);
+        if (m_radius - 0.022 * u > 0)
+            clip = outline(content, m_radius - 0.022 * u, corners);
+    } else {
+        shape = outline(window, m_radius, corners);
+        if (m_radius > 0) {
+            QPainterPath screen;
+            screen.addRect(content);
+            clip = screen.intersected(shape);
         }
-        const QSize filled = picture.size().scaled(m_size, Qt::KeepAspectRatioByExpanding);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF((m_size.width() - filled.width()) / 2.0,
-                                         (m_size.height() - filled.height()) / 2.0),
-                                 QSizeF(filled)),
-                          picture);
+    }
+    shape.setFillRule(Qt::WindingFill);
+    const QRect area = areaOf(window, m_size);
+    if (area.isEmpty())
+        return layers;
+    if (clip)
+        layers.mask = shapeOf(*clip, area);
+    layers.shadow = shadowOf(shapeOf(shape, area), std::min(window.width(), window.height()));
+    if (m_canvas.border)
+        layers.border = borderOf(shape, 2 * m_borderWidth, area, shape);
+    // The frame's decoration is drawn here once the frames have their pictures.
+    return layers;
+}
+
+RecordingCanvasRender::Outline RecordingCanvasRender::outlineAt(const QRectF& window,
+                                                                const QRectF& content) const
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    if (near(window.x(), m_window.x()) && near(window.y(), m_window.y()) &&
+        near(window.width(), m_window.width()) && near(window.height(), m_window.height()))
+        return m_own;
+    {
+        std::lock_guard hold(m_lock);
+        for (const auto& [rect, layers] : m_placed)
+            if (rect == window)
+                return layers;
+    }
+    const Outline made =
+        m_canvas.frame.kind == RecordingFrameStyle::Kind::none
+            ? plain(window, false)
+            : framed(window, content, m_unit * window.width() / std::max(m_window.width(), 1.0));
+    std::lock_guard hold(m_lock);
+    m_placed.insert(m_placed.begin(), {window, made});
+    if (m_placed.size() > placedKept)
+        m_placed.resize(placedKept);
+    return made;
+}
+
+std::vector<QRectF> RecordingCanvasRender::placed() const
+{
+    std::lock_guard hold(m_lock);
+    std::vector<QRectF> rects;
+    for (const auto& entry : m_placed)
+        rects.push_back(entry.first);
+    return rects;
+}
+
+QImage RecordingCanvasRender::stillBackdrop(const QString& package) const
+{
+    using B = RecordingCanvas::Background;
+    const auto filled = [this](const RecordingColour& colour) {
+        QImage picture(m_size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(colour.toColor());
+        return picture;
+    };
+    switch (m_canvas.background) {
+    case B::none:
+    case B::blurredVideo:
+        return {};
+    case B::colour:
+        return filled(m_canvas.colour);
+    case B::gradient:
+        return gradient(m_canvas.gradient, m_size);
+    case B::image:
+    case B::wallpaper:
         break;
     }
+    const std::optional<QString>& name =
+        m_canvas.background == B::image ? m_canvas.imageFile : m_canvas.wallpaperFile;
+    // Only a plain name inside the package is read.
+    const bool plainName = name && !name->isEmpty() && !name->contains(u'/') && *name != QLatin1String(".") &&
+                           *name != QLatin1String("..");
+    const QImage picture = plainName && !package.isEmpty()
+                               ? RecordingCanvasPictures::picture(QDir(package).filePath(*name),
+                                                                  std::max(m_size.width(), m_size.height()))
+                               : QImage();
+    if (picture.isNull())
+        return filled(m_canvas.colour);
+    // Filling the canvas, centred.
+    const double fill = std::max(double(m_size.width()) / picture.width(),
+                                 double(m_size.height()) / picture.height());
+    const QSizeF shown = QSizeF(picture.size()) * fill;
+    QImage backdrop = clearPicture(m_size);
+    {
+        QPainter painter(&backdrop);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF((m_size.width() - shown.width()) / 2,
+                                         (m_size.height() - shown.height()) / 2),
+                                 shown),
+                          picture);
     }
-    return m_still;
+    if (m_canvas.blur > 0)
+        gaussian(backdrop, std::min(m_size.width(), m_size.height()) * m_canvas.blur * 0.04 / 2);
+    return backdrop;
+}
+
+QImage RecordingCanvasRender::blurredVideo(const QImage& screen) const
+{
+    QImage result = clearPicture(m_size);
+    if (screen.isNull())
+        return result;
+    const QImage part = screen.copy(m_layout.crop.toAlignedRect());
+    if (part.isNull())
+        return result;
+    // Blurred at an eighth of the canvas, then enlarged.
+    const QSize small = (m_size / 8).expandedTo(QSize(1, 1));
+    const double f = std::max(double(small.width()) / std::max(part.width(), 1),
+                              double(small.height()) / std::max(part.height(), 1));
+    QImage reduced = clearPicture(small);
+    {
+        QPainter painter(&reduced);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF shown = QSizeF(part.size()) * f;
+        painter.drawImage(QRectF(QPointF((small.width() - shown.width()) / 2,
+                                         (small.height() - shown.height()) / 2),
+                                 shown),
+                          part);
+    }
+    RecordingKernels::blur(reduced, std::max(1, int(std::lround(std::max(small.width(), small.height()) *
+                                                                0.04 / 2))));
+    RecordingKernels::scaleInto(result, result.rect(), reduced, QRectF(reduced.rect()));
+    return result;
+}
+
+QImage RecordingCanvasRender::framedStill(const QImage& backdrop) const
+{
+    QImage still = backdrop.copy();
+    if (m_own.shadow)
+        RecordingKernels::overInto(still, m_own.shadow.image, m_own.shadow.at);
+    if (m_own.framePicture)
+        RecordingKernels::overInto(still, m_own.framePicture.image, m_own.framePicture.at);
+    return still;
+}
+
+std::vector<RecordingCanvasRender::Cut> RecordingCanvasRender::cutSquares() const
+{
+    std::vector<Cut> cuts;
+    // Without a mask the recording is a plain rectangle, drawn over what lies under it.
+    const Layer& mask = m_own.mask;
+    if (!mask)
+        return cuts;
+    const QRect over = areaOf(m_content, m_size);
+    for (int y = over.top(); y <= over.bottom(); y += cutSide)
+        for (int x = over.left(); x <= over.right(); x += cutSide) {
+            const QRect square = QRect(x, y, cutSide, cutSide) & over;
+            Cut cut{square.topLeft(), clearPicture(square.size()), {}};
+            {
+                QPainter painter(&cut.coverage);
+                painter.drawImage(mask.at - square.topLeft(), mask.image);
+            }
+            bool whole = true;
+            for (int row = 0; row < cut.coverage.height() && whole; ++row) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(cut.coverage.constScanLine(row));
+                for (int col = 0; col < cut.coverage.width() && whole; ++col)
+                    whole = qAlpha(line[col]) == 255;
+            }
+            if (!whole)
+                cuts.push_back(std::move(cut));
+        }
+    return cuts;
+}
+
+std::vector<RecordingCanvasRender::Cut> RecordingCanvasRender::cutsOf(const QImage& still) const
+{
+    std::vector<Cut> cuts = m_cuts;
+    for (Cut& cut : cuts) {
+        cut.outside = still.copy(QRect(cut.at, cut.coverage.size()));
+        QPainter painter(&cut.outside);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.drawImage(0, 0, cut.coverage);
+    }
+    return cuts;
+}
+
+QImage RecordingCanvasRender::placedOn(QImage canvas, const QImage& screen, const std::vector<Cut>& cuts) const
+{
+    if (!screen.isNull())
+        RecordingKernels::scaleInto(canvas, m_place, screen, m_layout.crop);
+    for (const Cut& cut : cuts) {
+        RecordingKernels::keepCoverage(canvas, cut.coverage, cut.at);
+        RecordingKernels::overInto(canvas, cut.outside, cut.at);
+    }
+    for (const Layer& border : m_borderCuts)
+        RecordingKernels::overInto(canvas, border.image, border.at);
+    return canvas;
+}
+
+QImage RecordingCanvasRender::compose(const QImage& screen) const
+{
+    if (m_canvas.background == RecordingCanvas::Background::blurredVideo) {
+        const QImage still = framedStill(blurredVideo(screen));
+        return placedOn(still, screen, cutsOf(still));
+    }
+    if (screen.isNull() || screen.hasAlphaChannel() || m_place.isEmpty())
+        return placedOn(m_still.copy(), screen, m_cuts);
+    // An opaque screen covers its whole place: only what lies around it is copied.
+    QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
+    const qsizetype line = canvas.bytesPerLine();
+    for (int y = 0; y < m_size.height(); ++y) {
+        const uchar* from = m_still.constScanLine(y);
+        uchar* to = canvas.scanLine(y);
+        if (y < m_place.top() || y > m_place.bottom()) {
+            std::memcpy(to, from, std::size_t(line));
+            continue;
+        }
+        std::memcpy(to, from, std::size_t(m_place.left()) * 4);
+        const qsizetype right = qsizetype(m_place.right() + 1) * 4;
+        std::memcpy(to + right, from + right, std::size_t(line - right));
+    }
+    return placedOn(std::move(canvas), screen, m_cuts);
 }
 
 QImage RecordingCanvasRender::backdrop(const QImage& screen) const
 {
-    if (m_background != Background::blurredVideo)
-        return stillBackdrop();
-    // The video itself, small, blurred and filled over the canvas.
-    const QImage cropped = screen.copy(m_crop.toAlignedRect());
-    QImage small = RecordingKernels::premultiplied(
-        cropped.scaled(QSize(96, 96), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    RecordingKernels::blur(small, 4);
-    QImage result(m_size, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::black);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize filled = small.size().scaled(m_size, Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF(QPointF((m_size.width() - filled.width()) / 2.0,
-                                     (m_size.height() - filled.height()) / 2.0),
-                             QSizeF(filled)),
-                      small);
-    return result;
-}
-
-QImage RecordingCanvasRender::shadowFor(const QRectF& rect, double radius) const
-{
-    {
-        std::lock_guard lock(m_stillLock);
-        if (!m_shadowPicture.isNull() && m_shadowRect == rect)
-            return m_shadowPicture;
-    }
-    // Drawn once at a quarter of the size, where the blur spans few pixels.
-    const double reduce = 4;
-    const double spread = std::max(2.0, 0.03 * std::min(rect.width(), rect.height()));
-    const QSizeF area = QSizeF(m_size) / reduce;
-    QImage small(area.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    small.fill(Qt::transparent);
-    {
-        QPainter painter(&small);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(std::lround(150 * m_shadow))));
-        const QRectF place(rect.topLeft() / reduce + QPointF(0, spread / (2 * reduce)),
-                           rect.size() / reduce);
-        painter.drawRoundedRect(place, radius / reduce, radius / reduce);
-    }
-    RecordingKernels::blur(small, std::max(1, int(std::lround(spread / reduce))));
-    QImage full(m_size, QImage::Format_ARGB32_Premultiplied);
-    full.fill(Qt::transparent);
-    RecordingKernels::scaleInto(full, full.rect(), small, small.rect());
-    std::lock_guard lock(m_stillLock);
-    m_shadowPicture = full;
-    m_shadowRect = rect;
-    return full;
-}
-
-QRectF RecordingCanvasRender::placeIn(const QRectF& rect) const
-{
-    return canvasFit(rect, m_crop.width() / std::max(m_crop.height(), 1.0));
-}
-
-double RecordingCanvasRender::radiusFor(const QRectF& place) const
-{
-    const double scale = place.width() / std::max(m_crop.width(), 1.0);
-    return std::min(m_radius * m_pixelsPerPoint * scale, std::min(place.width(), place.height()) / 2);
-}
-
-const RecordingCanvasRender::Still& RecordingCanvasRender::still() const
-{
-    const QImage backdrop = stillBackdrop();
-    const double radius = radiusFor(m_window);
-    const QImage shadow = m_shadow > 0 ? shadowFor(m_window, radius) : QImage();
-    std::lock_guard lock(m_stillLock);
-    if (m_framed)
-        return *m_framed;
-    Still made;
-    made.framed = backdrop.copy();
-    if (!shadow.isNull())
-        RecordingKernels::overInto(made.framed, shadow);
-    if (radius >= 0.5) {
-        QPainterPath outline;
-        outline.addRoundedRect(m_window, radius, radius);
-        const int side = int(std::ceil(radius)) + 1;
-        const QRect window = m_window.toAlignedRect();
-        for (const QPoint at : {window.topLeft(), QPoint(window.right() + 1 - side, window.top()),
-                                QPoint(window.left(), window.bottom() + 1 - side),
-                                QPoint(window.right() + 1 - side, window.bottom() + 1 - side)}) {
-            Still::Corner corner;
-            corner.at = at;
-            corner.coverage = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-            corner.coverage.fill(Qt::transparent);
-            {
-                QPainter painter(&corner.coverage);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.translate(-at);
-                painter.fillPath(outline, Qt::white);
-            }
-            corner.outside = made.framed.copy(QRect(at, QSize(side, side)));
-            {
-                QPainter painter(&corner.outside);
-                painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                painter.drawImage(0, 0, corner.coverage);
-            }
-            made.corners.push_back(std::move(corner));
-        }
-    }
-    m_framed = std::move(made);
-    return *m_framed;
+    if (m_canvas.background == RecordingCanvas::Background::blurredVideo)
+        return blurredVideo(screen);
+    return m_background.isNull() ? clearPicture(m_size) : m_background;
 }
 
 void RecordingCanvasRender::drawRecording(QImage& canvas, const QImage& screen, const QRectF& rect,
@@ -254,68 +512,31 @@ void RecordingCanvasRender::drawRecording(QImage& canvas, const QImage& screen, 
 {
     if (rect.width() < 1 || rect.height() < 1 || !(opacity > 0) || screen.isNull())
         return;
-    const QRectF place = placeIn(rect);
-    const double scale = place.width() / std::max(m_crop.width(), 1.0);
-    const double radius = radiusFor(place);
-    QPainter painter(&canvas);
-    painter.setOpacity(std::min(opacity, 1.0));
-    if (m_shadow > 0)
-        painter.drawImage(0, 0, shadowFor(place, radius));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (radius < 0.5) {
-        painter.drawImage(place, screen, m_crop);
+    const QRectF content = m_layout.contentInWindow(rect);
+    const Outline layers = outlineAt(rect, content);
+    // The whole stack is drawn apart, then laid at the opacity.
+    QRect group = areaOf(rect, m_size);
+    for (const Layer* layer : {&layers.shadow, &layers.border, &layers.framePicture})
+        if (*layer)
+            group |= QRect(layer->at, layer->image.size());
+    group &= QRect(QPoint(0, 0), m_size);
+    if (group.isEmpty())
         return;
+    QImage stack = clearPicture(group.size());
+    const auto lay = [&](const Layer& layer) {
+        if (layer)
+            RecordingKernels::overInto(stack, layer.image, layer.at - group.topLeft());
+    };
+    lay(layers.shadow);
+    lay(layers.framePicture);
+    const QRect place = content.toRect() & QRect(QPoint(0, 0), m_size);
+    if (!place.isEmpty()) {
+        QImage video = clearPicture(place.size());
+        RecordingKernels::scaleInto(video, video.rect(), screen, m_layout.crop);
+        if (layers.mask)
+            RecordingKernels::keepCoverage(video, layers.mask.image, layers.mask.at - place.topLeft());
+        RecordingKernels::overInto(stack, video, place.topLeft() - group.topLeft());
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    QBrush brush(screen);
-    QTransform transform;
-    transform.translate(place.x(), place.y());
-    transform.scale(scale, scale);
-    transform.translate(-m_crop.x(), -m_crop.y());
-    brush.setTransform(transform);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawRoundedRect(place, radius, radius);
-}
-
-QImage RecordingCanvasRender::compose(const QImage& screen) const
-{
-    if (m_background == Background::blurredVideo) {
-        QImage canvas = backdrop(screen).copy();
-        drawRecording(canvas, screen, m_window, 1);
-        return canvas;
-    }
-    // The still parts come ready: the screen is scaled into its window and only the corners
-    // are cut round again.
-    const Still& parts = still();
-    if (screen.isNull() || screen.hasAlphaChannel() || m_window.isEmpty())
-        return composeOver(parts.framed.copy(), screen, parts);
-    // An opaque screen covers its whole window: only what lies around it is copied.
-    QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
-    const QRect window = m_window.toRect();
-    const qsizetype line = canvas.bytesPerLine();
-    for (int y = 0; y < m_size.height(); ++y) {
-        const uchar* from = parts.framed.constScanLine(y);
-        uchar* to = canvas.scanLine(y);
-        if (y < window.top() || y > window.bottom()) {
-            std::memcpy(to, from, std::size_t(line));
-            continue;
-        }
-        std::memcpy(to, from, std::size_t(window.left()) * 4);
-        const qsizetype right = qsizetype(window.right() + 1) * 4;
-        std::memcpy(to + right, from + right, std::size_t(line - right));
-    }
-    return composeOver(std::move(canvas), screen, parts);
-}
-
-QImage RecordingCanvasRender::composeOver(QImage canvas, const QImage& screen,
-                                          const Still& parts) const
-{
-    if (!screen.isNull())
-        RecordingKernels::scaleInto(canvas, m_window.toRect(), screen, m_crop);
-    for (const Still::Corner& corner : parts.corners) {
-        RecordingKernels::keepCoverage(canvas, corner.coverage, corner.at);
-        RecordingKernels::overInto(canvas, corner.outside, corner.at);
-    }
-    return canvas;
+    lay(layers.border);
+    RecordingKernels::overInto(canvas, stack, group.topLeft(), std::min(opacity, 1.0));
 }

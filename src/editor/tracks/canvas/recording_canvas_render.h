@@ -1,10 +1,11 @@
 #pragma once
 
 #include "editor/composition/recording_scene_painters.h"
+#include "editor/recording_canvas_layout.h"
 #include "editor/recording_edit_state.h"
 
-#include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -13,33 +14,66 @@
 #include <optional>
 #include <vector>
 
-// The canvas of one composition at its output size: the background, and the framed recording
-// (cropped, scaled into its window, with rounded corners and a drop shadow) on it. Shared
-// read-only by every compositor thread; it keeps its still background and shadow pictures
-// once made.
-//
-// It reads from the stored canvas: "background" ("none", "colour", "gradient", "image",
-// "wallpaper", "blurredVideo"), "colour" and "gradient" {"from", "to"} as [r, g, b, a] of 0…1,
-// "imageFile" / "wallpaperFile" (file names inside the package), "padding" (fraction of the
-// shorter side, 0…0.4), "radius" (points), "shadow" (0…1), "motionBlur" (0…1) and "crop"
-// {x, y, width, height} in recording pixels. Canvas formats and the decorative frame are not
-// laid out yet: the canvas has the crop's shape.
+// The canvas of one composition at its output size: the backdrop (colour, gradient, picture,
+// wallpaper or the blurred video), and the framed recording on it with its corner shape, drop
+// shadow, decorative frame and border. Everything that stays from frame to frame is made when
+// it is built; a frame then only places the video and lays ready pictures. Shared read-only by
+// every compositor thread, except for the layers of other window rectangles it keeps (the last
+// four) under its own lock. Rectangles are output pixels with a top-left origin.
 class RecordingCanvasRender final : public RecordingCanvasSlot {
 public:
-    enum class Background { none, colour, gradient, image, wallpaper, blurredVideo };
+    // A picture placed on the canvas; absent when null.
+    struct Layer {
+        QImage image;
+        QPoint at;
+        explicit operator bool() const { return !image.isNull(); }
+    };
+    // The shape layers of one window: the recording's shape as an alpha mask, the shadow, the
+    // border (drawn over the recording) and the frame's picture (under it).
+    struct Outline {
+        Layer mask;
+        Layer shadow;
+        Layer border;
+        Layer framePicture;
+    };
+    // The shadow's blur radius, fall and opacity, pixels.
+    struct ShadowNumbers {
+        double blur = 0;
+        double drop = 0;
+        double opacity = 0;
+    };
 
     RecordingCanvasRender(const RecordingCanvas& canvas, QSizeF recording, QSize size,
                           double pixelsPerPoint, const QString& package);
     RecordingCanvasRender(const RecordingCanvasRender&) = delete;
     RecordingCanvasRender& operator=(const RecordingCanvasRender&) = delete;
 
-    Background background() const { return m_background; }
-    double padding() const override { return m_padding; }
-    double motionBlur() const override { return m_motionBlur; }
-    double radius() const override { return m_radius; }
-    double shadow() const override { return m_shadow; }
-    bool hasBackground() const override { return m_background != Background::none; }
-    QRectF crop() const override { return m_crop; }
+    // The corner path of `rect`: circular corners for round, curvature-continuous for smooth.
+    static QPainterPath outline(const QRectF& rect, double radius, RecordingCanvas::Corners corners);
+    // A linear gradient picture of `size` running at the gradient's angle, corner to corner.
+    static QImage gradient(const RecordingGradient& gradient, QSize size);
+    // The shadow of a shape whose shorter side is `shorter` pixels; none without a shadow.
+    std::optional<ShadowNumbers> shadowNumbers(double shorter) const;
+    // The layers for the window `window` with the recording at `content`: the own ones within
+    // 0.01 pixel of the canvas's window, else kept or made.
+    Outline outlineAt(const QRectF& window, const QRectF& content) const;
+
+    const RecordingCanvas& canvas() const { return m_canvas; }
+    const RecordingCanvasLayout& layout() const { return m_layout; }
+    QRectF content() const { return m_content; }
+    double borderWidth() const { return m_borderWidth; }
+    double cornerRadius() const { return m_radius; }
+    double unit() const { return m_unit; }
+    const Outline& own() const { return m_own; }
+    // Window rectangles whose layers are kept, newest first.
+    std::vector<QRectF> placed() const;
+
+    double padding() const override { return m_canvas.padding; }
+    double motionBlur() const override { return m_canvas.motionBlur; }
+    double radius() const override { return m_canvas.radius; }
+    double shadow() const override { return m_canvas.shadow; }
+    bool hasBackground() const override { return m_canvas.background != RecordingCanvas::Background::none; }
+    QRectF crop() const override { return m_layout.crop; }
     QSize size() const override { return m_size; }
     double scale() const override { return m_scale; }
     QRectF window() const override { return m_window; }
@@ -50,42 +84,43 @@ public:
                        double opacity) const override;
 
 private:
-    // The framed recording's still parts, made once: the background with the shadow under the
-    // window, and for each rounded corner of the window its coverage and what shows outside it.
-    struct Still {
-        QImage framed;
-        struct Corner {
-            QPoint at;
-            QImage coverage; // alpha: how much of each pixel the recording covers
-            QImage outside;  // the framed background times what the recording leaves uncovered
-        };
-        std::vector<Corner> corners;
+    // A square of the content where the mask cuts the recording: its coverage, and what the
+    // still layers show where the recording does not cover.
+    struct Cut {
+        QPoint at;
+        QImage coverage;
+        QImage outside;
     };
-    QImage stillBackdrop() const;
-    const Still& still() const;
-    QImage composeOver(QImage canvas, const QImage& screen, const Still& parts) const;
-    QImage shadowFor(const QRectF& rect, double radius) const;
-    double radiusFor(const QRectF& place) const;
-    QRectF placeIn(const QRectF& rect) const;
+    Outline plain(const QRectF& rect, bool whole) const;
+    Outline framed(const QRectF& window, const QRectF& content, double unit) const;
+    Layer shadowOf(const Layer& shape, double shorter) const;
+    Layer borderOf(const QPainterPath& path, double width, const QRect& area,
+                   const std::optional<QPainterPath>& clip) const;
+    QImage stillBackdrop(const QString& package) const;
+    QImage blurredVideo(const QImage& screen) const;
+    QImage framedStill(const QImage& backdrop) const;
+    // The squares of the content the mask cuts, with their coverage; then with what `still`
+    // shows there.
+    std::vector<Cut> cutSquares() const;
+    std::vector<Cut> cutsOf(const QImage& still) const;
+    QImage placedOn(QImage canvas, const QImage& screen, const std::vector<Cut>& cuts) const;
 
-    Background m_background = Background::none;
-    QColor m_colour = Qt::white;
-    QColor m_from = QColor(96, 165, 250), m_to = QColor(167, 139, 250);
-    QString m_picture;
-    double m_padding = 0;
-    double m_radius = 0;
-    double m_shadow = 0;
-    double m_motionBlur = 0;
-    double m_pixelsPerPoint = 1;
-    QRectF m_crop;
+    RecordingCanvas m_canvas;
+    RecordingCanvasLayout m_layout;
     QSize m_size;
     double m_scale = 1;
+    QRectF m_content;
     QRectF m_window;
+    QRect m_place; // the content in whole pixels, where the video goes
+    double m_radius = 0;
+    double m_borderWidth = 0;
+    double m_unit = 1;
+    Outline m_own;
+    QImage m_background;
+    QImage m_still;                 // backdrop, shadow and frame picture, when the backdrop stays
+    std::vector<Cut> m_cuts;        // the mask's cuts (over m_still when the backdrop stays)
+    std::vector<Layer> m_borderCuts; // the parts of the border that draw something
 
-    mutable std::mutex m_stillLock;
-    mutable QImage m_still;
-    mutable bool m_stillMade = false;
-    mutable std::optional<Still> m_framed;
-    mutable QImage m_shadowPicture;
-    mutable QRectF m_shadowRect;
+    mutable std::mutex m_lock;
+    mutable std::vector<std::pair<QRectF, Outline>> m_placed;
 };
