@@ -1011,7 +1011,7 @@ double programDifference(const QImage& one, const QImage& other)
 
 // A take of a window changing colour, opened in the editor as the library's "Edit" opens it,
 // then used as a person uses it: played, the playhead moved in the strip of clips, split,
-// the split undone; in the half quality stored as the editor's default.
+// the splits undone; in the half quality stored as the editor's default, then in full.
 TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
 {
     writeSettings(QStringLiteral("edit"));
@@ -1208,6 +1208,19 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
         << strip().clips;
     expectMovieShown("undone");
     shoot("5_undone");
+
+    // Switched to full quality with the switch over the picture's top right: the same picture,
+    // and the choice kept as the editor's default.
+    programClick(connection, QPoint(frame.right() - 79, frame.top() + 57));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            platform::PlistUserDefaults defaults(home_.path() + "/.config/tavelin/preferences",
+                                                 platform::Suite::captureIdentifier());
+            return defaults.value(QStringLiteral("TavelinCaptureEditorQuality")).toString() == QLatin1String("full");
+        },
+        30s));
+    expectMovieShown("full quality");
+    shoot("6_full");
     EXPECT_TRUE(programShowsSomething(previewPicture()));
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
