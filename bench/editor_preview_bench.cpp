@@ -15,7 +15,9 @@
 // Measured on a shared 15-core machine: scrub 172 ms beside decode 168 ms (0.98; load 12);
 // late_share 0 with 0.63 cores used under `taskset -c 0,1` (load 6), but 0.15–0.20 when those
 // two cores were shared with a load of 14–16; rss_rise_mb 32 over 552 MB (load 6–12, the 10
-// minutes played in 364 s).
+// minutes played in 364 s). Again at a load of 15–37: scrub 172 ms beside decode 199 ms (1.16);
+// late_share 0.57–0.88 under `taskset -c 0,1` with those two cores fully taken by other work
+// (0.38–0.41 cores used), 0 on two cores that were mostly idle (0.49 cores used).
 #include "editor_bench_movie.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/composition/recording_preview_engine.h"

@@ -1125,7 +1125,7 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
 }
 
 // The take then used as a person uses it: played, the playhead moved in the strip of clips,
-// split, the split undone.
+// split, the splits undone; in the half quality stored as the editor's default, then in full.
 TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
 {
     EditedTake take;
@@ -1172,15 +1172,23 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
         [&] { return strip().playhead && std::abs(*strip().playhead - scrubbed.x()) <= 3; }, 30s));
     shoot("3_scrubbed");
 
-    // There the preview shows the movie's picture at the playhead (where the movie shows one
-    // colour around it: the colours changed on the recording's own time).
+    // There the preview shows the movie's picture at the playhead: the colour the movie shows
+    // at the playhead's time, where it shows one colour around it (the colours changed on the
+    // recording's own time).
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
     ASSERT_TRUE(project);
     const QString movie = QDir(package).filePath(project->tracks.at(0).file);
-    const StripRow scrubbedRow = strip();
-    const double time = project->duration * (*scrubbedRow.playhead - scrubbedRow.left) /
-                        std::max(1, scrubbedRow.right - scrubbedRow.left);
-    const QRgb expected = x11_takes::moviePicture(movie, time).pixel(placed.center());
+    const auto movieColour = [&]() -> std::optional<QRgb> {
+        const StripRow row = strip();
+        if (!row.playhead)
+            return std::nullopt;
+        const double time = project->duration * (*row.playhead - row.left) / std::max(1, row.right - row.left);
+        const QRgb colour = x11_takes::moviePicture(movie, time).pixel(placed.center());
+        for (const double near : {time - 0.2, time + 0.2})
+            if (!x11_takes::near(x11_takes::moviePicture(movie, near).pixel(placed.center()), colour))
+                return std::nullopt;
+        return colour;
+    };
     const auto showsColour = [&](QRgb colour) {
         const QImage shown = previewPicture();
         int near = 0;
@@ -1189,37 +1197,83 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
                 near += x11_takes::near(shown.pixel(x, y), colour) ? 1 : 0;
         return near * 16 > shown.width() * shown.height() / 10;
     };
-    if (x11_takes::near(x11_takes::moviePicture(movie, time - 0.2).pixel(placed.center()), expected) &&
-        x11_takes::near(x11_takes::moviePicture(movie, time + 0.2).pixel(placed.center()), expected)) {
-        EXPECT_TRUE(testing_support::waitUntil([&] { return showsColour(expected); }, 30s))
-            << "at " << time << " s the movie shows " << std::hex << expected;
-    }
+    const auto expectMovieShown = [&](const char* when) {
+        if (const std::optional<QRgb> colour = movieColour()) {
+            EXPECT_TRUE(testing_support::waitUntil([&] { return showsColour(*colour); }, 30s))
+                << when << ": the movie shows " << std::hex << *colour;
+        }
+    };
+    expectMovieShown("scrubbed");
     shoot("3_scrubbed_shown");
 
-    // Split at the playhead (the cut under the playhead's line), then the playhead moved away so
-    // the cut shows between two clips.
+    // Split at the playhead (the cut under the playhead's line): the split's build lands and
+    // shows the picture at the cut, the same as before; every look at the preview for a while
+    // after shows it. (Where the cut falls between the steps the editor lays its times on
+    // decides whether a fault there shows: twice the chance with two cuts.)
     const QRect stripLine(frame.left(), stripRow, std::min(frame.right(), whole.right()) - frame.left(), 1);
-    const QImage beforeSplit = programScreen(connection, root, stripLine);
-    programClick(connection, splitButton);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return programScreen(connection, root, stripLine) != beforeSplit; }, 30s));
-    programClick(connection, QPoint(frame.left() + frame.width() * 2 / 3, stripRow));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s))
-        << strip().clips;
-    shoot("4_split");
+    const auto splitAtThePlayhead = [&] {
+        const QImage beforeSplit = programScreen(connection, root, stripLine);
+        const std::optional<QRgb> atCut = movieColour();
+        programClick(connection, splitButton);
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return programScreen(connection, root, stripLine) != beforeSplit; }, 30s));
+        if (!atCut)
+            return;
+        QElapsedTimer watched;
+        watched.start();
+        int wrong = 0;
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] {
+                wrong += showsColour(*atCut) ? 0 : 1;
+                return watched.elapsed() >= 2000;
+            },
+            30s));
+        EXPECT_EQ(wrong, 0) << "looks at the preview after the split not showing " << std::hex << *atCut;
+    };
+    splitAtThePlayhead();
+    shoot("4_split_at_the_playhead");
 
-    // Undone with the window's Undo.
-    programClick(connection, QPoint(frame.right() - 568, frame.top() + 36));
+    // The playhead moved (so that the cut shows between two clips) into the second clip: its
+    // picture there; split there too, and the playhead moved on into the third.
+    const auto moveTo = [&](int x, int clips, const char* name) {
+        programClick(connection, QPoint(x, stripRow));
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return strip().playhead && std::abs(*strip().playhead - x) <= 3 && strip().clips == clips; }, 30s))
+            << name << ": " << strip().clips << " clips";
+        expectMovieShown(name);
+        shoot(name);
+    };
+    moveTo(frame.left() + frame.width() * 2 / 3, 2, "4_split_second_clip");
+    splitAtThePlayhead();
+    moveTo(frame.left() + frame.width() * 5 / 6, 3, "4_split_twice");
+
+    // Undone twice with the window's Undo: the same picture, of the one clip.
+    const QPoint undoButton(frame.right() - 568, frame.top() + 36);
+    programClick(connection, undoButton);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s)) << strip().clips;
+    programClick(connection, undoButton);
     EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 1; }, 30s))
         << strip().clips;
+    expectMovieShown("undone");
     shoot("5_undone");
+
+    // Switched to full quality with the switch over the picture's top right: the same picture,
+    // and the choice kept as the editor's default.
+    programClick(connection, QPoint(frame.right() - 358, frame.top() + 96));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            platform::PlistUserDefaults defaults(home_.path() + "/.config/tavelin/preferences",
+                                                 platform::Suite::captureIdentifier());
+            return defaults.value(QStringLiteral("TavelinCaptureEditorQuality")).toString() == QLatin1String("full");
+        },
+        30s));
+    expectMovieShown("full quality");
+    shoot("6_full");
     EXPECT_TRUE(programShowsSomething(previewPicture()));
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 
-// The take then used by the editor's keys as a person types them: Space plays and pauses, the
-// arrows step, S and Ctrl+B split, Ctrl+Z undoes; and the transport bar's and top bar's other
-// buttons do what they say.
+
 TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
 {
     EditedTake take;

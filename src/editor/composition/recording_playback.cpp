@@ -13,6 +13,8 @@ using Moving = RecordingCut::Placed::Moving;
 using Hold = RecordingCut::Hold;
 
 // Output and source times are laid in steps of 1/6000 s, as every media time of the edit.
+constexpr double timescaleStep = 1.0 / 6000;
+
 double onTimescale(double seconds)
 {
     return std::round(seconds * 6000) / 6000;
@@ -48,7 +50,18 @@ const RecordingComposition::Segment* RecordingComposition::Track::at(double time
     for (const Segment& segment : segments)
         if (segment.at <= time && time < segment.at + segment.length)
             return &segment;
-    return nullptr;
+    // The cut's own times (a split at the playhead) lie between the steps the segments are
+    // laid on: within a step of a segment's ends, the time is still the segment's.
+    const Segment* nearest = nullptr;
+    double nearestBy = timescaleStep;
+    for (const Segment& segment : segments) {
+        const double by = time < segment.at ? segment.at - time : time - (segment.at + segment.length);
+        if (by <= nearestBy) {
+            nearest = &segment;
+            nearestBy = by;
+        }
+    }
+    return nearest;
 }
 
 qint32 RecordingComposition::add(Medium medium)

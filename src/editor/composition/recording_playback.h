@@ -33,7 +33,8 @@ struct RecordingComposition {
         QString path; // the source file
         int index = 0; // which of the file's tracks of the medium
         std::vector<Segment> segments;
-        // The segment showing output time `time`, or null.
+        // The segment showing output time `time` (or, between segments, the nearest one within
+        // a step of the timescale the segments are laid on), or null.
         const Segment* at(double time) const;
     };
 

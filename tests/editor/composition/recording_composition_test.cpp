@@ -170,6 +170,39 @@ INSTANTIATE_TEST_SUITE_P(
         SourceTimeCase{"hold at the end, 500 fps", {clipOver(0, 4)}, {card(3.999, 5)}, 500, 4.5, 0, 4 - 1.0 / 240, true}),
     RowName{});
 
+// Clips cut anywhere (a split at the playhead lies between two of the composition's time
+// steps): wherever an instruction shows a clip, the clip's lane has its picture, at the
+// recording second the clip shows there.
+TEST(CompositionBuild, EveryInstructionFindsItsClipsOnTheirLanes)
+{
+    const std::vector<std::vector<RecordingClip>> cuts{
+        {clipOver(0, 2.01345), clipOver(2.01345, 6)},      // split just past a step
+        {clipOver(0, 2.00004), clipOver(2.00004, 6)},      // just before one
+        {clipOver(0, 1.00008), clipOver(3.00008, 4.00016), clipOver(7, 8.5, 2)},
+    };
+    RecordingVideoComposition::Recording recording;
+    recording.size = QSizeF(160, 96);
+    recording.pixelsPerPoint = 1;
+    recording.fps = 30;
+    for (const std::vector<RecordingClip>& clips : cuts) {
+        QString error;
+        const auto made = RecordingPlayback::compose(bareMedia(), clips, RecordingEffects{}, &error);
+        ASSERT_TRUE(made) << error.toStdString();
+        const auto composition = RecordingVideoComposition::make(
+            made->cut, {made->lanes[0], made->lanes[1]}, std::nullopt, RecordingCanvas{}, RecordingEffects{},
+            recording, made->duration, {});
+        ASSERT_TRUE(composition);
+        for (const auto& instruction : composition->list()) {
+            const double from = instruction->start();
+            for (const double t : {from, from + 0.00001, from + 1.0 / 30, instruction->end() - 0.00001}) {
+                for (const RecordingInstruction::Layer& layer : instruction->layers())
+                    EXPECT_NEAR(shownAt(*made, layer.track, t), layer.sourceTime(t), 1.0 / 6000)
+                        << "clip from " << layer.sourceStart << " at " << t;
+            }
+        }
+    }
+}
+
 TEST(CompositionBuild, KeepsBothLaneIdentifiersAndDropsEmptyTracks)
 {
     QString error;

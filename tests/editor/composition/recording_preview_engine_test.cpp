@@ -1,6 +1,7 @@
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/editor_packages.h"
 #include "editor/composition/recording_video_composition.h"
+#include "editor/recording_editor_model.h"
 #include "editor/recording_media.h"
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -131,17 +134,19 @@ protected:
     // step shows each on time.
     bool readyFor(double step)
     {
-        if (!player_->playing())
+        RecordingCompositionPlayer& player = driven();
+        if (!player.playing())
             return true;
-        if (!player_->running())
+        if (!player.running())
             return false;
         const double frame = 1.0 / previewFps;
-        const double last = (std::ceil(build_->duration() / frame - 1e-9) - 1) * frame;
-        if (player_->composedThrough() + 1e-6 < std::min(player_->time() + step, last))
+        const double length = driven_ ? drivenLength_ : build_->duration();
+        const double last = (std::ceil(length / frame - 1e-9) - 1) * frame;
+        if (player.composedThrough() + 1e-6 < std::min(player.time() + step, last))
             return false;
         // And the sound of the step in its stream, unless the stream failed.
         // (at most half the stream's buffer of a tenth of a second)
-        const auto sound = qint64(std::min({step, 0.05, build_->duration() - player_->time()}) * 48000);
+        const auto sound = qint64(std::min({step, 0.05, length - player.time()}) * 48000);
         for (const platform::SimSoundStream* stream : desktop().soundOutput().streams()) {
             using State = platform::SoundStream::State;
             if (stream->state() == State::paused) // the player's start has not reached it yet
@@ -156,16 +161,22 @@ protected:
     // pauses, each step taken once its pictures are composed; `each` runs after every step.
     void playOn(double until, double step, const std::function<void()>& each = {})
     {
-        while (player_->playing() && player_->time() < until - 1e-9) {
+        while (driven().playing() && driven().time() < until - 1e-9) {
             QCoreApplication::processEvents(); // what the player's threads told it
-            ASSERT_TRUE(waitUntil([&] { return readyFor(step); })) << "at " << player_->time();
+            ASSERT_TRUE(waitUntil([&] { return readyFor(step); })) << "at " << driven().time();
             advance(platform::seconds(step));
             if (each)
                 each();
         }
     }
 
+    // The player the steps of `playOn` drive: the fixture's own, or that of an editor over a
+    // cut of `drivenLength_` seconds.
+    RecordingCompositionPlayer& driven() { return driven_ ? *driven_ : *player_; }
+
     RecordingCompositionPreviewEngine engine_{RecordingCompositionPreviewEngine::Options{2}};
+    RecordingCompositionPlayer* driven_ = nullptr;
+    double drivenLength_ = 0;
     RecordingPreviewRequest request_;
     std::shared_ptr<const RecordingPreviewBuild> build_;
     std::unique_ptr<RecordingCompositionPlayer> player_;
@@ -225,6 +236,58 @@ TEST_F(PreviewPlayer, ASplitRecordingPackageShowsBothClips)
         ASSERT_TRUE(seekTo(time)) << time;
         EXPECT_EQ(pictureCode(player_->picture()), int(std::floor(time * 10 + 1e-9))) << time;
     }
+}
+
+// The editor over this player, used as a person uses it: played for a while, paused, the
+// playhead put down in the strip of clips, the clip split there (which lies between two of the
+// composition's time steps), the playhead moved into the second clip, the split undone. The
+// split changes nothing of what shows.
+TEST_F(PreviewPlayer, AnEditorSplitAtThePlayheadShowsTheSamePictures)
+{
+    RecordingPreviewEngine::install(
+        std::make_shared<RecordingCompositionPreviewEngine>(RecordingCompositionPreviewEngine::Options{2}));
+    const auto uninstall = qScopeGuard([] { RecordingPreviewEngine::install(nullptr); });
+    RecordingEditorModel model(editor_testing::makePackage(root(), "Round", 6));
+    QSignalSpy loaded(&model, &RecordingEditorModel::loadEnded);
+    model.load();
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }));
+    driven_ = dynamic_cast<RecordingCompositionPlayer*>(model.player());
+    ASSERT_TRUE(driven_);
+    drivenLength_ = model.cut().duration;
+    QSignalSpy pictures(driven_, &RecordingPreviewPlayer::pictureChanged);
+    ASSERT_TRUE(waitUntil([&] { return pictures.count() > 0; }));
+    // Each move of the playhead shows the picture there; the picture shown once it has.
+    const auto shownAt = [&](double time) {
+        pictures.clear();
+        model.setPlayhead(time);
+        EXPECT_TRUE(waitUntil([&] { return pictures.count() > 0 && !driven_->playing(); })) << time;
+        return driven_->picture();
+    };
+
+    model.togglePlay();
+    playOn(3, 1.0 / 30);
+    model.togglePlay();
+    ASSERT_FALSE(model.playing());
+    const double cut = 2.01345;
+    const QImage later = shownAt(4.1);
+    const QImage atCut = shownAt(cut);
+    EXPECT_EQ(pictureCode(atCut), 20);
+    EXPECT_EQ(pictureCode(later), 41);
+
+    // The split's build lands and shows the picture at the playhead, the cut's own time.
+    pictures.clear();
+    model.split(model.playhead());
+    ASSERT_EQ(model.clips().size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return pictures.count() > 0; }));
+    EXPECT_TRUE(driven_->picture() == atCut) << "shows " << pictureCode(driven_->picture());
+    EXPECT_TRUE(shownAt(4.1) == later) << "shows " << pictureCode(driven_->picture());
+
+    pictures.clear();
+    model.undo();
+    ASSERT_EQ(model.clips().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return pictures.count() > 0; }));
+    EXPECT_TRUE(driven_->picture() == later) << "shows " << pictureCode(driven_->picture());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(PreviewPlayer, ANewerSeekOvertakesTheOneUnderWay)

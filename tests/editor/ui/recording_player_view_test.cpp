@@ -1,3 +1,4 @@
+#include "editor/composition/recording_preview_engine.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/fake_preview.h"
 #include "editor/ui/recording_editor_window.h"
@@ -9,8 +10,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -135,6 +138,13 @@ class EditorViewTest : public testing_support::SimDesktopTest {};
 // that failed, saved to be looked at.
 TEST_F(EditorViewTest, TheWindowWhileLoadingWithAProjectAndFailed)
 {
+    // The window plays through the composition's engine, as the editor's wiring installs it.
+    const std::shared_ptr<const RecordingPreviewEngine> before = RecordingPreviewEngine::installed();
+    RecordingPreviewEngine::install(std::make_shared<RecordingCompositionPreviewEngine>());
+    const auto restore = qScopeGuard([before] {
+        QThreadPool::globalInstance()->waitForDone();
+        RecordingPreviewEngine::install(before);
+    });
     const QString package = editor_testing::makePackage(root(), "Shown", 3);
     RecordingEditorWindow window(std::make_unique<RecordingEditorModel>(package));
     window.resize(1120, 780);
@@ -158,16 +168,10 @@ TEST_F(EditorViewTest, TheWindowWhileLoadingWithAProjectAndFailed)
     EXPECT_GE(bar->mapTo(&window, QPoint(0, 0)).y(),
               view->mapTo(&window, QPoint(0, view->height())).y());
     EXPECT_EQ(bar->timeLabel()->text(), QStringLiteral("0:00.0 / 0:03.0"));
+    // Its first build shows the recording's first picture.
+    ASSERT_TRUE(window.model().player());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !window.model().player()->picture().isNull(); }));
     saveShot(window, QStringLiteral("editor_window_open"));
-    if (!window.model().player()) {
-        // Until an engine plays, a picture of the recording as a player would show it.
-        editor_testing::FakePreviewPlayer player;
-        view->setPlayer(&player);
-        player.show(window.model().filmstrip().front().image.scaled(800, 480, Qt::KeepAspectRatio,
-                                                                    Qt::SmoothTransformation));
-        saveShot(window, QStringLiteral("editor_window_picture"));
-        view->setPlayer(nullptr);
-    }
 
     const QString damaged = editor_testing::makePackage(root(), "Damaged");
     QFile::remove(QDir(damaged).filePath("project.json"));
