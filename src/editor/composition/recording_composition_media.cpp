@@ -117,9 +117,10 @@ public:
                 out[std::size_t(i) * 2 + 1] = buffer_[std::size_t(at) * 2 + 1];
             }
         }
-        // What lies more than a second behind this read is not needed again going forward.
+        // What lies more than a second behind this read is not needed again going forward; it
+        // goes once it is a second's worth, so that the window is not moved at every read.
         const qint64 keepFrom = first - rate;
-        if (started_ && keepFrom > start_) {
+        if (started_ && keepFrom > start_ + rate) {
             const qint64 drop = std::min<qint64>(keepFrom - start_, qint64(buffer_.size() / 2));
             buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(drop * 2));
             start_ += drop;
@@ -279,6 +280,7 @@ std::vector<float> RecordingSoundMixer::mix(double from, int frames)
         return out;
     const qint64 base = std::llround(from * rate);
     std::vector<float> sound;
+    std::vector<float> gains;
     for (const RecordingComposition::Track& track : composition_.tracks) {
         if (track.medium != RecordingComposition::Medium::audio)
             continue;
@@ -303,10 +305,17 @@ std::vector<float> RecordingSoundMixer::mix(double from, int frames)
         if (shaper.tap)
             shaper.tap->process(sound.data(), frames);
         shaper.next = base + frames;
-        for (int i = 0; i < frames; ++i) {
-            const float gain = volumes != volumes_.end() ? volumes->second.volume(from + double(i) / rate) : 1.0f;
-            out[std::size_t(i) * 2] += sound[std::size_t(i) * 2] * gain;
-            out[std::size_t(i) * 2 + 1] += sound[std::size_t(i) * 2 + 1] * gain;
+        if (volumes == volumes_.end()) {
+            for (std::size_t i = 0; i < out.size(); ++i)
+                out[i] += sound[i];
+        } else {
+            const RecordingVolumes& table = volumes->second;
+            gains.resize(std::size_t(frames));
+            table.fill(from, 1.0 / rate, gains);
+            for (int i = 0; i < frames; ++i) {
+                out[std::size_t(i) * 2] += sound[std::size_t(i) * 2] * gains[std::size_t(i)];
+                out[std::size_t(i) * 2 + 1] += sound[std::size_t(i) * 2 + 1] * gains[std::size_t(i)];
+            }
         }
         if (track.id == musicTrack_ && !musicBroken_)
             if (const auto reader = readers_.find(track.id); reader != readers_.end() && reader->second->damage()) {

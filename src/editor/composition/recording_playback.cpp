@@ -121,6 +121,29 @@ float RecordingVolumes::volume(double time) const
     return float(ruling->from + (ruling->to - ruling->from) * f);
 }
 
+void RecordingVolumes::fill(double from, double step, std::vector<float>& into) const
+{
+    // The settings in the order they rule: by start, a later one of the same start after.
+    std::vector<const Setting*> order;
+    order.reserve(settings.size());
+    for (const Setting& setting : settings)
+        order.push_back(&setting);
+    std::stable_sort(order.begin(), order.end(), [](const Setting* a, const Setting* b) { return a->start < b->start; });
+    std::size_t next = 0;
+    const Setting* ruling = nullptr;
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        const double time = from + double(i) * step;
+        while (next < order.size() && order[next]->start <= time)
+            ruling = order[next++];
+        if (!ruling)
+            into[i] = 1;
+        else if (ruling->length <= 0 || time >= ruling->start + ruling->length)
+            into[i] = ruling->to;
+        else
+            into[i] = float(ruling->from + (ruling->to - ruling->from) * ((time - ruling->start) / ruling->length));
+    }
+}
+
 namespace RecordingPlayback {
 
 namespace {

@@ -72,6 +72,9 @@ struct RecordingVolumes {
     void setVolume(float volume, double at) { settings.push_back({at, 0, volume, volume}); }
     void setRamp(float from, float to, double start, double length) { settings.push_back({start, length, from, to}); }
     float volume(double time) const;
+    // The volume at `from`, `from` + `step`, … for as many times as `into` holds, as `volume`
+    // gives them, in one pass over the settings.
+    void fill(double from, double step, std::vector<float>& into) const;
 };
 
 // Builds the composition of one edited recording: the cut with its title-card holds, two

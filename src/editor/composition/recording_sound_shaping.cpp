@@ -3,8 +3,9 @@
 #include <speex/speex_preprocess.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <deque>
 
 namespace {
 
@@ -76,8 +77,8 @@ struct RecordingVoiceCleanup::Lane {
     // The high-pass biquad (direct form I).
     float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    std::vector<spx_int16_t> frame; // filling up to the frame size
-    std::deque<float> out;          // processed, waiting to go out
+    std::vector<spx_int16_t> frame; // the frame filling up
+    std::vector<float> ready;       // the frame processed before it, going out meanwhile
 
     ~Lane()
     {
@@ -101,7 +102,8 @@ RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, d
     const bool strong = level == RecordingAudioMix::Cleanup::strong;
     noiseCut_ = strong ? 24 : 12;
     levelRange_ = strong ? 12 : 6;
-    frameSize_ = std::max(1, int(std::lround(rate_ / 100)));
+    // About 10 ms, a power of two (the preprocessor's transforms are quickest so).
+    frameSize_ = int(std::bit_floor(unsigned(std::max(16.0, rate_ / 100 * 1.4))));
     fastFollow_ = follow(0.02, rate_);
     roomFollow_ = follow(0.3, rate_);
     floorRise_ = float(std::pow(10.0, 0.15 / rate_));
@@ -134,7 +136,8 @@ RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, d
             speex_preprocess_ctl(lane->speex, SPEEX_PREPROCESS_SET_AGC_LEVEL, &target);
             speex_preprocess_ctl(lane->speex, SPEEX_PREPROCESS_SET_AGC_MAX_GAIN, &raise);
         }
-        lane->frame.reserve(std::size_t(frameSize_));
+        lane->frame.resize(std::size_t(frameSize_));
+        lane->ready.resize(std::size_t(frameSize_));
         lanes_.push_back(std::move(lane));
     }
     restart();
@@ -144,10 +147,9 @@ RecordingVoiceCleanup::~RecordingVoiceCleanup() = default;
 
 void RecordingVoiceCleanup::restart()
 {
-    for (const std::unique_ptr<Lane>& lane : lanes_) {
-        lane->frame.clear();
-        lane->out.assign(std::size_t(frameSize_), 0.0f);
-    }
+    filled_ = 0;
+    for (const std::unique_ptr<Lane>& lane : lanes_)
+        std::fill(lane->ready.begin(), lane->ready.end(), 0.0f);
 }
 
 void RecordingVoiceCleanup::process(std::span<const RecordingSoundChannel> channels, int frames)
@@ -155,22 +157,40 @@ void RecordingVoiceCleanup::process(std::span<const RecordingSoundChannel> chann
     if (channels.empty() || frames <= 0)
         return;
     const std::size_t count = std::min(channels.size(), lanes_.size());
-    for (std::size_t k = 0; k < count; ++k) {
-        Lane& lane = *lanes_[k];
-        const RecordingSoundChannel& channel = channels[k];
-        for (int i = 0; i < frames; ++i) {
-            float& sample = channel.data[std::ptrdiff_t(i) * channel.stride];
-            const float filtered = std::clamp(lane.highPass(sample), -1.0f, 1.0f);
-            lane.frame.push_back(spx_int16_t(std::lround(filtered * sampleScale)));
-            if (int(lane.frame.size()) == frameSize_) {
+    // Each sample goes into the frame filling up, and the sample at its place in the frame
+    // processed before comes out: the preprocessor's own frame of delay and this one.
+    for (int i = 0; i < frames;) {
+        const int run = std::min(frames - i, frameSize_ - filled_);
+        for (std::size_t k = 0; k < count; ++k) {
+            Lane& lane = *lanes_[k];
+            float* data = channels[k].data + std::ptrdiff_t(i) * channels[k].stride;
+            const int stride = channels[k].stride;
+            for (int j = 0; j < run; ++j) {
+                float& sample = data[std::ptrdiff_t(j) * stride];
+                const float filtered = std::clamp(lane.highPass(sample), -1.0f, 1.0f);
+                lane.frame[std::size_t(filled_ + j)] = spx_int16_t(std::lrint(filtered * sampleScale));
+                sample = lane.ready[std::size_t(filled_ + j)];
+            }
+        }
+        filled_ += run;
+        i += run;
+        if (filled_ == frameSize_) {
+            // Channels that carry the same sound (a microphone of one channel, or one channel
+            // chosen for all) are cleaned once, by the first lane.
+            const bool same = std::all_of(lanes_.begin() + 1, lanes_.begin() + std::ptrdiff_t(count),
+                                          [&](const std::unique_ptr<Lane>& lane) { return lane->frame == lanes_[0]->frame; });
+            for (std::size_t k = 0; k < count; ++k) {
+                Lane& lane = *lanes_[k];
+                if (same && k > 0) {
+                    lane.ready = lanes_[0]->ready;
+                    continue;
+                }
                 if (lane.speex)
                     speex_preprocess_run(lane.speex, lane.frame.data());
-                for (spx_int16_t value : lane.frame)
-                    lane.out.push_back(float(value) / 32768.0f);
-                lane.frame.clear();
+                for (int j = 0; j < frameSize_; ++j)
+                    lane.ready[std::size_t(j)] = float(lane.frame[std::size_t(j)]) / 32768.0f;
             }
-            sample = lane.out.front();
-            lane.out.pop_front();
+            filled_ = 0;
         }
     }
     gate(channels.first(count), frames);
@@ -222,8 +242,9 @@ void RecordingSoundTap::process(float* samples, int frames)
 {
     if (!usable_ || !samples || frames <= 0)
         return;
-    std::vector<RecordingSoundChannel> channels;
-    for (int k = 0; k < channels_; ++k)
-        channels.push_back({samples + k, channels_});
-    shaping_.apply(channels, frames, cleaner_.get());
+    std::array<RecordingSoundChannel, 8> channels;
+    const int count = std::min<int>(channels_, int(channels.size()));
+    for (int k = 0; k < count; ++k)
+        channels[std::size_t(k)] = {samples + k, channels_};
+    shaping_.apply(std::span(channels.data(), std::size_t(count)), frames, cleaner_.get());
 }

@@ -68,6 +68,7 @@ private:
     double noiseCut_ = 12;
     double levelRange_ = 6;
     int frameSize_ = 480;
+    int filled_ = 0; // samples of the frame filling up, the same in every lane
     std::vector<std::unique_ptr<Lane>> lanes_;
     // The gate's followers and state.
     float fastFollow_ = 0, roomFollow_ = 0, floorRise_ = 1, gateOpen_ = 0, gateClose_ = 0;
