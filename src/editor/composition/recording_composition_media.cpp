@@ -77,8 +77,8 @@ QStringList RecordingCompositionFrames::damage() const
 // forward slides along; a jump back, or far ahead, seeks.
 class RecordingSoundMixer::Reader {
 public:
-    Reader(const QString& path, int index, const std::atomic<bool>* cancelled)
-        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled)
+    Reader(const QString& path, int index, const std::atomic<bool>* cancelled, media::Container container)
+        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled, container)
     {}
 
     // Stereo frames [first, first + count) of the track at 48 kHz; silence where it has none.
@@ -249,7 +249,9 @@ void RecordingSoundMixer::render(const RecordingComposition::Track& track, qint6
             continue;
         std::unique_ptr<Reader>& reader = readers_[track.id];
         if (!reader)
-            reader = std::make_unique<Reader>(track.path, track.index, jobCancelled_);
+            reader = std::make_unique<Reader>(track.path, track.index, jobCancelled_,
+                                              track.id == musicTrack_ ? media::Container::soundFile
+                                                                      : media::Container::movie);
         const double ratio = segment.source / segment.length;
         if (std::abs(ratio - 1) > 1e-9) {
             const std::vector<float> sound = stretched(track, index, *reader, first, i0, i1);

@@ -4,6 +4,7 @@
 #include "editor/composition/recording_compositor.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/recording_media.h"
+#include "editor/recording_music_files.h"
 #include "editor/composition/recording_playback.h"
 #include "editor/composition/recording_video_composition.h"
 #include "media/fragmented_movie.h"
@@ -860,6 +861,53 @@ TEST_F(CompositionMedia, MusicDucksUnderTheMicrophonesSpeech)
         RecordingSoundMixer level(media, *plain);
         EXPECT_NEAR(strengthAt(level, 2.5, 440), full, 0.02);
     }
+}
+
+// A 16-bit mono WAV file of `seconds` of a sine at `frequency` Hz.
+void writeWav(const QString& path, double seconds, double frequency)
+{
+    std::vector<qint16> pcm(std::size_t(seconds * 48000));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = qint16(8000 * std::sin(2 * M_PI * frequency * double(i) / 48000));
+    QByteArray bytes("RIFF");
+    auto number = [&](quint32 value, int size) { bytes.append(reinterpret_cast<const char*>(&value), size); };
+    number(quint32(36 + pcm.size() * 2), 4);
+    bytes.append("WAVEfmt ");
+    for (const auto [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {48000u, 4}, {96000u, 4}, {2u, 2}, {16u, 2}})
+        number(value, size);
+    bytes.append("data");
+    number(quint32(pcm.size() * 2), 4);
+    bytes.append(reinterpret_cast<const char*>(pcm.data()), qsizetype(pcm.size() * 2));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+TEST_F(CompositionMedia, MusicFromAWavFilePlays)
+{
+    QTemporaryDir picked;
+    writeWav(QDir(picked.path()).filePath("Song.WAV"), 3, 440);
+    const auto added = RecordingMusicFiles::add(QDir(picked.path()).filePath("Song.WAV"), folder.path());
+    ASSERT_TRUE(std::holds_alternative<RecordingMusicFiles::Added>(added));
+    const RecordingMusicFiles::Added copy = std::get<RecordingMusicFiles::Added>(added);
+    EXPECT_TRUE(copy.file.endsWith(".wav"));
+    EXPECT_NEAR(copy.length, 3, 0.01);
+    RecordingMedia media = bareMedia(3);
+    media.package = folder.path();
+    RecordingMusic music;
+    music.file = copy.file;
+    music.length = copy.length;
+    music.to = copy.length;
+    RecordingAudioMix mix;
+    mix.music = music;
+    media.prepare(mix);
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 3)}, effectsWith(mix.toJson()), &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    ASSERT_NE(made->musicTrack, 0);
+    RecordingSoundMixer mixer(media, *made);
+    // Halfway down its fade-out of 2 s, the mono file on both channels at −3 dB.
+    EXPECT_NEAR(strengthAt(mixer, 1.5, 440), 8000.0 / 32768 * 0.75 * M_SQRT1_2, 0.01);
 }
 
 TEST_F(CompositionMedia, UnreadableMusicPlaysAsSilence)
