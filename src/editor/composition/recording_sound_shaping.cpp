@@ -11,9 +11,13 @@ namespace {
 
 constexpr float knee = 0.9f;
 constexpr double highPassHz = 80;
-// The automatic gain's target on the preprocessor's own loudness scale: speech whose peaks
-// stand at −20 dBFS (a sine of that peak measures about 11,600 there, and keeps its level).
-constexpr float speechLoudness = 11600;
+// The automatic gain's target on the preprocessor's own loudness scale, which grows with the
+// square root of its frame: speech whose peaks stand at −20 dBFS (a sine of that peak measures
+// about 530 × √frame there, and keeps its level).
+float speechLoudness(int frame)
+{
+    return float(530 * std::sqrt(double(frame)));
+}
 constexpr float sampleScale = 32767.0f;
 
 // The one-pole factor of a time constant of `seconds` at `rate`.
@@ -79,6 +83,11 @@ struct RecordingVoiceCleanup::Lane {
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     std::vector<spx_int16_t> frame; // the frame filling up
     std::vector<float> ready;       // the frame processed before it, going out meanwhile
+    // At a halved rate: the last inputs of the decimating filter and of the interpolating one,
+    // each kept twice over so that a filter reads them in one run.
+    std::vector<float> down, up; // 48 kHz inputs; the preprocessor's outputs
+    int at = 0;
+    int upAt = 0;
 
     ~Lane()
     {
@@ -96,14 +105,34 @@ struct RecordingVoiceCleanup::Lane {
     }
 };
 
-RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, double rate, int channels)
+RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, double rate)
 {
     rate_ = !std::isfinite(rate) ? 48000 : rate > 8000 ? rate : 8000;
     const bool strong = level == RecordingAudioMix::Cleanup::strong;
     noiseCut_ = strong ? 24 : 12;
     levelRange_ = strong ? 12 : 6;
-    // About 10 ms, a power of two (the preprocessor's transforms are quickest so).
-    frameSize_ = int(std::bit_floor(unsigned(std::max(16.0, rate_ / 100 * 1.4))));
+    // Above 32 kHz the preprocessor works at half the rate (the voice up to about 11 kHz), which
+    // halves its work; its frames are about 10 ms, a power of two (its transforms are quickest so).
+    halved_ = rate_ > 32000;
+    const double speexRate = halved_ ? rate_ / 2 : rate_;
+    frameSize_ = int(std::bit_floor(unsigned(std::max(16.0, speexRate / 100 * 1.4))));
+    if (halved_) {
+        // A half-band low-pass of 47 taps (Blackman-windowed), unity at 0 Hz.
+        taps_.resize(2 * halfTaps + 1);
+        double sum = 0;
+        for (int n = 0; n <= 2 * halfTaps; ++n) {
+            const int m = n - halfTaps;
+            const double sinc = m == 0 ? 0.5 : std::sin(M_PI * m / 2) / (M_PI * m);
+            const double window = 0.42 - 0.5 * std::cos(2 * M_PI * n / (2 * halfTaps)) +
+                                  0.08 * std::cos(4 * M_PI * n / (2 * halfTaps));
+            taps_[std::size_t(n)] = float(sinc * window);
+            sum += sinc * window;
+        }
+        for (float& tap : taps_)
+            tap = float(tap / sum);
+        for (int j = 0; j <= halfTaps; ++j)
+            evenTaps_.push_back(taps_[std::size_t(2 * j)]);
+    }
     fastFollow_ = follow(0.02, rate_);
     roomFollow_ = follow(0.3, rate_);
     floorRise_ = float(std::pow(10.0, 0.15 / rate_));
@@ -116,8 +145,8 @@ RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, d
     const double w = 2 * M_PI * highPassHz / rate_;
     const double alpha = std::sin(w) / std::sqrt(2.0);
     const double a0 = 1 + alpha;
-    const int sampleRate = int(std::lround(rate_));
-    for (int k = 0; k < std::max(channels, 1); ++k) {
+    const int sampleRate = int(std::lround(speexRate));
+    {
         auto lane = std::make_unique<Lane>();
         lane->b0 = float((1 + std::cos(w)) / 2 / a0);
         lane->b1 = float(-(1 + std::cos(w)) / a0);
@@ -128,7 +157,7 @@ RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, d
         if (lane->speex) {
             int on = 1;
             int suppress = -int(noiseCut_);
-            float target = speechLoudness;
+            float target = speechLoudness(frameSize_);
             int raise = int(levelRange_);
             speex_preprocess_ctl(lane->speex, SPEEX_PREPROCESS_SET_DENOISE, &on);
             speex_preprocess_ctl(lane->speex, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppress);
@@ -138,6 +167,8 @@ RecordingVoiceCleanup::RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, d
         }
         lane->frame.resize(std::size_t(frameSize_));
         lane->ready.resize(std::size_t(frameSize_));
+        lane->down.resize(taps_.size() * 2);
+        lane->up.resize(evenTaps_.size() * 2);
         lanes_.push_back(std::move(lane));
     }
     restart();
@@ -148,52 +179,88 @@ RecordingVoiceCleanup::~RecordingVoiceCleanup() = default;
 void RecordingVoiceCleanup::restart()
 {
     filled_ = 0;
-    for (const std::unique_ptr<Lane>& lane : lanes_)
+    phase_ = 0;
+    for (const std::unique_ptr<Lane>& lane : lanes_) {
         std::fill(lane->ready.begin(), lane->ready.end(), 0.0f);
+        std::fill(lane->down.begin(), lane->down.end(), 0.0f);
+        std::fill(lane->up.begin(), lane->up.end(), 0.0f);
+        lane->at = 0;
+        lane->upAt = 0;
+    }
 }
 
 void RecordingVoiceCleanup::process(std::span<const RecordingSoundChannel> channels, int frames)
 {
     if (channels.empty() || frames <= 0)
         return;
-    const std::size_t count = std::min(channels.size(), lanes_.size());
+    std::size_t count = channels.size();
+    // The clean-up works on one voice: the channels' mean goes through the first lane, and the
+    // cleaned voice comes out on every channel.
+    const std::size_t all = count;
+    if (count > 1) {
+        for (int i = 0; i < frames; ++i) {
+            float sum = 0;
+            for (std::size_t k = 0; k < count; ++k)
+                sum += channels[k].data[std::ptrdiff_t(i) * channels[k].stride];
+            channels[0].data[std::ptrdiff_t(i) * channels[0].stride] = sum / float(count);
+        }
+        count = 1;
+    }
+    // The half-band filter's taps are 0 at even distances from its centre but the centre: at
+    // 48 kHz it takes the centre and the taps of even index, and so does the interpolation,
+    // whose stuffed zeros leave it the even taps on one phase and the centre on the other.
+    constexpr int even = halfTaps + 1;
+    const float centre = taps_.empty() ? 0.0f : taps_[std::size_t(halfTaps)];
     // Each sample goes into the frame filling up, and the sample at its place in the frame
-    // processed before comes out: the preprocessor's own frame of delay and this one.
-    for (int i = 0; i < frames;) {
-        const int run = std::min(frames - i, frameSize_ - filled_);
+    // processed before comes out: the preprocessor's own frame of delay and this one. At a
+    // halved rate every second sample of the low-passed sound goes in, and what comes out is
+    // filled in between by the interpolating low-pass.
+    for (int i = 0; i < frames; ++i) {
+        const bool takes = !halved_ || phase_ == 0;
         for (std::size_t k = 0; k < count; ++k) {
             Lane& lane = *lanes_[k];
-            float* data = channels[k].data + std::ptrdiff_t(i) * channels[k].stride;
-            const int stride = channels[k].stride;
-            for (int j = 0; j < run; ++j) {
-                float& sample = data[std::ptrdiff_t(j) * stride];
-                const float filtered = std::clamp(lane.highPass(sample), -1.0f, 1.0f);
-                lane.frame[std::size_t(filled_ + j)] = spx_int16_t(std::lrint(filtered * sampleScale));
-                sample = lane.ready[std::size_t(filled_ + j)];
+            float& sample = channels[k].data[std::ptrdiff_t(i) * channels[k].stride];
+            const float input = std::clamp(lane.highPass(sample), -1.0f, 1.0f);
+            if (!halved_) {
+                lane.frame[std::size_t(filled_)] = spx_int16_t(std::lrint(input * sampleScale));
+                sample = lane.ready[std::size_t(filled_)];
+                continue;
+            }
+            const int span = 2 * halfTaps + 1;
+            lane.at = lane.at == 0 ? span - 1 : lane.at - 1;
+            lane.down[std::size_t(lane.at)] = lane.down[std::size_t(lane.at + span)] = input;
+            if (takes) {
+                const float* x = lane.down.data() + lane.at;
+                float low = centre * x[halfTaps];
+                for (int j = 0; j < even; ++j)
+                    low += evenTaps_[std::size_t(j)] * x[2 * j];
+                lane.frame[std::size_t(filled_)] = spx_int16_t(std::lrint(std::clamp(low, -1.0f, 1.0f) * sampleScale));
+                lane.upAt = lane.upAt == 0 ? even - 1 : lane.upAt - 1;
+                lane.up[std::size_t(lane.upAt)] = lane.up[std::size_t(lane.upAt + even)] = lane.ready[std::size_t(filled_)];
+                const float* v = lane.up.data() + lane.upAt;
+                float out = 0;
+                for (int j = 0; j < even; ++j)
+                    out += evenTaps_[std::size_t(j)] * v[j];
+                sample = 2 * out;
+            } else {
+                sample = 2 * centre * lane.up[std::size_t(lane.upAt + halfTaps / 2)];
             }
         }
-        filled_ += run;
-        i += run;
-        if (filled_ == frameSize_) {
-            // Channels that carry the same sound (a microphone of one channel, or one channel
-            // chosen for all) are cleaned once, by the first lane.
-            const bool same = std::all_of(lanes_.begin() + 1, lanes_.begin() + std::ptrdiff_t(count),
-                                          [&](const std::unique_ptr<Lane>& lane) { return lane->frame == lanes_[0]->frame; });
-            for (std::size_t k = 0; k < count; ++k) {
-                Lane& lane = *lanes_[k];
-                if (same && k > 0) {
-                    lane.ready = lanes_[0]->ready;
-                    continue;
-                }
-                if (lane.speex)
-                    speex_preprocess_run(lane.speex, lane.frame.data());
-                for (int j = 0; j < frameSize_; ++j)
-                    lane.ready[std::size_t(j)] = float(lane.frame[std::size_t(j)]) / 32768.0f;
-            }
-            filled_ = 0;
-        }
+        if (halved_)
+            phase_ ^= 1;
+        if (!takes || ++filled_ < frameSize_)
+            continue;
+        Lane& lane = *lanes_[0];
+        if (lane.speex)
+            speex_preprocess_run(lane.speex, lane.frame.data());
+        for (int j = 0; j < frameSize_; ++j)
+            lane.ready[std::size_t(j)] = float(lane.frame[std::size_t(j)]) / 32768.0f;
+        filled_ = 0;
     }
     gate(channels.first(count), frames);
+    for (std::size_t k = count; k < all; ++k)
+        for (int i = 0; i < frames; ++i)
+            channels[k].data[std::ptrdiff_t(i) * channels[k].stride] = channels[0].data[std::ptrdiff_t(i) * channels[0].stride];
 }
 
 void RecordingVoiceCleanup::gate(std::span<const RecordingSoundChannel> channels, int frames)
@@ -235,7 +302,7 @@ void RecordingSoundTap::prepare(const Format& format)
     channels_ = format.channels;
     cleaner_.reset();
     if (usable_ && shaping_.cleanup != RecordingAudioMix::Cleanup::off)
-        cleaner_ = std::make_unique<RecordingVoiceCleanup>(shaping_.cleanup, format.rate, format.channels);
+        cleaner_ = std::make_unique<RecordingVoiceCleanup>(shaping_.cleanup, format.rate);
 }
 
 void RecordingSoundTap::process(float* samples, int frames)

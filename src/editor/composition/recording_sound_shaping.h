@@ -35,15 +35,17 @@ struct RecordingSoundShaping {
     bool operator==(const RecordingSoundShaping&) const = default;
 };
 
-// The voice clean-up of the microphone: a high-pass at 80 Hz against rumble, then libspeexdsp's
+// The voice clean-up of the microphone, on one voice (the channels' mean, given back to every
+// channel): a high-pass at 80 Hz against rumble, then libspeexdsp's
 // preprocessor (its noise suppression by the level's noise cut, its automatic gain towards
-// −20 dBFS raising by at most the level's range), then a gate that pulls the sound down by the
+// −20 dBFS raising by at most the level's range; above 32 kHz it works on the voice below a
+// quarter of the rate, at half the rate), then a gate that pulls the sound down by the
 // noise cut between words (it opens within 5 ms when the sound stands 2.8 times over the noise
 // floor it follows, and closes over 150 ms). Its state runs on from one call to the next. The
-// preprocessor works in frames of 10 ms, so the sound comes out `latency()` frames late.
+// preprocessor works in frames of about 10 ms, so the sound comes out `latency()` frames late.
 class RecordingVoiceCleanup {
 public:
-    RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, double rate, int channels);
+    RecordingVoiceCleanup(RecordingAudioMix::Cleanup level, double rate);
     ~RecordingVoiceCleanup();
     RecordingVoiceCleanup(const RecordingVoiceCleanup&) = delete;
     RecordingVoiceCleanup& operator=(const RecordingVoiceCleanup&) = delete;
@@ -53,8 +55,8 @@ public:
     double noiseCut() const { return noiseCut_; }
     double levelRange() const { return levelRange_; }
     // Frames the sound comes out later than it went in.
-    int latency() const { return 2 * frameSize_; }
-    // Processes the channels in place (at most the count it was made for).
+    int latency() const { return halved_ ? 2 * halfTaps + 4 * frameSize_ : 2 * frameSize_; }
+    // Processes the channels in place: their mean is cleaned and given to every channel.
     void process(std::span<const RecordingSoundChannel> channels, int frames);
     // Drops the sound under way (for a jump), keeping what was learnt of the noise and level:
     // the next `latency()` frames out are silence.
@@ -67,8 +69,13 @@ private:
     double rate_ = 48000;
     double noiseCut_ = 12;
     double levelRange_ = 6;
-    int frameSize_ = 480;
-    int filled_ = 0; // samples of the frame filling up, the same in every lane
+    static constexpr int halfTaps = 23;
+    bool halved_ = false;     // the preprocessor works at half the rate
+    std::vector<float> taps_; // the half-band low-pass then
+    std::vector<float> evenTaps_; // its taps of even index
+    int frameSize_ = 512;     // the preprocessor's frame, at its rate
+    int filled_ = 0;          // samples of the frame filling up, the same in every lane
+    int phase_ = 0;           // at a halved rate: 0 when the next sample goes in
     std::vector<std::unique_ptr<Lane>> lanes_;
     // The gate's followers and state.
     float fastFollow_ = 0, roomFollow_ = 0, floorRise_ = 1, gateOpen_ = 0, gateClose_ = 0;

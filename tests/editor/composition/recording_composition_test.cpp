@@ -873,7 +873,7 @@ void writeWav(const QString& path, double seconds, double frequency)
     auto number = [&](quint32 value, int size) { bytes.append(reinterpret_cast<const char*>(&value), size); };
     number(quint32(36 + pcm.size() * 2), 4);
     bytes.append("WAVEfmt ");
-    for (const auto [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {48000u, 4}, {96000u, 4}, {2u, 2}, {16u, 2}})
+    for (const auto& [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {48000u, 4}, {96000u, 4}, {2u, 2}, {16u, 2}})
         number(value, size);
     bytes.append("data");
     number(quint32(pcm.size() * 2), 4);

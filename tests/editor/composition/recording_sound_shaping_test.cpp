@@ -100,7 +100,7 @@ TEST(RecordingVoiceCleanup, WorksAtItsLevelsAndRate)
     };
     for (const Case& c : {Case{Cleanup::light, 48000, 48000, 12, 6}, Case{Cleanup::strong, 16000, 16000, 24, 12},
                           Case{Cleanup::light, std::nan(""), 48000, 12, 6}, Case{Cleanup::strong, 4000, 8000, 24, 12}}) {
-        const RecordingVoiceCleanup cleaner(c.level, c.rate, 1);
+        const RecordingVoiceCleanup cleaner(c.level, c.rate);
         EXPECT_EQ(cleaner.rate(), c.working) << c.rate;
         EXPECT_EQ(cleaner.noiseCut(), c.noiseCut) << c.rate;
         EXPECT_EQ(cleaner.levelRange(), c.levelRange) << c.rate;
