@@ -5822,6 +5822,40 @@
     </message>
 </context>
 <context>
+    <name>RecordingAudioMix</name>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Léger</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Fort</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMusicFiles</name>
+    <message>
+        <source>This file can&apos;t be used: choose an MP3, M4A, WAV or AIFF file.</source>
+        <translation>Ce fichier ne peut pas être utilisé : choisissez un fichier MP3, M4A, WAV ou AIFF.</translation>
+    </message>
+    <message>
+        <source>This audio file is too long: 3 hours at most.</source>
+        <translation>Ce fichier audio est trop long : 3 heures au maximum.</translation>
+    </message>
+    <message>
+        <source>The audio file is missing from the project.</source>
+        <translation>Le fichier audio est absent du projet.</translation>
+    </message>
+    <message>
+        <source>The audio file can&apos;t be read any more: replace it, or delete the track.</source>
+        <translation>Le fichier audio ne peut plus être lu : remplacez-le ou supprimez la piste.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingTransition</name>
     <message>
         <source>Crossfade</source>

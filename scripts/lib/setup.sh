@@ -18,6 +18,7 @@ TAVELIN_PACKAGES=(
   libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm xcompmgr x11-xserver-utils
   libpulse-dev libxkbregistry-dev
+  libspeexdsp-dev  # the editor's voice clean-up: the preprocessor's noise suppression and gain
   libdbus-1-dev  # the raw bus connection that watches another notification server
   libqrencode-dev  # the markup editor's QR codes
   libsimdjson-dev  # the clipboard history's reader: the whole list checked, then read in one pass

@@ -1,44 +1,143 @@
 #include "editor/recording_audio_mix.h"
 
-#include "media/audio_resampler.h"
-#include "media/track_decoder.h"
-
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTime>
 
 #include <algorithm>
 #include <cmath>
 
-RecordingAudioMix::Source RecordingAudioMix::Source::fromJson(const QJsonObject& object)
+namespace {
+
+constexpr double quietest = -60;
+constexpr double loudest = 12;
+const QString minus = QStringLiteral("\u2212");
+
+double cleanedVolume(double volume)
 {
-    Source source;
-    source.volume = object.value("volume").toDouble(0);
-    source.muted = object.value("muted").toBool(false);
-    source.offset = object.value("offset").toDouble(0);
+    return std::isfinite(volume) ? std::clamp(volume, quietest, loudest) : 0;
+}
+
+// Halves away from zero, as std::round does.
+double whole(double value)
+{
+    return std::round(value);
+}
+
+QString signOf(double value)
+{
+    return value > 0 ? QStringLiteral("+") : value < 0 ? minus : QString();
+}
+
+template <typename Enum>
+std::optional<Enum> caseNamed(const QJsonValue& value, std::initializer_list<std::pair<const char*, Enum>> cases)
+{
+    if (!value.isString())
+        return std::nullopt;
+    for (const auto& [name, which] : cases)
+        if (value.toString() == QLatin1String(name))
+            return which;
+    return std::nullopt;
+}
+
+using Channel = RecordingAudioMix::Channel;
+using Cleanup = RecordingAudioMix::Cleanup;
+
+const std::initializer_list<std::pair<const char*, Channel>> channels{
+    {"both", Channel::both}, {"left", Channel::left}, {"right", Channel::right}};
+const std::initializer_list<std::pair<const char*, Cleanup>> cleanups{
+    {"off", Cleanup::off}, {"light", Cleanup::light}, {"strong", Cleanup::strong}};
+
+// `stored` laid over `defaults` key by key, into nested objects.
+QJsonObject laidOver(QJsonObject defaults, const QJsonObject& stored)
+{
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const QJsonValue under = defaults.value(it.key());
+        if (under.isObject() && it.value().isObject())
+            defaults.insert(it.key(), laidOver(under.toObject(), it.value().toObject()));
+        else
+            defaults.insert(it.key(), it.value());
+    }
+    return defaults;
+}
+
+} // namespace
+
+QJsonObject RecordingAudioSource::toJson() const
+{
+    return {{"volume", volume}, {"muted", muted}, {"offset", offset}};
+}
+
+std::optional<RecordingAudioSource> RecordingAudioSource::decode(const QJsonObject& object)
+{
+    const QJsonValue v = object.value("volume");
+    const QJsonValue m = object.value("muted");
+    const QJsonValue o = object.value("offset");
+    if (!v.isDouble() || !m.isBool() || !o.isDouble())
+        return std::nullopt;
+    return RecordingAudioSource{v.toDouble(), m.toBool(), o.toDouble()};
+}
+
+RecordingAudioSource RecordingAudioSource::fromJson(const QJsonObject& object)
+{
+    RecordingAudioSource source;
+    source.volume = object.value("volume").toDouble(source.volume);
+    source.muted = object.value("muted").toBool(source.muted);
+    source.offset = object.value("offset").toDouble(source.offset);
     return source;
 }
 
-double RecordingAudioMix::Source::playedVolume() const
+double RecordingAudioSource::gain() const
 {
-    if (!std::isfinite(volume))
-        return 0;
-    return std::clamp(volume, -60.0, 12.0);
+    return std::pow(10.0, std::min(volume, loudest) / 20);
 }
 
-double RecordingAudioMix::Source::playedOffset() const
+QJsonObject RecordingMusic::toJson() const
 {
-    if (!std::isfinite(offset))
-        return 0;
-    if (offset <= -1)
-        return -1;
-    return std::round(std::min(offset, 1.0) * 100) / 100;
+    return {{"file", file},   {"name", name},           {"length", length}, {"start", start},
+            {"from", from},   {"to", to},               {"level", level.toJson()},
+            {"fadeIn", fadeIn}, {"fadeOut", fadeOut}, {"ducking", ducking}};
 }
 
-double RecordingAudioMix::Source::gain() const
+RecordingMusic RecordingMusic::fromJson(const QJsonObject& object)
 {
-    return std::pow(10.0, playedVolume() / 20);
+    RecordingMusic music;
+    auto number = [&](const char* key, double fallback) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        return value.isDouble() ? value.toDouble() : fallback;
+    };
+    auto text = [&](const char* key) { return object.value(QLatin1String(key)).toString(); };
+    music.file = text("file");
+    music.name = text("name");
+    music.length = number("length", 0);
+    music.start = number("start", 0);
+    music.from = number("from", 0);
+    music.to = number("to", music.length);
+    music.level = RecordingAudioSource::fromJson(object.value("level").toObject());
+    music.fadeIn = number("fadeIn", 0.5);
+    music.fadeOut = number("fadeOut", 2);
+    const QJsonValue ducking = object.value("ducking");
+    music.ducking = ducking.isBool() ? ducking.toBool() : true;
+    return music;
 }
 
-std::optional<QString> RecordingAudioMix::Music::packageFile() const
+std::optional<RecordingMusic> RecordingMusic::cleaned() const
+{
+    if (!packageFile() || !std::isfinite(length) || !(length > 0))
+        return std::nullopt;
+    RecordingMusic music = *this;
+    const double m = std::min(length, 0.5);
+    music.from = std::isfinite(from) ? std::clamp(from, 0.0, length - m) : 0;
+    music.to = std::isfinite(to) ? std::min(std::max(to, music.from + m), length) : length;
+    music.start = std::isfinite(start) && start >= 0 ? start : 0;
+    music.level.volume = cleanedVolume(level.volume);
+    music.level.offset = 0;
+    music.fadeIn = std::isfinite(fadeIn) ? std::clamp(fadeIn, 0.0, 5.0) : 0.5;
+    music.fadeOut = std::isfinite(fadeOut) ? std::clamp(fadeOut, 0.0, 5.0) : 2;
+    return music;
+}
+
+std::optional<QString> RecordingMusic::packageFile() const
 {
     if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") ||
         file.contains(QLatin1Char('/')) || file.contains(QLatin1Char(':')))
@@ -46,34 +145,142 @@ std::optional<QString> RecordingAudioMix::Music::packageFile() const
     return file;
 }
 
-RecordingAudioMix RecordingAudioMix::fromJson(const QJsonObject& audio)
+QString RecordingMusic::lengthText(double seconds)
+{
+    const auto total = qint64(std::isfinite(seconds) && seconds > 0 ? whole(seconds) : 0);
+    const qint64 hours = total / 3600;
+    const qint64 minutes = total / 60 % 60;
+    const qint64 rest = total % 60;
+    if (hours == 0)
+        return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+QJsonObject RecordingAudioMix::toJson() const
+{
+    QJsonObject object{{"microphone", microphone.toJson()},
+                       {"sound", sound.toJson()},
+                       {"microphoneChannel", channelName(microphoneChannel)},
+                       {"cleanup", cleanupName(cleanup)},
+                       {"video", video.toJson()},
+                       {"cameraOffset", cameraOffset}};
+    if (music)
+        object.insert("music", music->toJson());
+    return object;
+}
+
+std::optional<RecordingAudioMix> RecordingAudioMix::decode(const QJsonObject& object)
 {
     RecordingAudioMix mix;
-    mix.microphone = Source::fromJson(audio.value("microphone").toObject());
-    mix.sound = Source::fromJson(audio.value("sound").toObject());
-    mix.video = Source::fromJson(audio.value("video").toObject());
-    const QString channel = audio.value("microphoneChannel").toString();
-    mix.microphoneChannel = channel == QLatin1String("left")    ? Channel::left
-                            : channel == QLatin1String("right") ? Channel::right
-                                                                : Channel::both;
-    const QString cleanup = audio.value("cleanup").toString();
-    mix.cleanup = !cleanup.isEmpty() && cleanup != QLatin1String("off");
-    if (audio.value("music").isObject()) {
-        const QJsonObject stored = audio.value("music").toObject();
-        Music music;
-        music.file = stored.value("file").toString();
-        music.start = stored.value("start").toDouble(0);
-        music.from = stored.value("from").toDouble(0);
-        music.to = stored.value("to").toDouble(0);
-        music.level = Source::fromJson(stored.value("level").toObject());
-        music.fadeIn = stored.value("fadeIn").toDouble(0);
-        music.fadeOut = stored.value("fadeOut").toDouble(0);
-        music.ducking = stored.value("ducking").toBool(false);
-        mix.music = music;
-    }
-    mix.cameraOffset = audio.value("cameraOffset").toDouble(0);
+    const std::optional<Source> microphone = Source::decode(object.value("microphone").toObject());
+    const std::optional<Source> sound = Source::decode(object.value("sound").toObject());
+    const std::optional<Source> video = Source::decode(object.value("video").toObject());
+    const std::optional<Channel> channel = caseNamed(object.value("microphoneChannel"), channels);
+    const std::optional<Cleanup> cleanup = caseNamed(object.value("cleanup"), cleanups);
+    const QJsonValue cameraOffset = object.value("cameraOffset");
+    const QJsonValue music = object.value("music");
+    if (!microphone || !sound || !video || !channel || !cleanup || !cameraOffset.isDouble() ||
+        !(music.isUndefined() || music.isNull() || music.isObject()))
+        return std::nullopt;
+    mix.microphone = *microphone;
+    mix.sound = *sound;
+    mix.video = *video;
+    mix.microphoneChannel = *channel;
+    mix.cleanup = *cleanup;
+    mix.cameraOffset = cameraOffset.toDouble();
+    if (music.isObject())
+        mix.music = RecordingMusic::fromJson(music.toObject());
     return mix;
 }
+
+RecordingAudioMix RecordingAudioMix::fromJson(const QJsonObject& stored)
+{
+    return decode(laidOver(RecordingAudioMix{}.toJson(), stored)).value_or(RecordingAudioMix{});
+}
+
+double RecordingAudioMix::cleanedOffset(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return 0;
+    if (seconds <= -1)
+        return -1;
+    return whole(std::min(seconds, 1.0) / 0.01) * 0.01;
+}
+
+RecordingAudioMix RecordingAudioMix::cleaned() const
+{
+    RecordingAudioMix mix = *this;
+    for (Source* source : {&mix.microphone, &mix.sound, &mix.video}) {
+        source->volume = cleanedVolume(source->volume);
+        source->offset = cleanedOffset(source->offset);
+    }
+    mix.video.offset = 0;
+    mix.cameraOffset = cleanedOffset(cameraOffset);
+    mix.music = music ? music->cleaned() : std::nullopt;
+    return mix;
+}
+
+QString RecordingAudioMix::volumeText(double decibels)
+{
+    if (!(decibels > quietest))
+        return minus + QStringLiteral("\u221e dB");
+    const double rounded = whole(decibels);
+    return signOf(rounded) + QString::number(qint64(std::abs(rounded))) + QStringLiteral(" dB");
+}
+
+QString RecordingAudioMix::offsetText(double seconds)
+{
+    const double milliseconds = whole(cleanedOffset(seconds) * 1000);
+    return signOf(milliseconds) + QLocale().toString(qint64(std::abs(milliseconds))) + QStringLiteral(" ms");
+}
+
+QString RecordingAudioMix::channelName(Channel channel)
+{
+    for (const auto& [name, which] : channels)
+        if (which == channel)
+            return QLatin1String(name);
+    return QStringLiteral("both");
+}
+
+QString RecordingAudioMix::cleanupName(Cleanup cleanup)
+{
+    for (const auto& [name, which] : cleanups)
+        if (which == cleanup)
+            return QLatin1String(name);
+    return QStringLiteral("off");
+}
+
+QString RecordingAudioMix::cleanupLabel(Cleanup cleanup)
+{
+    switch (cleanup) {
+    case Cleanup::light:
+        return QCoreApplication::translate("RecordingAudioMix", "Light");
+    case Cleanup::strong:
+        return QCoreApplication::translate("RecordingAudioMix", "Strong");
+    case Cleanup::off:
+        break;
+    }
+    return QCoreApplication::translate("RecordingAudioMix", "Off");
+}
+
+namespace RecordingMusicEdits {
+
+std::optional<RecordingMusic> move(const RecordingMusic& music, double delta, double duration)
+{
+    if (!std::isfinite(delta))
+        return std::nullopt;
+    const double latest = std::max(0.0, duration - 0.5);
+    double start = music.start;
+    if (!(delta > 0 && music.start >= latest))
+        start = std::clamp(music.start + delta, 0.0, latest);
+    if (!(std::abs(start - music.start) > 0.000000001))
+        return std::nullopt;
+    RecordingMusic moved = music;
+    moved.start = start;
+    return moved;
+}
+
+} // namespace RecordingMusicEdits
 
 bool recordingClipSounds(const RecordingClip& clip)
 {
@@ -81,146 +288,3 @@ bool recordingClipSounds(const RecordingClip& clip)
         return false;
     return clip.speed == 1 || clip.speedSound != RecordingClip::SpeedSound::mute;
 }
-
-std::optional<RecordingSpeechMap> RecordingSpeechMap::read(const QString& path, int index, double start,
-                                                          QString* error)
-{
-    media::TrackDecoder decoder(path, AVMEDIA_TYPE_AUDIO, index);
-    if (!decoder.isOpen()) {
-        *error = decoder.error();
-        return std::nullopt;
-    }
-    constexpr int rate = 16000;
-    constexpr int window = 320;
-    media::AudioResampler resampler({rate, 1, AV_SAMPLE_FMT_FLT});
-    std::vector<double> levels;
-    double energy = 0;
-    int filled = 0;
-    auto take = [&](const media::FramePtr& frame) {
-        if (!frame)
-            return;
-        const auto* samples = reinterpret_cast<const float*>(frame->data[0]);
-        for (int i = 0; i < frame->nb_samples; ++i) {
-            energy += double(samples[i]) * samples[i];
-            if (++filled == window) {
-                const double rms = std::sqrt(energy / window);
-                levels.push_back(rms > 0 ? 20 * std::log10(rms) : -120.0);
-                energy = 0;
-                filled = 0;
-            }
-        }
-    };
-    while (media::FramePtr frame = decoder.next(nullptr)) {
-        media::FramePtr converted = resampler.convert(*frame);
-        if (!converted) {
-            *error = QStringLiteral("“%1” cannot be read: its sound cannot be converted")
-                         .arg(QFileInfo(path).fileName());
-            return std::nullopt;
-        }
-        take(converted);
-    }
-    if (decoder.state() == media::TrackDecoder::State::damaged) {
-        *error = decoder.error();
-        return std::nullopt;
-    }
-    take(resampler.drain());
-    return fromLevels(levels, start);
-}
-
-RecordingSpeechMap RecordingSpeechMap::fromLevels(const std::vector<double>& levels, double start)
-{
-    constexpr double step = 0.02;
-    RecordingSpeechMap map;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i] <= speechLevel)
-            continue;
-        const double a = start + double(i) * step;
-        const double b = a + step;
-        if (!map.spans.empty() && a - map.spans.back().second < speechGap)
-            map.spans.back().second = b;
-        else
-            map.spans.emplace_back(a, b);
-    }
-    return map;
-}
-
-std::vector<std::pair<double, double>> RecordingSpeechMap::placed(double offset, const RecordingCut& cut) const
-{
-    std::vector<std::pair<double, double>> result;
-    for (const RecordingCut::Placed& placed : cut.placed) {
-        if (!recordingClipSounds(placed.clip))
-            continue;
-        for (const RecordingCut::Placed::Part& part : placed.parts()) {
-            const auto* moving = std::get_if<RecordingCut::Placed::Moving>(&part);
-            if (!moving)
-                continue;
-            for (const auto& [a, b] : spans) {
-                const double x = std::max(moving->from, a + offset);
-                const double y = std::min(moving->to, b + offset);
-                if (y <= x)
-                    continue;
-                result.emplace_back(moving->start + (x - moving->from) / placed.clip.speed,
-                                    moving->start + (y - moving->from) / placed.clip.speed);
-            }
-        }
-    }
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
-namespace RecordingMusicMix {
-
-std::vector<std::pair<double, float>> points(float level, std::pair<double, double> span, double fadeIn,
-                                             double fadeOut,
-                                             const std::vector<std::pair<double, double>>& speech)
-{
-    // Plain names rather than a structured binding: the fades below capture them.
-    const double a = span.first;
-    const double b = span.second;
-    if (!(b > a) || !(level > 0))
-        return {};
-    fadeIn = std::isfinite(fadeIn) ? std::max(0.0, fadeIn) : 0;
-    fadeOut = std::isfinite(fadeOut) ? std::max(0.0, fadeOut) : 0;
-    if (fadeIn + fadeOut > b - a) {
-        const double scale = (b - a) / (fadeIn + fadeOut);
-        fadeIn *= scale;
-        fadeOut *= scale;
-    }
-    auto fade = [&](double t) {
-        double f = 1;
-        if (fadeIn > 0 && t < a + fadeIn)
-            f = std::min(f, (t - a) / fadeIn);
-        if (fadeOut > 0 && t > b - fadeOut)
-            f = std::min(f, (b - t) / fadeOut);
-        return std::clamp(f, 0.0, 1.0);
-    };
-    auto duck = [&](double t) {
-        double d = 1;
-        for (const auto& [s0, s1] : speech) {
-            double here = 1;
-            if (t >= s0 && t <= s1)
-                here = duckFactor;
-            else if (t > s0 - duckRamp && t < s0)
-                here = 1 - (1 - duckFactor) * (t - (s0 - duckRamp)) / duckRamp;
-            else if (t > s1 && t < s1 + duckRamp)
-                here = duckFactor + (1 - duckFactor) * (t - s1) / duckRamp;
-            d = std::min(d, here);
-        }
-        return d;
-    };
-    std::vector<double> times{a, a + fadeIn, b - fadeOut, b};
-    for (const auto& [s0, s1] : speech) {
-        if (s1 + duckRamp <= a || s0 - duckRamp >= b)
-            continue;
-        for (double t : {s0 - duckRamp, s0, s1, s1 + duckRamp})
-            times.push_back(std::clamp(t, a, b));
-    }
-    std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
-    std::vector<std::pair<double, float>> result;
-    for (double t : times)
-        result.emplace_back(t, float(level * fade(t) * duck(t)));
-    return result;
-}
-
-} // namespace RecordingMusicMix

@@ -1,85 +1,98 @@
 #pragma once
 
-#include "editor/recording_cut.h"
+#include "editor/recording_clip.h"
 
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
-// The audio mix of the edit state as the composition reads it from the stored `audio` edits:
-// the three recorded sources, the microphone's channel and clean-up, the background music and
-// the camera's offset. Values are read as stored; `volume` and `offset` hold them to what the
-// mix plays.
+// One sound source of the mix: its level, mute and shift in time.
+struct RecordingAudioSource {
+    double volume = 0; // dB; −60 and below is silence, +12 at most
+    bool muted = false;
+    double offset = 0; // seconds; positive moves the sound later; −1 … +1 in hundredths
+
+    QJsonObject toJson() const;
+    // Strict: every key must be there with its kind.
+    static std::optional<RecordingAudioSource> decode(const QJsonObject& object);
+    // Key by key: a missing or unreadable key keeps its default.
+    static RecordingAudioSource fromJson(const QJsonObject& object);
+    // 10^(volume/20), the volume taken at most +12 dB.
+    double gain() const;
+    bool operator==(const RecordingAudioSource&) const = default;
+};
+
+// The project's background music: which piece of a file copied into the package plays, from
+// which output second, how loud, with which fades and whether it dips under speech.
+struct RecordingMusic {
+    QString file;      // the copy's name inside the package
+    QString name;      // the picked file's name, as shown
+    double length = 0; // seconds of the file
+    double start = 0;  // output second where the music begins
+    double from = 0;   // the piece of the file that plays
+    double to = 0;
+    RecordingAudioSource level;
+    double fadeIn = 0.5;
+    double fadeOut = 2;
+    bool ducking = true;
+
+    QJsonObject toJson() const;
+    // Key by key: a missing, null or mistyped key takes its default ("to": the length).
+    static RecordingMusic fromJson(const QJsonObject& object);
+    // The music in its ranges, or none when it cannot play (no plain file, no length).
+    std::optional<RecordingMusic> cleaned() const;
+    // The file when it is a plain name inside the package, else none.
+    std::optional<QString> packageFile() const;
+    // Whole seconds as "m:ss", from an hour on "h:mm:ss".
+    static QString lengthText(double seconds);
+    bool operator==(const RecordingMusic&) const = default;
+};
+
+// The audio mix of the edit state, stored under the edits' "audio": the three recorded sources,
+// the microphone's channel and clean-up, the background music and the camera's offset. Values
+// are kept as stored; `cleaned` brings them into the ranges the composition plays.
 struct RecordingAudioMix {
-    struct Source {
-        double volume = 0; // dB
-        bool muted = false;
-        double offset = 0; // seconds; positive moves the sound later
-        static Source fromJson(const QJsonObject& object);
-        // The volume played: 0 dB when not finite, else held to −60 … 12 dB.
-        double playedVolume() const;
-        // The offset played: 0 when not finite, at least −1, at most 1, in hundredths.
-        double playedOffset() const;
-        // 10^(volume/20) of the played volume.
-        double gain() const;
-    };
+    using Source = RecordingAudioSource;
     enum class Channel { both, left, right };
-    struct Music {
-        QString file;
-        double start = 0; // output second where the music begins
-        double from = 0;  // the stretch of the file played
-        double to = 0;
-        Source level;
-        double fadeIn = 0;
-        double fadeOut = 0;
-        bool ducking = false;
-        // The file when it is a plain name inside the package, else none.
-        std::optional<QString> packageFile() const;
-    };
+    enum class Cleanup { off, light, strong };
 
     Source microphone;
     Source sound;
-    Source video;
     Channel microphoneChannel = Channel::both;
-    bool cleanup = false;
-    std::optional<Music> music;
+    Cleanup cleanup = Cleanup::off;
+    Source video;
+    std::optional<RecordingMusic> music;
     double cameraOffset = 0;
 
-    static RecordingAudioMix fromJson(const QJsonObject& audio);
+    QJsonObject toJson() const;
+    // Strict: every key but "music" is required, and an unknown channel or clean-up fails.
+    static std::optional<RecordingAudioMix> decode(const QJsonObject& object);
+    // The stored mix laid over the default one key by key (into the sources too) and decoded;
+    // the default mix when even that fails.
+    static RecordingAudioMix fromJson(const QJsonObject& stored);
+    // Every value in its range: volumes −60 … +12 (0 when not finite), offsets −1 … +1 in
+    // hundredths (0 when not finite; none for the video's sound), the music cleaned (none when
+    // it cannot play).
+    RecordingAudioMix cleaned() const;
+    bool operator==(const RecordingAudioMix&) const = default;
+
+    // "−∞ dB" at −60 and below, else the whole decibels with their sign: "+6 dB", "−12 dB".
+    static QString volumeText(double decibels);
+    // The cleaned offset in whole milliseconds with its sign and the locale's grouping.
+    static QString offsetText(double seconds);
+    // The offset rule: 0 when not finite, −1 at −1 and below, else at most +1 in hundredths.
+    static double cleanedOffset(double seconds);
+    static QString channelName(Channel channel);
+    static QString cleanupName(Cleanup cleanup);
+    static QString cleanupLabel(Cleanup cleanup);
 };
-using RecordingMusic = RecordingAudioMix::Music;
 
-// The spoken stretches of the microphone, in seconds of its sound file.
-struct RecordingSpeechMap {
-    std::vector<std::pair<double, double>> spans;
-
-    // Measures the energy of every 0.02 s of the sound at 16 kHz: a stretch louder than
-    // `speechLevel` dBFS is speech, stretches less than `speechGap` apart join. None with the
-    // reason in `error` when the sound cannot be read.
-    static constexpr double speechLevel = -40;
-    static constexpr double speechGap = 0.3;
-    static std::optional<RecordingSpeechMap> read(const QString& path, int index, double start,
-                                                  QString* error);
-    // From levels in dBFS, one per 0.02 s, starting at `start` on the recording.
-    static RecordingSpeechMap fromLevels(const std::vector<double>& levels, double start);
-    // The spans moved by `offset` and laid on the output time line through the cut (only
-    // clips whose sound plays; each span cut to the moving parts it meets).
-    std::vector<std::pair<double, double>> placed(double offset, const RecordingCut& cut) const;
-};
-
-// The music's volume as (time, volume) points in time order: the fades (shortened together
-// when they do not fit the span) and a dip around each spoken stretch meeting the span. None
-// when the span is empty or the level 0.
-namespace RecordingMusicMix {
-inline constexpr double duckFactor = 0.25;
-inline constexpr double duckRamp = 0.3;
-std::vector<std::pair<double, float>> points(float level, std::pair<double, double> span, double fadeIn,
-                                             double fadeOut,
-                                             const std::vector<std::pair<double, double>>& speech);
-} // namespace RecordingMusicMix
+namespace RecordingMusicEdits {
+// The music moved by `delta` within an output of `duration` seconds, its start kept to
+// 0 … duration − 0.5; none when nothing changes.
+std::optional<RecordingMusic> move(const RecordingMusic& music, double delta, double duration);
+} // namespace RecordingMusicEdits
 
 // Whether a placed clip's recorded sound plays: not muted, and not at another speed with its
 // sound muted for speeds.

@@ -179,7 +179,7 @@ RecordingMedia::Music RecordingMedia::read(const RecordingMusic& music, const QS
         result.problem = Music::Problem::missing;
         return result;
     }
-    media::TrackDecoder probe(result.path, AVMEDIA_TYPE_AUDIO, 0);
+    media::TrackDecoder probe(result.path, AVMEDIA_TYPE_AUDIO, 0, 0, nullptr, media::Container::soundFile);
     if (!probe.isOpen() || !(probe.duration() > 0) || !std::isfinite(probe.duration())) {
         Log::error(QStringLiteral("Editor: the Audio track's file can't be read"));
         result.problem = Music::Problem::damaged;
@@ -211,6 +211,21 @@ std::optional<RecordingMedia::Music> RecordingMedia::music(const QString& file) 
     return it->second;
 }
 
+std::function<void()> RecordingMedia::onMusicBroken(const QString& file) const
+{
+    const std::weak_ptr<Caches> weak = caches_;
+    return [weak, file] {
+        const std::shared_ptr<Caches> caches = weak.lock();
+        if (!caches)
+            return;
+        std::lock_guard guard(caches->soundLock);
+        Music& music = caches->musics[file];
+        if (music.problem != Music::Problem::damaged)
+            Log::error(QStringLiteral("Editor: the Audio track's file can't be read"));
+        music.problem = Music::Problem::damaged;
+    };
+}
+
 std::optional<RecordingSpeechMap> RecordingMedia::speechMap() const
 {
     std::lock_guard guard(caches_->soundLock);
@@ -234,8 +249,12 @@ std::optional<RecordingSpeechMap> RecordingMedia::speech() const
             caches_->speechRead = promise->get_future().share();
             std::thread([weak, sound, promise] {
                 QString why;
-                std::optional<RecordingSpeechMap> map = RecordingSpeechMap::read(sound.path, sound.index, sound.start, &why);
-                if (!map)
+                bool cancelled = false;
+                // The read stops between chunks once every copy of the media has gone.
+                std::optional<RecordingSpeechMap> map = RecordingSpeechMap::read(
+                    sound.path, sound.index, sound.start, sound.length, [&weak] { return weak.expired(); }, &why,
+                    &cancelled);
+                if (!map && !cancelled)
                     Log::error(QStringLiteral("Editor: the microphone's speech couldn't be read: ") + why);
                 if (const std::shared_ptr<Caches> caches = weak.lock()) {
                     std::lock_guard guard(caches->soundLock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/recording_audio_mix.h"
+#include "editor/recording_speech_map.h"
 #include "editor/recording_pointer_motion.h"
 #include "media/movie_facts.h"
 #include "recorder/recording_pointer_tracks.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -82,6 +84,9 @@ struct RecordingMedia {
     void prepare(const RecordingAudioMix& mix) const;
     // The music read under `file`, if it was.
     std::optional<Music> music(const QString& file) const;
+    // What tells that the music file `file` stopped reading part-way, from any thread: it is
+    // damaged from then on. It does nothing once every copy of the media has gone.
+    std::function<void()> onMusicBroken(const QString& file) const;
     // The speech map once it was read; none before, or when it could not be read.
     std::optional<RecordingSpeechMap> speechMap() const;
     // Reads the microphone's speech once per loaded media; every later call shares that read.

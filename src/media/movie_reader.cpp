@@ -15,6 +15,8 @@ namespace {
 
 // The demuxer names the MOV/MP4 reader answers to, and the only ones allowed.
 constexpr const char* movieDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
+// Those and the sound files' demuxers: for these the demuxer is found by probing, within the list.
+constexpr const char* soundDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,mp3,wav,aiff";
 
 } // namespace
 
@@ -123,7 +125,7 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
 {
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-    av_dict_set(&rawOptions, "format_whitelist", movieDemuxers, 0);
+    av_dict_set(&rawOptions, "format_whitelist", container_ == Container::soundFile ? soundDemuxers : movieDemuxers, 0);
     DictionaryPtr options(rawOptions);
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
@@ -154,8 +156,9 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
 }
 
 MovieReader::MovieReader(const QString& path, const std::atomic<bool>* cancelled,
-                         std::chrono::milliseconds budget)
-    : path_(path), cancelled_(cancelled), openingEnds_(std::chrono::steady_clock::now() + budget)
+                         std::chrono::milliseconds budget, Container container)
+    : path_(path), container_(container), cancelled_(cancelled),
+      openingEnds_(std::chrono::steady_clock::now() + budget)
 {
     quietLibraryLog();
     openFile(budget);
@@ -169,8 +172,8 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         fail(QStringLiteral("this system has no reader of QuickTime movies"));
         return;
     }
-    int opened = open(demuxer, nullptr);
-    if (opened == AVERROR_INVALIDDATA) {
+    int opened = open(container_ == Container::soundFile ? nullptr : demuxer, nullptr);
+    if (opened == AVERROR_INVALIDDATA && container_ == Container::movie) {
         // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
         auto cut = std::make_unique<CutFile>();
         cut->reader = this;

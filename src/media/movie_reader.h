@@ -59,6 +59,10 @@ struct DecodedSound {
 // seconds.
 inline constexpr std::chrono::milliseconds openingBudget{10000};
 
+// What a file may be: a movie (MPEG-4/QuickTime, as the recorder writes them and as movies are
+// imported), or a sound file, which may also be MP3, WAV or AIFF (the editor's music).
+enum class Container { movie, soundFile };
+
 class MovieReader final {
 public:
     // Opens `path`; on failure `error()` says why, naming the file. `cancelled` (may be null)
@@ -66,7 +70,7 @@ public:
     // opening and every later read give up as after `interrupt`. Opening gives up once it has
     // taken `budget`.
     explicit MovieReader(const QString& path, const std::atomic<bool>* cancelled = nullptr,
-                         std::chrono::milliseconds budget = openingBudget);
+                         std::chrono::milliseconds budget = openingBudget, Container container = Container::movie);
     MovieReader(const MovieReader&) = delete;
     MovieReader& operator=(const MovieReader&) = delete;
 
@@ -96,6 +100,7 @@ private:
     bool fail(const QString& why);
 
     QString path_;
+    Container container_ = Container::movie;
     // A file read only up to a length: the part of a cut-off movie that holds whole boxes.
     struct CutFile {
         QFile file;

@@ -7,8 +7,9 @@
 namespace media {
 
 TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int threads,
-                           const std::atomic<bool>* cancelled)
-    : path_(path), reader_(std::make_unique<MovieReader>(path, cancelled)), packet_(allocatePacket())
+                           const std::atomic<bool>* cancelled, Container container)
+    : path_(path), reader_(std::make_unique<MovieReader>(path, cancelled, openingBudget, container)),
+      packet_(allocatePacket())
 {
     const QString name = QFileInfo(path).fileName();
     auto refuse = [&](const QString& why) {

@@ -21,9 +21,9 @@ public:
     // The `nth` track of `type` in the movie at `path` (0 = the first). `threads` is handed to
     // the codec (0 lets it choose). `cancelled` (may be null): the cancel flag of the job
     // reading the track, which once set makes the opening and every read give up as after
-    // `interrupt`.
+    // `interrupt`. `container`: what the file may be (see `MovieReader`).
     TrackDecoder(const QString& path, AVMediaType type, int nth = 0, int threads = 0,
-                 const std::atomic<bool>* cancelled = nullptr);
+                 const std::atomic<bool>* cancelled = nullptr, Container container = Container::movie);
     TrackDecoder(const TrackDecoder&) = delete;
     TrackDecoder& operator=(const TrackDecoder&) = delete;
 

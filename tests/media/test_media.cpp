@@ -95,6 +95,27 @@ media::FramePtr toneBuffer(const media::AudioFormat& format, int frames, qint64 
     return frame;
 }
 
+QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& sample)
+{
+    QString error;
+    auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
+    if (!movie)
+        return error;
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLTP};
+    const auto total = qint64(seconds * 48000);
+    for (qint64 at = 0; at < total; at += 960) {
+        media::FramePtr block = media::makeAudioFrame(format, 960);
+        for (int i = 0; i < 960; ++i) {
+            const float value = at + i < total ? sample(at + i) : 0.0f;
+            reinterpret_cast<float*>(block->data[0])[i] = value;
+            reinterpret_cast<float*>(block->data[1])[i] = value;
+        }
+        if (!movie->writeSound(*block, &error))
+            return error;
+    }
+    return movie->finish(0, &error) ? QString() : error;
+}
+
 double toneFrequency(const std::vector<float>& stereo, int rate)
 {
     // Rising crossings of a band around zero, so that coding noise near zero does not count.

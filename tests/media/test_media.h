@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // Test media painted in code: each picture carries its index as a row of black and white
@@ -38,6 +39,9 @@ double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, 
 float largestStep(const std::vector<float>& stereo, qsizetype from, qsizetype to);
 // The index of the first stereo frame louder than `level`, or -1.
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
+// A sound file of `seconds` of 48 kHz stereo as the recorder writes one, each sample
+// `sample(frame)` on both channels. Gives an error, or nothing.
+QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& sample);
 
 // A fragmented movie as the recorder writes one: `frames` painted pictures of `size` at `fps`,
 // a key frame every second; the pictures listed in `flashes` flash. Gives an error, or nothing.

@@ -77,8 +77,8 @@ QStringList RecordingCompositionFrames::damage() const
 // forward slides along; a jump back, or far ahead, seeks.
 class RecordingSoundMixer::Reader {
 public:
-    Reader(const QString& path, int index, const std::atomic<bool>* cancelled)
-        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled)
+    Reader(const QString& path, int index, const std::atomic<bool>* cancelled, media::Container container)
+        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled, container)
     {}
 
     // Stereo frames [first, first + count) of the track at 48 kHz; silence where it has none.
@@ -117,9 +117,10 @@ public:
                 out[std::size_t(i) * 2 + 1] = buffer_[std::size_t(at) * 2 + 1];
             }
         }
-        // What lies more than a second behind this read is not needed again going forward.
+        // What lies more than a second behind this read is not needed again going forward; it
+        // goes once it is a second's worth, so that the window is not moved at every read.
         const qint64 keepFrom = first - rate;
-        if (started_ && keepFrom > start_) {
+        if (started_ && keepFrom > start_ + rate) {
             const qint64 drop = std::min<qint64>(keepFrom - start_, qint64(buffer_.size() / 2));
             buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(drop * 2));
             start_ += drop;
@@ -164,10 +165,13 @@ constexpr qint64 mixerStretchPiece = 4096;
 
 } // namespace
 
-RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingPlayback::Made& made,
+RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia& media, const RecordingPlayback::Made& made,
                                          const std::atomic<bool>* jobCancelled)
-    : composition_(made.composition), jobCancelled_(jobCancelled), volumes_(made.audioMix)
+    : composition_(made.composition), jobCancelled_(jobCancelled), volumes_(made.audioMix),
+      musicTrack_(made.musicTrack)
 {
+    if (musicTrack_ != 0)
+        onMusicBroken_ = media.onMusicBroken(made.musicFile);
 }
 
 RecordingSoundMixer::~RecordingSoundMixer() = default;
@@ -227,72 +231,114 @@ std::vector<float> RecordingSoundMixer::stretched(const RecordingComposition::Tr
     return out;
 }
 
+void RecordingSoundMixer::render(const RecordingComposition::Track& track, qint64 first, int frames,
+                                 std::vector<float>& into)
+{
+    into.assign(std::size_t(std::max(frames, 0)) * 2, 0.0f);
+    const double from = double(first) / rate;
+    const double to = from + double(frames) / rate;
+    for (std::size_t index = 0; index < track.segments.size(); ++index) {
+        const RecordingComposition::Segment& segment = track.segments[index];
+        const double a = std::max(from, segment.at);
+        const double b = std::min(to, segment.at + segment.length);
+        if (!(b > a))
+            continue;
+        const auto i0 = qint64(std::ceil((a - from) * rate - 1e-6));
+        const auto i1 = std::min<qint64>(frames, qint64(std::ceil((b - from) * rate - 1e-6)));
+        if (i1 <= i0)
+            continue;
+        std::unique_ptr<Reader>& reader = readers_[track.id];
+        if (!reader)
+            reader = std::make_unique<Reader>(track.path, track.index, jobCancelled_,
+                                              track.id == musicTrack_ ? media::Container::soundFile
+                                                                      : media::Container::movie);
+        const double ratio = segment.source / segment.length;
+        if (std::abs(ratio - 1) > 1e-9) {
+            const std::vector<float> sound = stretched(track, index, *reader, first, i0, i1);
+            std::copy(sound.begin(), sound.end(), into.begin() + std::ptrdiff_t(i0) * 2);
+            continue;
+        }
+        const double s0 = segment.sourceTime(from + double(i0) / rate);
+        const auto start = qint64(std::floor(s0 * rate));
+        const auto count = qint64(std::ceil(double(i1 - i0) * ratio)) + 2;
+        const std::vector<float> source = reader->frames(start, count);
+        for (qint64 i = i0; i < i1; ++i) {
+            const double p = segment.sourceTime(from + double(i) / rate) * rate - double(start);
+            const auto k = qint64(std::floor(p));
+            if (k < 0 || k + 1 >= count)
+                continue;
+            const auto f = float(p - double(k));
+            for (std::size_t c = 0; c < 2; ++c)
+                into[std::size_t(i) * 2 + c] =
+                    source[std::size_t(k) * 2 + c] * (1 - f) + source[std::size_t(k + 1) * 2 + c] * f;
+        }
+    }
+}
+
 std::vector<float> RecordingSoundMixer::mix(double from, int frames)
 {
     std::vector<float> out(std::size_t(std::max(frames, 0)) * 2, 0.0f);
-    const double to = from + double(frames) / rate;
+    if (frames <= 0)
+        return out;
     const qint64 base = std::llround(from * rate);
+    std::vector<float> sound;
+    std::vector<float> gains;
     for (const RecordingComposition::Track& track : composition_.tracks) {
         if (track.medium != RecordingComposition::Medium::audio)
             continue;
         const auto volumes = volumes_.find(track.id);
-        // Adds one frame of the track's sound at output frame i of this read.
-        auto add = [&](qint64 i, float left, float right) {
-            float gain = 1;
-            if (volumes != volumes_.end()) {
-                gain = volumes->second.volume(from + double(i) / rate) * volumes->second.boost;
-                if (volumes->second.channel == RecordingAudioMix::Channel::left)
-                    right = left;
-                else if (volumes->second.channel == RecordingAudioMix::Channel::right)
-                    left = right;
-            }
-            out[std::size_t(i) * 2] += left * gain;
-            out[std::size_t(i) * 2 + 1] += right * gain;
-        };
-        for (std::size_t index = 0; index < track.segments.size(); ++index) {
-            const RecordingComposition::Segment& segment = track.segments[index];
-            const double a = std::max(from, segment.at);
-            const double b = std::min(to, segment.at + segment.length);
-            if (!(b > a))
-                continue;
-            const auto i0 = qint64(std::ceil((a - from) * rate - 1e-6));
-            const auto i1 = std::min<qint64>(frames, qint64(std::ceil((b - from) * rate - 1e-6)));
-            if (i1 <= i0)
-                continue;
-            std::unique_ptr<Reader>& reader = readers_[track.id];
-            if (!reader)
-                reader = std::make_unique<Reader>(track.path, track.index, jobCancelled_);
-            const double ratio = segment.source / segment.length;
-            if (std::abs(ratio - 1) > 1e-9) {
-                const std::vector<float> sound = stretched(track, index, *reader, base, i0, i1);
-                for (qint64 i = i0; i < i1; ++i)
-                    add(i, sound[std::size_t(i - i0) * 2], sound[std::size_t(i - i0) * 2 + 1]);
-                continue;
-            }
-            const double s0 = segment.sourceTime(from + double(i0) / rate);
-            const auto first = qint64(std::floor(s0 * rate));
-            const auto count = qint64(std::ceil(double(i1 - i0) * ratio)) + 2;
-            const std::vector<float> source = reader->frames(first, count);
-            for (qint64 i = i0; i < i1; ++i) {
-                const double p = segment.sourceTime(from + double(i) / rate) * rate - double(first);
-                const auto k = qint64(std::floor(p));
-                if (k < 0 || k + 1 >= count)
-                    continue;
-                const auto f = float(p - double(k));
-                add(i, source[std::size_t(k) * 2] * (1 - f) + source[std::size_t(k + 1) * 2] * f,
-                    source[std::size_t(k) * 2 + 1] * (1 - f) +
-                        source[std::size_t(k + 1) * 2 + 1] * f);
+        Shaper& shaper = shapers_[track.id];
+        if (!shaper.made) {
+            shaper.made = true;
+            if (volumes != volumes_.end())
+                shaper.tap = RecordingSoundTap::make(volumes->second.shaping());
+            if (shaper.tap)
+                shaper.tap->prepare({true, 32, double(rate), 2});
+        }
+        // A tap that lags (the clean-up) is given the sound that far ahead, and after a jump
+        // first the sound it lags by, so that what comes out lines up with this read.
+        const int lag = shaper.tap ? shaper.tap->latency() : 0;
+        if (lag > 0 && shaper.next != base) {
+            shaper.tap->cleaner()->restart();
+            render(track, base, lag, sound);
+            shaper.tap->process(sound.data(), lag);
+        }
+        render(track, base + lag, frames, sound);
+        if (shaper.tap)
+            shaper.tap->process(sound.data(), frames);
+        shaper.next = base + frames;
+        if (volumes == volumes_.end()) {
+            for (std::size_t i = 0; i < out.size(); ++i)
+                out[i] += sound[i];
+        } else {
+            const RecordingVolumes& table = volumes->second;
+            gains.resize(std::size_t(frames));
+            table.fill(from, 1.0 / rate, gains);
+            for (int i = 0; i < frames; ++i) {
+                out[std::size_t(i) * 2] += sound[std::size_t(i) * 2] * gains[std::size_t(i)];
+                out[std::size_t(i) * 2 + 1] += sound[std::size_t(i) * 2 + 1] * gains[std::size_t(i)];
             }
         }
+        if (track.id == musicTrack_ && !musicBroken_)
+            if (const auto reader = readers_.find(track.id); reader != readers_.end() && reader->second->damage()) {
+                musicBroken_ = true;
+                if (onMusicBroken_)
+                    onMusicBroken_();
+            }
     }
+    // The sum of several sources is held under full scale as each boosted one is.
+    for (float& sample : out)
+        sample = recordingSoftClip(sample);
     return out;
 }
 
 QStringList RecordingSoundMixer::damage() const
 {
     QStringList found;
+    // Music that stops reading plays as silence from there and is the media's problem, not a
+    // damaged source.
     for (const auto& [id, reader] : readers_)
-        if (const std::optional<QString> why = reader->damage(); why && !found.contains(*why))
+        if (const std::optional<QString> why = reader->damage(); id != musicTrack_ && why && !found.contains(*why))
             found.append(*why);
     return found;
 }

@@ -2,10 +2,12 @@
 
 #include "editor/composition/recording_frame_source.h"
 #include "editor/composition/recording_playback.h"
+#include "editor/composition/recording_sound_shaping.h"
 
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,7 +49,9 @@ private:
 };
 
 // The sound of a built composition, mixed: every sound track read from its file (resampled to
-// 48 kHz float stereo), laid at its output place, at its volumes, summed. A stretch played
+// 48 kHz float stereo), laid at its output place, shaped by its tap (channel, clean-up, boost),
+// at its volumes, summed and held under full scale by the soft clip. The same mix plays in
+// the preview and goes into the export. A stretch played
 // faster or slower is stretched in time at its own pitch; reading on from where the last read
 // ended carries the stretch on seamlessly, any other read starts it afresh at that place.
 // Reading forward reads each file forward; a file that stops part-way is silent from there.
@@ -64,13 +68,21 @@ public:
 
     // `frames` stereo frames of output from output second `from`, interleaved.
     std::vector<float> mix(double from, int frames);
-    // The sound files found damaged so far, each named.
+    // The sound files found damaged so far, each named; music that stopped reading is not one
+    // of them: it plays as silence and the media keeps it as damaged.
     QStringList damage() const;
 
     class Reader;
     struct Stretch;
 
 private:
+    struct Shaper {
+        bool made = false;
+        std::unique_ptr<RecordingSoundTap> tap;
+        qint64 next = -1; // the output frame the last read ended at
+    };
+    // The unshaped sound of `track` for `frames` output frames from output frame `first`.
+    void render(const RecordingComposition::Track& track, qint64 first, int frames, std::vector<float>& into);
     // Sound of segment `index` of `track` for output frames [i0, i1) of a read whose frame 0 is
     // output frame `base`, stretched at its pitch: (i1 - i0) interleaved stereo frames.
     std::vector<float> stretched(const RecordingComposition::Track& track, std::size_t index,
@@ -81,4 +93,8 @@ private:
     std::map<qint32, RecordingVolumes> volumes_;
     std::map<qint32, std::unique_ptr<Reader>> readers_;
     std::map<qint32, std::unique_ptr<Stretch>> stretches_; // one at a time per sound track
+    std::map<qint32, Shaper> shapers_;
+    qint32 musicTrack_ = 0;
+    bool musicBroken_ = false;
+    std::function<void()> onMusicBroken_;
 };

@@ -134,6 +134,29 @@ float RecordingVolumes::volume(double time) const
     return float(ruling->from + (ruling->to - ruling->from) * f);
 }
 
+void RecordingVolumes::fill(double from, double step, std::vector<float>& into) const
+{
+    // The settings in the order they rule: by start, a later one of the same start after.
+    std::vector<const Setting*> order;
+    order.reserve(settings.size());
+    for (const Setting& setting : settings)
+        order.push_back(&setting);
+    std::stable_sort(order.begin(), order.end(), [](const Setting* a, const Setting* b) { return a->start < b->start; });
+    std::size_t next = 0;
+    const Setting* ruling = nullptr;
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        const double time = from + double(i) * step;
+        while (next < order.size() && order[next]->start <= time)
+            ruling = order[next++];
+        if (!ruling)
+            into[i] = 1;
+        else if (ruling->length <= 0 || time >= ruling->start + ruling->length)
+            into[i] = ruling->to;
+        else
+            into[i] = float(ruling->from + (ruling->to - ruling->from) * ((time - ruling->start) / ruling->length));
+    }
+}
+
 namespace RecordingPlayback {
 
 namespace {
@@ -181,12 +204,12 @@ void laySound(const RecordingMedia& media, const RecordingAudioMix& mix, const R
         const RecordingMedia::Sound& sound = media.sounds[k];
         const auto [source, offsetCounts] = soundSource(sound.kind, mix);
         const RecordingAudioMix::Source level = source.value_or(RecordingAudioMix::Source{});
-        if (level.muted || level.playedVolume() <= -60)
+        if (level.muted || level.volume <= -60)
             continue;
         const double gain = level.gain();
         if (!(gain > 0))
             continue;
-        const double offset = offsetCounts ? level.playedOffset() : 0;
+        const double offset = offsetCounts ? level.offset : 0;
         const double a = sound.start + offset;
         const double b = a + sound.length;
         const qint32 track = placed.index % 2 == 0 ? soundLanes[k].first : soundLanes[k].second;
@@ -276,7 +299,7 @@ std::optional<Made> compose(const RecordingMedia& media, const RecordingClips& c
         effects = *given;
     else if (const std::optional<RecordingEditState> stored = RecordingEditState::fromEdits(media.project.edits))
         effects = stored->effects;
-    const RecordingAudioMix mix = RecordingAudioMix::fromJson(effects.audio);
+    const RecordingAudioMix mix = RecordingAudioMix::fromJson(effects.audio).cleaned();
     made.cut = RecordingCut(clips, effects.cards());
     RecordingComposition& composition = made.composition;
     const qint32 lane0 = composition.add(RecordingComposition::Medium::video);
@@ -297,9 +320,14 @@ std::optional<Made> compose(const RecordingMedia& media, const RecordingClips& c
         }
         laySound(media, mix, placed, soundLanes, composition, made.audioMix);
     }
-    if (!insertMusic(media, mix, made.cut, composition, made.audioMix)) {
+    const std::optional<qint32> music = insertMusic(media, mix, made.cut, composition, made.audioMix);
+    if (!music) {
         *error = QStringLiteral("the music could not be laid");
         return std::nullopt;
+    }
+    if (*music != 0) {
+        made.musicTrack = *music;
+        made.musicFile = mix.music->file;
     }
     const bool shown = effects.camera.value("shown").toBool(false) || effects.usesCamera();
     made.cameraLanes = insertCamera(media, made.cut, composition, shown, mix.cameraOffset);
@@ -365,38 +393,35 @@ std::vector<qint32> insertCamera(const RecordingMedia& media, const RecordingCut
     return {lanes[0], lanes[1]};
 }
 
-bool insertMusic(const RecordingMedia& media, const RecordingAudioMix& audio, const RecordingCut& cut,
-                 RecordingComposition& composition, std::map<qint32, RecordingVolumes>& mix)
+std::optional<qint32> insertMusic(const RecordingMedia& media, const RecordingAudioMix& audio, const RecordingCut& cut,
+                                  RecordingComposition& composition, std::map<qint32, RecordingVolumes>& mix)
 {
     if (!audio.music)
-        return true;
+        return 0;
     const RecordingMusic& music = *audio.music;
-    if (music.level.muted || !std::isfinite(music.level.volume) || music.level.volume <= -60)
-        return true;
-    const double gain = std::pow(10.0, std::min(music.level.volume, 12.0) / 20);
-    if (!(gain > 0))
-        return true;
+    if (music.level.muted || !(music.level.volume > -60))
+        return 0;
     const std::optional<RecordingMedia::Music> file = media.music(music.file);
-    if (!file || file->problem)
-        return true;
-    if (!std::isfinite(cut.duration))
-        return true;
-    const double end = std::min(cut.duration, music.to - music.from + music.start);
-    if (end - music.start <= 0.01)
-        return true;
+    if (!file || file->problem || !std::isfinite(cut.duration))
+        return 0;
+    // The piece from `from` for as long as the cut lasts past `start`, within the file's sound.
+    const double length = std::min(music.to - music.from, cut.duration - music.start);
+    if (!(length > 0.01))
+        return 0;
     const double from = std::clamp(music.from, 0.0, file->duration);
-    const double to = std::clamp(music.from + (std::min(end, cut.duration) - music.start), 0.0, file->duration);
-    if (!(to - from > 0))
-        return true;
+    const double to = std::min(music.from + length, file->duration);
+    if (!(to - from > 0.01))
+        return 0;
     const qint32 track = composition.add(RecordingComposition::Medium::audio);
     if (!composition.insert(track, file->path, 0, from, to - from, music.start, to - from))
-        return false;
+        return std::nullopt;
+    const double gain = music.level.gain();
     RecordingVolumes& parameters = mix[track];
     parameters.boost = float(std::max(gain, 1.0));
     std::vector<std::pair<double, double>> spans;
-    if (music.ducking && !audio.microphone.muted && audio.microphone.playedVolume() > -60)
+    if (music.ducking && !audio.microphone.muted && audio.microphone.volume > -60)
         if (const std::optional<RecordingSpeechMap> speech = media.speechMap())
-            spans = speech->placed(audio.microphone.playedOffset(), cut);
+            spans = speech->placed(audio.microphone.offset, cut);
     const std::vector<std::pair<double, float>> points = RecordingMusicMix::points(
         float(std::min(gain, 1.0)), {music.start, music.start + (to - from)}, music.fadeIn, music.fadeOut, spans);
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -407,7 +432,7 @@ bool insertMusic(const RecordingMedia& media, const RecordingAudioMix& audio, co
         else
             parameters.setRamp(v0, v1, t0, t1 - t0);
     }
-    return true;
+    return track;
 }
 
 } // namespace RecordingPlayback

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/recording_audio_mix.h"
+#include "editor/composition/recording_sound_shaping.h"
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
 #include "editor/composition/recording_video_composition.h"
@@ -54,7 +55,7 @@ struct RecordingComposition {
 
 // The volume of one sound track over output time, as settings in the order made: a volume
 // from a time on, or a ramp over a range (holding its end value after it). Before the first
-// setting the volume is 1. Gains above 1 are the `boost`.
+// setting the volume is 1. Gains above 1 are the `boost` of the track's shaping.
 struct RecordingVolumes {
     struct Setting {
         double start = 0;
@@ -64,12 +65,17 @@ struct RecordingVolumes {
     };
     float boost = 1;
     RecordingAudioMix::Channel channel = RecordingAudioMix::Channel::both;
-    bool cleanup = false;
+    RecordingAudioMix::Cleanup cleanup = RecordingAudioMix::Cleanup::off;
     std::vector<Setting> settings;
+
+    RecordingSoundShaping shaping() const { return {boost, channel, cleanup}; }
 
     void setVolume(float volume, double at) { settings.push_back({at, 0, volume, volume}); }
     void setRamp(float from, float to, double start, double length) { settings.push_back({start, length, from, to}); }
     float volume(double time) const;
+    // The volume at `from`, `from` + `step`, … for as many times as `into` holds, as `volume`
+    // gives them, in one pass over the settings.
+    void fill(double from, double step, std::vector<float>& into) const;
 };
 
 // Builds the composition of one edited recording: the cut with its title-card holds, two
@@ -84,6 +90,8 @@ struct Made {
     std::vector<qint32> lanes;       // the screen's lane 0 and lane 1
     std::vector<qint32> cameraLanes; // the camera's lanes, or empty
     RecordingCut cut;
+    qint32 musicTrack = 0; // the background music's track, 0 without one
+    QString musicFile;     // its file's name in the package
 };
 
 // None with the reason in `error` when a stretch cannot be laid.
@@ -101,8 +109,12 @@ videoComposition(const RecordingMedia& media, const Made& made, const RecordingC
 // when the camera cannot be placed).
 std::vector<qint32> insertCamera(const RecordingMedia& media, const RecordingCut& cut,
                                  RecordingComposition& composition, bool shown, double offset);
-// The music on a track of its own with its volumes in `mix`; false when it cannot be laid.
-bool insertMusic(const RecordingMedia& media, const RecordingAudioMix& audio, const RecordingCut& cut,
-                 RecordingComposition& composition, std::map<qint32, RecordingVolumes>& mix);
+// The background music of the cleaned mix `audio` on a track of its own with its volumes in
+// `mix`: the piece that fits the cut, at its level (the gain above 1 as the boost), faded and,
+// when it ducks, dipped under the microphone's speech placed through the cut. Its track, 0 when
+// nothing plays (no music, silent, or a file the media holds a problem for); none when it
+// cannot be laid.
+std::optional<qint32> insertMusic(const RecordingMedia& media, const RecordingAudioMix& audio, const RecordingCut& cut,
+                                  RecordingComposition& composition, std::map<qint32, RecordingVolumes>& mix);
 
 } // namespace RecordingPlayback

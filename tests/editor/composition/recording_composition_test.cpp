@@ -4,6 +4,7 @@
 #include "editor/composition/recording_compositor.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/recording_media.h"
+#include "editor/recording_music_files.h"
 #include "editor/composition/recording_playback.h"
 #include "editor/composition/recording_video_composition.h"
 #include "media/fragmented_movie.h"
@@ -350,23 +351,6 @@ TEST(CompositionCamera, FollowsTheClipsWithItsOffset)
     const auto hidden = RecordingPlayback::compose(media, {clipOver(0, 10)}, effects, &error);
     ASSERT_TRUE(hidden);
     EXPECT_TRUE(hidden->cameraLanes.empty());
-}
-
-TEST(RecordingAudioMixValues, HoldsVolumesAndOffsets)
-{
-    struct Case {
-        double stored;
-        double volume;
-        double offset;
-    };
-    for (const Case& c : {Case{0, 0, 0}, Case{-80, -60, -1}, Case{20, 12, 1}, Case{0.444, 0.444, 0.44},
-                          Case{-0.005, -0.005, -0.01}, Case{qQNaN(), 0, 0}, Case{qInf(), 0, 0}}) {
-        RecordingAudioMix::Source source;
-        source.volume = c.stored;
-        source.offset = c.stored;
-        EXPECT_DOUBLE_EQ(source.playedVolume(), c.volume) << c.stored;
-        EXPECT_DOUBLE_EQ(source.playedOffset(), c.offset) << c.stored;
-    }
 }
 
 // A package folder with the movies and sounds of one fixture.
@@ -762,7 +746,7 @@ TEST_F(CompositionMedia, MusicPlaysItsStretchAtItsLevel)
     writeClick(file("song.m4a"), 45, 20);
     RecordingMedia media = bareMedia();
     media.package = folder.path();
-    const QJsonObject music{{"file", "song.m4a"}, {"start", 1}, {"from", 10}, {"to", 40},
+    const QJsonObject music{{"file", "song.m4a"}, {"length", 45}, {"start", 1}, {"from", 10}, {"to", 40},
                             {"level", QJsonObject{{"volume", 12}}}, {"fadeIn", 0}, {"fadeOut", 0}};
     const RecordingEffects effects = effectsWith({{"music", music}});
     media.prepare(RecordingAudioMix::fromJson(effects.audio));
@@ -779,16 +763,218 @@ TEST_F(CompositionMedia, MusicPlaysItsStretchAtItsLevel)
     EXPECT_FLOAT_EQ(made->audioMix.at(track.id).volume(5), 1);
 
     RecordingSoundMixer mixer(media, *made);
-    // The click at file second 20 plays at output second 1 + (20 - 10), boosted about 4 times.
+    // The click at file second 20 plays at output second 1 + (20 - 10), boosted about 4 times
+    // and held under full scale.
     const std::vector<float> around = mixer.mix(10.95, 4800);
     EXPECT_NEAR(double(test_media::firstLoudFrame(around, 0.5f)) / 48000, 0.05, 0.005);
-    EXPECT_NEAR(*std::max_element(around.begin(), around.end()), 0.95f * 3.981f, 0.4f);
+    EXPECT_GT(*std::max_element(around.begin(), around.end()), 0.95f);
+    EXPECT_LE(*std::max_element(around.begin(), around.end()), 1.0f);
 
     QJsonObject quiet = music;
     quiet["level"] = QJsonObject{{"volume", -60}};
     const auto none = RecordingPlayback::compose(media, {clipOver(0, 20)}, effectsWith({{"music", quiet}}), &error);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->composition.tracks.size(), 1u);
+}
+
+// A sine of `amplitude` at `frequency` Hz.
+std::function<float(qint64)> sine(double frequency, double amplitude)
+{
+    return [=](qint64 i) { return float(amplitude * std::sin(2 * M_PI * frequency * double(i) / 48000)); };
+}
+
+// The strength of `frequency` Hz over the 0.1 s of mixed sound centred on output second `at`.
+double strengthAt(RecordingSoundMixer& mixer, double at, double frequency)
+{
+    const std::vector<float> sound = mixer.mix(at - 0.05, 4800);
+    return test_media::toneStrength(sound, 48000, 0, 4800, frequency);
+}
+
+TEST_F(CompositionMedia, BoostedSoundStaysUnderFullScale)
+{
+    // +6 dB (twice the amplitude) on a sine at −3 dBFS.
+    ASSERT_EQ(test_media::writeGeneratedSound(file("sound.m4a"), 3, sine(440, 0.7079)), QString());
+    RecordingMedia media = bareMedia(3);
+    media.sounds = {RecordingMedia::Sound{file("sound.m4a"), 0, 0, 3, TrackKind::sound}};
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 3)}, effectsWith(source("sound", 6.0206)), &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    RecordingSoundMixer mixer(media, *made);
+    float loudest = 0;
+    for (double at = 0; at < 3; at += 0.1)
+        for (float sample : mixer.mix(at, 4800))
+            loudest = std::max(loudest, std::abs(sample));
+    EXPECT_LE(loudest, 1.0f);
+    EXPECT_GT(loudest, 0.95f);
+}
+
+TEST_F(CompositionMedia, CleanedMicrophoneKeepsItsPlaceInTime)
+{
+    // A room's hum-free hiss with a word at 2 s: cleaned, the word still starts at 2 s, read
+    // in blocks or after a jump.
+    ASSERT_EQ(test_media::writeGeneratedSound(file("microphone.m4a"), 4, [](qint64 i) {
+                  const float hiss = float((i * 7919 % 2000) - 1000) / 1000 * 0.003f;
+                  return i >= 96000 && i < 120000 ? hiss + float(0.2 * std::sin(2 * M_PI * 440 * double(i) / 48000)) : hiss;
+              }),
+              QString());
+    RecordingMedia media = bareMedia(4);
+    media.sounds = {RecordingMedia::Sound{file("microphone.m4a"), 0, 0, 4, TrackKind::microphone}};
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 4)}, effectsWith({{"cleanup", "strong"}}), &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    ASSERT_EQ(made->audioMix.size(), 1u);
+    EXPECT_EQ(made->audioMix.begin()->second.cleanup, RecordingAudioMix::Cleanup::strong);
+    RecordingSoundMixer blocks(media, *made);
+    std::vector<float> sound;
+    for (int block = 0; block < 40; ++block) {
+        const std::vector<float> piece = blocks.mix(block * 0.1, 4800);
+        sound.insert(sound.end(), piece.begin(), piece.end());
+    }
+    EXPECT_NEAR(double(test_media::firstLoudFrame(sound, 0.02f)) / 48000, 2, 0.005);
+    RecordingSoundMixer jumping(media, *made);
+    jumping.mix(0.5, 4800);
+    const std::vector<float> landed = jumping.mix(1.95, 4800);
+    EXPECT_NEAR(double(test_media::firstLoudFrame(landed, 0.02f)) / 48000, 0.05, 0.005);
+}
+
+TEST_F(CompositionMedia, MusicDucksUnderTheMicrophonesSpeech)
+{
+    // Words at 1500 Hz from 2 to 3 s and 3.5 to 4 s (one dip: less than 0.95 s apart) and
+    // from 7 to 7.5 s; music of a 440 Hz sine throughout.
+    auto spoken = [](qint64 i) {
+        const double t = double(i) / 48000;
+        const bool word = (t >= 2 && t < 3) || (t >= 3.5 && t < 4) || (t >= 7 && t < 7.5);
+        return word ? float(0.3 * std::sin(2 * M_PI * 1500 * t)) : 0.0f;
+    };
+    ASSERT_EQ(test_media::writeGeneratedSound(file("microphone.m4a"), 10, spoken), QString());
+    ASSERT_EQ(test_media::writeGeneratedSound(file("music-0a1b2c3d.m4a"), 12, sine(440, 0.25)), QString());
+    RecordingMedia media = bareMedia(10);
+    media.package = folder.path();
+    media.sounds = {RecordingMedia::Sound{file("microphone.m4a"), 0, 0, 10, TrackKind::microphone}};
+    RecordingMusic music;
+    music.file = "music-0a1b2c3d.m4a";
+    music.length = 12;
+    music.to = 12;
+    music.fadeIn = 0;
+    music.fadeOut = 0;
+    RecordingAudioMix mix;
+    mix.music = music;
+    const RecordingEffects effects = effectsWith(mix.toJson());
+    media.prepare(mix);
+    ASSERT_TRUE(media.speechMap());
+    ASSERT_EQ(media.speechMap()->spans.size(), 3u);
+    const std::vector<std::pair<double, double>> spans = media.speechMap()->spans;
+    EXPECT_NEAR(spans[0].first, 2, 0.011);
+    EXPECT_NEAR(spans[1].first, 3.5, 0.011);
+    EXPECT_NEAR(spans[2].first, 7, 0.011);
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 10)}, effects, &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    RecordingSoundMixer mixer(media, *made);
+    const double full = strengthAt(mixer, 1, 440);
+    EXPECT_NEAR(full, 0.25, 0.02);
+    auto decibelsAt = [&](double at) { return 20 * std::log10(strengthAt(mixer, at, 440) / full); };
+    const double halfway = 20 * std::log10((1 + RecordingMusicMix::ducked) / 2);
+    struct Case {
+        const char* name;
+        double at;
+        double decibels;
+    };
+    for (const Case& c : {Case{"before the lead", 1.7, 0}, Case{"halfway down the 0.2 s lead", 1.9, halfway},
+                          Case{"under speech", 2.5, -12}, Case{"between words of one dip", 3.25, -12},
+                          Case{"halfway up the 0.5 s tail", 4.25, halfway}, Case{"after the tail", 4.7, 0},
+                          Case{"under the lone word", 7.25, -12}, Case{"after it", 8.3, 0}})
+        EXPECT_NEAR(decibelsAt(c.at), c.decibels, 0.6) << c.name;
+
+    // A muted microphone, or music that does not duck, plays on at its level.
+    for (const QJsonObject& audio : {[&] { RecordingAudioMix m = mix; m.microphone.muted = true; return m.toJson(); }(),
+                                     [&] { RecordingAudioMix m = mix; m.music->ducking = false; return m.toJson(); }()}) {
+        const auto plain = RecordingPlayback::compose(media, {clipOver(0, 10)}, effectsWith(audio), &error);
+        ASSERT_TRUE(plain);
+        RecordingSoundMixer level(media, *plain);
+        EXPECT_NEAR(strengthAt(level, 2.5, 440), full, 0.02);
+    }
+}
+
+// A 16-bit mono WAV file of `seconds` of a sine at `frequency` Hz.
+void writeWav(const QString& path, double seconds, double frequency)
+{
+    std::vector<qint16> pcm(std::size_t(seconds * 48000));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = qint16(8000 * std::sin(2 * M_PI * frequency * double(i) / 48000));
+    QByteArray bytes("RIFF");
+    auto number = [&](quint32 value, int size) { bytes.append(reinterpret_cast<const char*>(&value), size); };
+    number(quint32(36 + pcm.size() * 2), 4);
+    bytes.append("WAVEfmt ");
+    for (const auto& [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {48000u, 4}, {96000u, 4}, {2u, 2}, {16u, 2}})
+        number(value, size);
+    bytes.append("data");
+    number(quint32(pcm.size() * 2), 4);
+    bytes.append(reinterpret_cast<const char*>(pcm.data()), qsizetype(pcm.size() * 2));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+TEST_F(CompositionMedia, MusicFromAWavFilePlays)
+{
+    QTemporaryDir picked;
+    writeWav(QDir(picked.path()).filePath("Song.WAV"), 3, 440);
+    const auto added = RecordingMusicFiles::add(QDir(picked.path()).filePath("Song.WAV"), folder.path());
+    ASSERT_TRUE(std::holds_alternative<RecordingMusicFiles::Added>(added));
+    const RecordingMusicFiles::Added copy = std::get<RecordingMusicFiles::Added>(added);
+    EXPECT_TRUE(copy.file.endsWith(".wav"));
+    EXPECT_NEAR(copy.length, 3, 0.01);
+    RecordingMedia media = bareMedia(3);
+    media.package = folder.path();
+    RecordingMusic music;
+    music.file = copy.file;
+    music.length = copy.length;
+    music.to = copy.length;
+    RecordingAudioMix mix;
+    mix.music = music;
+    media.prepare(mix);
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 3)}, effectsWith(mix.toJson()), &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    ASSERT_NE(made->musicTrack, 0);
+    RecordingSoundMixer mixer(media, *made);
+    // Halfway down its fade-out of 2 s, the mono file on both channels at −3 dB.
+    EXPECT_NEAR(strengthAt(mixer, 1.5, 440), 8000.0 / 32768 * 0.75 * M_SQRT1_2, 0.01);
+}
+
+TEST_F(CompositionMedia, UnreadableMusicPlaysAsSilence)
+{
+    ASSERT_EQ(test_media::writeGeneratedSound(file("music-0a1b2c3d.m4a"), 6, sine(440, 0.25)), QString());
+    RecordingMedia media = bareMedia(4);
+    media.package = folder.path();
+    RecordingMusic music;
+    music.file = "music-0a1b2c3d.m4a";
+    music.length = 6;
+    music.to = 6;
+    RecordingAudioMix mix;
+    mix.music = music;
+    media.prepare(mix);
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 4)}, effectsWith(mix.toJson()), &error);
+    ASSERT_TRUE(made);
+    ASSERT_NE(made->musicTrack, 0);
+    // The file is cut short after the media read it.
+    QFile cut(file("music-0a1b2c3d.m4a"));
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(cut.size() / 3));
+    cut.close();
+    RecordingSoundMixer mixer(media, *made);
+    for (double at = 0; at < 4; at += 0.1)
+        mixer.mix(at, 4800);
+    EXPECT_EQ(strengthAt(mixer, 3.5, 440), 0);
+    EXPECT_TRUE(mixer.damage().isEmpty());
+    ASSERT_TRUE(media.music(music.file));
+    EXPECT_EQ(media.music(music.file)->problem, RecordingMedia::Music::Problem::damaged);
+    // A later build leaves the music out.
+    const auto again = RecordingPlayback::compose(media, {clipOver(0, 4)}, effectsWith(mix.toJson()), &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->musicTrack, 0);
 }
 
 TEST(RecordingMediaMusic, ReadsOnlyPlainFilesOfThePackage)
@@ -808,7 +994,7 @@ TEST(RecordingMediaMusic, ReadsOnlyPlainFilesOfThePackage)
 
 TEST(RecordingSpeech, JoinsLoudStretchesAndPlacesThemOnTheCut)
 {
-    std::vector<double> levels(200, -70);
+    std::vector<float> levels(200, -70);
     for (int i = 50; i < 60; ++i) // 1.0 … 1.2 s
         levels[std::size_t(i)] = -20;
     for (int i = 65; i < 70; ++i) // 1.3 … 1.4 s: joined across the short gap
