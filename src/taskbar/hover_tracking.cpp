@@ -166,6 +166,14 @@ std::optional<std::pair<QString, QString>> HoverTracker::hit(QPointF pointer) co
     return std::pair{key, QString()};
 }
 
+std::optional<QString> HoverTracker::entryAt(QPointF point) const
+{
+    const std::optional<std::pair<QString, QString>> found = hit(point);
+    if (!found || found->second.isEmpty())
+        return std::nullopt;
+    return found->second;
+}
+
 void HoverTracker::tick()
 {
     const QPointF pointer = platform::Platform::current().pointer().location();
@@ -226,10 +234,12 @@ void BarMiddleClick::perform(QPointF point)
             }
         }
     }
-    const std::optional<QString>& current = tracker_.current();
-    if (!current)
+    // A busy main thread may run this before the poll has seen the pointer on the button.
+    const std::optional<QString> pressed =
+        tracker_.entryAt(flipped(point, Coords::primaryHeight()));
+    if (!pressed)
         return;
-    const std::optional<TaskbarApp> app = model_.entry(*current);
+    const std::optional<TaskbarApp> app = model_.entry(*pressed);
     if (!app)
         return;
     if (card_)

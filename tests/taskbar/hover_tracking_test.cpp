@@ -384,4 +384,24 @@ TEST_F(MiddleClickTest, ClicksCloseARowOpenAWindowOrLaunch)
     EXPECT_EQ(workspace().frontmostApplication()->processId, 10);
 }
 
+// A busy shell hears the press before its poll has seen the pointer reach the button: the press
+// goes to the button it landed on, not to the one the poll saw last, nor to none.
+TEST_F(MiddleClickTest, APressBeforeThePollActsOnTheButtonUnderIt)
+{
+    click_.setCard(this);
+    click_.setBarFrames({QRectF(0, 0, 1440, 48)});
+    pointAt(20);
+    ASSERT_EQ(tracker_.current(), hoverEditor);
+    click_.perform(QPointF(120, 20));
+    ASSERT_EQ(workspace().launches().size(), 1);
+    EXPECT_EQ(workspace().launches().first().bundleIdentifier, hoverPlayer);
+
+    pointAt(20, -300);
+    ASSERT_FALSE(tracker_.current());
+    click_.perform(QPointF(20, 20));
+    ASSERT_TRUE(workspace().frontmostApplication());
+    EXPECT_EQ(workspace().frontmostApplication()->processId, 10);
+    EXPECT_EQ(seen, QStringList({"hide card", "hide card"}));
+}
+
 } // namespace

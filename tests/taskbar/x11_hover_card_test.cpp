@@ -152,6 +152,7 @@ protected:
 
     void TearDown() override
     {
+        shellStopped(false);
         // Painters the shell launched end by their process ids.
         for (const qint64 pid : otherPainters())
             ::kill(pid_t(pid), SIGKILL);
@@ -169,6 +170,13 @@ protected:
                 xcb_ewmh_connection_wipe(&ewmh_);
             xcb_disconnect(connection_);
         }
+    }
+
+    // Holds the shell up (SIGSTOP) or lets it go on.
+    void shellStopped(bool stopped)
+    {
+        if (shell_.state() == QProcess::Running)
+            ::kill(pid_t(shell_.processId()), stopped ? SIGSTOP : SIGCONT);
     }
 
     static void writeFile(const QString& path, const QByteArray& contents)
@@ -497,8 +505,11 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
     EXPECT_FALSE(peerWindows().contains(windows_.at(0)));
 
     // A middle click on the button of the running program opens a new window of it: a new
-    // launch of its desktop entry. The pointer rests on the button first, as a person's does,
-    // until the card is up again.
+    // launch of its desktop entry. The pointer goes from the card to the button and presses
+    // while the shell is held up (stopped, as a loaded machine may keep it for a while): the
+    // shell hears the press before it has looked at the pointer again, and acts on the button
+    // pressed all the same.
+    shellStopped(true);
     movePointer(*button);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
@@ -508,6 +519,7 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         },
         testing_support::managerBound));
     middleClick();
+    shellStopped(false);
     EXPECT_TRUE(testing_support::waitUntil([&] { return otherPainters().size() == 1; },
                                            testing_support::managerBound))
         << "the shell said " << shell_.readAll().toStdString();
