@@ -318,6 +318,21 @@ protected:
         return hidden;
     }
 
+    // Whether the shell has painted its settings page in the window: most of it is light, where
+    // a window not painted yet shows what was there before (the black root, other windows).
+    bool showsPage(xcb_window_t window)
+    {
+        const QImage picture = grab(placeOf(window));
+        int light = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::min({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) > 200)
+                    ++light;
+        }
+        return !picture.isNull() && light > picture.width() * picture.height() / 2;
+    }
+
     // Where a client window's contents are on the screen.
     QRect placeOf(xcb_window_t window)
     {
@@ -554,10 +569,14 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         testing_support::managerBound))
         << "no settings window; the shell said " << shell_.readAll().toStdString();
 
-    // The shell brings the window forward as it shows it: once that is done, a minimise cannot
-    // be undone by an activation arriving late.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return isActive(*settings); },
-                                           testing_support::managerBound))
+    // The shell raises and activates the window it shows, and a raise or an activation that
+    // reaches the manager after the minimise undoes it. The manager makes a new window active
+    // by itself, long before a busy shell may send those; the shell paints its window after
+    // them, so once the page shows, they are with the manager before the test's minimise. A
+    // person minimises a window they have seen come up too.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return isActive(*settings) && showsPage(*settings); },
+        testing_support::managerBound))
         << "the settings window did not come forward";
     // Minimised as its own button does (WM_CHANGE_STATE to iconic).
     xcb_client_message_event_t iconify{};
