@@ -225,18 +225,18 @@ bool BarMiddleClick::handles(QPointF point)
 
 void BarMiddleClick::perform(QPointF point)
 {
+    const QPointF inQt = flipped(point, Coords::primaryHeight());
     // The card may have gone since the tap's thread asked: its frame is read again.
     if (card_) {
         if (const std::optional<QRectF> card = card_->shownFrame()) {
-            if (card->contains(flipped(point, Coords::primaryHeight()))) {
-                card_->closeHoveredItem();
+            if (card->contains(inQt)) {
+                card_->closeItemAt(inQt);
                 return;
             }
         }
     }
     // A busy main thread may run this before the poll has seen the pointer on the button.
-    const std::optional<QString> pressed =
-        tracker_.entryAt(flipped(point, Coords::primaryHeight()));
+    const std::optional<QString> pressed = tracker_.entryAt(inQt);
     if (!pressed)
         return;
     const std::optional<TaskbarApp> app = model_.entry(*pressed);

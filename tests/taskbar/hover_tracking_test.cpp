@@ -296,9 +296,9 @@ TEST_F(HoverTrackingTest, ABarThatMovedWakesThePollWhereItIsNow)
 class MiddleClickTest : public HoverTrackingTest, public MiddleClickCard {
 public:
     std::optional<QRectF> shownFrame() const override { return cardFrame; }
-    bool closeHoveredItem() override
+    bool closeItemAt(QPointF point) override
     {
-        seen << QStringLiteral("close row");
+        seen << QStringLiteral("close row at %1, %2").arg(point.x()).arg(point.y());
         return true;
     }
     void hideNow() override { seen << QStringLiteral("hide card"); }
@@ -359,7 +359,7 @@ TEST_F(MiddleClickTest, ClicksCloseARowOpenAWindowOrLaunch)
     // The card over the bar in Qt's space, y 656 to 846: y 150 of the screen space is on it.
     cardFrame = QRectF(0, 656, 252, 190);
     click_.perform(QPointF(20, 150));
-    EXPECT_EQ(std::exchange(seen, {}), QStringList{"close row"});
+    EXPECT_EQ(std::exchange(seen, {}), QStringList{"close row at 20, 750"});
 
     // A press on a bar where no button is under the pointer: nothing.
     cardFrame.reset();
