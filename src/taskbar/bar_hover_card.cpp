@@ -486,8 +486,19 @@ std::optional<QRectF> BarHoverCard::shownFrame() const
     return surface_->frame();
 }
 
-bool BarHoverCard::closeHoveredItem()
+bool BarHoverCard::closeItemAt(QPointF point)
 {
+    // The press may come before the card has heard the pointer move to another tile (a busy
+    // main thread): the tile at its point counts, not the one hovered last.
+    if (const std::optional<QString> id = surface_ ? surface_->itemAt(point) : std::nullopt) {
+        const QList<WindowItem>& items = model_.items();
+        const auto found = std::find_if(items.cbegin(), items.cend(),
+                                        [&](const WindowItem& item) { return item.id == *id; });
+        if (found == items.cend())
+            return false;
+        close(*found);
+        return true;
+    }
     if (!hoveredItem_)
         return false;
     const WindowItem item = *hoveredItem_;

@@ -101,6 +101,13 @@ public:
     // Takes the frame where it is.
     virtual void setFrame(const QRectF& frame) = 0;
     virtual void orderOut() = 0;
+    // The id of the window whose tile or row is at `point` (Qt's space); none where the surface
+    // cannot tell.
+    virtual std::optional<QString> itemAt(QPointF point) const
+    {
+        Q_UNUSED(point);
+        return std::nullopt;
+    }
 };
 
 // The card above a hovered taskbar button: the application's windows (thumbnails, or rows when
@@ -157,7 +164,7 @@ public:
 
     // The middle click's view of the card.
     std::optional<QRectF> shownFrame() const override;
-    bool closeHoveredItem() override;
+    bool closeItemAt(QPointF point) override;
     void hideNow() override { hide(); }
 
     PreviewModel& model() { return model_; }

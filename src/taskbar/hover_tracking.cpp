@@ -166,6 +166,14 @@ std::optional<std::pair<QString, QString>> HoverTracker::hit(QPointF pointer) co
     return std::pair{key, QString()};
 }
 
+std::optional<QString> HoverTracker::entryAt(QPointF point) const
+{
+    const std::optional<std::pair<QString, QString>> found = hit(point);
+    if (!found || found->second.isEmpty())
+        return std::nullopt;
+    return found->second;
+}
+
 void HoverTracker::tick()
 {
     const QPointF pointer = platform::Platform::current().pointer().location();
@@ -217,19 +225,21 @@ bool BarMiddleClick::handles(QPointF point)
 
 void BarMiddleClick::perform(QPointF point)
 {
+    const QPointF inQt = flipped(point, Coords::primaryHeight());
     // The card may have gone since the tap's thread asked: its frame is read again.
     if (card_) {
         if (const std::optional<QRectF> card = card_->shownFrame()) {
-            if (card->contains(flipped(point, Coords::primaryHeight()))) {
-                card_->closeHoveredItem();
+            if (card->contains(inQt)) {
+                card_->closeItemAt(inQt);
                 return;
             }
         }
     }
-    const std::optional<QString>& current = tracker_.current();
-    if (!current)
+    // A busy main thread may run this before the poll has seen the pointer on the button.
+    const std::optional<QString> pressed = tracker_.entryAt(inQt);
+    if (!pressed)
         return;
-    const std::optional<TaskbarApp> app = model_.entry(*current);
+    const std::optional<TaskbarApp> app = model_.entry(*pressed);
     if (!app)
         return;
     if (card_)

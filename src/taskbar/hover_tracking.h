@@ -89,6 +89,8 @@ public:
     // The bar's button frames, only those it shows when it told which.
     QHash<QString, QRectF> shownFrames(const QString& panelKey) const;
     const std::optional<QString>& current() const { return current_; }
+    // The entry whose button is at `point` (Qt's space) now, whatever the poll last saw.
+    std::optional<QString> entryAt(QPointF point) const;
     bool isPolling() const { return timer_ != platform::TimerId::none; }
 
     // Event tap thread: a move onto a bar wakes the resting poll.
@@ -132,16 +134,18 @@ public:
 
     // The card's frame in Qt's space while it is shown.
     virtual std::optional<QRectF> shownFrame() const = 0;
-    // Closes the window under the pointer, when there is one; whether there was.
-    virtual bool closeHoveredItem() = 0;
+    // Closes the window whose tile or row is at `point` (Qt's space), else the one the card last
+    // saw under the pointer, when there is one; whether there was.
+    virtual bool closeItemAt(QPointF point) = 0;
     virtual void hideNow() = 0;
 };
 
 // Middle clicks on the bars and the hover card. The event tap asks `handles` on its own thread,
 // which reads only the frames stored under the lock; `perform` then runs on the main thread: on
-// the card it closes the window row under the pointer, on a bar's button it opens a new window
-// of the application (or launches it when it is not running). Points and stored frames are in
-// the screen space (y up from the primary screen's bottom left).
+// the card it closes the window whose tile or row the press landed on, on a bar's button (the
+// one under the press, which the poll may not have reached yet) it opens a new window of the
+// application (or launches it when it is not running). Points and stored frames are in the
+// screen space (y up from the primary screen's bottom left).
 class BarMiddleClick final : public TaskbarMiddleClick {
 public:
     BarMiddleClick(TaskbarModel& model, HoverTracker& tracker);

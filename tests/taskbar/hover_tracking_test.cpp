@@ -296,9 +296,9 @@ TEST_F(HoverTrackingTest, ABarThatMovedWakesThePollWhereItIsNow)
 class MiddleClickTest : public HoverTrackingTest, public MiddleClickCard {
 public:
     std::optional<QRectF> shownFrame() const override { return cardFrame; }
-    bool closeHoveredItem() override
+    bool closeItemAt(QPointF point) override
     {
-        seen << QStringLiteral("close row");
+        seen << QStringLiteral("close row at %1, %2").arg(point.x()).arg(point.y());
         return true;
     }
     void hideNow() override { seen << QStringLiteral("hide card"); }
@@ -359,7 +359,7 @@ TEST_F(MiddleClickTest, ClicksCloseARowOpenAWindowOrLaunch)
     // The card over the bar in Qt's space, y 656 to 846: y 150 of the screen space is on it.
     cardFrame = QRectF(0, 656, 252, 190);
     click_.perform(QPointF(20, 150));
-    EXPECT_EQ(std::exchange(seen, {}), QStringList{"close row"});
+    EXPECT_EQ(std::exchange(seen, {}), QStringList{"close row at 20, 750"});
 
     // A press on a bar where no button is under the pointer: nothing.
     cardFrame.reset();
@@ -382,6 +382,26 @@ TEST_F(MiddleClickTest, ClicksCloseARowOpenAWindowOrLaunch)
     EXPECT_EQ(workspace().launches().size(), 1);
     ASSERT_TRUE(workspace().frontmostApplication());
     EXPECT_EQ(workspace().frontmostApplication()->processId, 10);
+}
+
+// A busy shell hears the press before its poll has seen the pointer reach the button: the press
+// goes to the button it landed on, not to the one the poll saw last, nor to none.
+TEST_F(MiddleClickTest, APressBeforeThePollActsOnTheButtonUnderIt)
+{
+    click_.setCard(this);
+    click_.setBarFrames({QRectF(0, 0, 1440, 48)});
+    pointAt(20);
+    ASSERT_EQ(tracker_.current(), hoverEditor);
+    click_.perform(QPointF(120, 20));
+    ASSERT_EQ(workspace().launches().size(), 1);
+    EXPECT_EQ(workspace().launches().first().bundleIdentifier, hoverPlayer);
+
+    pointAt(20, -300);
+    ASSERT_FALSE(tracker_.current());
+    click_.perform(QPointF(20, 20));
+    ASSERT_TRUE(workspace().frontmostApplication());
+    EXPECT_EQ(workspace().frontmostApplication()->processId, 10);
+    EXPECT_EQ(seen, QStringList({"hide card", "hide card"}));
 }
 
 } // namespace

@@ -152,6 +152,7 @@ protected:
 
     void TearDown() override
     {
+        shellStopped(false);
         // Painters the shell launched end by their process ids.
         for (const qint64 pid : otherPainters())
             ::kill(pid_t(pid), SIGKILL);
@@ -169,6 +170,13 @@ protected:
                 xcb_ewmh_connection_wipe(&ewmh_);
             xcb_disconnect(connection_);
         }
+    }
+
+    // Holds the shell up (SIGSTOP) or lets it go on.
+    void shellStopped(bool stopped)
+    {
+        if (shell_.state() == QProcess::Running)
+            ::kill(pid_t(shell_.processId()), stopped ? SIGSTOP : SIGCONT);
     }
 
     static void writeFile(const QString& path, const QByteArray& contents)
@@ -308,6 +316,21 @@ protected:
                       ewmh_._NET_WM_STATE_HIDDEN) != states.atoms + states.atoms_len;
         xcb_ewmh_get_atoms_reply_wipe(&states);
         return hidden;
+    }
+
+    // Whether the shell has painted its settings page in the window: most of it is light, where
+    // a window not painted yet shows what was there before (the black root, other windows).
+    bool showsPage(xcb_window_t window)
+    {
+        const QImage picture = grab(placeOf(window));
+        int light = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::min({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) > 200)
+                    ++light;
+        }
+        return !picture.isNull() && light > picture.width() * picture.height() / 2;
     }
 
     // Where a client window's contents are on the screen.
@@ -497,8 +520,11 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
     EXPECT_FALSE(peerWindows().contains(windows_.at(0)));
 
     // A middle click on the button of the running program opens a new window of it: a new
-    // launch of its desktop entry. The pointer rests on the button first, as a person's does,
-    // until the card is up again.
+    // launch of its desktop entry. The pointer goes from the card to the button and presses
+    // while the shell is held up (stopped, as a loaded machine may keep it for a while): the
+    // shell hears the press before it has looked at the pointer again, and acts on the button
+    // pressed all the same.
+    shellStopped(true);
     movePointer(*button);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
@@ -508,6 +534,7 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         },
         testing_support::managerBound));
     middleClick();
+    shellStopped(false);
     EXPECT_TRUE(testing_support::waitUntil([&] { return otherPainters().size() == 1; },
                                            testing_support::managerBound))
         << "the shell said " << shell_.readAll().toStdString();
@@ -542,10 +569,14 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         testing_support::managerBound))
         << "no settings window; the shell said " << shell_.readAll().toStdString();
 
-    // The shell brings the window forward as it shows it: once that is done, a minimise cannot
-    // be undone by an activation arriving late.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return isActive(*settings); },
-                                           testing_support::managerBound))
+    // The shell raises and activates the window it shows, and a raise or an activation that
+    // reaches the manager after the minimise undoes it. The manager makes a new window active
+    // by itself, long before a busy shell may send those; the shell paints its window after
+    // them, so once the page shows, they are with the manager before the test's minimise. A
+    // person minimises a window they have seen come up too.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return isActive(*settings) && showsPage(*settings); },
+        testing_support::managerBound))
         << "the settings window did not come forward";
     // Minimised as its own button does (WM_CHANGE_STATE to iconic).
     xcb_client_message_event_t iconify{};

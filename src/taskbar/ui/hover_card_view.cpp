@@ -330,6 +330,22 @@ void HoverCardWindow::setFrame(const QRectF& frame)
     setGeometry(frame.toAlignedRect());
 }
 
+std::optional<QString> HoverCardWindow::itemAt(QPointF point) const
+{
+    const QPoint global = point.toPoint();
+    // Only the part of a row that shows counts: a list scrolls inside the card.
+    const auto under = [&](const QWidget* item) {
+        return item->isVisible() && item->visibleRegion().contains(item->mapFromGlobal(global));
+    };
+    for (const WindowCard* tile : view_->tiles())
+        if (under(tile))
+            return tile->item().id;
+    for (const PreviewRow* row : view_->rows())
+        if (under(row))
+            return row->item().id;
+    return std::nullopt;
+}
+
 void HoverCardWindow::resizeEvent(QResizeEvent*)
 {
     setMask(cardShape(size(), cardRadius(view_->layout())));

@@ -92,6 +92,7 @@ public:
     void showAt(const QRectF& frame) override;
     void setFrame(const QRectF& frame) override;
     void orderOut() override { hide(); }
+    std::optional<QString> itemAt(QPointF point) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,4 +1,6 @@
 // The hover card's views over the card's model, with offscreen pictures to look at.
+#include "platform/displays.h"
+#include "platform/platform.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
@@ -129,6 +131,48 @@ TEST_F(HoverCardViewTest, RowsForManyWindowsAndAClickOnTheCloseButtonOnlyCloses)
     ASSERT_EQ(card_.model().items().size(), 16);
     for (const WindowItem& item : card_.model().items())
         EXPECT_NE(item.title, closed);
+}
+
+// A middle press on a tile closes that tile's window, even when the card has not yet heard the
+// pointer leave the tile it was over before (a busy shell); in a list, a row's likewise.
+TEST_F(HoverCardViewTest, AMiddlePressClosesTheWindowItLandedOn)
+{
+    click_.setCard(&card_);
+    for (const int count : {3, 16}) {
+        SCOPED_TRACE(count);
+        QList<quint32> opened;
+        for (int i = 0; i < count; ++i)
+            opened << open(10, QStringLiteral("Page %1 of %2").arg(i + 1).arg(count));
+        showCard();
+        HoverCardView& view = window_->view();
+        QList<QWidget*> items;
+        for (WindowCard* tile : view.tiles())
+            items.append(tile);
+        for (PreviewRow* row : view.rows())
+            items.append(row);
+        ASSERT_EQ(items.size(), count);
+        const auto itemOf = [](QWidget* widget) {
+            if (auto* tile = qobject_cast<WindowCard*>(widget))
+                return tile->item();
+            return qobject_cast<PreviewRow*>(widget)->item();
+        };
+        const WindowItem hovered = itemOf(items.at(0));
+        const WindowItem pressed = itemOf(items.at(1));
+        card_.setHoveredItem(hovered, true);
+        const QPointF at = items.at(1)->mapToGlobal(items.at(1)->rect().center());
+        const double primary =
+            platform::Platform::current().displays().screens().first().frame.height();
+        click_.perform(BarMiddleClick::flipped(at, primary));
+        QCoreApplication::processEvents();
+        QStringList left;
+        for (const WindowItem& item : card_.model().items())
+            left << item.title;
+        EXPECT_FALSE(left.contains(pressed.title)) << left.join(u',').toStdString();
+        EXPECT_TRUE(left.contains(hovered.title));
+        card_.hideNow();
+        for (const quint32 number : std::as_const(opened))
+            windows().removeWindow(number);
+    }
 }
 
 // A title of 10,000 characters with control characters in it: a tile with the icon and a
