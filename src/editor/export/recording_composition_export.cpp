@@ -2,141 +2,20 @@
 
 #include "editor/composition/recording_composition_media.h"
 #include "editor/composition/recording_compositor.h"
+#include "editor/export/recording_export_order.h"
 #include "editor/recording_editor_model.h"
 #include "editor/composition/recording_playback.h"
 #include "editor/recording_canvas_layout.h"
 #include "editor/composition/recording_video_composition.h"
 
 #include <QJsonObject>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 namespace {
-
-// The order in which an export's frames read their source pictures. The frames are composed on
-// several threads at once, but each track's pictures are fetched in the order of the output:
-// a fetcher reading forward never has to go back for a frame a later one passed. The frames
-// announced (`coming`) are drawn in their order: one starts drawing only once every frame
-// announced before it has started, and asks for a track's picture only once every frame before
-// it has had that track's picture or has finished. A frame never waits for a later one, and
-// the compositor takes its requests in the order they start, so no frame waits on a frame
-// that is not being drawn. Frames not announced wait for nothing.
-class ExportReadingOrder final {
-public:
-    void coming(double time)
-    {
-        const std::lock_guard guard(lock_);
-        pending_.try_emplace(time);
-    }
-
-    // Waits until the frames announced before `time` have started; false when `gaveUp` says so
-    // first.
-    bool awaitStart(double time, const std::function<bool()>& gaveUp)
-    {
-        std::unique_lock lock(lock_);
-        return waitFor(lock, time, gaveUp, [](const Pending& earlier) { return earlier.started; });
-    }
-    void started(double time) { mark(time, [](Pending& frame) { frame.started = true; }); }
-
-    bool awaitPicture(double time, qint32 track, const std::function<bool()>& gaveUp)
-    {
-        std::unique_lock lock(lock_);
-        return waitFor(lock, time, gaveUp, [&](const Pending& earlier) { return earlier.fetched.count(track) > 0; });
-    }
-    void fetched(double time, qint32 track) { mark(time, [&](Pending& frame) { frame.fetched.insert(track); }); }
-
-    void finished(double time)
-    {
-        {
-            const std::lock_guard guard(lock_);
-            pending_.erase(time);
-        }
-        changed_.notify_all();
-    }
-
-    // Makes every wait ask its `gaveUp` again.
-    void wake()
-    {
-        { const std::lock_guard guard(lock_); }
-        changed_.notify_all();
-    }
-
-private:
-    struct Pending {
-        bool started = false;
-        std::set<qint32> fetched;
-    };
-
-    template <typename Done>
-    bool waitFor(std::unique_lock<std::mutex>& lock, double time, const std::function<bool()>& gaveUp, Done done)
-    {
-        if (!pending_.count(time))
-            return true;
-        bool stop = false;
-        changed_.wait(lock, [&] {
-            stop = gaveUp();
-            return stop || std::all_of(pending_.begin(), pending_.lower_bound(time),
-                                       [&](const auto& earlier) { return done(earlier.second); });
-        });
-        return !stop;
-    }
-
-    template <typename Change>
-    void mark(double time, Change change)
-    {
-        {
-            const std::lock_guard guard(lock_);
-            const auto found = pending_.find(time);
-            if (found == pending_.end())
-                return;
-            change(found->second);
-        }
-        changed_.notify_all();
-    }
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::map<double, Pending> pending_;
-};
-
-// The composition's pictures, fetched in the reading order.
-class OrderedFrames final : public RecordingFrameSource {
-public:
-    OrderedFrames(std::shared_ptr<RecordingCompositionFrames> frames, ExportReadingOrder& order)
-        : frames_(std::move(frames)), order_(order)
-    {}
-
-    std::optional<QImage> picture(qint32 track, double time, quint64 generation) override
-    {
-        if (!order_.awaitPicture(time, track, [&] { return generation < cancelled_.load(); }))
-            return std::nullopt;
-        std::optional<QImage> picture = frames_->picture(track, time, generation);
-        order_.fetched(time, track);
-        return picture;
-    }
-
-    void cancel(quint64 generation) override
-    {
-        quint64 seen = cancelled_.load();
-        while (seen < generation && !cancelled_.compare_exchange_weak(seen, generation)) {
-        }
-        frames_->cancel(generation);
-        order_.wake();
-    }
-
-private:
-    std::shared_ptr<RecordingCompositionFrames> frames_;
-    ExportReadingOrder& order_;
-    std::atomic<quint64> cancelled_{0};
-};
 
 class CompositionExportSource final : public RecordingExportSource {
 public:
@@ -159,7 +38,7 @@ public:
         options.preview = false;
         composition_ = RecordingPlayback::videoComposition(*media_, made_, canvas, effects, options);
         if (composition_)
-            compositor_ = std::make_unique<RecordingCompositor>(std::make_shared<OrderedFrames>(frames_, order_));
+            compositor_ = std::make_unique<RecordingCompositor>(std::make_shared<RecordingOrderedFrames>(frames_, order_));
     }
 
     bool hasPicture() const override { return bool(compositor_); }
@@ -223,30 +102,12 @@ public:
     void coming(double time) override { order_.coming(time); }
 
 private:
-    // The frame at `time` drawn by the compositor, its drawing started in the reading order.
     RecordingCompositor::Frame render(double time)
     {
-        const auto done = qScopeGuard([&] { order_.finished(time); });
-        if (!order_.awaitStart(time, [&] { return cancelled_.load(); })) {
-            RecordingCompositor::Frame cancelled;
-            cancelled.status = RecordingCompositor::Frame::Status::cancelled;
-            return cancelled;
-        }
-        std::mutex doneLock;
-        std::condition_variable doneWake;
-        std::optional<RecordingCompositor::Frame> result;
-        compositor_->start(composition_, time, [&](RecordingCompositor::Frame frame) {
-            const std::lock_guard guard(doneLock);
-            result = std::move(frame);
-            doneWake.notify_all();
-        });
-        order_.started(time);
-        std::unique_lock lock(doneLock);
-        doneWake.wait(lock, [&] { return result.has_value(); });
-        return std::move(*result);
+        return order_.render(*compositor_, composition_, time, [this] { return cancelled_.load(); });
     }
 
-    ExportReadingOrder order_;
+    RecordingExportOrder order_;
     // Before the frames and the mixer, which read it: a cancel stops their files' reading.
     std::atomic<bool> cancelled_{false};
     std::shared_ptr<const RecordingMedia> media_;
