@@ -9,15 +9,10 @@
 
 #include <atomic>
 #include <cmath>
-#include <csignal>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -116,43 +111,10 @@ TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
     ASSERT_EQ(test_media::writeCodedMovie(moviePath, movieFrames), QString());
     QFile movieFile(moviePath);
     ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
-    const QByteArray movie = movieFile.readAll();
     const QString pipePath = QDir(folder.path()).filePath("recording.mov");
-    const QByteArray pipeName = QFile::encodeName(pipePath);
-    ASSERT_EQ(mkfifo(pipeName.constData(), 0600), 0);
-
-    // Far more than the reader takes to stop, and less than the box it is in.
-    constexpr qint64 feedLimit = qint64(4) << 30;
-    std::atomic<bool> stopped = false;
-    std::atomic<qint64> fed = 0;
-    std::thread writer([&] {
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const int pipe = ::open(pipeName.constData(), O_WRONLY);
-        if (pipe < 0)
-            return;
-        auto put = [&](const QByteArray& bytes) {
-            for (qsizetype at = 0; at < bytes.size();) {
-                const ssize_t wrote = ::write(pipe, bytes.constData() + at, size_t(bytes.size() - at));
-                if (wrote <= 0)
-                    return false;
-                at += wrote;
-            }
-            return true;
-        };
-        // A free box of 64-bit size, a terabyte long.
-        bool going = put(movie) && put(QByteArray("\0\0\0\1free\0\0\1\0\0\0\0\0", 16));
-        const QByteArray zeros(256 * 1024, '\0');
-        while (going && !stopped && fed < feedLimit) {
-            going = put(zeros);
-            fed += zeros.size();
-        }
-        ::close(pipe);
-    });
+    test_media::PipedMovie piped(pipePath, movieFile.readAll());
+    ASSERT_TRUE(piped.isMade());
     std::atomic<bool> cancelled = false;
-    std::atomic<qint64> fedWhenStopped = 0;
     [&] {
         media::TrackDecoder decoder(pipePath, AVMEDIA_TYPE_VIDEO, 0, 0, &cancelled, GetParam().threading);
         ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
@@ -162,21 +124,19 @@ TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
                 ++given;
         });
         // Once the reading is well into the box, it is stopped.
-        const bool intoTheBox = testing_support::waitUntil([&] { return fed.load() > (qint64(64) << 20); },
+        const bool intoTheBox = testing_support::waitUntil([&] { return piped.fed() > (qint64(64) << 20); },
                                                            std::chrono::seconds(60));
         if (GetParam().byCancel)
             cancelled = true;
         else
             decoder.interrupt();
         reader.join();
-        fedWhenStopped = fed.load();
+        // Stopped long before the writer's limit.
+        EXPECT_FALSE(piped.fedToTheLimit());
         EXPECT_TRUE(intoTheBox);
         EXPECT_GE(given.load(), movieFrames - media::TrackDecoder::frameThreads());
         EXPECT_FALSE(decoder.next(nullptr));
     }();
-    stopped = true;
-    writer.join();
-    EXPECT_LT(fedWhenStopped.load(), feedLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TrackDecoderThreadingTest, testing::Values(Threading::slices, Threading::frames),
