@@ -40,7 +40,8 @@ public:
     // project knows it (0: unknown): a file whose pictures end well before it is damaged.
     // `cancelled` (may be null): the cancel flag of the job the pictures are for; once set, the
     // file's opening and reading give up. `forward`: the pictures are asked for in order (an
-    // export), so the decoder decodes several at once, on frame threads.
+    // export), so the decoder decodes several at once, on frame threads (its codec then holds up
+    // to media::TrackDecoder::frameThreads() pictures more).
     explicit RecordingFrameFetcher(const QString& path, int nth = 0, double expected = 0,
                                    const std::atomic<bool>* cancelled = nullptr, bool forward = false);
     ~RecordingFrameFetcher();
