@@ -376,6 +376,42 @@ bool runFfmpeg(const QStringList& arguments)
     return program.waitForFinished(600'000) && program.exitCode() == 0;
 }
 
+// The export of `job` (an MP4 of `movie`) beside the program's fps+scale+pad of the same movie.
+struct Mp4BesideFfmpeg {
+    double ours = 0;
+    double theirs = 0;
+    double oursProcessor = 0;
+    double theirsProcessor = 0;
+
+    void report(benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "export_s"] = ours;
+        state.counters[prefix + "ffmpeg_s"] = theirs;
+        state.counters[prefix + "export_vs_ffmpeg"] = ours > 0 ? theirs / ours : 0;
+        // The same in processor seconds, which a busy machine moves less.
+        state.counters[prefix + "export_cpu_vs_ffmpeg"] = oursProcessor > 0 ? theirsProcessor / oursProcessor : 0;
+    }
+};
+
+Mp4BesideFfmpeg mp4BesideFfmpeg(const RecordingExportJob& job, const QString& movie, const QString& ourFile,
+                                const QString& theirFile)
+{
+    Mp4BesideFfmpeg figures;
+    const double ownBefore = processorSeconds(RUSAGE_SELF);
+    figures.ours = timed([&] { return !RecordingExporter(job).exportTo(ourFile); });
+    figures.oursProcessor = processorSeconds(RUSAGE_SELF) - ownBefore;
+    const QString rate = QString::number(job.settings.videoBitRate(QSizeF(1920, 1080)));
+    const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
+    figures.theirs = timed([&] {
+        return runFfmpeg({"-i", movie, "-vf",
+                          "fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2",
+                          "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
+                          "-c:a", "aac", "-b:a", "160k", theirFile});
+    });
+    figures.theirsProcessor = processorSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    return figures;
+}
+
 void BM_ExportBesideFfmpeg(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
@@ -388,22 +424,12 @@ void BM_ExportBesideFfmpeg(benchmark::State& state)
         state.SkipWithError("the source movie could not be made");
         return;
     }
-    double ours = 0, theirs = 0, oursProcessor = 0, theirsProcessor = 0, gifOurs = 0, gifTheirs = 0, soundOurs = 0, soundTheirs = 0, estimate = 0;
+    double gifOurs = 0, gifTheirs = 0, soundOurs = 0, soundTheirs = 0, estimate = 0;
+    Mp4BesideFfmpeg mp4Figures;
     for (auto _ : state) {
         const RecordingExportJob mp4 = benchJob(movie, 30, RecordingExportSettings::Format::mp4);
         const QString mp4Out = folder.filePath("ours.mp4");
-        const double ownBefore = processorSeconds(RUSAGE_SELF);
-        ours = timed([&] { return !RecordingExporter(mp4).exportTo(mp4Out); });
-        oursProcessor = processorSeconds(RUSAGE_SELF) - ownBefore;
-        const QString rate = QString::number(mp4.settings.videoBitRate(QSizeF(1920, 1080)));
-        const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
-        theirs = timed([&] {
-            return runFfmpeg({"-i", movie, "-vf",
-                              "fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2",
-                              "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
-                              "-c:a", "aac", "-b:a", "160k", folder.filePath("theirs.mp4")});
-        });
-        theirsProcessor = processorSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        mp4Figures = mp4BesideFfmpeg(mp4, movie, mp4Out, folder.filePath("theirs.mp4"));
         RecordingExporter estimator(mp4);
         const std::atomic<bool> cancelled{false};
         const auto measured = RecordingExportEstimate::measure(estimator, cancelled);
@@ -424,16 +450,36 @@ void BM_ExportBesideFfmpeg(benchmark::State& state)
                               folder.filePath("theirs.m4a")});
         });
     }
-    state.counters["export_s"] = ours;
-    state.counters["ffmpeg_s"] = theirs;
-    state.counters["export_vs_ffmpeg"] = ours > 0 ? theirs / ours : 0;
-    // The same in processor seconds, which a busy machine moves less.
-    state.counters["export_cpu_vs_ffmpeg"] = oursProcessor > 0 ? theirsProcessor / oursProcessor : 0;
+    mp4Figures.report(state, "");
     state.counters["gif_vs_ffmpeg"] = gifOurs > 0 ? gifTheirs / gifOurs : 0;
     state.counters["m4a_vs_ffmpeg"] = soundOurs > 0 ? soundTheirs / soundOurs : 0;
     state.counters["estimate_vs_size"] = estimate;
 }
 BENCHMARK(BM_ExportBesideFfmpeg)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `recorded_export_vs_ffmpeg` (goal ≥ 0.9) and `recorded_export_cpu_vs_ffmpeg`: the same MP4
+// export of a 30 s screen movie at 60 fps as the recorder writes it (real-time H.264, one slice a
+// picture, its pieces joined), of a 1280 × 720 screen and of a 1920 × 1080 one (the argument).
+void BM_RecordingExportBesideFfmpeg(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        state.SkipWithError("the ffmpeg program is not installed: nothing to compare with");
+        return;
+    }
+    QTemporaryDir folder;
+    const QSize screen(int(state.range(0)) * 16 / 9, int(state.range(0)));
+    const QString movie = editor_bench::recordedMovie(folder.path(), 30, screen);
+    if (movie.isEmpty()) {
+        state.SkipWithError("the source movie could not be made");
+        return;
+    }
+    Mp4BesideFfmpeg figures;
+    for (auto _ : state)
+        figures = mp4BesideFfmpeg(benchJob(movie, 30, RecordingExportSettings::Format::mp4, screen), movie,
+                                  folder.filePath("ours.mp4"), folder.filePath("theirs.mp4"));
+    figures.report(state, "recorded_");
+}
+BENCHMARK(BM_RecordingExportBesideFfmpeg)->Arg(720)->Arg(1080)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A generated 1080p picture per frame, cheap to make, so the export's own memory shows.
 class BenchPatternSource final : public RecordingExportSource {

@@ -2,7 +2,9 @@
 
 // The movies and the memory figure the editor's benchmarks share.
 #include "media/filter_source.h"
+#include "media/fragmented_movie.h"
 #include "media/media_samples.h"
+#include "media/movie_join.h"
 #include "media/movie_writer.h"
 
 #include <QDir>
@@ -46,6 +48,63 @@ inline QString benchMovie(const QString& folder, double seconds, QSize size = QS
         }
     }
     return writer->finish(&error) ? path : QString();
+}
+
+// A screen movie as the recorder leaves it in a project: its pictures written as the recorder
+// writes a take's screen piece (real-time H.264, the recorder's bit rate and key interval, one
+// slice a picture), its sound (a tone) as a take's sound piece, both joined into one QuickTime
+// movie as a finished take is. Written once per folder.
+inline QString recordedMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720), int fps = 60)
+{
+    const QDir into(folder);
+    const QString path = into.filePath(
+        QStringLiteral("recorded-%1-%2-%3.mov").arg(seconds).arg(size.height()).arg(fps));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString screenPiece = into.filePath(QStringLiteral("piece-screen.mov"));
+    const QString soundPiece = into.filePath(QStringLiteral("piece-sound.mov"));
+    media::VideoEncoding encoding;
+    encoding.width = size.width();
+    encoding.height = size.height();
+    encoding.fps = fps;
+    encoding.bitRate = qint64(size.width()) * size.height() * 6;
+    encoding.keyIntervalSeconds = 2;
+    QString error;
+    auto screen = media::FragmentedMovie::createVideo(screenPiece, encoding, &error);
+    auto sound = media::FragmentedMovie::createSound(soundPiece, media::SoundEncoding{}, &error);
+    media::FilterSource video(
+        QStringLiteral("testsrc2=size=%1x%2:rate=%3,format=bgra").arg(size.width()).arg(size.height()).arg(fps),
+        false);
+    media::FilterSource tone(QStringLiteral("sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo"), true);
+    if (!screen || !sound || !video.isValid() || !tone.isValid())
+        return {};
+    screen->warm();
+    const qint64 frames = qint64(seconds * fps);
+    qint64 soundFrames = 0;
+    for (qint64 i = 0; i < frames; ++i) {
+        media::FramePtr frame = video.next();
+        if (!frame || !screen->writePicture(*frame, i * 1'000'000'000 / fps, &error))
+            return {};
+        while (soundFrames < (i + 1) * 48000 / fps) {
+            media::FramePtr block = tone.nextSound(1024);
+            if (!block || !sound->writeSound(*block, &error))
+                return {};
+            soundFrames += block->nb_samples;
+        }
+    }
+    const qint64 end = frames * 1'000'000'000 / fps;
+    if (!screen->finish(end, &error) || !sound->finish(end, &error))
+        return {};
+    media::JoinRequest join;
+    join.output = path;
+    join.quickTime = true;
+    join.length = seconds;
+    join.video = {media::JoinPiece{screenPiece}};
+    join.sounds = {{media::JoinPiece{soundPiece}}};
+    const media::JoinResult joined = media::joinMovie(join);
+    QFile::remove(screenPiece);
+    QFile::remove(soundPiece);
+    return joined.ok ? path : QString();
 }
 
 inline qint64 residentMegabytes()

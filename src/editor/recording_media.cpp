@@ -179,7 +179,8 @@ RecordingMedia::Music RecordingMedia::read(const RecordingMusic& music, const QS
         result.problem = Music::Problem::missing;
         return result;
     }
-    media::TrackDecoder probe(result.path, AVMEDIA_TYPE_AUDIO, 0, 0, nullptr, media::Container::soundFile);
+    media::TrackDecoder probe(result.path, AVMEDIA_TYPE_AUDIO, 0, 0, nullptr,
+                                    media::TrackDecoder::Threading::slices, media::Container::soundFile);
     if (!probe.isOpen() || !(probe.duration() > 0) || !std::isfinite(probe.duration())) {
         Log::error(QStringLiteral("Editor: the Audio track's file can't be read"));
         result.problem = Music::Problem::damaged;

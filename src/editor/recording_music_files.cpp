@@ -59,7 +59,8 @@ bool isAudio(const QString& path)
 
 std::variant<double, Problem> length(const QString& path)
 {
-    const media::TrackDecoder probe(path, AVMEDIA_TYPE_AUDIO, 0, 0, nullptr, media::Container::soundFile);
+    const media::TrackDecoder probe(path, AVMEDIA_TYPE_AUDIO, 0, 0, nullptr,
+                                    media::TrackDecoder::Threading::slices, media::Container::soundFile);
     const double seconds = probe.duration();
     if (!probe.isOpen() || !std::isfinite(seconds) || !(seconds > 0))
         return Problem::unreadable;

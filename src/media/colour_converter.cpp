@@ -155,7 +155,16 @@ TAVELIN_VECTOR_CLONES void chromaBetween(const uint8_t* __restrict near,
 TAVELIN_VECTOR_CLONES void chromaWiden(const int16_t* __restrict quarters,
                                        int16_t* __restrict eighths, int width, int samples)
 {
-    for (int x = 0; x < width / 2; ++x) {
+    // Every pair but the last has a next sample; each pair is stored as one word, which the
+    // compiler turns into vector stores.
+    const int pairs = width / 2;
+    for (int x = 0; x + 1 < pairs; ++x) {
+        const uint32_t pair = uint32_t(uint16_t(2 * quarters[x])) |
+                              uint32_t(uint16_t(quarters[x] + quarters[x + 1])) << 16;
+        std::memcpy(eighths + 2 * std::size_t(x), &pair, 4);
+    }
+    if (pairs > 0) {
+        const int x = pairs - 1;
         const int next = x + 1 < samples ? x + 1 : x;
         eighths[2 * x] = int16_t(2 * quarters[x]);
         eighths[2 * x + 1] = int16_t(quarters[x] + quarters[next]);
@@ -174,14 +183,17 @@ TAVELIN_VECTOR_CLONES void bgraLine(const uint8_t* __restrict luma, const int16_
                                     const int16_t* __restrict v, uint8_t* __restrict out,
                                     int width, RgbFactors f)
 {
+    // Each pixel is put together as one word and stored whole, which the compiler turns into
+    // vector stores (byte by byte it would not).
     for (int x = 0; x < width; ++x) {
         const int y = f.luma * (luma[x] - f.offset) + (1 << 15);
         const int cu = u[x] - 1024;
         const int cv = v[x] - 1024;
-        out[4 * x] = clamped((y + f.blueU * cu) >> 16);
-        out[4 * x + 1] = clamped((y + f.greenU * cu + f.greenV * cv) >> 16);
-        out[4 * x + 2] = clamped((y + f.redV * cv) >> 16);
-        out[4 * x + 3] = 255;
+        const uint32_t blue = clamped((y + f.blueU * cu) >> 16);
+        const uint32_t green = clamped((y + f.greenU * cu + f.greenV * cv) >> 16);
+        const uint32_t red = clamped((y + f.redV * cv) >> 16);
+        const uint32_t pixel = blue | green << 8 | red << 16 | 0xff000000u;
+        std::memcpy(out + 4 * std::size_t(x), &pixel, 4);
     }
 }
 

@@ -2,12 +2,19 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace media {
 
+int TrackDecoder::frameThreads()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4);
+}
+
 TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int threads,
-                           const std::atomic<bool>* cancelled, Container container)
+                           const std::atomic<bool>* cancelled, Threading threading, Container container)
     : path_(path), reader_(std::make_unique<MovieReader>(path, cancelled, openingBudget, container)),
       packet_(allocatePacket())
 {
@@ -58,8 +65,13 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
     }
     decoder->pkt_timebase = stream_->time_base;
     limitPictureSize(*decoder);
-    decoder->thread_count = threads;
-    decoder->thread_type = FF_THREAD_SLICE;
+    if (threading == Threading::frames) {
+        decoder->thread_count = threads > 0 ? threads : frameThreads();
+        decoder->thread_type = FF_THREAD_FRAME;
+    } else {
+        decoder->thread_count = threads;
+        decoder->thread_type = FF_THREAD_SLICE;
+    }
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0) {
         refuse(errorText(opened));
         return;

@@ -17,13 +17,25 @@ namespace media {
 class TrackDecoder final {
 public:
     enum class State { going, ended, damaged };
+    // How the codec's threads share the work. `slices`: each picture is decoded before the next
+    // packet is read, its slices side by side (a picture of one slice on one thread), so a
+    // picture comes out as soon as its packet is in: for a reader that jumps about. `frames`:
+    // several pictures are decoded at once, each on a thread of its own, and a picture comes out
+    // some packets after its own (the last ones once the end of the track is read): for a
+    // reader that goes forward through the track.
+    enum class Threading { slices, frames };
+    // The threads a `frames` decoder takes when none are asked for: a few, whatever the number
+    // of cores, since each holds a picture of its own.
+    static int frameThreads();
 
     // The `nth` track of `type` in the movie at `path` (0 = the first). `threads` is handed to
-    // the codec (0 lets it choose). `cancelled` (may be null): the cancel flag of the job
-    // reading the track, which once set makes the opening and every read give up as after
-    // `interrupt`. `container`: what the file may be (see `MovieReader`).
+    // the codec (0 lets it choose, or for `frames`, `frameThreads()`). `cancelled` (may be
+    // null): the cancel flag of the job reading the track, which once set makes the opening and
+    // every read give up as after `interrupt`. `container`: what the file may be (see
+    // `MovieReader`).
     TrackDecoder(const QString& path, AVMediaType type, int nth = 0, int threads = 0,
-                 const std::atomic<bool>* cancelled = nullptr, Container container = Container::movie);
+                 const std::atomic<bool>* cancelled = nullptr, Threading threading = Threading::slices,
+                 Container container = Container::movie);
     TrackDecoder(const TrackDecoder&) = delete;
     TrackDecoder& operator=(const TrackDecoder&) = delete;
 

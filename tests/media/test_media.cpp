@@ -4,6 +4,14 @@
 #include "media/fragmented_movie.h"
 #include "media/media_time.h"
 
+#include <QFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
@@ -627,5 +635,62 @@ QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames)
     return movie.finish();
 }
 
+
+PipedMovie::PipedMovie(const QString& pipePath, QByteArray movie, qint64 limit)
+    : pipeName_(QFile::encodeName(pipePath)), limit_(limit)
+{
+    made_ = ::mkfifo(pipeName_.constData(), 0600) == 0;
+    if (!made_)
+        return;
+    writer_ = std::thread([this, movie = std::move(movie)] {
+        // A reader that goes away makes writes fail instead of ending the program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int pipe = ::open(pipeName_.constData(), O_WRONLY); // until a reader opens it
+        opened_ = true;
+        if (pipe < 0)
+            return;
+        auto put = [&](const QByteArray& bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t wrote = ::write(pipe, bytes.constData() + at, size_t(bytes.size() - at));
+                if (wrote <= 0)
+                    return false;
+                at += wrote;
+            }
+            return true;
+        };
+        // A free box of 64-bit size, a terabyte long.
+        bool going = !stopping_ && put(movie) && put(QByteArray("\0\0\0\1free\0\0\1\0\0\0\0\0", 16));
+        const QByteArray zeros(256 * 1024, '\0');
+        while (going && !stopping_ && fed_ < limit_) {
+            going = put(zeros);
+            fed_ += zeros.size();
+        }
+        ::close(pipe);
+    });
+}
+
+PipedMovie::~PipedMovie()
+{
+    stop();
+}
+
+void PipedMovie::stop()
+{
+    stopping_ = true;
+    if (!writer_.joinable())
+        return;
+    if (!opened_) {
+        // Nobody opened the pipe: a reader of our own lets the writer's opening return.
+        const int reader = ::open(pipeName_.constData(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (reader >= 0)
+            ::close(reader);
+        return;
+    }
+    writer_.join();
+}
 
 } // namespace test_media

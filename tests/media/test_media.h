@@ -6,8 +6,12 @@
 #include <QSize>
 #include <QString>
 
+#include <QByteArray>
+
 #include <array>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 // Test media painted in code: each picture carries its index as a row of black and white
@@ -83,5 +87,34 @@ QString writeColourBars(const QString& path, QSize size, int frames, AVColorSpac
                         bool tagged);
 // The colour in the middle of each bar of a BGRA picture of colour bars.
 std::array<QRgb, 8> barColours(const AVFrame& bgra);
+
+// A movie that comes through a named pipe made at `pipePath`, written by a thread of its own
+// once a reader opens the pipe: the movie's bytes, then a free box a terabyte long that a
+// demuxer passes over by reading it, fed with zeros until the reader goes away, `stop` is
+// called or `limit` bytes of it are fed (far more than a reader takes to stop, and less than
+// the box). Without a reader, `stop` opens the pipe itself so that the writer ends.
+class PipedMovie final {
+public:
+    PipedMovie(const QString& pipePath, QByteArray movie, qint64 limit = qint64(4) << 30);
+    ~PipedMovie();
+    PipedMovie(const PipedMovie&) = delete;
+    PipedMovie& operator=(const PipedMovie&) = delete;
+
+    bool isMade() const { return made_; }
+    // Bytes of the box fed so far.
+    qint64 fed() const { return fed_.load(); }
+    bool fedToTheLimit() const { return fed_.load() >= limit_; }
+    // Ends the feeding and waits for the writer.
+    void stop();
+
+private:
+    QByteArray pipeName_;
+    qint64 limit_;
+    bool made_ = false;
+    std::atomic<bool> stopping_ = false;
+    std::atomic<bool> opened_ = false;
+    std::atomic<qint64> fed_ = 0;
+    std::thread writer_;
+};
 
 } // namespace test_media

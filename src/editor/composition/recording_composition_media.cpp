@@ -13,8 +13,8 @@
 
 RecordingCompositionFrames::RecordingCompositionFrames(const RecordingMedia& media,
                                                        const RecordingPlayback::Made& made,
-                                                       const std::atomic<bool>* jobCancelled)
-    : composition_(made.composition), screenLength_(media.length), jobCancelled_(jobCancelled)
+                                                       const std::atomic<bool>* jobCancelled, bool forward)
+    : composition_(made.composition), screenLength_(media.length), jobCancelled_(jobCancelled), forward_(forward)
 {
     if (media.camera) {
         cameraPath_ = media.camera->path;
@@ -31,7 +31,7 @@ RecordingFrameFetcher* RecordingCompositionFrames::fetcher(const RecordingCompos
     if (!slot)
         slot = std::make_unique<RecordingFrameFetcher>(track.path, track.index,
                                                        track.path == cameraPath_ ? cameraLength_ : screenLength_,
-                                                       jobCancelled_);
+                                                       jobCancelled_, forward_);
     return slot.get();
 }
 
@@ -78,7 +78,7 @@ QStringList RecordingCompositionFrames::damage() const
 class RecordingSoundMixer::Reader {
 public:
     Reader(const QString& path, int index, const std::atomic<bool>* cancelled, media::Container container)
-        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled, container)
+        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled, media::TrackDecoder::Threading::slices, container)
     {}
 
     // Stereo frames [first, first + count) of the track at 48 kHz; silence where it has none.

@@ -23,11 +23,12 @@ class AudioResampler;
 // The pictures of a built composition: one frame fetcher (one decoder on its own thread) per
 // video track, made when the track is first asked for. `jobCancelled` (may be null; it must
 // outlive the frames): the cancel flag of the job they are for, which stops every file's
-// opening and reading once set.
+// opening and reading once set. `forward`: the job goes through the output in order (an
+// export), and each fetcher decodes ahead on frame threads.
 class RecordingCompositionFrames final : public RecordingFrameSource {
 public:
     RecordingCompositionFrames(const RecordingMedia& media, const RecordingPlayback::Made& made,
-                               const std::atomic<bool>* jobCancelled = nullptr);
+                               const std::atomic<bool>* jobCancelled = nullptr, bool forward = false);
     ~RecordingCompositionFrames() override;
 
     std::optional<QImage> picture(qint32 track, double time, quint64 generation) override;
@@ -43,6 +44,7 @@ private:
     double cameraLength_ = 0;
     QString cameraPath_;
     const std::atomic<bool>* jobCancelled_ = nullptr;
+    bool forward_ = false;
     std::atomic<quint64> cancelled_{0};
     mutable std::mutex lock_;
     std::map<qint32, std::unique_ptr<RecordingFrameFetcher>> fetchers_;

@@ -48,10 +48,12 @@ struct RecordingFrameFetcher::Converter {
 };
 
 RecordingFrameFetcher::RecordingFrameFetcher(const QString& path, int nth, double expected,
-                                             const std::atomic<bool>* cancelled)
+                                             const std::atomic<bool>* cancelled, bool forward)
     : path_(path), expected_(expected)
 {
-    decoder_ = std::make_unique<media::TrackDecoder>(path, AVMEDIA_TYPE_VIDEO, nth, 0, cancelled);
+    using Threading = media::TrackDecoder::Threading;
+    decoder_ = std::make_unique<media::TrackDecoder>(path, AVMEDIA_TYPE_VIDEO, nth, 0, cancelled,
+                                                     forward ? Threading::frames : Threading::slices);
     if (!decoder_->isOpen()) {
         error_ = decoder_->error();
         return;

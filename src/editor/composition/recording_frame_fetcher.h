@@ -39,9 +39,11 @@ public:
     // The `nth` video track of the movie at `path`. `expected` is the track's length as the
     // project knows it (0: unknown): a file whose pictures end well before it is damaged.
     // `cancelled` (may be null): the cancel flag of the job the pictures are for; once set, the
-    // file's opening and reading give up.
+    // file's opening and reading give up. `forward`: the pictures are asked for in order (an
+    // export), so the decoder decodes several at once, on frame threads (its codec then holds up
+    // to media::TrackDecoder::frameThreads() pictures more).
     explicit RecordingFrameFetcher(const QString& path, int nth = 0, double expected = 0,
-                                   const std::atomic<bool>* cancelled = nullptr);
+                                   const std::atomic<bool>* cancelled = nullptr, bool forward = false);
     ~RecordingFrameFetcher();
     RecordingFrameFetcher(const RecordingFrameFetcher&) = delete;
     RecordingFrameFetcher& operator=(const RecordingFrameFetcher&) = delete;

@@ -2,6 +2,7 @@
 
 #include "editor/composition/recording_composition_media.h"
 #include "editor/composition/recording_compositor.h"
+#include "editor/export/recording_export_order.h"
 #include "editor/recording_editor_model.h"
 #include "editor/composition/recording_playback.h"
 #include "editor/recording_canvas_layout.h"
@@ -22,7 +23,7 @@ public:
                             const RecordingCanvas& canvas, const RecordingEffects& effects, QSize size,
                             int fps)
         : media_(std::move(media)), made_(std::move(made)),
-          frames_(std::make_shared<RecordingCompositionFrames>(*media_, made_, &cancelled_)),
+          frames_(std::make_shared<RecordingCompositionFrames>(*media_, made_, &cancelled_, true)),
           mixer_(*media_, made_, &cancelled_)
     {
         sounds_ = std::any_of(made_.composition.tracks.begin(), made_.composition.tracks.end(),
@@ -37,7 +38,7 @@ public:
         options.preview = false;
         composition_ = RecordingPlayback::videoComposition(*media_, made_, canvas, effects, options);
         if (composition_)
-            compositor_ = std::make_unique<RecordingCompositor>(frames_);
+            compositor_ = std::make_unique<RecordingCompositor>(std::make_shared<RecordingOrderedFrames>(frames_, order_));
     }
 
     bool hasPicture() const override { return bool(compositor_); }
@@ -53,7 +54,7 @@ public:
             *error = QStringLiteral("cancelled");
             return {};
         }
-        RecordingCompositor::Frame drawn = compositor_->render(composition_, time);
+        RecordingCompositor::Frame drawn = render(time);
         // A source found damaged fails the export rather than freezing its picture.
         const QStringList damage = frames_->damage();
         if (!damage.isEmpty()) {
@@ -93,11 +94,20 @@ public:
     void cancel() override
     {
         cancelled_.store(true);
+        order_.wake();
         if (compositor_)
             compositor_->cancelAll();
     }
 
+    void coming(double time) override { order_.coming(time); }
+
 private:
+    RecordingCompositor::Frame render(double time)
+    {
+        return order_.render(*compositor_, composition_, time, [this] { return cancelled_.load(); });
+    }
+
+    RecordingExportOrder order_;
     // Before the frames and the mixer, which read it: a cancel stops their files' reading.
     std::atomic<bool> cancelled_{false};
     std::shared_ptr<const RecordingMedia> media_;

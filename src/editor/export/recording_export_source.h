@@ -28,6 +28,10 @@ public:
     virtual bool sound(double start, int frames, float* into, QString* error) = 0;
     // Requests under way and later end soon with a failure. Any thread.
     virtual void cancel() = 0;
+    // Told, one call at a time and in the order of the output, of each time `frame` will be
+    // asked for before it is asked, so that the source may read its files in that order
+    // whichever of the callers comes first. A frame asked for without it is read when asked.
+    virtual void coming(double time) { Q_UNUSED(time); }
 };
 
 // Makes the source of one export run for pictures of `size` pixels at `fps` frames per second

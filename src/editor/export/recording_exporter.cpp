@@ -348,6 +348,8 @@ private:
                 if (ended() || run_.next >= count_)
                     return;
                 index = run_.next++;
+                // Told under the lock, so that the source hears of the frames in their order.
+                run_.source->coming(start_ + double(index) / fps_);
             }
             QString why;
             QImage image = run_.source->frame(start_ + double(index) / fps_, &why);

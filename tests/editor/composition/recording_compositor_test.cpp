@@ -1,3 +1,4 @@
+#include "editor/block_pictures.h"
 #include "editor/composition/recording_compositor.h"
 #include "editor/composition/recording_video_composition.h"
 #include "editor/tracks/canvas/recording_canvas_render.h"
@@ -16,26 +17,8 @@ namespace {
 constexpr int blockBits = 10;
 constexpr QSize blockSize(8 * blockBits, 16);
 
-// A frame that carries its index as a row of black and white blocks, lowest bit first.
-QImage blockFrame(int index)
-{
-    QImage picture(blockSize, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    QPainter painter(&picture);
-    for (int bit = 0; bit < blockBits; ++bit)
-        if (index & (1 << bit))
-            painter.fillRect(QRect(bit * 8, 0, 8, 16), Qt::white);
-    return picture;
-}
-
-int blockIndex(const QImage& picture)
-{
-    int index = 0;
-    for (int bit = 0; bit < blockBits; ++bit)
-        if (qGray(picture.pixel(bit * 8 + 4, 8)) > 128)
-            index |= 1 << bit;
-    return index;
-}
+QImage blockFrame(int index) { return editor_testing::blockPicture(index, blockBits); }
+int blockIndex(const QImage& picture) { return editor_testing::blockNumber(picture, blockBits); }
 
 RecordingClip composedClip(double start, double end, double speed = 1,
                      RecordingTransition::Kind into = RecordingTransition::Kind::none)

@@ -6,15 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <csignal>
-#include <thread>
-
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -144,45 +136,9 @@ TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
     ASSERT_EQ(test_media::writeCodedMovie(moviePath, 90), QString());
     QFile movieFile(moviePath);
     ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
-    const QByteArray movie = movieFile.readAll();
     const QString pipePath = QDir(folder.path()).filePath("recording.mov");
-    const QByteArray pipeName = QFile::encodeName(pipePath);
-    ASSERT_EQ(mkfifo(pipeName.constData(), 0600), 0);
-
-    // Far more than the reader takes to stop, and less than the box it is in.
-    constexpr qint64 feedLimit = qint64(4) << 30;
-    std::atomic<bool> fetcherGone = false;
-    std::atomic<bool> fedToTheLimit = false;
-    std::thread writer([&] {
-        // A reader that goes away makes writes fail instead of ending the program.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const int pipe = ::open(pipeName.constData(), O_WRONLY); // until the fetcher opens it
-        if (pipe < 0)
-            return;
-        auto put = [&](const QByteArray& bytes) {
-            for (qsizetype at = 0; at < bytes.size();) {
-                const ssize_t wrote = ::write(pipe, bytes.constData() + at, size_t(bytes.size() - at));
-                if (wrote <= 0)
-                    return false;
-                at += wrote;
-            }
-            return true;
-        };
-        // A free box of 64-bit size, a terabyte long.
-        const QByteArray freeBox = QByteArray("\0\0\0\1free\0\0\1\0\0\0\0\0", 16);
-        bool going = put(movie) && put(freeBox);
-        const QByteArray zeros(256 * 1024, '\0');
-        qint64 fed = 0;
-        while (going && !fetcherGone && fed < feedLimit) {
-            going = put(zeros);
-            fed += zeros.size();
-        }
-        fedToTheLimit = fed >= feedLimit;
-        ::close(pipe);
-    });
+    test_media::PipedMovie piped(pipePath, movieFile.readAll());
+    ASSERT_TRUE(piped.isMade());
     // (In a function of its own, so that a failed check still reaches the writer's join.)
     [&] {
         RecordingFrameFetcher fetcher(pipePath, 0, 3.0);
@@ -195,9 +151,8 @@ TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
             EXPECT_EQ(fetchedCode(*picture), frame);
         }
     }();
-    const bool fedWhileGoing = fedToTheLimit;
-    fetcherGone = true;
-    writer.join();
+    const bool fedWhileGoing = piped.fedToTheLimit();
+    piped.stop();
     EXPECT_FALSE(fedWhileGoing);
 }
 

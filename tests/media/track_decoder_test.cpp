@@ -1,0 +1,153 @@
+#include "media/track_decoder.h"
+#include "support/test_support.h"
+#include "test_media.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Threading = media::TrackDecoder::Threading;
+
+constexpr int movieFrames = 90; // 3 s at 30 per second, a key frame every second
+
+struct Read {
+    std::vector<int> frames; // the pictures given, by their time
+    media::TrackDecoder::State state = media::TrackDecoder::State::going;
+    QString error;
+};
+
+Read readOn(media::TrackDecoder& decoder)
+{
+    Read read;
+    double seconds = 0;
+    while (media::FramePtr frame = decoder.next(&seconds))
+        read.frames.push_back(int(std::lround(seconds * 30)));
+    read.state = decoder.state();
+    read.error = decoder.error();
+    return read;
+}
+
+std::vector<int> framesFrom(int first, int end)
+{
+    std::vector<int> frames;
+    for (int i = first; i < end; ++i)
+        frames.push_back(i);
+    return frames;
+}
+
+class TrackDecoderThreadingTest : public testing::TestWithParam<Threading> {
+protected:
+    QTemporaryDir folder;
+    QString movie = QDir(folder.path()).filePath("recording.mov");
+};
+
+// Whichever way the codec's threads share the work, every picture comes out in order up to the
+// last one (the ones still in the codec's hands once the file's end is read, too), from the
+// start and after a seek back to a key frame.
+TEST_P(TrackDecoderThreadingTest, GivesEveryPictureUpToTheLast)
+{
+    ASSERT_EQ(test_media::writeCodedMovie(movie, movieFrames), QString());
+    media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, GetParam());
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    if (GetParam() == Threading::frames) {
+        EXPECT_EQ(decoder.codec()->active_thread_type, FF_THREAD_FRAME);
+    }
+    Read whole = readOn(decoder);
+    EXPECT_EQ(whole.frames, framesFrom(0, movieFrames));
+    EXPECT_EQ(whole.state, media::TrackDecoder::State::ended) << whole.error.toStdString();
+
+    // Back into the middle of the second second: from its key frame on, and the end again.
+    ASSERT_TRUE(decoder.seek(1.5));
+    Read again = readOn(decoder);
+    EXPECT_EQ(again.frames, framesFrom(30, movieFrames));
+    EXPECT_EQ(again.state, media::TrackDecoder::State::ended) << again.error.toStdString();
+}
+
+// A movie cut off part-way gives the same pictures either way, up to the cut, and then says it
+// is damaged, naming the file.
+TEST_P(TrackDecoderThreadingTest, ACutOffMovieGivesWhatItHoldsThenItsDamage)
+{
+    ASSERT_EQ(test_media::writeCodedMovie(movie, movieFrames), QString());
+    QFile file(movie);
+    ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+    media::TrackDecoder bySlices(movie, AVMEDIA_TYPE_VIDEO);
+    const Read expected = readOn(bySlices);
+    ASSERT_GT(expected.frames.size(), 10u);
+    ASSERT_LT(expected.frames.size(), std::size_t(movieFrames));
+
+    media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, GetParam());
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    const Read cut = readOn(decoder);
+    EXPECT_EQ(cut.frames, expected.frames);
+    EXPECT_EQ(cut.state, media::TrackDecoder::State::damaged);
+    EXPECT_TRUE(cut.error.contains("recording.mov")) << cut.error.toStdString();
+}
+
+// A read stuck in a slow file (a pipe whose writer, after the movie's pictures, feeds a long box
+// the demuxer passes over) gives up at once when the decoder is interrupted or its job is
+// cancelled, with pictures still in the codec's hands or not.
+struct StopCase {
+    const char* name;
+    Threading threading;
+    bool byCancel;
+};
+
+class TrackDecoderStopTest : public testing::TestWithParam<StopCase> {};
+
+TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
+{
+    QTemporaryDir folder;
+    const QString moviePath = QDir(folder.path()).filePath("movie.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(moviePath, movieFrames), QString());
+    QFile movieFile(moviePath);
+    ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
+    const QString pipePath = QDir(folder.path()).filePath("recording.mov");
+    test_media::PipedMovie piped(pipePath, movieFile.readAll());
+    ASSERT_TRUE(piped.isMade());
+    std::atomic<bool> cancelled = false;
+    [&] {
+        media::TrackDecoder decoder(pipePath, AVMEDIA_TYPE_VIDEO, 0, 0, &cancelled, GetParam().threading);
+        ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+        std::atomic<int> given = 0;
+        std::thread reader([&] {
+            while (decoder.next(nullptr))
+                ++given;
+        });
+        // Once the reading is well into the box, it is stopped.
+        const bool intoTheBox = testing_support::waitUntil([&] { return piped.fed() > (qint64(64) << 20); },
+                                                           std::chrono::seconds(60));
+        if (GetParam().byCancel)
+            cancelled = true;
+        else
+            decoder.interrupt();
+        reader.join();
+        // Stopped long before the writer's limit.
+        EXPECT_FALSE(piped.fedToTheLimit());
+        EXPECT_TRUE(intoTheBox);
+        EXPECT_GE(given.load(), movieFrames - media::TrackDecoder::frameThreads());
+        EXPECT_FALSE(decoder.next(nullptr));
+    }();
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TrackDecoderThreadingTest, testing::Values(Threading::slices, Threading::frames),
+                         [](const auto& info) { return info.param == Threading::slices ? "slices" : "frames"; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, TrackDecoderStopTest,
+    testing::Values(StopCase{"slicesInterrupted", Threading::slices, false},
+                    StopCase{"slicesCancelled", Threading::slices, true},
+                    StopCase{"framesInterrupted", Threading::frames, false},
+                    StopCase{"framesCancelled", Threading::frames, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
