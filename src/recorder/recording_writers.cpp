@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/media_time.h"
+#include "platform/thread_times.h"
 #include "recorder/recording_start_clock.h"
 
 #include <QDir>
@@ -103,7 +104,13 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
           worker(std::make_unique<RecordingPieceWorker>(budget / convertedShares + 1)),
           converter(std::make_unique<RecordingPieceWorker>(budget / pictureShares + 1)),
           opener(std::make_unique<RecordingPieceWorker>(1))
-    {}
+    {
+        // The encoder's threads are started on these two and take their mark: on a busy
+        // machine x264 then waits for the screen grab and the display server rather than
+        // the other way round, and makes up for it from the pictures that wait.
+        worker->post([] { platform::markThreadAsBulkWork(); });
+        opener->post([] { platform::markThreadAsBulkWork(); });
+    }
     ~Core()
     {
         // A next piece opened ahead and never used leaves no file behind.

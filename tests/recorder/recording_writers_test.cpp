@@ -102,6 +102,9 @@ TEST_F(WriterTest, APictureAtTenSecondsStartsTheSecondPiece)
     // was opened and warmed ahead of its turn.
     EXPECT_TRUE(first.warmed);
     EXPECT_TRUE(second.warmed);
+    // Both encoders were started on threads marked as bulk work, so theirs are too.
+    EXPECT_TRUE(first.startedAsBulkWork);
+    EXPECT_TRUE(second.startedAsBulkWork);
 }
 
 // The next piece opened ahead and never reached leaves nothing behind: neither a file nor a
