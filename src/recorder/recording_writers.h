@@ -31,8 +31,9 @@ struct RecordingWriting {
     int heldPictures = 8;
     // Beyond that, converted pictures may wait for up to `lagSeconds` of the take, within
     // `lagBytes`: an encoder that a busy machine holds up for a moment catches up afterwards
-    // instead of losing pictures (1 s at 1080p60 is 187 MB, held only while it lags).
-    double lagSeconds = 1;
+    // instead of losing pictures (2 s at 1080p30 is 187 MB, 1.07 s at 1080p60 the whole 200,
+    // held only while it lags).
+    double lagSeconds = 2;
     qint64 lagBytes = 200'000'000;
     // The same for the sound buffers of a sound writer.
     int heldSoundBuffers = 64;
