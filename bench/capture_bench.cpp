@@ -5,7 +5,8 @@
 // pieces of fragmented QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
 // A second run feeds 1080p30 and 1080p60 at the wall clock's pace without waiting for the writers
 // and counts the share of pictures the writers had to drop (`dropped_share`; goal on two cores,
-// one of them busy with something else: none at 30, at most 1 % at 60). `convert_vs_scaler`:
+// one of them busy with something else: none at 30, at most 1 % at 60), and how far the writer
+// fell behind at most (`most_held_s`, in seconds of the take). `convert_vs_scaler`:
 // the recorder's BGRA to 4:2:0 conversion of a 1080p picture beside the general scaler's.
 // Joining a take and making its GIF are set beside the same work written plainly with FFmpeg's
 // libraries here (`join_vs_ffmpeg` goal ≥ 1, `gif_vs_ffmpeg` goal ≥ 0.9), and the peak memory of
@@ -128,6 +129,8 @@ struct TakeResult {
     double seconds = 0;
     int pictures = 0;
     int dropped = 0;
+    // The most pictures the video writer held at once, converted or not.
+    int mostHeld = 0;
     // The pictures dropped in each second of the take, as the feed saw them.
     std::vector<int> droppedBySecond;
 };
@@ -203,6 +206,7 @@ TakeResult writeTake(const QString& folder, const TakeShape& shape, bool paced)
     result.seconds = timer.nsecsElapsed() / 1e9;
     result.pictures = count;
     result.dropped = take->videoWriter().dropped();
+    result.mostHeld = take->videoWriter().mostPicturesHeld();
     result.path = takeFolder->path();
     return result;
 }
@@ -277,6 +281,8 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
         state.SetIterationTime(take.seconds);
         state.counters["dropped_share"] = double(take.dropped) / take.pictures;
         state.counters["dropped"] = take.dropped;
+        // How far the writer fell behind at most, in seconds of the take.
+        state.counters["most_held_s"] = double(take.mostHeld) / fps;
         // Where they fell: the first second (the encoder's first pictures), and the seconds
         // at which a new piece begins.
         const auto in = [&](std::size_t second) {
@@ -1308,6 +1314,7 @@ void BM_ComposedTakeAtWallClockPace(benchmark::State& state)
         state.counters["stream_dropped"] = double(counts.dropped);
         state.counters["stream_missed"] = double(counts.missed);
         state.counters["writer_dropped"] = writerDropped;
+        state.counters["most_held_s"] = double(take->videoWriter().mostPicturesHeld()) / fps;
         state.counters["dropped_share"] =
             ticks > 0 ? (double(counts.dropped + counts.missed) + writerDropped) / ticks : 1;
     }

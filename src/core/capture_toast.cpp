@@ -19,25 +19,36 @@ void CaptureToast::uninstall(const Presenter* presenter)
         shared().presenter_ = nullptr;
 }
 
-void CaptureToast::show(const QString& message)
+CaptureToast::Ticket CaptureToast::show(const QString& message)
 {
-    show(ToastNotice{{}, message, std::nullopt, {}});
+    return show(ToastNotice{{}, message, std::nullopt, {}});
 }
 
-void CaptureToast::show(const QImage& image, const QString& message,
-                        const std::optional<QString>& hint, std::function<void()> onClick)
+CaptureToast::Ticket CaptureToast::show(const QImage& image, const QString& message,
+                                        const std::optional<QString>& hint,
+                                        std::function<void()> onClick)
 {
-    show(ToastNotice{image, message, hint, std::move(onClick)});
+    return show(ToastNotice{image, message, hint, std::move(onClick)});
 }
 
-void CaptureToast::show(const ToastNotice& notice)
+CaptureToast::Ticket CaptureToast::show(const ToastNotice& notice)
 {
+    latest_ = Ticket(quint64(latest_) + 1);
     if (Log::isTestRun())
         lastMessage_ = notice.message;
-    if (presenter_) {
+    if (presenter_)
         presenter_->present(notice);
-        return;
-    }
-    if (!Log::isTestRun())
+    else if (!Log::isTestRun())
         Log::info(QStringLiteral("Notice: ") + notice.message);
+    return latest_;
+}
+
+void CaptureToast::withdraw(Ticket ticket)
+{
+    if (ticket == Ticket::none || ticket != latest_)
+        return;
+    // Once: a later withdrawal of the same ticket finds nothing of it.
+    latest_ = Ticket(quint64(latest_) + 1);
+    if (presenter_)
+        presenter_->withdraw();
 }

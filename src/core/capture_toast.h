@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -30,7 +31,12 @@ public:
         virtual ~Presenter() = default;
         // Shows `notice`, replacing the one shown.
         virtual void present(const ToastNotice& notice) = 0;
+        // Takes the notice shown away before its time; nothing when none shows.
+        virtual void withdraw() {}
     };
+
+    // Names one shown notice, for taking it away later.
+    enum class Ticket : quint64 { none = 0 };
 
     static CaptureToast& shared();
     // Installs the panel (nullptr: back to the log); the caller keeps it.
@@ -38,12 +44,15 @@ public:
     // Back to the log, when `presenter` is the one installed.
     static void uninstall(const Presenter* presenter);
 
-    void show(const QString& message);
+    Ticket show(const QString& message);
     // `image` may be null, `hint` and `onClick` empty.
-    void show(const QImage& image, const QString& message,
-              const std::optional<QString>& hint = std::nullopt,
-              std::function<void()> onClick = {});
-    void show(const ToastNotice& notice);
+    Ticket show(const QImage& image, const QString& message,
+                const std::optional<QString>& hint = std::nullopt,
+                std::function<void()> onClick = {});
+    Ticket show(const ToastNotice& notice);
+    // Takes away the notice `ticket` names when it is still the latest one shown: a notice
+    // that outlived what it spoke of. A newer notice stays.
+    void withdraw(Ticket ticket);
 
     // The last message shown in a test run, if any since the last clear.
     const std::optional<QString>& lastMessage() const { return lastMessage_; }
@@ -54,4 +63,5 @@ private:
 
     Presenter* presenter_ = nullptr;
     std::optional<QString> lastMessage_;
+    Ticket latest_ = Ticket::none;
 };

@@ -23,6 +23,12 @@ struct ThreadTimes {
 // The calling thread's id, as ThreadTimes names it.
 qint64 currentThreadId();
 
+// Marks the calling thread, and the threads it starts from then on, as bulk work: it keeps its
+// share of the processors, but a thread that wakes for a short task (a screen grab, the display
+// server answering one) is let run before it instead of waiting for its turn to end. Nothing
+// where the system has no such mark.
+void markThreadAsBulkWork();
+
 // Every thread of this process; empty where the system does not tell. May be called from any
 // thread.
 std::vector<ThreadTimes> threadTimes();

@@ -517,7 +517,7 @@ void LiveRecorder::started(std::optional<QString> notice)
     startWatching();
     emit changed();
     if (notice)
-        toast(*notice);
+        takeToast(*notice);
 }
 
 void LiveRecorder::failed(const QString& error)
@@ -540,8 +540,20 @@ void LiveRecorder::failed(const QString& error)
         end();
 }
 
+void LiveRecorder::takeToast(const QString& message)
+{
+    takeNotice_ = CaptureToast::shared().show(message);
+}
+
+void LiveRecorder::withdrawTakeNotice()
+{
+    CaptureToast::shared().withdraw(takeNotice_);
+    takeNotice_ = CaptureToast::Ticket::none;
+}
+
 void LiveRecorder::finishSession()
 {
+    withdrawTakeNotice();
     if (barHooks_.close)
         barHooks_.close();
     session_.reset();
@@ -572,6 +584,7 @@ void LiveRecorder::stop(std::optional<QString> notice)
                                          : std::nullopt);
     closeQuestion();
     setPhase(Phase::stopping);
+    withdrawTakeNotice();
     bar_.deleting = false;
     if (services_.prefs().sounds && services_.play)
         services_.play(RecordingSounds::Kind::stop);
@@ -678,6 +691,7 @@ void LiveRecorder::discard()
     const QPointer<LiveRecorder> self(this);
     askWhileRecording({tr("Delete this recording?"), std::nullopt, tr("Delete"), true}, [self] {
         self->setPhase(Phase::stopping);
+        self->withdrawTakeNotice();
         self->bar_.deleting = true;
         self->stopWatching();
         if (self->pointer_)
@@ -748,15 +762,15 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
         break;
     case Kind::microphoneMissing:
         micActive_ = false;
-        toast(tr("No microphone: the recording goes on without it."));
+        takeToast(tr("No microphone: the recording goes on without it."));
         break;
     case Kind::microphoneLost:
         micActive_ = false;
-        toast(tr("The microphone was disconnected: the recording goes on without it."));
+        takeToast(tr("The microphone was disconnected: the recording goes on without it."));
         break;
     case Kind::microphoneBack:
         micActive_ = true;
-        toast(tr("The microphone is back."));
+        takeToast(tr("The microphone is back."));
         break;
     case Kind::targetLost:
         if (target_ && target_->kind == RecordingKind::camera)
@@ -767,7 +781,7 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
             stop(tr("The display was disconnected — recording saved"));
         break;
     case Kind::targetHidden:
-        toast(tr(
+        takeToast(tr(
             "The window is out of sight: the video keeps its last picture until it comes back."));
         break;
     case Kind::cameraMissing:
@@ -776,10 +790,10 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
         if (!cameraActive_)
             break;
         cameraActive_ = false;
-        toast(event.kind == Kind::cameraMissing
-                  ? tr("The camera is busy or missing: the recording goes on without it.")
-                  : tr("The camera stopped (unplugged or no picture): the recording goes on "
-                       "without it."));
+        takeToast(event.kind == Kind::cameraMissing
+                      ? tr("The camera is busy or missing: the recording goes on without it.")
+                      : tr("The camera stopped (unplugged or no picture): the recording goes "
+                           "on without it."));
         break;
     }
     emit changed();
@@ -811,7 +825,7 @@ void LiveRecorder::startWatching()
     observers_ << connect(services_.power, &platform::PowerEvents::didWake, this, [this] {
         if (pausedBySleep_ && bar_.phase == Phase::paused) {
             pausedBySleep_ = false;
-            toast(tr("The recording was paused while your computer slept."));
+            takeToast(tr("The recording was paused while your computer slept."));
         }
     });
 }

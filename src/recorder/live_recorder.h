@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/capture_toast.h"
 #include "platform/scheduler.h"
 #include "recorder/recorder.h"
 #include "recorder/recording_countdown.h"
@@ -195,6 +196,10 @@ private:
     void started(std::optional<QString> notice);
     void failed(const QString& error);
     void finishSession();
+    // A notice about the running take (its start notice, a device that went or came back);
+    // withdrawn when the take ends, since it speaks of a recording that no longer runs.
+    void takeToast(const QString& message);
+    void withdrawTakeNotice();
     void startWatching();
     void stopWatching();
     void updateElapsed();
@@ -234,4 +239,5 @@ private:
     QStringList saving_;
     bool quitWhenSaved_ = false;
     bool quitAfterSaving_ = false;
+    CaptureToast::Ticket takeNotice_ = CaptureToast::Ticket::none;
 };

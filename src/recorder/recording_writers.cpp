@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/media_time.h"
+#include "platform/thread_times.h"
 #include "recorder/recording_start_clock.h"
 
 #include <QDir>
@@ -91,19 +92,25 @@ media::VideoEncoding RecordingVideoSettings::encoding() const
 // finds everything it uses still there.
 struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
     Core(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track, RecordingWriting writing,
-         std::shared_ptr<RecordingFinishGroup> group)
+         std::shared_ptr<RecordingFinishGroup> group, const RecordingVideoSettings& settings)
         : paths(std::move(paths)), track(track), writing(std::move(writing)),
-          group(std::move(group)), finisher(std::make_unique<RecordingPieceWorker>(1)),
+          group(std::move(group)), budget(budgetFor(this->writing, settings)),
+          finisher(std::make_unique<RecordingPieceWorker>(1)),
           // Either thread may hold the whole budget: a picture waits wherever the work lags (the
           // encoder at a piece's first pictures, the conversion on a busy machine), and the
           // budget alone bounds them together. One more place each for the job that has given
           // its picture back but not yet its place, so that a queue never refuses what the
           // budget let in.
-          worker(std::make_unique<RecordingPieceWorker>(
-              this->writing.heldPictures * pictureShares / convertedShares + 1)),
-          converter(std::make_unique<RecordingPieceWorker>(this->writing.heldPictures + 1)),
+          worker(std::make_unique<RecordingPieceWorker>(budget / convertedShares + 1)),
+          converter(std::make_unique<RecordingPieceWorker>(budget / pictureShares + 1)),
           opener(std::make_unique<RecordingPieceWorker>(1))
-    {}
+    {
+        // The encoder's threads are started on these two and take their mark: on a busy
+        // machine x264 then waits for the screen grab and the display server rather than
+        // the other way round, and makes up for it from the pictures that wait.
+        worker->post([] { platform::markThreadAsBulkWork(); });
+        opener->post([] { platform::markThreadAsBulkWork(); });
+    }
     ~Core()
     {
         // A next piece opened ahead and never used leaves no file behind.
@@ -128,12 +135,23 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
             core->worker->post(job);
         });
     }
+    // The budget in shares: `heldPictures` as they come, or `lagSeconds` of converted pictures
+    // within `lagBytes` when that is more.
+    static int budgetFor(const RecordingWriting& writing, const RecordingVideoSettings& settings)
+    {
+        const int pictures = writing.heldPictures * pictureShares;
+        const qint64 shareBytes = std::max<qint64>(1, qint64(settings.width) * settings.height *
+                                                          4 / pictureShares);
+        const qint64 lag = qint64(std::ceil(std::max(0.0, writing.lagSeconds) * settings.fps)) *
+                           convertedShares;
+        const qint64 affordable = std::max<qint64>(0, writing.lagBytes) / shareBytes;
+        return int(std::max<qint64>(pictures, std::min(lag, affordable)));
+    }
     // Takes `shares` of the budget for a picture, waiting up to `wait` for them to be given
     // back; false when they are not free. `release` gives shares back, `pictureDone` the
     // picture's count.
     bool hold(int shares, std::chrono::milliseconds wait)
     {
-        const int budget = writing.heldPictures * pictureShares;
         std::unique_lock lock(heldMutex);
         if (held + shares > budget && wait.count() > 0)
             heldRoom.wait_for(lock, wait, [&] { return held + shares <= budget; });
@@ -185,6 +203,7 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
     const RecordingTrack track;
     const RecordingWriting writing;
     const std::shared_ptr<RecordingFinishGroup> group;
+    const int budget;
     std::atomic<int> dropped = 0;
     std::atomic<bool> failed = false;
     std::atomic<bool> cancelled = false;
@@ -219,7 +238,8 @@ RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> 
                                            RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
     : track_(track), settings_(settings),
-      core_(std::make_shared<Core>(std::move(paths), track, std::move(writing), std::move(group)))
+      core_(std::make_shared<Core>(std::move(paths), track, std::move(writing), std::move(group),
+                                   settings_))
 {}
 
 RecordingVideoWriter::~RecordingVideoWriter()

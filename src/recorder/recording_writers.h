@@ -29,6 +29,12 @@ struct RecordingWriting {
     // eighths of a place, so up to 21 of them can wait for an encoder that lags (the first
     // pictures of a piece). A picture that finds no room is dropped and counted.
     int heldPictures = 8;
+    // Beyond that, converted pictures may wait for up to `lagSeconds` of the take, within
+    // `lagBytes`: an encoder that a busy machine holds up for a moment catches up afterwards
+    // instead of losing pictures (2 s at 1080p30 is 187 MB, 1.07 s at 1080p60 the whole 200,
+    // held only while it lags).
+    double lagSeconds = 2;
+    qint64 lagBytes = 200'000'000;
     // The same for the sound buffers of a sound writer.
     int heldSoundBuffers = 64;
     // The longest a video writer's `prepare` waits for the first piece's encoder to start, in
@@ -73,7 +79,8 @@ using RecordingWriterFailure = std::function<void(const RecordingWriterFault& fa
 // Writes one picture track of a take as a run of pieces: each piece one fragmented movie of
 // `pieceSeconds`, started with its first picture (the screen's first eagerly, by `prepare`).
 // Pictures go through two threads of the writer's own, one converting them to the encoder's
-// YUV, one encoding and writing, which together hold at most `heldPictures`' memory; finished
+// YUV, one encoding and writing, which together hold at most `heldPictures`' memory, or
+// `lagSeconds` of converted pictures within `lagBytes` when that is more; finished
 // pieces are ended and flushed to the disk on a third, and count in the take's finish group
 // until that is done. Two seconds before a piece ends (half a piece at most), a fourth opens
 // and warms the next piece's encoder under the name ".next-<track>.mov", which the piece takes

@@ -181,6 +181,11 @@ void ToastPanel::present(const ToastNotice& notice)
         cancelHide();
 }
 
+void ToastPanel::withdraw()
+{
+    slideOut(false);
+}
+
 void ToastPanel::slideOut(bool toRight)
 {
     if (!isVisible())

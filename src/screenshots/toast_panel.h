@@ -24,7 +24,8 @@ class Displays;
 // (2 s after the pointer leaves it; never while the pointer rests on it), closes with its
 // button or a swipe to the right, and runs its action when clicked. One panel serves every
 // notice: a new one replaces the one shown, and an exit still running for an older notice never
-// takes the newer one away. Installed as CaptureToast's presenter. Main thread only.
+// takes the newer one away; a notice that no longer holds is withdrawn at once. Installed as
+// CaptureToast's presenter. Main thread only.
 class ToastPanel final : public QWidget, public CaptureToast::Presenter {
     Q_OBJECT
     // The card's opacity while it fades in and out: painted, since not every window system
@@ -50,6 +51,8 @@ public:
     static Context platformContext();
 
     void present(const ToastNotice& notice) override;
+    // Slides the card down at once, as its timer would.
+    void withdraw() override;
 
     // Takes the card away: to the right (the close button, a swipe), or down (the timer).
     void slideOut(bool toRight);

@@ -2,6 +2,10 @@
 
 #include <QScopeGuard>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,6 +98,34 @@ TEST(ThreadTimesTest, TellsWhichThreadsAreReadyAndHowLongTheyRan)
     }));
     ASSERT_TRUE(later);
     EXPECT_TRUE(later->ready);
+}
+
+// A thread marked as bulk work, and one it starts afterwards, take the batch policy with their
+// share (the nice value) kept; the thread that started the marked one is not touched.
+TEST(ThreadTimesTest, ABulkThreadAndThoseItStartsKeepTheirShare)
+{
+    struct Seen {
+        int before = -1;
+        int after = -1;
+        int started = -1;
+        int niceBefore = 0;
+        int niceAfter = 0;
+    } seen;
+    std::thread bulk([&] {
+        seen.before = sched_getscheduler(0);
+        seen.niceBefore = getpriority(PRIO_PROCESS, id_t(::gettid()));
+        platform::markThreadAsBulkWork();
+        seen.after = sched_getscheduler(0);
+        seen.niceAfter = getpriority(PRIO_PROCESS, id_t(::gettid()));
+        std::thread child([&] { seen.started = sched_getscheduler(0); });
+        child.join();
+    });
+    bulk.join();
+    EXPECT_EQ(seen.before, SCHED_OTHER);
+    EXPECT_EQ(seen.after, SCHED_BATCH);
+    EXPECT_EQ(seen.started, SCHED_BATCH);
+    EXPECT_EQ(seen.niceAfter, seen.niceBefore);
+    EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
 }
 
 } // namespace

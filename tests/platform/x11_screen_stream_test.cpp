@@ -300,6 +300,41 @@ TEST_F(X11ScreenStreamTest, AnAreaWithAWindowKeptOutIsComposedInTheWindowsOrder)
         [&](const QImage& frame) { return nearColor(frame.pixel(at(400, 400)), streamRed); }));
 }
 
+// A composed frame follows the windows as they come, move and go while the stream runs.
+TEST_F(X11ScreenStreamTest, ComposedFramesFollowWindowsThatComeMoveAndGo)
+{
+    constexpr QRgb green = 0xff30b060;
+    const xcb_window_t secret = create({100, 100, 100, 100}, streamRed, true);
+    const xcb_window_t moving = create({300, 100, 100, 100}, streamBlue, true);
+    ScreenStreamOptions options;
+    options.showsCursor = false;
+    options.excludedWindows = {secret};
+    ASSERT_TRUE(startKeepingLatest(options));
+    const auto shows = [this](QPoint point, QRgb color) {
+        return waitForFrame(
+            [&](const QImage& frame) { return nearColor(frame.pixel(point), color); });
+    };
+    const auto hides = [this](QPoint point, QRgb color) {
+        return waitForFrame(
+            [&](const QImage& frame) { return !nearColor(frame.pixel(point), color); });
+    };
+    ASSERT_TRUE(shows({350, 150}, streamBlue));
+
+    const xcb_window_t coming = create({600, 100, 100, 100}, green, true);
+    EXPECT_TRUE(shows({650, 150}, green)) << "a window that came";
+    const uint32_t place[] = {300, 400};
+    xcb_configure_window(connection_, moving, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(connection_);
+    EXPECT_TRUE(shows({350, 450}, streamBlue)) << "a window moved";
+    EXPECT_TRUE(hides({350, 150}, streamBlue)) << "its old place";
+    xcb_destroy_window(connection_, coming);
+    opened_.removeOne(coming);
+    xcb_flush(connection_);
+    EXPECT_TRUE(hides({650, 150}, green)) << "a window that went";
+    std::lock_guard lock(mutex_);
+    EXPECT_FALSE(nearColor(latest_.pixel(150, 150), streamRed)) << "the one kept out stays out";
+}
+
 TEST_F(X11ScreenStreamTest, ThePointerIsDrawnOnlyWhenAsked)
 {
     create({600, 600, 200, 200}, streamBlue, true);

@@ -1,5 +1,7 @@
 #include "fake_movies.h"
 
+#include <sched.h>
+
 class FakeSink final : public RecordingMovieSink {
 public:
     FakeSink(FakeMovies& movies, size_t index, QString path)
@@ -79,6 +81,7 @@ std::unique_ptr<RecordingMovieSink> FakeMovies::createVideo(const QString& path,
     Piece piece;
     piece.name = QFileInfo(path).fileName();
     piece.video_encoding = encoding;
+    piece.startedAsBulkWork = sched_getscheduler(0) == SCHED_BATCH;
     return std::make_unique<FakeSink>(*this, add(piece), path);
 }
 

@@ -29,6 +29,8 @@ public:
         bool abandoned = false;
         // Warmed before its first picture.
         bool warmed = false;
+        // Started on a thread marked as bulk work (platform::markThreadAsBulkWork).
+        bool startedAsBulkWork = false;
     };
 
     // Video pieces in this codec, or sound pieces, fail to start.

@@ -1049,6 +1049,71 @@ TEST_F(RecorderTest, SessionEventsStopOrOnlyTellTheUser)
     }
 }
 
+// What the toast was asked to show and to take away, in order.
+class ToastLog final : public CaptureToast::Presenter {
+public:
+    void present(const ToastNotice& notice) override { entries << notice.message; }
+    void withdraw() override { entries << QStringLiteral("withdrawn"); }
+    QStringList entries;
+};
+
+TEST_F(RecorderTest, ANoticeAboutTheTakeIsWithdrawnWhenTheTakeEnds)
+{
+    enum class End { stop, discard };
+    struct Case {
+        const char* name;
+        std::optional<qint64> free;
+        std::optional<RecorderEvent> event;
+        // A notice of another part of the program shown after the take's own.
+        bool otherNotice;
+        End end;
+        QString notice;
+        bool withdrawn;
+    };
+    const QString space = QStringLiteral("Only 4.9 GB free: the recording will stop safely if "
+                                         "space runs out.");
+    const QString microphoneLost =
+        QStringLiteral("The microphone was disconnected: the recording goes on without it.");
+    const std::vector<Case> cases{
+        {"little space, stopped", 4'900'000'000, std::nullopt, false, End::stop, space, true},
+        {"little space, deleted", 4'900'000'000, std::nullopt, false, End::discard, space, true},
+        {"microphone lost", std::nullopt, RecorderEvent{RecorderEvent::Kind::microphoneLost, false},
+         false, End::stop, microphoneLost, true},
+        {"a newer notice of another part stays", 4'900'000'000, std::nullopt, true, End::stop,
+         space, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ToastLog toasts;
+        CaptureToast::install(&toasts);
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        setFree(testCase.free);
+        ASSERT_TRUE(startRecording(RecordingKind::screen));
+        if (testCase.event)
+            recorder->handle(*testCase.event);
+        if (testCase.otherNotice)
+            CaptureToast::shared().show(QStringLiteral("Layout saved"));
+        ASSERT_FALSE(toasts.entries.isEmpty());
+        EXPECT_EQ(toasts.entries.first(), testCase.notice);
+        if (testCase.end == End::stop) {
+            recorder->stop();
+        } else {
+            recorder->discard();
+            ASSERT_TRUE(recorder->question());
+            recorder->question()->finish(true);
+        }
+        ASSERT_TRUE(runUntilIdle());
+        // Gone as the take ends, once, before anything the end itself tells.
+        EXPECT_EQ(toasts.entries.value(1) == QStringLiteral("withdrawn"), testCase.withdrawn)
+            << toasts.entries.join(" | ").toStdString();
+        EXPECT_EQ(toasts.entries.count(QStringLiteral("withdrawn")), testCase.withdrawn ? 1 : 0)
+            << toasts.entries.join(" | ").toStdString();
+        CaptureToast::install(nullptr);
+        screen->release();
+    }
+}
+
 TEST_F(RecorderTest, TheBarShowsOnTheRecordedDisplayWithTheSoundsAndClosesOnceTheTakeEnded)
 {
     for (const bool sounds : {true, false}) {

@@ -24,6 +24,8 @@ protected:
         writing.movies = movies;
         writing.waitsForWriters = !heldPictures;
         writing.heldPictures = heldPictures.value_or(8);
+        writing.lagSeconds = lagSeconds;
+        writing.lagBytes = lagBytes;
         writing.startLimit = startLimit;
         writing.letGoLimit = letGoLimit;
         auto writer = std::make_unique<RecordingVideoWriter>(paths, RecordingTrack::video,
@@ -64,6 +66,8 @@ protected:
         return true;
     }
 
+    double lagSeconds = 0;
+    qint64 lagBytes = RecordingWriting().lagBytes;
     std::chrono::milliseconds startLimit = RecordingWriting().startLimit;
     std::chrono::milliseconds letGoLimit = RecordingWriting().letGoLimit;
     QTemporaryDir folder;
@@ -98,6 +102,9 @@ TEST_F(WriterTest, APictureAtTenSecondsStartsTheSecondPiece)
     // was opened and warmed ahead of its turn.
     EXPECT_TRUE(first.warmed);
     EXPECT_TRUE(second.warmed);
+    // Both encoders were started on threads marked as bulk work, so theirs are too.
+    EXPECT_TRUE(first.startedAsBulkWork);
+    EXPECT_TRUE(second.startedAsBulkWork);
 }
 
 // The next piece opened ahead and never reached leaves nothing behind: neither a file nor a
@@ -194,30 +201,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
 {
-    auto writer = videoWriter({640, 360, 30}, 8);
-    ASSERT_FALSE(writer->prepare());
-    movies->closeGate();
-    for (int i = 0; i < 100; ++i)
-        writer->append(picture, i / 30.0);
-    // Pictures are dropped at once; what is held never passes the bound. Each check holds
-    // whichever way the writer's threads are scheduled: a picture is either held (at most the
-    // memory of 8 as they come, which is 21 converted ones, the one being handed over
-    // included), written or dropped.
-    EXPECT_GE(writer->dropped(), 100 - 21);
-    movies->openGate();
-    writer->close(4);
-    // The piece's finish comes after every picture was written or dropped.
-    ASSERT_TRUE(group->waitEmpty(std::chrono::seconds(60)));
-    const int dropped = writer->dropped();
-    const int mostHeld = writer->mostPicturesHeld();
-    writer.reset();
-    const size_t written = movies->piece("video-00001-0.mov")->pictureNanos.size();
-    EXPECT_LE(mostHeld, 21);
-    EXPECT_LE(written, 21u);
-    EXPECT_EQ(int(written) + dropped, 100);
-    // Nothing leaves a stalled writer, so at least the budget's 8 pictures end up waiting for
-    // the encoder, wherever they were when it stalled: none is lost between the two threads.
-    EXPECT_GE(written, 8u);
+    struct Case {
+        const char* name;
+        int fps;
+        double lagSeconds;
+        qint64 lagBytes;
+        // The most converted pictures that can wait, the one being handed over included.
+        int mostHeld;
+    };
+    // A converted 640 × 360 picture is 345,600 bytes.
+    const Case cases[] = {
+        // The memory of 8 pictures as they come, which is 21 converted ones.
+        {"no lag allowed", 30, 0, 200'000'000, 21},
+        {"a lag shorter than the pictures' memory", 30, 0.5, 200'000'000, 21},
+        {"a second at 60 frames", 60, 1, 200'000'000, 60},
+        {"a second within the bytes of 40", 60, 1, 40 * 345'600, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        group = std::make_shared<RecordingFinishGroup>();
+        movies = std::make_shared<FakeMovies>();
+        lagSeconds = c.lagSeconds;
+        lagBytes = c.lagBytes;
+        auto writer = videoWriter({640, 360, c.fps}, 8);
+        ASSERT_FALSE(writer->prepare());
+        movies->closeGate();
+        constexpr int count = 150;
+        for (int i = 0; i < count; ++i)
+            writer->append(picture, double(i) / c.fps);
+        // Pictures are dropped at once; what is held never passes the bound. Each check holds
+        // whichever way the writer's threads are scheduled: a picture is either held, written
+        // or dropped.
+        EXPECT_GE(writer->dropped(), count - c.mostHeld);
+        movies->openGate();
+        writer->close(double(count) / c.fps);
+        // The piece's finish comes after every picture was written or dropped.
+        ASSERT_TRUE(group->waitEmpty(std::chrono::seconds(60)));
+        const int dropped = writer->dropped();
+        const int mostHeld = writer->mostPicturesHeld();
+        writer.reset();
+        const size_t written = movies->piece("video-00001-0.mov")->pictureNanos.size();
+        EXPECT_LE(mostHeld, c.mostHeld);
+        EXPECT_LE(written, size_t(c.mostHeld));
+        EXPECT_EQ(int(written) + dropped, count);
+        // Nothing leaves a stalled writer, so at least the pictures the budget holds as they
+        // come end up waiting for the encoder, wherever they were when it stalled: none is
+        // lost between the two threads.
+        EXPECT_GE(written, size_t(c.mostHeld * 3 / 8));
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+    }
 }
 
 // An encoder that never starts: `prepare` gives up after its limit with a fault that says so,

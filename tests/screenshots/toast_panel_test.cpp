@@ -284,6 +284,39 @@ TEST_F(ToastPanelTest, TheSeamShowsThroughTheInstalledPanel)
     EXPECT_EQ(CaptureToast::shared().lastMessage(), QString("Layout restored"));
 }
 
+TEST_F(ToastPanelTest, AWithdrawnNoticeSlidesAwayButANewerOneStays)
+{
+    CaptureToast::install(panel_.get());
+    const CaptureToast::Ticket first = CaptureToast::shared().show("Only 2.1 GB free");
+    ASSERT_TRUE(settle());
+    hover(true);
+    CaptureToast::shared().withdraw(first);
+    ASSERT_TRUE(panel_->isAnimating()) << "it leaves at once, the pointer on it or not";
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(panel_->isVisible());
+    hover(false);
+
+    const CaptureToast::Ticket older = CaptureToast::shared().show("Microphone off");
+    const CaptureToast::Ticket newer = CaptureToast::shared().show("Video copied");
+    ASSERT_TRUE(settle());
+    CaptureToast::shared().withdraw(older);
+    CaptureToast::shared().withdraw(CaptureToast::Ticket::none);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(resting());
+    EXPECT_EQ(panel_->notice().message, "Video copied");
+
+    // Withdrawn once: the same ticket later takes nothing away.
+    CaptureToast::shared().withdraw(newer);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(panel_->isVisible());
+    CaptureToast::shared().show("Saved");
+    ASSERT_TRUE(settle());
+    CaptureToast::shared().withdraw(newer);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(resting());
+    CaptureToast::install(nullptr);
+}
+
 // A message longer than two lines makes the card taller, so none of it is cut; two lines or
 // fewer keep the card's own height.
 TEST_F(ToastPanelTest, ALongMessageMakesTheCardTallerInsteadOfBeingCut)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace platform {
@@ -10,6 +11,14 @@ namespace platform {
 qint64 currentThreadId()
 {
     return qint64(::gettid());
+}
+
+void markThreadAsBulkWork()
+{
+    // The batch policy keeps the thread's weight (its nice value) and so its share; it only
+    // gives up preempting others when it wakes. Threads started later inherit it.
+    const sched_param parameters{};
+    sched_setscheduler(0, SCHED_BATCH, &parameters);
 }
 
 std::vector<ThreadTimes> threadTimes()

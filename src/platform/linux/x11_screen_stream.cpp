@@ -118,6 +118,8 @@ private:
     QSize compositionSize_;
     // The excluded windows' top-level frames, as last found.
     QHash<quint32, xcb_window_t> excludedTops_;
+    // The root's children at the last composed frame.
+    std::vector<xcb_window_t> lastChildren_;
 
     std::thread thread_;
     mutable std::mutex mutex_; // guards stopping_, excluded_ and the counts
@@ -325,6 +327,7 @@ void X11ScreenStream::Impl::stop()
     pixmap_ = XCB_NONE;
     freeComposition();
     excludedTops_.clear();
+    lastChildren_.clear();
     xcb_flush(connection_);
     frames_ = nullptr;
     ended_ = nullptr;
@@ -597,26 +600,54 @@ void X11ScreenStream::Impl::freeComposition()
 
 xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint32>& excluded)
 {
-    // The root's children, bottom to top, and the background asked at once: one wait for both.
+    // The root's children, bottom to top, the background, and the state and place of the
+    // children the last frame found, asked at once: the children seldom change between two
+    // frames, so a frame mostly waits once for all of it (each wait is one more chance for a
+    // busy machine to keep the display server or this thread off the processors).
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+    };
+    const auto ask = [this](xcb_window_t window) {
+        return Asked{xcb_get_window_attributes(connection_, window),
+                     xcb_get_geometry(connection_, window)};
+    };
     const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection_, screen_->root);
     const xcb_get_property_cookie_t backgroundAsked = askBackground();
+    QHash<xcb_window_t, Asked> early;
+    early.reserve(qsizetype(lastChildren_.size()));
+    for (const xcb_window_t window : lastChildren_)
+        early.insert(window, ask(window));
+    const auto discard = [this](const Asked& asked) {
+        xcb_discard_reply(connection_, asked.attributes.sequence);
+        xcb_discard_reply(connection_, asked.geometry.sequence);
+    };
     auto tree = x11Reply(xcb_query_tree_reply(connection_, treeAsked, nullptr));
     if (!tree) {
         xcb_discard_reply(connection_, backgroundAsked.sequence);
+        for (const Asked& asked : std::as_const(early))
+            discard(asked);
+        lastChildren_.clear();
         return XCB_NONE;
     }
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     const QList<xcb_window_t> left = excludedTops(excluded, children, count);
 
-    // Every child's state and place asked at once, the replies read after: one wait.
+    // A child the last frame did not have is asked now, all of them at once: one more wait.
     const auto listed = std::size_t(count);
     std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(listed);
     std::vector<xcb_get_geometry_cookie_t> geometryCookies(listed);
     for (int i = 0; i < count; ++i) {
-        attributeCookies[std::size_t(i)] = xcb_get_window_attributes(connection_, children[i]);
-        geometryCookies[std::size_t(i)] = xcb_get_geometry(connection_, children[i]);
+        const Asked asked =
+            early.contains(children[i]) ? early.take(children[i]) : ask(children[i]);
+        attributeCookies[std::size_t(i)] = asked.attributes;
+        geometryCookies[std::size_t(i)] = asked.geometry;
     }
+    // Those gone since (or listed twice, which the tree never does) are not read.
+    for (const Asked& asked : std::as_const(early))
+        discard(asked);
+    lastChildren_.assign(children, children + count);
     struct Shown {
         xcb_window_t window;
         xcb_visualid_t visual;
