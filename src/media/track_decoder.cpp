@@ -81,9 +81,36 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         duration_ = double(stream_->duration) * av_q2d(stream_->time_base);
     else if (context->duration > 0)
         duration_ = double(context->duration) / AV_TIME_BASE;
+    // A sound file that does not say its length (an MP3 without a table of its frames) has it
+    // guessed from its bit rate and size, which can be seconds out: its packets are counted.
+    if (container == Container::soundFile && context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        countLength();
     const AVRational rate = stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
     if (type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && rate.den > 0)
         frameLength_ = av_q2d(av_inv_q(rate));
+}
+
+void TrackDecoder::countLength()
+{
+    AVFormatContext* context = reader_->context();
+    qint64 end = AV_NOPTS_VALUE;
+    int read = 0;
+    while ((read = av_read_frame(context, packet_.get())) >= 0) {
+        if (packet_->stream_index == stream_->index) {
+            const qint64 at = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+            if (at != AV_NOPTS_VALUE)
+                end = std::max(end == AV_NOPTS_VALUE ? at : end, at + std::max<qint64>(packet_->duration, 0));
+        }
+        av_packet_unref(packet_.get());
+    }
+    // A read cut short (cancelled, a damaged stretch) keeps the guess.
+    if (read == AVERROR_EOF && end != AV_NOPTS_VALUE) {
+        const qint64 start = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+        duration_ = double(end - start) * av_q2d(stream_->time_base);
+    }
+    if (av_seek_frame(context, stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        avio_seek(context->pb, 0, SEEK_SET);
+    avformat_flush(context);
 }
 
 bool TrackDecoder::damaged(const QString& why)

@@ -46,7 +46,8 @@ public:
     State state() const { return state_; }
     const AVStream* stream() const { return stream_; }
     const AVCodecContext* codec() const { return decoder_.get(); }
-    // The track's length in seconds from the file's header; 0 when it does not say.
+    // The track's length in seconds from the file's header, or for a sound file whose header
+    // does not say, from its packets; 0 when neither says.
     double duration() const { return duration_; }
     // Seconds of one frame by the stream's frame rate (video), or 0 when it does not say.
     double frameLength() const { return frameLength_; }
@@ -62,6 +63,8 @@ public:
 
 private:
     bool damaged(const QString& why);
+    // Reads the track through for its length, then goes back to its start.
+    void countLength();
     bool fill();
     void ended();
 

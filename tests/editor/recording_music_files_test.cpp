@@ -54,6 +54,26 @@ TEST_F(RecordingMusicFilesAdd, CopiesAnAudioFileUnderANameOfItsOwn)
     EXPECT_EQ(packageFiles().size(), 2);
 }
 
+TEST_F(RecordingMusicFilesAdd, AnMp3ThatDoesNotSayItsLengthIsMeasuredNotGuessed)
+{
+    // 100 silent frames of MPEG-1 layer III at 128 kb/s and 44.1 kHz (2.612 s), with no table of
+    // frames, then 40,000 bytes that are no frames: a guess from the bit rate says 5.1 s.
+    QByteArray mp3;
+    for (int frame = 0; frame < 100; ++frame) {
+        QByteArray bytes(417, '\0');
+        bytes[0] = char(0xff);
+        bytes[1] = char(0xfb);
+        bytes[2] = char(0x90);
+        bytes[3] = char(0x44);
+        mp3 += bytes;
+    }
+    mp3 += QByteArray(40'000, '\0');
+    write("Unmarked.mp3", mp3);
+    const auto added = RecordingMusicFiles::add(file("Unmarked.mp3"), package.path());
+    ASSERT_TRUE(std::holds_alternative<RecordingMusicFiles::Added>(added));
+    EXPECT_NEAR(std::get<RecordingMusicFiles::Added>(added).length, 100 * 1152 / 44100.0, 0.03);
+}
+
 TEST_F(RecordingMusicFilesAdd, RefusesWhatItCannotUse)
 {
     write("notes.txt", "a text");
