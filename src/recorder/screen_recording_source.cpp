@@ -92,7 +92,10 @@ ScreenRecordingSource::ScreenRecordingSource(Desktop desktop, RecordingTarget ta
 
 ScreenRecordingSource::~ScreenRecordingSource()
 {
+    // No refresh starts from here on, and one under way ends first.
+    disconnect(&RecordingPrivacy::shared(), nullptr, this, nullptr);
     stop();
+    const std::lock_guard filtering(filterLock_);
 }
 
 std::variant<platform::ScreenStreamOptions, RecordingSourceFailure>
