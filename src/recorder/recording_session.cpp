@@ -82,6 +82,13 @@ std::shared_ptr<RecordingTake> releasedOnMainThread(std::shared_ptr<RecordingTak
 // How often a countdown is read once its limit could first have passed.
 constexpr std::chrono::milliseconds countdownReading(500);
 
+// The threads as `threads` tells them; none without it.
+std::vector<platform::ThreadTimes>
+readingOf(const std::function<std::vector<platform::ThreadTimes>()>& threads)
+{
+    return threads ? threads() : std::vector<platform::ThreadTimes>();
+}
+
 QString secondsText(platform::Duration taken)
 {
     return QString::number(platform::toSeconds(taken), 'f', 2);
@@ -201,11 +208,6 @@ bool RecordingSession::isDiskFull(const QString& error)
 
 // ---- queue and intake
 
-std::vector<platform::ThreadTimes> RecordingSession::readThreads() const
-{
-    return threadTimes ? threadTimes() : std::vector<platform::ThreadTimes>();
-}
-
 std::shared_ptr<RecordingSession::Countdown>
 RecordingSession::countDown(double seconds,
                             std::optional<std::vector<platform::ThreadTimes>> before)
@@ -240,7 +242,7 @@ RecordingSession::countDown(double seconds,
         }
     };
     const std::function<std::vector<platform::ThreadTimes>()> read = [threads = threadTimes] {
-        return threads ? threads() : std::vector<platform::ThreadTimes>();
+        return readingOf(threads);
     };
     const bool since = before.has_value();
     const auto count = std::make_shared<Count>(Count{scheduler_, read, queueThread_,
@@ -510,7 +512,7 @@ void RecordingSession::startScreen(double firstFrameTimeout, Failed done)
     const std::shared_ptr<RecordingSession> self = shared_from_this();
     // The capture's own threads are born from here on.
     startSource(screen_, screenEvents(),
-                [self, firstFrameTimeout, done, before = readThreads()](
+                [self, firstFrameTimeout, done, before = readingOf(threadTimes)](
                     std::optional<RecordingSource::Result> outcome) {
                     if (!outcome) {
                         Log::error(QStringLiteral("Recording: the screen capture didn't start in time"));

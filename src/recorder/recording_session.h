@@ -152,7 +152,6 @@ private:
     };
     std::shared_ptr<Countdown> countDown(double seconds,
                                          std::optional<std::vector<platform::ThreadTimes>> before);
-    std::vector<platform::ThreadTimes> readThreads() const;
     // Runs `work` on the recording queue when it begins within `limits.queue`; `done` gets its
     // value, or none when the queue was late or the work outlasted twice the limit. Work that
     // `runsLate` still runs when the queue comes to it after that, its value dropped.
