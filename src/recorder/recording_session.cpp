@@ -884,11 +884,14 @@ void RecordingSession::finishStop(const std::shared_ptr<RecordingTake>& take, bo
                                   std::function<void(std::shared_ptr<RecordingTake>)> done)
 {
     const std::shared_ptr<RecordingSession> self = shared_from_this();
-    const std::chrono::milliseconds limit = millisecondsOf(limits.writers);
-    RecordingDeadline::run<bool>(
-        scheduler_, limits.writers, [take, limit] { return take->writersDone(limit); },
-        [self, take, recorded, began, done](std::optional<bool> finished) {
-            if (!finished || !*finished)
+    // The writers' threads are older than the wait: the least served of all the process's
+    // threads counts.
+    const std::shared_ptr<Countdown> countdown =
+        countDown(limits.writers, std::vector<platform::ThreadTimes>());
+    const auto answer = std::make_shared<RecordingResumeOnce<bool>>(
+        [self, take, recorded, began, done, countdown](std::optional<bool> finished) {
+            countdown->ended = true;
+            if (!finished)
                 Log::error(QStringLiteral("Recording: pieces not finished in time; saving what is on disk"));
             {
                 const std::lock_guard guard(self->lock_);
@@ -907,6 +910,10 @@ void RecordingSession::finishStop(const std::shared_ptr<RecordingTake>& take, bo
             }
             done(nullptr);
         });
+    countdown->onPassed = [answer] { answer->resume(std::nullopt); };
+    // Held until its writers are done, so that its last holder never waits for hung ones.
+    take->whenWritersDone(
+        [answer, take] { onMainThread([answer, take] { answer->resume(true); }); });
 }
 
 void RecordingSession::discard(std::function<void()> done)

@@ -441,9 +441,10 @@ TEST_F(SessionTest, EndsPassOverABlockedQueueAndAHungScreen)
     }
 }
 
-// The first picture and the recording queue are waited for as long as their threads had the
-// limit's time to go on: a busy machine that serves them a part of the time stretches the wait.
-TEST_F(SessionTest, TheWaitsForTheFirstPictureAndTheQueueCountTheTimeTheirThreadsHadToGoOn)
+// The first picture, the recording queue and the stop's writers are waited for as long as
+// their threads had the limit's time to go on: a busy machine that serves them a part of the
+// time stretches the wait.
+TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeTheyHadToGoOn)
 {
     const struct {
         const char* what;
@@ -456,9 +457,14 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureAndTheQueueCountTheTimeTheirThread
         {"waiting for a lock, kept off the processors half the time", true, false, 0.5},
         {"ready all along and given a fifth", true, true, 0.2},
     };
-    for (const bool firstPicture : {true, false}) {
+    enum class Wait { firstPicture, queue, writers };
+    for (const Wait wait : {Wait::firstPicture, Wait::queue, Wait::writers}) {
+        const bool firstPicture = wait == Wait::firstPicture;
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(firstPicture ? "first picture, " : "queue, ") + c.what);
+            SCOPED_TRACE(std::string(firstPicture          ? "first picture, "
+                                     : wait == Wait::queue ? "queue, "
+                                                           : "writers, ")
+                         + c.what);
             screen = std::make_shared<ScriptedSource>();
             makeSession();
             if (c.told)
@@ -476,12 +482,18 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureAndTheQueueCountTheTimeTheirThread
                 ASSERT_TRUE(startRunning());
                 if (c.told)
                     serveQueue(c.ready, c.share);
-                session->limits.queue = 5;
-                blockQueue();
+                if (wait == Wait::queue) {
+                    session->limits.queue = 5;
+                    blockQueue();
+                } else {
+                    session->limits.writers = 5;
+                    movies->closeGate();
+                }
                 began = virtualSeconds();
                 session->stop(base + 1, [&](auto) { answered = true; });
                 ASSERT_TRUE(runUntil([&] { return answered; }, 100ms));
                 unblockQueue();
+                movies->openGate();
             }
             const double waited = virtualSeconds() - began;
             EXPECT_GE(waited, 5 / c.share - 0.01);
