@@ -175,6 +175,8 @@ QString RecordingSession::activeFolder() const
         return current_->folder();
     if (closing_)
         return closing_->folder();
+    if (preparing_)
+        return preparing_->folder();
     return {};
 }
 
@@ -401,9 +403,18 @@ void RecordingSession::makeReadyTake(
         done(nullptr, error);
         return;
     }
+    {
+        const std::lock_guard guard(lock_);
+        preparing_ = take;
+    }
     auto failure = std::make_shared<std::optional<QString>>();
     aside([take, failure] { *failure = take->prepare(); },
-          [take, failure, done = std::move(done)] {
+          [self = shared_from_this(), take, failure, done = std::move(done)] {
+              {
+                  const std::lock_guard guard(self->lock_);
+                  if (self->preparing_ == take)
+                      self->preparing_ = nullptr;
+              }
               if (*failure)
                   done(nullptr, **failure);
               else

@@ -125,7 +125,8 @@ public:
     State state() const;
     std::shared_ptr<RecordingTake> current() const;
     std::shared_ptr<RecordingTake> closing() const;
-    // The folder of the current take, else of the one being ended; empty without either.
+    // The folder of the current take, else of the one being ended, else of the one being
+    // prepared; empty without any.
     QString activeFolder() const;
     void setMuted(bool muted);
     // The camera's look and place at the end of the take, which stop writes into the take.
@@ -211,6 +212,7 @@ private:
     State state_ = State::idle;
     std::shared_ptr<RecordingTake> current_;
     std::shared_ptr<RecordingTake> closing_;
+    std::shared_ptr<RecordingTake> preparing_;
     bool retrying_ = false;
     bool muted_ = false;
     std::optional<QJsonObject> cameraStyle_;

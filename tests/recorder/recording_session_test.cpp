@@ -246,6 +246,9 @@ TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
     // No source starts, and no picture is taken, before the writers are ready.
     EXPECT_EQ(screen->starts, 0);
     EXPECT_FALSE(session->current());
+    // Its folder is in use meanwhile: nothing takes it for an interrupted take's.
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(session->activeFolder(), folders.front());
 
     movies->openGate();
     ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
