@@ -5,6 +5,7 @@
 #include "platform/scheduler.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_deadline.h"
+#include "recorder/recording_start_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,6 +79,16 @@ std::shared_ptr<RecordingTake> releasedOnMainThread(std::shared_ptr<RecordingTak
     return std::shared_ptr<RecordingTake>(raw, SessionTakeRelease{std::move(take)});
 }
 
+// How often a countdown is read once its limit could first have passed.
+constexpr std::chrono::milliseconds countdownReading(500);
+
+// The threads as `threads` tells them; none without it.
+std::vector<platform::ThreadTimes>
+readingOf(const std::function<std::vector<platform::ThreadTimes>()>& threads)
+{
+    return threads ? threads() : std::vector<platform::ThreadTimes>();
+}
+
 QString secondsText(platform::Duration taken)
 {
     return QString::number(platform::toSeconds(taken), 'f', 2);
@@ -101,6 +112,8 @@ RecordingSession::create(platform::Scheduler& scheduler, std::shared_ptr<Recordi
     std::shared_ptr<RecordingSession> session(
         new RecordingSession(scheduler, std::move(screen), std::move(microphone),
                              std::move(camera), std::move(frames), std::move(makeTake)));
+    session->queue_->async(
+        [thread = session->queueThread_] { *thread = platform::currentThreadId(); });
     if (session->frames_) {
         const std::weak_ptr<RecordingSession> weak = session;
         session->frames_->setOutput([weak](const media::VideoSample& picture) {
@@ -162,6 +175,8 @@ QString RecordingSession::activeFolder() const
         return current_->folder();
     if (closing_)
         return closing_->folder();
+    if (preparing_)
+        return preparing_->folder();
     return {};
 }
 
@@ -195,29 +210,79 @@ bool RecordingSession::isDiskFull(const QString& error)
 
 // ---- queue and intake
 
-template <class T>
-void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done)
+std::shared_ptr<RecordingSession::Countdown>
+RecordingSession::countDown(double seconds,
+                            std::optional<std::vector<platform::ThreadTimes>> before)
 {
+    struct Count {
+        platform::Scheduler& scheduler;
+        std::function<std::vector<platform::ThreadTimes>()> read;
+        std::shared_ptr<std::atomic<qint64>> thread;
+        platform::Duration limit;
+        RecordingStartClock clock;
+        platform::TimePoint last;
+        std::shared_ptr<Countdown> countdown = std::make_shared<Countdown>();
+
+        // Read when the limit could first have passed, then at most every `countdownReading`.
+        static void next(const std::shared_ptr<Count>& count, platform::Duration wait)
+        {
+            count->scheduler.after(wait, [count] {
+                if (count->countdown->ended)
+                    return;
+                const platform::TimePoint now = count->scheduler.clock().now();
+                count->clock.advance(now - count->last, *count->thread, count->read());
+                count->last = now;
+                const platform::Duration left = count->limit - count->clock.available();
+                if (left > platform::Duration(0)) {
+                    next(count, std::max<platform::Duration>(left, countdownReading));
+                    return;
+                }
+                count->countdown->passed = true;
+                if (const std::function<void()> passed = count->countdown->onPassed)
+                    passed();
+            });
+        }
+    };
+    const std::function<std::vector<platform::ThreadTimes>()> read = [threads = threadTimes] {
+        return readingOf(threads);
+    };
+    const bool since = before.has_value();
+    const auto count = std::make_shared<Count>(Count{scheduler_, read, queueThread_,
+                                                     RecordingDeadline::delayOf(seconds),
+                                                     RecordingStartClock(since ? *before : read()),
+                                                     scheduler_.clock().now()});
+    // From now on: what the threads did since `before` does not count.
+    if (since)
+        count->clock.advance(platform::Duration(0), *queueThread_, read());
+    Count::next(count, count->limit);
+    return count->countdown;
+}
+
+template <class T>
+void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done,
+                               bool runsLate)
+{
+    // The work beginning or the limit to begin, whichever comes first.
     const auto claim = std::make_shared<RecordingClaim>();
-    platform::Scheduler& scheduler = scheduler_;
-    const std::shared_ptr<platform::SerialQueue> queue = queue_;
-    const double limit = limits.queue;
-    RecordingDeadline::wait<std::optional<T>>(
-        scheduler_, 2 * limit,
-        [claim, work = std::move(work), queue, &scheduler,
-         limit](std::function<void(std::optional<T>)> answer) {
-            queue->async([claim, work, answer] {
-                if (claim->claim())
-                    answer(work());
-            });
-            scheduler.after(RecordingDeadline::delayOf(limit), [claim, answer] {
-                if (claim->claim())
-                    answer(std::nullopt);
-            });
-        },
-        [done = std::move(done)](std::optional<std::optional<T>> value) {
-            done(value ? *value : std::nullopt);
+    const std::shared_ptr<Countdown> toBegin = countDown(limits.queue, std::nullopt);
+    const std::shared_ptr<Countdown> toEnd = countDown(2 * limits.queue, std::nullopt);
+    const auto answer = std::make_shared<RecordingResumeOnce<T>>(
+        [toBegin, toEnd, done = std::move(done)](std::optional<T> value) {
+            toBegin->ended = true;
+            toEnd->ended = true;
+            done(std::move(value));
         });
+    toBegin->onPassed = [claim, answer] {
+        if (claim->claim())
+            answer->resume(std::nullopt);
+    };
+    toEnd->onPassed = [answer] { answer->resume(std::nullopt); };
+    queue_->async([claim, toBegin, work = std::move(work), answer, runsLate] {
+        if (!claim->claim() && !runsLate)
+            return;
+        toBegin->ended = true;
+        onMainThread([answer, value = work()]() mutable { answer->resume(std::move(value)); });
+    });
 }
 
 void RecordingSession::startSource(const std::shared_ptr<RecordingSource>& source,
@@ -338,9 +403,18 @@ void RecordingSession::makeReadyTake(
         done(nullptr, error);
         return;
     }
+    {
+        const std::lock_guard guard(lock_);
+        preparing_ = take;
+    }
     auto failure = std::make_shared<std::optional<QString>>();
     aside([take, failure] { *failure = take->prepare(); },
-          [take, failure, done = std::move(done)] {
+          [self = shared_from_this(), take, failure, done = std::move(done)] {
+              {
+                  const std::lock_guard guard(self->lock_);
+                  if (self->preparing_ == take)
+                      self->preparing_ = nullptr;
+              }
               if (*failure)
                   done(nullptr, **failure);
               else
@@ -447,8 +521,10 @@ void RecordingSession::startScreen(double firstFrameTimeout, Failed done)
         return;
     }
     const std::shared_ptr<RecordingSession> self = shared_from_this();
+    // The capture's own threads are born from here on.
     startSource(screen_, screenEvents(),
-                [self, firstFrameTimeout, done](std::optional<RecordingSource::Result> outcome) {
+                [self, firstFrameTimeout, done, before = readingOf(threadTimes)](
+                    std::optional<RecordingSource::Result> outcome) {
                     if (!outcome) {
                         Log::error(QStringLiteral("Recording: the screen capture didn't start in time"));
                         self->discard([done] { done(failureOf(RecordingError::noFirstFrame)); });
@@ -459,16 +535,15 @@ void RecordingSession::startScreen(double firstFrameTimeout, Failed done)
                         self->discard([done, failure] { done(failure); });
                         return;
                     }
-                    self->waitFirstFrame(self->scheduler_.clock().now()
-                                             + RecordingDeadline::delayOf(firstFrameTimeout),
-                                         done);
+                    self->waitFirstFrame(self->countDown(firstFrameTimeout, before), done);
                 });
 }
 
-void RecordingSession::waitFirstFrame(platform::TimePoint deadline, Failed done)
+void RecordingSession::waitFirstFrame(const std::shared_ptr<Countdown>& countdown, Failed done)
 {
     const std::shared_ptr<RecordingTake> take = current();
     if (take && !take->timeline().parts.empty()) {
+        countdown->ended = true;
         bool started = false;
         {
             const std::lock_guard guard(lock_);
@@ -481,13 +556,14 @@ void RecordingSession::waitFirstFrame(platform::TimePoint deadline, Failed done)
         return;
     }
     if (state() != State::starting) {
+        countdown->ended = true;
         done(failureOf(RecordingError::stopped));
         return;
     }
-    if (scheduler_.clock().now() < deadline) {
+    if (!countdown->passed) {
         const std::shared_ptr<RecordingSession> self = shared_from_this();
         scheduler_.after(std::chrono::milliseconds(10),
-                         [self, deadline, done] { self->waitFirstFrame(deadline, done); });
+                         [self, countdown, done] { self->waitFirstFrame(countdown, done); });
         return;
     }
     discard([done] { done(failureOf(RecordingError::noFirstFrame)); });
@@ -795,7 +871,8 @@ void RecordingSession::stop(double host, std::function<void(std::shared_ptr<Reco
                 self->stopSources([self, take, recorded, began, done] {
                     self->finishStop(take, recorded, began, done);
                 });
-            });
+            },
+            true); // also late: a stop always closes its take
     };
     if (!frames_) {
         closeOnQueue();
@@ -818,11 +895,14 @@ void RecordingSession::finishStop(const std::shared_ptr<RecordingTake>& take, bo
                                   std::function<void(std::shared_ptr<RecordingTake>)> done)
 {
     const std::shared_ptr<RecordingSession> self = shared_from_this();
-    const std::chrono::milliseconds limit = millisecondsOf(limits.writers);
-    RecordingDeadline::run<bool>(
-        scheduler_, limits.writers, [take, limit] { return take->writersDone(limit); },
-        [self, take, recorded, began, done](std::optional<bool> finished) {
-            if (!finished || !*finished)
+    // The writers' threads are older than the wait: the least served of all the process's
+    // threads counts.
+    const std::shared_ptr<Countdown> countdown =
+        countDown(limits.writers, std::vector<platform::ThreadTimes>());
+    const auto answer = std::make_shared<RecordingResumeOnce<bool>>(
+        [self, take, recorded, began, done, countdown](std::optional<bool> finished) {
+            countdown->ended = true;
+            if (!finished)
                 Log::error(QStringLiteral("Recording: pieces not finished in time; saving what is on disk"));
             {
                 const std::lock_guard guard(self->lock_);
@@ -841,6 +921,10 @@ void RecordingSession::finishStop(const std::shared_ptr<RecordingTake>& take, bo
             }
             done(nullptr);
         });
+    countdown->onPassed = [answer] { answer->resume(std::nullopt); };
+    // Held until its writers are done, so that its last holder never waits for hung ones.
+    take->whenWritersDone(
+        [answer, take] { onMainThread([answer, take] { answer->resume(true); }); });
 }
 
 void RecordingSession::discard(std::function<void()> done)

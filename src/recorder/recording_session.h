@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/thread_times.h"
 #include "recorder/recording_error.h"
 #include "recorder/recording_frame_processor.h"
 #include "recorder/recording_source.h"
@@ -8,10 +9,12 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Scheduler;
@@ -35,7 +38,9 @@ struct RecordingSessionFailure {
 //
 // Threads: the operations are called on the main thread and answer there, through the callbacks
 // they are given; nothing here blocks the main thread. Every wait on a source, the recording
-// queue or the take's writers is bounded by `limits`, on the scheduler's clock. Samples run on
+// queue or the take's writers is bounded by `limits`, on the scheduler's clock; the waits on
+// the recording queue and for the first picture count only the time their threads had to go
+// on (RecordingStartClock), so that a busy machine slows them without failing them. Samples run on
 // the recording queue. `lock` guards the state the sample intake reads; the recorder reads
 // `current` and `closing` and sets `muted` through the calls below.
 class RecordingSession final : public std::enable_shared_from_this<RecordingSession> {
@@ -93,6 +98,9 @@ public:
     // Set right after construction, before the start.
     Limits limits;
     double retryDelay = 0.5;
+    // The process's threads as the system tells them; none tells nothing, and the time passed
+    // then counts whole.
+    std::function<std::vector<platform::ThreadTimes>()> threadTimes = platform::threadTimes;
     std::function<void(const Event&)> onEvent;
 
     const std::shared_ptr<platform::SerialQueue>& queue() const { return queue_; }
@@ -117,7 +125,8 @@ public:
     State state() const;
     std::shared_ptr<RecordingTake> current() const;
     std::shared_ptr<RecordingTake> closing() const;
-    // The folder of the current take, else of the one being ended; empty without either.
+    // The folder of the current take, else of the one being ended, else of the one being
+    // prepared; empty without any.
     QString activeFolder() const;
     void setMuted(bool muted);
     // The camera's look and place at the end of the take, which stop writes into the take.
@@ -133,10 +142,23 @@ private:
                      std::shared_ptr<RecordingSource> camera,
                      std::shared_ptr<RecordingFrameProcessor> frames, TakeFactory makeTake);
 
+    // The time the recording queue's thread, and the threads born since `before` (since now
+    // without it), had to go on, counted from now on the scheduler's clock: `passed` once it
+    // reached `seconds`, and then `onPassed` runs (set right after the count is made); no
+    // longer read once `ended`. Main thread, but `ended` may be set from any.
+    struct Countdown {
+        std::atomic<bool> ended = false;
+        std::atomic<bool> passed = false;
+        std::function<void()> onPassed;
+    };
+    std::shared_ptr<Countdown> countDown(double seconds,
+                                         std::optional<std::vector<platform::ThreadTimes>> before);
     // Runs `work` on the recording queue when it begins within `limits.queue`; `done` gets its
-    // value, or none when the queue was late or the work outlasted twice the limit.
+    // value, or none when the queue was late or the work outlasted twice the limit. Work that
+    // `runsLate` still runs when the queue comes to it after that, its value dropped.
     template <class T>
-    void onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done);
+    void onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done,
+                 bool runsLate = false);
     // Starts a source within `limits.start`: none when it did not answer in time, else an
     // optional failure.
     void startSource(const std::shared_ptr<RecordingSource>& source, RecordingSource::Events events,
@@ -153,7 +175,7 @@ private:
     // Puts `fresh`, prepared, in place of the current take on the recording queue, starting it
     // with the last picture at `host`, while the session still runs.
     void swapTake(const std::shared_ptr<RecordingTake>& fresh, double host, Failed done);
-    void waitFirstFrame(platform::TimePoint deadline, Failed done);
+    void waitFirstFrame(const std::shared_ptr<Countdown>& countdown, Failed done);
     void receive(const RecordingSample& sample);
     void appendProcessed(const media::VideoSample& picture);
     void watch(const std::shared_ptr<RecordingTake>& take);
@@ -178,6 +200,8 @@ private:
 
     platform::Scheduler& scheduler_;
     std::shared_ptr<platform::SerialQueue> queue_;
+    // The recording queue's thread as ThreadTimes names it; 0 until its first work ran.
+    const std::shared_ptr<std::atomic<qint64>> queueThread_ = std::make_shared<std::atomic<qint64>>(0);
     const std::shared_ptr<RecordingSource> screen_;
     const std::shared_ptr<RecordingSource> microphone_;
     const std::shared_ptr<RecordingSource> camera_;
@@ -188,6 +212,7 @@ private:
     State state_ = State::idle;
     std::shared_ptr<RecordingTake> current_;
     std::shared_ptr<RecordingTake> closing_;
+    std::shared_ptr<RecordingTake> preparing_;
     bool retrying_ = false;
     bool muted_ = false;
     std::optional<QJsonObject> cameraStyle_;

@@ -378,6 +378,11 @@ bool RecordingTake::writersDone(std::chrono::milliseconds limit)
     return group_->waitEmpty(limit);
 }
 
+void RecordingTake::whenWritersDone(std::function<void()> done)
+{
+    group_->whenEmpty(std::move(done));
+}
+
 void RecordingTake::discard(std::chrono::milliseconds limit)
 {
     cancelWriters();

@@ -102,6 +102,9 @@ public:
     void cancelWriters();
     // True when every piece handed over to finishing has finished within `limit`.
     bool writersDone(std::chrono::milliseconds limit);
+    // Calls `done` once every piece handed over to finishing has finished: at once when none
+    // is left, else on the thread that finishes the last.
+    void whenWritersDone(std::function<void()> done);
     // Cancels, waits for the writers at most `limit`, then removes the take folder.
     void discard(std::chrono::milliseconds limit);
     // The same two without holding the caller's thread, for the main thread: a bounded wait

@@ -83,11 +83,19 @@ ScreenRecordingSource::ScreenRecordingSource(Desktop desktop, RecordingTarget ta
       showsCursor_(showsCursor), sound_(sound), excludedApps_(std::move(excludedApps)),
       documentApps_(std::move(documentApps)), pictures_(pictures),
       intake_(std::make_shared<RecordingIntake>())
-{}
+{
+    // Followed from the start, on the thread that changes the register: a window registered as
+    // it opens is in the stream's list before it can be shown, also while the stream starts.
+    connect(&RecordingPrivacy::shared(), &RecordingPrivacy::changed, this,
+            &ScreenRecordingSource::refreshFilter, Qt::DirectConnection);
+}
 
 ScreenRecordingSource::~ScreenRecordingSource()
 {
+    // No refresh starts from here on, and one under way ends first.
+    disconnect(&RecordingPrivacy::shared(), nullptr, this, nullptr);
     stop();
+    const std::lock_guard filtering(filterLock_);
 }
 
 std::variant<platform::ScreenStreamOptions, RecordingSourceFailure>
@@ -166,6 +174,7 @@ RecordingSource::Result ScreenRecordingSource::startStream()
     }
     const std::shared_ptr<RecordingIntake> intake = intake_;
     if (pictures_) {
+        std::unique_lock filtering(filterLock_);
         auto options = streamOptions();
         if (auto* failure = std::get_if<RecordingSourceFailure>(&options))
             return *failure;
@@ -197,6 +206,8 @@ RecordingSource::Result ScreenRecordingSource::startStream()
             &error);
         if (!started)
             return RecordingSourceFailure::platform(error);
+        std::lock_guard guard(lock_);
+        filtering_ = generation == generation_;
     }
     int sound = 0;
     if (sound_) {
@@ -249,6 +260,7 @@ RecordingSource::Result ScreenRecordingSource::restart()
         if (intake_->isStopped())
             return RecordingSourceFailure::of(RecordingError::stopped);
         ++generation_;
+        filtering_ = false;
         streaming = std::exchange(streaming_, false);
         sound = std::exchange(soundRecording_, 0);
     }
@@ -267,6 +279,7 @@ void ScreenRecordingSource::stop()
         std::lock_guard guard(lock_);
         intake_->close();
         ++generation_;
+        filtering_ = false;
         streaming = std::exchange(streaming_, false);
         sound = std::exchange(soundRecording_, 0);
     }
@@ -300,8 +313,6 @@ void ScreenRecordingSource::observe()
 {
     if (intake_->isStopped() || watch_)
         return;
-    privacyChanged_ = connect(&RecordingPrivacy::shared(), &RecordingPrivacy::changed, this,
-                              &ScreenRecordingSource::refreshFilter, Qt::QueuedConnection);
     ownWindowCount_ = desktop_.ownWindowCount ? desktop_.ownWindowCount() : 0;
     watch_ = new QTimer(this);
     watch_->setInterval(1000);
@@ -311,7 +322,6 @@ void ScreenRecordingSource::observe()
 
 void ScreenRecordingSource::unobserve()
 {
-    disconnect(privacyChanged_);
     if (watch_) {
         watch_->stop();
         watch_->deleteLater();
@@ -366,9 +376,11 @@ void ScreenRecordingSource::refreshFilter()
 {
     if (target_.windowID || !pictures_)
         return;
+    // A start that reads the list meanwhile hands it over first.
+    const std::lock_guard filtering(filterLock_);
     {
         std::lock_guard guard(lock_);
-        if (intake_->isStopped() || !streaming_)
+        if (intake_->isStopped() || !filtering_)
             return;
     }
     auto options = streamOptions();

@@ -20,9 +20,10 @@ class AudioCapture;
 // The live source of a screen, area or window recording, with the computer's sound when asked:
 // frames from the platform's screen stream (track `video`) and the system sound (track `sound`).
 // A display or area keeps out the windows RecordingPrivacy hides and the excluded applications'
-// windows (RecordingExclusion), and the stream's list is replaced without a gap when the
-// register changes or, looking once a second, when this program's or the document
-// applications' windows change in number. A window target is watched once a second: closed or
+// windows (RecordingExclusion), and the stream's list is replaced without a gap: when the
+// register changes, before the change returns (so before the window it registers is shown,
+// also while the stream starts), or, looking once a second, when this program's or the
+// document applications' windows change in number. A window target is watched once a second: closed or
 // minimised is `lost` (once), off screen is `hidden` (once a stretch); a stream that ends by
 // itself is `lost` too. A sound-only source (no pictures) runs no stream at all.
 class ScreenRecordingSource final : public RecordingSource {
@@ -90,14 +91,16 @@ private:
     const bool pictures_;
 
     std::shared_ptr<RecordingIntake> intake_;
+    // Held while the stream's list of windows kept out is read and handed over.
+    std::mutex filterLock_;
     std::mutex lock_; // guards what follows up to the main thread's fields
     bool streaming_ = false;
+    bool filtering_ = false; // the picture stream runs and takes new lists
     int soundRecording_ = 0;
     quint64 generation_ = 0;
 
     // Main thread.
     QTimer* watch_ = nullptr;
-    QMetaObject::Connection privacyChanged_;
     int ownWindowCount_ = 0;
     int documentWindowCount_ = 0;
     bool lostReported_ = false;

@@ -4,6 +4,7 @@
 #include "media/test_media.h"
 #include "platform/scheduler.h"
 #include "platform/serial_queue.h"
+#include "platform/thread_times.h"
 #include "recorder/recording_session.h"
 #include "support/test_support.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -60,6 +62,8 @@ protected:
                                            {64, 36, 30}, writing, error);
             });
         session->limits = {never, never, never, never};
+        // Virtual time: what the system tells of the threads does not go with it.
+        session->threadTimes = nullptr;
         session->onEvent = [this](const SessionEvent& event) { events.push_back(event); };
         return session;
     }
@@ -68,13 +72,13 @@ protected:
         return {picturePainted, qint64(std::llround((base + secondsFromNow) * 1e9))};
     }
     // Turns the event loop, moving virtual time on in small steps, until `condition` holds.
-    bool runUntil(const std::function<bool()>& condition)
+    bool runUntil(const std::function<bool()>& condition, platform::Duration step = 10ms)
     {
         return testing_support::waitUntil(
             [&] {
                 if (condition())
                     return true;
-                advance(10ms);
+                advance(step);
                 return condition();
             },
             60s);
@@ -94,6 +98,28 @@ protected:
             return false;
         screen->deliver(picture(0));
         return runUntil([&] { return result.has_value(); }) && !*result;
+    }
+    // The recording queue's thread, as the system names it.
+    qint64 queueThread()
+    {
+        qint64 id = 0;
+        session->queue()->sync([&id] { id = platform::currentThreadId(); });
+        return id;
+    }
+    // The queue's thread as a busy machine serves it from now: given `share` of the virtual
+    // time passed, ready to run all along or waiting for something else meanwhile.
+    void serveQueue(bool ready, double share)
+    {
+        const qint64 thread = queueThread();
+        const double from = virtualSeconds();
+        session->threadTimes = [this, thread, from, ready, share] {
+            const double passed = virtualSeconds() - from;
+            const auto part = [](double seconds) {
+                return platform::Duration(std::llround(seconds * 1e9));
+            };
+            return std::vector<platform::ThreadTimes>{
+                {thread, ready, part(share * passed), part((1 - share) * passed)}};
+        };
     }
     // Holds the recording queue until `unblockQueue`.
     void blockQueue()
@@ -220,6 +246,9 @@ TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
     // No source starts, and no picture is taken, before the writers are ready.
     EXPECT_EQ(screen->starts, 0);
     EXPECT_FALSE(session->current());
+    // Its folder is in use meanwhile: nothing takes it for an interrupted take's.
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(session->activeFolder(), folders.front());
 
     movies->openGate();
     ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
@@ -413,6 +442,93 @@ TEST_F(SessionTest, EndsPassOverABlockedQueueAndAHungScreen)
         unblockQueue();
         screen->release();
     }
+}
+
+// The first picture, the recording queue and the stop's writers are waited for as long as
+// their threads had the limit's time to go on: a busy machine that serves them a part of the
+// time stretches the wait.
+TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeTheyHadToGoOn)
+{
+    const struct {
+        const char* what;
+        bool told;
+        bool ready;
+        double share;
+    } cases[] = {
+        {"nothing told: the time passed", false, false, 1},
+        {"waiting for work, served at once", true, false, 1},
+        {"waiting for a lock, kept off the processors half the time", true, false, 0.5},
+        {"ready all along and given a fifth", true, true, 0.2},
+    };
+    enum class Wait { firstPicture, queue, writers };
+    for (const Wait wait : {Wait::firstPicture, Wait::queue, Wait::writers}) {
+        const bool firstPicture = wait == Wait::firstPicture;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(firstPicture          ? "first picture, "
+                                     : wait == Wait::queue ? "queue, "
+                                                           : "writers, ")
+                         + c.what);
+            screen = std::make_shared<ScriptedSource>();
+            makeSession();
+            if (c.told)
+                serveQueue(c.ready, c.share);
+            double began = virtualSeconds();
+            bool answered = false;
+            if (firstPicture) {
+                std::optional<std::optional<RecordingSessionFailure>> result;
+                session->start(5, [&](auto failure) { result = failure; });
+                ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
+                began = virtualSeconds();
+                ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 100ms));
+                EXPECT_EQ(*result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
+            } else {
+                ASSERT_TRUE(startRunning());
+                if (c.told)
+                    serveQueue(c.ready, c.share);
+                if (wait == Wait::queue) {
+                    session->limits.queue = 5;
+                    blockQueue();
+                } else {
+                    session->limits.writers = 5;
+                    movies->closeGate();
+                }
+                began = virtualSeconds();
+                session->stop(base + 1, [&](auto) { answered = true; });
+                ASSERT_TRUE(runUntil([&] { return answered; }, 100ms));
+                unblockQueue();
+                movies->openGate();
+            }
+            const double waited = virtualSeconds() - began;
+            EXPECT_GE(waited, 5 / c.share - 0.01);
+            EXPECT_LT(waited, 5 / c.share + 1);
+        }
+    }
+}
+
+// A close the recording queue comes to after the stop stopped waiting for it still runs: the
+// take's pieces are finished.
+TEST_F(SessionTest, AStopThatPassesOverABlockedQueueStillClosesTheTakeLate)
+{
+    ASSERT_TRUE(startRunning());
+    session->limits.queue = 5;
+    blockQueue();
+    std::shared_ptr<RecordingTake> given;
+    bool stopped = false;
+    session->stop(base + 1, [&](std::shared_ptr<RecordingTake> take) {
+        given = std::move(take);
+        stopped = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return stopped; }));
+    ASSERT_TRUE(given) << "saved from what is on disk";
+    const auto allFinished = [&] {
+        const std::vector<FakeMovies::Piece> pieces = movies->pieces();
+        return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) {
+            return piece.finishedAt.has_value();
+        });
+    };
+    EXPECT_FALSE(allFinished());
+    unblockQueue();
+    EXPECT_TRUE(runUntil(allFinished));
 }
 
 TEST_F(SessionTest, ARestartPutsAFreshTakeInPlaceAndDeletesTheOldOne)

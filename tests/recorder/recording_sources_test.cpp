@@ -27,6 +27,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using platform::AudioInput;
 using platform::ScreenFrame;
@@ -42,6 +43,8 @@ public:
     bool start(const ScreenStreamOptions& options, FrameHandler frames, EndHandler ended,
                QString* error) override
     {
+        if (whileStarting)
+            whileStarting();
         std::lock_guard guard(mutex);
         ++starts;
         if (refusal) {
@@ -106,6 +109,8 @@ public:
     int starts = 0;
     int updates = 0;
     std::optional<QString> refusal;
+    // Called as the stream starts, before it takes its options.
+    std::function<void()> whileStarting;
     ScreenStreamOptions started;
     QList<quint32> excluded;
 
@@ -219,6 +224,29 @@ TEST_F(ScreenRecordingSourceTest, ADisplayKeepsOutTheHiddenWindowsAndFollowsTheR
         return stream.excluded == QList<quint32>{ownPanel};
     }));
     EXPECT_EQ(stream.starts, 1) << "the running stream's list changes, it is not restarted";
+}
+
+// A panel is registered as it opens, then shown: it is in the stream's list before the
+// registering returns, also when it comes (from another thread) while the stream starts.
+TEST_F(ScreenRecordingSourceTest, AWindowRegisteredAsItOpensIsKeptOutBeforeItCanShow)
+{
+    for (const bool whileStarting : {false, true}) {
+        SCOPED_TRACE(whileStarting ? "while the stream starts" : "while the stream runs");
+        RecordingPrivacy::unhide(quint64(ownPanel));
+        std::thread opening;
+        stream.whileStarting = [&opening, whileStarting] {
+            if (whileStarting)
+                opening = std::thread([] { RecordingPrivacy::hide(quint64(ownPanel)); });
+        };
+        auto recorded = source(screenTarget());
+        ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+        if (whileStarting)
+            opening.join();
+        else
+            RecordingPrivacy::hide(quint64(ownPanel));
+        std::lock_guard guard(stream.mutex);
+        EXPECT_EQ(stream.excluded, QList<quint32>{ownPanel});
+    }
 }
 
 TEST_F(ScreenRecordingSourceTest, ExcludedApplicationsTakeThisProgramOutButNotItsOpenWindows)
