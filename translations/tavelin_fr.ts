@@ -6095,6 +6095,109 @@
     </message>
 </context>
 <context>
+    <name>RecordingCanvasPanel</name>
+    <message>
+        <source>Background</source>
+        <translation>Arrière-plan</translation>
+    </message>
+    <message>
+        <source>Transparent: a MOV export can keep it; an MP4 shows black.</source>
+        <translation>Transparent : un export MOV peut le garder ; un MP4 montre du noir.</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>De</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>À</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Choose an image…</source>
+        <translation>Choisir une image…</translation>
+    </message>
+    <message>
+        <source>You can also drop a picture on this panel.</source>
+        <translation>Vous pouvez aussi déposer une image sur ce panneau.</translation>
+    </message>
+    <message>
+        <source>Use my wallpaper again</source>
+        <translation>Reprendre mon fond d’écran</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>The recording itself, enlarged and blurred behind it.</source>
+        <translation>L’enregistrement lui-même, agrandi et flouté derrière lui.</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>Marge</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Coins</translation>
+    </message>
+    <message>
+        <source>Corner style</source>
+        <translation>Style des coins</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Douceur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Border colour</source>
+        <translation>Couleur de la bordure</translation>
+    </message>
+    <message>
+        <source>Motion blur</source>
+        <translation>Flou de mouvement</translation>
+    </message>
+    <message>
+        <source>Blurs the zooms while they move.</source>
+        <translation>Floute les zooms pendant leur mouvement.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingSidebarTabs</name>
     <message>
         <source>Sidebar</source>

@@ -1,0 +1,717 @@
+#include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+
+#include "brand/brand.h"
+#include "brand/symbols.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+using Background = RecordingCanvas::Background;
+constexpr int sliderSteps = 1000;
+
+QColor secondaryInk(const QWidget* widget)
+{
+    QColor ink = widget->palette().color(QPalette::WindowText);
+    ink.setAlphaF(0.55);
+    return ink;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() - 1);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(parent));
+    label->setPalette(palette);
+    return label;
+}
+
+// A plain button drawn as the panel's tiles and swatches are: its own painting, the whole
+// rectangle clickable, an accent outline when chosen.
+class Tile final : public QToolButton {
+public:
+    enum class Shape { tile, circle, gradient };
+
+    Tile(Shape shape, QWidget* parent) : QToolButton(parent), shape_(shape)
+    {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setFill(QColor from, QColor to = {})
+    {
+        from_ = from;
+        to_ = to.isValid() ? to : from;
+        update();
+    }
+    void setSymbol(const QString& symbol) { symbol_ = symbol; }
+
+    QSize sizeHint() const override
+    {
+        switch (shape_) {
+        case Shape::tile:
+            return {72, 48};
+        case Shape::circle:
+            return {22, 22};
+        case Shape::gradient:
+            return {34, 24};
+        }
+        return {};
+    }
+    QSize minimumSizeHint() const override { return shape_ == Shape::tile ? QSize(10, 48) : sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = palette().color(QPalette::WindowText);
+        const bool chosen = isChecked();
+        QColor faint = ink;
+        if (shape_ == Shape::circle) {
+            const QRectF circle = QRectF(QPointF(0, 0), QSizeF(20, 20)).translated((width() - 20) / 2.0,
+                                                                                  (height() - 20) / 2.0);
+            painter.setBrush(from_);
+            faint.setAlphaF(0.2);
+            painter.setPen(chosen ? QPen(Brand::accent(), 2) : QPen(faint, 1));
+            painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+            return;
+        }
+        if (shape_ == Shape::gradient) {
+            const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+            QLinearGradient fill(box.topLeft(), box.bottomRight());
+            fill.setColorAt(0, from_);
+            fill.setColorAt(1, to_);
+            faint.setAlphaF(0.15);
+            painter.setPen(chosen ? QPen(Brand::accent(), 2) : QPen(faint, 1));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(box, 6, 6);
+            return;
+        }
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        QColor back = chosen ? Brand::accent() : ink;
+        back.setAlphaF(chosen ? 0.22 : 0.06);
+        painter.setBrush(back);
+        painter.setPen(chosen ? QPen(Brand::accent(), 1.5) : Qt::NoPen);
+        painter.drawRoundedRect(box, 7, 7);
+        // One line, shrunk down to 80 % before it is cut short.
+        QFont font = this->font();
+        font.setPointSizeF(10);
+        const double room = width() - 4;
+        const double wide = QFontMetricsF(font).horizontalAdvance(text());
+        if (wide > room)
+            font.setPointSizeF(10 * std::max(0.8, room / wide));
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const double side = 18;
+        const double total = side + 4 + metrics.height();
+        const double top = (height() - total) / 2;
+        Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
+        painter.setPen(ink);
+        const QRectF line(2, top + side + 4, width() - 4, metrics.height());
+        painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
+    }
+
+private:
+    Shape shape_;
+    QString symbol_;
+    QColor from_;
+    QColor to_;
+};
+
+QString symbolOf(Background kind)
+{
+    switch (kind) {
+    case Background::none:
+        return QStringLiteral("square.dashed");
+    case Background::colour:
+        return QStringLiteral("paintpalette");
+    case Background::gradient:
+        return QStringLiteral("circle.lefthalf.filled");
+    case Background::image:
+        return QStringLiteral("photo");
+    case Background::wallpaper:
+        return QStringLiteral("desktopcomputer");
+    case Background::blurredVideo:
+        return QStringLiteral("drop.halffull");
+    }
+    return {};
+}
+
+void paintWell(QToolButton* button, const RecordingColour& colour)
+{
+    QPixmap swatch(18, 18);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
+    QColor fill = colour.toColor();
+    fill.setAlphaF(1);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
+    painter.end();
+    button->setIcon(QIcon(swatch));
+}
+
+} // namespace
+
+RecordingCanvasPanel::RecordingCanvasPanel(RecordingEditorModel& model, QWidget* parent)
+    : QScrollArea(parent), model_(model)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(true);
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(18);
+    column->addWidget(buildBackground(body));
+    buildShape(body, column);
+    column->addStretch(1);
+    setWidget(body);
+
+    // The drop highlight: drawn over the panel, never in the way of a click.
+    class Highlight final : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Brand::accent(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(5, 5, -5, -5), 8, 8);
+        }
+    };
+    highlight_ = new Highlight(this);
+    highlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    highlight_->hide();
+
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingCanvasPanel::refresh);
+    refresh();
+}
+
+QString RecordingCanvasPanel::percent(double value)
+{
+    return QLocale().toString(value * 100, 'f', 0) + QStringLiteral(" %");
+}
+
+QString RecordingCanvasPanel::points(double value)
+{
+    return QLocale().toString(value, 'f', 0) + QStringLiteral(" pt");
+}
+
+QString RecordingCanvasPanel::degrees(double value)
+{
+    return QString::number(std::lround(value)) + QChar(0x00B0);
+}
+
+const std::vector<RecordingColour>& RecordingCanvasPanel::colourPresets()
+{
+    static const std::vector<RecordingColour> presets{
+        {1, 1, 1, 1},          {0.95, 0.95, 0.97, 1}, {0.7, 0.71, 0.75, 1}, {0.35, 0.36, 0.4, 1},
+        {0.11, 0.11, 0.14, 1}, {0, 0, 0, 1},          {0.45, 0.3, 0.98, 1}, {0.93, 0.3, 0.75, 1},
+        {0.2, 0.45, 0.95, 1},  {0.3, 0.8, 0.95, 1},   {0.2, 0.7, 0.45, 1},  {0.62, 0.85, 0.35, 1},
+        {1, 0.84, 0.3, 1},     {1, 0.55, 0.25, 1},    {0.92, 0.25, 0.3, 1}, {0.55, 0.36, 0.25, 1},
+    };
+    return presets;
+}
+
+QString RecordingCanvasPanel::hexText() const
+{
+    return hex_->text();
+}
+
+QWidget* RecordingCanvasPanel::section(const QString& title, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* heading = new QLabel(title.toUpper(), box);
+    QFont font = heading->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(parent));
+    heading->setPalette(palette);
+    column->addWidget(heading);
+    return box;
+}
+
+QWidget* RecordingCanvasPanel::labelled(const QString& label, QWidget* content, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(caption(label, box));
+    content->setParent(box);
+    column->addWidget(content);
+    return box;
+}
+
+QWidget* RecordingCanvasPanel::fieldRow(const QString& name, double low, double high, double RecordingCanvas::* field,
+                                        std::function<QString(double)> format, QWidget* parent)
+{
+    return sliderRow(
+        name, low, high, [field](const RecordingCanvas& c) { return c.*field; },
+        [field](RecordingCanvas& c, double value) { c.*field = value; }, std::move(format), parent);
+}
+
+QWidget* RecordingCanvasPanel::sliderRow(const QString& name, double low, double high,
+                                         std::function<double(const RecordingCanvas&)> read,
+                                         std::function<void(RecordingCanvas&, double)> write,
+                                         std::function<QString(double)> format, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* slider = new QSlider(Qt::Horizontal, row);
+    slider->setObjectName(QStringLiteral("slider-") + name);
+    slider->setRange(0, sliderSteps);
+    slider->setAccessibleName(name);
+    auto* text = new QLabel(row);
+    text->setObjectName(QStringLiteral("value-") + name);
+    text->setFixedWidth(44);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = text->font();
+    font.setPointSizeF(11);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(parent));
+    text->setPalette(palette);
+    line->addWidget(slider, 1);
+    line->addWidget(text);
+
+    sliders_.push_back({slider, text, low, high, std::move(read), std::move(format)});
+    connect(slider, &QSlider::valueChanged, this, [this, slider, low, high, write = std::move(write)](int step) {
+        if (refreshing_)
+            return;
+        const double value = low + (high - low) * step / sliderSteps;
+        // A drag is one step once let go; a key or a click on the groove is one at once.
+        model_.changeCanvas(slider->isSliderDown(), [&](RecordingCanvas& c) { write(c, value); });
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    return row;
+}
+
+void RecordingCanvasPanel::addWell(QToolButton* button, std::function<RecordingColour(const RecordingCanvas&)> read,
+                                   std::function<void(RecordingCanvas&, const RecordingColour&)> write)
+{
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(18, 18));
+    wells_.push_back({button, read});
+    connect(button, &QToolButton::clicked, this, [this, button, read, write] {
+        auto* dialog = new QColorDialog(read(model_.canvas()).toColor(), button);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setOption(QColorDialog::NoButtons);
+        dialog->setWindowTitle(button->accessibleName());
+        // Each colour picked shows at once; the next step of the editor records them.
+        connect(dialog, &QColorDialog::currentColorChanged, this, [this, write](const QColor& colour) {
+            const RecordingColour picked = RecordingColour::fromColor(colour);
+            model_.changeCanvas(true, [&](RecordingCanvas& c) { write(c, picked); });
+        });
+        dialog->show();
+    });
+}
+
+QToolButton* RecordingCanvasPanel::colourWell(const QString& name, const QString& label,
+                                              RecordingColour RecordingCanvas::* field, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(label);
+    button->setToolTip(label);
+    addWell(
+        button, [field](const RecordingCanvas& c) { return c.*field; },
+        [field](RecordingCanvas& c, const RecordingColour& picked) {
+            c.*field = picked;
+            (c.*field).alpha = 1;
+        });
+    return button;
+}
+
+QToolButton* RecordingCanvasPanel::gradientWell(const QString& name, const QString& label, bool from, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(label);
+    button->setText(label);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addWell(
+        button, [from](const RecordingCanvas& c) { return from ? c.gradient.from : c.gradient.to; },
+        [from](RecordingCanvas& c, const RecordingColour& picked) {
+            RecordingColour& colour = from ? c.gradient.from : c.gradient.to;
+            colour = picked;
+            colour.alpha = 1;
+        });
+    return button;
+}
+
+QWidget* RecordingCanvasPanel::buildBackground(QWidget* parent)
+{
+    QWidget* box = section(tr("Background"), parent);
+    auto* column = static_cast<QVBoxLayout*>(box->layout());
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    int n = 0;
+    for (const Background kind : RecordingCanvas::backgrounds()) {
+        auto* tile = new Tile(Tile::Shape::tile, box);
+        tile->setObjectName(QStringLiteral("background-") + RecordingCanvas::raw(kind));
+        tile->setText(RecordingCanvas::label(kind));
+        tile->setAccessibleName(RecordingCanvas::label(kind));
+        tile->setSymbol(symbolOf(kind));
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(tile, n / 3, n % 3);
+        grid->setColumnStretch(n % 3, 1);
+        ++n;
+        tiles_.emplace_back(kind, tile);
+        connect(tile, &QToolButton::clicked, this, [this, kind] {
+            const RecordingCanvas& canvas = model_.canvas();
+            // A picture not chosen yet is asked for first; what it brings becomes the backdrop.
+            if (kind == Background::image && !canvas.imageFile)
+                model_.chooseBackgroundImage();
+            else if (kind == Background::wallpaper && !canvas.wallpaperFile)
+                model_.useWallpaper();
+            else
+                model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.choose(kind); });
+            refresh();
+        });
+    }
+    column->addLayout(grid);
+
+    const auto addOptions = [&](Background kind) {
+        auto* options = new QWidget(box);
+        options->setObjectName(QStringLiteral("options-") + RecordingCanvas::raw(kind));
+        auto* inner = new QVBoxLayout(options);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(8);
+        options_.emplace_back(kind, options);
+        column->addWidget(options);
+        return std::pair{options, inner};
+    };
+
+    {
+        auto [options, inner] = addOptions(Background::none);
+        inner->addWidget(caption(tr("Transparent: a MOV export can keep it; an MP4 shows black."), options));
+    }
+    {
+        auto [options, inner] = addOptions(Background::colour);
+        auto* swatches = new QGridLayout;
+        swatches->setHorizontalSpacing(6);
+        swatches->setVerticalSpacing(6);
+        for (std::size_t i = 0; i < colourPresets().size(); ++i) {
+            const RecordingColour preset = colourPresets()[i];
+            auto* swatch = new Tile(Tile::Shape::circle, options);
+            swatch->setObjectName(QStringLiteral("colour-%1").arg(i + 1));
+            swatch->setAccessibleName(preset.hex());
+            swatch->setToolTip(preset.hex());
+            swatch->setFill(preset.toColor());
+            swatches->addWidget(swatch, int(i) / 8, int(i) % 8, Qt::AlignCenter);
+            colourSwatches_.push_back(swatch);
+            connect(swatch, &QToolButton::clicked, this, [this, preset] {
+                model_.changeCanvas(false, [&](RecordingCanvas& c) { c.colour = preset; });
+                refresh();
+            });
+        }
+        swatches->setColumnStretch(8, 1);
+        inner->addLayout(swatches);
+        auto* hexRow = new QHBoxLayout;
+        hex_ = new QLineEdit(options);
+        hex_->setObjectName(QStringLiteral("hex"));
+        hex_->setPlaceholderText(tr("Hex"));
+        hex_->setFixedWidth(90);
+        connect(hex_, &QLineEdit::returnPressed, this, &RecordingCanvasPanel::submitHex);
+        hexRow->addWidget(hex_);
+        hexRow->addStretch(1);
+        hexRow->addWidget(colourWell(QStringLiteral("colourWell"), tr("Colour"), &RecordingCanvas::colour, options));
+        inner->addLayout(hexRow);
+    }
+    {
+        auto [options, inner] = addOptions(Background::gradient);
+        auto* swatches = new QGridLayout;
+        swatches->setHorizontalSpacing(6);
+        swatches->setVerticalSpacing(6);
+        const std::vector<RecordingGradient>& presets = RecordingGradient::presets();
+        for (std::size_t i = 0; i < presets.size(); ++i) {
+            const RecordingGradient preset = presets[i];
+            auto* swatch = new Tile(Tile::Shape::gradient, options);
+            swatch->setObjectName(QStringLiteral("gradient-%1").arg(i + 1));
+            swatch->setFill(preset.from.toColor(), preset.to.toColor());
+            swatches->addWidget(swatch, int(i) / 6, int(i) % 6, Qt::AlignCenter);
+            gradientSwatches_.push_back(swatch);
+            connect(swatch, &QToolButton::clicked, this, [this, preset] {
+                model_.changeCanvas(false, [&](RecordingCanvas& c) { c.gradient = preset; });
+                refresh();
+            });
+        }
+        swatches->setColumnStretch(6, 1);
+        inner->addLayout(swatches);
+        auto* wells = new QHBoxLayout;
+        wells->addWidget(gradientWell(QStringLiteral("fromWell"), tr("From"), true, options));
+        wells->addWidget(gradientWell(QStringLiteral("toWell"), tr("To"), false, options));
+        wells->addStretch(1);
+        inner->addLayout(wells);
+        QWidget* angle = sliderRow(
+            QStringLiteral("angle"), 0, 360, [](const RecordingCanvas& c) { return c.gradient.angle; },
+            [](RecordingCanvas& c, double value) { c.gradient.angle = value; }, &RecordingCanvasPanel::degrees,
+            options);
+        inner->addWidget(labelled(tr("Angle"), angle, options));
+    }
+    for (const Background kind : {Background::image, Background::wallpaper}) {
+        auto [options, inner] = addOptions(kind);
+        if (kind == Background::image) {
+            auto* row = new QHBoxLayout;
+            auto* choose = new QPushButton(tr("Choose an image…"), options);
+            choose->setObjectName(QStringLiteral("chooseImage"));
+            connect(choose, &QPushButton::clicked, this, [this] { model_.chooseBackgroundImage(); });
+            row->addWidget(choose);
+            row->addStretch(1);
+            inner->addLayout(row);
+            inner->addWidget(caption(tr("You can also drop a picture on this panel."), options));
+        } else {
+            auto* again = new QPushButton(tr("Use my wallpaper again"), options);
+            again->setObjectName(QStringLiteral("wallpaperAgain"));
+            connect(again, &QPushButton::clicked, this, [this] { model_.useWallpaper(); });
+            inner->addWidget(again, 0, Qt::AlignLeft);
+        }
+        QWidget* blur = fieldRow(kind == Background::image ? QStringLiteral("blur") : QStringLiteral("wallpaperBlur"),
+                                  0, 1, &RecordingCanvas::blur, &RecordingCanvasPanel::percent, options);
+        inner->addWidget(labelled(tr("Blur"), blur, options));
+    }
+    {
+        auto [options, inner] = addOptions(Background::blurredVideo);
+        inner->addWidget(caption(tr("The recording itself, enlarged and blurred behind it."), options));
+    }
+    return box;
+}
+
+void RecordingCanvasPanel::buildShape(QWidget* box, QVBoxLayout* column)
+{
+    const auto add = [&](const QString& title) {
+        QWidget* part = section(title, box);
+        column->addWidget(part);
+        return std::pair{part, static_cast<QVBoxLayout*>(part->layout())};
+    };
+
+    {
+        auto [part, inner] = add(tr("Padding"));
+        inner->addWidget(fieldRow(QStringLiteral("padding"), 0, 0.4, &RecordingCanvas::padding, &percent, part));
+    }
+    {
+        auto [part, inner] = add(tr("Corners"));
+        inner->addWidget(fieldRow(QStringLiteral("radius"), 0, 40, &RecordingCanvas::radius, &points, part));
+        auto* picker = new QHBoxLayout;
+        picker->setSpacing(0);
+        for (const RecordingCanvas::Corners style : {RecordingCanvas::Corners::smooth, RecordingCanvas::Corners::round}) {
+            auto* choice = new QToolButton(part);
+            choice->setObjectName(QStringLiteral("corners-") + RecordingCanvas::raw(style));
+            choice->setText(RecordingCanvas::label(style));
+            choice->setCheckable(true);
+            choice->setAccessibleDescription(tr("Corner style"));
+            choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            picker->addWidget(choice);
+            corners_.emplace_back(style, choice);
+            connect(choice, &QToolButton::clicked, this, [this, style] {
+                model_.changeCanvas(false, [style](RecordingCanvas& c) { c.corners = style; });
+                refresh();
+            });
+        }
+        inner->addLayout(picker);
+    }
+    {
+        auto [part, inner] = add(tr("Shadow"));
+        inner->addWidget(fieldRow(QStringLiteral("shadow"), 0, 1, &RecordingCanvas::shadow, &percent, part));
+        advanced_ = new QToolButton(part);
+        advanced_->setObjectName(QStringLiteral("advanced"));
+        advanced_->setText(tr("Advanced"));
+        advanced_->setAutoRaise(true);
+        advanced_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        advanced_->setArrowType(Qt::RightArrow);
+        inner->addWidget(advanced_);
+        advancedBox_ = new QWidget(part);
+        auto* group = new QVBoxLayout(advancedBox_);
+        group->setContentsMargins(0, 6, 0, 0);
+        group->setSpacing(8);
+        group->addWidget(labelled(tr("Size"),
+                                  fieldRow(QStringLiteral("shadowSize"), 0, 1, &RecordingCanvas::shadowSize, &percent,
+                                           advancedBox_),
+                                  advancedBox_));
+        group->addWidget(labelled(tr("Softness"),
+                                  fieldRow(QStringLiteral("shadowSoftness"), 0, 1, &RecordingCanvas::shadowSoftness,
+                                           &percent, advancedBox_),
+                                  advancedBox_));
+        group->addWidget(labelled(tr("Opacity"),
+                                  fieldRow(QStringLiteral("shadowOpacity"), 0, 1, &RecordingCanvas::shadowOpacity,
+                                           &percent, advancedBox_),
+                                  advancedBox_));
+        inner->addWidget(advancedBox_);
+        connect(advanced_, &QToolButton::clicked, this, [this] {
+            advancedShadow_ = !advancedShadow_;
+            refresh();
+        });
+    }
+    {
+        auto [part, inner] = add(tr("Border"));
+        border_ = new QCheckBox(tr("Border"), part);
+        border_->setObjectName(QStringLiteral("border"));
+        inner->addWidget(border_);
+        connect(border_, &QCheckBox::toggled, this, [this](bool on) {
+            if (refreshing_)
+                return;
+            model_.changeCanvas(false, [on](RecordingCanvas& c) { c.border = on; });
+        });
+        borderOptions_ = new QWidget(part);
+        borderOptions_->setObjectName(QStringLiteral("borderOptions"));
+        auto* options = new QVBoxLayout(borderOptions_);
+        options->setContentsMargins(0, 0, 0, 0);
+        options->setSpacing(8);
+        options->addWidget(labelled(tr("Width"),
+                                    fieldRow(QStringLiteral("borderWidth"), 1, 20, &RecordingCanvas::borderWidth,
+                                             &points, borderOptions_),
+                                    borderOptions_));
+        auto* colourRow = new QHBoxLayout;
+        colourRow->addWidget(new QLabel(tr("Colour"), borderOptions_));
+        colourRow->addStretch(1);
+        colourRow->addWidget(colourWell(QStringLiteral("borderWell"), tr("Border colour"),
+                                        &RecordingCanvas::borderColour, borderOptions_));
+        options->addLayout(colourRow);
+        options->addWidget(labelled(tr("Opacity"),
+                                    fieldRow(QStringLiteral("borderOpacity"), 0, 1, &RecordingCanvas::borderOpacity,
+                                             &percent, borderOptions_),
+                                    borderOptions_));
+        inner->addWidget(borderOptions_);
+    }
+    {
+        auto [part, inner] = add(tr("Motion blur"));
+        inner->addWidget(fieldRow(QStringLiteral("motionBlur"), 0, 1, &RecordingCanvas::motionBlur, &percent, part));
+        inner->addWidget(caption(tr("Blurs the zooms while they move."), part));
+    }
+}
+
+void RecordingCanvasPanel::submitHex()
+{
+    const std::optional<RecordingColour> read = RecordingColour::fromHex(hex_->text());
+    if (!read) {
+        hex_->setText(model_.canvas().colour.hex());
+        return;
+    }
+    RecordingColour colour = *read;
+    colour.alpha = 1;
+    model_.changeCanvas(false, [&](RecordingCanvas& c) { c.colour = colour; });
+    // The same colour again changes nothing, yet the field shows its own spelling.
+    hex_->setText(model_.canvas().colour.hex());
+    refresh();
+}
+
+void RecordingCanvasPanel::refresh()
+{
+    const RecordingCanvas& canvas = model_.canvas();
+    const bool was = refreshing_;
+    refreshing_ = true;
+    for (auto& [kind, tile] : tiles_)
+        tile->setChecked(canvas.background == kind);
+    for (auto& [kind, options] : options_)
+        options->setVisible(canvas.background == kind);
+    for (std::size_t i = 0; i < colourSwatches_.size(); ++i)
+        colourSwatches_[i]->setChecked(canvas.colour == colourPresets()[i]);
+    for (std::size_t i = 0; i < gradientSwatches_.size(); ++i)
+        gradientSwatches_[i]->setChecked(canvas.gradient == RecordingGradient::presets()[i]);
+    // The hex field follows the colour; what is typed stays until the colour itself changes.
+    if (hexColour_ != canvas.colour) {
+        hexColour_ = canvas.colour;
+        hex_->setText(canvas.colour.hex());
+    }
+    for (Slider& row : sliders_) {
+        const double value = row.read(canvas);
+        if (!row.slider->isSliderDown())
+            row.slider->setValue(int(std::lround((value - row.low) / (row.high - row.low) * sliderSteps)));
+        row.text->setText(row.format(value));
+    }
+    for (Well& well : wells_)
+        paintWell(well.button, well.read(canvas));
+    for (auto& [style, choice] : corners_)
+        choice->setChecked(canvas.corners == style);
+    // Without a shadow the advanced group neither opens nor closes, nor can its controls be used.
+    advanced_->setEnabled(canvas.shadow != 0);
+    advanced_->setArrowType(advancedShadow_ ? Qt::DownArrow : Qt::RightArrow);
+    advancedBox_->setVisible(advancedShadow_);
+    advancedBox_->setEnabled(canvas.shadow != 0);
+    border_->setChecked(canvas.border);
+    borderOptions_->setVisible(canvas.border);
+    refreshing_ = was;
+}
+
+void RecordingCanvasPanel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    dropping_ = true;
+    highlight_->setGeometry(rect());
+    highlight_->raise();
+    highlight_->show();
+    event->acceptProposedAction();
+}
+
+void RecordingCanvasPanel::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    dropping_ = false;
+    highlight_->hide();
+    QScrollArea::dragLeaveEvent(event);
+}
+
+void RecordingCanvasPanel::dropEvent(QDropEvent* event)
+{
+    dropping_ = false;
+    highlight_->hide();
+    const QList<QUrl> files = event->mimeData()->urls();
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Only the first item is used, whatever the backdrop is and whatever the file's kind: the
+    // model checks that it is a picture.
+    const QString file = files.first().toLocalFile();
+    if (!file.isEmpty())
+        model_.useBackgroundImage(file);
+}
+
+void RecordingCanvasPanel::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    highlight_->setGeometry(rect());
+}
