@@ -287,4 +287,62 @@ TEST_F(CanvasPanelTest, PicturesComeFromTheChooserOrADropAndAreKeptForLater)
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(CanvasPanelTest, TheFrameSectionShowsTheOptionsOfTheChosenFrame)
+{
+    EXPECT_FALSE(shown("frameOptions"));
+    click("frame-laptop");
+    EXPECT_EQ(model().canvas().frame.kind, RecordingFrameStyle::Kind::laptop);
+    EXPECT_EQ(model().canvas().radius, 12);
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_TRUE(child<QAbstractButton>("frame-laptop")->isChecked());
+    EXPECT_TRUE(child<QAbstractButton>("frameLook-light")->isChecked());
+    EXPECT_FALSE(shown("title"));
+    EXPECT_FALSE(shown("address"));
+    click("frame-none");
+    EXPECT_EQ(model().canvas().radius, 12);
+    EXPECT_FALSE(shown("frameOptions"));
+
+    const struct {
+        QString tile;
+        bool title;
+        bool address;
+    } cases[] = {{"frame-macWindow", true, false}, {"frame-pcWindow", true, false}, {"frame-browser", false, true}};
+    for (const auto& c : cases) {
+        click(c.tile);
+        EXPECT_TRUE(shown("frameOptions")) << c.tile.toStdString();
+        EXPECT_EQ(shown("title"), c.title) << c.tile.toStdString();
+        EXPECT_EQ(shown("address"), c.address) << c.tile.toStdString();
+    }
+    click("frameLook-dark");
+    EXPECT_EQ(model().canvas().frame.look, RecordingFrameStyle::Look::dark);
+    EXPECT_EQ(child<QLineEdit>("address")->placeholderText(), "No address");
+    saveShot(panel(), "canvas-panel-frame-browser");
+}
+
+TEST_F(CanvasPanelTest, TypingAFramesTitleIsOneStepAndTheFieldFollowsUndo)
+{
+    click("frame-macWindow");
+    auto* title = child<QLineEdit>("title");
+    title->setFocus();
+    QTest::keyClicks(title, "abc");
+    EXPECT_EQ(model().canvas().frame.title, "abc");
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(steps(), 2u);
+    QTest::keyClicks(title, "d");
+    // Another control's change ends the typing first: its own step follows.
+    click("frameLook-dark");
+    EXPECT_EQ(steps(), 4u);
+    model().undo();
+    model().undo();
+    EXPECT_EQ(title->text(), "abc");
+    model().undo();
+    EXPECT_EQ(model().canvas().frame.title, "");
+    EXPECT_EQ(title->text(), "");
+
+    // The address field shows the stored address when the browser frame is chosen.
+    model().changeCanvas(false, [](RecordingCanvas& c) { c.frame.address = "example.org"; });
+    click("frame-browser");
+    EXPECT_EQ(child<QLineEdit>("address")->text(), "example.org");
+}
+
 } // namespace canvas_panel_test

@@ -2,6 +2,9 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "editor/tracks/canvas/ui/recording_frame_words_field.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -67,12 +70,13 @@ public:
         update();
     }
     void setSymbol(const QString& symbol) { symbol_ = symbol; }
+    void setLowest(int height) { lowest_ = height; }
 
     QSize sizeHint() const override
     {
         switch (shape_) {
         case Shape::tile:
-            return {72, 48};
+            return {72, lowest_};
         case Shape::circle:
             return {22, 22};
         case Shape::gradient:
@@ -80,7 +84,7 @@ public:
         }
         return {};
     }
-    QSize minimumSizeHint() const override { return shape_ == Shape::tile ? QSize(10, 48) : sizeHint(); }
+    QSize minimumSizeHint() const override { return shape_ == Shape::tile ? QSize(10, lowest_) : sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -136,6 +140,7 @@ protected:
 
 private:
     Shape shape_;
+    int lowest_ = 48;
     QString symbol_;
     QColor from_;
     QColor to_;
@@ -191,6 +196,7 @@ RecordingCanvasPanel::RecordingCanvasPanel(RecordingEditorModel& model, QWidget*
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(18);
     column->addWidget(buildBackground(body));
+    column->addWidget(buildFrame(body));
     buildShape(body, column);
     column->addStretch(1);
     setWidget(body);
@@ -242,6 +248,27 @@ const std::vector<RecordingColour>& RecordingCanvasPanel::colourPresets()
         {1, 0.84, 0.3, 1},     {1, 0.55, 0.25, 1},    {0.92, 0.25, 0.3, 1}, {0.55, 0.36, 0.25, 1},
     };
     return presets;
+}
+
+QString RecordingCanvasPanel::frameLabel(RecordingFrameStyle::Kind kind)
+{
+    using Kind = RecordingFrameStyle::Kind;
+    switch (kind) {
+    case Kind::none:
+        return tr("None");
+    case Kind::macWindow:
+        // The frame draws a window with three round buttons; only the Mac calls it its own.
+        return platform::Platform::isInstalled() && platform::Platform::current().systemInfo().isMac()
+                   ? tr("Mac window")
+                   : tr("Round-button window");
+    case Kind::pcWindow:
+        return tr("PC window");
+    case Kind::browser:
+        return tr("Browser");
+    case Kind::laptop:
+        return tr("Laptop");
+    }
+    return {};
 }
 
 QString RecordingCanvasPanel::hexText() const
@@ -378,6 +405,75 @@ QToolButton* RecordingCanvasPanel::gradientWell(const QString& name, const QStri
             colour.alpha = 1;
         });
     return button;
+}
+
+QWidget* RecordingCanvasPanel::buildFrame(QWidget* parent)
+{
+    using Kind = RecordingFrameStyle::Kind;
+    using Look = RecordingFrameStyle::Look;
+    QWidget* box = section(tr("Frame"), parent);
+    auto* column = static_cast<QVBoxLayout*>(box->layout());
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    int n = 0;
+    const std::pair<Kind, const char*> kinds[] = {{Kind::none, "none"},
+                                                  {Kind::macWindow, "macWindow"},
+                                                  {Kind::pcWindow, "pcWindow"},
+                                                  {Kind::browser, "browser"},
+                                                  {Kind::laptop, "laptop"}};
+    for (const auto& [kind, raw] : kinds) {
+        auto* tile = new Tile(Tile::Shape::tile, box);
+        tile->setObjectName(QStringLiteral("frame-") + QLatin1String(raw));
+        tile->setText(frameLabel(kind));
+        tile->setAccessibleName(frameLabel(kind));
+        tile->setSymbol(QStringLiteral("macwindow"));
+        tile->setLowest(54);
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(tile, n / 3, n % 3);
+        grid->setColumnStretch(n % 3, 1);
+        ++n;
+        frameTiles_.emplace_back(kind, tile);
+        connect(tile, &QToolButton::clicked, this, [this, kind] {
+            model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.chooseFrame(kind); });
+            refresh();
+        });
+    }
+    column->addLayout(grid);
+
+    frameOptions_ = new QWidget(box);
+    frameOptions_->setObjectName(QStringLiteral("frameOptions"));
+    auto* options = new QVBoxLayout(frameOptions_);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setSpacing(8);
+    auto* picker = new QHBoxLayout;
+    picker->setSpacing(0);
+    for (const auto& [look, label] : {std::pair{Look::light, tr("Light")}, std::pair{Look::dark, tr("Dark")}}) {
+        auto* choice = new QToolButton(frameOptions_);
+        choice->setObjectName(look == Look::light ? QStringLiteral("frameLook-light") : QStringLiteral("frameLook-dark"));
+        choice->setText(label);
+        choice->setCheckable(true);
+        choice->setAccessibleDescription(tr("Frame look"));
+        choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        picker->addWidget(choice);
+        frameLooks_.emplace_back(look, choice);
+        connect(choice, &QToolButton::clicked, this, [this, look] {
+            model_.changeCanvas(false, [look](RecordingCanvas& c) { c.frame.look = look; });
+            refresh();
+        });
+    }
+    options->addLayout(picker);
+    auto* title = new RecordingFrameWordsField(model_, RecordingEditorModel::FrameWords::title, tr("No title"),
+                                               frameOptions_);
+    title->setObjectName(QStringLiteral("title"));
+    titleBlock_ = labelled(tr("Title"), title, frameOptions_);
+    options->addWidget(titleBlock_);
+    auto* address = new RecordingFrameWordsField(model_, RecordingEditorModel::FrameWords::address,
+                                                 tr("No address"), frameOptions_);
+    address->setObjectName(QStringLiteral("address"));
+    addressBlock_ = labelled(tr("Address"), address, frameOptions_);
+    options->addWidget(addressBlock_);
+    column->addWidget(frameOptions_);
+    return box;
 }
 
 QWidget* RecordingCanvasPanel::buildBackground(QWidget* parent)
@@ -663,6 +759,14 @@ void RecordingCanvasPanel::refresh()
     }
     for (Well& well : wells_)
         paintWell(well.button, well.read(canvas));
+    const RecordingFrameStyle& frame = canvas.frame;
+    for (auto& [kind, tile] : frameTiles_)
+        tile->setChecked(frame.kind == kind);
+    for (auto& [look, choice] : frameLooks_)
+        choice->setChecked(frame.look == look);
+    frameOptions_->setVisible(frame.kind != RecordingFrameStyle::Kind::none);
+    titleBlock_->setVisible(RecordingFrameStyle::hasTitle(frame.kind));
+    addressBlock_->setVisible(frame.kind == RecordingFrameStyle::Kind::browser);
     for (auto& [style, choice] : corners_)
         choice->setChecked(canvas.corners == style);
     // Without a shadow the advanced group neither opens nor closes, nor can its controls be used.

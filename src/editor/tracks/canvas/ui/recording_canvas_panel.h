@@ -17,7 +17,7 @@ class QToolButton;
 class QVBoxLayout;
 
 // The canvas tab of the editor's sidebar: the backdrop behind the recording with its colours,
-// gradients and pictures, then the padding, corners, shadow, border and motion blur. Every
+// gradients and pictures, the decorative frame with its look and words, then the padding, corners, shadow, border and motion blur. Every
 // control shows the model's canvas and changes it through the model's canvas edit: buttons,
 // swatches, pickers, toggles and the hex field as one undo step each, sliders live while
 // dragged and one step when let go, colour wells live until the next step. A picture dropped
@@ -38,6 +38,9 @@ public:
     // The sixteen colours of the backdrop's swatches.
     static const std::vector<RecordingColour>& colourPresets();
 
+    // A frame kind's name as the tiles show it.
+    static QString frameLabel(RecordingFrameStyle::Kind kind);
+
     QString hexText() const;
     bool advancedShadow() const { return advancedShadow_; }
     bool dropping() const { return dropping_; }
@@ -45,8 +48,9 @@ public:
     // The panel's controls, found by their object names (tests, accessibility).
     // Tiles: "background-<raw kind>"; swatches: "colour-<n>", "gradient-<n>"; sliders:
     // "slider-<field>" with the value text "value-<field>"; "hex", "corners-<raw style>", "border",
-    // "advanced", "chooseImage", "wallpaperAgain", the wells "colourWell", "fromWell", "toWell",
-    // "borderWell" and the option boxes "options-<raw kind>", "borderOptions".
+    // "advanced", "chooseImage", "wallpaperAgain", the frame's tiles "frame-<raw kind>", its looks
+    // "frameLook-light" and "frameLook-dark", its words "title" and "address", the wells "colourWell", "fromWell", "toWell",
+    // "borderWell" and the option boxes "options-<raw kind>", "frameOptions", "borderOptions".
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -82,6 +86,7 @@ private:
     void addWell(QToolButton* button, std::function<RecordingColour(const RecordingCanvas&)> read,
                  std::function<void(RecordingCanvas&, const RecordingColour&)> write);
     QWidget* buildBackground(QWidget* parent);
+    QWidget* buildFrame(QWidget* parent);
     void buildShape(QWidget* body, QVBoxLayout* column);
     void submitHex();
     void refresh();
@@ -100,6 +105,11 @@ private:
     std::vector<Well> wells_;
     QLineEdit* hex_ = nullptr;
     std::vector<std::pair<RecordingCanvas::Corners, QToolButton*>> corners_;
+    std::vector<std::pair<RecordingFrameStyle::Kind, QToolButton*>> frameTiles_;
+    std::vector<std::pair<RecordingFrameStyle::Look, QToolButton*>> frameLooks_;
+    QWidget* frameOptions_ = nullptr;
+    QWidget* titleBlock_ = nullptr;
+    QWidget* addressBlock_ = nullptr;
     QCheckBox* border_ = nullptr;
     QWidget* borderOptions_ = nullptr;
     QToolButton* advanced_ = nullptr;
