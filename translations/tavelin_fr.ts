@@ -6095,6 +6095,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingCanvasBar</name>
+    <message>
+        <source>The shape of the video</source>
+        <translation>La forme de la vidéo</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Format : %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordingCanvasPanel</name>
     <message>
         <source>Frame</source>

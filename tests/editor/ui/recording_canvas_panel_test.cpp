@@ -1,6 +1,8 @@
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_files.h"
+#include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include <QMenu>
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_desktop.h"
 #include "support/test_support.h"
@@ -343,6 +345,27 @@ TEST_F(CanvasPanelTest, TypingAFramesTitleIsOneStepAndTheFieldFollowsUndo)
     model().changeCanvas(false, [](RecordingCanvas& c) { c.frame.address = "example.org"; });
     click("frame-browser");
     EXPECT_EQ(child<QLineEdit>("address")->text(), "example.org");
+}
+
+TEST_F(CanvasPanelTest, TheCanvasBarsFormatMenuIsOneStepAndItsLabelFollowsUndo)
+{
+    RecordingCanvasBar bar(model());
+    EXPECT_EQ(bar.formatButton().text(), "Format: Auto");
+    QStringList offered;
+    for (QAction* choice : bar.formatMenu().actions())
+        offered << choice->text();
+    EXPECT_EQ(offered, QStringList({"Auto", "16:9", "9:16", "1:1", "4:3", "3:4"}));
+    bar.formatMenu().actions()[3]->trigger();
+    EXPECT_EQ(model().canvas().format, RecordingCanvas::Format::square);
+    EXPECT_EQ(bar.formatButton().text(), "Format: 1:1");
+    EXPECT_TRUE(bar.formatMenu().actions()[3]->isChecked());
+    bar.formatMenu().actions()[3]->trigger();
+    EXPECT_EQ(steps(), 1u);
+    model().undo();
+    EXPECT_EQ(bar.formatButton().text(), "Format: Auto");
+    EXPECT_TRUE(bar.formatMenu().actions()[0]->isChecked());
+    bar.resize(500, 30);
+    saveShot(bar, "canvas-bar");
 }
 
 } // namespace canvas_panel_test
