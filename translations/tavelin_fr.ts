@@ -6097,6 +6097,18 @@
 <context>
     <name>RecordingCanvasBar</name>
     <message>
+        <source>Show only a part of the recording</source>
+        <translation>Ne montrer qu’une partie de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Cropped</source>
+        <translation>Recadré</translation>
+    </message>
+    <message>
+        <source>Crop…</source>
+        <translation>Recadrer…</translation>
+    </message>
+    <message>
         <source>The shape of the video</source>
         <translation>La forme de la vidéo</translation>
     </message>
@@ -6262,6 +6274,53 @@
     <message>
         <source>Blurs the zooms while they move.</source>
         <translation>Floute les zooms pendant leur mouvement.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCropSheet</name>
+    <message>
+        <source>Crop the recording</source>
+        <translation>Recadrer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Keep ratio</source>
+        <translation>Garder les proportions</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Whole picture</source>
+        <translation>Image entière</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

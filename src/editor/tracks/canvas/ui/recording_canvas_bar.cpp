@@ -1,6 +1,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 
 #include "brand/symbols.h"
+#include "editor/tracks/canvas/ui/recording_crop_sheet.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -34,6 +35,22 @@ RecordingCanvasBar::RecordingCanvasBar(RecordingEditorModel& model, QWidget* par
     }
     format_->setMenu(menu_);
     row->addWidget(format_);
+
+    crop_ = new QToolButton(this);
+    crop_->setObjectName(QStringLiteral("crop"));
+    crop_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    crop_->setAutoRaise(true);
+    crop_->setToolTip(tr("Show only a part of the recording"));
+    crop_->setIcon(Symbols::icon(QStringLiteral("crop"), palette().color(QPalette::ButtonText)));
+    connect(crop_, &QToolButton::clicked, this, [this] {
+        if (sheet_)
+            return;
+        auto* sheet = new RecordingCropSheet(model_, window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet_ = sheet;
+        sheet->open();
+    });
+    row->addWidget(crop_);
     row->addStretch(1);
 
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingCanvasBar::refresh);
@@ -44,6 +61,7 @@ void RecordingCanvasBar::refresh()
 {
     const RecordingCanvas::Format format = model_.canvas().format;
     format_->setText(tr("Format: %1").arg(RecordingCanvas::label(format)));
+    crop_->setText(model_.canvas().crop ? tr("Cropped") : tr("Crop…"));
     for (QAction* choice : menu_->actions())
         choice->setChecked(choice->data().toInt() == int(format));
 }
