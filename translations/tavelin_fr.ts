@@ -6120,6 +6120,98 @@
 <context>
     <name>RecordingCanvasPanel</name>
     <message>
+        <source>Colour look</source>
+        <translation>Rendu des couleurs</translation>
+    </message>
+    <message>
+        <source>Warm</source>
+        <translation>Chaud</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Froid</translation>
+    </message>
+    <message>
+        <source>Black &amp; white</source>
+        <translation>Noir et blanc</translation>
+    </message>
+    <message>
+        <source>Film</source>
+        <translation>Pellicule</translation>
+    </message>
+    <message>
+        <source>Bright</source>
+        <translation>Lumineux</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>Doux</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Nuit</translation>
+    </message>
+    <message>
+        <source>Fresh</source>
+        <translation>Frais</translation>
+    </message>
+    <message>
+        <source>Colours the recording and the camera. The background, the frame, texts, images and captions keep their own colours.</source>
+        <translation>Colore l’enregistrement et la caméra. L’arrière-plan, le cadre, les textes, les images et les sous-titres gardent leurs propres couleurs.</translation>
+    </message>
+    <message>
+        <source>Fine controls</source>
+        <translation>Réglages fins</translation>
+    </message>
+    <message>
+        <source>They change the look as you see it; at 0 they change nothing.</source>
+        <translation>Ils modifient le rendu tel que vous le voyez ; à 0 ils ne changent rien.</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposition</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Température</translation>
+    </message>
+    <message>
+        <source>Tint</source>
+        <translation>Teinte</translation>
+    </message>
+    <message>
+        <source>Vignette</source>
+        <translation>Vignettage</translation>
+    </message>
+    <message>
+        <source>Grain</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>Back to the original colours</source>
+        <translation>Revenir aux couleurs d’origine</translation>
+    </message>
+    <message>
+        <source>Back to the look as it was</source>
+        <translation>Revenir au rendu choisi</translation>
+    </message>
+    <message>
+        <source>Every fine control back to 0: the look alone, as you chose it.</source>
+        <translation>Chaque réglage fin revient à 0 : le rendu seul, tel que vous l’avez choisi.</translation>
+    </message>
+    <message>
+        <source>Apply to the pointer too</source>
+        <translation>Appliquer aussi au pointeur</translation>
+    </message>
+    <message>
         <source>Frame</source>
         <translation>Cadre</translation>
     </message>

@@ -90,6 +90,8 @@ TEST(CanvasPanelTexts, ValuesReadAsTheSlidersShowThem)
         {RecordingCanvasPanel::percent(0.35), "35 %"},  {RecordingCanvasPanel::percent(0.08), "8 %"},
         {RecordingCanvasPanel::points(12), "12 pt"},     {RecordingCanvasPanel::degrees(315), "315°"},
         {RecordingCanvasPanel::degrees(89.5), "90°"},    {RecordingCanvasPanel::degrees(0.4), "0°"},
+        {RecordingCanvasPanel::signedText(0.25), "+25"}, {RecordingCanvasPanel::signedText(-0.004), "0"},
+        {RecordingCanvasPanel::signedText(-0.5), QString(QChar(0x2212)) + "50"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.shown, c.expected);
@@ -366,6 +368,45 @@ TEST_F(CanvasPanelTest, TheCanvasBarsFormatMenuIsOneStepAndItsLabelFollowsUndo)
     EXPECT_TRUE(bar.formatMenu().actions()[0]->isChecked());
     bar.resize(500, 30);
     saveShot(bar, "canvas-bar");
+}
+
+TEST_F(CanvasPanelTest, TheColourLookKeepsItsFineControlsOverANewLook)
+{
+    EXPECT_FALSE(panel().fineControls());
+    EXPECT_FALSE(shown("slider-exposure"));
+    EXPECT_FALSE(shown("pointerToo"));
+    click("fine");
+    EXPECT_TRUE(shown("slider-exposure"));
+    EXPECT_FALSE(child("lookReset")->isEnabled());
+    EXPECT_EQ(child<QAbstractButton>("lookReset")->text(), "Back to the original colours");
+
+    // By hundredths; close to 0 is no change at all.
+    const struct {
+        int step;
+        double stored;
+        QString text;
+    } drags[] = {{510, 0, "0"}, {515, 0.03, "+3"}, {250, -0.5, QString(QChar(0x2212)) + "50"}};
+    for (const auto& d : drags) {
+        drag("exposure", {d.step});
+        EXPECT_DOUBLE_EQ(model().canvas().colourLook.exposure, d.stored) << d.step;
+        EXPECT_EQ(valueText("exposure"), d.text) << d.step;
+    }
+    drag("contrast", {600});
+    click("look-4");
+    EXPECT_EQ(model().canvas().colourLook.kind, RecordingColourLook::Kind::film);
+    EXPECT_DOUBLE_EQ(model().canvas().colourLook.contrast, 0.2);
+    EXPECT_EQ(child<QAbstractButton>("lookReset")->text(), "Back to the look as it was");
+    saveShot(panel(), "canvas-panel-look");
+    click("lookReset");
+    EXPECT_EQ(model().canvas().colourLook.exposure, 0);
+    EXPECT_EQ(model().canvas().colourLook.contrast, 0);
+    EXPECT_EQ(model().canvas().colourLook.kind, RecordingColourLook::Kind::film);
+    EXPECT_FALSE(child("lookReset")->isEnabled());
+
+    // A project with an adjustment shows the fine controls open.
+    model().undo();
+    RecordingCanvasPanel again(model());
+    EXPECT_TRUE(again.fineControls());
 }
 
 } // namespace canvas_panel_test

@@ -197,6 +197,7 @@ RecordingCanvasPanel::RecordingCanvasPanel(RecordingEditorModel& model, QWidget*
     column->setSpacing(18);
     column->addWidget(buildBackground(body));
     column->addWidget(buildFrame(body));
+    column->addWidget(buildLook(body));
     buildShape(body, column);
     column->addStretch(1);
     setWidget(body);
@@ -248,6 +249,39 @@ const std::vector<RecordingColour>& RecordingCanvasPanel::colourPresets()
         {1, 0.84, 0.3, 1},     {1, 0.55, 0.25, 1},    {0.92, 0.25, 0.3, 1}, {0.55, 0.36, 0.25, 1},
     };
     return presets;
+}
+
+QString RecordingCanvasPanel::signedText(double value)
+{
+    const long n = std::lround(value * 100);
+    const QString digits = QLocale().toString(qlonglong(std::abs(n)));
+    return n > 0 ? QStringLiteral("+") + digits : n < 0 ? QChar(0x2212) + digits : digits;
+}
+
+QString RecordingCanvasPanel::lookLabel(RecordingColourLook::Kind kind)
+{
+    using Kind = RecordingColourLook::Kind;
+    switch (kind) {
+    case Kind::none:
+        return tr("None");
+    case Kind::warm:
+        return tr("Warm");
+    case Kind::cool:
+        return tr("Cool");
+    case Kind::blackAndWhite:
+        return tr("Black & white");
+    case Kind::film:
+        return tr("Film");
+    case Kind::bright:
+        return tr("Bright");
+    case Kind::soft:
+        return tr("Soft");
+    case Kind::night:
+        return tr("Night");
+    case Kind::fresh:
+        return tr("Fresh");
+    }
+    return {};
 }
 
 QString RecordingCanvasPanel::frameLabel(RecordingFrameStyle::Kind kind)
@@ -473,6 +507,109 @@ QWidget* RecordingCanvasPanel::buildFrame(QWidget* parent)
     addressBlock_ = labelled(tr("Address"), address, frameOptions_);
     options->addWidget(addressBlock_);
     column->addWidget(frameOptions_);
+    return box;
+}
+
+QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
+{
+    using Kind = RecordingColourLook::Kind;
+    QWidget* box = section(tr("Colour look"), parent);
+    auto* column = static_cast<QVBoxLayout*>(box->layout());
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    int n = 0;
+    for (const Kind kind : {Kind::none, Kind::warm, Kind::cool, Kind::blackAndWhite, Kind::film, Kind::bright,
+                            Kind::soft, Kind::night, Kind::fresh}) {
+        auto* tile = new Tile(Tile::Shape::tile, box);
+        tile->setObjectName(QStringLiteral("look-%1").arg(n));
+        tile->setText(lookLabel(kind));
+        tile->setAccessibleName(lookLabel(kind));
+        tile->setSymbol(QStringLiteral("camera.filters"));
+        tile->setLowest(54);
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(tile, n / 3, n % 3);
+        grid->setColumnStretch(n % 3, 1);
+        ++n;
+        lookTiles_.emplace_back(kind, tile);
+        // The kind alone: fine adjustments stay on top of the new look.
+        connect(tile, &QToolButton::clicked, this, [this, kind] {
+            model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.colourLook.kind = kind; });
+            refresh();
+        });
+    }
+    column->addLayout(grid);
+    column->addWidget(caption(tr("Colours the recording and the camera. The background, the frame, texts, "
+                                 "images and captions keep their own colours."),
+                              box));
+
+    fine_ = new QToolButton(box);
+    fine_->setObjectName(QStringLiteral("fine"));
+    fine_->setText(tr("Fine controls"));
+    fine_->setAutoRaise(true);
+    fine_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(fine_, &QToolButton::clicked, this, [this] {
+        fineControls_ = !fineControls_;
+        refresh();
+    });
+    column->addWidget(fine_);
+    fineBox_ = new QWidget(box);
+    auto* fine = new QVBoxLayout(fineBox_);
+    fine->setContentsMargins(0, 6, 0, 0);
+    fine->setSpacing(8);
+    fine->addWidget(caption(tr("They change the look as you see it; at 0 they change nothing."), fineBox_));
+    const std::pair<QString, double RecordingColourLook::*> centred[] = {
+        {tr("Exposure"), &RecordingColourLook::exposure},     {tr("Contrast"), &RecordingColourLook::contrast},
+        {tr("Saturation"), &RecordingColourLook::saturation}, {tr("Temperature"), &RecordingColourLook::temperature},
+        {tr("Tint"), &RecordingColourLook::tint}};
+    const char* names[] = {"exposure", "contrast", "saturation", "temperature", "tint"};
+    for (int i = 0; i < 5; ++i) {
+        double RecordingColourLook::* field = centred[i].second;
+        // Signed, by hundredths; a value within 0.03 of 0 is no change at all.
+        QWidget* row = sliderRow(
+            QLatin1String(names[i]), -1, 1, [field](const RecordingCanvas& c) { return c.colourLook.*field; },
+            [field](RecordingCanvas& c, double value) {
+                const double step = std::round(value * 100) / 100;
+                c.colourLook.*field = std::abs(step) < 0.03 ? 0 : step;
+            },
+            &RecordingCanvasPanel::signedText, fineBox_);
+        fine->addWidget(labelled(centred[i].first, row, fineBox_));
+    }
+    const std::pair<QString, double RecordingColourLook::*> strengths[] = {
+        {tr("Vignette"), &RecordingColourLook::vignette}, {tr("Grain"), &RecordingColourLook::grain}};
+    for (const auto& [label, field] : strengths) {
+        QWidget* row = sliderRow(
+            field == &RecordingColourLook::vignette ? QStringLiteral("vignette") : QStringLiteral("grain"), 0, 1,
+            [f = field](const RecordingCanvas& c) { return c.colourLook.*f; },
+            [f = field](RecordingCanvas& c, double value) { c.colourLook.*f = value; }, &percent, fineBox_);
+        fine->addWidget(labelled(label, row, fineBox_));
+    }
+    lookReset_ = new QPushButton(fineBox_);
+    lookReset_->setObjectName(QStringLiteral("lookReset"));
+    connect(lookReset_, &QPushButton::clicked, this, [this] {
+        model_.changeCanvas(false, [](RecordingCanvas& c) {
+            RecordingColourLook& look = c.colourLook;
+            look.exposure = look.contrast = look.saturation = look.temperature = look.tint = 0;
+            look.vignette = look.grain = 0;
+        });
+    });
+    fine->addWidget(lookReset_, 0, Qt::AlignLeft);
+    fine->addWidget(caption(tr("Every fine control back to 0: the look alone, as you chose it."), fineBox_));
+    column->addWidget(fineBox_);
+
+    pointerToo_ = new QCheckBox(tr("Apply to the pointer too"), box);
+    pointerToo_->setObjectName(QStringLiteral("pointerToo"));
+    connect(pointerToo_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_)
+            model_.changeCanvas(false, [on](RecordingCanvas& c) { c.colourLook.pointerToo = on; });
+    });
+    column->addWidget(pointerToo_);
+
+    // Adjustments made before open the fine controls.
+    const RecordingColourLook& look = model_.canvas().colourLook;
+    for (const double value : {look.exposure, look.contrast, look.saturation, look.temperature, look.tint,
+                               look.vignette, look.grain})
+        if (!(value == 0))
+            fineControls_ = true;
     return box;
 }
 
@@ -767,6 +904,18 @@ void RecordingCanvasPanel::refresh()
     frameOptions_->setVisible(frame.kind != RecordingFrameStyle::Kind::none);
     titleBlock_->setVisible(RecordingFrameStyle::hasTitle(frame.kind));
     addressBlock_->setVisible(frame.kind == RecordingFrameStyle::Kind::browser);
+    const RecordingColourLook& look = canvas.colourLook;
+    for (auto& [kind, tile] : lookTiles_)
+        tile->setChecked(look.kind == kind);
+    fine_->setArrowType(fineControls_ ? Qt::DownArrow : Qt::RightArrow);
+    fineBox_->setVisible(fineControls_);
+    const bool adjusted = !(look.exposure == 0 && look.contrast == 0 && look.saturation == 0 &&
+                            look.temperature == 0 && look.tint == 0 && look.vignette == 0 && look.grain == 0);
+    lookReset_->setText(look.kind == RecordingColourLook::Kind::none ? tr("Back to the original colours")
+                                                                     : tr("Back to the look as it was"));
+    lookReset_->setEnabled(adjusted);
+    pointerToo_->setVisible(model_.hasPointerTrack());
+    pointerToo_->setChecked(look.pointerToo);
     for (auto& [style, choice] : corners_)
         choice->setChecked(canvas.corners == style);
     // Without a shadow the advanced group neither opens nor closes, nor can its controls be used.
@@ -788,6 +937,12 @@ void RecordingCanvasPanel::dragEnterEvent(QDragEnterEvent* event)
     highlight_->raise();
     highlight_->show();
     event->acceptProposedAction();
+}
+
+void RecordingCanvasPanel::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
 }
 
 void RecordingCanvasPanel::dragLeaveEvent(QDragLeaveEvent* event)

@@ -12,12 +12,14 @@ class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
 
 // The canvas tab of the editor's sidebar: the backdrop behind the recording with its colours,
-// gradients and pictures, the decorative frame with its look and words, then the padding, corners, shadow, border and motion blur. Every
+// gradients and pictures, the decorative frame with its look and words, the colour look with its fine controls, then the
+// padding, corners, shadow, border and motion blur. Every
 // control shows the model's canvas and changes it through the model's canvas edit: buttons,
 // swatches, pickers, toggles and the hex field as one undo step each, sliders live while
 // dragged and one step when let go, colour wells live until the next step. A picture dropped
@@ -38,22 +40,30 @@ public:
     // The sixteen colours of the backdrop's swatches.
     static const std::vector<RecordingColour>& colourPresets();
 
+    // "+25" for 0.25, "−50" (the minus sign) for −0.5, "0" for 0: whole hundredths, halves away
+    // from zero, in the user's locale.
+    static QString signedText(double value);
+    // A colour look's name as its tile shows it.
+    static QString lookLabel(RecordingColourLook::Kind kind);
     // A frame kind's name as the tiles show it.
     static QString frameLabel(RecordingFrameStyle::Kind kind);
 
     QString hexText() const;
     bool advancedShadow() const { return advancedShadow_; }
+    bool fineControls() const { return fineControls_; }
     bool dropping() const { return dropping_; }
 
     // The panel's controls, found by their object names (tests, accessibility).
     // Tiles: "background-<raw kind>"; swatches: "colour-<n>", "gradient-<n>"; sliders:
     // "slider-<field>" with the value text "value-<field>"; "hex", "corners-<raw style>", "border",
     // "advanced", "chooseImage", "wallpaperAgain", the frame's tiles "frame-<raw kind>", its looks
-    // "frameLook-light" and "frameLook-dark", its words "title" and "address", the wells "colourWell", "fromWell", "toWell",
+    // "frameLook-light" and "frameLook-dark", its words "title" and "address", the look tiles "look-<n>" (from 0), "fine",
+    // "lookReset", "pointerToo", the wells "colourWell", "fromWell", "toWell",
     // "borderWell" and the option boxes "options-<raw kind>", "frameOptions", "borderOptions".
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,12 +97,14 @@ private:
                  std::function<void(RecordingCanvas&, const RecordingColour&)> write);
     QWidget* buildBackground(QWidget* parent);
     QWidget* buildFrame(QWidget* parent);
+    QWidget* buildLook(QWidget* parent);
     void buildShape(QWidget* body, QVBoxLayout* column);
     void submitHex();
     void refresh();
 
     RecordingEditorModel& model_;
     bool advancedShadow_ = false;
+    bool fineControls_ = false;
     bool dropping_ = false;
     bool refreshing_ = false;
     std::optional<RecordingColour> hexColour_;
@@ -108,6 +120,11 @@ private:
     std::vector<std::pair<RecordingFrameStyle::Kind, QToolButton*>> frameTiles_;
     std::vector<std::pair<RecordingFrameStyle::Look, QToolButton*>> frameLooks_;
     QWidget* frameOptions_ = nullptr;
+    std::vector<std::pair<RecordingColourLook::Kind, QToolButton*>> lookTiles_;
+    QToolButton* fine_ = nullptr;
+    QWidget* fineBox_ = nullptr;
+    QPushButton* lookReset_ = nullptr;
+    QCheckBox* pointerToo_ = nullptr;
     QWidget* titleBlock_ = nullptr;
     QWidget* addressBlock_ = nullptr;
     QCheckBox* border_ = nullptr;
