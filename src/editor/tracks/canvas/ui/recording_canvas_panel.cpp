@@ -146,6 +146,22 @@ private:
     QColor to_;
 };
 
+// A tile of a three-column grid, the `n`th, filling its column.
+Tile* gridTile(QGridLayout* grid, int n, const QString& name, const QString& label, const QString& symbol, int lowest,
+               QWidget* parent)
+{
+    auto* tile = new Tile(Tile::Shape::tile, parent);
+    tile->setObjectName(name);
+    tile->setText(label);
+    tile->setAccessibleName(label);
+    tile->setSymbol(symbol);
+    tile->setLowest(lowest);
+    tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(tile, n / 3, n % 3);
+    grid->setColumnStretch(n % 3, 1);
+    return tile;
+}
+
 QString symbolOf(Background kind)
 {
     switch (kind) {
@@ -456,16 +472,8 @@ QWidget* RecordingCanvasPanel::buildFrame(QWidget* parent)
                                                   {Kind::browser, "browser"},
                                                   {Kind::laptop, "laptop"}};
     for (const auto& [kind, raw] : kinds) {
-        auto* tile = new Tile(Tile::Shape::tile, box);
-        tile->setObjectName(QStringLiteral("frame-") + QLatin1String(raw));
-        tile->setText(frameLabel(kind));
-        tile->setAccessibleName(frameLabel(kind));
-        tile->setSymbol(QStringLiteral("macwindow"));
-        tile->setLowest(54);
-        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(tile, n / 3, n % 3);
-        grid->setColumnStretch(n % 3, 1);
-        ++n;
+        Tile* tile = gridTile(grid, n++, QStringLiteral("frame-") + QLatin1String(raw), frameLabel(kind),
+                              QStringLiteral("macwindow"), 54, box);
         frameTiles_.emplace_back(kind, tile);
         connect(tile, &QToolButton::clicked, this, [this, kind] {
             model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.chooseFrame(kind); });
@@ -520,15 +528,8 @@ QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
     int n = 0;
     for (const Kind kind : {Kind::none, Kind::warm, Kind::cool, Kind::blackAndWhite, Kind::film, Kind::bright,
                             Kind::soft, Kind::night, Kind::fresh}) {
-        auto* tile = new Tile(Tile::Shape::tile, box);
-        tile->setObjectName(QStringLiteral("look-%1").arg(n));
-        tile->setText(lookLabel(kind));
-        tile->setAccessibleName(lookLabel(kind));
-        tile->setSymbol(QStringLiteral("camera.filters"));
-        tile->setLowest(54);
-        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(tile, n / 3, n % 3);
-        grid->setColumnStretch(n % 3, 1);
+        Tile* tile = gridTile(grid, n, QStringLiteral("look-%1").arg(n), lookLabel(kind),
+                              QStringLiteral("camera.filters"), 54, box);
         ++n;
         lookTiles_.emplace_back(kind, tile);
         // The kind alone: fine adjustments stay on top of the new look.
@@ -622,15 +623,8 @@ QWidget* RecordingCanvasPanel::buildBackground(QWidget* parent)
     grid->setSpacing(6);
     int n = 0;
     for (const Background kind : RecordingCanvas::backgrounds()) {
-        auto* tile = new Tile(Tile::Shape::tile, box);
-        tile->setObjectName(QStringLiteral("background-") + RecordingCanvas::raw(kind));
-        tile->setText(RecordingCanvas::label(kind));
-        tile->setAccessibleName(RecordingCanvas::label(kind));
-        tile->setSymbol(symbolOf(kind));
-        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(tile, n / 3, n % 3);
-        grid->setColumnStretch(n % 3, 1);
-        ++n;
+        Tile* tile = gridTile(grid, n++, QStringLiteral("background-") + RecordingCanvas::raw(kind),
+                              RecordingCanvas::label(kind), symbolOf(kind), 48, box);
         tiles_.emplace_back(kind, tile);
         connect(tile, &QToolButton::clicked, this, [this, kind] {
             const RecordingCanvas& canvas = model_.canvas();
