@@ -6095,6 +6095,327 @@
     </message>
 </context>
 <context>
+    <name>RecordingCanvasBar</name>
+    <message>
+        <source>Show only a part of the recording</source>
+        <translation>Ne montrer qu’une partie de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Cropped</source>
+        <translation>Recadré</translation>
+    </message>
+    <message>
+        <source>Crop…</source>
+        <translation>Recadrer…</translation>
+    </message>
+    <message>
+        <source>The shape of the video</source>
+        <translation>La forme de la vidéo</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Format : %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCanvasPanel</name>
+    <message>
+        <source>Colour look</source>
+        <translation>Rendu des couleurs</translation>
+    </message>
+    <message>
+        <source>Warm</source>
+        <translation>Chaud</translation>
+    </message>
+    <message>
+        <source>Cool</source>
+        <translation>Froid</translation>
+    </message>
+    <message>
+        <source>Black &amp; white</source>
+        <translation>Noir et blanc</translation>
+    </message>
+    <message>
+        <source>Film</source>
+        <translation>Pellicule</translation>
+    </message>
+    <message>
+        <source>Bright</source>
+        <translation>Lumineux</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>Doux</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Nuit</translation>
+    </message>
+    <message>
+        <source>Fresh</source>
+        <translation>Frais</translation>
+    </message>
+    <message>
+        <source>Colours the recording and the camera. The background, the frame, texts, images and captions keep their own colours.</source>
+        <translation>Colore l’enregistrement et la caméra. L’arrière-plan, le cadre, les textes, les images et les sous-titres gardent leurs propres couleurs.</translation>
+    </message>
+    <message>
+        <source>Fine controls</source>
+        <translation>Réglages fins</translation>
+    </message>
+    <message>
+        <source>They change the look as you see it; at 0 they change nothing.</source>
+        <translation>Ils modifient le rendu tel que vous le voyez ; à 0 ils ne changent rien.</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposition</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Température</translation>
+    </message>
+    <message>
+        <source>Tint</source>
+        <translation>Teinte</translation>
+    </message>
+    <message>
+        <source>Vignette</source>
+        <translation>Vignettage</translation>
+    </message>
+    <message>
+        <source>Grain</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>Back to the original colours</source>
+        <translation>Revenir aux couleurs d’origine</translation>
+    </message>
+    <message>
+        <source>Back to the look as it was</source>
+        <translation>Revenir au rendu choisi</translation>
+    </message>
+    <message>
+        <source>Every fine control back to 0: the look alone, as you chose it.</source>
+        <translation>Chaque réglage fin revient à 0 : le rendu seul, tel que vous l’avez choisi.</translation>
+    </message>
+    <message>
+        <source>Apply to the pointer too</source>
+        <translation>Appliquer aussi au pointeur</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>Cadre</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Mac window</source>
+        <translation>Fenêtre Mac</translation>
+    </message>
+    <message>
+        <source>Round-button window</source>
+        <translation>Fenêtre à boutons ronds</translation>
+    </message>
+    <message>
+        <source>PC window</source>
+        <translation>Fenêtre PC</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Navigateur</translation>
+    </message>
+    <message>
+        <source>Laptop</source>
+        <translation>Ordinateur portable</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>Frame look</source>
+        <translation>Aspect du cadre</translation>
+    </message>
+    <message>
+        <source>No title</source>
+        <translation>Sans titre</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>No address</source>
+        <translation>Sans adresse</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Arrière-plan</translation>
+    </message>
+    <message>
+        <source>Transparent: a MOV export can keep it; an MP4 shows black.</source>
+        <translation>Transparent : un export MOV peut le garder ; un MP4 montre du noir.</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>De</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>À</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Choose an image…</source>
+        <translation>Choisir une image…</translation>
+    </message>
+    <message>
+        <source>You can also drop a picture on this panel.</source>
+        <translation>Vous pouvez aussi déposer une image sur ce panneau.</translation>
+    </message>
+    <message>
+        <source>Use my wallpaper again</source>
+        <translation>Reprendre mon fond d’écran</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>The recording itself, enlarged and blurred behind it.</source>
+        <translation>L’enregistrement lui-même, agrandi et flouté derrière lui.</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>Marge</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Coins</translation>
+    </message>
+    <message>
+        <source>Corner style</source>
+        <translation>Style des coins</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Douceur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Border colour</source>
+        <translation>Couleur de la bordure</translation>
+    </message>
+    <message>
+        <source>Motion blur</source>
+        <translation>Flou de mouvement</translation>
+    </message>
+    <message>
+        <source>Blurs the zooms while they move.</source>
+        <translation>Floute les zooms pendant leur mouvement.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCropSheet</name>
+    <message>
+        <source>Crop the recording</source>
+        <translation>Recadrer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Keep ratio</source>
+        <translation>Garder les proportions</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Whole picture</source>
+        <translation>Image entière</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>RecordingSidebarTabs</name>
     <message>
         <source>Sidebar</source>

@@ -161,6 +161,12 @@ const char* const namedSymbols[] = {
     "questionmark.folder",
     "arrow.clockwise",
     "return",
+    "aspectratio",
+    "camera.filters",
+    "crop",
+    "drop.halffull",
+    "paintpalette",
+    "square.dashed",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

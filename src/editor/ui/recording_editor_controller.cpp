@@ -3,7 +3,10 @@
 #include "core/seam.h"
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
+#include "editor/tracks/canvas/ui/recording_canvas_bar.h"
+#include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/recording_track_families.h"
+#include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
 
@@ -91,6 +94,11 @@ RecordingEditorController::RecordingEditorController()
 {
     RecordingTrackFamilies::install();
     RecordingPreviewEngine::install(std::make_shared<RecordingCompositionPreviewEngine>());
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::canvas, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingCanvasPanel(model, parent);
+    });
+    RecordingEditorPanels::setCanvasBar(
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -1,4 +1,7 @@
 #include "editor/editor_packages.h"
+#include "editor/tracks/canvas/ui/recording_canvas_bar.h"
+#include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/ui/recording_sidebar.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_package.h"
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -361,3 +365,33 @@ TEST_F(EditorWindowsTest, ThePreviewQualitySwitchSetsTheQualityThatTheNextEditor
 }
 
 } // namespace
+
+TEST_F(EditorWindowsTest, TheCanvasTabShowsTheCanvasPanelAndTheBarIsOverThePreview)
+{
+    const QString package = editor_testing::makePackage(root(), "Canvas");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    window->resize(1120, 780);
+    window->show();
+    auto* panel = qobject_cast<RecordingCanvasPanel*>(window->sidebar().shownPanel());
+    ASSERT_TRUE(panel);
+    auto* bar = window->findChild<RecordingCanvasBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisibleTo(window));
+
+    panel->findChild<QAbstractButton*>("background-gradient")->click();
+    auto* padding = panel->findChild<QSlider*>("slider-padding");
+    padding->setSliderDown(true);
+    padding->setValue(500);
+    padding->setValue(750);
+    padding->setSliderDown(false);
+    EXPECT_EQ(window->model().canvas().padding, 0.3);
+    EXPECT_EQ(window->model().history().undoStack.size(), 2u);
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-canvas-panel.png"));
+    window->model().undo();
+    EXPECT_EQ(window->model().canvas().padding, 0.08);
+    EXPECT_EQ(padding->value(), 200);
+    closeAndRelease(window);
+}
