@@ -43,6 +43,9 @@ struct Updater::Transfer {
 
 namespace {
 
+// The most a transfer buffers ahead of what it has checked.
+constexpr qint64 readAhead = 256 * 1024;
+
 Updater*& installedUpdater()
 {
     static Updater* updater = nullptr;
@@ -408,6 +411,9 @@ void Updater::fetch(const QUrl& url, qint64 cap, std::optional<platform::Duratio
     request.setSslConfiguration(ssl);
 
     QNetworkReply* reply = network_.get(request);
+    // Qt's network thread reads no further ahead of us than this, so a sender that floods is
+    // held back by the connection itself while the cap is checked here.
+    reply->setReadBufferSize(readAhead);
     transfer_ = std::make_unique<Transfer>();
     transfer_->reply = reply;
     transfer_->cap = cap;
