@@ -1259,7 +1259,7 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
 
     // Switched to full quality with the switch over the picture's top right: the same picture,
     // and the choice kept as the editor's default.
-    programClick(connection, QPoint(frame.right() - 358, frame.top() + 96));
+    programClick(connection, QPoint(frame.right() - 358, frame.top() + 134));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {
             platform::PlistUserDefaults defaults(home_.path() + "/.config/tavelin/preferences",
