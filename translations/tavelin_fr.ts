@@ -6130,6 +6130,28 @@
     </message>
 </context>
 <context>
+    <name>RecordingRuler</name>
+    <message>
+        <source>Click or drag to move the playhead</source>
+        <translation>Cliquez ou faites glisser pour déplacer la tête de lecture</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTimelineView</name>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>Add track</source>
+        <translation>Ajouter une piste</translation>
+    </message>
+    <message>
+        <source>Add a track to the timeline</source>
+        <translation>Ajouter une piste à la timeline</translation>
+    </message>
+</context>
+<context>
     <name>RecordingTransportBar</name>
     <message>
         <source>Time</source>

@@ -1045,11 +1045,13 @@ struct EditedTake {
         programScreen(connection, root, whole)
             .save(shots + QStringLiteral("/editor_%1%2.png").arg(prefix, QLatin1String(name)));
     }
+    // The row through the ruler over the clips.
+    int rulerRow() const { return stripRow - 21; }
     StripRow strip() const { return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(), frame.right()); }
     // The preview: the middle of the window above the transport bar.
     QRect preview() const
     {
-        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 160);
+        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 186);
     }
     QImage previewPicture() const { return programScreen(connection, root, preview()); }
 };
@@ -1124,7 +1126,7 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
     take.shoot("1_opened");
 }
 
-// The take then used as a person uses it: played, the playhead moved in the strip of clips,
+// The take then used as a person uses it: played, the playhead moved on the timeline's ruler,
 // split, the splits undone; in the half quality stored as the editor's default, then in full.
 TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
 {
@@ -1145,8 +1147,8 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     // Played for three seconds with its button: the picture changes and the playhead moves on.
     // The transport bar's buttons stand at fixed places from the middle of the window, between
     // the time and the zoom, which keep their widths.
-    const QPoint playButton(frame.center().x() - 63, stripRow - 38);
-    const QPoint splitButton(frame.center().x() + 25, stripRow - 38);
+    const QPoint playButton(frame.center().x() - 63, stripRow - 64);
+    const QPoint splitButton(frame.center().x() + 25, stripRow - 64);
     const std::optional<int> startedAt = strip().playhead;
     ASSERT_TRUE(startedAt);
     programClick(connection, playButton);
@@ -1165,8 +1167,8 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     ASSERT_TRUE(playedTo);
     EXPECT_GT(*playedTo, *startedAt + 20);
 
-    // The playhead moved by a click in the strip, a third of the way into the clip.
-    const QPoint scrubbed(frame.left() + frame.width() / 3, stripRow);
+    // The playhead moved by a click on the timeline's ruler, a third of the way into the clip.
+    const QPoint scrubbed(frame.left() + frame.width() / 3, take.rulerRow());
     programClick(connection, scrubbed);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && std::abs(*strip().playhead - scrubbed.x()) <= 3; }, 30s));
@@ -1236,7 +1238,7 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     // The playhead moved (so that the cut shows between two clips) into the second clip: its
     // picture there; split there too, and the playhead moved on into the third.
     const auto moveTo = [&](int x, int clips, const char* name) {
-        programClick(connection, QPoint(x, stripRow));
+        programClick(connection, QPoint(x, take.rulerRow()));
         EXPECT_TRUE(testing_support::waitUntil(
             [&] { return strip().playhead && std::abs(*strip().playhead - x) <= 3 && strip().clips == clips; }, 30s))
             << name << ": " << strip().clips << " clips";
@@ -1361,19 +1363,19 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
 
     // The transport bar's edit points: back to the cut before the playhead, then on past it.
     const int beforeEditPoint = *strip().playhead;
-    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 38));
+    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 64));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && *strip().playhead < beforeEditPoint - 5; }, 30s));
     const int atEditPoint = *strip().playhead;
-    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 38));
+    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 64));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && *strip().playhead > atEditPoint + 5; }, 30s));
     shoot("8_edit_points");
 
     // Split mode shows its hint over the strip; Esc leaves it.
-    const QRect hintLine(frame.left(), stripRow - 20, frame.width(), 12);
+    const QRect hintLine(frame.left(), stripRow - 54, frame.width(), 12);
     const QImage withoutHint = programScreen(connection, root, hintLine);
-    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 38));
+    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 64));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return programScreen(connection, root, hintLine) != withoutHint; }, 30s));
     shoot("9_split_mode");
