@@ -6130,6 +6130,20 @@
     </message>
 </context>
 <context>
+    <name>RecordingClipRow</name>
+    <message>
+        <source>The video stops here while a full-screen card shows</source>
+        <translation>La vidéo s’arrête ici pendant qu’une carte plein écran s’affiche</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingClipView</name>
+    <message>
+        <source>Clip %1</source>
+        <translation>Plan %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordingRuler</name>
     <message>
         <source>Click or drag to move the playhead</source>

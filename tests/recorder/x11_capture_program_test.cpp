@@ -944,8 +944,9 @@ void programClick(xcb_connection_t* connection, QPoint at)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// What the editor's strip of clips shows on one row across it: the clips' boxes (runs of their
-// colour, a run broken only by the playhead's red line counted once) and where the playhead is.
+// What the editor's timeline shows on the row through the top of its clips, right of its title
+// column: the clips (runs of anything but the row's background, the gaps between them the
+// clips' rounded corners; the playhead's red line inside a run) and where the playhead is.
 struct StripRow {
     int clips = 0;
     std::optional<int> playhead;
@@ -954,37 +955,55 @@ struct StripRow {
     int right = 0;
 };
 
-constexpr QRgb stripClip = 0xff466ec8;
+// The title column's width; the row left of the output's start shows the background.
+constexpr int timelineTitles = 120;
+
+bool playheadRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 150;
+}
 
 StripRow readStripRow(const QImage& screen, int y, int left, int right)
 {
     StripRow row;
+    if (y < 0 || y >= screen.height())
+        return row;
+    const int from = left + timelineTitles + 2;
+    const QRgb background = screen.pixel(from, y);
     bool inClip = false;
-    int gap = 0;
-    bool gapHasRed = false;
-    for (int x = left; x < right; ++x) {
+    for (int x = from; x < right; ++x) {
         const QRgb pixel = screen.pixel(x, y);
-        const bool red = qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 150;
-        if (red && !row.playhead)
+        if (playheadRed(pixel) && !row.playhead)
             row.playhead = x;
-        if (x11_takes::near(pixel, stripClip)) {
+        const bool clip = !x11_takes::near(pixel, background);
+        if (clip && !inClip) {
             if (!row.clips)
                 row.left = x;
-            row.right = x;
-            // A gap of a few pixels with the playhead in it is the line over one clip.
-            if (!inClip || (gap > 0 && !gapHasRed))
-                ++row.clips;
-            inClip = true;
-            gap = 0;
-            gapHasRed = false;
-        } else if (inClip) {
-            ++gap;
-            gapHasRed = gapHasRed || red;
-            if (gap > 6)
-                inClip = false;
+            ++row.clips;
         }
+        if (clip)
+            row.right = x;
+        inClip = clip;
     }
     return row;
+}
+
+// The top of the playhead's triangle (the ruler's top), found from the window's bottom up the
+// playhead's red line; none while no red line shows.
+std::optional<int> playheadTop(const QImage& screen, const QRect& frame)
+{
+    const int right = std::min(frame.right(), screen.width() - 1);
+    std::optional<int> top;
+    for (int y = std::min(frame.bottom(), screen.height() - 1); y > frame.center().y(); --y) {
+        bool red = false;
+        for (int x = frame.left() + timelineTitles; x < right && !red; ++x)
+            red = playheadRed(screen.pixel(x, y));
+        if (red)
+            top = y;
+        else if (top)
+            break;
+    }
+    return top;
 }
 
 // Whether a picture holds more than one colour, coding noise aside.
@@ -1024,7 +1043,7 @@ struct EditedTake {
     QByteArray title;
     // Where the take's window stood while it was recorded.
     QRect placed;
-    // The editor's window, and the row through the strip of clips.
+    // The editor's window, and the row through the top of the timeline's clips.
     QRect frame;
     int stripRow = -1;
     QString shots;
@@ -1046,12 +1065,12 @@ struct EditedTake {
             .save(shots + QStringLiteral("/editor_%1%2.png").arg(prefix, QLatin1String(name)));
     }
     // The row through the ruler over the clips.
-    int rulerRow() const { return stripRow - 21; }
+    int rulerRow() const { return stripRow - 18; }
     StripRow strip() const { return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(), frame.right()); }
     // The preview: the middle of the window above the transport bar.
     QRect preview() const
     {
-        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 186);
+        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 182);
     }
     QImage previewPicture() const { return programScreen(connection, root, preview()); }
 };
@@ -1105,8 +1124,9 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
         << take.title.toStdString() << output_.toStdString();
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
 
-    // The strip of clips: the topmost row of the lower half of the window where a clip shows,
-    // once the manager has placed the window.
+    // The row through the top of the clips, under the ruler, once the manager has placed the
+    // window: the ruler's top where the playhead's triangle is, 8 points into the timeline; the
+    // clips' tops 28 points lower.
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             editor = programClient(connection, root, take.title);
@@ -1115,10 +1135,11 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
             take.frame = editor->second;
             const QRect frame = take.frame;
             const QImage shown = programScreen(connection, root, whole);
-            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && take.stripRow < 0; ++y)
-                if (readStripRow(shown, y, frame.left(), std::min(frame.right(), whole.right())).clips == 1)
-                    take.stripRow = y + 4;
-            return take.stripRow >= 0;
+            const std::optional<int> top = playheadTop(shown, frame);
+            if (!top || readStripRow(shown, *top + 29, frame.left(), std::min(frame.right(), whole.right())).clips != 1)
+                return false;
+            take.stripRow = *top + 29;
+            return true;
         },
         60s))
         << output_.toStdString();
@@ -1147,8 +1168,8 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     // Played for three seconds with its button: the picture changes and the playhead moves on.
     // The transport bar's buttons stand at fixed places from the middle of the window, between
     // the time and the zoom, which keep their widths.
-    const QPoint playButton(frame.center().x() - 63, stripRow - 64);
-    const QPoint splitButton(frame.center().x() + 25, stripRow - 64);
+    const QPoint playButton(frame.center().x() - 63, stripRow - 60);
+    const QPoint splitButton(frame.center().x() + 25, stripRow - 60);
     const std::optional<int> startedAt = strip().playhead;
     ASSERT_TRUE(startedAt);
     programClick(connection, playButton);
@@ -1363,19 +1384,19 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
 
     // The transport bar's edit points: back to the cut before the playhead, then on past it.
     const int beforeEditPoint = *strip().playhead;
-    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 64));
+    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 60));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && *strip().playhead < beforeEditPoint - 5; }, 30s));
     const int atEditPoint = *strip().playhead;
-    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 64));
+    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 60));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && *strip().playhead > atEditPoint + 5; }, 30s));
     shoot("8_edit_points");
 
     // Split mode shows its hint over the strip; Esc leaves it.
-    const QRect hintLine(frame.left(), stripRow - 54, frame.width(), 12);
+    const QRect hintLine(frame.left(), stripRow - 50, frame.width(), 12);
     const QImage withoutHint = programScreen(connection, root, hintLine);
-    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 64));
+    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 60));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return programScreen(connection, root, hintLine) != withoutHint; }, 30s));
     shoot("9_split_mode");

@@ -1,6 +1,7 @@
 #include "editor/ui/recording_timeline_view.h"
 
 #include "brand/symbols.h"
+#include "editor/ui/recording_clip_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
 
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -42,6 +44,7 @@ RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
 {
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingClipRow::layOut);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &RecordingEditorModel::filmstripChanged, this, qOverload<>(&QWidget::update));
 }
 
 void RecordingClipRow::setScale(double pps)
@@ -64,26 +67,28 @@ void RecordingClipRow::layOut()
 void RecordingClipRow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
-        const QRectF box = boxes_[i].adjusted(1, 0, -1, 0);
-        if (!box.intersects(event->rect()))
-            continue;
-        const RecordingClip& clip = placed[i].clip;
-        const bool isSelected = selected == clip.id;
-        painter.setPen(QPen(isSelected ? QColor(255, 200, 0) : QColor(40, 70, 140), isSelected ? 3 : 1));
-        painter.setBrush(QColor(70, 110, 200));
-        painter.drawRoundedRect(box, 6, 6);
-        painter.setPen(Qt::white);
-        const QString label = clip.name.value_or(QString()) +
-                              (clip.speed != 1 ? QStringLiteral(" ") + RecordingClip::speedText(clip.speed) : QString());
-        painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         label.trimmed().isEmpty()
-                             ? QStringLiteral("%1 – %2 s").arg(clip.start, 0, 'f', 1).arg(clip.end, 0, 'f', 1)
-                             : label.trimmed());
-    }
+    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
+        if (boxes_[i].intersects(event->rect()))
+            RecordingClipView::paint(painter, boxes_[i], placed[i], RecordingClipView::title(placed[i]),
+                                     selected == placed[i].clip.id, model_.filmstrip(), pps_);
+}
+
+bool RecordingClipRow::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const double time = RecordingTimelineScale::time(help->pos().x(), pps_);
+    for (const RecordingCut::Placed& placed : model_.cut().placed)
+        if (help->pos().y() < clipHeight && placed.hold(time)) {
+            QToolTip::showText(help->globalPos(), tr("The video stops here while a full-screen card shows"), this);
+            return true;
+        }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void RecordingClipRow::mousePressEvent(QMouseEvent* event)

@@ -14,7 +14,8 @@ class RecordingPlayhead;
 class RecordingRuler;
 class RecordingTimelineRow;
 
-// The clips of the cut at the timeline's scale, 58 points high at the top of the row: a click
+// The clips of the cut at the timeline's scale (RecordingClipView), 58 points high at the top of
+// the row, a hold's tooltip saying why the video stands still there: a click
 // selects a clip (in split mode it cuts the clip there), a click beside the clips clears the
 // selection, a drag of a clip's edge trims it. The clips' boxes are laid out once per change of
 // the cut or the scale.
@@ -31,6 +32,7 @@ public:
     const std::vector<QRectF>& boxes() const { return boxes_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

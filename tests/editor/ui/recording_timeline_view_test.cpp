@@ -261,3 +261,25 @@ TEST_F(TimelineViewTest, FamilyRowsShowInTheirPlacesAndTheAddMenuOffersHiddenOne
     EXPECT_EQ(made[1]->pps_, view.pointsPerSecond());
     EXPECT_EQ(made[1]->width(), int(std::ceil(Scale::contentWidth(1000, model->cut().duration, view.pointsPerSecond()))));
 }
+
+// A picture to look at: the filmstrip in three clips, the second named, faster, muted and
+// without its pointer, the first selected.
+TEST_F(TimelineViewTest, ClipsShowTheirPicturesAndMarks)
+{
+    const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), "Pictured", 6));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !model->filmstrip().empty(); }));
+    model->split(0, 2);
+    model->split(1, 4);
+    RecordingClips clips = model->clips();
+    ASSERT_EQ(clips.size(), 3u);
+    clips[1].name = QStringLiteral("Intro");
+    clips[1].speed = 2;
+    clips[1].muted = true;
+    clips[1].hidePointer = true;
+    model->apply(clips);
+    model->select(RecordingEditorModel::Selection::clip, model->clips()[0].id);
+    RecordingTimelineView view(*model);
+    show(view);
+    saveShot(view, "timeline_clips_marked");
+    EXPECT_EQ(view.clipRow()->boxes().size(), 3u);
+}
