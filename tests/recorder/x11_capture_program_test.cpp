@@ -945,8 +945,9 @@ void programClick(xcb_connection_t* connection, QPoint at)
 }
 
 // What the editor's timeline shows on the row through the top of its clips, right of its title
-// column: the clips (runs of anything but the row's background, the gaps between them the
-// clips' rounded corners; the playhead's red line inside a run) and where the playhead is.
+// column: the clips (runs of anything but the row's background at least 3 pixels long, the gaps
+// between them the clips' rounded corners; the playhead's red line inside a run) and where the
+// playhead is.
 struct StripRow {
     int clips = 0;
     std::optional<int> playhead;
@@ -970,21 +971,30 @@ StripRow readStripRow(const QImage& screen, int y, int left, int right)
         return row;
     const int from = left + timelineTitles + 2;
     const QRgb background = screen.pixel(from, y);
-    bool inClip = false;
+    // A run of a pixel or two is where the rounded corners of two clips meet.
+    constexpr int shortest = 3;
+    int runStart = -1;
+    const auto ended = [&](int end) {
+        if (runStart < 0 || end - runStart < shortest)
+            return;
+        if (!row.clips)
+            row.left = runStart;
+        row.right = end - 1;
+        ++row.clips;
+    };
     for (int x = from; x < right; ++x) {
         const QRgb pixel = screen.pixel(x, y);
         if (playheadRed(pixel) && !row.playhead)
             row.playhead = x;
         const bool clip = !x11_takes::near(pixel, background);
-        if (clip && !inClip) {
-            if (!row.clips)
-                row.left = x;
-            ++row.clips;
+        if (clip && runStart < 0)
+            runStart = x;
+        if (!clip) {
+            ended(x);
+            runStart = -1;
         }
-        if (clip)
-            row.right = x;
-        inClip = clip;
     }
+    ended(right);
     return row;
 }
 

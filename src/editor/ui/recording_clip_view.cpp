@@ -59,18 +59,45 @@ QString accessibleText(const QString& title, double length)
     return title + QStringLiteral(", ") + RecordingEditorTime::text(length);
 }
 
+namespace {
+
+// What lies outside a rounded corner in its square, for the corner at the origin opening to the
+// bottom right; mirrored for the others. Painting it over the clip in the row's colour rounds
+// the corners without clipping every layer to a rounded path, which costs far more.
+const QPainterPath& outsideCorner()
+{
+    static const QPainterPath path = [] {
+        QPainterPath made;
+        made.moveTo(0, 0);
+        made.lineTo(radius, 0);
+        made.arcTo(QRectF(0, 0, 2 * radius, 2 * radius), 90, 90);
+        made.closeSubpath();
+        return made;
+    }();
+    return path;
+}
+
+// The four corners of `box`: where each lies and which way it mirrors.
+template <typename Each>
+void eachCorner(const QRectF& box, Each each)
+{
+    each(box.topLeft(), 1.0, 1.0);
+    each(box.topRight(), -1.0, 1.0);
+    each(box.bottomLeft(), 1.0, -1.0);
+    each(box.bottomRight(), -1.0, -1.0);
+}
+
+} // namespace
+
 void paint(QPainter& painter, const QRectF& box, const RecordingCut::Placed& placed, const QString& title,
-           bool selected, const std::vector<RecordingFilmstrip::Frame>& frames, double pps)
+           bool selected, const std::vector<RecordingFilmstrip::Frame>& frames, double pps, const QColor& behind)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
     QColor accent = Brand::accent();
 
-    // The accent colour, the pictures, the holds and the shade, inside the clip's shape.
+    // The accent colour, the pictures, the holds and the shade, inside the clip's box.
     painter.save();
-    painter.setClipPath(shape);
+    painter.setClipRect(box, Qt::IntersectClip);
     accent.setAlphaF(0.3f);
     painter.fillRect(box, accent);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -90,6 +117,7 @@ void paint(QPainter& painter, const QRectF& box, const RecordingCut::Placed& pla
     shade.setColorAt(0, QColor(0, 0, 0, 153));
     shade.setColorAt(1, QColor(0, 0, 0, 0));
     painter.fillRect(QRectF(box.left(), box.top(), box.width(), box.height() / 2), shade);
+    painter.setRenderHint(QPainter::Antialiasing);
 
     // The label row: title, speed badge, sound and pointer marks.
     QFont titleFont = painter.font();
@@ -139,12 +167,38 @@ void paint(QPainter& painter, const QRectF& box, const RecordingCut::Placed& pla
     }
     painter.restore();
 
-    // The outline, inside the border.
+    // The rounded corners, then the outline inside the border: straight edges as plain fills,
+    // the corners' arcs stroked.
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (box.width() >= 2 * radius && box.height() >= 2 * radius) {
+        eachCorner(box, [&](QPointF at, double sx, double sy) {
+            painter.save();
+            painter.translate(at);
+            painter.scale(sx, sy);
+            painter.fillPath(outsideCorner(), behind);
+            painter.restore();
+        });
+    }
     const double pen = selected ? 2.5 : 1;
     accent.setAlphaF(1);
-    painter.setPen(QPen(selected ? accent : QColor(255, 255, 255, 77), pen));
+    const QColor line = selected ? accent : QColor(255, 255, 255, 77);
+    const double r = std::min({radius, box.width() / 2, box.height() / 2});
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(box.left() + r, box.top(), box.width() - 2 * r, pen), line);
+    painter.fillRect(QRectF(box.left() + r, box.bottom() - pen, box.width() - 2 * r, pen), line);
+    painter.fillRect(QRectF(box.left(), box.top() + r, pen, box.height() - 2 * r), line);
+    painter.fillRect(QRectF(box.right() - pen, box.top() + r, pen, box.height() - 2 * r), line);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(line, pen, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), radius - pen / 2, radius - pen / 2);
+    const double d = 2 * r - pen;
+    eachCorner(box, [&](QPointF at, double sx, double sy) {
+        // The arc's square inside the corner, and its quarter: 90° (top left) and on.
+        const QRectF square(sx > 0 ? at.x() + pen / 2 : at.x() - pen / 2 - d, sy > 0 ? at.y() + pen / 2 : at.y() - pen / 2 - d,
+                            d, d);
+        const int start = sx > 0 ? (sy > 0 ? 90 : 180) : (sy > 0 ? 0 : 270);
+        painter.drawArc(square, start * 16, 90 * 16);
+    });
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "editor/recording_cut.h"
 #include "editor/recording_filmstrip.h"
 
+#include <QColor>
 #include <QRectF>
 #include <QString>
 
@@ -40,8 +41,9 @@ bool soundMark(const RecordingClip& clip);
 // The title and the length, as a screen reader says the clip.
 QString accessibleText(const QString& title, double length);
 
-// Draws the clip into `box` (its place on the row).
+// Draws the clip into `box` (its place on the row), its corners rounded against `behind`, the
+// colour of the row under it.
 void paint(QPainter& painter, const QRectF& box, const RecordingCut::Placed& placed, const QString& title,
-           bool selected, const std::vector<RecordingFilmstrip::Frame>& frames, double pps);
+           bool selected, const std::vector<RecordingFilmstrip::Frame>& frames, double pps, const QColor& behind);
 
 } // namespace RecordingClipView

@@ -42,6 +42,8 @@ constexpr double wheelMagnification = 1.25;
 RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingClipRow::layOut);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &RecordingEditorModel::filmstripChanged, this, qOverload<>(&QWidget::update));
@@ -72,7 +74,8 @@ void RecordingClipRow::paintEvent(QPaintEvent* event)
     for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
         if (boxes_[i].intersects(event->rect()))
             RecordingClipView::paint(painter, boxes_[i], placed[i], RecordingClipView::title(placed[i]),
-                                     selected == placed[i].clip.id, model_.filmstrip(), pps_);
+                                     selected == placed[i].clip.id, model_.filmstrip(), pps_,
+                                     palette().color(QPalette::Window));
 }
 
 bool RecordingClipRow::event(QEvent* event)

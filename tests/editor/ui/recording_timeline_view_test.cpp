@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -150,6 +152,26 @@ TEST_F(TimelineViewTest, TheRulerScrubsThePlayheadAndTheWheelZooms)
     wheel(-240, Qt::ControlModifier);
     EXPECT_EQ(model->zoom(), 0);
     EXPECT_NEAR(view.pointsPerSecond(), pps, 1e-9);
+
+    // A touchpad pinch moves the zoom from where it began by 0.6 × ln(magnification), within
+    // 0 … 1.
+    const auto pinch = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(50, 50), QPointF(50, 50),
+                                  viewport->mapToGlobal(QPointF(50, 50)), value, QPointF());
+        QApplication::sendEvent(viewport, &event);
+    };
+    const struct {
+        std::vector<double> steps;
+        double zoom;
+    } pinches[] = {{{1.0}, 0.3 + 0.6 * std::log(2.0)}, {{0.5, -1.0 / 3}, 0.3}, {{-0.5}, 0}, {{3, 3}, 1}};
+    for (const auto& p : pinches) {
+        model->setZoom(0.3);
+        pinch(Qt::BeginNativeGesture, 0);
+        for (const double step : p.steps)
+            pinch(Qt::ZoomNativeGesture, step);
+        pinch(Qt::EndNativeGesture, 0);
+        EXPECT_NEAR(model->zoom(), p.zoom, 1e-9) << p.steps.size();
+    }
     saveShot(view, "timeline_ruler");
 }
 
