@@ -32,6 +32,8 @@ constexpr int fixedRows = rulerHeight + spacing + clipRowHeight;
 constexpr int bareHeight = 138;
 constexpr double trimGrip = 9;
 constexpr double trimHandlesFrom = 26;
+// A press on a clip that moves less than this far is a click.
+constexpr double dragFrom = 6;
 // How far the zoom moves for the logarithm of a pinch's magnification.
 constexpr double pinchZoom = 0.6;
 // One wheel notch with Ctrl zooms as a pinch of this magnification.
@@ -71,11 +73,25 @@ void RecordingClipRow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
-        if (boxes_[i].intersects(event->rect()))
-            RecordingClipView::paint(painter, boxes_[i], placed[i], RecordingClipView::title(placed[i]),
+    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
+        const bool moved = moving_ && moving_->dragging && moving_->index == placed[i].index;
+        const QRectF box = moved ? boxes_[i].translated(moving_->dx, 0) : boxes_[i];
+        if (box.intersects(event->rect()))
+            RecordingClipView::paint(painter, box, placed[i], RecordingClipView::title(placed[i]),
                                      selected == placed[i].clip.id, model_.filmstrip(), pps_,
                                      palette().color(QPalette::Window));
+    }
+}
+
+int RecordingClipRow::moveTarget(const RecordingCut& cut, int index, double dx, double pps)
+{
+    double centre = 0;
+    for (const RecordingCut::Placed& placed : cut.placed)
+        if (placed.index == index)
+            centre = placed.start + placed.length / 2 + dx / pps;
+    return int(std::count_if(cut.placed.begin(), cut.placed.end(), [&](const RecordingCut::Placed& other) {
+        return other.index != index && other.start + other.length / 2 < centre;
+    }));
 }
 
 bool RecordingClipRow::event(QEvent* event)
@@ -117,14 +133,37 @@ void RecordingClipRow::mousePressEvent(QMouseEvent* event)
             return;
         }
         model_.select(RecordingEditorModel::Selection::clip, placed[i].clip.id);
+        moving_ = Moving{placed[i].index, at.x()};
         return;
     }
     model_.select(RecordingEditorModel::Selection::clip, std::nullopt);
 }
 
+void RecordingClipRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!moving_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    moving_->dx = event->position().x() - moving_->fromX;
+    moving_->dragging = moving_->dragging || std::abs(moving_->dx) >= dragFrom;
+    if (moving_->dragging)
+        update();
+}
+
 void RecordingClipRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!trimming_ || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (moving_) {
+        const Moving moved = *moving_;
+        moving_.reset();
+        if (!moved.dragging)
+            return;
+        update();
+        const double dx = event->position().x() - moved.fromX;
+        model_.apply(RecordingClipEdits::move(model_.clips(), moved.index, moveTarget(model_.cut(), moved.index, dx, pps_)));
+        return;
+    }
+    if (!trimming_)
         return;
     const Trimming trimming = *trimming_;
     trimming_.reset();

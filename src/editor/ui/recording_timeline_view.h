@@ -17,7 +17,7 @@ class RecordingTimelineRow;
 // The clips of the cut at the timeline's scale (RecordingClipView), 58 points high at the top of
 // the row, a hold's tooltip saying why the video stands still there: a click
 // selects a clip (in split mode it cuts the clip there), a click beside the clips clears the
-// selection, a drag of a clip's edge trims it. The clips' boxes are laid out once per change of
+// selection, a drag of a clip's edge trims it, a drag of its body moves it among the clips. The clips' boxes are laid out once per change of
 // the cut or the scale.
 class RecordingClipRow final : public QWidget {
     Q_OBJECT
@@ -30,14 +30,25 @@ public:
     void setScale(double pps);
     // Where each placed clip is drawn, in the row's own coordinates.
     const std::vector<QRectF>& boxes() const { return boxes_; }
+    // Where a clip dragged by dx points lands in the clip list: the number of the other clips
+    // whose centres lie before its new centre.
+    static int moveTarget(const RecordingCut& cut, int index, double dx, double pps);
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // A press on a clip's body, a drag once it has gone 6 points.
+    struct Moving {
+        int index = 0;
+        double fromX = 0;
+        double dx = 0;
+        bool dragging = false;
+    };
     struct Trimming {
         int index = 0;
         RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::end;
@@ -50,6 +61,7 @@ private:
     double pps_ = 1;
     std::vector<QRectF> boxes_;
     std::optional<Trimming> trimming_;
+    std::optional<Moving> moving_;
 };
 
 // The editor window's timeline: the ruler on top, the clip row under it and the track rows the

@@ -82,6 +82,32 @@ TEST(TimelineScale, TheScaleFitsTheOutputAtNoughtAndStaysWithinItsLimits)
         }
 }
 
+TEST(TimelineClipMoves, AClipLandsAfterTheOtherClipsWhoseCentresLieBeforeItsNewCentre)
+{
+    // Three clips of 10 s at 10 points a second: centres 5, 15 and 25 s.
+    RecordingClips clips(3);
+    for (int i = 0; i < 3; ++i) {
+        clips[size_t(i)].start = i * 10;
+        clips[size_t(i)].end = i * 10 + 10;
+    }
+    const RecordingCut cut(clips, {});
+    const struct {
+        int index;
+        double dx;
+        int target;
+    } cases[] = {
+        {0, 120, 1},  // centre 17 s: past the second's 15 s
+        {0, 90, 0},   // centre 14 s: nowhere new
+        {0, 100, 0},  // centre 15 s, equal to the second's: not past it
+        {0, 500, 2},  // past the end
+        {2, -260, 0}, // before the start
+        {2, -110, 1},
+        {1, 0, 1},    // onto itself
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordingClipRow::moveTarget(cut, c.index, c.dx, 10), c.target) << c.index << " by " << c.dx;
+}
+
 namespace {
 
 // A track row that says what it was told.
@@ -223,6 +249,38 @@ TEST_F(TimelineViewTest, ClipsAreSelectedCutAndTrimmedOnTheClipRow)
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 3, 30));
     EXPECT_NEAR(model->clips()[0].end, end, 1e-9);
     EXPECT_EQ(model->canUndo(), couldUndo);
+}
+
+TEST_F(TimelineViewTest, AClipDraggedAcrossAnotherMovesThereAndAShortDragIsAClick)
+{
+    const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), "Moved", 3));
+    model->split(0, 1);
+    ASSERT_EQ(model->clips().size(), 2u);
+    const QUuid first = model->clips()[0].id;
+    RecordingTimelineView view(*model);
+    show(view);
+    RecordingClipRow* row = view.clipRow();
+    const QPointF middle = row->boxes()[0].center();
+    const auto drag = [&](double dx) {
+        QTest::mousePress(row, Qt::LeftButton, {}, middle.toPoint());
+        QMouseEvent moved(QEvent::MouseMove, middle + QPointF(dx, 0), row->mapToGlobal(middle + QPointF(dx, 0)),
+                          Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(row, &moved);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, (middle + QPointF(dx, 0)).toPoint());
+    };
+    // Under 6 points: a click, nothing moves and nothing is recorded.
+    const bool couldUndo = model->canUndo();
+    drag(5);
+    EXPECT_EQ(model->clips()[0].id, first);
+    EXPECT_EQ(model->canUndo(), couldUndo);
+    // Past the second clip's centre: the first clip becomes the second, in one undo step.
+    drag(row->boxes()[1].center().x() - middle.x() + 10);
+    ASSERT_EQ(model->clips().size(), 2u);
+    EXPECT_EQ(model->clips()[1].id, first);
+    EXPECT_EQ(model->selected(RecordingEditorModel::Selection::clip), first);
+    saveShot(view, "timeline_moved");
+    model->undo();
+    EXPECT_EQ(model->clips()[0].id, first);
 }
 
 TEST_F(TimelineViewTest, FamilyRowsShowInTheirPlacesAndTheAddMenuOffersHiddenOnes)
