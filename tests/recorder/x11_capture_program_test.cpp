@@ -944,6 +944,24 @@ void programClick(xcb_connection_t* connection, QPoint at)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// A press at one point, the pointer moved in steps to another, and the release there.
+void programDrag(xcb_connection_t* connection, QPoint from, QPoint to)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto moveTo = [&](QPoint at) {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            int16_t(at.x()), int16_t(at.y()), XCB_NONE);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    moveTo(from);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        moveTo(from + (to - from) * i / steps);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // What the editor's timeline shows on the row through the top of its clips, right of its title
 // column: the clips (runs of anything but the row's background at least 3 pixels long, the gaps
 // between them the clips' rounded corners; the playhead's red line inside a run) and where the
@@ -951,9 +969,10 @@ void programClick(xcb_connection_t* connection, QPoint at)
 struct StripRow {
     int clips = 0;
     std::optional<int> playhead;
-    // Where the first clip begins and the last ends.
+    // Where the first clip begins and the last ends; where each ends.
     int left = 0;
     int right = 0;
+    std::vector<int> ends;
 };
 
 // The title column's width; the row left of the output's start shows the background.
@@ -980,6 +999,7 @@ StripRow readStripRow(const QImage& screen, int y, int left, int right)
         if (!row.clips)
             row.left = runStart;
         row.right = end - 1;
+        row.ends.push_back(end - 1);
         ++row.clips;
     };
     for (int x = from; x < right; ++x) {
@@ -1391,6 +1411,35 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s)) << strip().clips;
     shoot("7_undone");
     EXPECT_TRUE(programShowsSomething(previewPicture()));
+
+    // The first clip's end edge dragged left trims it; the first clip dragged past the second's
+    // middle goes after it; Ctrl+Z undoes each.
+    const StripRow two = strip();
+    ASSERT_EQ(two.ends.size(), 2u);
+    const int firstEnd = two.ends[0];
+    const int inClips = stripRow + 30;
+    const auto firstEndsNear = [&](int x) {
+        const StripRow now = strip();
+        return now.clips == 2 && std::abs(now.ends[0] - x) <= 4;
+    };
+    programDrag(connection, QPoint(firstEnd - 3, inClips), QPoint(firstEnd - 43, inClips));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const StripRow now = strip();
+            return now.clips == 2 && now.ends[0] < firstEnd - 10;
+        },
+        30s));
+    shoot("7_trimmed");
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(firstEnd); }, 30s));
+    programDrag(connection, QPoint((two.left + firstEnd) / 2, inClips), QPoint(two.right - 5, inClips));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(two.left + two.right - firstEnd); }, 30s))
+        << strip().ends.front();
+    shoot("7_reordered");
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(firstEnd); }, 30s));
+    // The drags selected the clip; Esc lets it go.
+    tap(escape);
 
     // The transport bar's edit points: back to the cut before the playhead, then on past it.
     const int beforeEditPoint = *strip().playhead;
