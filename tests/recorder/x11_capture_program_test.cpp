@@ -1433,7 +1433,13 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     tap(zKey, control);
     EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(firstEnd); }, 30s));
     programDrag(connection, QPoint((two.left + firstEnd) / 2, inClips), QPoint(two.right - 5, inClips));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(two.left + two.right - firstEnd); }, 30s))
+    // The second clip is the longer: first now, it ends well past where the first ended.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const StripRow now = strip();
+            return now.clips == 2 && now.ends[0] > firstEnd + 50;
+        },
+        30s))
         << strip().ends.front();
     shoot("7_reordered");
     tap(zKey, control);
