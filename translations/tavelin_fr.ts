@@ -6451,6 +6451,42 @@
     </message>
 </context>
 <context>
+    <name>RecordingClipRow</name>
+    <message>
+        <source>The video stops here while a full-screen card shows</source>
+        <translation>La vidéo s’arrête ici pendant qu’une carte plein écran s’affiche</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingClipView</name>
+    <message>
+        <source>Clip %1</source>
+        <translation>Plan %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingRuler</name>
+    <message>
+        <source>Click or drag to move the playhead</source>
+        <translation>Cliquez ou faites glisser pour déplacer la tête de lecture</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTimelineView</name>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>Add track</source>
+        <translation>Ajouter une piste</translation>
+    </message>
+    <message>
+        <source>Add a track to the timeline</source>
+        <translation>Ajouter une piste à la timeline</translation>
+    </message>
+</context>
+<context>
     <name>RecordingTransportBar</name>
     <message>
         <source>Time</source>

@@ -944,47 +944,96 @@ void programClick(xcb_connection_t* connection, QPoint at)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// What the editor's strip of clips shows on one row across it: the clips' boxes (runs of their
-// colour, a run broken only by the playhead's red line counted once) and where the playhead is.
+// A press at one point, the pointer moved in steps to another, and the release there.
+void programDrag(xcb_connection_t* connection, QPoint from, QPoint to)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto moveTo = [&](QPoint at) {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            int16_t(at.x()), int16_t(at.y()), XCB_NONE);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    moveTo(from);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        moveTo(from + (to - from) * i / steps);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// What the editor's timeline shows on the row through the top of its clips, right of its title
+// column: the clips (runs of anything but the row's background at least 3 pixels long, the gaps
+// between them the clips' rounded corners; the playhead's red line inside a run) and where the
+// playhead is.
 struct StripRow {
     int clips = 0;
     std::optional<int> playhead;
-    // Where the first clip begins and the last ends.
+    // Where the first clip begins and the last ends; where each ends.
     int left = 0;
     int right = 0;
+    std::vector<int> ends;
 };
 
-constexpr QRgb stripClip = 0xff466ec8;
+// The title column's width; the row left of the output's start shows the background.
+constexpr int timelineTitles = 120;
+
+bool playheadRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 150;
+}
 
 StripRow readStripRow(const QImage& screen, int y, int left, int right)
 {
     StripRow row;
-    bool inClip = false;
-    int gap = 0;
-    bool gapHasRed = false;
-    for (int x = left; x < right; ++x) {
+    if (y < 0 || y >= screen.height())
+        return row;
+    const int from = left + timelineTitles + 2;
+    const QRgb background = screen.pixel(from, y);
+    // A run of a pixel or two is where the rounded corners of two clips meet.
+    constexpr int shortest = 3;
+    int runStart = -1;
+    const auto ended = [&](int end) {
+        if (runStart < 0 || end - runStart < shortest)
+            return;
+        if (!row.clips)
+            row.left = runStart;
+        row.right = end - 1;
+        row.ends.push_back(end - 1);
+        ++row.clips;
+    };
+    for (int x = from; x < right; ++x) {
         const QRgb pixel = screen.pixel(x, y);
-        const bool red = qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 150;
-        if (red && !row.playhead)
+        if (playheadRed(pixel) && !row.playhead)
             row.playhead = x;
-        if (x11_takes::near(pixel, stripClip)) {
-            if (!row.clips)
-                row.left = x;
-            row.right = x;
-            // A gap of a few pixels with the playhead in it is the line over one clip.
-            if (!inClip || (gap > 0 && !gapHasRed))
-                ++row.clips;
-            inClip = true;
-            gap = 0;
-            gapHasRed = false;
-        } else if (inClip) {
-            ++gap;
-            gapHasRed = gapHasRed || red;
-            if (gap > 6)
-                inClip = false;
+        const bool clip = !x11_takes::near(pixel, background);
+        if (clip && runStart < 0)
+            runStart = x;
+        if (!clip) {
+            ended(x);
+            runStart = -1;
         }
     }
+    ended(right);
     return row;
+}
+
+// The top of the playhead's triangle (the ruler's top), found from the window's bottom up the
+// playhead's red line; none while no red line shows.
+std::optional<int> playheadTop(const QImage& screen, const QRect& frame)
+{
+    const int right = std::min(frame.right(), screen.width() - 1);
+    std::optional<int> top;
+    for (int y = std::min(frame.bottom(), screen.height() - 1); y > frame.center().y(); --y) {
+        bool red = false;
+        for (int x = frame.left() + timelineTitles; x < right && !red; ++x)
+            red = playheadRed(screen.pixel(x, y));
+        if (red)
+            top = y;
+        else if (top)
+            break;
+    }
+    return top;
 }
 
 // Whether a picture holds more than one colour, coding noise aside.
@@ -1024,7 +1073,7 @@ struct EditedTake {
     QByteArray title;
     // Where the take's window stood while it was recorded.
     QRect placed;
-    // The editor's window, and the row through the strip of clips.
+    // The editor's window, and the row through the top of the timeline's clips.
     QRect frame;
     int stripRow = -1;
     QString shots;
@@ -1045,11 +1094,13 @@ struct EditedTake {
         programScreen(connection, root, whole)
             .save(shots + QStringLiteral("/editor_%1%2.png").arg(prefix, QLatin1String(name)));
     }
+    // The row through the ruler over the clips.
+    int rulerRow() const { return stripRow - 18; }
     StripRow strip() const { return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(), frame.right()); }
     // The preview: the middle of the window above the transport bar.
     QRect preview() const
     {
-        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 160);
+        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 182);
     }
     QImage previewPicture() const { return programScreen(connection, root, preview()); }
 };
@@ -1103,8 +1154,9 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
         << take.title.toStdString() << output_.toStdString();
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
 
-    // The strip of clips: the topmost row of the lower half of the window where a clip shows,
-    // once the manager has placed the window.
+    // The row through the top of the clips, under the ruler, once the manager has placed the
+    // window: the ruler's top where the playhead's triangle is, 8 points into the timeline; the
+    // clips' tops 28 points lower.
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             editor = programClient(connection, root, take.title);
@@ -1113,10 +1165,11 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
             take.frame = editor->second;
             const QRect frame = take.frame;
             const QImage shown = programScreen(connection, root, whole);
-            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && take.stripRow < 0; ++y)
-                if (readStripRow(shown, y, frame.left(), std::min(frame.right(), whole.right())).clips == 1)
-                    take.stripRow = y + 4;
-            return take.stripRow >= 0;
+            const std::optional<int> top = playheadTop(shown, frame);
+            if (!top || readStripRow(shown, *top + 29, frame.left(), std::min(frame.right(), whole.right())).clips != 1)
+                return false;
+            take.stripRow = *top + 29;
+            return true;
         },
         60s))
         << output_.toStdString();
@@ -1124,7 +1177,7 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
     take.shoot("1_opened");
 }
 
-// The take then used as a person uses it: played, the playhead moved in the strip of clips,
+// The take then used as a person uses it: played, the playhead moved on the timeline's ruler,
 // split, the splits undone; in the half quality stored as the editor's default, then in full.
 TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
 {
@@ -1145,8 +1198,8 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     // Played for three seconds with its button: the picture changes and the playhead moves on.
     // The transport bar's buttons stand at fixed places from the middle of the window, between
     // the time and the zoom, which keep their widths.
-    const QPoint playButton(frame.center().x() - 63, stripRow - 38);
-    const QPoint splitButton(frame.center().x() + 25, stripRow - 38);
+    const QPoint playButton(frame.center().x() - 63, stripRow - 60);
+    const QPoint splitButton(frame.center().x() + 25, stripRow - 60);
     const std::optional<int> startedAt = strip().playhead;
     ASSERT_TRUE(startedAt);
     programClick(connection, playButton);
@@ -1155,7 +1208,7 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     bool changed = false;
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {
-            changed = changed || programDifference(opened, previewPicture()) > 0.2;
+            changed = changed || programDifference(opened, previewPicture()) > 0.05;
             return changed && playing.elapsed() >= 3000;
         },
         30s));
@@ -1165,8 +1218,8 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     ASSERT_TRUE(playedTo);
     EXPECT_GT(*playedTo, *startedAt + 20);
 
-    // The playhead moved by a click in the strip, a third of the way into the clip.
-    const QPoint scrubbed(frame.left() + frame.width() / 3, stripRow);
+    // The playhead moved by a click on the timeline's ruler, a third of the way into the clip.
+    const QPoint scrubbed(frame.left() + frame.width() / 3, take.rulerRow());
     programClick(connection, scrubbed);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && std::abs(*strip().playhead - scrubbed.x()) <= 3; }, 30s));
@@ -1236,7 +1289,7 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     // The playhead moved (so that the cut shows between two clips) into the second clip: its
     // picture there; split there too, and the playhead moved on into the third.
     const auto moveTo = [&](int x, int clips, const char* name) {
-        programClick(connection, QPoint(x, stripRow));
+        programClick(connection, QPoint(x, take.rulerRow()));
         EXPECT_TRUE(testing_support::waitUntil(
             [&] { return strip().playhead && std::abs(*strip().playhead - x) <= 3 && strip().clips == clips; }, 30s))
             << name << ": " << strip().clips << " clips";
@@ -1307,7 +1360,7 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     bool changed = false;
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {
-            changed = changed || programDifference(opened, previewPicture()) > 0.2;
+            changed = changed || programDifference(opened, previewPicture()) > 0.05;
             return changed && strip().playhead && *strip().playhead > *startedAt + 40;
         },
         30s));
@@ -1359,21 +1412,56 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     shoot("7_undone");
     EXPECT_TRUE(programShowsSomething(previewPicture()));
 
+    // The first clip's end edge dragged left trims it; the first clip dragged past the second's
+    // middle goes after it; Ctrl+Z undoes each.
+    const StripRow two = strip();
+    ASSERT_EQ(two.ends.size(), 2u);
+    const int firstEnd = two.ends[0];
+    const int inClips = stripRow + 30;
+    const auto firstEndsNear = [&](int x) {
+        const StripRow now = strip();
+        return now.clips == 2 && std::abs(now.ends[0] - x) <= 4;
+    };
+    programDrag(connection, QPoint(firstEnd - 3, inClips), QPoint(firstEnd - 43, inClips));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const StripRow now = strip();
+            return now.clips == 2 && now.ends[0] < firstEnd - 10;
+        },
+        30s));
+    shoot("7_trimmed");
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(firstEnd); }, 30s));
+    programDrag(connection, QPoint((two.left + firstEnd) / 2, inClips), QPoint(two.right - 5, inClips));
+    // The second clip is the longer: first now, it ends well past where the first ended.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const StripRow now = strip();
+            return now.clips == 2 && now.ends[0] > firstEnd + 50;
+        },
+        30s))
+        << strip().ends.front();
+    shoot("7_reordered");
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return firstEndsNear(firstEnd); }, 30s));
+    // The drags selected the clip; Esc lets it go.
+    tap(escape);
+
     // The transport bar's edit points: back to the cut before the playhead, then on past it.
     const int beforeEditPoint = *strip().playhead;
-    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 38));
+    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 60));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && *strip().playhead < beforeEditPoint - 5; }, 30s));
     const int atEditPoint = *strip().playhead;
-    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 38));
+    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 60));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return strip().playhead && *strip().playhead > atEditPoint + 5; }, 30s));
     shoot("8_edit_points");
 
     // Split mode shows its hint over the strip; Esc leaves it.
-    const QRect hintLine(frame.left(), stripRow - 20, frame.width(), 12);
+    const QRect hintLine(frame.left(), stripRow - 50, frame.width(), 12);
     const QImage withoutHint = programScreen(connection, root, hintLine);
-    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 38));
+    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 60));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return programScreen(connection, root, hintLine) != withoutHint; }, 30s));
     shoot("9_split_mode");

@@ -12,6 +12,7 @@ namespace {
 
 struct Makers {
     std::map<RecordingEditorSidebar, Panel> tabs;
+    std::vector<TimelineRow> rows;
     std::map<RecordingEditorModel::Selection, Inspector> inspectors;
     std::vector<Panel> handles;
     std::optional<Panel> canvasBar;
@@ -37,6 +38,19 @@ const typename Map::mapped_type* found(const Map& map, const Key& key)
 void addTab(RecordingEditorSidebar tab, Panel panel)
 {
     makers().tabs[tab] = std::move(panel);
+}
+
+void addTimelineRow(TimelineRow row)
+{
+    std::vector<TimelineRow>& rows = makers().rows;
+    const auto after = std::upper_bound(rows.begin(), rows.end(), row.place,
+                                        [](int place, const TimelineRow& other) { return place < other.place; });
+    rows.insert(after, std::move(row));
+}
+
+const std::vector<TimelineRow>& timelineRows()
+{
+    return makers().rows;
 }
 
 void addInspector(RecordingEditorModel::Selection kind, Inspector inspector)

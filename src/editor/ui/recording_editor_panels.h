@@ -6,15 +6,23 @@
 #include <QPointF>
 #include <QUrl>
 #include <QUuid>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QWidget;
+// A track row of the timeline, as a family makes it: it draws output time t at
+// x = 14 + t × pps and is told each new scale; the timeline lays it out once per change of the
+// cut or the zoom.
+class RecordingTimelineRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void setScale(double pps) = 0;
+};
 
-// Where the track families put their views into the editor window: a panel per sidebar tab, the
-// inspector of a selected text, mask or image, the handles over the preview, the canvas bar,
+// Where the track families put their views into the editor window: a panel per sidebar tab, a
+// track row of the timeline, the inspector of a selected text, mask or image, the handles over the preview, the canvas bar,
 // the looks menu and what takes pictures dropped on the preview. A family adds its makers once
 // per process; a tab without a panel is not offered, a selection without an inspector keeps the
 // tabs, and nothing dropped is taken without a taker. Main thread.
@@ -27,6 +35,23 @@ using Inspector = std::function<QWidget*(RecordingEditorModel& model, const QUui
 using PictureDrop = std::function<bool(RecordingEditorModel& model, const QList<QUrl>& files, QPointF at)>;
 
 void addTab(RecordingEditorSidebar tab, Panel panel);
+
+// A track row: whether it shows and how high it is for the model now, its title cell and its
+// view. Rows show in the order of their places (zoom 1, texts 2, captions 3, keys 4, masks 5,
+// images 6, music 7, scenes 8); the "Add track" menu offers a hidden row's entry.
+struct TimelineRow {
+    int place = 0;
+    std::function<bool(const RecordingEditorModel& model)> shown;
+    std::function<int(const RecordingEditorModel& model)> height;
+    Panel header;
+    std::function<RecordingTimelineRow*(RecordingEditorModel& model, QWidget* parent)> view;
+    // The "Add track" entry's text, what choosing it does, and whether it is offered while the
+    // row is hidden (always when not given).
+    QString entry;
+    std::function<void(RecordingEditorModel& model)> add;
+    std::function<bool(const RecordingEditorModel& model)> offered;
+};
+void addTimelineRow(TimelineRow row);
 // For the text, mask and image selections only.
 void addInspector(RecordingEditorModel::Selection kind, Inspector inspector);
 // One more layer of handles over the preview, in front of those added before.
@@ -38,6 +63,7 @@ void setPictureDrop(PictureDrop drop);
 void reset();
 
 const Panel* tab(RecordingEditorSidebar tab);
+const std::vector<TimelineRow>& timelineRows();
 const Inspector* inspector(RecordingEditorModel::Selection kind);
 const std::vector<Panel>& handles();
 const Panel* canvasBar();

@@ -9,9 +9,9 @@
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_sidebar.h"
 #include "recorder/recording_reveal.h"
-#include "editor/ui/recording_clips_strip.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "editor/ui/recording_player_view.h"
+#include "editor/ui/recording_timeline_view.h"
 #include "editor/ui/recording_transport_bar.h"
 #include "recorder/recording_frame_memory.h"
 
@@ -328,8 +328,8 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     splitHint_->setAlignment(Qt::AlignCenter);
     splitHint_->setContentsMargins(0, 6, 0, 0);
     column->addWidget(splitHint_);
-    strip_ = new RecordingClipsStrip(*model_, this);
-    column->addWidget(strip_);
+    timeline_ = new RecordingTimelineView(*model_, this);
+    column->addWidget(timeline_);
 
     connect(nameField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != model_->name())
@@ -410,7 +410,7 @@ void RecordingEditorWindow::refresh()
     canvasBar_->setVisible(loaded && RecordingEditorPanels::canvasBar());
     sidebarDivider_->setVisible(loaded);
     sidebar_->setVisible(loaded);
-    strip_->setVisible(loaded);
+    timeline_->setVisible(loaded);
     splitHint_->setVisible(loaded && model_->splitMode());
     checkerboard_->setVisible(loaded && transparentCanvas(model_->canvas()));
     if (model_->problem()) {

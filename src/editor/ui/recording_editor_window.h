@@ -17,7 +17,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class RecordingCheckerboard;
-class RecordingClipsStrip;
+class RecordingTimelineView;
 class RecordingExportSidebar;
 class RecordingPlayerView;
 class RecordingSidebarView;
@@ -108,7 +108,7 @@ private:
     QPushButton* repair_ = nullptr;
     RecordingPlayerView* playerView_ = nullptr;
     RecordingTransportBar* transport_ = nullptr;
-    RecordingClipsStrip* strip_ = nullptr;
+    RecordingTimelineView* timeline_ = nullptr;
     std::function<CloseAnswer()> closeAnswer_;
     std::function<QString()> copyFolder_;
     bool trashed_ = false;

@@ -1,0 +1,78 @@
+// The editor's timeline with 500 clips (ten minutes of output).
+// `timeline_vs_fill`: one repaint of the timeline zoomed in beside one plain fill of its area
+// (goal ≥ 0.3). `timeline_zoom_ms`: one zoom step, every clip laid out anew (reported).
+#include "editor/recording_editor_model.h"
+#include "editor/ui/recording_timeline_view.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+constexpr int timelineClips = 500;
+
+void fillClips(RecordingEditorModel& model)
+{
+    model.changeLook(false, [](RecordingEditState& state) {
+        state.clips.clear();
+        for (int i = 0; i < timelineClips; ++i) {
+            RecordingClip clip;
+            clip.start = i * 1.2;
+            clip.end = clip.start + 1.2;
+            state.clips.push_back(clip);
+        }
+    });
+}
+
+void BM_TimelineBesideFill(benchmark::State& state)
+{
+    RecordingEditorModel model(QStringLiteral("/nonexistent/Bench.tavelincapture"));
+    fillClips(model);
+    RecordingTimelineView view(model);
+    view.resize(1400, view.height());
+    model.setZoom(1);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration repaint{};
+    Clock::duration fill{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        view.render(&image);
+        const auto b = Clock::now();
+        {
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), Qt::gray);
+        }
+        const auto c = Clock::now();
+        repaint += b - a;
+        fill += c - b;
+    }
+    if (view.clipRow()->boxes().size() != size_t(timelineClips))
+        state.SkipWithError("the clips were not laid out");
+    state.counters["timeline_vs_fill"] = double(fill.count()) / double(repaint.count());
+}
+BENCHMARK(BM_TimelineBesideFill)->Unit(benchmark::kMicrosecond);
+
+void BM_TimelineZoomStep(benchmark::State& state)
+{
+    RecordingEditorModel model(QStringLiteral("/nonexistent/Bench.tavelincapture"));
+    fillClips(model);
+    RecordingTimelineView view(model);
+    view.resize(1400, view.height());
+    int step = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration zooming{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        model.setZoom(0.5 + 0.01 * (++step % 2));
+        zooming += Clock::now() - a;
+    }
+    state.counters["timeline_zoom_ms"] =
+        std::chrono::duration<double, std::milli>(zooming).count() / double(state.iterations());
+}
+BENCHMARK(BM_TimelineZoomStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
