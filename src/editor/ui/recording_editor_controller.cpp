@@ -11,6 +11,7 @@
 #include "recorder/recording_library.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
@@ -235,7 +236,9 @@ void RecordingEditorController::watchEvents()
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         RecordingEditorWindow* editor = editorOf(target);
-        if (!editor)
+        // A question open over the editor (the delete confirmation) has the keys, even where
+        // the window system still sends them to the editor's window.
+        if (!editor || QApplication::activeModalWidget())
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
             // The editor's keys come before the menu's key equivalents (its Undo, for one).

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -160,6 +161,19 @@ TEST_F(EditorViewKeysTest, KeysRunTheEditorsCommandsUnlessAFieldIsBeingEdited)
     other.show();
     QTest::keyClick(&other, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(model.clips().size(), 1u);
+
+    // While the delete question is open the editor takes no key, even one the window system
+    // sends to the editor's window: Esc there is the question's, not the selection's.
+    const QUuid clip = model.clips().front().id;
+    model.select(RecordingEditorModel::Selection::clip, clip);
+    QMessageBox* question = window->askToTrash();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QApplication::activeModalWidget() == question; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_S);
+    EXPECT_EQ(model.selected(RecordingEditorModel::Selection::clip), clip);
+    EXPECT_EQ(model.clips().size(), 1u);
+    question->reject();
 }
 
 TEST_F(EditorViewKeysTest, TheSidebarShowsExportThenAnInspectedItemThenTheTabs)
