@@ -10,25 +10,8 @@
 #include "platform/serial_queue.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace {
-
-// Runs `work` on the main thread, unless the model went away meanwhile.
-void backOnMain(const QPointer<RecordingEditorModel>& model, std::function<void(RecordingEditorModel&)> work)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [model, work = std::move(work)] {
-            if (RecordingEditorModel* alive = model.data())
-                work(*alive);
-        },
-        Qt::QueuedConnection);
-}
 
 void pictureRefused(const QString& why)
 {
@@ -75,7 +58,7 @@ void RecordingEditorModel::useBackgroundImage(const QString& file)
 {
     if (!project_)
         return;
-    const QPointer<RecordingEditorModel> model(this);
+    const std::shared_ptr<Ticket> model = ticket();
     RecordingEditorFiles::saveQueue().async([model, file, package = url_] {
         QString why;
         std::optional<QString> name;
@@ -84,7 +67,7 @@ void RecordingEditorModel::useBackgroundImage(const QString& file)
             why = QStringLiteral("not a picture that can be read: ") + file;
         else
             name = RecordingEditorFiles::copyIntoPackage(file, package, QStringLiteral("background"), &why);
-        backOnMain(model, [name, why](RecordingEditorModel& editor) {
+        onMainThread(model, [name, why](RecordingEditorModel& editor) {
             if (!name)
                 pictureRefused(why);
             else
@@ -106,12 +89,12 @@ void RecordingEditorModel::useWallpaper()
         CaptureToast::shared().show(tr("Your wallpaper can't be read."));
         return;
     }
-    const QPointer<RecordingEditorModel> model(this);
+    const std::shared_ptr<Ticket> model = ticket();
     RecordingEditorFiles::saveQueue().async([model, picture, package = url_] {
         QString why;
         const std::optional<QString> name =
             RecordingEditorFiles::writeIntoPackage(picture, package, QStringLiteral("wallpaper"), &why);
-        backOnMain(model, [name, why](RecordingEditorModel& editor) {
+        onMainThread(model, [name, why](RecordingEditorModel& editor) {
             if (!name)
                 pictureRefused(why);
             else
@@ -125,11 +108,11 @@ void RecordingEditorModel::openPicture(const QString& message, PictureKinds kind
 {
     if (!pictureChooser_)
         return;
-    const QPointer<RecordingEditorModel> model(this);
+    const std::shared_ptr<Ticket> model = ticket();
     pictureChooser_(message, kinds, [model, chosen = std::move(chosen)](const QString& file) {
         if (file.isEmpty())
             return;
-        backOnMain(model, [chosen, file](RecordingEditorModel&) { chosen(file); });
+        onMainThread(model, [chosen, file](RecordingEditorModel&) { chosen(file); });
     });
 }
 

@@ -42,27 +42,6 @@ constexpr double endMargin = 0.05;
 constexpr double editPointMargin = 0.001;
 const QString qualityKey = QStringLiteral("TavelinCaptureEditorQuality");
 
-// Runs `work` on the main thread later, unless the model went away meanwhile.
-struct ModelTicket {
-    QPointer<RecordingEditorModel> model;
-};
-
-void onMainThread(const std::shared_ptr<ModelTicket>& ticket,
-                  std::function<void(RecordingEditorModel&)> work)
-{
-    // A write that ends as the program goes (its queue drains at exit) has nobody to tell.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [ticket, work = std::move(work)] {
-            if (RecordingEditorModel* model = ticket->model.data())
-                work(*model);
-        },
-        Qt::QueuedConnection);
-}
-
 Selection selectionOfFamily(Family family)
 {
     switch (family) {
@@ -144,6 +123,23 @@ RecordingEditorModel::Prepared RecordingEditorModel::prepare(const QString& pack
     return result;
 }
 
+void RecordingEditorModel::onMainThread(const std::shared_ptr<Ticket>& ticket,
+                                        std::function<void(RecordingEditorModel&)> work)
+{
+    // A write that ends as the program goes (its queue drains at exit) has nobody to tell.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [ticket, work = std::move(work)] {
+            if (RecordingEditorModel* model = ticket->model.data())
+                work(*model);
+        },
+        Qt::QueuedConnection);
+}
+
+
 RecordingEditorModel::RecordingEditorModel(const QString& package, QObject* parent)
     : QObject(parent), url_(package), name_(RecordingEditorFiles::packageName(package)),
       reference_(std::make_unique<platform::FileReference>(package)),
@@ -179,7 +175,7 @@ void RecordingEditorModel::load()
 {
     *loadCancelled_ = true;
     loadCancelled_ = std::make_shared<bool>(false);
-    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    auto ticket = this->ticket();
     QThreadPool::globalInstance()->start([package = url_, ticket, cancelled = loadCancelled_] {
         Prepared prepared = prepare(package);
         onMainThread(ticket, [prepared = std::move(prepared), cancelled](RecordingEditorModel& model) mutable {
@@ -316,7 +312,7 @@ void RecordingEditorModel::rebuild()
     builtAudio_ = request.effects.audio;
     if (!engine_)
         return;
-    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    auto ticket = this->ticket();
     QThreadPool::globalInstance()->start([engine = engine_, request = std::move(request), number, ticket] {
         request.media->prepare(RecordingAudioMix::fromJson(request.effects.audio));
         QString error;
@@ -423,7 +419,7 @@ void RecordingEditorModel::refreshPicture()
     }
     pictureInFlight_ = true;
     const int number = ++pictureGeneration_;
-    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    auto ticket = this->ticket();
     QThreadPool::globalInstance()->start([engine = engine_, made = made_, request = previewRequest(), number, ticket] {
         std::shared_ptr<const RecordingPreviewBuild> restyled = engine->restyled(*made, request);
         onMainThread(ticket, [made, restyled = std::move(restyled), number](RecordingEditorModel& model) {
@@ -1214,7 +1210,7 @@ std::optional<bool> RecordingEditorModel::saveNow(bool waiting)
         }
     }
     auto outcome = std::make_shared<SaveOutcome>();
-    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    auto ticket = this->ticket();
     RecordingEditorFiles::saveQueue().async([project = *project_, target = url_, outcome, ticket] {
         QString error;
         outcome->written = RecordingPackage::write(project, target, &error);
@@ -1351,7 +1347,7 @@ void RecordingEditorModel::moved(const QString& to)
     emit nameChanged();
     if (!project_)
         return;
-    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    auto ticket = this->ticket();
     QThreadPool::globalInstance()->start([project = *project_, to, ticket] {
         QString why;
         std::optional<RecordingMedia> media = RecordingMedia::load(project, to, &why);

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -334,6 +335,14 @@ signals:
     void saved(bool written);
 
 private:
+    // What work on another thread holds to reach the model back on the main thread later:
+    // `onMainThread` runs the work there unless the model went away meanwhile.
+    struct Ticket {
+        QPointer<RecordingEditorModel> model;
+    };
+    std::shared_ptr<Ticket> ticket() { return std::make_shared<Ticket>(Ticket{this}); }
+    static void onMainThread(const std::shared_ptr<Ticket>& ticket, std::function<void(RecordingEditorModel&)> work);
+
     void show(Ready ready);
     void set(RecordingEditState next);
     void publishUndo();
