@@ -5986,8 +5986,16 @@
         <translation>Annuler (⌘Z)</translation>
     </message>
     <message>
+        <source>Undo (Ctrl+Z)</source>
+        <translation>Annuler (Ctrl+Z)</translation>
+    </message>
+    <message>
         <source>Redo (⇧⌘Z)</source>
         <translation>Rétablir (⇧⌘Z)</translation>
+    </message>
+    <message>
+        <source>Redo (Shift+Ctrl+Z)</source>
+        <translation>Rétablir (Maj+Ctrl+Z)</translation>
     </message>
     <message>
         <source>Show in Finder</source>
@@ -6503,6 +6511,10 @@
     <message>
         <source>Split at the playhead (S or ⌘B)</source>
         <translation>Couper à la tête de lecture (S ou ⌘B)</translation>
+    </message>
+    <message>
+        <source>Split at the playhead (S or Ctrl+B)</source>
+        <translation>Couper à la tête de lecture (S ou Ctrl+B)</translation>
     </message>
     <message>
         <source>Split</source>

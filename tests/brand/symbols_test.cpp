@@ -162,7 +162,7 @@ const char* const namedSymbols[] = {
     "questionmark.folder",
     "arrow.clockwise",
     "return",
-    "aspectratio",
+    "rectangle.ratio",
     "camera.filters",
     "crop",
     "drop.halffull",

@@ -187,9 +187,10 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     top->addWidget(renameProblem_);
     top->addWidget(notSaved_);
     top->addStretch();
-    undo_ = iconButton(SystemWords::keys(tr("Undo (⌘Z)")), tr("Undo"), topBar);
-    redo_ = iconButton(SystemWords::keys(tr("Redo (⇧⌘Z)")), tr("Redo"), topBar);
-    reveal_ = titledButton(SystemWords::onMac() ? tr("Show in Finder") : tr("Show in the file manager"), topBar);
+    const bool mac = SystemWords::onMac();
+    undo_ = iconButton(mac ? tr("Undo (⌘Z)") : tr("Undo (Ctrl+Z)"), tr("Undo"), topBar);
+    redo_ = iconButton(mac ? tr("Redo (⇧⌘Z)") : tr("Redo (Shift+Ctrl+Z)"), tr("Redo"), topBar);
+    reveal_ = titledButton(mac ? tr("Show in Finder") : tr("Show in the file manager"), topBar);
     trash_ = titledButton(tr("Delete project"), topBar);
     looks_ = titledButton(tr("Looks"), topBar);
     looks_->setToolTip(tr("Save this look, or apply a saved one"));

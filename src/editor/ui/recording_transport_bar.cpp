@@ -73,7 +73,9 @@ RecordingTransportBar::RecordingTransportBar(RecordingEditorModel& model,
     play_->setFixedSize(36, 24);
     play_->setIconSize(QSize(playSide, playSide));
     next_ = symbolButton(tr("Next edit point"), this);
-    split_ = symbolButton(SystemWords::keys(tr("Split at the playhead (S or ⌘B)")), this);
+    split_ = symbolButton(SystemWords::onMac() ? tr("Split at the playhead (S or ⌘B)")
+                                               : tr("Split at the playhead (S or Ctrl+B)"),
+                          this);
     split_->setText(tr("Split"));
     split_->setAccessibleName(split_->text());
     split_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -21,7 +21,7 @@ RecordingCanvasBar::RecordingCanvasBar(RecordingEditorModel& model, QWidget* par
     format_->setPopupMode(QToolButton::InstantPopup);
     format_->setAutoRaise(true);
     format_->setToolTip(tr("The shape of the video"));
-    format_->setIcon(Symbols::icon(QStringLiteral("aspectratio"), palette().color(QPalette::ButtonText)));
+    format_->setIcon(Symbols::icon(QStringLiteral("rectangle.ratio"), palette().color(QPalette::ButtonText)));
     menu_ = new QMenu(format_);
     auto* choices = new QActionGroup(menu_);
     for (const RecordingCanvas::Format format : RecordingCanvas::formats()) {
