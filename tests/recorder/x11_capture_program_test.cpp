@@ -1100,7 +1100,8 @@ struct EditedTake {
     // The preview: the middle of the window above the transport bar.
     QRect preview() const
     {
-        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 182);
+        // Left of the sidebar (286 wide), whose panels change on their own (the export's estimate).
+        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80 - 286, stripRow - frame.top() - 182);
     }
     QImage previewPicture() const { return programScreen(connection, root, preview()); }
 };
