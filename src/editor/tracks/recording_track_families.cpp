@@ -1,6 +1,7 @@
 #include "editor/tracks/recording_track_families.h"
 
 #include "editor/composition/recording_scene_families.h"
+#include "editor/recording_track_repairs.h"
 #include "editor/tracks/camera/recording_camera_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/text/recording_text_family.h"
@@ -16,6 +17,7 @@ void install()
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
+        RecordingTrackRepairs::add(repairTexts);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "editor/tracks/text/recording_text_family.h"
 
 #include "editor/composition/recording_scene.h"
+#include "editor/tracks/text/recording_text_edits.h"
 #include "editor/tracks/text/recording_text_painter.h"
 
 #include <QGuiApplication>
@@ -24,4 +25,18 @@ public:
 std::shared_ptr<const RecordingSceneFamily> recordingTextFamily()
 {
     return std::make_shared<const TextFamily>();
+}
+
+std::optional<QString> repairTexts(RecordingEditState& state, double recording)
+{
+    QString problem;
+    const RecordingTextTrack track = RecordingTextTrack::read(state.effects.texts, &problem);
+    if (!problem.isEmpty())
+        return problem;
+    if (!(recording > 0))
+        return std::nullopt;
+    const RecordingTexts cleaned = RecordingTextEdits::cleaned(track.texts, recording);
+    if (!(cleaned == track.texts))
+        state.effects.texts.items = RecordingTextTrack::items(cleaned);
+    return std::nullopt;
 }

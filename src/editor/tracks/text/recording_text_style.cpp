@@ -127,7 +127,7 @@ QString sample(Style style)
     case Style::bigNumber:
         return QStringLiteral("3\u00D7");
     case Style::quote:
-        return QCoreApplication::translate("RecordingText", "\u201CA sentence worth remembering.\u201D");
+        return QCoreApplication::translate("RecordingText", "“A sentence worth remembering.”");
     case Style::code:
         break;
     }

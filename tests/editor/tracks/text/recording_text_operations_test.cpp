@@ -26,8 +26,8 @@ protected:
     // A 20 s recording; `edits` over the defaults.
     RecordingEditorModel& open(const QJsonObject& edits = {})
     {
-        model_ = editor_testing::loadedModel(editor_testing::makePackage(root(), "Texts", 20, edits, 5));
         CaptureToast::shared().clearLastMessage();
+        model_ = editor_testing::loadedModel(editor_testing::makePackage(root(), "Texts", 20, edits, 5));
         return *model_;
     }
     RecordingTexts texts() const { return Ops::track(*model_).texts; }
@@ -46,6 +46,7 @@ protected:
 TEST_F(TextOperationsTest, AddingAtThePlayheadFitsTheTextIntoItsClip)
 {
     RecordingEditorModel& m = open(QJsonObject{{"clips", QJsonArray{clip(0, 10), clip(10, 20, 2), clip(12, 12.2)}}});
+    CaptureToast::shared().clearLastMessage();
     // 1 s before the end of the first clip: the last 3 s of it.
     m.seek(9);
     Ops::addText(m);
@@ -249,8 +250,18 @@ TEST_F(TextOperationsTest, MomentAndADamagedTextList)
     // The list can't be read: no texts, said, and the rest of the project is there.
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(Ops::damage(m));
+    EXPECT_EQ(CaptureToast::shared().lastMessage(), *Ops::damage(m));
     EXPECT_EQ(m.clips().size(), 1u);
     EXPECT_EQ(m.effects().texts.items.size(), 1);
+
+    // A readable list is made valid for the recording as the project is shown, quietly.
+    RecordingEditorModel& fit = open(QJsonObject{
+        {"texts", QJsonObject{{"texts", QJsonArray{QJsonObject{{"start", -2}, {"end", 0.2}},
+                                                   QJsonObject{{"start", 15}, {"end", 30}}}}}}});
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts().front().end, Ops::recording(fit));
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
+    EXPECT_FALSE(fit.canUndo());
 }
 
 } // namespace text_operations_test
