@@ -79,6 +79,33 @@ void selectAddedText(RecordingEditorModel& editor, const QSet<QUuid>& before)
     }
 }
 
+// `made` appended to the list as one undo step, then selected and offered for typing, the
+// playhead where it shows in full; false when `made` gives nothing.
+bool append(RecordingEditorModel& editor, const std::function<std::optional<RecordingText>()>& made)
+{
+    const QSet<QUuid> before = idsOf(RecordingTextOperations::track(editor).texts);
+    const bool added = RecordingTextOperations::changeTexts(
+        editor, false, std::nullopt, [&](const RecordingTexts& texts) -> std::optional<RecordingTexts> {
+            std::optional<RecordingText> text = made();
+            if (!text)
+                return std::nullopt;
+            RecordingTexts next = texts;
+            next.push_back(std::move(*text));
+            return next;
+        });
+    if (added)
+        selectAddedText(editor, before);
+    return added;
+}
+
+// A text over [start, end) when that lasts 0.3 s at least.
+std::optional<RecordingText> spanning(double start, double end)
+{
+    if (end - start < 0.3 - 1e-9)
+        return std::nullopt;
+    return RecordingTextOperations::newText(start, end);
+}
+
 // A live commit of `change` after the typing-session step with no key.
 void liveChange(RecordingEditorModel& editor, const QUuid& id, const std::function<void(RecordingText&)>& change)
 {
@@ -150,22 +177,14 @@ void addText(RecordingEditorModel& editor)
     const double t = sourceTimeIn(*placed, editor.playhead());
     const RecordingClip clip = placed->clip;
     const double length = recording(editor);
-    const QSet<QUuid> before = idsOf(track(editor).texts);
-    const bool added = changeTexts(editor, false, std::nullopt, [&](const RecordingTexts& texts) -> std::optional<RecordingTexts> {
+    const bool added = append(editor, [&]() -> std::optional<RecordingText> {
         const double d = 3 * clip.speed;
         if (!isFinite(t) || !isFinite(d))
             return std::nullopt;
         const double end = std::min({clip.end, length, t + d});
-        const double start = std::max(std::max(clip.start, 0.0), std::min(end - d, t));
-        if (end - start < 0.3 - 1e-9)
-            return std::nullopt;
-        RecordingTexts next = texts;
-        next.push_back(newText(start, end));
-        return next;
+        return spanning(std::max(std::max(clip.start, 0.0), std::min(end - d, t)), end);
     });
-    if (added)
-        selectAddedText(editor, before);
-    else
+    if (!added)
         CaptureToast::shared().show(QCoreApplication::translate("RecordingText", "There's no room for a text here."));
 }
 
@@ -180,20 +199,11 @@ void addText(RecordingEditorModel& editor, double from, double to)
     const double a = sourceTimeIn(*placed, from);
     const double b = sourceTimeIn(*placed, to);
     const double length = recording(editor);
-    const QSet<QUuid> before = idsOf(track(editor).texts);
-    const bool added = changeTexts(editor, false, std::nullopt, [&](const RecordingTexts& texts) -> std::optional<RecordingTexts> {
+    append(editor, [&]() -> std::optional<RecordingText> {
         if (!isFinite(a) || !isFinite(b))
             return std::nullopt;
-        const double start = std::max({std::min(a, b), clip.start, 0.0});
-        const double end = std::min({std::max(a, b), clip.end, length});
-        if (end - start < 0.3 - 1e-9)
-            return std::nullopt;
-        RecordingTexts next = texts;
-        next.push_back(newText(start, end));
-        return next;
+        return spanning(std::max({std::min(a, b), clip.start, 0.0}), std::min({std::max(a, b), clip.end, length}));
     });
-    if (added)
-        selectAddedText(editor, before);
 }
 
 double shownInFull(const RecordingEditorModel& editor, const RecordingTextPiece& piece)
@@ -360,17 +370,12 @@ void addCard(RecordingEditorModel& editor)
     const std::optional<RecordingCut::Hold> hold = placed->hold(f);
     const double t = hold ? hold->moment : placed->sourceTime(f);
     const double length = recording(editor);
-    const QSet<QUuid> before = idsOf(track(editor).texts);
-    const bool added = changeTexts(editor, false, std::nullopt, [&](const RecordingTexts& texts) -> std::optional<RecordingTexts> {
+    append(editor, [&]() -> std::optional<RecordingText> {
         if (!isFinite(t))
             return std::nullopt;
         const double start = std::min(std::max(t, 0.0), std::max(length, 0.0));
-        RecordingTexts next = texts;
-        next.push_back(newCard(start, start + 3));
-        return next;
+        return newCard(start, start + 3);
     });
-    if (added)
-        selectAddedText(editor, before);
 }
 
 void moveCard(RecordingEditorModel& editor, const QUuid& id, double delta)
