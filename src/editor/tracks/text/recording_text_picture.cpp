@@ -2,9 +2,12 @@
 
 #include "editor/composition/recording_kernels.h"
 
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +84,29 @@ QImage silhouette(const QImage& picture, const QColor& colour, double strength, 
     if (radius > 0)
         RecordingKernels::blur(shape, radius);
     return shape;
+}
+
+bool colourGlyphs(const QRawFont& font)
+{
+    for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
+        if (!font.fontTable(table).isEmpty())
+            return true;
+    return false;
+}
+
+// The glyph runs of `text` set in a font with colour glyphs (emoji), drawn at `baseline`; the
+// other runs are left alone.
+void drawColourGlyphs(QPainter& painter, const QString& text, const QFont& font, QPointF baseline)
+{
+    QTextLayout layout(text, font, const_cast<QPaintDevice*>(RecordingTextLayout::device()));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        if (colourGlyphs(run.rawFont()))
+            painter.drawGlyphRun(baseline - QPointF(0, line.ascent()), run);
 }
 
 struct Shown {
@@ -231,6 +257,10 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
         for (const Shown& shown : lines)
             if (shown.line->first != 0 && look.roleColour)
                 letters(painter, shown);
+        // Emoji keep their own colours over the gradient.
+        for (const Shown& shown : lines)
+            if (shown.line->first == 0 || !look.roleColour)
+                drawColourGlyphs(painter, shown.text, shown.line->font, baseline(shown));
     }
     painter.end();
 

@@ -97,6 +97,41 @@ TEST(TextPicture, MarginsArrowAndPartialReveals)
     EXPECT_FALSE(RecordingTextPicture::draw(RecordingTextLayout(QString(400, 'W'), huge, {3840, 2160})));
 }
 
+TEST(TextPicture, AGradientRunsAcrossTheFirstLineAndRoleLinesKeepTheirColour)
+{
+    Look look;
+    look.size = 120;
+    look.fill = Look::Fill::gradient;
+    look.gradient = {{1, 0, 0, 1}, {0, 0, 1, 1}, 0};
+    look.roleColour = RecordingColour{0, 1, 0, 1};
+    const std::optional<RecordingTextPicture> picture =
+        RecordingTextPicture::draw(RecordingTextLayout("IIIIIIII\nIIII", look, {1920, 1080}));
+    ASSERT_TRUE(picture);
+    const QImage& image = picture->image;
+    // The strongest ink of a column of the first line: red at its left, blue at its right.
+    const auto column = [&image](int x, int from, int to) {
+        QColor strongest(0, 0, 0, 0);
+        for (int y = from; y < to; ++y) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() > strongest.alpha())
+                strongest = c;
+        }
+        return strongest;
+    };
+    const int half = image.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (column(x, 0, half).alpha() > 200) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    EXPECT_GT(column(left + 1, 0, half).red(), column(left + 1, 0, half).blue());
+    EXPECT_GT(column(right - 1, 0, half).blue(), column(right - 1, 0, half).red());
+    EXPECT_GT(share(image, QRect(0, half, image.width(), image.height() - half), Qt::green), 0.01);
+}
+
 TEST(TextPicture, TheCacheSharesPicturesAndStaysBounded)
 {
     Look look;
