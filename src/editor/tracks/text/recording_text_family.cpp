@@ -35,8 +35,9 @@ std::optional<QString> repairTexts(RecordingEditState& state, double recording)
         return problem;
     if (!(recording > 0))
         return std::nullopt;
-    const RecordingTexts cleaned = RecordingTextEdits::cleaned(track.texts, recording);
-    if (!(cleaned == track.texts))
-        state.effects.texts.items = RecordingTextTrack::items(cleaned);
+    // Written back in full, so that a text stored without an id keeps the one it was given.
+    const QJsonArray items = RecordingTextTrack::items(RecordingTextEdits::cleaned(track.texts, recording));
+    if (items != state.effects.texts.items)
+        state.effects.texts.items = items;
     return std::nullopt;
 }

@@ -36,14 +36,15 @@ QSizeF frameOf(const RecordingEditorModel& editor)
     return layout ? layout->size : QSizeF(0, 0);
 }
 
-// The frame a text must fit in when exported large: the canvas with its longer side 3,840.
+// The frame a text must fit in when exported large: the canvas at its own size, or with its
+// longer side 3,840 when that is larger.
 QSizeF largest(const RecordingEditorModel& editor)
 {
     const QSizeF canvas = frameOf(editor);
     const double side = std::max(canvas.width(), canvas.height());
     if (!(side > 0))
         return {3840, 2160};
-    return canvas * (3840 / side);
+    return canvas * (std::max(side, 3840.0) / side);
 }
 
 bool fits(const QString& content, const RecordingTextLook& look, QSizeF frame)

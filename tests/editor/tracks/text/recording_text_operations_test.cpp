@@ -242,7 +242,9 @@ TEST_F(TextOperationsTest, MomentAndADamagedTextList)
 {
     RecordingEditorModel& m = open(QJsonObject{
         {"clips", QJsonArray{clip(0, 20, 2)}},
-        {"texts", QJsonObject{{"texts", QJsonArray{QJsonObject{{"start", 1}}}}, {"shown", true}}}});
+        {"texts", QJsonObject{{"texts", QJsonArray{QJsonObject{{"start", 1}},
+                                                   QJsonObject{{"start", 2}, {"end", 4}, {"layout", "card"}}}},
+                              {"shown", true}}}});
     const std::optional<Ops::Moment> moment = Ops::moment(m, 1);
     ASSERT_TRUE(moment);
     EXPECT_NEAR(moment->at, 2, 1e-9);
@@ -252,7 +254,9 @@ TEST_F(TextOperationsTest, MomentAndADamagedTextList)
     EXPECT_TRUE(Ops::damage(m));
     EXPECT_EQ(CaptureToast::shared().lastMessage(), *Ops::damage(m));
     EXPECT_EQ(m.clips().size(), 1u);
-    EXPECT_EQ(m.effects().texts.items.size(), 1);
+    EXPECT_EQ(m.effects().texts.items.size(), 2);
+    // Nor does its card hold the video.
+    EXPECT_TRUE(m.cut().holds().empty());
 
     // A readable list is made valid for the recording as the project is shown, quietly.
     RecordingEditorModel& fit = open(QJsonObject{
@@ -262,6 +266,14 @@ TEST_F(TextOperationsTest, MomentAndADamagedTextList)
     EXPECT_EQ(texts().front().end, Ops::recording(fit));
     EXPECT_FALSE(CaptureToast::shared().lastMessage());
     EXPECT_FALSE(fit.canUndo());
+
+    // A card stored without an id is given one for good: the cut holds for it and the painter
+    // knows it by the same id.
+    RecordingEditorModel& named = open(QJsonObject{
+        {"texts", QJsonObject{{"texts", QJsonArray{QJsonObject{{"start", 2}, {"end", 4}, {"layout", "card"}}}}}}});
+    ASSERT_EQ(named.cut().holds().size(), 1u);
+    EXPECT_EQ(named.cut().holds().front().card, texts().front().id);
+    EXPECT_EQ(texts().front().id, Ops::track(named).texts.front().id);
 }
 
 } // namespace text_operations_test
