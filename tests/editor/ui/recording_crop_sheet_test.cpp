@@ -1,4 +1,5 @@
 #include "editor/editor_packages.h"
+#include "media/test_media.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_crop_geometry.h"
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
@@ -6,11 +7,13 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace crop_sheet_test {
@@ -137,6 +140,44 @@ TEST_F(CropSheetTest, KeysFieldsAndRatioChangeOnlyTheSheetsRectangle)
     EXPECT_EQ(sheet.rect(), QRectF(120, 0, 40, 30));
     sheet.reject();
     EXPECT_EQ(*editor->canvas().crop, (RecordingCanvas::Crop{150, -5, 40, 30}));
+}
+
+} // namespace crop_sheet_test
+
+namespace crop_sheet_test {
+
+// The frame number painted into a picture of the editor's test packages (ten a second).
+int paintedNumber(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    media::FramePtr frame = media::makeVideoFrame(pixels.width(), pixels.height(), AV_PIX_FMT_BGRA);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(frame->data[0] + qsizetype(y) * frame->linesize[0], pixels.constScanLine(y),
+                    std::size_t(pixels.width()) * 4);
+    return test_media::blockCode(*frame);
+}
+
+TEST_F(CropSheetTest, ShowsTheRecordingsPictureUnderThePlayhead)
+{
+    EXPECT_EQ(RecordingCropSheet::pictureTime(RecordingCut(), 2), 0);
+    const auto editor = editor_testing::loadedModel(editor_testing::makePackage(root(), "Pictured", 3));
+    editor->setPlayhead(1.5);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return std::abs(editor->playhead() - 1.5) < 1e-6; }));
+    const double time = RecordingCropSheet::pictureTime(editor->cut(), editor->playhead());
+    EXPECT_NEAR(time, 1.5, 1e-6);
+    RecordingCropSheet sheet(*editor);
+    sheet.resize(640, 480);
+    sheet.show();
+    QSignalSpy shown(&sheet, &RecordingCropSheet::pictureChanged);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet.picture().isNull(); }));
+    EXPECT_EQ(sheet.picture().size(), QSize(160, 96));
+    EXPECT_EQ(paintedNumber(sheet.picture()), 15);
+    // Drawn under the crop, where the stand-in was.
+    const QImage drawn = sheet.area().grab().toImage();
+    const QRectF place = sheet.area().shown(sheet.bounds());
+    EXPECT_NE(drawn.pixelColor(place.center().toPoint()), QColor(0, 0, 0));
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    sheet.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/crop-sheet-picture.png"));
 }
 
 } // namespace crop_sheet_test

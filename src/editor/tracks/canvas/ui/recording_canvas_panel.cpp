@@ -3,6 +3,7 @@
 #include "brand/brand.h"
 #include "brand/symbols.h"
 #include "editor/tracks/canvas/ui/recording_frame_words_field.h"
+#include "editor/ui/controls/recording_centred_slider.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
 
@@ -196,6 +197,24 @@ void paintWell(QToolButton* button, const RecordingColour& colour)
     button->setIcon(QIcon(swatch));
 }
 
+// The value text beside a slider: 11 points, even digits, 44 wide at the right.
+QLabel* valueLabel(const QString& name, QWidget* row, const QWidget* inked)
+{
+    auto* text = new QLabel(row);
+    text->setObjectName(QStringLiteral("value-") + name);
+    text->setFixedWidth(44);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = text->font();
+    font.setPointSizeF(11);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(inked));
+    text->setPalette(palette);
+    return text;
+}
+
 } // namespace
 
 RecordingCanvasPanel::RecordingCanvasPanel(RecordingEditorModel& model, QWidget* parent)
@@ -377,18 +396,7 @@ QWidget* RecordingCanvasPanel::sliderRow(const QString& name, double low, double
     slider->setObjectName(QStringLiteral("slider-") + name);
     slider->setRange(0, sliderSteps);
     slider->setAccessibleName(name);
-    auto* text = new QLabel(row);
-    text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(44);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    text->setPalette(palette);
+    QLabel* text = valueLabel(name, row, parent);
     line->addWidget(slider, 1);
     line->addWidget(text);
 
@@ -401,6 +409,28 @@ QWidget* RecordingCanvasPanel::sliderRow(const QString& name, double low, double
         model_.changeCanvas(slider->isSliderDown(), [&](RecordingCanvas& c) { write(c, value); });
     });
     connect(slider, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    return row;
+}
+
+QWidget* RecordingCanvasPanel::centredRow(const QString& name, double RecordingColourLook::* field, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* slider = new RecordingCentredSlider(-1, 1, 0.01, row);
+    slider->setObjectName(QStringLiteral("slider-") + name);
+    slider->setAccessibleName(name);
+    slider->setSpoken(&RecordingCanvasPanel::signedText);
+    QLabel* text = valueLabel(name, row, parent);
+    line->addWidget(slider, 1);
+    line->addWidget(text);
+    centred_.push_back({slider, text, field});
+    // By hundredths; a value within 0.03 of 0 is no change at all.
+    connect(slider, &RecordingCentredSlider::changed, this, [this, field](double value) {
+        model_.changeCanvas(true, [&](RecordingCanvas& c) { c.colourLook.*field = std::abs(value) < 0.03 ? 0 : value; });
+    });
+    connect(slider, &RecordingCentredSlider::ended, this, [this] { model_.endChange(); });
     return row;
 }
 
@@ -563,18 +593,9 @@ QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
         {tr("Saturation"), &RecordingColourLook::saturation}, {tr("Temperature"), &RecordingColourLook::temperature},
         {tr("Tint"), &RecordingColourLook::tint}};
     const char* names[] = {"exposure", "contrast", "saturation", "temperature", "tint"};
-    for (int i = 0; i < 5; ++i) {
-        double RecordingColourLook::* field = centred[i].second;
-        // Signed, by hundredths; a value within 0.03 of 0 is no change at all.
-        QWidget* row = sliderRow(
-            QLatin1String(names[i]), -1, 1, [field](const RecordingCanvas& c) { return c.colourLook.*field; },
-            [field](RecordingCanvas& c, double value) {
-                const double step = std::round(value * 100) / 100;
-                c.colourLook.*field = std::abs(step) < 0.03 ? 0 : step;
-            },
-            &RecordingCanvasPanel::signedText, fineBox_);
-        fine->addWidget(labelled(centred[i].first, row, fineBox_));
-    }
+    for (int i = 0; i < 5; ++i)
+        fine->addWidget(labelled(centred[i].first, centredRow(QLatin1String(names[i]), centred[i].second, fineBox_),
+                                 fineBox_));
     const std::pair<QString, double RecordingColourLook::*> strengths[] = {
         {tr("Vignette"), &RecordingColourLook::vignette}, {tr("Grain"), &RecordingColourLook::grain}};
     for (const auto& [label, field] : strengths) {
@@ -887,6 +908,11 @@ void RecordingCanvasPanel::refresh()
         if (!row.slider->isSliderDown())
             row.slider->setValue(int(std::lround((value - row.low) / (row.high - row.low) * sliderSteps)));
         row.text->setText(row.format(value));
+    }
+    for (Centred& row : centred_) {
+        const double value = canvas.colourLook.*row.field;
+        row.slider->setValue(value);
+        row.text->setText(signedText(value));
     }
     for (Well& well : wells_)
         paintWell(well.button, well.read(canvas));
