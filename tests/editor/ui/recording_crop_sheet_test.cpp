@@ -181,3 +181,25 @@ TEST_F(CropSheetTest, ShowsTheRecordingsPictureUnderThePlayhead)
 }
 
 } // namespace crop_sheet_test
+
+namespace crop_sheet_test {
+
+TEST_F(CropSheetTest, TheHandlesOnThePicturesEdgesTakeThePointer)
+{
+    const auto editor = model();
+    RecordingCropSheet sheet(*editor);
+    sheet.resize(640, 480);
+    sheet.show();
+    RecordingCropSheet::Area& area = sheet.area();
+    // The whole recording: its far corner's handle lies on the picture's corner.
+    const QPoint corner = area.shown(sheet.rect()).bottomRight().toPoint();
+    ASSERT_TRUE(area.rect().contains(corner + QPoint(4, 4)));
+    const QPoint inward = corner - QPoint(int(40 * area.scale()), int(20 * area.scale()));
+    QTest::mousePress(&area, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(&area, inward);
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, inward);
+    EXPECT_NEAR(sheet.rect().width(), 120, 1);
+    EXPECT_NEAR(sheet.rect().height(), 76, 1);
+}
+
+} // namespace crop_sheet_test

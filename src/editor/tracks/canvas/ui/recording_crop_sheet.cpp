@@ -26,6 +26,9 @@
 namespace {
 
 using Handle = RecordingAreaHandle;
+// Room round the picture for the handles on its edges, so that all of each shows and takes the
+// pointer.
+constexpr double handleRoom = 7;
 constexpr Handle handles[] = {Handle::minXminY, Handle::midXminY, Handle::maxXminY, Handle::maxXmidY,
                               Handle::maxXmaxY, Handle::midXmaxY, Handle::minXmaxY, Handle::minXmidY};
 
@@ -63,7 +66,8 @@ RecordingCropSheet::Area::Area(RecordingCropSheet& sheet) : QWidget(&sheet), she
 double RecordingCropSheet::Area::scale() const
 {
     const QRectF b = sheet_.bounds();
-    return std::min(width() / std::max(b.width(), 1.0), height() / std::max(b.height(), 1.0));
+    return std::min((width() - 2 * handleRoom) / std::max(b.width(), 1.0),
+                    (height() - 2 * handleRoom) / std::max(b.height(), 1.0));
 }
 
 QPointF RecordingCropSheet::Area::offset() const
