@@ -325,8 +325,31 @@ TEST_F(CanvasPanelTest, TheFrameSectionShowsTheOptionsOfTheChosenFrame)
         EXPECT_EQ(shown("title"), c.title) << c.tile.toStdString();
         EXPECT_EQ(shown("address"), c.address) << c.tile.toStdString();
     }
+    // The tiles show each frame's picture, in the look chosen.
+    std::vector<QImage> lightTiles;
+    for (const RecordingFrameStyle::Kind kind : RecordingFrameStyle::kinds())
+        lightTiles.push_back(child("frame-" + RecordingFrameStyle::raw(kind))->grab().toImage());
     click("frameLook-dark");
     EXPECT_EQ(model().canvas().frame.look, RecordingFrameStyle::Look::dark);
+    for (std::size_t i = 0; i < lightTiles.size(); ++i) {
+        const QString name = "frame-" + RecordingFrameStyle::raw(RecordingFrameStyle::kinds()[i]);
+        const QImage dark = child(name)->grab().toImage();
+        EXPECT_NE(dark, lightTiles[i]) << name.toStdString();
+        // The picture's dark stand-in screen shows, not the tile's symbol.
+        const auto shows = [](const QImage& picture, QColor colour) {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                            std::abs(c.blue() - colour.blue()) <= 6)
+                        return true;
+                }
+            return false;
+        };
+        const QColor standIn = QColor::fromRgbF(0.26f, 0.29f, 0.38f);
+        EXPECT_TRUE(shows(dark, standIn)) << name.toStdString();
+        EXPECT_FALSE(shows(lightTiles[i], standIn)) << name.toStdString();
+    }
     EXPECT_EQ(child<QLineEdit>("address")->placeholderText(), "No address");
     saveShot(panel(), "canvas-panel-frame-browser");
 }

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "editor/tracks/canvas/recording_frame_drawing.h"
 #include "editor/tracks/canvas/ui/recording_frame_words_field.h"
 #include "editor/ui/controls/recording_centred_slider.h"
 #include "platform/platform.h"
@@ -71,6 +72,15 @@ public:
         update();
     }
     void setSymbol(const QString& symbol) { symbol_ = symbol; }
+    // A picture shown 30 points high in the symbol's place; a null one brings the symbol back.
+    void setPicture(const QImage& picture)
+    {
+        if (picture.cacheKey() == picture_.cacheKey())
+            return;
+        picture_ = picture;
+        update();
+    }
+    bool hasPicture() const { return !picture_.isNull(); }
     void setLowest(int height) { lowest_ = height; }
 
     QSize sizeHint() const override
@@ -130,10 +140,17 @@ protected:
             font.setPointSizeF(10 * std::max(0.8, room / wide));
         painter.setFont(font);
         const QFontMetricsF metrics(font);
-        const double side = 18;
+        const double side = picture_.isNull() ? 18 : 30;
         const double total = side + 4 + metrics.height();
         const double top = (height() - total) / 2;
-        Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
+        if (picture_.isNull()) {
+            Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
+        } else {
+            const double wide = std::min(side * picture_.width() / std::max(picture_.height(), 1), width() - 8.0);
+            const double high = wide * picture_.height() / std::max(picture_.width(), 1);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF((width() - wide) / 2, top + (side - high) / 2, wide, high), picture_);
+        }
         painter.setPen(ink);
         const QRectF line(2, top + side + 4, width() - 4, metrics.height());
         painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
@@ -143,6 +160,7 @@ private:
     Shape shape_;
     int lowest_ = 48;
     QString symbol_;
+    QImage picture_;
     QColor from_;
     QColor to_;
 };
@@ -917,8 +935,11 @@ void RecordingCanvasPanel::refresh()
     for (Well& well : wells_)
         paintWell(well.button, well.read(canvas));
     const RecordingFrameStyle& frame = canvas.frame;
-    for (auto& [kind, tile] : frameTiles_)
+    for (auto& [kind, tile] : frameTiles_) {
         tile->setChecked(frame.kind == kind);
+        // The frame's picture in the chosen look; the symbol when it can't be made.
+        static_cast<Tile*>(tile)->setPicture(RecordingFrameDrawing::tile(kind, frame.look));
+    }
     for (auto& [look, choice] : frameLooks_)
         choice->setChecked(frame.look == look);
     frameOptions_->setVisible(frame.kind != RecordingFrameStyle::Kind::none);
