@@ -1,8 +1,9 @@
 // The editor of the canvas's X11 round, on the test's display: "editor FOLDER PACKAGE" opens
 // PACKAGE in an editor window over a simulated desktop in FOLDER and tells, every 200 ms once it
-// shows, where the crop button, the padding and corner sliders and the undo button are, where
+// shows, where the crop button, the padding and corner sliders, the Mac window's frame tile and
+// the undo button are, where
 // the crop sheet's picture, its bottom-right handle and "Done" are while it is open, and the
-// canvas's crop, padding, radius and undo steps.
+// canvas's crop, padding, radius, undo steps and frame.
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
@@ -94,11 +95,12 @@ int main(int argc, char** argv)
                                                .arg(canvas.crop->width)
                                                .arg(canvas.crop->height)
                                          : QStringLiteral("none");
-        tell(QStringLiteral("state %1 %2 %3 %4")
+        tell(QStringLiteral("state %1 %2 %3 %4 %5")
                  .arg(crop)
                  .arg(canvas.padding)
                  .arg(canvas.radius)
-                 .arg(model.history().undoStack.size()));
+                 .arg(model.history().undoStack.size())
+                 .arg(RecordingFrameStyle::raw(canvas.frame.kind)));
         if (auto* button = window->findChild<QAbstractButton*>(QStringLiteral("crop")))
             tell(QStringLiteral("crop ") + centreOf(button));
         if (QAbstractButton* undo = window->topButton(RecordingEditorWindow::TopButton::undo))
@@ -114,6 +116,15 @@ int main(int argc, char** argv)
                     break;
                 }
             tell(QStringLiteral("slider-%1 ").arg(QLatin1String(name)) + sliderPlace(slider));
+        }
+        if (auto* tile = window->findChild<QAbstractButton*>(QStringLiteral("frame-macWindow"));
+            tile && tile->isVisible()) {
+            for (QWidget* up = tile->parentWidget(); up; up = up->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                    scroll->ensureWidgetVisible(tile, 10, 40);
+                    break;
+                }
+            tell(QStringLiteral("frame-macWindow ") + centreOf(tile));
         }
         auto* sheet = window->findChild<RecordingCropSheet*>();
         if (sheet && sheet->isVisible() && sheet->windowHandle() && sheet->windowHandle()->isExposed()) {

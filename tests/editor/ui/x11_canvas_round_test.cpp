@@ -1,7 +1,7 @@
 // The canvas edited as a person does on a real X server (Xvfb with openbox): in an editor window
 // of its own program, the crop sheet's corner handle dragged and "Done" pressed, the padding and
-// corner sliders dragged, the last drag undone by the undo button; the screen pictured after
-// each, and a frame of the saved project exported and looked at.
+// corner sliders dragged, the last drag undone by the undo button, then a window frame chosen;
+// the screen pictured after each, and a frame of the saved project exported and looked at.
 #include "editor/editor_packages.h"
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
@@ -277,6 +277,44 @@ TEST_F(X11CanvasRound, ACropPaddingAndCornersDraggedAndUndoneShowInTheExport)
     const double scale = frame.width() / layout.size.width();
     const QColor inside = frame.pixelColor(int((content.center().x()) * scale), int(content.center().y() * scale));
     EXPECT_FALSE(inside.red() > 200 && std::abs(inside.green() - 128) < 40 && inside.blue() < 60);
+
+    // A window frame chosen from its tile: its bar is drawn above the recording, in the preview
+    // and in the export.
+    const std::optional<QStringList> tile = peer.told(QStringLiteral("frame-macWindow"));
+    ASSERT_TRUE(tile);
+    click(peer.at(*tile, 0));
+    ASSERT_TRUE(peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(4) == "macWindow"; }));
+    // The preview's picture is drawn off the main thread: two reports later it shows.
+    const int reports = peer.count(QStringLiteral("state"));
+    peer.told(QStringLiteral("state"), [&](const QStringList&) { return peer.count(QStringLiteral("state")) >= reports + 3; });
+    picture("x11-canvas-framed");
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            return RecordingCanvas::fromJson(editor_testing::readProject(package).edits.value("canvas")).frame.kind ==
+                   RecordingFrameStyle::Kind::macWindow;
+        },
+        30s));
+    const std::unique_ptr<RecordingEditorModel> framedModel = editor_testing::loadedModel(package);
+    std::optional<RecordingExportJob> framedJob = RecordingCompositionExport::job(*framedModel, settings);
+    ASSERT_TRUE(framedJob);
+    RecordingExporter framedExporter(std::move(*framedJob));
+    const QString framedOut = QDir(folder_.path()).filePath("framed.gif");
+    ASSERT_FALSE(framedExporter.exportTo(framedOut));
+    const QImage framedFrame = QImageReader(framedOut).read();
+    ASSERT_FALSE(framedFrame.isNull());
+    framedFrame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("x11-canvas-exported-framed.png"));
+    // The light bar's grey covers a good part of the picture, where none was before.
+    const auto barShare = [](const QImage& picture) {
+        int grey = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                grey += std::abs(c.red() - 236) < 20 && std::abs(c.green() - 236) < 20 && std::abs(c.blue() - 236) < 20;
+            }
+        return double(grey) / (picture.width() * picture.height());
+    };
+    EXPECT_EQ(barShare(frame), 0);
+    EXPECT_GT(barShare(framedFrame), 0.05);
 }
 
 } // namespace
