@@ -61,6 +61,16 @@ QString sliderPlace(QSlider* slider)
            point(slider->mapToGlobal(QPointF(right, y)));
 }
 
+// Scrolled into view in the panel, as a person would.
+void scrolledTo(QWidget* widget)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(widget, 10, 40);
+            return;
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,21 +119,12 @@ int main(int argc, char** argv)
             auto* slider = window->findChild<QSlider*>(QStringLiteral("slider-") + QLatin1String(name));
             if (!slider || !slider->isVisible())
                 continue;
-            // Scrolled into view in the panel, as a person would.
-            for (QWidget* up = slider->parentWidget(); up; up = up->parentWidget())
-                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                    scroll->ensureWidgetVisible(slider, 10, 40);
-                    break;
-                }
+            scrolledTo(slider);
             tell(QStringLiteral("slider-%1 ").arg(QLatin1String(name)) + sliderPlace(slider));
         }
         if (auto* tile = window->findChild<QAbstractButton*>(QStringLiteral("frame-macWindow"));
             tile && tile->isVisible()) {
-            for (QWidget* up = tile->parentWidget(); up; up = up->parentWidget())
-                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                    scroll->ensureWidgetVisible(tile, 10, 40);
-                    break;
-                }
+            scrolledTo(tile);
             tell(QStringLiteral("frame-macWindow ") + centreOf(tile));
         }
         auto* sheet = window->findChild<RecordingCropSheet*>();

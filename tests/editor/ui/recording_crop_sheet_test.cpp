@@ -1,5 +1,4 @@
 #include "editor/editor_packages.h"
-#include "media/test_media.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_crop_geometry.h"
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
@@ -13,7 +12,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace crop_sheet_test {
@@ -146,17 +144,6 @@ TEST_F(CropSheetTest, KeysFieldsAndRatioChangeOnlyTheSheetsRectangle)
 
 namespace crop_sheet_test {
 
-// The frame number painted into a picture of the editor's test packages (ten a second).
-int paintedNumber(const QImage& image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    media::FramePtr frame = media::makeVideoFrame(pixels.width(), pixels.height(), AV_PIX_FMT_BGRA);
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(frame->data[0] + qsizetype(y) * frame->linesize[0], pixels.constScanLine(y),
-                    std::size_t(pixels.width()) * 4);
-    return test_media::blockCode(*frame);
-}
-
 TEST_F(CropSheetTest, ShowsTheRecordingsPictureUnderThePlayhead)
 {
     EXPECT_EQ(RecordingCropSheet::pictureTime(RecordingCut(), 2), 0);
@@ -171,7 +158,7 @@ TEST_F(CropSheetTest, ShowsTheRecordingsPictureUnderThePlayhead)
     QSignalSpy shown(&sheet, &RecordingCropSheet::pictureChanged);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet.picture().isNull(); }));
     EXPECT_EQ(sheet.picture().size(), QSize(160, 96));
-    EXPECT_EQ(paintedNumber(sheet.picture()), 15);
+    EXPECT_EQ(editor_testing::paintedNumber(sheet.picture()), 15);
     // Drawn under the crop, where the stand-in was.
     const QImage drawn = sheet.area().grab().toImage();
     const QRectF place = sheet.area().shown(sheet.bounds());

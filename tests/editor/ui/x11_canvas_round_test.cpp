@@ -3,6 +3,7 @@
 // corner sliders dragged, the last drag undone by the undo button, then a window frame chosen;
 // the screen pictured after each, and a frame of the saved project exported and looked at.
 #include "editor/editor_packages.h"
+#include "editor/export/x11_editor_test.h"
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
 #include "editor/recording_canvas_layout.h"
@@ -81,41 +82,11 @@ private:
     std::map<QString, int> counts_;
 };
 
-class X11CanvasRound : public ::testing::Test {
+class X11CanvasRound : public editor_testing::X11EditorTest<1280, 1024> {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = std::make_unique<testing_support::X11Session>(testing_support::WindowManager::openbox);
-        session()->start({1280, 1024});
-    }
-    static void TearDownTestSuite() { session().reset(); }
-    static std::unique_ptr<testing_support::X11Session>& session()
-    {
-        static std::unique_ptr<testing_support::X11Session> running;
-        return running;
-    }
-
-    void SetUp() override
-    {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
-        connection_ = xcb_connect(session()->display().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(connection_));
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
-        platform_ = desktop_->makePlatform(platform::Bundle::main());
-        installed_ = std::make_unique<platform::ScopedPlatform>(*platform_);
-    }
-    void TearDown() override
-    {
-        if (connection_)
-            xcb_disconnect(connection_);
-    }
-
     void fake(uint8_t type, uint8_t detail, QPoint at = {})
     {
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, root_, int16_t(at.x()), int16_t(at.y()),
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen_->root, int16_t(at.x()), int16_t(at.y()),
                             XCB_NONE);
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
@@ -154,12 +125,13 @@ protected:
         import.waitForFinished(30000);
     }
 
-    QTemporaryDir folder_;
-    xcb_connection_t* connection_ = nullptr;
-    xcb_window_t root_ = 0;
-    std::unique_ptr<platform::SimDesktop> desktop_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::ScopedPlatform> installed_;
+    // The first picture of the saved project exported as a GIF, kept to be looked at as `name`;
+    // the project's model in `model`.
+    QImage exported(const QString& package, const char* name, std::unique_ptr<RecordingEditorModel>& model)
+    {
+        model = editor_testing::loadedModel(package);
+        return exportedGif(*model, QString::fromLatin1(name), 320, QStringLiteral("x11-canvas-"));
+    }
 };
 
 QString cropOf(const QStringList& state)
@@ -251,20 +223,9 @@ TEST_F(X11CanvasRound, ACropPaddingAndCornersDraggedAndUndoneShowInTheExport)
             return saved.crop && std::abs(saved.padding - padding) < 1e-4 && saved.radius == 0;
         },
         30s));
-    const std::unique_ptr<RecordingEditorModel> model = editor_testing::loadedModel(package);
-    ASSERT_TRUE(model->isLoaded());
-    RecordingExportSettings settings;
-    settings.format = RecordingExportSettings::Format::gif;
-    settings.gifWidth = 320;
-    std::optional<RecordingExportJob> job = RecordingCompositionExport::job(*model, settings);
-    ASSERT_TRUE(job);
-    RecordingExporter exporter(std::move(*job));
-    const QString out = QDir(folder_.path()).filePath("round.gif");
-    const auto failure = exporter.exportTo(out);
-    ASSERT_FALSE(failure) << failure->description().toStdString();
-    const QImage frame = QImageReader(out).read();
+    std::unique_ptr<RecordingEditorModel> model;
+    const QImage frame = exported(package, "exported", model);
     ASSERT_FALSE(frame.isNull());
-    frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("x11-canvas-exported.png"));
     // The output has the shape of the cropped part with its padding.
     const RecordingCanvasLayout layout(model->canvas(), QSizeF(160, 96), 1);
     EXPECT_NEAR(double(frame.width()) / frame.height(), layout.size.width() / layout.size.height(), 0.03);
@@ -284,7 +245,7 @@ TEST_F(X11CanvasRound, ACropPaddingAndCornersDraggedAndUndoneShowInTheExport)
     ASSERT_TRUE(tile);
     click(peer.at(*tile, 0));
     ASSERT_TRUE(peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(4) == "macWindow"; }));
-    // The preview's picture is drawn off the main thread: two reports later it shows.
+    // The preview's picture is drawn off the main thread: a few reports later it shows.
     const int reports = peer.count(QStringLiteral("state"));
     peer.told(QStringLiteral("state"), [&](const QStringList&) { return peer.count(QStringLiteral("state")) >= reports + 3; });
     picture("x11-canvas-framed");
@@ -294,15 +255,8 @@ TEST_F(X11CanvasRound, ACropPaddingAndCornersDraggedAndUndoneShowInTheExport)
                    RecordingFrameStyle::Kind::macWindow;
         },
         30s));
-    const std::unique_ptr<RecordingEditorModel> framedModel = editor_testing::loadedModel(package);
-    std::optional<RecordingExportJob> framedJob = RecordingCompositionExport::job(*framedModel, settings);
-    ASSERT_TRUE(framedJob);
-    RecordingExporter framedExporter(std::move(*framedJob));
-    const QString framedOut = QDir(folder_.path()).filePath("framed.gif");
-    ASSERT_FALSE(framedExporter.exportTo(framedOut));
-    const QImage framedFrame = QImageReader(framedOut).read();
+    const QImage framedFrame = exported(package, "exported-framed", model);
     ASSERT_FALSE(framedFrame.isNull());
-    framedFrame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("x11-canvas-exported-framed.png"));
     // The light bar's grey covers a good part of the picture, where none was before.
     const auto barShare = [](const QImage& picture) {
         int grey = 0;
