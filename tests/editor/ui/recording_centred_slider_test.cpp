@@ -1,5 +1,7 @@
 #include "editor/ui/controls/recording_centred_slider.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -79,6 +81,24 @@ TEST(CentredSlider, PlacesValuesOnItsTrackAndRoundsHalvesAwayFromZero)
     EXPECT_EQ(narrow.position(-1), 7);
     EXPECT_EQ(narrow.position(1), 8);
     EXPECT_EQ(narrow.valueAt(std::nan("")), -1);
+}
+
+TEST(CentredSlider, AssistiveToolsReadItsSpokenValueAndStepIt)
+{
+    RecordingCentredSlider slider(-1, 1, 0.01);
+    slider.setSpoken([](double value) { return QStringLiteral("%1 percent").arg(qRound(value * 100)); });
+    slider.setValue(0.25);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&slider);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Slider);
+    EXPECT_EQ(element->childCount(), 0);
+    EXPECT_EQ(element->text(QAccessible::Value), "25 percent");
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const Told raised = told(slider, [&] { actions->doAction(QAccessibleActionInterface::increaseAction()); });
+    ASSERT_EQ(raised.values.size(), 1u);
+    EXPECT_NEAR(raised.values[0], 0.26, 1e-9);
+    EXPECT_EQ(raised.ends, 1);
 }
 
 } // namespace centred_slider_test

@@ -430,7 +430,8 @@ QWidget* RecordingCanvasPanel::sliderRow(const QString& name, double low, double
     return row;
 }
 
-QWidget* RecordingCanvasPanel::centredRow(const QString& name, double RecordingColourLook::* field, QWidget* parent)
+QWidget* RecordingCanvasPanel::centredRow(const QString& name, const QString& label, double RecordingColourLook::* field,
+                                          QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
@@ -438,7 +439,7 @@ QWidget* RecordingCanvasPanel::centredRow(const QString& name, double RecordingC
     line->setSpacing(8);
     auto* slider = new RecordingCentredSlider(-1, 1, 0.01, row);
     slider->setObjectName(QStringLiteral("slider-") + name);
-    slider->setAccessibleName(name);
+    slider->setAccessibleName(label);
     slider->setSpoken(&RecordingCanvasPanel::signedText);
     QLabel* text = valueLabel(name, row, parent);
     line->addWidget(slider, 1);
@@ -612,7 +613,8 @@ QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
         {tr("Tint"), &RecordingColourLook::tint}};
     const char* names[] = {"exposure", "contrast", "saturation", "temperature", "tint"};
     for (int i = 0; i < 5; ++i)
-        fine->addWidget(labelled(centred[i].first, centredRow(QLatin1String(names[i]), centred[i].second, fineBox_),
+        fine->addWidget(labelled(centred[i].first,
+                                 centredRow(QLatin1String(names[i]), centred[i].first, centred[i].second, fineBox_),
                                  fineBox_));
     const std::pair<QString, double RecordingColourLook::*> strengths[] = {
         {tr("Vignette"), &RecordingColourLook::vignette}, {tr("Grain"), &RecordingColourLook::grain}};

@@ -93,8 +93,10 @@ private:
                        std::function<double(const RecordingCanvas&)> read,
                        std::function<void(RecordingCanvas&, double)> write, std::function<QString(double)> format,
                        QWidget* parent);
-    // A centred slider of a signed adjustment of the colour look, with its value text.
-    QWidget* centredRow(const QString& name, double RecordingColourLook::* field, QWidget* parent);
+    // A centred slider of a signed adjustment of the colour look, with its value text; `label`
+    // is its name for assistive tools.
+    QWidget* centredRow(const QString& name, const QString& label, double RecordingColourLook::* field,
+                        QWidget* parent);
     QWidget* fieldRow(const QString& name, double low, double high, double RecordingCanvas::* field,
                       std::function<QString(double)> format, QWidget* parent);
     QWidget* labelled(const QString& label, QWidget* content, QWidget* parent);
