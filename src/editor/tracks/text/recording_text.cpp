@@ -45,30 +45,30 @@ QString rawOf(Enum kind, const std::pair<Enum, const char*> (&names)[N])
     return QLatin1String(names[0].second);
 }
 
-using Alignment = RecordingTextLook::Alignment;
-using Fill = RecordingTextLook::Fill;
-using LookBackground = RecordingTextLook::Background;
-using Arrow = RecordingTextLook::Arrow;
-using Kind = RecordingTextAnimationKind;
+using TextAlignment = RecordingTextLook::Alignment;
+using TextFill = RecordingTextLook::Fill;
+using TextBackground = RecordingTextLook::Background;
+using TextArrow = RecordingTextLook::Arrow;
+using TextKind = RecordingTextAnimationKind;
 
-const std::pair<Alignment, const char*> alignmentNames[] = {
-    {Alignment::left, "left"}, {Alignment::centre, "centre"}, {Alignment::right, "right"}};
-const std::pair<Fill, const char*> fillNames[] = {{Fill::colour, "colour"}, {Fill::gradient, "gradient"}};
-const std::pair<LookBackground, const char*> backgroundNames[] = {
-    {LookBackground::none, "none"}, {LookBackground::box, "box"}, {LookBackground::pill, "pill"},
-    {LookBackground::marker, "marker"}};
-const std::pair<Arrow, const char*> arrowNames[] = {{Arrow::none, "none"}, {Arrow::down, "down"},
-                                                    {Arrow::up, "up"},     {Arrow::left, "left"},
-                                                    {Arrow::right, "right"}};
+const std::pair<TextAlignment, const char*> alignmentNames[] = {
+    {TextAlignment::left, "left"}, {TextAlignment::centre, "centre"}, {TextAlignment::right, "right"}};
+const std::pair<TextFill, const char*> fillNames[] = {{TextFill::colour, "colour"}, {TextFill::gradient, "gradient"}};
+const std::pair<TextBackground, const char*> backgroundNames[] = {
+    {TextBackground::none, "none"}, {TextBackground::box, "box"}, {TextBackground::pill, "pill"},
+    {TextBackground::marker, "marker"}};
+const std::pair<TextArrow, const char*> arrowNames[] = {{TextArrow::none, "none"}, {TextArrow::down, "down"},
+                                                    {TextArrow::up, "up"},     {TextArrow::left, "left"},
+                                                    {TextArrow::right, "right"}};
 const std::pair<RecordingTextCard::Background, const char*> cardNames[] = {
     {RecordingTextCard::Background::canvas, "canvas"},
     {RecordingTextCard::Background::colour, "colour"},
     {RecordingTextCard::Background::gradient, "gradient"}};
-const std::pair<Kind, const char*> kindNames[] = {
-    {Kind::none, "none"},           {Kind::fade, "fade"},           {Kind::slideUp, "slideUp"},
-    {Kind::slideDown, "slideDown"}, {Kind::slideLeft, "slideLeft"}, {Kind::slideRight, "slideRight"},
-    {Kind::pop, "pop"},             {Kind::zoom, "zoom"},           {Kind::typewriter, "typewriter"},
-    {Kind::wordByWord, "wordByWord"}};
+const std::pair<TextKind, const char*> kindNames[] = {
+    {TextKind::none, "none"},           {TextKind::fade, "fade"},           {TextKind::slideUp, "slideUp"},
+    {TextKind::slideDown, "slideDown"}, {TextKind::slideLeft, "slideLeft"}, {TextKind::slideRight, "slideRight"},
+    {TextKind::pop, "pop"},             {TextKind::zoom, "zoom"},           {TextKind::typewriter, "typewriter"},
+    {TextKind::wordByWord, "wordByWord"}};
 const std::pair<RecordingText::Layout, const char*> layoutNames[] = {
     {RecordingText::Layout::onVideo, "onVideo"}, {RecordingText::Layout::card, "card"}};
 
@@ -217,75 +217,75 @@ QJsonObject RecordingTextLook::toJson() const
     return o;
 }
 
-const std::vector<Alignment>& RecordingTextLook::alignments()
+const std::vector<TextAlignment>& RecordingTextLook::alignments()
 {
-    static const std::vector<Alignment> all = casesOf(alignmentNames);
+    static const std::vector<TextAlignment> all = casesOf(alignmentNames);
     return all;
 }
 
-const std::vector<Fill>& RecordingTextLook::fills()
+const std::vector<TextFill>& RecordingTextLook::fills()
 {
-    static const std::vector<Fill> all = casesOf(fillNames);
+    static const std::vector<TextFill> all = casesOf(fillNames);
     return all;
 }
 
-const std::vector<LookBackground>& RecordingTextLook::backgrounds()
+const std::vector<TextBackground>& RecordingTextLook::backgrounds()
 {
-    static const std::vector<LookBackground> all = casesOf(backgroundNames);
+    static const std::vector<TextBackground> all = casesOf(backgroundNames);
     return all;
 }
 
-const std::vector<Arrow>& RecordingTextLook::arrows()
+const std::vector<TextArrow>& RecordingTextLook::arrows()
 {
-    static const std::vector<Arrow> all = casesOf(arrowNames);
+    static const std::vector<TextArrow> all = casesOf(arrowNames);
     return all;
 }
 
-QString RecordingTextLook::label(Alignment alignment)
+QString RecordingTextLook::label(TextAlignment alignment)
 {
     switch (alignment) {
-    case Alignment::left:
+    case TextAlignment::left:
         return QCoreApplication::translate("RecordingText", "Align left");
-    case Alignment::centre:
+    case TextAlignment::centre:
         return QCoreApplication::translate("RecordingText", "Align centre");
-    case Alignment::right:
+    case TextAlignment::right:
         break;
     }
     return QCoreApplication::translate("RecordingText", "Align right");
 }
 
-QString RecordingTextLook::label(Fill fill)
+QString RecordingTextLook::label(TextFill fill)
 {
-    return fill == Fill::colour ? QCoreApplication::translate("RecordingText", "Colour") : QCoreApplication::translate("RecordingText", "Gradient");
+    return fill == TextFill::colour ? QCoreApplication::translate("RecordingText", "Colour") : QCoreApplication::translate("RecordingText", "Gradient");
 }
 
-QString RecordingTextLook::label(LookBackground background)
+QString RecordingTextLook::label(TextBackground background)
 {
     switch (background) {
-    case LookBackground::none:
+    case TextBackground::none:
         return QCoreApplication::translate("RecordingText", "None");
-    case LookBackground::box:
+    case TextBackground::box:
         return QCoreApplication::translate("RecordingText", "Box");
-    case LookBackground::pill:
+    case TextBackground::pill:
         return QCoreApplication::translate("RecordingText", "Pill");
-    case LookBackground::marker:
+    case TextBackground::marker:
         break;
     }
     return QCoreApplication::translate("RecordingText", "Marker");
 }
 
-QString RecordingTextLook::label(Arrow arrow)
+QString RecordingTextLook::label(TextArrow arrow)
 {
     switch (arrow) {
-    case Arrow::none:
+    case TextArrow::none:
         return QCoreApplication::translate("RecordingText", "No arrow");
-    case Arrow::down:
+    case TextArrow::down:
         return QCoreApplication::translate("RecordingText", "Arrow down");
-    case Arrow::up:
+    case TextArrow::up:
         return QCoreApplication::translate("RecordingText", "Arrow up");
-    case Arrow::left:
+    case TextArrow::left:
         return QCoreApplication::translate("RecordingText", "Arrow left");
-    case Arrow::right:
+    case TextArrow::right:
         break;
     }
     return QCoreApplication::translate("RecordingText", "Arrow right");
@@ -383,34 +383,34 @@ QJsonObject RecordingTextAnimation::toJson() const
     return {{"kind", rawOf(kind, kindNames)}, {"duration", duration}};
 }
 
-const std::vector<Kind>& RecordingTextAnimation::kinds()
+const std::vector<TextKind>& RecordingTextAnimation::kinds()
 {
-    static const std::vector<Kind> all = casesOf(kindNames);
+    static const std::vector<TextKind> all = casesOf(kindNames);
     return all;
 }
 
-QString RecordingTextAnimation::label(Kind kind)
+QString RecordingTextAnimation::label(TextKind kind)
 {
     switch (kind) {
-    case Kind::none:
+    case TextKind::none:
         return QCoreApplication::translate("RecordingText", "None");
-    case Kind::fade:
+    case TextKind::fade:
         return QCoreApplication::translate("RecordingText", "Fade");
-    case Kind::slideUp:
+    case TextKind::slideUp:
         return QCoreApplication::translate("RecordingText", "Slide up");
-    case Kind::slideDown:
+    case TextKind::slideDown:
         return QCoreApplication::translate("RecordingText", "Slide down");
-    case Kind::slideLeft:
+    case TextKind::slideLeft:
         return QCoreApplication::translate("RecordingText", "Slide left");
-    case Kind::slideRight:
+    case TextKind::slideRight:
         return QCoreApplication::translate("RecordingText", "Slide right");
-    case Kind::pop:
+    case TextKind::pop:
         return QCoreApplication::translate("RecordingText", "Pop");
-    case Kind::zoom:
+    case TextKind::zoom:
         return QCoreApplication::translate("RecordingText", "Zoom");
-    case Kind::typewriter:
+    case TextKind::typewriter:
         return QCoreApplication::translate("RecordingText", "Typewriter");
-    case Kind::wordByWord:
+    case TextKind::wordByWord:
         break;
     }
     return QCoreApplication::translate("RecordingText", "Word by word");

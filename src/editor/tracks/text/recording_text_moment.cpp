@@ -7,16 +7,16 @@
 
 namespace {
 
-using Kind = RecordingTextAnimationKind;
+using MomentKind = RecordingTextAnimationKind;
 
 double length(const RecordingTextAnimation& animation, double speed)
 {
-    return animation.kind == Kind::none ? 0 : animation.duration * speed;
+    return animation.kind == MomentKind::none ? 0 : animation.duration * speed;
 }
 
-bool reveals(Kind kind)
+bool reveals(MomentKind kind)
 {
-    return kind == Kind::typewriter || kind == Kind::wordByWord;
+    return kind == MomentKind::typewriter || kind == MomentKind::wordByWord;
 }
 
 } // namespace
@@ -55,51 +55,51 @@ std::optional<RecordingTextMoment> RecordingTextMoment::of(const RecordingText& 
     return moment;
 }
 
-void RecordingTextMoment::apply(Kind kind, double progress, const QString& content, bool entering)
+void RecordingTextMoment::apply(MomentKind kind, double progress, const QString& content, bool entering)
 {
     const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 1.0;
     const double e = ease(p);
     const double d = entering ? -1 : 1;
     const auto show = [this](int count) { characters = characters ? std::min(*characters, count) : count; };
     switch (kind) {
-    case Kind::none:
+    case MomentKind::none:
         break;
-    case Kind::fade:
+    case MomentKind::fade:
         opacity *= e;
         break;
-    case Kind::slideUp:
+    case MomentKind::slideUp:
         opacity *= e;
         dy = -d * (1 - e);
         break;
-    case Kind::slideDown:
+    case MomentKind::slideDown:
         opacity *= e;
         dy = d * (1 - e);
         break;
-    case Kind::slideLeft:
+    case MomentKind::slideLeft:
         opacity *= e;
         dx = -d * (1 - e);
         break;
-    case Kind::slideRight:
+    case MomentKind::slideRight:
         opacity *= e;
         dx = d * (1 - e);
         break;
-    case Kind::pop: {
+    case MomentKind::pop: {
         opacity *= std::min(4 * p, 1.0);
         const double h = p - 1;
         const double b = 1 + 2.70158 * h * h * h + 1.70158 * h * h;
         scale *= 0.3 + 0.7 * b;
         break;
     }
-    case Kind::zoom:
+    case MomentKind::zoom:
         opacity *= e;
         scale *= 2 - e;
         break;
-    case Kind::typewriter: {
+    case MomentKind::typewriter: {
         const int n = recordingTextCharacters(recordingTextLines(content));
         show(int(std::ceil(p * n)));
         break;
     }
-    case Kind::wordByWord: {
+    case MomentKind::wordByWord: {
         const std::vector<int> ends = wordEnds(content);
         const int w = int(ends.size());
         const int k = int(std::ceil(p * w));

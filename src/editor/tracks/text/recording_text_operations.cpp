@@ -13,8 +13,8 @@
 
 namespace {
 
-using Family = RecordingEffects::Family;
-using Selection = RecordingEditorModel::Selection;
+using EffectsFamily = RecordingEffects::Family;
+using TextSelection = RecordingEditorModel::Selection;
 
 bool isFinite(double value)
 {
@@ -71,7 +71,7 @@ void selectAddedText(RecordingEditorModel& editor, const QSet<QUuid>& before)
     for (const RecordingText& text : texts.texts) {
         if (before.contains(text.id))
             continue;
-        editor.select(Selection::text, text.id);
+        editor.select(TextSelection::text, text.id);
         editor.setTextToType(text.id);
         const std::vector<RecordingTextPiece> pieces = RecordingTextPiece::pieces({text}, editor.cut());
         if (!pieces.empty())
@@ -141,7 +141,7 @@ double recording(const RecordingEditorModel& editor)
 bool changeTexts(RecordingEditorModel& editor, bool live, const std::optional<QUuid>& typing,
                  const std::function<std::optional<RecordingTexts>(const RecordingTexts&)>& change)
 {
-    return editor.changeItems(Family::texts, live, typing, [&](const QJsonArray& items) -> std::optional<QJsonArray> {
+    return editor.changeItems(EffectsFamily::texts, live, typing, [&](const QJsonArray& items) -> std::optional<QJsonArray> {
         RecordingTrack stored;
         stored.items = items;
         const std::optional<RecordingTexts> next = change(RecordingTextTrack::read(stored).texts);
@@ -230,7 +230,7 @@ double shownInFull(const RecordingEditorModel& editor, const RecordingTextPiece&
 
 void selectText(RecordingEditorModel& editor, const QUuid& id, const RecordingTextPiece& piece)
 {
-    editor.select(Selection::text, id);
+    editor.select(TextSelection::text, id);
     const double now = editor.playhead();
     if (now < piece.start || now >= piece.end)
         editor.seek(shownInFull(editor, piece));
@@ -357,7 +357,7 @@ void deleteText(RecordingEditorModel& editor, const QUuid& id)
 
 void deleteTextTrack(RecordingEditorModel& editor)
 {
-    editor.deleteTrack(Family::texts);
+    editor.deleteTrack(EffectsFamily::texts);
 }
 
 // ---- Cards ----

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Look = RecordingTextLook;
+using PictureLook = RecordingTextLook;
 
 struct Sizes {
     double outline = 0;
@@ -32,11 +32,11 @@ struct Sizes {
 
 Sizes sizesOf(const RecordingTextLayout& layout)
 {
-    const Look& look = layout.look;
+    const PictureLook& look = layout.look;
     const double f = layout.fontSize;
     Sizes s;
     s.outline = look.outline * 0.12 * f;
-    s.arrow = Look::hasArrow(look.background) && look.arrow != Look::Arrow::none ? 0.45 * f : 0;
+    s.arrow = PictureLook::hasArrow(look.background) && look.arrow != PictureLook::Arrow::none ? 0.45 * f : 0;
     if (look.shadow > 0) {
         s.shadowBlur = (0.16 * look.shadow + 0.04) * f;
         s.shadowOffset = (0.05 * look.shadow + 0.015) * f;
@@ -146,7 +146,7 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
     QImage picture = transparent(s.width, s.height);
     if (picture.isNull())
         return std::nullopt;
-    const Look& look = layout.look;
+    const PictureLook& look = layout.look;
     const double m = s.margin;
     const QRectF inner(m, m, layout.box.width(), layout.box.height());
     const QPointF blockAt(m + layout.inset.width(), m + layout.inset.height());
@@ -169,15 +169,15 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
     QPainter painter(&picture);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QColor background = qColourOf(look.backgroundColour, look.backgroundOpacity);
-    if (look.background == Look::Background::box || look.background == Look::Background::pill) {
-        const double radius = look.background == Look::Background::box
+    if (look.background == PictureLook::Background::box || look.background == PictureLook::Background::pill) {
+        const double radius = look.background == PictureLook::Background::box
                                   ? std::min({0.22 * layout.fontSize, inner.width() / 2, inner.height() / 2})
                                   : std::min(inner.width(), inner.height()) / 2;
         QPainterPath shape;
         shape.setFillRule(Qt::WindingFill);
         shape.addRoundedRect(inner, radius, radius);
         if (s.arrow > 0) {
-            const bool across = look.arrow == Look::Arrow::down || look.arrow == Look::Arrow::up;
+            const bool across = look.arrow == PictureLook::Arrow::down || look.arrow == PictureLook::Arrow::up;
             const double side = across ? inner.width() : inner.height();
             const double hb = std::min(0.4 * layout.fontSize, (side - 2 * radius) * 0.5);
             if (hb > 0.5) {
@@ -185,23 +185,23 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
                 const QPointF c = inner.center();
                 QPolygonF arrow;
                 switch (look.arrow) {
-                case Look::Arrow::down:
+                case PictureLook::Arrow::down:
                     arrow << QPointF(c.x() - hb, inner.bottom()) << QPointF(c.x(), inner.bottom() + a)
                           << QPointF(c.x() + hb, inner.bottom());
                     break;
-                case Look::Arrow::up:
+                case PictureLook::Arrow::up:
                     arrow << QPointF(c.x() - hb, inner.top()) << QPointF(c.x(), inner.top() - a)
                           << QPointF(c.x() + hb, inner.top());
                     break;
-                case Look::Arrow::left:
+                case PictureLook::Arrow::left:
                     arrow << QPointF(inner.left(), c.y() - hb) << QPointF(inner.left() - a, c.y())
                           << QPointF(inner.left(), c.y() + hb);
                     break;
-                case Look::Arrow::right:
+                case PictureLook::Arrow::right:
                     arrow << QPointF(inner.right(), c.y() - hb) << QPointF(inner.right() + a, c.y())
                           << QPointF(inner.right(), c.y() + hb);
                     break;
-                case Look::Arrow::none:
+                case PictureLook::Arrow::none:
                     break;
                 }
                 if (!arrow.isEmpty()) {
@@ -213,7 +213,7 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
             }
         }
         painter.fillPath(shape, background);
-    } else if (look.background == Look::Background::marker) {
+    } else if (look.background == PictureLook::Background::marker) {
         for (const Shown& shown : lines) {
             const double f = shown.line->fontSize;
             const QRectF bar(blockAt.x() + shown.line->origin.x() - 0.14 * f,
@@ -239,7 +239,7 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
         onto.setPen(shown.line->colour);
         onto.drawText(baseline(shown), shown.text);
     };
-    if (look.fill == Look::Fill::colour) {
+    if (look.fill == PictureLook::Fill::colour) {
         for (const Shown& shown : lines)
             letters(painter, shown);
     } else {
