@@ -225,4 +225,55 @@ void lookUp(QImage& picture, const Tables& tables)
     });
 }
 
+Cube::Cube(int size, const float* entries) : size_(std::max(size, 2))
+{
+    const std::size_t count = std::size_t(size_) * std::size_t(size_) * std::size_t(size_);
+    table_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float v = size >= 2 && entries ? entries[i * 4 + c] : 0.0f;
+            table_[i][c] = std::uint16_t(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 4080.0f));
+        }
+    for (int v = 0; v < 256; ++v) {
+        const double at = double(v) * double(size_ - 1) / 255.0;
+        const int lower = std::min(int(at), size_ - 2);
+        step_[std::size_t(v)] = std::uint16_t(lower);
+        weight_[std::size_t(v)] = std::uint16_t(std::lround((at - lower) * 256.0));
+    }
+}
+
+void lookUp(QImage& picture, const Cube& cube)
+{
+    const auto* table = cube.table_.data();
+    const int n = cube.size_;
+    const std::size_t dg = std::size_t(n), db = std::size_t(n) * std::size_t(n);
+    const auto lerp = [](int a, int b, int w) { return a + (((b - a) * w) >> 8); };
+    eachPixel(picture, [&](QRgb pixel) {
+        const int a = kernelAlpha(pixel);
+        if (a == 0)
+            return pixel;
+        int r = kernelRed(pixel), g = kernelGreen(pixel), b = kernelBlue(pixel);
+        if (a < 255) {
+            r = std::min(255, (r * 255 + a / 2) / a);
+            g = std::min(255, (g * 255 + a / 2) / a);
+            b = std::min(255, (b * 255 + a / 2) / a);
+        }
+        const int wr = cube.weight_[std::size_t(r)], wg = cube.weight_[std::size_t(g)],
+                  wb = cube.weight_[std::size_t(b)];
+        const auto* c000 = table + (cube.step_[std::size_t(b)] * db + cube.step_[std::size_t(g)] * dg +
+                                    cube.step_[std::size_t(r)]);
+        const auto* c010 = c000 + dg;
+        const auto* c001 = c000 + db;
+        const auto* c011 = c001 + dg;
+        int out[3];
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int x00 = lerp(c000[0][c], c000[1][c], wr), x10 = lerp(c010[0][c], c010[1][c], wr);
+            const int x01 = lerp(c001[0][c], c001[1][c], wr), x11 = lerp(c011[0][c], c011[1][c], wr);
+            const int v = lerp(lerp(x00, x10, wg), lerp(x01, x11, wg), wb);
+            out[c] = a == 255 ? (v + 8) >> 4 : (((v + 8) >> 4) * a + 127) / 255;
+        }
+        return kernelPack(a, out[0], out[1], out[2]);
+    });
+}
+
 } // namespace RecordingKernels
