@@ -5,6 +5,7 @@
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
@@ -100,6 +101,8 @@ RecordingEditorController::RecordingEditorController()
     });
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
+    RecordingEditorPanels::setLooksMenu(
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -1,7 +1,5 @@
 #include "editor/composition/recording_scene.h"
 #include "editor/composition/recording_scene_families.h"
-#include "editor/tracks/camera/recording_camera_painter.h"
-#include "editor/tracks/canvas/recording_canvas_render.h"
 #include "editor/tracks/looks/recording_look_render.h"
 
 #include <QJsonObject>
@@ -217,32 +215,26 @@ TEST(RecordingColourGrade, TheSceneGradesTheRecordingAndTheCamera)
     canvas.colour = {0, 0, 1, 1};
     canvas.padding = 0.1;
     canvas.colourLook.saturation = -1;
-    const RecordingEffects effects;
-    const RecordingSceneBuild build{canvas, effects, QSizeF(100, 100), 1, QString(), QSize(125, 125), true, false};
+    RecordingEffects effects;
+    effects.camera = QJsonObject{{"shown", true}, {"position", "topLeft"}, {"size", 0.3}, {"shape", "square"}};
+    const RecordingSceneBuild build{canvas, effects, QSizeF(100, 100), 1, QString(), QSize(125, 125), true, true};
     RecordingScene scene;
     scene.sourceSize = QSizeF(100, 100);
     for (const auto& family : RecordingSceneFamilies::all())
         family->install(scene, build);
-    ASSERT_TRUE(scene.look);
-    ASSERT_TRUE(scene.canvas);
+    ASSERT_TRUE(scene.look && scene.canvas && scene.camera);
+    scene.bubble = true;
 
     QImage red(100, 100, QImage::Format_ARGB32_Premultiplied);
     red.fill(qRgb(255, 0, 0));
-    const QImage shown = scene.shown(red, 0, false, 1);
-    const QImage composed = scene.composed(shown, 0, 1, QImage());
-    const QRgb middle = composed.pixel(62, 62), edge = composed.pixel(2, 2);
-    EXPECT_EQ(qRed(middle), qGreen(middle));
-    EXPECT_NEAR(qRed(middle), 54, 2);
-    EXPECT_EQ(edge, qRgb(0, 0, 255));
-
-    scene.camera = std::make_shared<const RecordingCameraPainter>(
-        QJsonObject{{"shown", true}, {"position", "topLeft"}, {"size", 0.3}, {"shape", "square"}}, QSize(125, 125),
-        1, nullptr);
-    scene.bubble = true;
     QImage green(40, 40, QImage::Format_ARGB32_Premultiplied);
     green.fill(qRgb(0, 255, 0));
-    const QPoint inside = scene.camera->rect(0).center().toPoint();
-    const QRgb camera = scene.composed(shown, 0, 1, green).pixel(inside);
+    const QImage composed = scene.composed(scene.shown(red, 0, false, 1), 0, 1, green);
+    const QRgb middle = composed.pixel(90, 90), edge = composed.pixel(2, 120);
+    EXPECT_EQ(qRed(middle), qGreen(middle));
+    EXPECT_NEAR(qRed(middle), 54, 2); // the luma of red
+    EXPECT_EQ(edge, qRgb(0, 0, 255));
+    const QRgb camera = composed.pixel(scene.camera->rect(0).center().toPoint());
     EXPECT_EQ(qRed(camera), qGreen(camera));
     EXPECT_NEAR(qGreen(camera), 182, 2); // the luma of green
 }
