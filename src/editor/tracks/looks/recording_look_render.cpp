@@ -1,5 +1,9 @@
 #include "editor/tracks/looks/recording_look_render.h"
 
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -314,3 +318,94 @@ void RecordingColourGrade::grained(QImage& picture, long long frame) const
         }
     }
 }
+
+namespace RecordingLookSwatches {
+
+namespace {
+
+QColor ofUnits(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+
+// The sample scene, drawn top down (the rectangles are those of a y-up drawing, flipped).
+QImage scene()
+{
+    QImage picture(144, 80, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const auto flipped = [](double x, double y, double w, double h) { return QRectF(x, 80 - y - h, w, h); };
+    QLinearGradient sky(0, 0, 0, 52);
+    sky.setColorAt(0, ofUnits(0.36, 0.58, 0.92));
+    sky.setColorAt(1, ofUnits(0.98, 0.86, 0.7));
+    painter.fillRect(picture.rect(), sky);
+    painter.setBrush(ofUnits(1, 0.8, 0.32));
+    painter.drawEllipse(flipped(98, 44, 22, 22));
+    painter.setBrush(ofUnits(0.24, 0.58, 0.52));
+    painter.drawEllipse(flipped(-30, -40, 130, 100));
+    painter.setBrush(ofUnits(0.3, 0.66, 0.34));
+    painter.drawEllipse(flipped(50, -56, 140, 100));
+    painter.fillRect(flipped(0, 0, 144, 12), ofUnits(0.2, 0.42, 0.8));
+    painter.fillRect(flipped(0, 0, 52, 80), Qt::white);
+    for (const auto& [y, width] : {std::pair{60, 30}, {48, 38}, {36, 24}, {24, 34}})
+        painter.fillRect(flipped(8, y, width, 4), ofUnits(0.62, 0.63, 0.67));
+    painter.fillRect(flipped(8, 8, 16, 10), ofUnits(0.45, 0.3, 0.98));
+    painter.fillRect(flipped(27, 8, 16, 10), ofUnits(0.93, 0.3, 0.75));
+    return picture;
+}
+
+std::mutex& keptLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QHash<int, QImage>& kept()
+{
+    static QHash<int, QImage> swatches;
+    return swatches;
+}
+
+int byteOf(double x) { return int(std::lround(std::clamp(x, 0.0, 1.0) * 255)); }
+
+} // namespace
+
+QImage swatch(RecordingColourLook::Kind kind)
+{
+    {
+        const std::lock_guard<std::mutex> hold(keptLock());
+        const auto found = kept().constFind(int(kind));
+        if (found != kept().constEnd())
+            return *found;
+    }
+    QImage picture = scene();
+    if (kind != RecordingColourLook::Kind::none) {
+        RecordingColourLook look;
+        look.kind = kind;
+        QHash<QRgb, QRgb> graded;
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                // RGBA bytes in memory; the scene is opaque.
+                const QRgb raw = row[x];
+                auto done = graded.constFind(raw);
+                if (done == graded.constEnd()) {
+                    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&raw);
+                    const RecordingLookMaths::Colour c{bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0};
+                    const RecordingLookMaths::Colour out =
+                        RecordingLookMaths::adjusted(RecordingLookMaths::look(c, kind), look);
+                    QRgb made = raw;
+                    auto* into = reinterpret_cast<std::uint8_t*>(&made);
+                    for (std::size_t i = 0; i < 3; ++i)
+                        into[i] = std::uint8_t(byteOf(out[i]));
+                    done = graded.insert(raw, made);
+                }
+                row[x] = *done;
+            }
+        }
+    }
+    const std::lock_guard<std::mutex> hold(keptLock());
+    kept().insert(int(kind), picture);
+    return picture;
+}
+
+} // namespace RecordingLookSwatches

@@ -69,3 +69,9 @@ private:
     QRectF crop_;
     double rate_ = 30;
 };
+
+// The small sample pictures of the look kinds: a scene of sky, sun, hills, water and a page,
+// 144 × 80 pixels, graded by the kind with its sliders at 0. Made once per kind and kept.
+namespace RecordingLookSwatches {
+QImage swatch(RecordingColourLook::Kind kind);
+} // namespace RecordingLookSwatches

@@ -2,7 +2,9 @@
 #include "editor/composition/recording_scene_families.h"
 #include "editor/tracks/looks/recording_look_render.h"
 
+#include <QDir>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -237,6 +239,38 @@ TEST(RecordingColourGrade, TheSceneGradesTheRecordingAndTheCamera)
     const QRgb camera = composed.pixel(scene.camera->rect(0).center().toPoint());
     EXPECT_EQ(qRed(camera), qGreen(camera));
     EXPECT_NEAR(qGreen(camera), 182, 2); // the luma of green
+}
+
+TEST(RecordingLookSwatches, ShowTheSceneGradedByEachKind)
+{
+    const QImage plain = RecordingLookSwatches::swatch(Kind::none);
+    ASSERT_EQ(plain.size(), QSize(144, 80));
+    EXPECT_EQ(plain.pixel(4, 40), qRgb(255, 255, 255));                          // the page
+    EXPECT_EQ(plain.pixel(100, 75), QColor::fromRgbF(0.2f, 0.42f, 0.8f).rgb());   // the water
+    EXPECT_EQ(plain.pixel(12, 66), QColor::fromRgbF(0.45f, 0.3f, 0.98f).rgb());   // a button
+    const QImage grey = RecordingLookSwatches::swatch(Kind::blackAndWhite);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 144; ++x) {
+            const QRgb p = grey.pixel(x, y);
+            ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << ", " << y;
+        }
+    const QImage warm = RecordingLookSwatches::swatch(Kind::warm);
+    EXPECT_NE(warm, plain);
+    const QColor water = warm.pixelColor(100, 75);
+    const Colour want = RecordingLookMaths::look({0.2, 0.42, 0.8}, Kind::warm);
+    EXPECT_NEAR(water.red(), want[0] * 255, 1);
+    EXPECT_NEAR(water.blue(), want[2] * 255, 1);
+    EXPECT_EQ(RecordingLookSwatches::swatch(Kind::warm).cacheKey(), warm.cacheKey());
+
+    // Every kind side by side, to look at.
+    QImage strip(9 * 148, 80, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    for (int i = 0; i < 9; ++i)
+        painter.drawImage(i * 148, 0, RecordingLookSwatches::swatch(Kind(i)));
+    painter.end();
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    strip.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/look-swatches.png"));
 }
 
 } // namespace look_render_test
