@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,6 +115,17 @@ void RecordingLooksMenu::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void RecordingLooksMenu::paintEvent(QPaintEvent*)
+{
+    // A popover of its own: the window's colour inside a thin outline.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    QColor outline = palette().color(QPalette::WindowText);
+    outline.setAlphaF(0.25);
+    painter.setPen(outline);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void RecordingLooksMenu::turnTo(Page page, const std::optional<QUuid>& look)
