@@ -229,11 +229,15 @@ Cube::Cube(int size, const float* entries) : size_(std::max(size, 2))
 {
     const std::size_t count = std::size_t(size_) * std::size_t(size_) * std::size_t(size_);
     table_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t packed = 0;
         for (std::size_t c = 0; c < 3; ++c) {
             const float v = size >= 2 && entries ? entries[i * 4 + c] : 0.0f;
-            table_[i][c] = std::uint16_t(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 4080.0f));
+            const auto units = std::uint64_t(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 4080.0f));
+            packed |= units << (21 * c);
         }
+        table_[i] = packed;
+    }
     for (int v = 0; v < 256; ++v) {
         const double at = double(v) * double(size_ - 1) / 255.0;
         const int lower = std::min(int(at), size_ - 2);
@@ -244,10 +248,14 @@ Cube::Cube(int size, const float* entries) : size_(std::max(size, 2))
 
 void lookUp(QImage& picture, const Cube& cube)
 {
-    const auto* table = cube.table_.data();
-    const int n = cube.size_;
-    const std::size_t dg = std::size_t(n), db = std::size_t(n) * std::size_t(n);
-    const auto lerp = [](int a, int b, int w) { return a + (((b - a) * w) >> 8); };
+    const std::uint64_t* table = cube.table_.data();
+    const std::size_t dg = std::size_t(cube.size_), db = dg * dg;
+    // The three channels at once: each lane stays under 2^20 while it is weighed, so no lane
+    // runs into the next.
+    constexpr std::uint64_t lanes = 0xFFFull | (0xFFFull << 21) | (0xFFFull << 42);
+    const auto lerp = [](std::uint64_t a, std::uint64_t b, std::uint64_t w) {
+        return ((a * (256 - w) + b * w) >> 8) & lanes;
+    };
     eachPixel(picture, [&](QRgb pixel) {
         const int a = kernelAlpha(pixel);
         if (a == 0)
@@ -258,19 +266,19 @@ void lookUp(QImage& picture, const Cube& cube)
             g = std::min(255, (g * 255 + a / 2) / a);
             b = std::min(255, (b * 255 + a / 2) / a);
         }
-        const int wr = cube.weight_[std::size_t(r)], wg = cube.weight_[std::size_t(g)],
-                  wb = cube.weight_[std::size_t(b)];
-        const auto* c000 = table + (cube.step_[std::size_t(b)] * db + cube.step_[std::size_t(g)] * dg +
-                                    cube.step_[std::size_t(r)]);
-        const auto* c010 = c000 + dg;
-        const auto* c001 = c000 + db;
-        const auto* c011 = c001 + dg;
+        const std::uint64_t wr = cube.weight_[std::size_t(r)], wg = cube.weight_[std::size_t(g)],
+                            wb = cube.weight_[std::size_t(b)];
+        const std::uint64_t* c000 = table + (cube.step_[std::size_t(b)] * db + cube.step_[std::size_t(g)] * dg +
+                                             cube.step_[std::size_t(r)]);
+        const std::uint64_t* c010 = c000 + dg;
+        const std::uint64_t* c001 = c000 + db;
+        const std::uint64_t* c011 = c001 + dg;
+        const std::uint64_t v = lerp(lerp(lerp(c000[0], c000[1], wr), lerp(c010[0], c010[1], wr), wg),
+                                     lerp(lerp(c001[0], c001[1], wr), lerp(c011[0], c011[1], wr), wg), wb);
         int out[3];
         for (std::size_t c = 0; c < 3; ++c) {
-            const int x00 = lerp(c000[0][c], c000[1][c], wr), x10 = lerp(c010[0][c], c010[1][c], wr);
-            const int x01 = lerp(c001[0][c], c001[1][c], wr), x11 = lerp(c011[0][c], c011[1][c], wr);
-            const int v = lerp(lerp(x00, x10, wg), lerp(x01, x11, wg), wb);
-            out[c] = a == 255 ? (v + 8) >> 4 : (((v + 8) >> 4) * a + 127) / 255;
+            const int byte = int(((v >> (21 * c)) & 0xFFF) + 8) >> 4;
+            out[c] = a == 255 ? byte : (byte * a + 127) / 255;
         }
         return kernelPack(a, out[0], out[1], out[2]);
     });

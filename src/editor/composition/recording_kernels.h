@@ -49,7 +49,8 @@ public:
 private:
     friend void lookUp(QImage& picture, const Cube& cube);
     int size_ = 0;
-    std::vector<std::array<std::uint16_t, 4>> table_; // red, green, blue in 1/16 of a byte step
+    // Red, green and blue in 1/16 of a byte step, in lanes of 21 bits: bits 0, 21 and 42.
+    std::vector<std::uint64_t> table_;
     std::array<std::uint16_t, 256> step_{};           // a byte's lower step
     std::array<std::uint16_t, 256> weight_{};         // and its weight towards the next, 0…256
 };
