@@ -260,19 +260,10 @@ void RecordingLooksMenu::buildForm(const QString& title, const QString& confirm)
         items->addWidget(note(tr("It keeps the canvas, the camera's look, the pointer and the captions' style. Never the crop, "
                                  "the frame's title, texts, masks, images or zooms."),
                               content_));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), content_);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, [this] { turnTo(Page::list); });
     auto* done = new QPushButton(confirm, content_);
-    done->setObjectName(QStringLiteral("confirm"));
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, [this, saving] { saving ? save() : rename(); });
-    buttons->addWidget(cancel);
-    buttons->addWidget(done);
-    items->addLayout(buttons);
+    addButtons(done);
 }
 
 void RecordingLooksMenu::buildDelete()
@@ -288,15 +279,8 @@ void RecordingLooksMenu::buildDelete()
     items->addWidget(note(tr("This can't be undone."), content_));
     if (pageLook_ && model_.looks().forNewRecordings == *pageLook_)
         items->addWidget(note(tr("New Editor recordings will then start with no look."), content_));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), content_);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, [this] { turnTo(Page::list); });
     // No key deletes: only a click on the button.
     auto* remove = new QPushButton(tr("Delete"), content_);
-    remove->setObjectName(QStringLiteral("confirm"));
     remove->setAutoDefault(false);
     remove->setFocusPolicy(Qt::NoFocus);
     remove->setStyleSheet(QStringLiteral("QPushButton { background: #d83b3b; color: white; border-radius: 5px; padding: 4px 12px; }"
@@ -306,9 +290,21 @@ void RecordingLooksMenu::buildDelete()
             model_.deleteLook(*pageLook_);
         turnTo(Page::list);
     });
+    addButtons(remove);
+}
+
+void RecordingLooksMenu::addButtons(QPushButton* confirm)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tr("Cancel"), content_);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, [this] { turnTo(Page::list); });
+    confirm->setObjectName(QStringLiteral("confirm"));
     buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    items->addLayout(buttons);
+    buttons->addWidget(confirm);
+    static_cast<QVBoxLayout*>(content_->layout())->addLayout(buttons);
 }
 
 void RecordingLooksMenu::save()

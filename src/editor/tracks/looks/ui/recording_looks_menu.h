@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 // The popover of the top bar's looks button: the saved looks of the settings, each applied by a
@@ -40,6 +41,8 @@ private:
     void buildList();
     void buildForm(const QString& title, const QString& confirm);
     void buildDelete();
+    // Cancel, then `confirm`, at the end of a form.
+    void addButtons(QPushButton* confirm);
     void addRow(const RecordingLook& look, int index);
     void save();
     void rename();
