@@ -1,6 +1,7 @@
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_model.h"
 #include "platform/sim/sim_desktop.h"
+#include "settings/json_coding.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -199,6 +200,29 @@ TEST_F(EditorLooksTest, LooksAreNamedApartRenamedAndDeletedWithTheirPictures)
     to_->deleteLook(blank);
     EXPECT_EQ(keptPictures().size(), 1);
     EXPECT_FALSE(to_->canUndo());
+}
+
+TEST_F(EditorLooksTest, SavedLooksComeBackFromTheSettingsFileAsTheyWere)
+{
+    const QUuid id = *from_->saveLook("Round");
+    stored_ = RecordingLookEdits::useForNewRecordings(stored_, id);
+    const QJsonValue written = encodeJson(stored_);
+    EXPECT_TRUE(written.toObject().value("saved").toArray().at(0).toObject().value("canvas").isObject());
+    const std::optional<RecordingLookLibrary> read = decodeJson<RecordingLookLibrary>(written);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, stored_);
+    const std::optional<RecordingLook> look = RecordingLook::fromJson(read->saved.front());
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->id, id);
+    EXPECT_EQ(look->toJson(), stored_.saved.front());
+    // The canvas reads back as it was saved, cleaned.
+    RecordingCanvas saved = from_->canvas().cleaned();
+    saved.crop.reset();
+    saved.frame.title.clear();
+    saved.frame.address.clear();
+    saved.wallpaperFile.reset();
+    saved.imageFile = RecordingCanvas::fromJson(look->canvas).imageFile;
+    EXPECT_EQ(RecordingCanvas::fromJson(look->canvas), saved);
 }
 
 } // namespace editor_looks_test
