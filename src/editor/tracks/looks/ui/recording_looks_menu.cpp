@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +41,24 @@ QLabel* note(const QString& text, QWidget* parent)
     label->setFont(font);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+// The text with a break allowed between any two characters, so a long name without spaces
+// still wraps in a title.
+QString breakable(const QString& text)
+{
+    QString out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start)
+            end = text.size();
+        if (start > 0)
+            out += QChar(0x200B);
+        out += text.mid(start, end - start);
+        start = end;
+    }
+    return out;
 }
 
 // A small symbol button: the accent colour when on, the secondary colour when off.
@@ -275,7 +294,9 @@ void RecordingLooksMenu::buildDelete()
             name = look.name;
             break;
         }
-    items->addWidget(headline(tr("Delete the look “%1”?").arg(name), content_));
+    QLabel* title = headline(tr("Delete the look “%1”?").arg(breakable(name)), content_);
+    title->setObjectName(QStringLiteral("deleteTitle"));
+    items->addWidget(title);
     items->addWidget(note(tr("This can't be undone."), content_));
     if (pageLook_ && model_.looks().forNewRecordings == *pageLook_)
         items->addWidget(note(tr("New Editor recordings will then start with no look."), content_));

@@ -168,10 +168,17 @@ TEST_F(LooksMenuTest, RenamingStartsFromTheNameAndApplyingKeepsTheList)
     EXPECT_EQ(names().front(), "New");
     EXPECT_EQ(menu_->page(), Page::list);
 
-    // A long name is cut to one line with an ellipsis.
+    // A long name is cut to one line with an ellipsis, and wraps in the delete page's title.
     QAbstractButton* longName = child("apply-1");
     ASSERT_TRUE(longName);
     EXPECT_TRUE(longName->text().endsWith(QChar(0x2026)));
+    click("delete-1");
+    QLabel* title = child<QLabel>("deleteTitle");
+    ASSERT_TRUE(title);
+    EXPECT_LE(title->width(), 272);
+    EXPECT_GT(title->height(), 2 * title->fontMetrics().height());
+    saveShot(*menu_, "looks-menu-delete-long");
+    click("cancel");
 
     model_->changeCanvas(false, [](RecordingCanvas& c) { c.padding = 0.2; });
     click("apply-0");
