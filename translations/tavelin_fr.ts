@@ -366,6 +366,18 @@
         <source>My look</source>
         <translation>Mon style</translation>
     </message>
+    <message>
+        <source>My look %1</source>
+        <translation>Mon style %1</translation>
+    </message>
+    <message>
+        <source>This look&apos;s picture is missing: it was applied without a background.</source>
+        <translation>L&apos;image de ce style est introuvable : il a été appliqué sans arrière-plan.</translation>
+    </message>
+    <message>
+        <source>Your wallpaper can&apos;t be read: the look was applied without a background.</source>
+        <translation>Votre fond d&apos;écran est illisible : le style a été appliqué sans arrière-plan.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingPrefs</name>
@@ -8314,6 +8326,81 @@ Votre rôle</translation>
     <message>
         <source>Choose</source>
         <translation>Choisir</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLooksMenu</name>
+    <message>
+        <source>Looks</source>
+        <translation>Styles</translation>
+    </message>
+    <message>
+        <source>Save this look…</source>
+        <translation>Enregistrer ce style…</translation>
+    </message>
+    <message>
+        <source>Save a look here to use it again in one click, in any project.</source>
+        <translation>Enregistrez un style ici pour le réutiliser en un clic, dans n&apos;importe quel projet.</translation>
+    </message>
+    <message>
+        <source>The look with a star is given to every new Editor recording; click the star again to take it back.</source>
+        <translation>Le style marqué d&apos;une étoile est donné à chaque nouvel enregistrement Éditeur ; cliquez de nouveau sur l&apos;étoile pour le retirer.</translation>
+    </message>
+    <message>
+        <source>Apply this look</source>
+        <translation>Appliquer ce style</translation>
+    </message>
+    <message>
+        <source>Use for new recordings</source>
+        <translation>Utiliser pour les nouveaux enregistrements</translation>
+    </message>
+    <message>
+        <source>Rename this look</source>
+        <translation>Renommer ce style</translation>
+    </message>
+    <message>
+        <source>Delete this look</source>
+        <translation>Supprimer ce style</translation>
+    </message>
+    <message>
+        <source>Save this look</source>
+        <translation>Enregistrer ce style</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>It keeps the canvas, the camera&apos;s look, the pointer and the captions&apos; style. Never the crop, the frame&apos;s title, texts, masks, images or zooms.</source>
+        <translation>Il garde la toile, l&apos;aspect de la caméra, le pointeur et le style des sous-titres. Jamais le recadrage, le titre du cadre, les textes, les masques, les images ni les zooms.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Delete the look “%1”?</source>
+        <translation>Supprimer le style « %1 » ?</translation>
+    </message>
+    <message>
+        <source>This can&apos;t be undone.</source>
+        <translation>Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>New Editor recordings will then start with no look.</source>
+        <translation>Les nouveaux enregistrements Éditeur commenceront alors sans style.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
     </message>
 </context>
 </TS>

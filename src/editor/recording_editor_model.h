@@ -11,6 +11,7 @@
 #include "editor/recording_preview.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_library.h"
+#include "recorder/recording_new_look.h"
 #include "recorder/recording_project.h"
 
 #include <QImage>
@@ -243,6 +244,32 @@ public:
     // The output time at which the overlay has faded in (the middle of a piece too short).
     static double shownInFull(const ImagePiece& piece);
 
+    // Saved looks: a project's canvas, camera, pointer, caption and key overlay looks under a
+    // name, kept in the settings, which every operation reads afresh (so looks saved from
+    // another editor stay) and writes back, then publishes in `looks` for the looks menu.
+    const RecordingLookLibrary& looks() const { return looks_; }
+    void setLooks(const RecordingLookLibrary& library);
+    // The open project's look saved at the end under a unique name (the suggested one for a
+    // blank name), its background picture kept in the look pictures; its id, or none without a
+    // project.
+    std::optional<QUuid> saveLook(const QString& name);
+    // The saved look given to the open project as one undo step, its picture copied into the
+    // package; a background that can't be given is none and said by `lookNotice`.
+    void applyLook(const QUuid& id);
+    void renameLook(const QUuid& id, const QString& name);
+    // The look and its kept picture gone; never the project.
+    void deleteLook(const QUuid& id);
+    // Where the looks are read and written, their pictures kept and a problem said: the
+    // settings, the standard look pictures folder and a toast unless replaced (tests).
+    struct LookServices {
+        std::function<RecordingLookLibrary()> looksSetting;
+        std::function<void(const RecordingLookLibrary&)> saveLooksSetting;
+        std::function<RecordingLookPictures()> lookPictures;
+        std::function<void(const QString&)> lookNotice;
+    };
+    LookServices& lookServices() { return lookServices_; }
+    static LookServices standardLookServices();
+
     // Clips.
     void split(double time);
     void split(int index, double time);
@@ -331,6 +358,7 @@ signals:
     void splitModeChanged();
     void popoverChanged();
     void typingTargetChanged();
+    void looksChanged();
     // A project write ended on the save queue (true: written).
     void saved(bool written);
 
@@ -440,4 +468,7 @@ private:
 
     PictureChooser pictureChooser_;
     std::function<QImage()> wallpaperNow_;
+
+    RecordingLookLibrary looks_;
+    LookServices lookServices_ = standardLookServices();
 };

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -112,7 +115,49 @@ std::optional<QString> RecordingLookPictures::place(const QString& name,
     return RecordingLookApply::copy(picture, project, QStringLiteral("background"));
 }
 
+std::optional<QString> RecordingLookPictures::keep(const QString& picture) const
+{
+    QString extension = QFileInfo(picture).suffix().toLower();
+    if (extension.isEmpty())
+        extension = QStringLiteral("png");
+    const QString name = newLookPictureName(QStringLiteral("look"), extension);
+    QFile source(picture);
+    QString why;
+    if (!QDir().mkpath(folder))
+        why = QStringLiteral("the folder can't be made: ") + folder;
+    // QFile::copy never replaces a file of that name.
+    else if (!source.copy(QDir(folder).filePath(name)))
+        why = source.errorString();
+    if (!why.isEmpty()) {
+        Log::error(QStringLiteral("Looks: the background picture wasn't kept: ") + why);
+        return std::nullopt;
+    }
+    return name;
+}
+
+void RecordingLookPictures::remove(const QString& name) const
+{
+    if (isPlain(name))
+        QFile::remove(QDir(folder).filePath(name));
+}
+
+QString RecordingLookPictures::pathOf(const QString& name) const
+{
+    return isPlain(name) ? QDir(folder).filePath(name) : QString();
+}
+
 namespace RecordingLookApply {
+
+QString text(Problem problem)
+{
+    switch (problem) {
+    case Problem::missingPicture:
+        return QCoreApplication::translate("RecordingLook", "This look's picture is missing: it was applied without a background.");
+    case Problem::unreadableWallpaper:
+        return QCoreApplication::translate("RecordingLook", "Your wallpaper can't be read: the look was applied without a background.");
+    }
+    return {};
+}
 
 std::optional<QString> copy(const QString& picture, const QString& project, const QString& prefix)
 {
@@ -259,3 +304,118 @@ void RecordingNewLook::applyTo(RecordingProject& project, const QString& package
     if (look.keys && project.keysFile)
         setLook("keys", *look.keys);
 }
+
+namespace {
+
+QString pictureOf(const QJsonObject& look)
+{
+    return look.value(QStringLiteral("canvas")).toObject().value(QStringLiteral("imageFile")).toString();
+}
+
+// Names compared as the user sees them: canonically equivalent texts are the same.
+QSet<QString> namesOf(const RecordingLookLibrary& library, const std::optional<QUuid>& except)
+{
+    QSet<QString> names;
+    for (const RecordingLook& look : RecordingLook::saved(library))
+        if (!except || look.id != *except)
+            names.insert(look.name.normalized(QString::NormalizationForm_C));
+    return names;
+}
+
+bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isBlank(const QString& character)
+{
+    const QChar c = character.at(0);
+    return character.size() == 1 && (c == QLatin1Char('\t') || c.category() == QChar::Separator_Space);
+}
+
+} // namespace
+
+namespace RecordingLookEdits {
+
+RecordingLookLibrary deleted(const RecordingLookLibrary& library, const QUuid& id,
+                             const RecordingLookPictures& pictures)
+{
+    RecordingLookLibrary result = library;
+    const std::vector<RecordingLook> looks = RecordingLook::saved(library);
+    const auto gone = std::find_if(looks.begin(), looks.end(), [&id](const RecordingLook& l) { return l.id == id; });
+    if (gone == looks.end())
+        return result;
+    result.saved.clear();
+    QSet<QString> stillNamed;
+    for (const QJsonObject& stored : library.saved) {
+        if (QUuid::fromString(stored.value(QStringLiteral("id")).toString()) == id)
+            continue;
+        result.saved.append(stored);
+        stillNamed.insert(pictureOf(stored));
+    }
+    // A picture that another look names too stays for it.
+    const QString picture = gone->canvas.value(QStringLiteral("imageFile")).toString();
+    if (!picture.isEmpty() && !stillNamed.contains(picture))
+        pictures.remove(picture);
+    if (result.forNewRecordings == id)
+        result.forNewRecordings.reset();
+    return result;
+}
+
+RecordingLookLibrary useForNewRecordings(const RecordingLookLibrary& library, const std::optional<QUuid>& id)
+{
+    RecordingLookLibrary result = library;
+    result.forNewRecordings.reset();
+    if (id)
+        for (const RecordingLook& look : RecordingLook::saved(library))
+            if (look.id == *id)
+                result.forNewRecordings = id;
+    return result;
+}
+
+QString suggestedName(const RecordingLookLibrary& library)
+{
+    const QSet<QString> names = namesOf(library, std::nullopt);
+    for (qint64 n = 1;; ++n) {
+        const QString name = QCoreApplication::translate("RecordingLook", "My look %1").arg(n);
+        if (!names.contains(name.normalized(QString::NormalizationForm_C)))
+            return name;
+    }
+}
+
+QString uniqueName(const QString& given, const RecordingLookLibrary& library, const std::optional<QUuid>& except)
+{
+    // User-perceived characters, a line break (a carriage return with its line feed too) as one
+    // space.
+    QStringList characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, given);
+    for (qsizetype start = 0; start < given.size();) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start)
+            end = given.size();
+        const QString character = given.mid(start, end - start);
+        characters.append(isLineBreak(character.at(0).isHighSurrogate() && character.size() > 1
+                                          ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                          : character.at(0).unicode())
+                              ? QStringLiteral(" ")
+                              : character);
+        start = end;
+    }
+    while (!characters.isEmpty() && isBlank(characters.front()))
+        characters.removeFirst();
+    while (!characters.isEmpty() && isBlank(characters.back()))
+        characters.removeLast();
+    const QString name = characters.mid(0, 80).join(QString());
+    if (name.isEmpty())
+        return suggestedName(library);
+    const QSet<QString> names = namesOf(library, except);
+    if (!names.contains(name.normalized(QString::NormalizationForm_C)))
+        return name;
+    for (qint64 n = 2;; ++n) {
+        const QString numbered = name + QLatin1Char(' ') + QString::number(n);
+        if (!names.contains(numbered.normalized(QString::NormalizationForm_C)))
+            return numbered;
+    }
+}
+
+} // namespace RecordingLookEdits

@@ -55,6 +55,14 @@ struct RecordingLookPictures {
     // Copies the picture `name` of the folder into `project` as "background-XXXXXXXX.ext"; the
     // copy's name, or none for a name that is not plain, a missing picture or a failed copy.
     std::optional<QString> place(const QString& name, const QString& project) const;
+    // Copies the picture file `picture` into the folder (made when missing) as
+    // "look-XXXXXXXX.ext"; the copy's name, or none (logged).
+    std::optional<QString> keep(const QString& picture) const;
+    // Deletes the picture `name` of the folder; nothing for a name that is not plain, and a
+    // failure is not told.
+    void remove(const QString& name) const;
+    // The folder's path of a plain name; empty for any other name.
+    QString pathOf(const QString& name) const;
 };
 
 // Pictures that a look brings into a project.
@@ -68,7 +76,28 @@ std::optional<QString> write(const QImage& picture, const QString& project, cons
 
 // What a look changes in a new project besides its canvas and caption look.
 enum class Parts { canvasAndCaptions, all };
+
+// What can go wrong when a look is given to a project: its picture, or the desktop's, could
+// not be given, and the look was applied without a background.
+enum class Problem { missingPicture, unreadableWallpaper };
+QString text(Problem problem);
 } // namespace RecordingLookApply
+
+// The edits of the saved looks: each takes the library and gives the changed one.
+namespace RecordingLookEdits {
+// Without the look `id`, and without its picture unless another saved look names it too; the
+// mark for new recordings goes with the look.
+RecordingLookLibrary deleted(const RecordingLookLibrary& library, const QUuid& id,
+                             const RecordingLookPictures& pictures);
+// The mark moved to `id`, or taken away for none or an id that no saved look has.
+RecordingLookLibrary useForNewRecordings(const RecordingLookLibrary& library, const std::optional<QUuid>& id);
+// "My look N" for the smallest N that no saved look is named.
+QString suggestedName(const RecordingLookLibrary& library);
+// The name to store: line breaks made spaces, spaces and tabs trimmed from the ends, at most 80
+// characters, the suggested name for nothing left, numbered (" 2", " 3"...) while another look
+// than `except` has it.
+QString uniqueName(const QString& name, const RecordingLookLibrary& library, const std::optional<QUuid>& except);
+} // namespace RecordingLookEdits
 
 // The look that new recordings get: the saved look marked for them, the pictures folder its
 // picture comes from and, for a desktop-picture background, the desktop's picture as it was

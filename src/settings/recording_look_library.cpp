@@ -2,6 +2,8 @@
 
 #include "settings/json_coding.h"
 
+#include <QSet>
+
 QJsonValue Coding<RecordingLookLibrary>::encode(const RecordingLookLibrary& value,
                                                 CodingContext& context)
 {
@@ -14,6 +16,8 @@ QJsonValue Coding<RecordingLookLibrary>::encode(const RecordingLookLibrary& valu
         CodingScope scope(context, QStringLiteral("forNewRecordings"));
         object.insert(QStringLiteral("forNewRecordings"),
                       Coding<QUuid>::encode(*value.forNewRecordings, context));
+    } else {
+        object.insert(QStringLiteral("forNewRecordings"), QJsonValue::Null);
     }
     return object;
 }
@@ -27,26 +31,26 @@ std::optional<RecordingLookLibrary> Coding<RecordingLookLibrary>::decode(const Q
     }
     const QJsonObject object = json.toObject();
     RecordingLookLibrary library;
-    {
-        CodingScope scope(context, QStringLiteral("saved"));
-        const QJsonValue saved = object.value(QStringLiteral("saved"));
-        if (!saved.isUndefined()) {
-            if (!saved.isArray()) {
-                context.fail(QStringLiteral("expected an array"));
-                return std::nullopt;
-            }
-            for (const QJsonValue& look : saved.toArray()) {
-                if (look.isObject())
-                    library.saved.append(look.toObject());
-            }
+    // A damaged look never costs the others: what is not an object is left out, a look without
+    // a readable id gets a new one, and a later look with an id seen before is dropped.
+    QSet<QUuid> seen;
+    for (const QJsonValue& stored : object.value(QStringLiteral("saved")).toArray()) {
+        if (!stored.isObject())
+            continue;
+        QJsonObject look = stored.toObject();
+        QUuid id = QUuid::fromString(look.value(QStringLiteral("id")).toString());
+        if (id.isNull()) {
+            id = QUuid::createUuid();
+            look.insert(QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper());
         }
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        library.saved.append(look);
     }
-    CodingScope scope(context, QStringLiteral("forNewRecordings"));
-    const QJsonValue choice = object.value(QStringLiteral("forNewRecordings"));
-    if (!choice.isUndefined() && !choice.isNull()) {
-        library.forNewRecordings = Coding<QUuid>::decode(choice, context);
-        if (!library.forNewRecordings)
-            return std::nullopt;
-    }
+    // A mark that does not read, or names no saved look, is no mark.
+    const QUuid mark = QUuid::fromString(object.value(QStringLiteral("forNewRecordings")).toString());
+    if (!mark.isNull() && seen.contains(mark))
+        library.forNewRecordings = mark;
     return library;
 }

@@ -17,6 +17,8 @@ struct RecordingLookLibrary {
     friend bool operator==(const RecordingLookLibrary&, const RecordingLookLibrary&) = default;
 };
 
-// {"saved": [...], "forNewRecordings": uuid}; the choice only when made. Reading leaves out
-// the elements of "saved" that are not looks, and a missing "saved" reads as empty.
+// {"saved": [...], "forNewRecordings": uuid or null}. Reading fails only for a value that is not
+// an object: a "saved" that is not a list reads as empty, its elements that are not objects are
+// left out, a look without a readable id is given a new one, a look whose id came before is
+// dropped, and a mark that does not read or names no saved look is none.
 TAVELIN_DECLARE_CODING(RecordingLookLibrary);

@@ -99,6 +99,7 @@ const char* const namedSymbols[] = {
     "moon.circle.fill",
     "moon.fill",
     "pause.fill",
+    "pencil",
     "pencil.tip",
     "person.crop.circle.fill",
     "person.fill",

@@ -182,6 +182,115 @@ TEST_F(LookPicturesTest, CopiesAndWritesPicturesUnderNewNamesOrFailsClearly)
     EXPECT_EQ(projectFiles().size(), 2);
 }
 
+TEST_F(LookPicturesTest, KeepsCopiesUnderLookNamesAndRemovesOnlyPlainNames)
+{
+    RecordingLookPictures deeper{root_.filePath("settings/Look pictures")};
+    const QString jpeg = root_.filePath("holiday.JPG"), bare = root_.filePath("bare");
+    writePicture(jpeg);
+    writePicture(bare);
+    const std::optional<QString> kept = deeper.keep(jpeg);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(QRegularExpression("^look-[0-9A-F]{8}\\.jpg$").match(*kept).hasMatch()) << kept->toStdString();
+    EXPECT_TRUE(QFileInfo::exists(deeper.pathOf(*kept)));
+    EXPECT_TRUE(RecordingLookPictures::isPlain(*kept));
+    const std::optional<QString> plain = deeper.keep(bare);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->endsWith(".png"));
+    EXPECT_FALSE(deeper.keep(root_.filePath("missing.png")));
+
+    writePicture(root_.filePath("settings/outside.png"));
+    for (const char* name : {"", "../outside.png", ".hidden", "look-gone.png"})
+        deeper.remove(QString::fromUtf8(name));
+    EXPECT_TRUE(QFileInfo::exists(root_.filePath("settings/outside.png")));
+    EXPECT_TRUE(deeper.pathOf("../outside.png").isEmpty());
+    deeper.remove(*kept);
+    EXPECT_FALSE(QFileInfo::exists(deeper.pathOf(*kept)));
+    EXPECT_TRUE(QFileInfo::exists(deeper.pathOf(*plain)));
+}
+
+RecordingLookLibrary libraryOf(const QList<QJsonObject>& looks, std::optional<QUuid> mark = std::nullopt)
+{
+    RecordingLookLibrary library;
+    library.saved = looks;
+    library.forNewRecordings = mark;
+    return library;
+}
+
+QJsonObject namedLook(const QUuid& id, const QString& name, const QString& picture = {})
+{
+    QJsonObject canvas{{"background", "image"}};
+    if (!picture.isEmpty())
+        canvas.insert("imageFile", picture);
+    return QJsonObject{{"id", id.toString(QUuid::WithoutBraces)}, {"name", name}, {"canvas", canvas}};
+}
+
+TEST_F(LookPicturesTest, DeletingALookTakesItsMarkAndItsPictureUnlessAnotherLookNamesIt)
+{
+    const QUuid third = QUuid::createUuid();
+    for (const char* name : {"look-11111111.png", "look-22222222.png"})
+        writePicture(QDir(pictures_.folder).filePath(name));
+    const RecordingLookLibrary library = libraryOf({namedLook(firstLookId, "A", "look-11111111.png"),
+                                                    namedLook(secondLookId, "B", "look-11111111.png"),
+                                                    namedLook(third, "C", "look-22222222.png")},
+                                                   firstLookId);
+    const RecordingLookLibrary first = RecordingLookEdits::deleted(library, firstLookId, pictures_);
+    ASSERT_EQ(first.saved.size(), 2);
+    EXPECT_EQ(first.saved.front().value("name").toString(), "B");
+    EXPECT_FALSE(first.forNewRecordings);
+    EXPECT_TRUE(QFileInfo::exists(pictures_.pathOf("look-11111111.png")));
+
+    const RecordingLookLibrary last = RecordingLookEdits::deleted(libraryOf(library.saved, secondLookId), third, pictures_);
+    EXPECT_EQ(last.saved.size(), 2);
+    EXPECT_EQ(last.forNewRecordings, secondLookId);
+    EXPECT_FALSE(QFileInfo::exists(pictures_.pathOf("look-22222222.png")));
+
+    EXPECT_EQ(RecordingLookEdits::deleted(library, QUuid::createUuid(), pictures_), library);
+    EXPECT_EQ(QDir(pictures_.folder).entryList(QDir::Files).size(), 1);
+}
+
+TEST(RecordingLookEdits, TheMarkNamesOnlyASavedLook)
+{
+    const RecordingLookLibrary library = libraryOf({namedLook(firstLookId, "A"), namedLook(secondLookId, "B")});
+    EXPECT_EQ(RecordingLookEdits::useForNewRecordings(library, secondLookId).forNewRecordings, secondLookId);
+    EXPECT_FALSE(RecordingLookEdits::useForNewRecordings(libraryOf(library.saved, firstLookId), std::nullopt)
+                     .forNewRecordings);
+    EXPECT_FALSE(RecordingLookEdits::useForNewRecordings(libraryOf(library.saved, firstLookId), QUuid::createUuid())
+                     .forNewRecordings);
+    EXPECT_EQ(RecordingLookEdits::useForNewRecordings(library, firstLookId).saved, library.saved);
+}
+
+TEST(RecordingLookEdits, NamesAreCleanedAndNumberedAmongTheSavedLooks)
+{
+    const QString hundred = QString(100, QLatin1Char('x'));
+    struct Case {
+        QString given;
+        QStringList saved;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", {"My look 1", "My look 3"}, "My look 2"},
+        {" \t ", {"my look 1"}, "My look 1"},
+        {"Two\nlines", {}, "Two lines"},
+        {"Two\r\nlines\u2028here", {}, "Two lines here"},
+        {"\u00a0 Padded \t", {}, "Padded"},
+        {hundred, {}, hundred.left(80)},
+        {"N", {"N", "N 2"}, "N 3"},
+        {"Caf\u00e9", {"Cafe\u0301"}, "Caf\u00e9 2"},
+        {"e\u0301" + QString(80, QLatin1Char('y')), {}, "e\u0301" + QString(79, QLatin1Char('y'))},
+    };
+    for (const Case& c : cases) {
+        QList<QJsonObject> looks;
+        for (const QString& name : c.saved)
+            looks.append(namedLook(QUuid::createUuid(), name));
+        EXPECT_EQ(RecordingLookEdits::uniqueName(c.given, libraryOf(looks), std::nullopt), c.expected)
+            << c.given.toStdString();
+    }
+    // Renaming a look to its own name keeps it.
+    const RecordingLookLibrary library = libraryOf({namedLook(firstLookId, "N"), namedLook(secondLookId, "N 2")});
+    EXPECT_EQ(RecordingLookEdits::uniqueName("N", library, firstLookId), "N");
+    EXPECT_EQ(RecordingLookEdits::uniqueName("N 2", library, firstLookId), "N 2 2");
+}
+
 // A project of a take with every side recording, and one of a plain movie.
 RecordingProject lookProject(bool withEverything)
 {

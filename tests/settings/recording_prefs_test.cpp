@@ -3,6 +3,9 @@
 #include "settings/recording_prefs.h"
 #include "settings_test_support.h"
 
+#include <QSet>
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,7 +58,7 @@ TEST_F(RecordingPrefsTest, EveryKeyCodes)
                            "mirrorRecording": true, "effect": "strongBlur"})"},
         {"captionWords", R"(["Tavelin"])"},
         {"voiceCleanup", "true"},
-        {"looks", R"({"saved": [{"name": "Look"}],
+        {"looks", R"({"saved": [{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "Look"}],
                       "forNewRecordings": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})"},
     });
     expectEveryKeyRequired<RecordingPrefs>();
@@ -70,7 +73,7 @@ TEST_F(RecordingPrefsTest, EveryKeyCodes)
         {"shortcuts", "[]"},
         {"cameraLook", R"("circle")"},
         {"fps", "29.97"},
-        {"looks.saved", R"({})"},
+        {"looks", R"([])"},
     });
 }
 
@@ -111,15 +114,40 @@ TEST_F(RecordingPrefsTest, CameraLookIsLenient)
     EXPECT_FALSE(decodeJson<RecordingCameraLook>(json("[]")));
 }
 
-TEST_F(RecordingPrefsTest, LookLibraryLeavesOutUnreadableLooks)
+TEST_F(RecordingPrefsTest, LookLibraryKeepsWhatReadsOfItsLooks)
 {
-    const std::optional<RecordingLookLibrary> read = decodeJson<RecordingLookLibrary>(
-        json(R"({"saved": [{"name": "A"}, 3, "B", {"name": "C"}]})"));
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->saved.size(), 2);
-    EXPECT_FALSE(read->forNewRecordings);
-    EXPECT_EQ(decodeJson<RecordingLookLibrary>(json("{}")), RecordingLookLibrary());
-    EXPECT_EQ(encodeJson(RecordingLookLibrary()), json(R"({"saved": []})"));
+    struct Case {
+        const char* stored;
+        QStringList names;
+        bool marked;
+    };
+    const QString id = QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    const Case cases[] = {
+        {R"({"saved": [{"name": "A"}, 3, "B", {"name": "C"}]})", {"A", "C"}, false},
+        {R"({"saved": [{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "A"},
+                       {"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "B"}],
+             "forNewRecordings": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})", {"A"}, true},
+        {R"({"saved": [{"name": "A"}], "forNewRecordings": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})", {"A"}, false},
+        {R"({"saved": [{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"}], "forNewRecordings": 7})", {QString()}, false},
+        {R"({"saved": {"name": "A"}})", {}, false},
+        {"{}", {}, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RecordingLookLibrary> read = decodeJson<RecordingLookLibrary>(json(c.stored));
+        ASSERT_TRUE(read) << c.stored;
+        QStringList names;
+        QSet<QString> ids;
+        for (const QJsonObject& look : read->saved) {
+            names.append(look.value("name").toString());
+            ids.insert(look.value("id").toString());
+            EXPECT_FALSE(QUuid::fromString(look.value("id").toString()).isNull()) << c.stored;
+        }
+        EXPECT_EQ(names, c.names) << c.stored;
+        EXPECT_EQ(ids.size(), names.size()) << c.stored;
+        EXPECT_EQ(read->forNewRecordings == QUuid::fromString(id), c.marked) << c.stored;
+    }
+    EXPECT_FALSE(decodeJson<RecordingLookLibrary>(json("[]")));
+    EXPECT_EQ(encodeJson(RecordingLookLibrary()), json(R"({"saved": [], "forNewRecordings": null})"));
 }
 
 TEST_F(RecordingPrefsTest, Defaults)

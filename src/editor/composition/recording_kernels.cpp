@@ -225,4 +225,63 @@ void lookUp(QImage& picture, const Tables& tables)
     });
 }
 
+Cube::Cube(int size, const float* entries) : size_(std::max(size, 2))
+{
+    const std::size_t count = std::size_t(size_) * std::size_t(size_) * std::size_t(size_);
+    table_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t packed = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float v = size >= 2 && entries ? entries[i * 4 + c] : 0.0f;
+            const auto units = std::uint64_t(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 4080.0f));
+            packed |= units << (21 * c);
+        }
+        table_[i] = packed;
+    }
+    for (int v = 0; v < 256; ++v) {
+        const double at = double(v) * double(size_ - 1) / 255.0;
+        const int lower = std::min(int(at), size_ - 2);
+        step_[std::size_t(v)] = std::uint16_t(lower);
+        weight_[std::size_t(v)] = std::uint16_t(std::lround((at - lower) * 256.0));
+    }
+}
+
+void lookUp(QImage& picture, const Cube& cube)
+{
+    const std::uint64_t* table = cube.table_.data();
+    const std::size_t dg = std::size_t(cube.size_), db = dg * dg;
+    // The three channels at once: each lane stays under 2^20 while it is weighed, so no lane
+    // runs into the next.
+    constexpr std::uint64_t lanes = 0xFFFull | (0xFFFull << 21) | (0xFFFull << 42);
+    const auto lerp = [](std::uint64_t a, std::uint64_t b, std::uint64_t w) {
+        return ((a * (256 - w) + b * w) >> 8) & lanes;
+    };
+    eachPixel(picture, [&](QRgb pixel) {
+        const int a = kernelAlpha(pixel);
+        if (a == 0)
+            return pixel;
+        int r = kernelRed(pixel), g = kernelGreen(pixel), b = kernelBlue(pixel);
+        if (a < 255) {
+            r = std::min(255, (r * 255 + a / 2) / a);
+            g = std::min(255, (g * 255 + a / 2) / a);
+            b = std::min(255, (b * 255 + a / 2) / a);
+        }
+        const std::uint64_t wr = cube.weight_[std::size_t(r)], wg = cube.weight_[std::size_t(g)],
+                            wb = cube.weight_[std::size_t(b)];
+        const std::uint64_t* c000 = table + (cube.step_[std::size_t(b)] * db + cube.step_[std::size_t(g)] * dg +
+                                             cube.step_[std::size_t(r)]);
+        const std::uint64_t* c010 = c000 + dg;
+        const std::uint64_t* c001 = c000 + db;
+        const std::uint64_t* c011 = c001 + dg;
+        const std::uint64_t v = lerp(lerp(lerp(c000[0], c000[1], wr), lerp(c010[0], c010[1], wr), wg),
+                                     lerp(lerp(c001[0], c001[1], wr), lerp(c011[0], c011[1], wr), wg), wb);
+        int out[3];
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int byte = int(((v >> (21 * c)) & 0xFFF) + 8) >> 4;
+            out[c] = a == 255 ? byte : (byte * a + 127) / 255;
+        }
+        return kernelPack(a, out[0], out[1], out[2]);
+    });
+}
+
 } // namespace RecordingKernels

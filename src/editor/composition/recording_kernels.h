@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The pixel operations of the editor's compositor that QPainter has no mode for. Every
 // function works on premultiplied ARGB32 pictures (others are converted first) and leaves the
@@ -38,6 +39,23 @@ struct Tables {
     static Tables identity();
 };
 void lookUp(QImage& picture, const Tables& tables);
+// A colour cube: `size` steps per channel of (red, green, blue, alpha) entries 0…1, red
+// varying fastest, then green, then blue, made ready for `lookUp`.
+class Cube {
+public:
+    Cube(int size, const float* entries);
+    int size() const { return size_; }
+
+private:
+    friend void lookUp(QImage& picture, const Cube& cube);
+    int size_ = 0;
+    // Red, green and blue in 1/16 of a byte step, in lanes of 21 bits: bits 0, 21 and 42.
+    std::vector<std::uint64_t> table_;
+    std::array<std::uint16_t, 256> step_{};           // a byte's lower step
+    std::array<std::uint16_t, 256> weight_{};         // and its weight towards the next, 0…256
+};
+// Each unpremultiplied colour taken through the cube, trilinearly between its steps.
+void lookUp(QImage& picture, const Cube& cube);
 
 // Which instructions the row kernels below may use: the widest the processor has, or plain
 // C++ only. Both give the same pixels.

@@ -242,10 +242,14 @@ QImage RecordingScene::zoomed(const QImage& picture, const RecordingZoomPlan& pl
 }
 
 QImage RecordingScene::composed(const QImage& screen, double time, double speed,
-                                const QImage& cameraPicture) const
+                                const QImage& recordedCamera) const
 {
-    if (!camera || cameraPicture.isNull())
+    if (!camera || recordedCamera.isNull())
         return canvas->compose(screen);
+    // The camera is graded like the recording.
+    QImage cameraPicture = recordedCamera;
+    if (look)
+        look->colour(cameraPicture);
 
     RecordingScenePlan::Moment moment =
         layouts ? layouts->moment(time, speed) : RecordingScenePlan::Moment{};

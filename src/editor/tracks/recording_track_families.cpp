@@ -5,6 +5,7 @@
 #include "editor/tracks/camera/recording_camera_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/text/recording_text_family.h"
+#include "editor/tracks/looks/recording_looks_family.h"
 
 #include <mutex>
 
@@ -18,6 +19,7 @@ void install()
         RecordingSceneFamilies::add(recordingCameraFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
+        RecordingSceneFamilies::add(recordingLooksFamily());
     });
 }
 
