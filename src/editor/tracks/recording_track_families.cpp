@@ -1,7 +1,9 @@
 #include "editor/tracks/recording_track_families.h"
 
 #include "editor/composition/recording_scene_families.h"
+#include "editor/recording_track_repairs.h"
 #include "editor/tracks/camera/recording_camera_family.h"
+#include "editor/tracks/captions/recording_caption_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
 
 #include <mutex>
@@ -14,6 +16,8 @@ void install()
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
+        RecordingSceneFamilies::add(recordingCaptionFamily());
+        RecordingTrackRepairs::add(repairCaptions);
     });
 }
 
