@@ -49,15 +49,16 @@ std::optional<QString> repairCaptions(RecordingEditState& state, double recordin
     if (damage != RecordingCaptionTrack::Damage::none)
         return QCoreApplication::translate("RecordingCaptions",
                                            "The captions of this project can't be read, so they're left out.");
-    track.captions = RecordingCaptionEdits::cleaned(track.captions, recording);
-    track.look = track.look.cleaned();
-    const RecordingTrack cleaned = track.toTrack();
-    RecordingTrack& stored = state.effects.captions;
-    // A project without captions keeps its edits as they were.
-    if (stored.items.isEmpty() && stored.more.isEmpty())
+    RecordingCaptionTrack cleaned = track;
+    cleaned.captions = RecordingCaptionEdits::cleaned(track.captions, recording);
+    cleaned.look = track.look.cleaned();
+    // A track already whole keeps its stored form.
+    if (cleaned == track)
         return std::nullopt;
-    stored.items = cleaned.items;
-    for (auto at = cleaned.more.begin(); at != cleaned.more.end(); ++at)
+    const RecordingTrack written = cleaned.toTrack();
+    RecordingTrack& stored = state.effects.captions;
+    stored.items = written.items;
+    for (auto at = written.more.begin(); at != written.more.end(); ++at)
         stored.more.insert(at.key(), at.value());
     return std::nullopt;
 }
