@@ -77,13 +77,18 @@ QJsonObject RecordingCaptionWord::toJson() const
     return {{"text", text}, {"start", numberValue(start)}, {"end", numberValue(end)}};
 }
 
+QStringList RecordingCaption::texts() const
+{
+    QStringList list;
+    list.reserve(qsizetype(words.size()));
+    for (const RecordingCaptionWord& word : words)
+        list.append(word.text);
+    return list;
+}
+
 QString RecordingCaption::text() const
 {
-    QStringList texts;
-    texts.reserve(qsizetype(words.size()));
-    for (const RecordingCaptionWord& word : words)
-        texts.append(word.text);
-    return texts.join(QLatin1Char(' '));
+    return texts().join(QLatin1Char(' '));
 }
 
 std::optional<RecordingCaption> RecordingCaption::fromJson(const QJsonValue& value)

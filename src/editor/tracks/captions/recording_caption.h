@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <array>
@@ -43,7 +44,8 @@ struct RecordingCaption {
 
     bool operator==(const RecordingCaption&) const = default;
 
-    // The texts of the words joined by one space.
+    // The texts of the words, in order, and joined by one space.
+    QStringList texts() const;
     QString text() const;
 
     // "start" and "end" are required; a missing or unreadable "id" gives a new identity.

@@ -68,10 +68,7 @@ RecordingCaptions cleaned(const RecordingCaptions& captions, double recording)
             return !std::isfinite(w.start) || !std::isfinite(w.end);
         });
         if (untimed) {
-            QStringList texts;
-            for (const RecordingCaptionWord& word : caption.words)
-                texts.append(word.text);
-            caption.words = RecordingCaptionWords::spread(texts, caption.start, caption.end);
+            caption.words = RecordingCaptionWords::spread(caption.texts(), caption.start, caption.end);
         }
         std::erase_if(caption.words, [](const RecordingCaptionWord& word) { return word.text.isEmpty(); });
         std::stable_sort(caption.words.begin(), caption.words.end(),

@@ -318,9 +318,7 @@ std::optional<QRectF> RecordingCaptionLayout::blockOf(const RecordingCaption& ca
 {
     if (caption.words.empty())
         return std::nullopt;
-    QStringList words;
-    for (const RecordingCaptionWord& word : caption.words)
-        words.append(word.text);
+    const QStringList words = caption.texts();
     const RecordingCaptionLook look = track.look.cleaned();
     const RecordingCaptionLayout layout =
         RecordingCaptionPictures::layout(words, look, frame, localeOf(track.language));
@@ -529,9 +527,7 @@ void RecordingCaptionsPainter::draw(QImage& canvas, double time, double speed) c
     if (!showing)
         return;
     const RecordingCaption& caption = captions_[showing->index];
-    QStringList words;
-    for (const RecordingCaptionWord& word : caption.words)
-        words.append(word.text);
+    const QStringList words = caption.texts();
     const std::optional<int> lit = look_.highlight ? spoken(showing->index, time) : std::nullopt;
     const std::optional<RecordingCaptionPicture> picture =
         RecordingCaptionPictures::picture(words, look_, frame_, locale_, lit);
@@ -549,9 +545,7 @@ std::optional<QRectF> RecordingCaptionsPainter::box(double time) const
     const std::optional<Shown> showing = shown(time, 1);
     if (!showing)
         return std::nullopt;
-    QStringList words;
-    for (const RecordingCaptionWord& word : captions_[showing->index].words)
-        words.append(word.text);
+    const QStringList words = captions_[showing->index].texts();
     const RecordingCaptionLayout layout = RecordingCaptionPictures::layout(words, look_, frame_, locale_);
     return RecordingCaptionLayout::place(layout.box, look_, frame_);
 }
