@@ -267,24 +267,22 @@ std::optional<std::pair<double, double>> times(QStringView line)
     return std::pair{*start, *end};
 }
 
-// The text without markup tags such as <i> or {\an8}.
+// The text without markup tags such as <i> or {\an8}; a bracket that is never closed stays.
 QString withoutTags(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    QChar closing;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar closing = c == QLatin1Char('<') ? QLatin1Char('>') : c == QLatin1Char('{') ? QLatin1Char('}') : QChar();
         if (!closing.isNull()) {
-            if (c == closing)
-                closing = QChar();
-            continue;
+            const qsizetype end = text.indexOf(closing, i + 1);
+            if (end > i) {
+                i = end;
+                continue;
+            }
         }
-        if (c == QLatin1Char('<'))
-            closing = QLatin1Char('>');
-        else if (c == QLatin1Char('{'))
-            closing = QLatin1Char('}');
-        else
-            out.append(c);
+        out.append(c);
     }
     return out;
 }

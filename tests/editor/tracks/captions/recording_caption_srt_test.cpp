@@ -178,6 +178,10 @@ TEST(RecordingCaptionSRT, HostileFilesReadWithoutHarm)
     ASSERT_TRUE(some);
     ASSERT_EQ(some->size(), 1u);
     EXPECT_EQ(some->front().text, "fine");
+    const std::optional<std::vector<RecordingCaptionSRT::Cue>> open =
+        RecordingCaptionSRT::read("1\n00:00:01,000 --> 00:00:02,000\n1 < 2, {yes\n");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->front().text, "1 < 2, {yes");
     EXPECT_FALSE(RecordingCaptionSRT::read(QByteArray("no captions at all"), &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(RecordingCaptionSRT::read(QByteArray(RecordingCaptionSRT::largestFile + 1, 'a'), &why));
