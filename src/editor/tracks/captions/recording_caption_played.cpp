@@ -15,15 +15,22 @@ namespace {
 constexpr double leastPiece = 0.001;
 constexpr double srtJoint = 0.002;
 
-// The text of a word with its line breaks made spaces, so that no cue holds an empty line.
+// Text as one line of a cue: line breaks made spaces and other control characters dropped, so
+// that no cue holds an empty line, and every "-->" made "->", so that no line of text reads
+// as a cue's times.
 QString oneLine(const QString& text)
 {
-    QString flat = text;
-    for (QChar& c : flat) {
+    QString flat;
+    flat.reserve(text.size());
+    for (QChar c : text) {
         const ushort u = c.unicode();
         if ((u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029)
-            c = QLatin1Char(' ');
+            flat.append(QLatin1Char(' '));
+        else if (c.category() != QChar::Other_Control)
+            flat.append(c);
     }
+    while (flat.contains(QLatin1String("-->")))
+        flat.replace(QLatin1String("-->"), QLatin1String("->"));
     return flat.simplified();
 }
 
@@ -304,7 +311,7 @@ std::optional<std::vector<Cue>> read(const QByteArray& bytes, QString* error)
     QStringList lines;
     auto close = [&] {
         if (open) {
-            const QString joined = withoutTags(lines.join(QLatin1Char(' '))).simplified();
+            const QString joined = oneLine(withoutTags(lines.join(QLatin1Char(' '))));
             if (!joined.isEmpty() && std::isfinite(open->first) && std::isfinite(open->second) &&
                 open->second > open->first)
                 cues.push_back({open->first, open->second, joined});

@@ -116,6 +116,11 @@ TEST(RecordingCaptionSRT, EntriesKeepInsideTheVideoInOrderAndWhole)
     // A word holding line breaks never makes an empty line inside a cue.
     EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(1, 2, {{"one\n\ntwo", 1, 2}})}, cut, 1.0 / 30),
               "1\r\n00:00:01,000 --> 00:00:02,000\r\none two\r\n\r\n");
+    // Nor a line that reads as a cue's times, nor a control character.
+    EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(1, 2, {{"00:00:05,000", 1, 1.2}, {"-->", 1.2, 1.4}, {"00:00:09,000", 1.4, 1.6},
+                                                         {QStringLiteral("a\u0000b\u001a--->"), 1.6, 2}})},
+                                        cut, 1.0 / 30),
+              "1\r\n00:00:01,000 --> 00:00:02,000\r\n00:00:05,000 -> 00:00:09,000 ab->\r\n\r\n");
     // Past the end of the video: cut at its end.
     EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(9, 12, {{"end", 9, 9.5}})}, cut, 1.0 / 30),
               "1\r\n00:00:09,000 --> 00:00:10,000\r\nend\r\n\r\n");
