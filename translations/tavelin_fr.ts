@@ -8403,4 +8403,99 @@ Votre rôle</translation>
         <translation>Supprimer</translation>
     </message>
 </context>
+<context>
+    <name>RecordingCaptions</name>
+    <message>
+        <source>Plain</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>Boxed</source>
+        <translation>Encadré</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>Highlight word</source>
+        <translation>Mot surligné</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>Top middle</source>
+        <translation>En haut au milieu</translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>Middle left</source>
+        <translation>Au milieu à gauche</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Au milieu</translation>
+    </message>
+    <message>
+        <source>Middle right</source>
+        <translation>Au milieu à droite</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>Bottom middle</source>
+        <translation>En bas au milieu</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Your caption</source>
+        <translation>Votre sous-titre</translation>
+    </message>
+    <message>
+        <source>There&apos;s no room for a caption here.</source>
+        <translation>Il n’y a pas de place pour un sous-titre ici.</translation>
+    </message>
+    <message>
+        <source>Put the playhead between two words of the caption to split it there.</source>
+        <translation>Placez la tête de lecture entre deux mots du sous-titre pour le couper à cet endroit.</translation>
+    </message>
+    <message>
+        <source>This file can&apos;t be opened.</source>
+        <translation>Ce fichier ne peut pas être ouvert.</translation>
+    </message>
+    <message>
+        <source>This file is too large for captions.</source>
+        <translation>Ce fichier est trop volumineux pour des sous-titres.</translation>
+    </message>
+    <message>
+        <source>This file holds no captions that can be read.</source>
+        <translation>Ce fichier ne contient aucun sous-titre lisible.</translation>
+    </message>
+    <message>
+        <source>None of these captions fall within the video.</source>
+        <translation>Aucun de ces sous-titres ne tombe dans la vidéo.</translation>
+    </message>
+    <message>
+        <source>The captions of this project can&apos;t be read, so they&apos;re left out.</source>
+        <translation>Les sous-titres de ce projet ne peuvent pas être lus ; ils sont laissés de côté.</translation>
+    </message>
+</context>
 </TS>

@@ -35,4 +35,12 @@ std::vector<std::shared_ptr<const RecordingSceneFamily>> all()
     return all.list;
 }
 
+std::optional<QString> subtitles(const RecordingEffects& effects, const RecordingCut& cut, double frame)
+{
+    for (const std::shared_ptr<const RecordingSceneFamily>& family : all())
+        if (std::optional<QString> text = family->subtitles(effects, cut, frame))
+            return text;
+    return std::nullopt;
+}
+
 } // namespace RecordingSceneFamilies

@@ -2,6 +2,7 @@
 
 #include "editor/composition/recording_composition_media.h"
 #include "editor/composition/recording_compositor.h"
+#include "editor/composition/recording_scene_families.h"
 #include "editor/export/recording_export_order.h"
 #include "editor/recording_editor_model.h"
 #include "editor/composition/recording_playback.h"
@@ -155,11 +156,20 @@ std::optional<RecordingExportJob> job(const RecordingEditorModel& editor, const 
         return std::nullopt;
     const RecordingMedia& media = *editor.media();
     RecordingExportJob job;
-    job.source = source(media, editor.clips(), editor.canvas(), editor.effects());
+    // The captions are burnt in only when asked, and never into sound alone.
+    RecordingEffects effects = editor.effects();
+    if (settings.format == RecordingExportSettings::Format::m4a || !settings.burnCaptions)
+        effects.captions.hidden = true;
+    job.source = source(media, editor.clips(), editor.canvas(), effects);
     job.duration = editor.cut().duration;
     job.canvas = canvasSize(media, editor.canvas());
     job.canvasHasBackground = hasBackground(editor.canvas());
     job.settings = settings;
+    const RecordingEffects& edited = editor.effects();
+    if (!edited.captions.hidden && !edited.captions.items.isEmpty())
+        job.subtitles = [edited, cut = editor.cut()](double frame) {
+            return RecordingSceneFamilies::subtitles(edited, cut, frame).value_or(QString());
+        };
     return job;
 }
 

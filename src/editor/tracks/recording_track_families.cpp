@@ -3,6 +3,7 @@
 #include "editor/composition/recording_scene_families.h"
 #include "editor/recording_track_repairs.h"
 #include "editor/tracks/camera/recording_camera_family.h"
+#include "editor/tracks/captions/recording_caption_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/text/recording_text_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
@@ -20,6 +21,8 @@ void install()
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
         RecordingSceneFamilies::add(recordingLooksFamily());
+        RecordingSceneFamilies::add(recordingCaptionFamily());
+        RecordingTrackRepairs::add(repairCaptions);
     });
 }
 
