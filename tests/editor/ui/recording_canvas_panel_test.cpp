@@ -401,6 +401,22 @@ TEST_F(CanvasPanelTest, TheCanvasBarsFormatMenuIsOneStepAndItsLabelFollowsUndo)
     saveShot(bar, "canvas-bar");
 }
 
+TEST_F(CanvasPanelTest, TheLookTilesShowTheirSamplesGradedByEachLook)
+{
+    // Neither tile is chosen, so no accent colour is on them: only the sample can bring colour.
+    const auto colourful = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(colourful(child("look-1")->grab().toImage()));   // warm
+    EXPECT_FALSE(colourful(child("look-3")->grab().toImage()));  // black and white
+}
+
 TEST_F(CanvasPanelTest, TheColourLookKeepsItsFineControlsOverANewLook)
 {
     EXPECT_FALSE(panel().fineControls());

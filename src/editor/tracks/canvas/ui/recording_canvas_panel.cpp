@@ -4,6 +4,7 @@
 #include "brand/symbols.h"
 #include "editor/tracks/canvas/recording_frame_drawing.h"
 #include "editor/tracks/canvas/ui/recording_frame_words_field.h"
+#include "editor/tracks/looks/recording_look_render.h"
 #include "editor/ui/controls/recording_centred_slider.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
@@ -580,6 +581,8 @@ QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
         Tile* tile = gridTile(grid, n, QStringLiteral("look-%1").arg(n), lookLabel(kind),
                               QStringLiteral("camera.filters"), 54, box);
         ++n;
+        // The kind's sample picture, drawn at half its size so it stays sharp on a dense screen.
+        tile->setPicture(RecordingLookSwatches::swatch(kind));
         lookTiles_.emplace_back(kind, tile);
         // The kind alone: fine adjustments stay on top of the new look.
         connect(tile, &QToolButton::clicked, this, [this, kind] {
