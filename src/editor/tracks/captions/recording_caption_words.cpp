@@ -1,6 +1,6 @@
 #include "editor/tracks/captions/recording_caption_words.h"
 
-#include <QTextBoundaryFinder>
+#include "core/graphemes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,17 +96,6 @@ QString key(const QString& word)
     return kept;
 }
 
-int characters(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 std::vector<RecordingCaptionWord> spread(const QStringList& texts, double from, double to)
 {
     std::vector<RecordingCaptionWord> words;
@@ -115,7 +104,7 @@ std::vector<RecordingCaptionWord> spread(const QStringList& texts, double from, 
     std::vector<double> weights;
     double total = 0;
     for (const QString& text : texts) {
-        weights.push_back(std::max(1, characters(text)));
+        weights.push_back(std::max(1, graphemeCount(text)));
         total += weights.back();
     }
     const double span = std::max(to - from, 0.0);
@@ -267,7 +256,7 @@ int count(const QStringList& words, Line line)
         return 0;
     int total = line.second - line.first - 1;
     for (int i = line.first; i < line.second; ++i)
-        total += RecordingCaptionWords::characters(words.at(i));
+        total += graphemeCount(words.at(i));
     return total;
 }
 

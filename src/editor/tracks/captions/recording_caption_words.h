@@ -30,9 +30,6 @@ std::vector<RecordingCaptionWord> retimed(const std::vector<RecordingCaptionWord
 // `formatted`; always as many as given.
 QStringList punctuated(const QStringList& words, const QString& formatted);
 
-// The number of user-perceived characters of `text`.
-int characters(const QString& text);
-
 } // namespace RecordingCaptionWords
 
 // The lines of a caption: ranges [first, last) of word indices.

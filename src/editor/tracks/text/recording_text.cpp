@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHashFunctions>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -424,17 +423,6 @@ QString recordingTextLines(const QString& content)
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lines.replace(u'\r', u'\n');
     return lines;
-}
-
-int recordingTextCharacters(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 QString RecordingText::firstLine() const

@@ -140,8 +140,6 @@ using RecordingTexts = std::vector<RecordingText>;
 
 // Carriage-return line feeds, then lone carriage returns, made line feeds.
 QString recordingTextLines(const QString& content);
-// The user-perceived characters of `text` (grapheme clusters).
-int recordingTextCharacters(const QString& text);
 
 // The text track of a project, read from its stored form.
 struct RecordingTextTrack {

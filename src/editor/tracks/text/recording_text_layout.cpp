@@ -1,5 +1,6 @@
 #include "editor/tracks/text/recording_text_layout.h"
 
+#include "core/graphemes.h"
 #include "editor/tracks/text/recording_text_fonts.h"
 
 #include <QFontMetricsF>
@@ -77,7 +78,7 @@ RecordingTextLayout::RecordingTextLayout(const QString& content, const Recording
                                ? RecordingTextFonts::font(look.font, std::min(0.0, look.weight), look.roleSize * fontSize)
                                : mainFont;
     const QString normal = recordingTextLines(content);
-    characterCount = recordingTextCharacters(normal);
+    characterCount = graphemeCount(normal);
 
     int start = 0;
     double y = 0;

@@ -1,5 +1,7 @@
 #include "editor/tracks/text/recording_text_moment.h"
 
+#include "core/graphemes.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -95,7 +97,7 @@ void RecordingTextMoment::apply(MomentKind kind, double progress, const QString&
         scale *= 2 - e;
         break;
     case MomentKind::typewriter: {
-        const int n = recordingTextCharacters(recordingTextLines(content));
+        const int n = graphemeCount(recordingTextLines(content));
         show(int(std::ceil(p * n)));
         break;
     }
@@ -105,7 +107,7 @@ void RecordingTextMoment::apply(MomentKind kind, double progress, const QString&
         const int k = int(std::ceil(p * w));
         int count = k >= 1 ? ends[std::size_t(std::min(k, w) - 1)] : 0;
         if (k >= w)
-            count = recordingTextCharacters(recordingTextLines(content));
+            count = graphemeCount(recordingTextLines(content));
         show(count);
         break;
     }

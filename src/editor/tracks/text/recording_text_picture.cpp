@@ -1,5 +1,6 @@
 #include "editor/tracks/text/recording_text_picture.h"
 
+#include "core/graphemes.h"
 #include "editor/composition/recording_kernels.h"
 
 #include <QGlyphRun>
@@ -319,7 +320,7 @@ namespace RecordingTextPictures {
 std::optional<RecordingTextPicture> picture(const RecordingText& text, QSizeF frame, std::optional<int> visible)
 {
     const RecordingTextLook look = text.look.cleaned();
-    const int characters = recordingTextCharacters(recordingTextLines(text.content));
+    const int characters = graphemeCount(recordingTextLines(text.content));
     if (visible)
         visible = *visible >= characters ? std::nullopt : std::optional<int>(std::max(*visible, 0));
     Key key{text.content, look, whole(frame.width()), whole(frame.height()), visible};

@@ -1,4 +1,5 @@
 // CaptionWords split, timed and retimed; lines balanced; recognised words grouped into captions.
+#include "core/graphemes.h"
 #include "editor/tracks/captions/recording_caption_words.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(RecordingCaptionWords, TokensSplitAtEveryBlankAndLineBreak)
     EXPECT_TRUE(RecordingCaptionWords::tokens(QStringLiteral(" \r\n \u2029 ")).isEmpty());
     EXPECT_EQ(RecordingCaptionWords::key(QStringLiteral("Don't!")), "dont");
     EXPECT_EQ(RecordingCaptionWords::key(QStringLiteral("…")), "");
-    EXPECT_EQ(RecordingCaptionWords::characters(QStringLiteral("e\u0301t\u00E9")), 3);
+    EXPECT_EQ(graphemeCount(QStringLiteral("e\u0301t\u00E9")), 3);
 }
 
 TEST(RecordingCaptionWords, SpreadSharesTimeByLength)
