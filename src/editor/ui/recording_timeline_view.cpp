@@ -1,17 +1,28 @@
 #include "editor/ui/recording_timeline_view.h"
 
 #include "brand/symbols.h"
+#include "editor/ui/recording_clip_menu.h"
 #include "editor/ui/recording_clip_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
+#include "editor/ui/recording_transition_editor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPushButton>
 #include <QToolTip>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -30,10 +41,9 @@ constexpr int addCellHeight = 14;
 constexpr int fixedRows = rulerHeight + spacing + clipRowHeight;
 // The whole view without track rows: the rows, the padding and the scroll bar.
 constexpr int bareHeight = 138;
-constexpr double trimGrip = 9;
-constexpr double trimHandlesFrom = 26;
-// A press on a clip that moves less than this far is a click.
+// A press on a clip that moves less than this far is a click; a handle drags at once.
 constexpr double dragFrom = 6;
+constexpr double trimDragFrom = 1;
 // How far the zoom moves for the logarithm of a pinch's magnification.
 constexpr double pinchZoom = 0.6;
 // One wheel notch with Ctrl zooms as a pinch of this magnification.
@@ -41,46 +51,214 @@ constexpr double wheelMagnification = 1.25;
 
 } // namespace
 
+namespace {
+
+// What assistive technologies learn of one clip or marker of the row: its text, place and, for
+// a clip, whether it is selected; a marker can be pressed.
+class ClipRowPartAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ClipRowPartAccessible(RecordingClipRow* row, int part) : row_(row), part_(part) {}
+
+    bool isValid() const override { return row_ && part_ < row_->partCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? row_->partText(part_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = row_->partRect(part_);
+        return QRect(row_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return isValid() && row_->partIsMarker(part_) ? QAccessible::Button : QAccessible::ListItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selected = row_->partSelected(part_);
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && isValid() && row_->partIsMarker(part_)
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            row_->pressPart(part_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<RecordingClipRow> row_;
+    int part_ = 0;
+};
+
+class ClipRowAccessible final : public QAccessibleWidget {
+public:
+    explicit ClipRowAccessible(RecordingClipRow* row) : QAccessibleWidget(row, QAccessible::List) {}
+    ~ClipRowAccessible() override
+    {
+        for (const QAccessible::Id id : parts_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return row()->partCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(parts_.size()) <= index)
+            parts_.push_back(QAccessible::registerAccessibleInterface(
+                new ClipRowPartAccessible(row(), int(parts_.size()))));
+        return QAccessible::accessibleInterface(parts_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < int(parts_.size()) && i < childCount(); ++i)
+            if (QAccessible::accessibleInterface(parts_[size_t(i)]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i)->rect().contains(x, y))
+                return child(i);
+        return nullptr;
+    }
+
+private:
+    RecordingClipRow* row() const { return static_cast<RecordingClipRow*>(widget()); }
+    mutable std::vector<QAccessible::Id> parts_;
+};
+
+QAccessibleInterface* clipRowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingClipRow") && object && object->isWidgetType())
+        return new ClipRowAccessible(static_cast<RecordingClipRow*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(clipRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingClipRow::layOut);
+    setMouseTracking(true);
+    setAccessibleName(tr("Clips"));
+    connect(&model_, &RecordingEditorModel::stateChanged, this, [this] {
+        cancelDrags();
+        layOut();
+    });
     connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &RecordingEditorModel::filmstripChanged, this, qOverload<>(&QWidget::update));
 }
 
+RecordingClipRow::~RecordingClipRow()
+{
+    delete popover_;
+}
+
 void RecordingClipRow::setScale(double pps)
 {
+    if (pps == pps_)
+        return;
     pps_ = pps;
     layOut();
 }
 
+QRectF RecordingClipRow::frame(size_t index) const
+{
+    const RecordingCut::Placed& placed = model_.cut().placed[index];
+    double x = RecordingTimelineScale::x(placed.start, pps_);
+    double w = placed.length * pps_;
+    if (trimming_ && trimming_->index == placed.index) {
+        const double media = model_.media() ? model_.media()->length : 0;
+        const double d = shownTrim(placed, trimming_->edge, trimming_->delta, media) * pps_;
+        if (trimming_->edge == RecordingClipEdits::Edge::end) {
+            w += d;
+        } else {
+            x += d;
+            w -= d;
+        }
+    }
+    return {x, 0, std::max(w, narrowest), double(clipHeight)};
+}
+
 void RecordingClipRow::layOut()
 {
+    const RecordingCut& cut = model_.cut();
     std::vector<QRectF> boxes;
-    for (const RecordingCut::Placed& placed : model_.cut().placed)
-        boxes.emplace_back(RecordingTimelineScale::x(placed.start, pps_), 0, placed.length * pps_, clipHeight);
-    if (boxes == boxes_)
-        return;
+    std::vector<QRectF> markers;
+    for (size_t i = 0; i < cut.placed.size(); ++i) {
+        boxes.push_back(frame(i));
+        if (i + 1 < cut.placed.size())
+            markers.emplace_back(RecordingTimelineScale::x(boundary(cut, i), pps_) - RecordingTransitionMarker::side / 2,
+                                 markerTop, RecordingTransitionMarker::side, RecordingTransitionMarker::side);
+    }
+    // The kinds on the markers and everything else on the clips may have changed with the cut.
     boxes_ = std::move(boxes);
+    markers_ = std::move(markers);
     update();
 }
 
-void RecordingClipRow::paintEvent(QPaintEvent* event)
+void RecordingClipRow::cancelDrags()
 {
-    QPainter painter(this);
-    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
-    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
-        const bool moved = moving_ && moving_->dragging && moving_->index == placed[i].index;
-        const QRectF box = moved ? boxes_[i].translated(moving_->dx, 0) : boxes_[i];
-        if (box.intersects(event->rect()))
-            RecordingClipView::paint(painter, box, placed[i], RecordingClipView::title(placed[i]),
-                                     selected == placed[i].clip.id, model_.filmstrip(), pps_,
-                                     palette().color(QPalette::Window));
-    }
+    if (!press_ && !trimming_)
+        return;
+    press_.reset();
+    trimming_.reset();
+    update();
+}
+
+std::optional<std::pair<QRectF, QRectF>> RecordingClipRow::handles(size_t placed) const
+{
+    if (placed >= boxes_.size() || boxes_[placed].width() < handlesFrom)
+        return std::nullopt;
+    if (const std::optional<Move> moved = moving(); moved && moved->index == model_.cut().placed[placed].index)
+        return std::nullopt;
+    const QRectF& box = boxes_[placed];
+    return std::pair{QRectF(box.left(), box.top(), handleWidth, box.height()),
+                     QRectF(box.right() - handleWidth, box.top(), handleWidth, box.height())};
+}
+
+std::optional<RecordingClipRow::Move> RecordingClipRow::moving() const
+{
+    if (!press_ || !press_->dragging || press_->hit.kind != Hit::Kind::clip ||
+        press_->hit.placed >= model_.cut().placed.size())
+        return std::nullopt;
+    return Move{model_.cut().placed[press_->hit.placed].index, press_->dx};
+}
+
+RecordingTransitionEditor* RecordingClipRow::transitionEditor() const
+{
+    return popover_ ? popover_->findChild<RecordingTransitionEditor*>() : nullptr;
 }
 
 int RecordingClipRow::moveTarget(const RecordingCut& cut, int index, double dx, double pps)
@@ -94,19 +272,125 @@ int RecordingClipRow::moveTarget(const RecordingCut& cut, int index, double dx, 
     }));
 }
 
+double RecordingClipRow::shownTrim(const RecordingCut::Placed& placed, RecordingClipEdits::Edge edge, double delta,
+                                   double recording)
+{
+    const RecordingClip& clip = placed.clip;
+    if (!std::isfinite(delta) || !(clip.speed > 0))
+        return 0;
+    if (edge == RecordingClipEdits::Edge::end) {
+        const double e = std::max(std::min(clip.end + delta * clip.speed, recording), clip.start + 0.1);
+        return (e - clip.end) / clip.speed;
+    }
+    const double s = std::min(std::max(clip.start + delta * clip.speed, 0.0), clip.end - 0.1);
+    return (s - clip.start) / clip.speed;
+}
+
+double RecordingClipRow::boundary(const RecordingCut& cut, size_t index)
+{
+    const RecordingCut::Placed& placed = cut.placed.at(index);
+    const RecordingCut::Placed& next = cut.placed.at(index + 1);
+    if (placed.overlapOut > 0)
+        return (next.start + placed.start + placed.length) / 2;
+    return next.start;
+}
+
+RecordingClipRow::Hit RecordingClipRow::hitAt(QPointF at) const
+{
+    for (size_t i = markers_.size(); i-- > 0;) {
+        const QPointF from = at - markers_[i].center();
+        if (from.x() * from.x() + from.y() * from.y() <= RecordingTransitionMarker::side * RecordingTransitionMarker::side / 4)
+            return {Hit::Kind::marker, i};
+    }
+    if (at.y() < 0 || at.y() >= clipHeight)
+        return {};
+    for (size_t i = boxes_.size(); i-- > 0;)
+        if (const auto pair = handles(i)) {
+            if (pair->second.contains(at))
+                return {Hit::Kind::handle, i, RecordingClipEdits::Edge::end};
+            if (pair->first.contains(at))
+                return {Hit::Kind::handle, i, RecordingClipEdits::Edge::start};
+        }
+    // The selected clip lies over the others, later clips over earlier ones.
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    std::optional<size_t> found;
+    for (size_t i = 0; i < boxes_.size() && i < placed.size(); ++i)
+        if (at.x() >= boxes_[i].left() && at.x() < boxes_[i].right() &&
+            (!found || placed[*found].clip.id != selected))
+            found = i;
+    if (found)
+        return {Hit::Kind::clip, *found};
+    return {};
+}
+
+void RecordingClipRow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    const std::optional<Move> moved = moving();
+    const QColor behind = palette().color(QPalette::Window);
+    const auto draw = [&](size_t i) {
+        QRectF box = boxes_[i];
+        if (moved && moved->index == placed[i].index)
+            box.translate(moved->dx, 0);
+        if (box.intersects(dirty))
+            RecordingClipView::paint(painter, box, placed[i], RecordingClipView::title(placed[i]),
+                                     selected == placed[i].clip.id, model_.filmstrip(), pps_, behind);
+    };
+    // Unselected clips, the selected one over them, the moved one over all.
+    std::optional<size_t> top;
+    std::optional<size_t> chosen;
+    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
+        if (moved && moved->index == placed[i].index)
+            top = i;
+        else if (selected == placed[i].clip.id)
+            chosen = i;
+        else
+            draw(i);
+    }
+    for (const std::optional<size_t>& last : {chosen, top})
+        if (last)
+            draw(*last);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 217));
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (const auto pair = handles(i); pair && boxes_[i].intersects(dirty))
+            for (const QRectF& handle : {pair->first, pair->second}) {
+                const QRectF grip(handle.center() - QPointF(1.5, 10), QSizeF(3, 20));
+                painter.drawRoundedRect(grip, 1.5, 1.5);
+            }
+    for (size_t i = 0; i < markers_.size() && i < placed.size(); ++i)
+        if (markers_[i].intersects(dirty))
+            RecordingTransitionMarker::paint(painter, markers_[i], placed[i].clip.transition.kind, palette());
+}
+
 bool RecordingClipRow::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
-    const double time = RecordingTimelineScale::time(help->pos().x(), pps_);
-    for (const RecordingCut::Placed& placed : model_.cut().placed)
-        if (help->pos().y() < clipHeight && placed.hold(time)) {
-            QToolTip::showText(help->globalPos(), tr("The video stops here while a full-screen card shows"), this);
-            return true;
-        }
-    QToolTip::hideText();
-    event->ignore();
+    const Hit hit = hitAt(help->pos());
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    QString tip;
+    if (hit.kind == Hit::Kind::marker && hit.placed < placed.size()) {
+        tip = RecordingTransitionMarker::toolTip(placed[hit.placed].clip.transition.kind);
+    } else if (hit.kind == Hit::Kind::handle) {
+        tip = hit.edge == RecordingClipEdits::Edge::start ? tr("Drag to trim the start") : tr("Drag to trim the end");
+    } else if (hit.kind == Hit::Kind::clip && hit.placed < placed.size() &&
+               placed[hit.placed].hold(RecordingTimelineScale::time(help->pos().x(), pps_))) {
+        tip = tr("The video stops here while a full-screen card shows");
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
     return true;
 }
 
@@ -115,61 +399,187 @@ void RecordingClipRow::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPointF at = event->position();
-    if (at.y() >= clipHeight)
-        return;
+    const Hit hit = hitAt(at);
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
-        const QRectF& box = boxes_[i];
-        if (at.x() < box.left() || at.x() >= box.right())
-            continue;
-        if (model_.splitMode()) {
-            model_.split(placed[i].index, placed[i].start + std::min(at.x() - box.left(), box.width()) / pps_);
-            return;
-        }
-        if (box.width() >= trimHandlesFrom && (at.x() < box.left() + trimGrip || at.x() >= box.right() - trimGrip)) {
-            const bool start = at.x() < box.left() + trimGrip;
-            trimming_ = Trimming{placed[i].index, start ? RecordingClipEdits::Edge::start : RecordingClipEdits::Edge::end,
-                                 at.x()};
-            return;
-        }
-        model_.select(RecordingEditorModel::Selection::clip, placed[i].clip.id);
-        moving_ = Moving{placed[i].index, at.x()};
+    switch (hit.kind) {
+    case Hit::Kind::none:
+        // Beside the clips; the strip of markers under them takes no such click.
+        if (at.y() < clipHeight)
+            model_.select(RecordingEditorModel::Selection::clip, std::nullopt);
+        return;
+    case Hit::Kind::marker:
+        editTransition(hit.placed);
+        return;
+    case Hit::Kind::handle:
+    case Hit::Kind::clip:
+        break;
+    }
+    if (model_.splitMode()) {
+        const QRectF& box = boxes_[hit.placed];
+        model_.split(placed[hit.placed].index,
+                     placed[hit.placed].start + std::clamp(at.x() - box.left(), 0.0, box.width()) / pps_);
         return;
     }
-    model_.select(RecordingEditorModel::Selection::clip, std::nullopt);
+    if (hit.kind == Hit::Kind::clip)
+        model_.select(RecordingEditorModel::Selection::clip, placed[hit.placed].clip.id);
+    press_ = Press{hit, event->globalPosition()};
+}
+
+void RecordingClipRow::updateBox(size_t index, const QRectF& before)
+{
+    // The box with its handles, before and after; a little more for the outline's antialiasing.
+    update(before.united(boxes_[index]).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
 
 void RecordingClipRow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!moving_ || !(event->buttons() & Qt::LeftButton))
+    if (!press_ || !(event->buttons() & Qt::LeftButton)) {
+        const Hit hit = hitAt(event->position());
+        if (hit.kind == Hit::Kind::handle)
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
         return;
-    moving_->dx = event->position().x() - moving_->fromX;
-    moving_->dragging = moving_->dragging || std::abs(moving_->dx) >= dragFrom;
-    if (moving_->dragging)
-        update();
+    }
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (press_->hit.placed >= placed.size())
+        return;
+    press_->dx = event->globalPosition().x() - press_->from.x();
+    const bool trim = press_->hit.kind == Hit::Kind::handle;
+    press_->dragging = press_->dragging || std::abs(press_->dx) >= (trim ? trimDragFrom : dragFrom);
+    if (!press_->dragging)
+        return;
+    const size_t i = press_->hit.placed;
+    const QRectF before = boxes_[i];
+    if (trim) {
+        trimming_ = Trim{placed[i].index, press_->hit.edge, press_->dx / pps_};
+        boxes_[i] = frame(i);
+        updateBox(i, before);
+        return;
+    }
+    // Dragging an unselected clip selects it; the moved clip follows the pointer over the others.
+    if (model_.selected(RecordingEditorModel::Selection::clip) != placed[i].clip.id)
+        model_.select(RecordingEditorModel::Selection::clip, placed[i].clip.id);
+    update();
 }
 
 void RecordingClipRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !press_)
         return;
-    if (moving_) {
-        const Moving moved = *moving_;
-        moving_.reset();
-        if (!moved.dragging)
-            return;
-        update();
-        const double dx = event->position().x() - moved.fromX;
-        model_.apply(RecordingClipEdits::move(model_.clips(), moved.index, moveTarget(model_.cut(), moved.index, dx, pps_)));
+    const Press press = *press_;
+    press_.reset();
+    trimming_.reset();
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    const double dx = event->globalPosition().x() - press.from.x();
+    const bool trim = press.hit.kind == Hit::Kind::handle;
+    if (!(press.dragging || std::abs(dx) >= (trim ? trimDragFrom : dragFrom)) || press.hit.placed >= placed.size())
+        return;
+    const int index = placed[press.hit.placed].index;
+    if (trim) {
+        const QRectF before = boxes_[press.hit.placed];
+        boxes_[press.hit.placed] = frame(press.hit.placed);
+        updateBox(press.hit.placed, before);
+        model_.trim(index, press.hit.edge, dx / pps_);
         return;
     }
-    if (!trimming_)
+    update();
+    model_.apply(RecordingClipEdits::move(model_.clips(), index, moveTarget(model_.cut(), index, dx, pps_)));
+}
+
+void RecordingClipRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    const Hit hit = hitAt(event->pos());
+    if (hit.kind != Hit::Kind::clip && hit.kind != Hit::Kind::handle)
         return;
-    const Trimming trimming = *trimming_;
-    trimming_.reset();
-    const double dx = event->position().x() - trimming.fromX;
-    if (dx != 0)
-        model_.trim(trimming.index, trimming.edge, dx / pps_);
+    openMenu(hit.placed, event->globalPos());
+}
+
+RecordingClipMenu* RecordingClipRow::openMenu(size_t index, QPoint at)
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (index >= placed.size())
+        return nullptr;
+    const QUuid id = placed[index].clip.id;
+    auto* menu = new RecordingClipMenu(model_, placed[index].index, [this, id] { emit renameRequested(id); }, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+    return menu;
+}
+
+void RecordingClipRow::editTransition(size_t index)
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (index + 1 >= placed.size() || index >= markers_.size())
+        return;
+    delete popover_;
+    const QUuid id = placed[index].clip.id;
+    editingTransition_ = id;
+    // A popup under the marker, made afresh each time; a click outside closes it.
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RecordingTransitionEditor(placed[index].clip.transition, [this, id](const RecordingTransition& chosen) {
+        RecordingClips clips = model_.clips();
+        const auto clip = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == id; });
+        if (clip == clips.end())
+            return;
+        clip->transition = chosen;
+        model_.apply(clips);
+    }, popover));
+    connect(popover, &QObject::destroyed, this, [this, id] {
+        if (editingTransition_ == id)
+            editingTransition_.reset();
+    });
+    popover_ = popover;
+    popover->adjustSize();
+    const QRect marker = markers_[index].toAlignedRect();
+    const QPoint under = mapToGlobal(QPoint(marker.center().x(), marker.bottom() + 1));
+    popover->move(under.x() - popover->width() / 2, under.y() + 4);
+    popover->show();
+}
+
+int RecordingClipRow::partCount() const
+{
+    return int(boxes_.size() + markers_.size());
+}
+
+bool RecordingClipRow::partIsMarker(int part) const
+{
+    return part >= int(boxes_.size());
+}
+
+QString RecordingClipRow::partText(int part) const
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (part < 0 || part >= partCount() || placed.size() != boxes_.size())
+        return {};
+    if (partIsMarker(part))
+        return RecordingTransitionMarker::accessibleText(placed[size_t(part) - boxes_.size()].clip.transition.kind);
+    const RecordingCut::Placed& clip = placed[size_t(part)];
+    return RecordingClipView::accessibleText(RecordingClipView::title(clip), clip.length);
+}
+
+QRect RecordingClipRow::partRect(int part) const
+{
+    if (part < 0 || part >= partCount())
+        return {};
+    return (partIsMarker(part) ? markers_[size_t(part) - boxes_.size()] : boxes_[size_t(part)]).toAlignedRect();
+}
+
+bool RecordingClipRow::partSelected(int part) const
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    return part >= 0 && size_t(part) < boxes_.size() && size_t(part) < placed.size() &&
+           model_.selected(RecordingEditorModel::Selection::clip) == placed[size_t(part)].clip.id;
+}
+
+void RecordingClipRow::pressPart(int part)
+{
+    if (partIsMarker(part))
+        editTransition(size_t(part) - boxes_.size());
 }
 
 RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidget* parent)
@@ -217,6 +627,7 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     scroll_->setWidget(content_);
     scroll_->viewport()->installEventFilter(this);
 
+    connect(clips_, &RecordingClipRow::renameRequested, this, &RecordingTimelineView::startRenaming);
     connect(ruler_, &RecordingRuler::scrubbed, &model_, &RecordingEditorModel::scrub);
     connect(ruler_, &RecordingRuler::scrubEnded, &model_, &RecordingEditorModel::endScrub);
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingTimelineView::followRows);
@@ -354,6 +765,55 @@ bool RecordingTimelineView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+void RecordingTimelineView::startRenaming(const QUuid& clip)
+{
+    const RecordingClips& clips = model_.clips();
+    const auto found = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == clip; });
+    if (found == clips.end())
+        return;
+    delete alert_;
+    renameText_ = found->name.value_or(QString());
+    renaming_ = clip;
+
+    auto* alert = new QDialog(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setWindowTitle(tr("Rename the clip"));
+    auto* column = new QVBoxLayout(alert);
+    auto* title = new QLabel(tr("Rename the clip"), alert);
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto* field = new QLineEdit(renameText_, alert);
+    field->setPlaceholderText(tr("Name"));
+    field->selectAll();
+    column->addWidget(field);
+    auto* buttons = new QDialogButtonBox(alert);
+    QPushButton* rename = buttons->addButton(tr("Rename"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    rename->setDefault(true);
+    column->addWidget(buttons);
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { renameText_ = text; });
+    connect(buttons, &QDialogButtonBox::accepted, alert, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, alert, &QDialog::reject);
+    connect(alert, &QDialog::accepted, this, [this] {
+        RecordingClips clips = model_.clips();
+        const auto named = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == renaming_; });
+        if (named == clips.end())
+            return;
+        const QString name = renameText_.trimmed();
+        named->name = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        renaming_.reset();
+        model_.apply(clips);
+    });
+    // Either answer, or any other way the alert goes, ends the renaming.
+    connect(alert, &QDialog::finished, this, [this] { renaming_.reset(); });
+    alert_ = alert;
+    alert->open();
+    field->setFocus();
 }
 
 bool RecordingTimelineView::offered(size_t row) const
