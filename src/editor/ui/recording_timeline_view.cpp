@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QToolTip>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -44,6 +45,14 @@ constexpr int bareHeight = 138;
 // A press on a clip that moves less than this far is a click; a handle drags at once.
 constexpr double dragFrom = 6;
 constexpr double trimDragFrom = 1;
+// How far past its box a clip's handles and outline reach.
+constexpr double trimReach = 2;
+// Clips up to this wide keep their drawing between paints; as many drawings as this are kept
+// at most beyond those just shown.
+constexpr double maxCachedWidth = 2048;
+constexpr int keptDrawings = 64;
+// The strip of markers is drawn in pieces this wide.
+constexpr int stripTile = 512;
 // How far the zoom moves for the logarithm of a pinch's magnification.
 constexpr double pinchZoom = 0.6;
 // One wheel notch with Ctrl zooms as a pinch of this magnification.
@@ -158,6 +167,27 @@ QAccessibleInterface* clipRowAccessible(const QString& className, QObject* objec
     return nullptr;
 }
 
+// What lies behind the rows, covering the scroll area's viewport: the window's colour only
+// where no opaque row paints (the padding, the spacing and the rows that let it show through).
+class RowsBackground final : public QWidget {
+public:
+    RowsBackground() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRegion open = event->region();
+        for (const QObject* child : children())
+            if (const auto* row = qobject_cast<const QWidget*>(child);
+                row && !row->isHidden() && row->testAttribute(Qt::WA_OpaquePaintEvent))
+                open -= row->geometry();
+        QPainter painter(this);
+        const QColor colour = palette().color(QPalette::Window);
+        for (const QRect& part : open)
+            painter.fillRect(part, colour);
+    }
+};
+
 } // namespace
 
 RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
@@ -168,7 +198,8 @@ RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setAutoFillBackground(true);
+    // It fills what it paints itself: the parts around the clips, then their drawings.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Window);
     setMouseTracking(true);
     setAccessibleName(tr("Clips"));
@@ -176,13 +207,38 @@ RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
         cancelDrags();
         layOut();
     });
-    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
-    connect(&model_, &RecordingEditorModel::filmstripChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, &RecordingClipRow::followSelection);
+    connect(&model_, &RecordingEditorModel::filmstripChanged, this, [this] {
+        drawn_.clear();
+        update();
+    });
 }
 
 RecordingClipRow::~RecordingClipRow()
 {
     delete popover_;
+}
+
+void RecordingClipRow::followSelection()
+{
+    // Only the clip that was selected and the one that is now are drawn again.
+    const std::optional<QUuid> now = model_.selected(RecordingEditorModel::Selection::clip);
+    if (now == shownSelection_)
+        return;
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
+        if (placed[i].clip.id == now || placed[i].clip.id == shownSelection_)
+            update(boxes_[i].adjusted(-trimReach, -trimReach, trimReach, trimReach).toAlignedRect());
+    shownSelection_ = now;
+}
+
+void RecordingClipRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        drawn_.clear();
+        strip_.clear();
+    }
+    QWidget::changeEvent(event);
 }
 
 void RecordingClipRow::setScale(double pps)
@@ -225,6 +281,8 @@ void RecordingClipRow::layOut()
     // The kinds on the markers and everything else on the clips may have changed with the cut.
     boxes_ = std::move(boxes);
     markers_ = std::move(markers);
+    strip_.clear();
+    shownSelection_ = model_.selected(RecordingEditorModel::Selection::clip);
     update();
 }
 
@@ -324,49 +382,148 @@ RecordingClipRow::Hit RecordingClipRow::hitAt(QPointF at) const
     return {};
 }
 
+bool RecordingClipRow::kept(const QRectF& box)
+{
+    return box.width() <= maxCachedWidth;
+}
+
+void RecordingClipRow::drawGrips(QPainter& painter, const QRectF& box, bool start, bool end)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 217));
+    for (const auto& [on, x] : {std::pair{start, box.left() + handleWidth / 2}, std::pair{end, box.right() - handleWidth / 2}})
+        if (on)
+            painter.drawRoundedRect(QRectF(x - 1.5, box.center().y() - 10, 3, 20), 1.5, 1.5);
+    painter.restore();
+}
+
+void RecordingClipRow::drawClip(QPainter& painter, size_t index, const QRectF& box, bool selected, bool grips,
+                                qreal ratio)
+{
+    const RecordingCut::Placed& placed = model_.cut().placed[index];
+    // A clip wider than a picture should be is drawn straight onto the row, where only the
+    // exposed part of it costs anything.
+    const QColor behind = palette().color(QPalette::Window);
+    if (!kept(box)) {
+        RecordingClipView::paint(painter, box, placed, RecordingClipView::title(placed), selected, model_.filmstrip(),
+                                 pps_, behind);
+        drawGrips(painter, box, grips, grips);
+        return;
+    }
+    Drawn& drawn = drawn_[placed.clip.id];
+    drawn.used = true;
+    if (drawn.picture.isNull() || drawn.placed != placed || drawn.width != box.width() || drawn.selected != selected ||
+        drawn.grips != grips || drawn.pps != pps_ || drawn.ratio != ratio) {
+        drawn.placed = placed;
+        drawn.width = box.width();
+        drawn.selected = selected;
+        drawn.grips = grips;
+        drawn.pps = pps_;
+        drawn.ratio = ratio;
+        // On the row's colour, so that the drawing is opaque and its copy onto the row cheap.
+        drawn.picture = QPixmap(QSize(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio))));
+        drawn.picture.setDevicePixelRatio(ratio);
+        drawn.picture.fill(behind);
+        QPainter into(&drawn.picture);
+        const QRectF inside(QPointF(0, 0), box.size());
+        RecordingClipView::paint(into, inside, placed, RecordingClipView::title(placed), selected, model_.filmstrip(),
+                                 pps_, behind);
+        drawGrips(into, inside, grips, grips);
+    }
+    painter.drawPixmap(box.topLeft(), drawn.picture);
+}
+
 void RecordingClipRow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
+    const qreal ratio = devicePixelRatioF();
     const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
     const std::optional<Move> moved = moving();
-    const QColor behind = palette().color(QPalette::Window);
-    const auto draw = [&](size_t i) {
-        QRectF box = boxes_[i];
-        if (moved && moved->index == placed[i].index)
-            box.translate(moved->dx, 0);
-        if (box.intersects(dirty))
-            RecordingClipView::paint(painter, box, placed[i], RecordingClipView::title(placed[i]),
-                                     selected == placed[i].clip.id, model_.filmstrip(), pps_, behind);
-    };
-    // Unselected clips, the selected one over them, the moved one over all.
-    std::optional<size_t> top;
-    std::optional<size_t> chosen;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
-        if (moved && moved->index == placed[i].index)
-            top = i;
-        else if (selected == placed[i].clip.id)
-            chosen = i;
-        else
-            draw(i);
-    }
-    for (const std::optional<size_t>& last : {chosen, top})
-        if (last)
-            draw(*last);
+    for (Drawn& drawn : drawn_)
+        drawn.used = false;
 
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 217));
-    for (size_t i = 0; i < boxes_.size(); ++i)
-        if (const auto pair = handles(i); pair && boxes_[i].intersects(dirty))
-            for (const QRectF& handle : {pair->first, pair->second}) {
-                const QRectF grip(handle.center() - QPointF(1.5, 10), QSizeF(3, 20));
-                painter.drawRoundedRect(grip, 1.5, 1.5);
+    // The clips are in output order: only those from the first that reaches the exposed part
+    // to the last that starts in it are looked at. Unselected clips, the selected one over
+    // them, the moved one over all.
+    const auto from = std::partition_point(boxes_.begin(), boxes_.end(),
+                                           [&](const QRectF& box) { return box.right() + trimReach < dirty.left(); });
+    const auto to = std::partition_point(from, boxes_.end(),
+                                         [&](const QRectF& box) { return box.left() - trimReach <= dirty.right() + 1; });
+    const size_t first = size_t(from - boxes_.begin());
+    const size_t last = std::min(size_t(to - boxes_.begin()), placed.size());
+    const std::optional<size_t> top =
+        moved && size_t(moved->index) < boxes_.size() ? std::optional<size_t>(size_t(moved->index)) : std::nullopt;
+    std::optional<size_t> chosen;
+    for (size_t i = 0; selected && i < placed.size() && i < boxes_.size(); ++i)
+        if (placed[i].clip.id == *selected && i != top)
+            chosen = i;
+    std::vector<std::pair<size_t, QRectF>> shown;
+    for (size_t i = first; i < last; ++i)
+        if (i != top && i != chosen)
+            shown.emplace_back(i, boxes_[i]);
+    for (const std::optional<size_t>& over : {chosen, top})
+        if (over)
+            shown.emplace_back(*over, *over == top ? boxes_[*over].translated(moved->dx, 0) : boxes_[*over]);
+    std::erase_if(shown, [&](const std::pair<size_t, QRectF>& each) { return !each.second.intersects(dirty); });
+
+    // The row's colour where no kept drawing covers it, the drawings being opaque: only between
+    // the stretches they cover (a few wide fills rather than many thin ones).
+    const QColor behind = palette().color(QPalette::Window);
+    std::vector<std::pair<int, int>> covered;
+    for (const auto& [i, box] : shown)
+        if (kept(box) && box.top() <= 0 && box.bottom() >= clipHeight)
+            covered.emplace_back(int(std::ceil(box.left())), int(std::floor(box.right())));
+    std::sort(covered.begin(), covered.end());
+    const int clipsBottom = std::min(dirty.bottom(), clipHeight - 1);
+    int x = dirty.left();
+    for (const auto& [left, right] : covered) {
+        if (left > x)
+            painter.fillRect(QRect(QPoint(x, dirty.top()), QPoint(std::min(left, dirty.right() + 1) - 1, clipsBottom)),
+                             behind);
+        x = std::max(x, right);
+    }
+    if (x <= dirty.right())
+        painter.fillRect(QRect(QPoint(x, dirty.top()), QPoint(dirty.right(), clipsBottom)), behind);
+
+    // The clips with their grips; an end grip that the next clip's crossfade covers is drawn
+    // again over it.
+    for (const auto& [i, box] : shown) {
+        const bool grips = box.width() >= handlesFrom && i != top;
+        drawClip(painter, i, box, selected == placed[i].clip.id, grips, ratio);
+    }
+    for (const auto& [i, box] : shown)
+        if (placed[i].overlapOut > 0 && box.width() >= handlesFrom && i != top)
+            drawGrips(painter, box, false, true);
+
+    // The strip of markers under the clips, drawn in pieces kept until the next layout.
+    if (dirty.bottom() >= clipHeight) {
+        const int stripHeight = rowHeight - clipHeight;
+        for (int tile = std::max(0, dirty.left() / stripTile); tile <= dirty.right() / stripTile; ++tile) {
+            auto made = strip_.find(tile);
+            if (made == strip_.end() || made->devicePixelRatio() != ratio) {
+                QPixmap picture(QSize(int(std::ceil(stripTile * ratio)), int(std::ceil(stripHeight * ratio))));
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(behind);
+                QPainter into(&picture);
+                into.translate(-tile * stripTile, -clipHeight);
+                const QRect part(tile * stripTile, clipHeight, stripTile, stripHeight);
+                for (size_t i = 0; i < markers_.size() && i < placed.size(); ++i)
+                    if (markers_[i].intersects(part))
+                        RecordingTransitionMarker::paint(into, markers_[i], placed[i].clip.transition.kind, palette());
+                made = strip_.insert(tile, picture);
             }
-    for (size_t i = 0; i < markers_.size() && i < placed.size(); ++i)
-        if (markers_[i].intersects(dirty))
-            RecordingTransitionMarker::paint(painter, markers_[i], placed[i].clip.transition.kind, palette());
+            painter.drawPixmap(QPoint(tile * stripTile, clipHeight), *made);
+        }
+    }
+
+    // Drawings of clips far from the exposed part go once there are many of them.
+    if (drawn_.size() > keptDrawings)
+        for (auto it = drawn_.begin(); it != drawn_.end();)
+            it = it->used ? std::next(it) : drawn_.erase(it);
 }
 
 bool RecordingClipRow::event(QEvent* event)
@@ -620,11 +777,12 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
-    content_ = new QWidget;
+    content_ = new RowsBackground;
     ruler_ = new RecordingRuler(content_);
     clips_ = new RecordingClipRow(model_, content_);
     playhead_ = new RecordingPlayhead(model_.clock(), content_);
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
 
     connect(clips_, &RecordingClipRow::renameRequested, this, &RecordingTimelineView::startRenaming);

@@ -3,6 +3,8 @@
 #include "editor/recording_editor_model.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QToolButton;
 class RecordingClipMenu;
@@ -102,6 +105,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // What lies under a point, topmost first: a marker, a trim handle, a clip.
@@ -119,20 +123,42 @@ private:
     };
 
     void layOut();
+    void followSelection();
     // The box of a placed clip as drawn now.
     QRectF frame(size_t placed) const;
     Hit hitAt(QPointF at) const;
     void cancelDrags();
     void updateBox(size_t placed, const QRectF& before);
 
+    // A clip's drawing as it was last made, and what it was made of; a clip is drawn anew only
+    // when one of those changed.
+    struct Drawn {
+        RecordingCut::Placed placed;
+        double width = 0;
+        bool selected = false;
+        bool grips = false;
+        double pps = 0;
+        qreal ratio = 1;
+        QPixmap picture;
+        bool used = false;
+    };
+    // Whether a clip's drawing is kept, and opaque.
+    static bool kept(const QRectF& box);
+    void drawClip(QPainter& painter, size_t placed, const QRectF& box, bool selected, bool grips, qreal ratio);
+    static void drawGrips(QPainter& painter, const QRectF& box, bool start, bool end);
+
     RecordingEditorModel& model_;
     double pps_ = 1;
     std::vector<QRectF> boxes_;
     std::vector<QRectF> markers_;
+    QHash<QUuid, Drawn> drawn_;
+    // The strip of markers, in pieces by their index from the left.
+    QHash<int, QPixmap> strip_;
     std::optional<Press> press_;
     std::optional<Trim> trimming_;
     std::optional<QUuid> editingTransition_;
     QPointer<QWidget> popover_;
+    std::optional<QUuid> shownSelection_;
 };
 
 // The editor window's timeline: the ruler on top, the clip row under it and the track rows the

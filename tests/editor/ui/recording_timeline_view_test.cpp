@@ -1,3 +1,4 @@
+#include "brand/brand.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
@@ -364,7 +365,21 @@ TEST_F(TimelineViewTest, ClipsShowTheirPicturesAndMarks)
     RecordingTimelineView view(*model);
     show(view);
     saveShot(view, "timeline_clips_marked");
-    EXPECT_EQ(view.clipRow()->boxes().size(), 3u);
+    RecordingClipRow* row = view.clipRow();
+    ASSERT_EQ(row->boxes().size(), 3u);
+
+    // The clips' drawings are kept between paints, but follow the selection and the clip: the
+    // outline's top edge is the accent colour only on the selected clip.
+    const auto outlined = [&](size_t i) {
+        const QImage shot = row->grab().toImage();
+        const QColor seen = shot.pixelColor(QPointF(row->boxes()[i].center().x(), 1).toPoint() * shot.devicePixelRatio());
+        return seen.rgb() == Brand::accent().rgb();
+    };
+    EXPECT_TRUE(outlined(0));
+    EXPECT_FALSE(outlined(2));
+    model->select(RecordingEditorModel::Selection::clip, model->clips()[2].id);
+    EXPECT_FALSE(outlined(0));
+    EXPECT_TRUE(outlined(2));
 }
 
 TEST(TimelineClipTrims, AnEdgeShowsWhereTheTrimWillPutIt)
