@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
@@ -678,24 +679,35 @@ void RecordingClipRow::editTransition(size_t index)
     popover->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RecordingTransitionEditor(placed[index].clip.transition, [this, id](const RecordingTransition& chosen) {
+    auto* editor = new RecordingTransitionEditor(placed[index].clip.transition, [this, id](const RecordingTransition& chosen) {
         RecordingClips clips = model_.clips();
         const auto clip = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == id; });
         if (clip == clips.end())
             return;
         clip->transition = chosen;
         model_.apply(clips);
-    }, popover));
+    }, popover);
+    layout->addWidget(editor);
     connect(popover, &QObject::destroyed, this, [this, id] {
         if (editingTransition_ == id)
             editingTransition_.reset();
     });
     popover_ = popover;
     popover->adjustSize();
+    // Under the marker, or over it where the screen has no room below; kept on the screen.
     const QRect marker = markers_[index].toAlignedRect();
     const QPoint under = mapToGlobal(QPoint(marker.center().x(), marker.bottom() + 1));
-    popover->move(under.x() - popover->width() / 2, under.y() + 4);
+    const QPoint over = mapToGlobal(QPoint(marker.center().x(), marker.top()));
+    QPoint at(under.x() - popover->width() / 2, under.y() + 4);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        if (at.y() + popover->height() > room.bottom() && over.y() - 4 - popover->height() >= room.top())
+            at.setY(over.y() - 4 - popover->height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+    }
+    popover->move(at);
     popover->show();
+    editor->setFocus(Qt::PopupFocusReason);
 }
 
 int RecordingClipRow::partCount() const

@@ -122,6 +122,8 @@ RecordingTransitionEditor::RecordingTransitionEditor(const RecordingTransition& 
     row->addWidget(length_);
     column->addWidget(lengthRow_);
 
+    // The keyboard starts on the chosen kind, where the arrow keys choose another.
+    setFocusProxy(kinds_->checkedButton());
     connect(slider_, &QSlider::valueChanged, this, &RecordingTransitionEditor::slide);
     connect(slider_, &QSlider::sliderReleased, this, [this] { apply_(transition_); });
     follow();

@@ -312,6 +312,17 @@ TEST(TransitionEditor, ItHandsOnAChangedKindAndALetGoLengthOnly)
     EXPECT_EQ(applied[1], (RecordingTransition{RecordingTransition::Kind::none, 1.2}));
     EXPECT_FALSE(slider->isEnabled());
     EXPECT_EQ(RecordingTransitionEditor::lengthLabel(2), QStringLiteral("2.0 s"));
+
+    // The keyboard starts on the chosen kind; Down chooses the next one.
+    RecordingTransitionEditor keyed({RecordingTransition::Kind::none, 0.5}, collect);
+    keyed.show();
+    keyed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&keyed));
+    keyed.setFocus();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(applied.size(), 3u);
+    EXPECT_EQ(applied[2], (RecordingTransition{RecordingTransition::Kind::crossfade, 0.5}));
     EXPECT_EQ(RecordingTransitionEditor::lengthLabel(0.2), QStringLiteral("0.2 s"));
 }
 
