@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -361,6 +362,12 @@ TEST_F(TimelineViewTest, ClipsShowTheirPicturesAndMarks)
     clips[1].muted = true;
     clips[1].hidePointer = true;
     model->apply(clips);
+    // A full-screen card a second into the first clip: the video holds there for its second.
+    model->changeLook(false, [](RecordingEditState& state) {
+        state.effects.texts.items.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                     {"start", 1.0}, {"end", 2.0}, {"layout", "card"}});
+    });
+    ASSERT_EQ(model->cut().placed[0].holds.size(), 1u);
     model->select(RecordingEditorModel::Selection::clip, model->clips()[0].id);
     RecordingTimelineView view(*model);
     show(view);
@@ -477,6 +484,16 @@ TEST_F(TimelineViewTest, ATrimmedEdgeFollowsThePointerAndIsMadeAtTheRelease)
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 43, 30));
     EXPECT_FALSE(row->trimming());
     EXPECT_NEAR(model->clips()[0].end, 1.5 - 40 / pps, 1e-6);
+    model->undo();
+
+    // The end dragged past the next clip's start: the box runs over it while dragged, and the
+    // trim lengthens the clip, the next one following it.
+    dragOn(row, QPointF(first.right() - 3, 30), {100}, false);
+    EXPECT_NEAR(row->boxes()[0].right(), first.right() + 100, 1e-6);
+    EXPECT_EQ(row->boxes()[1], second);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(first.right()) + 97, 30));
+    EXPECT_NEAR(model->clips()[0].end, 1.5 + 100 / pps, 1e-6);
+    EXPECT_NEAR(model->cut().placed[1].start, model->cut().placed[0].length, 1e-9);
     model->undo();
 
     // The start edge dragged far to the left stops at the recording's start; while it is
