@@ -843,6 +843,18 @@ void programTap(xcb_connection_t* connection, std::uint8_t key)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// Types a key with another held down (Control 37), or alone.
+void programTapHeld(xcb_connection_t* connection, std::uint8_t key, std::optional<std::uint8_t> held)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (held)
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    programTap(connection, key);
+    if (held)
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // The length of a movie as ffprobe reads it; none when it cannot.
 std::optional<double> probedSeconds(const QString& path)
 {
@@ -1346,12 +1358,7 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     constexpr std::uint8_t space = 65, left = 113, right = 114, sKey = 39, bKey = 56, zKey = 52, control = 37,
                            escape = 9;
     const auto tap = [&](std::uint8_t key, std::optional<std::uint8_t> held = std::nullopt) {
-        if (held)
-            xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
-        programTap(connection, key);
-        if (held)
-            xcb_test_fake_input(connection, XCB_KEY_RELEASE, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        programTapHeld(connection, key, held);
     };
 
     // Space plays: the picture changes and the playhead moves on; Space again pauses.
@@ -1511,12 +1518,7 @@ TEST_F(X11CaptureProgramTest, TheTimelinesClipsAreTrimmedMovedAndGivenATransitio
     const auto strip = [&] { return take.strip(); };
     constexpr std::uint8_t zKey = 52, control = 37, escape = 9, down = 116;
     const auto tap = [&](std::uint8_t key, std::optional<std::uint8_t> held = std::nullopt) {
-        if (held)
-            xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
-        programTap(connection, key);
-        if (held)
-            xcb_test_fake_input(connection, XCB_KEY_RELEASE, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        programTapHeld(connection, key, held);
     };
     const auto pointerTo = [&](QPoint at) {
         xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(at.x()),
