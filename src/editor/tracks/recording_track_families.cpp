@@ -1,8 +1,10 @@
 #include "editor/tracks/recording_track_families.h"
 
 #include "editor/composition/recording_scene_families.h"
+#include "editor/recording_track_repairs.h"
 #include "editor/tracks/camera/recording_camera_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
+#include "editor/tracks/text/recording_text_family.h"
 
 #include <mutex>
 
@@ -14,6 +16,8 @@ void install()
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
+        RecordingSceneFamilies::add(recordingTextFamily());
+        RecordingTrackRepairs::add(repairTexts);
     });
 }
 
