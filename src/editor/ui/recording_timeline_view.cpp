@@ -227,9 +227,18 @@ void RecordingClipRow::followSelection()
     if (now == shownSelection_)
         return;
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    QAccessibleInterface* spoken = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
     for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
-        if (placed[i].clip.id == now || placed[i].clip.id == shownSelection_)
+        if (placed[i].clip.id == now || placed[i].clip.id == shownSelection_) {
             update(boxes_[i].adjusted(-trimReach, -trimReach, trimReach, trimReach).toAlignedRect());
+            // Assistive technologies hear that the clip's selected state changed.
+            if (QAccessibleInterface* part = spoken ? spoken->child(int(i)) : nullptr) {
+                QAccessible::State changed;
+                changed.selected = true;
+                QAccessibleStateChangeEvent told(part, changed);
+                QAccessible::updateAccessibility(&told);
+            }
+        }
     shownSelection_ = now;
 }
 

@@ -565,6 +565,10 @@ TEST_F(TimelineViewTest, EachClipAndMarkerIsOneElementForAssistiveTechnologies)
     EXPECT_EQ(row->indexOfChild(row->child(1)), 1);
     EXPECT_EQ(row->child(1)->rect().topLeft(), view.clipRow()->mapToGlobal(view.clipRow()->boxes()[1].toAlignedRect().topLeft()));
 
+    model->select(RecordingEditorModel::Selection::clip, clips[0].id);
+    EXPECT_TRUE(row->child(0)->state().selected);
+    EXPECT_FALSE(row->child(1)->state().selected);
+
     // Pressing the marker opens its transition editor.
     row->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(view.clipRow()->transitionEditor());
