@@ -244,9 +244,12 @@ void RecordingClipRow::followSelection()
 
 void RecordingClipRow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    // The drawings hold the colours, the fonts and the titles' language they were made with.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange) {
         drawn_.clear();
         strip_.clear();
+        update();
     }
     QWidget::changeEvent(event);
 }

@@ -387,6 +387,15 @@ TEST_F(TimelineViewTest, ClipsShowTheirPicturesAndMarks)
     model->select(RecordingEditorModel::Selection::clip, model->clips()[2].id);
     EXPECT_FALSE(outlined(0));
     EXPECT_TRUE(outlined(2));
+
+    // A new window colour is drawn everywhere, under the markers and in the clips' corners.
+    QPalette red = row->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    row->setPalette(red);
+    const QImage shot = row->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    EXPECT_EQ(shot.pixelColor((QPointF(row->boxes()[1].center().x(), 70) * ratio).toPoint()).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(shot.pixelColor((row->boxes()[1].topLeft() * ratio).toPoint()).rgb(), QColor(Qt::red).rgb());
 }
 
 TEST(TimelineClipTrims, AnEdgeShowsWhereTheTrimWillPutIt)
