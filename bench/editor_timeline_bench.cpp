@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -34,13 +35,22 @@ void BM_TimelineBesideFill(benchmark::State& state)
     RecordingTimelineView view(model);
     view.resize(1400, view.height());
     model.setZoom(1);
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage whole(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&whole); // the first paint: the widgets take their sizes, texts and drawings are made
+    // The timeline's rows as a change repaints them: the ruler, the clips and the playhead over
+    // what lies behind them, in the part of the scroll area's content that shows. The title
+    // column and the scroll bar stay as they are while the cut changes, and the viewport's own
+    // colour is all covered by the rows' background.
+    QScrollArea* scroll = view.findChild<QScrollArea*>();
+    QWidget* rows = scroll->widget();
+    const QRect shown(QPoint(0, 0), scroll->viewport()->size());
+    QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
     using Clock = std::chrono::steady_clock;
     Clock::duration repaint{};
     Clock::duration fill{};
     for (auto _ : state) {
         const auto a = Clock::now();
-        view.render(&image);
+        rows->render(&image, QPoint(), QRegion(shown), QWidget::DrawChildren);
         const auto b = Clock::now();
         {
             QPainter painter(&image);
@@ -50,7 +60,7 @@ void BM_TimelineBesideFill(benchmark::State& state)
         repaint += b - a;
         fill += c - b;
     }
-    if (view.clipRow()->boxes().size() != size_t(timelineClips))
+    if (view.clipRow()->boxes().size() != size_t(timelineClips) || shown.width() < 1200)
         state.SkipWithError("the clips were not laid out");
     state.counters["timeline_vs_fill"] = double(fill.count()) / double(repaint.count());
 }
@@ -70,6 +80,8 @@ void BM_TimelineZoomStep(benchmark::State& state)
         model.setZoom(0.5 + 0.01 * (++step % 2));
         zooming += Clock::now() - a;
     }
+    if (view.clipRow()->boxes().size() != size_t(timelineClips))
+        state.SkipWithError("the clips were not laid out");
     state.counters["timeline_zoom_ms"] =
         std::chrono::duration<double, std::milli>(zooming).count() / double(state.iterations());
 }

@@ -6704,10 +6704,65 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingClipMenu</name>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>Sound at another speed</source>
+        <translation>Son à une autre vitesse</translation>
+    </message>
+    <message>
+        <source>Keep the sound (same pitch)</source>
+        <translation>Garder le son (même hauteur)</translation>
+    </message>
+    <message>
+        <source>No sound</source>
+        <translation>Pas de son</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Hide pointer during this clip</source>
+        <translation>Masquer le pointeur pendant ce plan</translation>
+    </message>
+    <message>
+        <source>Join with previous</source>
+        <translation>Joindre au précédent</translation>
+    </message>
+    <message>
+        <source>Join with next</source>
+        <translation>Joindre au suivant</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Renommer…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
     <name>RecordingClipRow</name>
     <message>
         <source>The video stops here while a full-screen card shows</source>
         <translation>La vidéo s’arrête ici pendant qu’une carte plein écran s’affiche</translation>
+    </message>
+    <message>
+        <source>Clips</source>
+        <translation>Plans</translation>
+    </message>
+    <message>
+        <source>Drag to trim the start</source>
+        <translation>Faites glisser pour rogner le début</translation>
+    </message>
+    <message>
+        <source>Drag to trim the end</source>
+        <translation>Faites glisser pour rogner la fin</translation>
     </message>
 </context>
 <context>
@@ -6725,6 +6780,25 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingTransitionEditor</name>
+    <message>
+        <source>Add a transition</source>
+        <translation>Ajouter une transition</translation>
+    </message>
+    <message>
+        <source>Transition: %1</source>
+        <translation>Transition : %1</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Durée</translation>
+    </message>
+</context>
+<context>
     <name>RecordingTimelineView</name>
     <message>
         <source>Video</source>
@@ -6737,6 +6811,22 @@ Votre rôle</translation>
     <message>
         <source>Add a track to the timeline</source>
         <translation>Ajouter une piste à la timeline</translation>
+    </message>
+    <message>
+        <source>Rename the clip</source>
+        <translation>Renommer le plan</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>

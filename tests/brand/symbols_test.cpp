@@ -43,6 +43,7 @@ const char* const namedSymbols[] = {
     "chevron.up",
     "circle",
     "circle.dashed",
+    "circle.fill",
     "circle.lefthalf.filled",
     "clock.arrow.circlepath",
     "command",

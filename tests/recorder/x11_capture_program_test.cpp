@@ -843,6 +843,18 @@ void programTap(xcb_connection_t* connection, std::uint8_t key)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// Types a key with another held down (Control 37), or alone.
+void programTapHeld(xcb_connection_t* connection, std::uint8_t key, std::optional<std::uint8_t> held)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (held)
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    programTap(connection, key);
+    if (held)
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // The length of a movie as ffprobe reads it; none when it cannot.
 std::optional<double> probedSeconds(const QString& path)
 {
@@ -1346,12 +1358,7 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     constexpr std::uint8_t space = 65, left = 113, right = 114, sKey = 39, bKey = 56, zKey = 52, control = 37,
                            escape = 9;
     const auto tap = [&](std::uint8_t key, std::optional<std::uint8_t> held = std::nullopt) {
-        if (held)
-            xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
-        programTap(connection, key);
-        if (held)
-            xcb_test_fake_input(connection, XCB_KEY_RELEASE, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        programTapHeld(connection, key, held);
     };
 
     // Space plays: the picture changes and the playhead moves on; Space again pauses.
@@ -1493,6 +1500,140 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     programClick(connection, QPoint(frame.right() - 162, frame.top() + 36));
     shoot("12_reveal_looks");
     EXPECT_TRUE(programClient(connection, root, title).has_value());
+    EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
+}
+
+// The timeline's clips edited as a person edits them: an end edge dragged (the box following
+// the pointer until the release), the first clip dragged after the second, the transition
+// between them chosen in the editor its marker opens, a clip's menu opened; Ctrl+Z undoes each.
+TEST_F(X11CaptureProgramTest, TheTimelinesClipsAreTrimmedMovedAndGivenATransition)
+{
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QStringLiteral("timeline_")));
+    xcb_connection_t* connection = take.connection;
+    const xcb_window_t root = take.root;
+    const QRect frame = take.frame;
+    const int stripRow = take.stripRow;
+    const auto shoot = [&](const char* name) { take.shoot(name); };
+    const auto strip = [&] { return take.strip(); };
+    constexpr std::uint8_t zKey = 52, control = 37, escape = 9, down = 116;
+    const auto tap = [&](std::uint8_t key, std::optional<std::uint8_t> held = std::nullopt) {
+        programTapHeld(connection, key, held);
+    };
+    const auto pointerTo = [&](QPoint at) {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(at.x()),
+                            int16_t(at.y()), XCB_NONE);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    const auto button = [&](std::uint8_t type, std::uint8_t which) {
+        xcb_test_fake_input(connection, type, which, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+
+    // Two clips: split with the transport bar's button a third of the way in, the playhead
+    // then moved off the cut.
+    const QPoint third(frame.left() + frame.width() / 3, take.rulerRow());
+    programClick(connection, third);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && std::abs(*strip().playhead - third.x()) <= 3; }, 30s));
+    const QRect stripLine(frame.left(), stripRow, frame.width(), 1);
+    const QImage unsplit = programScreen(connection, root, stripLine);
+    programClick(connection, QPoint(frame.center().x() + 25, stripRow - 60));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return programScreen(connection, root, stripLine) != unsplit; }, 30s));
+    shoot("0_split");
+    programClick(connection, QPoint(frame.left() + frame.width() * 5 / 6, take.rulerRow()));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s)) << strip().clips;
+    const StripRow two = strip();
+    ASSERT_EQ(two.ends.size(), 2u);
+    const int firstEnd = two.ends[0];
+    const int inClips = stripRow + 30;
+
+    // The end edge pressed and moved 40 points left: the first box ends there at once while the
+    // second stays; at the release the trim is made and the cut laid out anew.
+    pointerTo(QPoint(firstEnd - 1, inClips));
+    button(XCB_BUTTON_PRESS, 1);
+    for (int dx = 5; dx <= 40; dx += 5)
+        pointerTo(QPoint(firstEnd - 1 - dx, inClips));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const StripRow now = strip();
+            return now.clips == 2 && std::abs(now.ends[0] - (firstEnd - 40)) <= 3 && now.ends[1] == two.ends[1];
+        },
+        30s))
+        << strip().ends.front();
+    shoot("1_trimming");
+    button(XCB_BUTTON_RELEASE, 1);
+    // The shorter cut fits the timeline again: the first clip's share of it is smaller.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const StripRow now = strip();
+            return now.clips == 2 && now.ends[0] < firstEnd - 5 && std::abs(now.ends[0] - (firstEnd - 40)) > 3;
+        },
+        30s))
+        << strip().ends.front();
+    shoot("2_trimmed");
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2 && std::abs(strip().ends[0] - firstEnd) <= 3; },
+                                           30s));
+
+    // The first clip dragged past the second's middle: it goes after it, the longer second
+    // clip first; undone.
+    programDrag(connection, QPoint((two.left + firstEnd) / 2, inClips), QPoint(two.right - 5, inClips));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().clips == 2 && strip().ends[0] > firstEnd + 50; }, 30s))
+        << strip().ends.front();
+    shoot("3_moved");
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2 && std::abs(strip().ends[0] - firstEnd) <= 3; },
+                                           30s));
+    tap(escape);
+
+    // The marker under the boundary opens the transition editor (over it: the window stands
+    // low on the screen); Down there chooses "Crossfade", which fills the marker with the
+    // accent colour in the middle of the overlap; Esc closes the editor and Ctrl+Z takes the
+    // crossfade back.
+    const QPoint marker(firstEnd + 3, stripRow - 1 + 60 + 8);
+    const auto accentNear = [&](QPoint at) {
+        const QImage shown = programScreen(connection, root, QRect(at - QPoint(40, 3), QSize(81, 7)));
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (x11_takes::near(shown.pixel(x, y), 0xff734dfa))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(accentNear(marker));
+    // Where the editor stands: over the transport bar and the preview's bottom, above the
+    // ruler, left of the time (which the crossfade shortens).
+    const QRect popup = QRect(marker.x() - 150, marker.y() - 230, 300, 120).intersected(take.whole);
+    const QImage closed = programScreen(connection, root, popup);
+    const auto popupShows = [&] { return programDifference(closed, programScreen(connection, root, popup)) > 0.1; };
+    programClick(connection, marker);
+    EXPECT_TRUE(testing_support::waitUntil(popupShows, 30s));
+    shoot("4_transition_editor");
+    tap(down);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return accentNear(marker); }, 30s));
+    shoot("5_crossfade");
+    tap(escape);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !popupShows(); }, 30s));
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !accentNear(marker); }, 30s));
+    shoot("6_crossfade_undone");
+
+    // A secondary click on a clip opens its menu; Esc closes it with nothing changed.
+    const QPoint inFirst((two.left + firstEnd) / 2, inClips);
+    // The menu opens below the pointer or, low on the screen, above it.
+    const QRect menuArea = QRect(inFirst.x() - 10, inFirst.y() - 260, 240, 460).intersected(take.whole);
+    const QImage noMenu = programScreen(connection, root, menuArea);
+    pointerTo(inFirst);
+    button(XCB_BUTTON_PRESS, 3);
+    button(XCB_BUTTON_RELEASE, 3);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return programDifference(noMenu, programScreen(connection, root, menuArea)) > 0.05; },
+                                           30s));
+    shoot("7_clip_menu");
+    tap(escape);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return programDifference(noMenu, programScreen(connection, root, menuArea)) < 0.02; },
+                                           30s));
+    EXPECT_EQ(strip().clips, 2);
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 

@@ -7,10 +7,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+namespace {
+
+// How far right of its tick a label may reach.
+constexpr double labelWidth = 80;
+// The ruler is drawn in pieces this wide, kept until the scale, the output's length or the
+// look changes; as many as this are kept at most.
+constexpr int tileWidth = 512;
+constexpr int keptTiles = 32;
+
+} // namespace
 
 namespace RecordingTimelineScale {
 
@@ -74,6 +86,7 @@ QString label(double time, double step)
 
 RecordingRuler::RecordingRuler(QWidget* parent) : QWidget(parent)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setToolTip(tr("Click or drag to move the playhead"));
 }
 
@@ -83,30 +96,71 @@ void RecordingRuler::setScale(double duration, double pps)
         return;
     duration_ = duration;
     pps_ = pps;
+    tiles_.clear();
     update();
 }
 
 void RecordingRuler::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    const QRect dirty = event->rect();
+    const qreal ratio = devicePixelRatioF();
+    if (!tiles_.isEmpty() && tiles_.begin()->devicePixelRatio() != ratio)
+        tiles_.clear();
+    if (tiles_.size() > keptTiles)
+        tiles_.clear();
+    for (int tile = std::max(0, dirty.left() / tileWidth); tile <= dirty.right() / tileWidth; ++tile) {
+        auto made = tiles_.find(tile);
+        if (made == tiles_.end()) {
+            QPixmap picture(QSize(int(std::ceil(tileWidth * ratio)), int(std::ceil(height() * ratio))));
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(palette().color(QPalette::Window));
+            QPainter into(&picture);
+            into.translate(-tile * tileWidth, 0);
+            drawTicks(into, QRect(tile * tileWidth, 0, tileWidth, height()));
+            made = tiles_.insert(tile, picture);
+        }
+        painter.drawPixmap(QPoint(tile * tileWidth, 0), *made);
+    }
+}
+
+void RecordingRuler::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        tiles_.clear();
+    QWidget::changeEvent(event);
+}
+
+void RecordingRuler::drawTicks(QPainter& painter, const QRect& dirty) const
+{
     QColor colour = palette().color(QPalette::PlaceholderText);
     QFont small = font();
     small.setPointSizeF(9);
     painter.setFont(small);
     const double step = RecordingTimelineScale::majorStep(pps_);
+    const double minor = step / 5;
     const double h = height();
-    const QRect dirty = event->rect();
-    for (const RecordingTimelineScale::Tick& tick : RecordingTimelineScale::ticks(duration_, pps_)) {
-        const double x = RecordingTimelineScale::x(tick.time, pps_);
-        if (x < dirty.left() - 80 || x > dirty.right() + 1)
-            continue;
-        colour.setAlphaF(tick.major ? 0.8f : 0.35f);
-        painter.fillRect(QRectF(x - 0.5, h - (tick.major ? 9 : 4), 1, tick.major ? 9 : 4), colour);
-        if (tick.major) {
+    const double last = duration_ + 0.000000001;
+    if (!(last >= 0) || !(pps_ > 0))
+        return;
+    // Only the ticks whose line or label reach the part drawn, counted from their index as
+    // `ticks` counts them.
+    const long from = std::max(0L, long(std::floor((dirty.left() - labelWidth - RecordingTimelineScale::inset) / pps_ / minor)));
+    const long to = long(std::ceil((dirty.right() + 1 - RecordingTimelineScale::inset) / pps_ / minor));
+    for (long i = from; i <= to; ++i) {
+        const double t = double(i) * minor;
+        if (t > last)
+            break;
+        const bool major = i % 5 == 0;
+        const double x = RecordingTimelineScale::x(t, pps_);
+        colour.setAlphaF(major ? 0.8f : 0.35f);
+        painter.fillRect(QRectF(x - 0.5, h - (major ? 9 : 4), 1, major ? 9 : 4), colour);
+        if (major) {
             colour.setAlphaF(1);
             painter.setPen(colour);
-            painter.drawText(QRectF(x + 3, 1, 80, h - 2), Qt::AlignLeft | Qt::AlignTop,
-                             RecordingTimelineScale::label(tick.time, step));
+            painter.drawText(QRectF(x + 3, 1, labelWidth, h - 2), Qt::AlignLeft | Qt::AlignTop,
+                             RecordingTimelineScale::label(t, step));
         }
     }
 }
@@ -153,13 +207,22 @@ void RecordingPlayhead::follow()
 void RecordingPlayhead::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor red(230, 40, 40);
     painter.fillRect(QRectF(width / 2.0 - 1, 0, 2, height()), red);
-    QPainterPath triangle;
-    triangle.moveTo(0, 0);
-    triangle.lineTo(width, 0);
-    triangle.lineTo(width / 2.0, 7);
-    triangle.closeSubpath();
-    painter.fillPath(triangle, red);
+    // The triangle is drawn once; it moves with the line ~30 times a second while playing.
+    const qreal ratio = devicePixelRatioF();
+    if (head_.isNull() || head_.devicePixelRatio() != ratio) {
+        head_ = QPixmap(QSize(int(std::ceil(width * ratio)), int(std::ceil(7 * ratio))));
+        head_.setDevicePixelRatio(ratio);
+        head_.fill(Qt::transparent);
+        QPainter into(&head_);
+        into.setRenderHint(QPainter::Antialiasing);
+        QPainterPath triangle;
+        triangle.moveTo(0, 0);
+        triangle.lineTo(width, 0);
+        triangle.lineTo(width / 2.0, 7);
+        triangle.closeSubpath();
+        into.fillPath(triangle, red);
+    }
+    painter.drawPixmap(QPointF(0, 0), head_);
 }

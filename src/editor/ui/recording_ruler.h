@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <vector>
 
+class QPainter;
 class RecordingEditorClock;
 
 // Where output time lies along the timeline: every row and the playhead put time t at
@@ -59,10 +62,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     double duration_ = 0;
     double pps_ = 1;
+    void drawTicks(QPainter& painter, const QRect& part) const;
+
+    // The pieces of the ruler drawn so far, by their index from the left.
+    QHash<int, QPixmap> tiles_;
 };
 
 // The red line with its triangle at the clock's time, over the timeline's rows; clicks pass
@@ -87,4 +95,5 @@ private:
     RecordingEditorClock& clock_;
     double pps_ = 1;
     int top_ = 0;
+    QPixmap head_;
 };

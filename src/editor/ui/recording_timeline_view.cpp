@@ -1,17 +1,30 @@
 #include "editor/ui/recording_timeline_view.h"
 
 #include "brand/symbols.h"
+#include "editor/ui/recording_clip_menu.h"
 #include "editor/ui/recording_clip_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
+#include "editor/ui/recording_transition_editor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPushButton>
+#include <QRegion>
 #include <QToolTip>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -30,10 +43,17 @@ constexpr int addCellHeight = 14;
 constexpr int fixedRows = rulerHeight + spacing + clipRowHeight;
 // The whole view without track rows: the rows, the padding and the scroll bar.
 constexpr int bareHeight = 138;
-constexpr double trimGrip = 9;
-constexpr double trimHandlesFrom = 26;
-// A press on a clip that moves less than this far is a click.
+// A press on a clip that moves less than this far is a click; a handle drags at once.
 constexpr double dragFrom = 6;
+constexpr double trimDragFrom = 1;
+// How far past its box a clip's handles and outline reach.
+constexpr double trimReach = 2;
+// Clips up to this wide keep their drawing between paints; as many drawings as this are kept
+// at most beyond those just shown.
+constexpr double maxCachedWidth = 2048;
+constexpr int keptDrawings = 64;
+// The strip of markers is drawn in pieces this wide.
+constexpr int stripTile = 512;
 // How far the zoom moves for the logarithm of a pinch's magnification.
 constexpr double pinchZoom = 0.6;
 // One wheel notch with Ctrl zooms as a pinch of this magnification.
@@ -41,46 +61,275 @@ constexpr double wheelMagnification = 1.25;
 
 } // namespace
 
+namespace {
+
+// What assistive technologies learn of one clip or marker of the row: its text, place and, for
+// a clip, whether it is selected; a marker can be pressed.
+class ClipRowPartAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ClipRowPartAccessible(RecordingClipRow* row, int part) : row_(row), part_(part) {}
+
+    bool isValid() const override { return row_ && part_ < row_->partCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? row_->partText(part_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = row_->partRect(part_);
+        return QRect(row_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return isValid() && row_->partIsMarker(part_) ? QAccessible::Button : QAccessible::ListItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selected = row_->partSelected(part_);
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && isValid() && row_->partIsMarker(part_)
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            row_->pressPart(part_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<RecordingClipRow> row_;
+    int part_ = 0;
+};
+
+class ClipRowAccessible final : public QAccessibleWidget {
+public:
+    explicit ClipRowAccessible(RecordingClipRow* row) : QAccessibleWidget(row, QAccessible::List) {}
+    ~ClipRowAccessible() override
+    {
+        for (const QAccessible::Id id : parts_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return row()->partCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(parts_.size()) <= index)
+            parts_.push_back(QAccessible::registerAccessibleInterface(
+                new ClipRowPartAccessible(row(), int(parts_.size()))));
+        return QAccessible::accessibleInterface(parts_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < int(parts_.size()) && i < childCount(); ++i)
+            if (QAccessible::accessibleInterface(parts_[size_t(i)]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i)->rect().contains(x, y))
+                return child(i);
+        return nullptr;
+    }
+
+private:
+    RecordingClipRow* row() const { return static_cast<RecordingClipRow*>(widget()); }
+    mutable std::vector<QAccessible::Id> parts_;
+};
+
+QAccessibleInterface* clipRowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingClipRow") && object && object->isWidgetType())
+        return new ClipRowAccessible(static_cast<RecordingClipRow*>(object));
+    return nullptr;
+}
+
+// What lies behind the rows, covering the scroll area's viewport: the window's colour only
+// where no opaque row paints (the padding, the spacing and the rows that let it show through).
+class RowsBackground final : public QWidget {
+public:
+    RowsBackground() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRegion open = event->region();
+        for (const QObject* child : children())
+            if (const auto* row = qobject_cast<const QWidget*>(child);
+                row && !row->isHidden() && row->testAttribute(Qt::WA_OpaquePaintEvent))
+                open -= row->geometry();
+        QPainter painter(this);
+        const QColor colour = palette().color(QPalette::Window);
+        for (const QRect& part : open)
+            painter.fillRect(part, colour);
+    }
+};
+
+} // namespace
+
 RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
-    setAutoFillBackground(true);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(clipRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    // It fills what it paints itself: the parts around the clips, then their drawings.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Window);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingClipRow::layOut);
-    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
-    connect(&model_, &RecordingEditorModel::filmstripChanged, this, qOverload<>(&QWidget::update));
+    setMouseTracking(true);
+    setAccessibleName(tr("Clips"));
+    connect(&model_, &RecordingEditorModel::stateChanged, this, [this] {
+        cancelDrags();
+        layOut();
+    });
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, &RecordingClipRow::followSelection);
+    connect(&model_, &RecordingEditorModel::filmstripChanged, this, [this] {
+        drawn_.clear();
+        update();
+    });
+}
+
+RecordingClipRow::~RecordingClipRow()
+{
+    delete popover_;
+}
+
+void RecordingClipRow::followSelection()
+{
+    // Only the clip that was selected and the one that is now are drawn again.
+    const std::optional<QUuid> now = model_.selected(RecordingEditorModel::Selection::clip);
+    if (now == shownSelection_)
+        return;
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    QAccessibleInterface* spoken = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
+        if (placed[i].clip.id == now || placed[i].clip.id == shownSelection_) {
+            update(boxes_[i].adjusted(-trimReach, -trimReach, trimReach, trimReach).toAlignedRect());
+            // Assistive technologies hear that the clip's selected state changed.
+            if (QAccessibleInterface* part = spoken ? spoken->child(int(i)) : nullptr) {
+                QAccessible::State changed;
+                changed.selected = true;
+                QAccessibleStateChangeEvent told(part, changed);
+                QAccessible::updateAccessibility(&told);
+            }
+        }
+    shownSelection_ = now;
+}
+
+void RecordingClipRow::changeEvent(QEvent* event)
+{
+    // The drawings hold the colours, the fonts and the titles' language they were made with.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange) {
+        drawn_.clear();
+        strip_.clear();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void RecordingClipRow::setScale(double pps)
 {
+    if (pps == pps_)
+        return;
     pps_ = pps;
     layOut();
 }
 
+QRectF RecordingClipRow::frame(size_t index) const
+{
+    const RecordingCut::Placed& placed = model_.cut().placed[index];
+    double x = RecordingTimelineScale::x(placed.start, pps_);
+    double w = placed.length * pps_;
+    if (trimming_ && trimming_->index == placed.index) {
+        const double media = model_.media() ? model_.media()->length : 0;
+        const double d = shownTrim(placed, trimming_->edge, trimming_->delta, media) * pps_;
+        if (trimming_->edge == RecordingClipEdits::Edge::end) {
+            w += d;
+        } else {
+            x += d;
+            w -= d;
+        }
+    }
+    return {x, 0, std::max(w, narrowest), double(clipHeight)};
+}
+
 void RecordingClipRow::layOut()
 {
+    const RecordingCut& cut = model_.cut();
     std::vector<QRectF> boxes;
-    for (const RecordingCut::Placed& placed : model_.cut().placed)
-        boxes.emplace_back(RecordingTimelineScale::x(placed.start, pps_), 0, placed.length * pps_, clipHeight);
-    if (boxes == boxes_)
-        return;
+    std::vector<QRectF> markers;
+    for (size_t i = 0; i < cut.placed.size(); ++i) {
+        boxes.push_back(frame(i));
+        if (i + 1 < cut.placed.size())
+            markers.emplace_back(RecordingTimelineScale::x(boundary(cut, i), pps_) - RecordingTransitionMarker::side / 2,
+                                 markerTop, RecordingTransitionMarker::side, RecordingTransitionMarker::side);
+    }
+    // The kinds on the markers and everything else on the clips may have changed with the cut.
     boxes_ = std::move(boxes);
+    markers_ = std::move(markers);
+    strip_.clear();
+    shownSelection_ = model_.selected(RecordingEditorModel::Selection::clip);
     update();
 }
 
-void RecordingClipRow::paintEvent(QPaintEvent* event)
+void RecordingClipRow::cancelDrags()
 {
-    QPainter painter(this);
-    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
-    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
-        const bool moved = moving_ && moving_->dragging && moving_->index == placed[i].index;
-        const QRectF box = moved ? boxes_[i].translated(moving_->dx, 0) : boxes_[i];
-        if (box.intersects(event->rect()))
-            RecordingClipView::paint(painter, box, placed[i], RecordingClipView::title(placed[i]),
-                                     selected == placed[i].clip.id, model_.filmstrip(), pps_,
-                                     palette().color(QPalette::Window));
-    }
+    if (!press_ && !trimming_)
+        return;
+    press_.reset();
+    trimming_.reset();
+    update();
+}
+
+std::optional<std::pair<QRectF, QRectF>> RecordingClipRow::handles(size_t placed) const
+{
+    if (placed >= boxes_.size() || boxes_[placed].width() < handlesFrom)
+        return std::nullopt;
+    if (const std::optional<Move> moved = moving(); moved && moved->index == model_.cut().placed[placed].index)
+        return std::nullopt;
+    const QRectF& box = boxes_[placed];
+    return std::pair{QRectF(box.left(), box.top(), handleWidth, box.height()),
+                     QRectF(box.right() - handleWidth, box.top(), handleWidth, box.height())};
+}
+
+std::optional<RecordingClipRow::Move> RecordingClipRow::moving() const
+{
+    if (!press_ || !press_->dragging || press_->hit.kind != Hit::Kind::clip ||
+        press_->hit.placed >= model_.cut().placed.size())
+        return std::nullopt;
+    return Move{model_.cut().placed[press_->hit.placed].index, press_->dx};
+}
+
+RecordingTransitionEditor* RecordingClipRow::transitionEditor() const
+{
+    return popover_ ? popover_->findChild<RecordingTransitionEditor*>() : nullptr;
 }
 
 int RecordingClipRow::moveTarget(const RecordingCut& cut, int index, double dx, double pps)
@@ -94,19 +343,224 @@ int RecordingClipRow::moveTarget(const RecordingCut& cut, int index, double dx, 
     }));
 }
 
+double RecordingClipRow::shownTrim(const RecordingCut::Placed& placed, RecordingClipEdits::Edge edge, double delta,
+                                   double recording)
+{
+    const RecordingClip& clip = placed.clip;
+    if (!std::isfinite(delta) || !(clip.speed > 0))
+        return 0;
+    if (edge == RecordingClipEdits::Edge::end) {
+        const double e = std::max(std::min(clip.end + delta * clip.speed, recording), clip.start + 0.1);
+        return (e - clip.end) / clip.speed;
+    }
+    const double s = std::min(std::max(clip.start + delta * clip.speed, 0.0), clip.end - 0.1);
+    return (s - clip.start) / clip.speed;
+}
+
+double RecordingClipRow::boundary(const RecordingCut& cut, size_t index)
+{
+    const RecordingCut::Placed& placed = cut.placed.at(index);
+    const RecordingCut::Placed& next = cut.placed.at(index + 1);
+    if (placed.overlapOut > 0)
+        return (next.start + placed.start + placed.length) / 2;
+    return next.start;
+}
+
+RecordingClipRow::Hit RecordingClipRow::hitAt(QPointF at) const
+{
+    for (size_t i = markers_.size(); i-- > 0;) {
+        const QPointF from = at - markers_[i].center();
+        if (from.x() * from.x() + from.y() * from.y() <= RecordingTransitionMarker::side * RecordingTransitionMarker::side / 4)
+            return {Hit::Kind::marker, i};
+    }
+    if (at.y() < 0 || at.y() >= clipHeight)
+        return {};
+    for (size_t i = boxes_.size(); i-- > 0;)
+        if (const auto pair = handles(i)) {
+            if (pair->second.contains(at))
+                return {Hit::Kind::handle, i, RecordingClipEdits::Edge::end};
+            if (pair->first.contains(at))
+                return {Hit::Kind::handle, i, RecordingClipEdits::Edge::start};
+        }
+    // The selected clip lies over the others, later clips over earlier ones.
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    std::optional<size_t> found;
+    for (size_t i = 0; i < boxes_.size() && i < placed.size(); ++i)
+        if (at.x() >= boxes_[i].left() && at.x() < boxes_[i].right() &&
+            (!found || placed[*found].clip.id != selected))
+            found = i;
+    if (found)
+        return {Hit::Kind::clip, *found};
+    return {};
+}
+
+bool RecordingClipRow::kept(const QRectF& box)
+{
+    return box.width() <= maxCachedWidth;
+}
+
+void RecordingClipRow::drawGrips(QPainter& painter, const QRectF& box, bool start, bool end)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 217));
+    for (const auto& [on, x] : {std::pair{start, box.left() + handleWidth / 2}, std::pair{end, box.right() - handleWidth / 2}})
+        if (on)
+            painter.drawRoundedRect(QRectF(x - 1.5, box.center().y() - 10, 3, 20), 1.5, 1.5);
+    painter.restore();
+}
+
+void RecordingClipRow::drawClip(QPainter& painter, size_t index, const QRectF& box, bool selected, bool grips,
+                                qreal ratio)
+{
+    const RecordingCut::Placed& placed = model_.cut().placed[index];
+    // A clip wider than a picture should be is drawn straight onto the row, where only the
+    // exposed part of it costs anything.
+    const QColor behind = palette().color(QPalette::Window);
+    if (!kept(box)) {
+        RecordingClipView::paint(painter, box, placed, RecordingClipView::title(placed), selected, model_.filmstrip(),
+                                 pps_, behind);
+        drawGrips(painter, box, grips, grips);
+        return;
+    }
+    Drawn& drawn = drawn_[placed.clip.id];
+    drawn.used = true;
+    if (drawn.picture.isNull() || drawn.placed != placed || drawn.width != box.width() || drawn.selected != selected ||
+        drawn.grips != grips || drawn.pps != pps_ || drawn.ratio != ratio) {
+        drawn.placed = placed;
+        drawn.width = box.width();
+        drawn.selected = selected;
+        drawn.grips = grips;
+        drawn.pps = pps_;
+        drawn.ratio = ratio;
+        // On the row's colour, so that the drawing is opaque and its copy onto the row cheap.
+        drawn.picture = QPixmap(QSize(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio))));
+        drawn.picture.setDevicePixelRatio(ratio);
+        drawn.picture.fill(behind);
+        QPainter into(&drawn.picture);
+        const QRectF inside(QPointF(0, 0), box.size());
+        RecordingClipView::paint(into, inside, placed, RecordingClipView::title(placed), selected, model_.filmstrip(),
+                                 pps_, behind);
+        drawGrips(into, inside, grips, grips);
+    }
+    painter.drawPixmap(box.topLeft(), drawn.picture);
+}
+
+void RecordingClipRow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const qreal ratio = devicePixelRatioF();
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    const std::optional<Move> moved = moving();
+    for (Drawn& drawn : drawn_)
+        drawn.used = false;
+
+    // The clips are in output order: only those from the first that reaches the exposed part
+    // to the last that starts in it are looked at. Unselected clips, the selected one over
+    // them, the moved one over all.
+    const auto from = std::partition_point(boxes_.begin(), boxes_.end(),
+                                           [&](const QRectF& box) { return box.right() + trimReach < dirty.left(); });
+    const auto to = std::partition_point(from, boxes_.end(),
+                                         [&](const QRectF& box) { return box.left() - trimReach <= dirty.right() + 1; });
+    const size_t first = size_t(from - boxes_.begin());
+    const size_t last = std::min(size_t(to - boxes_.begin()), placed.size());
+    const std::optional<size_t> top =
+        moved && size_t(moved->index) < boxes_.size() ? std::optional<size_t>(size_t(moved->index)) : std::nullopt;
+    std::optional<size_t> chosen;
+    for (size_t i = 0; selected && i < placed.size() && i < boxes_.size(); ++i)
+        if (placed[i].clip.id == *selected && i != top)
+            chosen = i;
+    std::vector<std::pair<size_t, QRectF>> shown;
+    for (size_t i = first; i < last; ++i)
+        if (i != top && i != chosen)
+            shown.emplace_back(i, boxes_[i]);
+    for (const std::optional<size_t>& over : {chosen, top})
+        if (over)
+            shown.emplace_back(*over, *over == top ? boxes_[*over].translated(moved->dx, 0) : boxes_[*over]);
+    std::erase_if(shown, [&](const std::pair<size_t, QRectF>& each) { return !each.second.intersects(dirty); });
+
+    // The row's colour where no kept drawing covers it, the drawings being opaque: only between
+    // the stretches they cover (a few wide fills rather than many thin ones).
+    const QColor behind = palette().color(QPalette::Window);
+    std::vector<std::pair<int, int>> covered;
+    for (const auto& [i, box] : shown)
+        if (kept(box) && box.top() <= 0 && box.bottom() >= clipHeight)
+            covered.emplace_back(int(std::ceil(box.left())), int(std::floor(box.right())));
+    std::sort(covered.begin(), covered.end());
+    const int clipsBottom = std::min(dirty.bottom(), clipHeight - 1);
+    int x = dirty.left();
+    for (const auto& [left, right] : covered) {
+        if (left > x)
+            painter.fillRect(QRect(QPoint(x, dirty.top()), QPoint(std::min(left, dirty.right() + 1) - 1, clipsBottom)),
+                             behind);
+        x = std::max(x, right);
+    }
+    if (x <= dirty.right())
+        painter.fillRect(QRect(QPoint(x, dirty.top()), QPoint(dirty.right(), clipsBottom)), behind);
+
+    // The clips with their grips; an end grip that the next clip's crossfade covers is drawn
+    // again over it.
+    for (const auto& [i, box] : shown) {
+        const bool grips = box.width() >= handlesFrom && i != top;
+        drawClip(painter, i, box, selected == placed[i].clip.id, grips, ratio);
+    }
+    for (const auto& [i, box] : shown)
+        if (placed[i].overlapOut > 0 && box.width() >= handlesFrom && i != top)
+            drawGrips(painter, box, false, true);
+
+    // The strip of markers under the clips, drawn in pieces kept until the next layout.
+    if (dirty.bottom() >= clipHeight) {
+        const int stripHeight = rowHeight - clipHeight;
+        for (int tile = std::max(0, dirty.left() / stripTile); tile <= dirty.right() / stripTile; ++tile) {
+            auto made = strip_.find(tile);
+            if (made == strip_.end() || made->devicePixelRatio() != ratio) {
+                QPixmap picture(QSize(int(std::ceil(stripTile * ratio)), int(std::ceil(stripHeight * ratio))));
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(behind);
+                QPainter into(&picture);
+                into.translate(-tile * stripTile, -clipHeight);
+                const QRect part(tile * stripTile, clipHeight, stripTile, stripHeight);
+                for (size_t i = 0; i < markers_.size() && i < placed.size(); ++i)
+                    if (markers_[i].intersects(part))
+                        RecordingTransitionMarker::paint(into, markers_[i], placed[i].clip.transition.kind, palette());
+                made = strip_.insert(tile, picture);
+            }
+            painter.drawPixmap(QPoint(tile * stripTile, clipHeight), *made);
+        }
+    }
+
+    // Drawings of clips far from the exposed part go once there are many of them.
+    if (drawn_.size() > keptDrawings)
+        for (auto it = drawn_.begin(); it != drawn_.end();)
+            it = it->used ? std::next(it) : drawn_.erase(it);
+}
+
 bool RecordingClipRow::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
-    const double time = RecordingTimelineScale::time(help->pos().x(), pps_);
-    for (const RecordingCut::Placed& placed : model_.cut().placed)
-        if (help->pos().y() < clipHeight && placed.hold(time)) {
-            QToolTip::showText(help->globalPos(), tr("The video stops here while a full-screen card shows"), this);
-            return true;
-        }
-    QToolTip::hideText();
-    event->ignore();
+    const Hit hit = hitAt(help->pos());
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    QString tip;
+    if (hit.kind == Hit::Kind::marker && hit.placed < placed.size()) {
+        tip = RecordingTransitionMarker::toolTip(placed[hit.placed].clip.transition.kind);
+    } else if (hit.kind == Hit::Kind::handle) {
+        tip = hit.edge == RecordingClipEdits::Edge::start ? tr("Drag to trim the start") : tr("Drag to trim the end");
+    } else if (hit.kind == Hit::Kind::clip && hit.placed < placed.size() &&
+               placed[hit.placed].hold(RecordingTimelineScale::time(help->pos().x(), pps_))) {
+        tip = tr("The video stops here while a full-screen card shows");
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
     return true;
 }
 
@@ -115,61 +569,198 @@ void RecordingClipRow::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPointF at = event->position();
-    if (at.y() >= clipHeight)
-        return;
+    const Hit hit = hitAt(at);
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
-    for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i) {
-        const QRectF& box = boxes_[i];
-        if (at.x() < box.left() || at.x() >= box.right())
-            continue;
-        if (model_.splitMode()) {
-            model_.split(placed[i].index, placed[i].start + std::min(at.x() - box.left(), box.width()) / pps_);
-            return;
-        }
-        if (box.width() >= trimHandlesFrom && (at.x() < box.left() + trimGrip || at.x() >= box.right() - trimGrip)) {
-            const bool start = at.x() < box.left() + trimGrip;
-            trimming_ = Trimming{placed[i].index, start ? RecordingClipEdits::Edge::start : RecordingClipEdits::Edge::end,
-                                 at.x()};
-            return;
-        }
-        model_.select(RecordingEditorModel::Selection::clip, placed[i].clip.id);
-        moving_ = Moving{placed[i].index, at.x()};
+    switch (hit.kind) {
+    case Hit::Kind::none:
+        // Beside the clips; the strip of markers under them takes no such click.
+        if (at.y() < clipHeight)
+            model_.select(RecordingEditorModel::Selection::clip, std::nullopt);
+        return;
+    case Hit::Kind::marker:
+        editTransition(hit.placed);
+        return;
+    case Hit::Kind::handle:
+    case Hit::Kind::clip:
+        break;
+    }
+    if (model_.splitMode()) {
+        const QRectF& box = boxes_[hit.placed];
+        model_.split(placed[hit.placed].index,
+                     placed[hit.placed].start + std::clamp(at.x() - box.left(), 0.0, box.width()) / pps_);
         return;
     }
-    model_.select(RecordingEditorModel::Selection::clip, std::nullopt);
+    if (hit.kind == Hit::Kind::clip)
+        model_.select(RecordingEditorModel::Selection::clip, placed[hit.placed].clip.id);
+    press_ = Press{hit, event->globalPosition()};
+}
+
+void RecordingClipRow::updateBox(size_t index, const QRectF& before)
+{
+    // The box with its handles, before and after; a little more for the outline's antialiasing.
+    update(before.united(boxes_[index]).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
 
 void RecordingClipRow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!moving_ || !(event->buttons() & Qt::LeftButton))
+    if (!press_ || !(event->buttons() & Qt::LeftButton)) {
+        const Hit hit = hitAt(event->position());
+        if (hit.kind == Hit::Kind::handle)
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
         return;
-    moving_->dx = event->position().x() - moving_->fromX;
-    moving_->dragging = moving_->dragging || std::abs(moving_->dx) >= dragFrom;
-    if (moving_->dragging)
-        update();
+    }
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (press_->hit.placed >= placed.size())
+        return;
+    press_->dx = event->globalPosition().x() - press_->from.x();
+    const bool trim = press_->hit.kind == Hit::Kind::handle;
+    press_->dragging = press_->dragging || std::abs(press_->dx) >= (trim ? trimDragFrom : dragFrom);
+    if (!press_->dragging)
+        return;
+    const size_t i = press_->hit.placed;
+    const QRectF before = boxes_[i];
+    if (trim) {
+        trimming_ = Trim{placed[i].index, press_->hit.edge, press_->dx / pps_};
+        boxes_[i] = frame(i);
+        updateBox(i, before);
+        return;
+    }
+    // Dragging an unselected clip selects it; the moved clip follows the pointer over the others.
+    if (model_.selected(RecordingEditorModel::Selection::clip) != placed[i].clip.id)
+        model_.select(RecordingEditorModel::Selection::clip, placed[i].clip.id);
+    update();
 }
 
 void RecordingClipRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !press_)
         return;
-    if (moving_) {
-        const Moving moved = *moving_;
-        moving_.reset();
-        if (!moved.dragging)
-            return;
-        update();
-        const double dx = event->position().x() - moved.fromX;
-        model_.apply(RecordingClipEdits::move(model_.clips(), moved.index, moveTarget(model_.cut(), moved.index, dx, pps_)));
+    const Press press = *press_;
+    press_.reset();
+    trimming_.reset();
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    const double dx = event->globalPosition().x() - press.from.x();
+    const bool trim = press.hit.kind == Hit::Kind::handle;
+    if (!(press.dragging || std::abs(dx) >= (trim ? trimDragFrom : dragFrom)) || press.hit.placed >= placed.size())
+        return;
+    const int index = placed[press.hit.placed].index;
+    if (trim) {
+        const QRectF before = boxes_[press.hit.placed];
+        boxes_[press.hit.placed] = frame(press.hit.placed);
+        updateBox(press.hit.placed, before);
+        model_.trim(index, press.hit.edge, dx / pps_);
         return;
     }
-    if (!trimming_)
+    update();
+    model_.apply(RecordingClipEdits::move(model_.clips(), index, moveTarget(model_.cut(), index, dx, pps_)));
+}
+
+void RecordingClipRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    const Hit hit = hitAt(event->pos());
+    if (hit.kind != Hit::Kind::clip && hit.kind != Hit::Kind::handle)
         return;
-    const Trimming trimming = *trimming_;
-    trimming_.reset();
-    const double dx = event->position().x() - trimming.fromX;
-    if (dx != 0)
-        model_.trim(trimming.index, trimming.edge, dx / pps_);
+    openMenu(hit.placed, event->globalPos());
+}
+
+RecordingClipMenu* RecordingClipRow::openMenu(size_t index, QPoint at)
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (index >= placed.size())
+        return nullptr;
+    const QUuid id = placed[index].clip.id;
+    auto* menu = new RecordingClipMenu(model_, placed[index].index, [this, id] { emit renameRequested(id); }, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+    return menu;
+}
+
+void RecordingClipRow::editTransition(size_t index)
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (index + 1 >= placed.size() || index >= markers_.size())
+        return;
+    delete popover_;
+    const QUuid id = placed[index].clip.id;
+    editingTransition_ = id;
+    // A popup under the marker, made afresh each time; a click outside closes it.
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* editor = new RecordingTransitionEditor(placed[index].clip.transition, [this, id](const RecordingTransition& chosen) {
+        RecordingClips clips = model_.clips();
+        const auto clip = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == id; });
+        if (clip == clips.end())
+            return;
+        clip->transition = chosen;
+        model_.apply(clips);
+    }, popover);
+    layout->addWidget(editor);
+    connect(popover, &QObject::destroyed, this, [this, id] {
+        if (editingTransition_ == id)
+            editingTransition_.reset();
+    });
+    popover_ = popover;
+    popover->adjustSize();
+    // Under the marker, or over it where the screen has no room below; kept on the screen.
+    const QRect marker = markers_[index].toAlignedRect();
+    const QPoint under = mapToGlobal(QPoint(marker.center().x(), marker.bottom() + 1));
+    const QPoint over = mapToGlobal(QPoint(marker.center().x(), marker.top()));
+    QPoint at(under.x() - popover->width() / 2, under.y() + 4);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        if (at.y() + popover->height() > room.bottom() && over.y() - 4 - popover->height() >= room.top())
+            at.setY(over.y() - 4 - popover->height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+    }
+    popover->move(at);
+    popover->show();
+    editor->setFocus(Qt::PopupFocusReason);
+}
+
+int RecordingClipRow::partCount() const
+{
+    return int(boxes_.size() + markers_.size());
+}
+
+bool RecordingClipRow::partIsMarker(int part) const
+{
+    return part >= int(boxes_.size());
+}
+
+QString RecordingClipRow::partText(int part) const
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    if (part < 0 || part >= partCount() || placed.size() != boxes_.size())
+        return {};
+    if (partIsMarker(part))
+        return RecordingTransitionMarker::accessibleText(placed[size_t(part) - boxes_.size()].clip.transition.kind);
+    const RecordingCut::Placed& clip = placed[size_t(part)];
+    return RecordingClipView::accessibleText(RecordingClipView::title(clip), clip.length);
+}
+
+QRect RecordingClipRow::partRect(int part) const
+{
+    if (part < 0 || part >= partCount())
+        return {};
+    return (partIsMarker(part) ? markers_[size_t(part) - boxes_.size()] : boxes_[size_t(part)]).toAlignedRect();
+}
+
+bool RecordingClipRow::partSelected(int part) const
+{
+    const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
+    return part >= 0 && size_t(part) < boxes_.size() && size_t(part) < placed.size() &&
+           model_.selected(RecordingEditorModel::Selection::clip) == placed[size_t(part)].clip.id;
+}
+
+void RecordingClipRow::pressPart(int part)
+{
+    if (partIsMarker(part))
+        editTransition(size_t(part) - boxes_.size());
 }
 
 RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidget* parent)
@@ -210,13 +801,15 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
-    content_ = new QWidget;
+    content_ = new RowsBackground;
     ruler_ = new RecordingRuler(content_);
     clips_ = new RecordingClipRow(model_, content_);
     playhead_ = new RecordingPlayhead(model_.clock(), content_);
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
 
+    connect(clips_, &RecordingClipRow::renameRequested, this, &RecordingTimelineView::startRenaming);
     connect(ruler_, &RecordingRuler::scrubbed, &model_, &RecordingEditorModel::scrub);
     connect(ruler_, &RecordingRuler::scrubEnded, &model_, &RecordingEditorModel::endScrub);
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingTimelineView::followRows);
@@ -354,6 +947,55 @@ bool RecordingTimelineView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+void RecordingTimelineView::startRenaming(const QUuid& clip)
+{
+    const RecordingClips& clips = model_.clips();
+    const auto found = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == clip; });
+    if (found == clips.end())
+        return;
+    delete alert_;
+    renameText_ = found->name.value_or(QString());
+    renaming_ = clip;
+
+    auto* alert = new QDialog(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setWindowTitle(tr("Rename the clip"));
+    auto* column = new QVBoxLayout(alert);
+    auto* title = new QLabel(tr("Rename the clip"), alert);
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto* field = new QLineEdit(renameText_, alert);
+    field->setPlaceholderText(tr("Name"));
+    field->selectAll();
+    column->addWidget(field);
+    auto* buttons = new QDialogButtonBox(alert);
+    QPushButton* rename = buttons->addButton(tr("Rename"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    rename->setDefault(true);
+    column->addWidget(buttons);
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { renameText_ = text; });
+    connect(buttons, &QDialogButtonBox::accepted, alert, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, alert, &QDialog::reject);
+    connect(alert, &QDialog::accepted, this, [this] {
+        RecordingClips clips = model_.clips();
+        const auto named = std::find_if(clips.begin(), clips.end(), [&](const RecordingClip& c) { return c.id == renaming_; });
+        if (named == clips.end())
+            return;
+        const QString name = renameText_.trimmed();
+        named->name = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        renaming_.reset();
+        model_.apply(clips);
+    });
+    // Either answer, or any other way the alert goes, ends the renaming.
+    connect(alert, &QDialog::finished, this, [this] { renaming_.reset(); });
+    alert_ = alert;
+    alert->open();
+    field->setFocus();
 }
 
 bool RecordingTimelineView::offered(size_t row) const

@@ -1,11 +1,16 @@
+#include "brand/brand.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
+#include "editor/recording_editor_time.h"
 #include "editor/ui/recording_timeline_view.h"
+#include "editor/ui/recording_transition_editor.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -357,9 +362,230 @@ TEST_F(TimelineViewTest, ClipsShowTheirPicturesAndMarks)
     clips[1].muted = true;
     clips[1].hidePointer = true;
     model->apply(clips);
+    // A full-screen card a second into the first clip: the video holds there for its second.
+    model->changeLook(false, [](RecordingEditState& state) {
+        state.effects.texts.items.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                     {"start", 1.0}, {"end", 2.0}, {"layout", "card"}});
+    });
+    ASSERT_EQ(model->cut().placed[0].holds.size(), 1u);
     model->select(RecordingEditorModel::Selection::clip, model->clips()[0].id);
     RecordingTimelineView view(*model);
     show(view);
     saveShot(view, "timeline_clips_marked");
-    EXPECT_EQ(view.clipRow()->boxes().size(), 3u);
+    RecordingClipRow* row = view.clipRow();
+    ASSERT_EQ(row->boxes().size(), 3u);
+
+    // The clips' drawings are kept between paints, but follow the selection and the clip: the
+    // outline's top edge is the accent colour only on the selected clip.
+    const auto outlined = [&](size_t i) {
+        const QImage shot = row->grab().toImage();
+        const QColor seen = shot.pixelColor(QPointF(row->boxes()[i].center().x(), 1).toPoint() * shot.devicePixelRatio());
+        return seen.rgb() == Brand::accent().rgb();
+    };
+    EXPECT_TRUE(outlined(0));
+    EXPECT_FALSE(outlined(2));
+    model->select(RecordingEditorModel::Selection::clip, model->clips()[2].id);
+    EXPECT_FALSE(outlined(0));
+    EXPECT_TRUE(outlined(2));
+
+    // A new window colour is drawn everywhere, under the markers and in the clips' corners.
+    QPalette red = row->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    row->setPalette(red);
+    const QImage shot = row->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    EXPECT_EQ(shot.pixelColor((QPointF(row->boxes()[1].center().x(), 70) * ratio).toPoint()).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(shot.pixelColor((row->boxes()[1].topLeft() * ratio).toPoint()).rgb(), QColor(Qt::red).rgb());
+}
+
+TEST(TimelineClipTrims, AnEdgeShowsWhereTheTrimWillPutIt)
+{
+    // A clip of recording 10 … 20 s in a recording of 30 s.
+    const auto placedOf = [](double speed) {
+        RecordingClip clip;
+        clip.start = 10;
+        clip.end = 20;
+        clip.speed = speed;
+        RecordingCut::Placed placed(0, clip);
+        placed.length = 10 / speed;
+        return placed;
+    };
+    using Edge = RecordingClipEdits::Edge;
+    const struct {
+        double speed;
+        Edge edge;
+        double delta, recording, shown;
+    } cases[] = {
+        {1, Edge::end, 3, 30, 3},
+        {1, Edge::end, 100, 30, 10},      // stops at the recording's end
+        {1, Edge::start, -100, 30, -10},  // stops at its start
+        {1, Edge::end, -100, 30, -9.9},   // 0.1 s short of the other edge
+        {1, Edge::start, 100, 30, 9.9},
+        {4, Edge::start, 100, 30, 9.9 / 4}, // 0.1 s of recording time at any speed
+        {2, Edge::end, 5, 40, 5},         // 50 points at 10 a second: 10 s more of the recording
+        {1, Edge::end, 3, 0, -9.9},       // nothing loaded: a recording of nought
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(RecordingClipRow::shownTrim(placedOf(c.speed), c.edge, c.delta, c.recording), c.shown, 1e-9)
+            << c.speed << " " << int(c.edge) << " " << c.delta;
+}
+
+TEST(TimelineClipMarkers, AMarkerSitsOnTheBoundaryOrInTheMiddleOfTheCrossfade)
+{
+    RecordingClips clips(4);
+    for (int i = 0; i < 4; ++i) {
+        clips[size_t(i)].start = i * 10;
+        clips[size_t(i)].end = i * 10 + 10;
+    }
+    clips[0].transition = {RecordingTransition::Kind::crossfade, 2};
+    clips[1].transition = {RecordingTransition::Kind::fadeThroughBlack, 2};
+    const RecordingCut cut(clips, {});
+    // The crossfade overlaps 8 … 10 s; the fade and no transition keep the clips end to end.
+    EXPECT_DOUBLE_EQ(RecordingClipRow::boundary(cut, 0), 9);
+    EXPECT_DOUBLE_EQ(RecordingClipRow::boundary(cut, 1), cut.placed[2].start);
+    EXPECT_DOUBLE_EQ(RecordingClipRow::boundary(cut, 2), cut.placed[3].start);
+}
+
+namespace {
+
+// A press at `from`, moves by each of `steps` points in turn, and the release where the last
+// one ended.
+void dragOn(QWidget* widget, QPointF from, const std::vector<double>& steps, bool release = true)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from.toPoint());
+    QPointF at = from.toPoint();
+    for (const double dx : steps) {
+        at += QPointF(dx, 0);
+        QMouseEvent moved(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &moved);
+    }
+    if (release)
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at.toPoint());
+}
+
+} // namespace
+
+TEST_F(TimelineViewTest, ATrimmedEdgeFollowsThePointerAndIsMadeAtTheRelease)
+{
+    const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), "Trimmed", 3));
+    model->split(0, 1.5);
+    RecordingTimelineView view(*model);
+    show(view);
+    RecordingClipRow* row = view.clipRow();
+    const double pps = view.pointsPerSecond();
+    const QRectF first = row->boxes()[0];
+    const QRectF second = row->boxes()[1];
+    ASSERT_TRUE(row->handles(0));
+    EXPECT_EQ(row->handles(0)->first, QRectF(first.left(), 0, 9, 58));
+    EXPECT_EQ(row->handles(0)->second, QRectF(first.right() - 9, 0, 9, 58));
+
+    // One point already trims: the box grows with the pointer, the next clip stays, nothing is
+    // recorded yet.
+    const bool couldUndo = model->canUndo();
+    dragOn(row, QPointF(first.right() - 3, 30), {1, -41}, false);
+    ASSERT_TRUE(row->trimming());
+    EXPECT_EQ(row->trimming()->edge, RecordingClipEdits::Edge::end);
+    EXPECT_NEAR(row->trimming()->delta, -40 / pps, 1e-9);
+    EXPECT_NEAR(row->boxes()[0].width(), first.width() - 40, 1e-6);
+    EXPECT_EQ(row->boxes()[1], second);
+    EXPECT_EQ(model->canUndo(), couldUndo);
+    saveShot(view, "timeline_live_trim");
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 43, 30));
+    EXPECT_FALSE(row->trimming());
+    EXPECT_NEAR(model->clips()[0].end, 1.5 - 40 / pps, 1e-6);
+    model->undo();
+
+    // The end dragged past the next clip's start: the box runs over it while dragged, and the
+    // trim lengthens the clip, the next one following it.
+    dragOn(row, QPointF(first.right() - 3, 30), {100}, false);
+    EXPECT_NEAR(row->boxes()[0].right(), first.right() + 100, 1e-6);
+    EXPECT_EQ(row->boxes()[1], second);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(first.right()) + 97, 30));
+    EXPECT_NEAR(model->clips()[0].end, 1.5 + 100 / pps, 1e-6);
+    EXPECT_NEAR(model->cut().placed[1].start, model->cut().placed[0].length, 1e-9);
+    model->undo();
+
+    // The start edge dragged far to the left stops at the recording's start; while it is
+    // dragged the box shows where it stops.
+    dragOn(row, QPointF(second.left() + 3, 30), {-500}, false);
+    EXPECT_NEAR(row->boxes()[1].left(), second.left() - 1.5 * pps, 1e-6);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(second.left()) - 497, 30));
+    EXPECT_NEAR(model->clips()[1].start, 0, 1e-9);
+    model->undo();
+
+    // A box trimmed live to almost nothing is still drawn 6 wide, and shows no handles.
+    model->setZoom(0);
+    dragOn(row, QPointF(row->boxes()[0].right() - 3, 30), {-2000}, false);
+    EXPECT_NEAR(row->boxes()[0].width(), std::max(0.1 * pps, 6.0), 1e-6);
+    const double shown = row->boxes()[0].width();
+    EXPECT_EQ(bool(row->handles(0)), shown >= 26);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 2003, 30));
+    EXPECT_NEAR(model->clips()[0].end - model->clips()[0].start, 0.1, 1e-9);
+}
+
+TEST_F(TimelineViewTest, AMovedClipLosesItsHandlesAndANarrowOneHasNone)
+{
+    // 6 s at 162 points a second: a clip of 20 points lasts more than 0.1 s.
+    const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), "Handles", 6));
+    model->split(0, 3);
+    model->split(0, 3 - 20 / (972.0 / 6));
+    RecordingTimelineView view(*model);
+    show(view);
+    RecordingClipRow* row = view.clipRow();
+    ASSERT_EQ(row->boxes().size(), 3u);
+    EXPECT_FALSE(row->handles(1)) << row->boxes()[1].width();
+    EXPECT_TRUE(row->handles(2));
+
+    // While the last clip is dragged it lies over the others without its handles.
+    dragOn(row, row->boxes()[2].center(), {-10, -200}, false);
+    ASSERT_TRUE(row->moving());
+    EXPECT_EQ(row->moving()->index, 2);
+    EXPECT_EQ(row->moving()->dx, -210);
+    EXPECT_FALSE(row->handles(2));
+    EXPECT_EQ(model->selected(RecordingEditorModel::Selection::clip), model->clips()[2].id);
+    saveShot(view, "timeline_moving");
+    QTest::mouseRelease(row, Qt::LeftButton, {}, (row->boxes()[2].center() - QPointF(210, 0)).toPoint());
+    EXPECT_FALSE(row->moving());
+}
+
+TEST_F(TimelineViewTest, EachClipAndMarkerIsOneElementForAssistiveTechnologies)
+{
+    const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), "Spoken", 3));
+    model->split(0, 1.5);
+    RecordingClips clips = model->clips();
+    clips[1].name = QStringLiteral("Intro");
+    clips[0].transition.kind = RecordingTransition::Kind::crossfade;
+    model->apply(clips);
+    model->select(RecordingEditorModel::Selection::clip, clips[1].id);
+    RecordingTimelineView view(*model);
+    show(view);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view.clipRow());
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->childCount(), 3);
+    const RecordingCut& cut = model->cut();
+    EXPECT_EQ(row->child(0)->text(QAccessible::Name),
+              QStringLiteral("Clip 1, ") + RecordingEditorTime::text(cut.placed[0].length));
+    EXPECT_EQ(row->child(1)->text(QAccessible::Name),
+              QStringLiteral("Intro, ") + RecordingEditorTime::text(cut.placed[1].length));
+    EXPECT_FALSE(row->child(0)->state().selected);
+    EXPECT_TRUE(row->child(1)->state().selected);
+    EXPECT_EQ(row->child(2)->text(QAccessible::Name), QStringLiteral("Transition: Crossfade"));
+    EXPECT_EQ(row->child(2)->role(), QAccessible::Button);
+    EXPECT_EQ(row->indexOfChild(row->child(1)), 1);
+    EXPECT_EQ(row->child(1)->rect().topLeft(), view.clipRow()->mapToGlobal(view.clipRow()->boxes()[1].toAlignedRect().topLeft()));
+
+    model->select(RecordingEditorModel::Selection::clip, clips[0].id);
+    EXPECT_TRUE(row->child(0)->state().selected);
+    EXPECT_FALSE(row->child(1)->state().selected);
+
+    // Pressing the marker opens its transition editor.
+    row->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(view.clipRow()->transitionEditor());
+    EXPECT_EQ(view.clipRow()->editingTransition(), clips[0].id);
+    view.clipRow()->transitionEditor()->window()->close();
+
+    // One clip: one element, no marker.
+    model->apply(RecordingClipEdits::join(model->clips(), 0));
+    EXPECT_EQ(row->childCount(), 1);
+    EXPECT_FALSE(row->child(1));
 }
