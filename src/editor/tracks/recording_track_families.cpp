@@ -3,6 +3,7 @@
 #include "editor/composition/recording_scene_families.h"
 #include "editor/tracks/camera/recording_camera_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
+#include "editor/tracks/pointer/recording_pointer_family.h"
 
 #include <mutex>
 
@@ -14,6 +15,7 @@ void install()
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
+        RecordingSceneFamilies::add(recordingPointerFamily());
     });
 }
 
