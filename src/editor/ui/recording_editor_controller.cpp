@@ -5,6 +5,7 @@
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
@@ -100,6 +101,9 @@ RecordingEditorController::RecordingEditorController()
     });
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingPointerPanel(model, parent);
+    });
 }
 
 RecordingEditorController::~RecordingEditorController()
