@@ -1,6 +1,6 @@
 // Records a take of a real X server's display for editing, kept apart from the editor's
 // headers (the recorder's and the editor's types share names).
-#include "editor/export/x11_pointer_take.h"
+#include "editor/ui/x11_pointer_take.h"
 
 #include "media/media_time.h"
 #include "platform/linux/x11_pointer.h"

@@ -5,7 +5,7 @@
 #include "editor/editor_packages.h"
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
-#include "editor/export/x11_pointer_take.h"
+#include "editor/ui/x11_pointer_take.h"
 #include "editor/recording_editor_model.h"
 #include "media/media_time.h"
 #include "editor/ui/recording_editor_controller.h"
