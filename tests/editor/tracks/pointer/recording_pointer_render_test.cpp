@@ -7,6 +7,8 @@
 #include "editor/tracks/pointer/recording_pointer_shapes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 
 #include <cmath>
@@ -430,6 +432,35 @@ TEST_F(PointerComposition, PreviewAndExportDrawThePointerWhereTheLogSaysUnlessTh
         EXPECT_NE(with.pixel(38, 28), qRgb(255, 0, 0));
         EXPECT_NE(frame(clips, off, 0.5, preview).pixel(42, 32), qRgb(255, 0, 0));
         EXPECT_NE(frame(clips, effects, 1.5, preview).pixel(42, 32), qRgb(255, 0, 0));
+    }
+}
+
+// A pointer file written before positions were video pixels holds points: read at the project's
+// two pixels a point, a move at (40, 30) points is drawn at (80, 60).
+TEST(RecordingMediaPointer, AnOlderPointerFileInPointsIsReadInVideoPixels)
+{
+    QTemporaryDir folder;
+    const QString package = editor_testing::makePackage(folder.path(), QStringLiteral("Older"), 1);
+    const RecordingPointerTrack pointer = track({{0, 40, 30, 0}}, {{0.5, 0, true, 40, 30}});
+    editor_testing::writePointerTrack(package, pointer, {}, 2);
+    const QByteArray current = pointer.encode();
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "points" : "pixels");
+        QByteArray bytes = current;
+        if (older)
+            bytes.replace(",\"positions\":\"pixels\"", "");
+        ASSERT_EQ(bytes.contains("positions"), !older);
+        QFile file(QDir(package).filePath("pointer.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QString error;
+        const std::optional<RecordingMedia> media =
+            RecordingMedia::load(editor_testing::readProject(package), package, &error);
+        ASSERT_TRUE(media && media->pointer) << error.toStdString();
+        const QPointF expected = older ? QPointF(80, 60) : QPointF(40, 30);
+        EXPECT_EQ(QPointF(media->pointer->moves.at(0).x, media->pointer->moves.at(0).y), expected);
+        EXPECT_EQ(QPointF(media->pointer->clicks.at(0).x, media->pointer->clicks.at(0).y), expected);
     }
 }
 
