@@ -1,6 +1,7 @@
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/pointer/recording_pointer_shapes.h"
 
@@ -23,26 +24,6 @@ namespace {
 
 using Style = RecordingPointerStyle;
 constexpr int pointerSliderSteps = 1000;
-
-QColor pointerSecondaryInk(const QWidget* widget)
-{
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    return ink;
-}
-
-QLabel* pointerCaption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, pointerSecondaryInk(parent));
-    label->setPalette(palette);
-    return label;
-}
 
 // One shape of the style grid: its picture over its name on a rounded tile, the chosen one
 // tinted and outlined in the accent colour.
@@ -205,7 +186,7 @@ RecordingPointerPanel::RecordingPointerPanel(RecordingEditorModel& model, QWidge
                                      slider(QStringLiteral("weight"), 0, 1, 0, &Style::weight, &percent, custom_),
                                      custom_));
     smoothing->layout()->addWidget(custom_);
-    help_ = pointerCaption(QString(), smoothing);
+    help_ = SidebarParts::caption(QString(), smoothing);
     help_->setObjectName(QStringLiteral("smoothingHelp"));
     smoothing->layout()->addWidget(help_);
     parts->addWidget(smoothing);
@@ -286,7 +267,7 @@ RecordingPointerPanel::RecordingPointerPanel(RecordingEditorModel& model, QWidge
             model_.changePointer(false, [on](Style& s) { s.motionBlur = on; });
     });
     movement->layout()->addWidget(motionBlur_);
-    movement->layout()->addWidget(pointerCaption(tr("Blurs the pointer along its way when it moves fast."), movement));
+    movement->layout()->addWidget(SidebarParts::caption(tr("Blurs the pointer along its way when it moves fast."), movement));
     parts->addWidget(movement);
 
     setWidget(content);
@@ -325,32 +306,12 @@ QString RecordingPointerPanel::smoothingHelp(Style::Smoothing smoothing)
 
 QWidget* RecordingPointerPanel::group(const QString& title, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, pointerSecondaryInk(parent));
-    heading->setPalette(palette);
-    column->addWidget(heading);
-    return box;
+    return SidebarParts::section(title, parent);
 }
 
 QWidget* RecordingPointerPanel::labelled(const QString& title, QWidget* content, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(pointerCaption(title, box));
-    content->setParent(box);
-    column->addWidget(content);
-    return box;
+    return SidebarParts::labelled(title, content, parent);
 }
 
 QWidget* RecordingPointerPanel::slider(const QString& name, double low, double high, double step,
@@ -365,18 +326,8 @@ QWidget* RecordingPointerPanel::slider(const QString& name, double low, double h
     bar->setObjectName(QStringLiteral("slider-") + name);
     const int steps = step > 0 ? int(std::lround((high - low) / step)) : pointerSliderSteps;
     bar->setRange(0, steps);
-    auto* text = new QLabel(row);
+    QLabel* text = SidebarParts::valueText(row);
     text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(44);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, pointerSecondaryInk(parent));
-    text->setPalette(palette);
     line->addWidget(bar, 1);
     line->addWidget(text);
     sliders_.push_back({bar, text, low, high, field, std::move(format)});
