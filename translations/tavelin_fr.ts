@@ -5822,6 +5822,239 @@
     </message>
 </context>
 <context>
+    <name>RecordingText</name>
+    <message>
+        <source>Align left</source>
+        <translation>Aligner à gauche</translation>
+    </message>
+    <message>
+        <source>Align centre</source>
+        <translation>Centrer</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Aligner à droite</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Dégradé</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Encadré</translation>
+    </message>
+    <message>
+        <source>Pill</source>
+        <translation>Pastille</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Surligneur</translation>
+    </message>
+    <message>
+        <source>No arrow</source>
+        <translation>Sans flèche</translation>
+    </message>
+    <message>
+        <source>Arrow down</source>
+        <translation>Flèche vers le bas</translation>
+    </message>
+    <message>
+        <source>Arrow up</source>
+        <translation>Flèche vers le haut</translation>
+    </message>
+    <message>
+        <source>Arrow left</source>
+        <translation>Flèche vers la gauche</translation>
+    </message>
+    <message>
+        <source>Arrow right</source>
+        <translation>Flèche vers la droite</translation>
+    </message>
+    <message>
+        <source>Like the canvas</source>
+        <translation>Comme le canevas</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>Fondu</translation>
+    </message>
+    <message>
+        <source>Slide up</source>
+        <translation>Glisser vers le haut</translation>
+    </message>
+    <message>
+        <source>Slide down</source>
+        <translation>Glisser vers le bas</translation>
+    </message>
+    <message>
+        <source>Slide left</source>
+        <translation>Glisser vers la gauche</translation>
+    </message>
+    <message>
+        <source>Slide right</source>
+        <translation>Glisser vers la droite</translation>
+    </message>
+    <message>
+        <source>Pop</source>
+        <translation>Rebond</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Typewriter</source>
+        <translation>Machine à écrire</translation>
+    </message>
+    <message>
+        <source>Word by word</source>
+        <translation>Mot à mot</translation>
+    </message>
+    <message>
+        <source>On the video</source>
+        <translation>Sur la vidéo</translation>
+    </message>
+    <message>
+        <source>Full-screen card</source>
+        <translation>Carton plein écran</translation>
+    </message>
+    <message>
+        <source>The project&apos;s texts can&apos;t be read, so none are shown.</source>
+        <translation>Les textes du projet sont illisibles : aucun n&apos;est affiché.</translation>
+    </message>
+    <message>
+        <source>Text %1 of the project has no start or end, so no text is shown.</source>
+        <translation>Le texte %1 du projet n&apos;a pas de début ou de fin : aucun texte n&apos;est affiché.</translation>
+    </message>
+    <message>
+        <source>System font</source>
+        <translation>Police du système</translation>
+    </message>
+    <message>
+        <source>System font, serif</source>
+        <translation>Police du système, avec empattements</translation>
+    </message>
+    <message>
+        <source>System font, rounded</source>
+        <translation>Police du système, arrondie</translation>
+    </message>
+    <message>
+        <source>System font, monospaced</source>
+        <translation>Police du système, à chasse fixe</translation>
+    </message>
+    <message>
+        <source>Ultralight</source>
+        <translation>Ultrafin</translation>
+    </message>
+    <message>
+        <source>Thin</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Léger</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>Semibold</source>
+        <translation>Demi-gras</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>Heavy</source>
+        <translation>Extra-gras</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Your text</source>
+        <translation>Votre texte</translation>
+    </message>
+    <message>
+        <source>Your title</source>
+        <translation>Votre titre</translation>
+    </message>
+    <message>
+        <source>There&apos;s no room for a text here.</source>
+        <translation>Il n&apos;y a pas de place pour un texte ici.</translation>
+    </message>
+    <message>
+        <source>The text was cut: a longer one can&apos;t be drawn.</source>
+        <translation>Le texte a été coupé : un texte plus long ne peut pas être dessiné.</translation>
+    </message>
+    <message>
+        <source>Your name
+Your role</source>
+        <translation>Votre nom
+Votre rôle</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Click here</source>
+        <translation>Cliquez ici</translation>
+    </message>
+    <message>
+        <source>“A sentence worth remembering.”</source>
+        <translation>« Une phrase à retenir. »</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Sous-titre</translation>
+    </message>
+    <message>
+        <source>Lower third</source>
+        <translation>Bandeau</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Étiquette</translation>
+    </message>
+    <message>
+        <source>Callout</source>
+        <translation>Bulle</translation>
+    </message>
+    <message>
+        <source>Big number</source>
+        <translation>Grand chiffre</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Citation</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+</context>
+<context>
     <name>RecordingAudioMix</name>
     <message>
         <source>Off</source>

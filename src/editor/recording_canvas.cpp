@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -95,21 +96,24 @@ double ranged(double value, double low, double high, double otherwise)
 // Every line break one space, then the first 300 characters.
 QString oneLine(const QString& text)
 {
+    // Characters as the user sees them: a pair of surrogates, a letter with its marks and a
+    // carriage return with its line feed each count once.
     QString line;
     line.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (int count = 0; count < 300; ++count) {
+        const qsizetype end = characters.toNextBoundary();
+        if (end <= start)
+            break;
+        const char16_t u = text.at(start).unicode();
         const bool breaks = (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-        line.append(breaks ? QChar(u' ') : c);
+        if (breaks)
+            line.append(QChar(u' '));
+        else
+            line.append(QStringView(text).mid(start, end - start));
+        start = end;
     }
-    // Characters as the user sees them: a pair of surrogates counts once.
-    qsizetype cut = 0;
-    int count = 0;
-    while (cut < line.size() && count < 300) {
-        cut += line.at(cut).isHighSurrogate() && cut + 1 < line.size() ? 2 : 1;
-        ++count;
-    }
-    line.truncate(cut);
     return line;
 }
 
@@ -294,6 +298,28 @@ QJsonObject RecordingFrameStyle::toJson() const
                        {"look", nameOf(frameLookNames, look)},
                        {"title", title},
                        {"address", address}};
+}
+
+QString RecordingFrameStyle::raw(Kind kind)
+{
+    return nameOf(frameNames, kind);
+}
+
+QString RecordingFrameStyle::raw(Look look)
+{
+    return nameOf(frameLookNames, look);
+}
+
+const std::vector<RecordingFrameStyle::Kind>& RecordingFrameStyle::kinds()
+{
+    static const std::vector<Kind> all{Kind::none, Kind::macWindow, Kind::pcWindow, Kind::browser, Kind::laptop};
+    return all;
+}
+
+const std::vector<RecordingFrameStyle::Look>& RecordingFrameStyle::looks()
+{
+    static const std::vector<Look> all{Look::light, Look::dark};
+    return all;
 }
 
 RecordingColourLook RecordingColourLook::cleaned() const

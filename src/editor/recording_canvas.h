@@ -80,6 +80,12 @@ struct RecordingFrameStyle {
 
     static RecordingFrameStyle fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
+    // The stored texts: "macWindow", "dark".
+    static QString raw(Kind kind);
+    static QString raw(Look look);
+    // Every kind and look, in their order.
+    static const std::vector<Kind>& kinds();
+    static const std::vector<Look>& looks();
 };
 
 // Colour grading: signed adjustments −1…1 and strengths 0…1.

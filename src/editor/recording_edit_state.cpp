@@ -97,11 +97,12 @@ std::vector<RecordingCutCard> RecordingEffects::cards() const
         return list;
     for (const QJsonValue& value : texts.items) {
         const QJsonObject text = value.toObject();
-        if (text.value("layout").toString() != QLatin1String("card"))
-            continue;
         const double start = text.value("start").toDouble(qQNaN());
         const double end = text.value("end").toDouble(qQNaN());
+        // A list holding a text without its times is read as no texts at all, cards included.
         if (!std::isfinite(start) || !std::isfinite(end))
+            return {};
+        if (text.value("layout").toString() != QLatin1String("card"))
             continue;
         list.push_back({QUuid::fromString(text.value("id").toString()), start, end});
     }

@@ -2,6 +2,7 @@
 
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "editor/recording_track_repairs.h"
 #include "platform/file_reference.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -220,6 +221,11 @@ void RecordingEditorModel::show(Ready ready)
     state_ = std::move(ready.state);
     // The canvas is edited from its values in range.
     state_.canvas = state_.canvas.cleaned();
+    // The families' tracks too; what one had to leave out is told.
+    for (const QString& told : RecordingTrackRepairs::run(state_, media_->length)) {
+        Log::error(QStringLiteral("Editor: ") + told);
+        CaptureToast::shared().show(told);
+    }
     cut_ = RecordingCut(state_.clips, state_.effects.cards());
     pressTimes_.clear();
     if (media_->pointer)

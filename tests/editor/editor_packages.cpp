@@ -2,6 +2,7 @@
 
 #include "../media/test_media.h"
 #include "media/fragmented_movie.h"
+#include "media/media_samples.h"
 #include "media/media_time.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -17,9 +18,20 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace editor_testing {
+
+int paintedNumber(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    media::FramePtr frame = media::makeVideoFrame(pixels.width(), pixels.height(), AV_PIX_FMT_BGRA);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(frame->data[0] + qsizetype(y) * frame->linesize[0], pixels.constScanLine(y),
+                    std::size_t(pixels.width()) * 4);
+    return test_media::blockCode(*frame);
+}
 
 QString makePackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits,
                     int fps)

@@ -5,6 +5,7 @@
 #include "recorder/recording_project.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,9 @@ namespace editor_testing {
 // defaults). The package's path.
 QString makePackage(const QString& folder, const QString& name, double seconds = 3,
                     const QJsonObject& edits = {}, int fps = 10);
+// The number painted into picture i of a package's movie (ten a second), read back from a
+// picture of it at its own size.
+int paintedNumber(const QImage& image);
 // A real sound file of `seconds` of a quiet tone, as the recorder writes one.
 void writeSound(const QString& path, double seconds = 1);
 // Every file of the folder, at any depth, with its bytes.

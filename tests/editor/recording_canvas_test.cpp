@@ -183,6 +183,12 @@ TEST(RecordingCanvas, CleanedForcesEveryNumberIntoItsRange)
     EXPECT_EQ(clean.frame.address.size(), 300);
     EXPECT_EQ(clean.colourLook.exposure, -1);
     EXPECT_EQ(clean.colourLook.vignette, 0);
+    // A carriage return with its line feed is one character, one space; a letter with its
+    // accent counts once towards the 300.
+    wild.frame.title = "a\r\nb" + QString(300, u'x');
+    EXPECT_EQ(wild.cleaned().frame.title, "a b" + QString(297, u'x'));
+    wild.frame.address = QString(299, u'y') + QStringLiteral("e\u0301z");
+    EXPECT_EQ(wild.cleaned().frame.address, QString(299, u'y') + QStringLiteral("e\u0301"));
     wild.borderWidth = 25;
     EXPECT_EQ(wild.cleaned().borderWidth, 20);
     wild.padding = -0.1;

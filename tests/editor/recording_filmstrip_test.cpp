@@ -17,16 +17,7 @@
 
 namespace {
 
-// The frame number painted into a picture of the editor's test packages (ten a second).
-int paintedNumber(const QImage& image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    media::FramePtr frame = media::makeVideoFrame(pixels.width(), pixels.height(), AV_PIX_FMT_BGRA);
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(frame->data[0] + qsizetype(y) * frame->linesize[0], pixels.constScanLine(y),
-                    std::size_t(pixels.width()) * 4);
-    return test_media::blockCode(*frame);
-}
+using editor_testing::paintedNumber;
 
 // Whether a picture shows the frame nearest `time` (either of two equally near).
 bool showsTime(const QImage& image, double time)

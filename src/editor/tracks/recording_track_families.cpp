@@ -1,9 +1,11 @@
 #include "editor/tracks/recording_track_families.h"
 
 #include "editor/composition/recording_scene_families.h"
+#include "editor/recording_track_repairs.h"
 #include "editor/tracks/camera/recording_camera_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/pointer/recording_pointer_family.h"
+#include "editor/tracks/text/recording_text_family.h"
 
 #include <mutex>
 
@@ -16,6 +18,8 @@ void install()
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
         RecordingSceneFamilies::add(recordingPointerFamily());
+        RecordingSceneFamilies::add(recordingTextFamily());
+        RecordingTrackRepairs::add(repairTexts);
     });
 }
 

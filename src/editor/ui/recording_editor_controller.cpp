@@ -7,6 +7,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
+#include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
@@ -104,6 +105,8 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingPointerPanel(model, parent);
     });
+    RecordingEditorPanels::addHandles(
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -2,6 +2,7 @@
 // background setter published on the root window, and an exported movie shows each backdrop
 // (a colour, a gradient, a picture and the wallpaper) round the recording.
 #include "editor/editor_packages.h"
+#include "editor/export/x11_editor_test.h"
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
 #include "editor/recording_editor_model.h"
@@ -30,38 +31,8 @@ using Background = RecordingCanvas::Background;
 // Red, green, blue and yellow quarters, as 0xRRGGBB.
 constexpr quint32 quarters[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00};
 
-class X11Canvas : public ::testing::Test {
+class X11Canvas : public editor_testing::X11EditorTest<640, 480> {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = std::make_unique<testing_support::X11Session>(testing_support::WindowManager::openbox);
-        session()->start({640, 480});
-    }
-    static void TearDownTestSuite() { session().reset(); }
-    static std::unique_ptr<testing_support::X11Session>& session()
-    {
-        static std::unique_ptr<testing_support::X11Session> running;
-        return running;
-    }
-
-    void SetUp() override
-    {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
-        connection_ = xcb_connect(session()->display().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(connection_));
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
-        platform_ = desktop_->makePlatform(platform::Bundle::main());
-        installed_ = std::make_unique<platform::ScopedPlatform>(*platform_);
-    }
-    void TearDown() override
-    {
-        if (connection_)
-            xcb_disconnect(connection_);
-    }
-
     // Publishes a pixmap of the four quarters as the desktop's picture, as a background setter
     // does, and keeps it after this connection ends.
     void publishWallpaper()
@@ -92,29 +63,9 @@ protected:
     // The first picture of the project exported as a GIF, kept to be looked at as `name`.
     QImage exportedFrame(const RecordingEditorModel& model, const char* name)
     {
-        RecordingExportSettings settings;
-        settings.format = RecordingExportSettings::Format::gif;
-        settings.gifWidth = 480;
-        std::optional<RecordingExportJob> job = RecordingCompositionExport::job(model, settings);
-        EXPECT_TRUE(job);
-        if (!job)
-            return {};
-        RecordingExporter exporter(std::move(*job));
-        const QString out = QDir(folder_.path()).filePath(QString::fromLatin1(name) + ".gif");
-        const auto failure = exporter.exportTo(out);
-        EXPECT_FALSE(failure) << (failure ? failure->description().toStdString() : std::string());
-        QImage frame = QImageReader(out).read();
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1("canvas-") + name + ".png"));
-        return frame;
+        return exportedGif(model, QString::fromLatin1(name), 480, QStringLiteral("canvas-"));
     }
 
-    QTemporaryDir folder_;
-    xcb_connection_t* connection_ = nullptr;
-    xcb_screen_t* screen_ = nullptr;
-    std::unique_ptr<platform::SimDesktop> desktop_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::ScopedPlatform> installed_;
 };
 
 // Within `tolerance` in each channel: the GIF's palette rounds colours.

@@ -2,6 +2,7 @@
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/ui/controls/recording_centred_slider.h"
 #include <QMenu>
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_desktop.h"
@@ -64,6 +65,13 @@ protected:
         for (const int value : values)
             slider->setValue(value);
         slider->setSliderDown(false);
+    }
+    // The centred slider of `field` telling `value`, then its end, as a click there does.
+    void clickCentred(const QString& field, double value)
+    {
+        auto* slider = child<RecordingCentredSlider>("slider-" + field);
+        emit slider->changed(value);
+        emit slider->ended();
     }
     QString picture(const QString& name)
     {
@@ -317,8 +325,31 @@ TEST_F(CanvasPanelTest, TheFrameSectionShowsTheOptionsOfTheChosenFrame)
         EXPECT_EQ(shown("title"), c.title) << c.tile.toStdString();
         EXPECT_EQ(shown("address"), c.address) << c.tile.toStdString();
     }
+    // The tiles show each frame's picture, in the look chosen.
+    std::vector<QImage> lightTiles;
+    for (const RecordingFrameStyle::Kind kind : RecordingFrameStyle::kinds())
+        lightTiles.push_back(child("frame-" + RecordingFrameStyle::raw(kind))->grab().toImage());
     click("frameLook-dark");
     EXPECT_EQ(model().canvas().frame.look, RecordingFrameStyle::Look::dark);
+    for (std::size_t i = 0; i < lightTiles.size(); ++i) {
+        const QString name = "frame-" + RecordingFrameStyle::raw(RecordingFrameStyle::kinds()[i]);
+        const QImage dark = child(name)->grab().toImage();
+        EXPECT_NE(dark, lightTiles[i]) << name.toStdString();
+        // The picture's dark stand-in screen shows, not the tile's symbol.
+        const auto shows = [](const QImage& picture, QColor colour) {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                            std::abs(c.blue() - colour.blue()) <= 6)
+                        return true;
+                }
+            return false;
+        };
+        const QColor standIn = QColor::fromRgbF(0.26f, 0.29f, 0.38f);
+        EXPECT_TRUE(shows(dark, standIn)) << name.toStdString();
+        EXPECT_FALSE(shows(lightTiles[i], standIn)) << name.toStdString();
+    }
     EXPECT_EQ(child<QLineEdit>("address")->placeholderText(), "No address");
     saveShot(panel(), "canvas-panel-frame-browser");
 }
@@ -382,19 +413,32 @@ TEST_F(CanvasPanelTest, TheColourLookKeepsItsFineControlsOverANewLook)
 
     // By hundredths; close to 0 is no change at all.
     const struct {
-        int step;
+        double at;
         double stored;
         QString text;
-    } drags[] = {{510, 0, "0"}, {515, 0.03, "+3"}, {250, -0.5, QString(QChar(0x2212)) + "50"}};
-    for (const auto& d : drags) {
-        drag("exposure", {d.step});
-        EXPECT_DOUBLE_EQ(model().canvas().colourLook.exposure, d.stored) << d.step;
-        EXPECT_EQ(valueText("exposure"), d.text) << d.step;
+    } clicks[] = {{0.02, 0, "0"}, {0.03, 0.03, "+3"}, {-0.5, -0.5, QString(QChar(0x2212)) + "50"}};
+    for (const auto& c : clicks) {
+        const std::size_t before = steps();
+        clickCentred("exposure", c.at);
+        EXPECT_NEAR(model().canvas().colourLook.exposure, c.stored, 1e-9) << c.at;
+        EXPECT_EQ(valueText("exposure"), c.text) << c.at;
+        EXPECT_LE(steps(), before + 1) << c.at;
     }
-    drag("contrast", {600});
+    // A drag across the slider is one step.
+    {
+        auto* slider = child<RecordingCentredSlider>("slider-contrast");
+        const int y = slider->height() / 2;
+        const std::size_t before = steps();
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(int(slider->position(0.5)), y));
+        QTest::mouseMove(slider, QPoint(int(slider->position(0.3)), y));
+        QTest::mouseMove(slider, QPoint(int(std::lround(slider->position(0.2))), y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(int(std::lround(slider->position(0.2))), y));
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_EQ(slider->value(), model().canvas().colourLook.contrast);
+    }
     click("look-4");
     EXPECT_EQ(model().canvas().colourLook.kind, RecordingColourLook::Kind::film);
-    EXPECT_DOUBLE_EQ(model().canvas().colourLook.contrast, 0.2);
+    EXPECT_NEAR(model().canvas().colourLook.contrast, 0.2, 1e-9);
     EXPECT_EQ(child<QAbstractButton>("lookReset")->text(), "Back to the look as it was");
     saveShot(panel(), "canvas-panel-look");
     click("lookReset");

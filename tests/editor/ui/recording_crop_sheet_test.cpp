@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
@@ -137,6 +138,55 @@ TEST_F(CropSheetTest, KeysFieldsAndRatioChangeOnlyTheSheetsRectangle)
     EXPECT_EQ(sheet.rect(), QRectF(120, 0, 40, 30));
     sheet.reject();
     EXPECT_EQ(*editor->canvas().crop, (RecordingCanvas::Crop{150, -5, 40, 30}));
+}
+
+} // namespace crop_sheet_test
+
+namespace crop_sheet_test {
+
+TEST_F(CropSheetTest, ShowsTheRecordingsPictureUnderThePlayhead)
+{
+    EXPECT_EQ(RecordingCropSheet::pictureTime(RecordingCut(), 2), 0);
+    const auto editor = editor_testing::loadedModel(editor_testing::makePackage(root(), "Pictured", 3));
+    editor->setPlayhead(1.5);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return std::abs(editor->playhead() - 1.5) < 1e-6; }));
+    const double time = RecordingCropSheet::pictureTime(editor->cut(), editor->playhead());
+    EXPECT_NEAR(time, 1.5, 1e-6);
+    RecordingCropSheet sheet(*editor);
+    sheet.resize(640, 480);
+    sheet.show();
+    QSignalSpy shown(&sheet, &RecordingCropSheet::pictureChanged);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet.picture().isNull(); }));
+    EXPECT_EQ(sheet.picture().size(), QSize(160, 96));
+    EXPECT_EQ(editor_testing::paintedNumber(sheet.picture()), 15);
+    // Drawn under the crop, where the stand-in was.
+    const QImage drawn = sheet.area().grab().toImage();
+    const QRectF place = sheet.area().shown(sheet.bounds());
+    EXPECT_NE(drawn.pixelColor(place.center().toPoint()), QColor(0, 0, 0));
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    sheet.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/crop-sheet-picture.png"));
+}
+
+} // namespace crop_sheet_test
+
+namespace crop_sheet_test {
+
+TEST_F(CropSheetTest, TheHandlesOnThePicturesEdgesTakeThePointer)
+{
+    const auto editor = model();
+    RecordingCropSheet sheet(*editor);
+    sheet.resize(640, 480);
+    sheet.show();
+    RecordingCropSheet::Area& area = sheet.area();
+    // The whole recording: its far corner's handle lies on the picture's corner.
+    const QPoint corner = area.shown(sheet.rect()).bottomRight().toPoint();
+    ASSERT_TRUE(area.rect().contains(corner + QPoint(4, 4)));
+    const QPoint inward = corner - QPoint(int(40 * area.scale()), int(20 * area.scale()));
+    QTest::mousePress(&area, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(&area, inward);
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, inward);
+    EXPECT_NEAR(sheet.rect().width(), 120, 1);
+    EXPECT_NEAR(sheet.rect().height(), 76, 1);
 }
 
 } // namespace crop_sheet_test

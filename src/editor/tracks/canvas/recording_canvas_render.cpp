@@ -2,6 +2,7 @@
 
 #include "editor/composition/recording_kernels.h"
 #include "editor/recording_canvas_pictures.h"
+#include "editor/tracks/canvas/recording_frame_drawing.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -258,47 +259,18 @@ RecordingCanvasRender::Outline RecordingCanvasRender::plain(const QRectF& rect, 
 RecordingCanvasRender::Outline RecordingCanvasRender::framed(const QRectF& window, const QRectF& content,
                                                              double unit) const
 {
-    Q_UNUSED(unit); // the measure of the frame's own drawing
     Outline layers;
-    const RecordingCanvas::Corners corners = m_canvas.corners;
-    QPainterPath shape;
-    std::optional<QPainterPath> clip;
-    if (m_canvas.frame.kind == RecordingFrameStyle::Kind::laptop) {
-        // With y down: the lid's bezel above and beside the screen, its chin below, then the base.
-        const double u = std::sqrt(std::max(content.width(), 1.0) * std::max(content.height(), 1.0));
-        const QRectF lid(content.left() - 0.022 * u, content.top() - 0.022 * u,
-                         content.width() + 0.044 * u, content.height() + 0.058 * u);
-        QPainterPath lidShape = outline(lid, m_radius, corners);
-        QPainterPath lower;
-        lower.addRect(QRectF(lid.left(), lid.center().y(), lid.width(), lid.height() / 2 + 0.006 * u));
-        lidShape = lidShape.united(lower);
-        const QRectF base(lid.left() - 0.07 * u, lid.bottom(), lid.width() + 0.14 * u, 0.032 * u);
-        QPainterPath baseShape = outline(base, base.height() / 2, corners);
-        QPainterPath top;
-        top.addRoundedRect(QRectF(base.left(), base.top(), base.width(), base.height() / 2),
-                           0.12 * base.height(), 0.12 * base.height());
-        baseShape = baseShape.united(top);
-        shape = baseShape.united(lidShape);
-        if (m_radius - 0.022 * u > 0)
-            clip = outline(content, m_radius - 0.022 * u, corners);
-    } else {
-        shape = outline(window, m_radius, corners);
-        if (m_radius > 0) {
-            QPainterPath screen;
-            screen.addRect(content);
-            clip = screen.intersected(shape);
-        }
-    }
-    shape.setFillRule(Qt::WindingFill);
+    const RecordingFramePlace place =
+        RecordingFramePlace::made(m_canvas.frame, window, content, m_radius, m_canvas.corners, unit);
     const QRect area = areaOf(window, m_size);
     if (area.isEmpty())
         return layers;
-    if (clip)
-        layers.mask = shapeOf(*clip, area);
-    layers.shadow = shadowOf(shapeOf(shape, area), std::min(window.width(), window.height()));
+    if (place.clip)
+        layers.mask = shapeOf(*place.clip, area);
+    layers.shadow = shadowOf(shapeOf(place.outline, area), std::min(window.width(), window.height()));
     if (m_canvas.border)
-        layers.border = borderOf(shape, 2 * m_borderWidth, area, shape);
-    // The frame's decoration is drawn here once the frames have their pictures.
+        layers.border = borderOf(place.outline, 2 * m_borderWidth, area, place.outline);
+    layers.framePicture = layerOver(area, [&place](QPainter& painter) { place.draw(painter); });
     return layers;
 }
 

@@ -2,7 +2,9 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "editor/tracks/canvas/recording_frame_drawing.h"
 #include "editor/tracks/canvas/ui/recording_frame_words_field.h"
+#include "editor/ui/controls/recording_centred_slider.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
 
@@ -70,6 +72,15 @@ public:
         update();
     }
     void setSymbol(const QString& symbol) { symbol_ = symbol; }
+    // A picture shown 30 points high in the symbol's place; a null one brings the symbol back.
+    void setPicture(const QImage& picture)
+    {
+        if (picture.cacheKey() == picture_.cacheKey())
+            return;
+        picture_ = picture;
+        update();
+    }
+    bool hasPicture() const { return !picture_.isNull(); }
     void setLowest(int height) { lowest_ = height; }
 
     QSize sizeHint() const override
@@ -129,10 +140,17 @@ protected:
             font.setPointSizeF(10 * std::max(0.8, room / wide));
         painter.setFont(font);
         const QFontMetricsF metrics(font);
-        const double side = 18;
+        const double side = picture_.isNull() ? 18 : 30;
         const double total = side + 4 + metrics.height();
         const double top = (height() - total) / 2;
-        Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
+        if (picture_.isNull()) {
+            Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
+        } else {
+            const double wide = std::min(side * picture_.width() / std::max(picture_.height(), 1), width() - 8.0);
+            const double high = wide * picture_.height() / std::max(picture_.width(), 1);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF((width() - wide) / 2, top + (side - high) / 2, wide, high), picture_);
+        }
         painter.setPen(ink);
         const QRectF line(2, top + side + 4, width() - 4, metrics.height());
         painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
@@ -142,6 +160,7 @@ private:
     Shape shape_;
     int lowest_ = 48;
     QString symbol_;
+    QImage picture_;
     QColor from_;
     QColor to_;
 };
@@ -194,6 +213,24 @@ void paintWell(QToolButton* button, const RecordingColour& colour)
     painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
     painter.end();
     button->setIcon(QIcon(swatch));
+}
+
+// The value text beside a slider: 11 points, even digits, 44 wide at the right.
+QLabel* valueLabel(const QString& name, QWidget* row, const QWidget* inked)
+{
+    auto* text = new QLabel(row);
+    text->setObjectName(QStringLiteral("value-") + name);
+    text->setFixedWidth(44);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = text->font();
+    font.setPointSizeF(11);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(inked));
+    text->setPalette(palette);
+    return text;
 }
 
 } // namespace
@@ -377,18 +414,7 @@ QWidget* RecordingCanvasPanel::sliderRow(const QString& name, double low, double
     slider->setObjectName(QStringLiteral("slider-") + name);
     slider->setRange(0, sliderSteps);
     slider->setAccessibleName(name);
-    auto* text = new QLabel(row);
-    text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(44);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    text->setPalette(palette);
+    QLabel* text = valueLabel(name, row, parent);
     line->addWidget(slider, 1);
     line->addWidget(text);
 
@@ -401,6 +427,29 @@ QWidget* RecordingCanvasPanel::sliderRow(const QString& name, double low, double
         model_.changeCanvas(slider->isSliderDown(), [&](RecordingCanvas& c) { write(c, value); });
     });
     connect(slider, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    return row;
+}
+
+QWidget* RecordingCanvasPanel::centredRow(const QString& name, const QString& label, double RecordingColourLook::* field,
+                                          QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* slider = new RecordingCentredSlider(-1, 1, 0.01, row);
+    slider->setObjectName(QStringLiteral("slider-") + name);
+    slider->setAccessibleName(label);
+    slider->setSpoken(&RecordingCanvasPanel::signedText);
+    QLabel* text = valueLabel(name, row, parent);
+    line->addWidget(slider, 1);
+    line->addWidget(text);
+    centred_.push_back({slider, text, field});
+    // By hundredths; a value within 0.03 of 0 is no change at all.
+    connect(slider, &RecordingCentredSlider::changed, this, [this, field](double value) {
+        model_.changeCanvas(true, [&](RecordingCanvas& c) { c.colourLook.*field = std::abs(value) < 0.03 ? 0 : value; });
+    });
+    connect(slider, &RecordingCentredSlider::ended, this, [this] { model_.endChange(); });
     return row;
 }
 
@@ -563,18 +612,10 @@ QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
         {tr("Saturation"), &RecordingColourLook::saturation}, {tr("Temperature"), &RecordingColourLook::temperature},
         {tr("Tint"), &RecordingColourLook::tint}};
     const char* names[] = {"exposure", "contrast", "saturation", "temperature", "tint"};
-    for (int i = 0; i < 5; ++i) {
-        double RecordingColourLook::* field = centred[i].second;
-        // Signed, by hundredths; a value within 0.03 of 0 is no change at all.
-        QWidget* row = sliderRow(
-            QLatin1String(names[i]), -1, 1, [field](const RecordingCanvas& c) { return c.colourLook.*field; },
-            [field](RecordingCanvas& c, double value) {
-                const double step = std::round(value * 100) / 100;
-                c.colourLook.*field = std::abs(step) < 0.03 ? 0 : step;
-            },
-            &RecordingCanvasPanel::signedText, fineBox_);
-        fine->addWidget(labelled(centred[i].first, row, fineBox_));
-    }
+    for (int i = 0; i < 5; ++i)
+        fine->addWidget(labelled(centred[i].first,
+                                 centredRow(QLatin1String(names[i]), centred[i].first, centred[i].second, fineBox_),
+                                 fineBox_));
     const std::pair<QString, double RecordingColourLook::*> strengths[] = {
         {tr("Vignette"), &RecordingColourLook::vignette}, {tr("Grain"), &RecordingColourLook::grain}};
     for (const auto& [label, field] : strengths) {
@@ -888,11 +929,19 @@ void RecordingCanvasPanel::refresh()
             row.slider->setValue(int(std::lround((value - row.low) / (row.high - row.low) * sliderSteps)));
         row.text->setText(row.format(value));
     }
+    for (Centred& row : centred_) {
+        const double value = canvas.colourLook.*row.field;
+        row.slider->setValue(value);
+        row.text->setText(signedText(value));
+    }
     for (Well& well : wells_)
         paintWell(well.button, well.read(canvas));
     const RecordingFrameStyle& frame = canvas.frame;
-    for (auto& [kind, tile] : frameTiles_)
+    for (auto& [kind, tile] : frameTiles_) {
         tile->setChecked(frame.kind == kind);
+        // The frame's picture in the chosen look; the symbol when it can't be made.
+        static_cast<Tile*>(tile)->setPicture(RecordingFrameDrawing::tile(kind, frame.look));
+    }
     for (auto& [look, choice] : frameLooks_)
         choice->setChecked(frame.look == look);
     frameOptions_->setVisible(frame.kind != RecordingFrameStyle::Kind::none);

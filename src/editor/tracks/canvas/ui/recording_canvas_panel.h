@@ -16,6 +16,7 @@ class QPushButton;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
+class RecordingCentredSlider;
 
 // The canvas tab of the editor's sidebar: the backdrop behind the recording with its colours,
 // gradients and pictures, the decorative frame with its look and words, the colour look with its fine controls, then the
@@ -77,6 +78,11 @@ private:
         std::function<double(const RecordingCanvas&)> read;
         std::function<QString(double)> format;
     };
+    struct Centred {
+        RecordingCentredSlider* slider = nullptr;
+        QLabel* text = nullptr;
+        double RecordingColourLook::* field = nullptr;
+    };
     struct Well {
         QToolButton* button = nullptr;
         std::function<RecordingColour(const RecordingCanvas&)> read;
@@ -87,6 +93,10 @@ private:
                        std::function<double(const RecordingCanvas&)> read,
                        std::function<void(RecordingCanvas&, double)> write, std::function<QString(double)> format,
                        QWidget* parent);
+    // A centred slider of a signed adjustment of the colour look, with its value text; `label`
+    // is its name for assistive tools.
+    QWidget* centredRow(const QString& name, const QString& label, double RecordingColourLook::* field,
+                        QWidget* parent);
     QWidget* fieldRow(const QString& name, double low, double high, double RecordingCanvas::* field,
                       std::function<QString(double)> format, QWidget* parent);
     QWidget* labelled(const QString& label, QWidget* content, QWidget* parent);
@@ -114,6 +124,7 @@ private:
     std::vector<QToolButton*> colourSwatches_;
     std::vector<QToolButton*> gradientSwatches_;
     std::vector<Slider> sliders_;
+    std::vector<Centred> centred_;
     std::vector<Well> wells_;
     QLineEdit* hex_ = nullptr;
     std::vector<std::pair<RecordingCanvas::Corners, QToolButton*>> corners_;

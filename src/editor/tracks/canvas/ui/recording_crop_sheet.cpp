@@ -1,9 +1,11 @@
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
 
 #include "brand/brand.h"
+#include "editor/composition/recording_frame_fetcher.h"
 #include "editor/tracks/canvas/ui/recording_crop_geometry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -14,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -22,6 +26,9 @@
 namespace {
 
 using Handle = RecordingAreaHandle;
+// Room round the picture for the handles on its edges, so that all of each shows and takes the
+// pointer.
+constexpr double handleRoom = 7;
 constexpr Handle handles[] = {Handle::minXminY, Handle::midXminY, Handle::maxXminY, Handle::maxXmidY,
                               Handle::maxXmaxY, Handle::midXmaxY, Handle::minXmaxY, Handle::minXmidY};
 
@@ -59,7 +66,8 @@ RecordingCropSheet::Area::Area(RecordingCropSheet& sheet) : QWidget(&sheet), she
 double RecordingCropSheet::Area::scale() const
 {
     const QRectF b = sheet_.bounds();
-    return std::min(width() / std::max(b.width(), 1.0), height() / std::max(b.height(), 1.0));
+    return std::min((width() - 2 * handleRoom) / std::max(b.width(), 1.0),
+                    (height() - 2 * handleRoom) / std::max(b.height(), 1.0));
 }
 
 QPointF RecordingCropSheet::Area::offset() const
@@ -80,7 +88,12 @@ void RecordingCropSheet::Area::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF picture = shown(sheet_.bounds());
     const QRectF crop = shown(sheet_.rect());
-    painter.fillRect(picture, QColor(0, 0, 0, 153));
+    if (sheet_.picture().isNull()) {
+        painter.fillRect(picture, QColor(0, 0, 0, 153));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(picture, sheet_.picture());
+    }
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
     dim.addRect(picture);
@@ -224,6 +237,51 @@ RecordingCropSheet::RecordingCropSheet(RecordingEditorModel& model, QWidget* par
     start_ = rect_;
     setWorking(rect_);
     area_->setFocus();
+    loadPicture();
+}
+
+double RecordingCropSheet::pictureTime(const RecordingCut& cut, double time)
+{
+    const RecordingCut::Placed* placed = cut.clip(time);
+    return placed ? placed->sourceTime(time) : 0;
+}
+
+void RecordingCropSheet::loadPicture()
+{
+    const std::optional<RecordingMedia>& media = model_.media();
+    if (!media || !media->project.screen())
+        return;
+    const double time = pictureTime(model_.cut(), model_.playhead());
+    QPointer<RecordingCropSheet> sheet(this);
+    QThreadPool::globalInstance()->start([sheet, path = media->screenPath, index = media->screenIndex,
+                                          orientation = media->orientation, time] {
+        QImage picture;
+        {
+            RecordingFrameFetcher fetcher(path, index);
+            if (const std::optional<QImage> fetched = fetcher.picture(std::max(time, 0.0)))
+                picture = *fetched;
+        }
+        if (!picture.isNull() && orientation && !orientation->isIdentity())
+            picture = picture.transformed(*orientation, Qt::FastTransformation);
+        if (std::max(picture.width(), picture.height()) > pictureSide)
+            picture = picture.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        else
+            picture = picture.copy(); // away from the decoder's frame
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application || picture.isNull())
+            return;
+        // A sheet closed meanwhile takes nothing.
+        QMetaObject::invokeMethod(
+            application,
+            [sheet, picture] {
+                if (!sheet)
+                    return;
+                sheet->picture_ = picture;
+                sheet->area_->update();
+                emit sheet->pictureChanged();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QRectF RecordingCropSheet::bounds() const

@@ -4,6 +4,7 @@
 #include "recorder/recording_area_editor.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
@@ -16,7 +17,8 @@ class QPushButton;
 // The sheet in which the part of the recording that is shown is chosen: the crop rectangle over
 // the recording with eight handles, its size and place in numbers, a kept aspect ratio, and the
 // canvas changed once, as one undo step, by "Done". Everything else changes only the sheet's
-// own rectangle, in recording pixels.
+// own rectangle, in recording pixels. Under it lies the recording's picture at the playhead,
+// decoded off the main thread; a dark stand-in shows until it comes, or when it can't be had.
 class RecordingCropSheet final : public QDialog {
     Q_OBJECT
 
@@ -41,12 +43,24 @@ public:
     void reset();
     void done();
 
+    // The recording's picture under the crop; null until it is decoded.
+    const QImage& picture() const { return picture_; }
+    // The recording's time shown at output time `time` of `cut`: a hold's frozen frame, 0
+    // without clips.
+    static double pictureTime(const RecordingCut& cut, double time);
+    // The longest side of the picture decoded for the sheet.
+    static constexpr int pictureSide = 1400;
+
     // The picture area: the recording at its scale, the crop drawn over it.
     class Area;
     Area& area() const { return *area_; }
 
+signals:
+    void pictureChanged();
+
 private:
     void setWorking(const QRectF& rect);
+    void loadPicture();
     std::optional<double> kept() const;
 
     RecordingEditorModel& model_;
@@ -57,6 +71,7 @@ private:
     Area* area_ = nullptr;
     QLineEdit* fields_[4] = {};
     QComboBox* ratioPicker_ = nullptr;
+    QImage picture_;
 };
 
 // The recording scaled into the area, the crop over it with its eight handles; a drag on a

@@ -1,0 +1,164 @@
+#include "editor/tracks/text/recording_text_edits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace RecordingTextEdits {
+
+RecordingTexts cleaned(const RecordingTexts& texts, double recording)
+{
+    RecordingTexts kept;
+    for (RecordingText text : texts) {
+        if (!std::isfinite(text.start) || !std::isfinite(text.end))
+            continue;
+        if (text.isCard()) {
+            const double length = text.end - text.start;
+            const double start = std::min(std::max(text.start, 0.0), std::max(recording, 0.0));
+            text.start = start;
+            text.end = start + (std::isfinite(length) ? std::clamp(length, 0.3, 60.0) : 3.0);
+            text.card = text.card.cleaned();
+        } else {
+            text.start = std::max(text.start, 0.0);
+            text.end = std::min(text.end, recording);
+            if (!(text.end - text.start >= 0.3 - 1e-9))
+                continue;
+        }
+        text.look = text.look.cleaned();
+        text.x = std::isfinite(text.x) ? std::clamp(text.x, 0.0, 1.0) : 0.5;
+        text.y = std::isfinite(text.y) ? std::clamp(text.y, 0.0, 1.0) : 0.5;
+        for (RecordingTextAnimation* animation : {&text.entrance, &text.exit})
+            animation->duration =
+                std::isfinite(animation->duration) ? std::clamp(animation->duration, 0.1, 1.5) : 0.4;
+        kept.push_back(std::move(text));
+    }
+    return kept;
+}
+
+std::optional<RecordingTexts> change(const RecordingTexts& texts, const QUuid& id,
+                                     const std::function<void(RecordingText&)>& body)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].id != id)
+            continue;
+        RecordingTexts next = texts;
+        body(next[i]);
+        if (next[i] == texts[i])
+            return std::nullopt;
+        return next;
+    }
+    return std::nullopt;
+}
+
+std::optional<RecordingTexts> remove(const RecordingTexts& texts, const QUuid& id)
+{
+    RecordingTexts kept;
+    for (const RecordingText& text : texts)
+        if (text.id != id)
+            kept.push_back(text);
+    if (kept.size() == texts.size())
+        return std::nullopt;
+    return kept;
+}
+
+} // namespace RecordingTextEdits
+
+QString RecordingTextPiece::key() const
+{
+    return text.id.toString(QUuid::WithoutBraces).toUpper() + u'-' + QString::number(clip);
+}
+
+std::vector<RecordingTextPiece> RecordingTextPiece::pieces(const RecordingTexts& texts, const RecordingCut& cut)
+{
+    std::vector<RecordingTextPiece> list;
+    for (const RecordingCut::Placed& placed : cut.placed) {
+        const RecordingClip& clip = placed.clip;
+        const double speed = clip.speed > 0 && std::isfinite(clip.speed) ? clip.speed : 1.0;
+        const auto held = [&placed](double before) {
+            double sum = 0;
+            for (const RecordingCut::Hold& hold : placed.holds)
+                if (hold.frozen < before)
+                    sum += hold.length;
+            return sum;
+        };
+        for (const RecordingText& text : texts) {
+            if (text.isCard()) {
+                for (const RecordingCut::Hold& hold : placed.holds) {
+                    if (hold.card != text.id)
+                        continue;
+                    list.push_back({text, placed.index, hold.start, hold.start + hold.length, 1});
+                    break;
+                }
+                continue;
+            }
+            const double o = std::max(text.start, clip.start);
+            const double u = std::min(text.end, clip.end);
+            if (!(u - o > 0.001))
+                continue;
+            list.push_back({text, placed.index, (o - clip.start) / speed + placed.start + held(o),
+                            (u - clip.start) / speed + placed.start + held(u), speed});
+        }
+    }
+    return list;
+}
+
+namespace RecordingLanes {
+
+QHash<QUuid, int> lanes(const std::vector<Span>& spans)
+{
+    // Each id's spans, the ids in order of their earliest start (ties: first seen).
+    std::vector<QUuid> order;
+    QHash<QUuid, std::vector<std::pair<double, double>>> byId;
+    for (const Span& span : spans) {
+        auto found = byId.find(span.id);
+        if (found == byId.end()) {
+            order.push_back(span.id);
+            found = byId.insert(span.id, {});
+        }
+        found->push_back({span.start, span.end});
+    }
+    const auto earliest = [&byId](const QUuid& id) {
+        double first = INFINITY;
+        for (const auto& [start, end] : byId.value(id))
+            first = std::min(first, start);
+        return first;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const QUuid& a, const QUuid& b) { return earliest(a) < earliest(b); });
+    const auto overlap = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+        return a.first < b.second - 1e-9 && b.first < a.second - 1e-9;
+    };
+    std::vector<std::vector<std::pair<double, double>>> rows;
+    QHash<QUuid, int> lane;
+    for (const QUuid& id : order) {
+        const std::vector<std::pair<double, double>>& mine = byId.value(id);
+        std::size_t row = 0;
+        for (; row < rows.size(); ++row) {
+            const bool fits = std::none_of(mine.begin(), mine.end(), [&](const auto& span) {
+                return std::any_of(rows[row].begin(), rows[row].end(),
+                                   [&](const auto& other) { return overlap(span, other); });
+            });
+            if (fits)
+                break;
+        }
+        if (row == rows.size())
+            rows.emplace_back();
+        rows[row].insert(rows[row].end(), mine.begin(), mine.end());
+        lane.insert(id, int(row));
+    }
+    return lane;
+}
+
+} // namespace RecordingLanes
+
+namespace RecordingTextLanes {
+
+QHash<QUuid, int> lanes(const std::vector<RecordingTextPiece>& pieces)
+{
+    std::vector<RecordingLanes::Span> spans;
+    spans.reserve(pieces.size());
+    for (const RecordingTextPiece& piece : pieces)
+        spans.push_back({piece.text.id, piece.start, piece.end});
+    return RecordingLanes::lanes(spans);
+}
+
+} // namespace RecordingTextLanes
