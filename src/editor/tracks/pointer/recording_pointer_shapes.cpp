@@ -271,35 +271,26 @@ std::optional<Frame> frame(Effect effect, double progress, const RecordingColour
     std::optional<QImage> picture = image(effect, progress, colour, scale);
     if (!picture)
         return std::nullopt;
-    // Runs in whole blocks of eight pixels where the row has room, so that they are laid eight
-    // at a time; the transparent pixels they take in change nothing.
+    // One run a row, from its first pixel that is not transparent to its last, in whole blocks
+    // of eight where the row has room: the transparent pixels it takes in change nothing, and
+    // the row's blocks are laid eight pixels at a time with those that are all transparent
+    // passed over.
     constexpr int block = 8;
     Frame made;
     const int width = picture->width();
     for (int y = 0; y < picture->height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture->constScanLine(y));
-        int rowEnd = 0; // runs of a row never overlap, or a pixel would be laid twice
-        for (int x = 0; x < width;) {
-            if (qAlpha(row[x]) == 0) {
-                ++x;
-                continue;
-            }
-            int from = x;
-            int to = x;
-            // Pixels up to a block apart join one run.
-            for (int last = x; to < width && to - last <= block; ++to)
-                if (qAlpha(row[to]) != 0)
-                    last = to;
-            while (to > from && qAlpha(row[to - 1]) == 0)
-                --to;
-            int count = (to - from + block - 1) / block * block;
-            if (from + count > width)
-                from = std::max(rowEnd, width - count);
-            count = std::min(count, width - from);
-            made.runs.push_back({y, from, count});
-            rowEnd = from + count;
-            x = std::max(to, rowEnd);
-        }
+        int from = 0;
+        while (from < width && qAlpha(row[from]) == 0)
+            ++from;
+        if (from == width)
+            continue;
+        int to = width;
+        while (qAlpha(row[to - 1]) == 0)
+            --to;
+        const int count = std::min(width, (to - from + block - 1) / block * block);
+        from = std::min(from, width - count);
+        made.runs.push_back({y, from, count});
     }
     made.picture = std::move(*picture);
     return made;

@@ -48,7 +48,7 @@ std::optional<QImage> image(RecordingPointerStyle::ClickEffect effect, double pr
                             const RecordingColour& colour, double scale);
 
 // One picture of an effect ready to lay again and again: the square picture and, row by row,
-// the runs of its pixels that are not transparent.
+// the run that holds its pixels that are not transparent.
 struct Frame {
     struct Run {
         int y = 0;
