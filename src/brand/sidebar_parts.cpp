@@ -55,7 +55,7 @@ QWidget* labelled(const QString& title, QWidget* content, QWidget* parent)
     return box;
 }
 
-QLabel* valueText(QWidget* parent)
+QLabel* valueText(QWidget* parent, const QWidget* inked)
 {
     auto* text = new QLabel(parent);
     text->setFixedWidth(44);
@@ -66,7 +66,7 @@ QLabel* valueText(QWidget* parent)
     font.setFamily(QStringLiteral("monospace"));
     text->setFont(font);
     QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
+    palette.setColor(QPalette::WindowText, secondaryInk(inked ? inked : parent));
     text->setPalette(palette);
     return text;
 }

@@ -19,7 +19,8 @@ QLabel* caption(const QString& text, QWidget* parent);
 QWidget* section(const QString& title, QWidget* parent);
 // `content` under a caption `title`, 2 apart.
 QWidget* labelled(const QString& title, QWidget* content, QWidget* parent);
-// A slider's value text: 44 wide, right-aligned, 11 points in digits of one width.
-QLabel* valueText(QWidget* parent);
+// A slider's value text: 44 wide, right-aligned, 11 points in digits of one width, in the
+// secondary ink of `inked` (of `parent` when none is given).
+QLabel* valueText(QWidget* parent, const QWidget* inked = nullptr);
 
 } // namespace SidebarParts

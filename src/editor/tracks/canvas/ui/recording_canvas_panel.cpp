@@ -202,18 +202,8 @@ void paintWell(QToolButton* button, const RecordingColour& colour)
 // The value text beside a slider: 11 points, even digits, 44 wide at the right.
 QLabel* valueLabel(const QString& name, QWidget* row, const QWidget* inked)
 {
-    auto* text = new QLabel(row);
+    QLabel* text = SidebarParts::valueText(row, inked);
     text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(44);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(inked));
-    text->setPalette(palette);
     return text;
 }
 
