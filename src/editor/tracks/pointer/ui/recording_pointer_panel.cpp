@@ -70,8 +70,13 @@ protected:
         const QString name = text();
         const double wide = QFontMetricsF(font).horizontalAdvance(name);
         const bool twoLines = wide > room;
-        if (twoLines && wide > 2 * room)
-            font.setPointSizeF(10 * std::max(0.8, 2 * room / wide));
+        // Shrunk down to 80 % so that each word, and the whole on two lines, fits.
+        double longest = 0;
+        for (const QString& word : name.split(QLatin1Char(' ')))
+            longest = std::max(longest, QFontMetricsF(font).horizontalAdvance(word));
+        const double fit = std::min({1.0, room / std::max(1.0, longest), 2 * room / std::max(1.0, wide)});
+        if (fit < 1)
+            font.setPointSizeF(10 * std::max(0.8, fit));
         const QFontMetricsF metrics(font);
         const double textHeight = metrics.height() * (twoLines ? 2 : 1);
         const double top = std::max(4.0, (height() - 26 - 4 - textHeight) / 2);
