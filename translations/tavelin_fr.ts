@@ -8588,4 +8588,149 @@ Votre rôle</translation>
         <translation>Les sous-titres de ce projet ne peuvent pas être lus ; ils sont laissés de côté.</translation>
     </message>
 </context>
+<context>
+    <name>RecordingEditor</name>
+    <message>
+        <source>Precise</source>
+        <translation>Précis</translation>
+    </message>
+    <message>
+        <source>Fluid</source>
+        <translation>Fluide</translation>
+    </message>
+    <message>
+        <source>Gentle</source>
+        <translation>Doux</translation>
+    </message>
+    <message>
+        <source>Floaty</source>
+        <translation>Flottant</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisé</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPointerStyle</name>
+    <message>
+        <source>As recorded</source>
+        <translation>Tel qu’enregistré</translation>
+    </message>
+    <message>
+        <source>Mac arrow</source>
+        <translation>Flèche Mac</translation>
+    </message>
+    <message>
+        <source>Black arrow</source>
+        <translation>Flèche noire</translation>
+    </message>
+    <message>
+        <source>PC arrow</source>
+        <translation>Flèche PC</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>No effect</source>
+        <translation>Aucun effet</translation>
+    </message>
+    <message>
+        <source>Ring</source>
+        <translation>Anneau</translation>
+    </message>
+    <message>
+        <source>Ripple</source>
+        <translation>Onde</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPointerPanel</name>
+    <message>
+        <source>Show the pointer</source>
+        <translation>Afficher le pointeur</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Stiffness</source>
+        <translation>Raideur</translation>
+    </message>
+    <message>
+        <source>Damping</source>
+        <translation>Amortissement</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Poids</translation>
+    </message>
+    <message>
+        <source>Click effect</source>
+        <translation>Effet de clic</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Click colour</source>
+        <translation>Couleur du clic</translation>
+    </message>
+    <message>
+        <source>Movement</source>
+        <translation>Mouvement</translation>
+    </message>
+    <message>
+        <source>Tilt while moving</source>
+        <translation>Inclinaison en mouvement</translation>
+    </message>
+    <message>
+        <source>Hide when still</source>
+        <translation>Masquer à l’arrêt</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Après</translation>
+    </message>
+    <message>
+        <source>Motion blur</source>
+        <translation>Flou de mouvement</translation>
+    </message>
+    <message>
+        <source>Blurs the pointer along its way when it moves fast.</source>
+        <translation>Floute le pointeur le long de sa trajectoire quand il bouge vite.</translation>
+    </message>
+    <message>
+        <source>Exactly as recorded.</source>
+        <translation>Exactement comme enregistré.</translation>
+    </message>
+    <message>
+        <source>Glides a little: small jolts disappear.</source>
+        <translation>Glisse un peu : les petites secousses disparaissent.</translation>
+    </message>
+    <message>
+        <source>Glides more, for calm moves.</source>
+        <translation>Glisse davantage, pour des mouvements calmes.</translation>
+    </message>
+    <message>
+        <source>Floats behind your moves, with a little bounce.</source>
+        <translation>Flotte derrière vos mouvements, avec un léger rebond.</translation>
+    </message>
+    <message>
+        <source>Stiffness: follows faster. Damping: bounces less. Weight: more inertia.</source>
+        <translation>Raideur : suit plus vite. Amortissement : rebondit moins. Poids : plus d’inertie.</translation>
+    </message>
+</context>
 </TS>

@@ -8,6 +8,7 @@
 #include "editor/recording_export_settings.h"
 #include "editor/recording_filmstrip.h"
 #include "editor/recording_media.h"
+#include "editor/recording_pointer_style.h"
 #include "editor/recording_preview.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_library.h"
@@ -215,6 +216,11 @@ public:
     void useWallpaper();
     // Asks for a picture for the background, then uses it.
     void chooseBackgroundImage();
+
+    // The pointer's style as stored (uncleaned), and its entry: `change` alters a copy, written
+    // back only when the style changed, so a change to the same style leaves no undo step.
+    RecordingPointerStyle pointerStyle() const;
+    void changePointer(bool live, const std::function<void(RecordingPointerStyle&)>& change);
     // Types the frame's title or address: live, one undo step until the typing ends.
     enum class FrameWords { title, address };
     void typeFrame(FrameWords field, const QString& text);

@@ -140,7 +140,7 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
     // damaged leaves them out.
     if (!project.pointerInVideo && project.pointerFile)
         if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.pointerFile)) {
-            media.pointer = RecordingPointerTrack::decode(*bytes);
+            media.pointer = RecordingPointerTrack::decode(*bytes, project.scale);
             if (media.pointer)
                 media.cursors = RecordingPackage::cursorImages(*media.pointer, package);
         }

@@ -55,8 +55,13 @@ RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
                 refY = moves[i].y;
             }
     }
+    // The moments and the presses are each in order already in a sound track: one merge.
+    const auto moments = std::ptrdiff_t(activity_.size());
     activity_.insert(activity_.end(), pressTimes_.begin(), pressTimes_.end());
-    std::stable_sort(activity_.begin(), activity_.end(), earlierMotionTime);
+    if (std::is_sorted(activity_.begin(), activity_.begin() + moments, earlierMotionTime))
+        std::inplace_merge(activity_.begin(), activity_.begin() + moments, activity_.end(), earlierMotionTime);
+    else
+        std::stable_sort(activity_.begin(), activity_.end(), earlierMotionTime);
 
     if (moves.empty() || !std::isfinite(moves.front().t) || !std::isfinite(moves.back().t))
         return;
@@ -76,31 +81,38 @@ RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
     double qx = px;
     double qy = py;
     std::size_t at = 0; // the last move at or before the step's time
+    double lead = 0;    // 1 / the gap to the next move when the target is led towards it
     const std::size_t steps = 2 * count - 1;
+    // The implicit step's factors, the same for every step.
+    const double dt = motionStep;
+    const double pull = spring_ ? spring_->stiffness * dt / spring_->mass : 0;
+    const double keep =
+        1 / (spring_ ? 1 + spring_->damping * dt / spring_->mass + spring_->stiffness * dt * dt / spring_->mass : 1);
     for (std::size_t i = 0; i < steps; ++i) {
         const double time = start_ + double(i) * motionStep;
-        while (at + 1 < moves.size() && moves[at + 1].t <= time)
+        bool moved = i == 0;
+        while (at + 1 < moves.size() && moves[at + 1].t <= time) {
             ++at;
+            moved = true;
+        }
+        if (moved) {
+            // Led towards the next move when it comes less than 0.1 s later.
+            const double gap = at + 1 < moves.size() ? moves[at + 1].t - moves[at].t : 0;
+            lead = gap > 0 && gap < 0.1 ? 1 / gap : 0;
+        }
         double tx = moves[at].x;
         double ty = moves[at].y;
-        if (at + 1 < moves.size()) {
-            const double gap = moves[at + 1].t - moves[at].t;
-            if (gap > 0 && gap < 0.1) {
-                const double f = (time - moves[at].t) / gap;
-                tx += (moves[at + 1].x - tx) * f;
-                ty += (moves[at + 1].y - ty) * f;
-            }
+        if (lead > 0) {
+            const double f = (time - moves[at].t) * lead;
+            tx += (moves[at + 1].x - tx) * f;
+            ty += (moves[at + 1].y - ty) * f;
         }
-        const double jump = std::hypot(tx - qx, ty - qy);
+        // Squared distances: no root for the jump test.
+        const bool jumped = (tx - qx) * (tx - qx) + (ty - qy) * (ty - qy) > motionJump * motionJump;
         const double before = px;
-        if (spring_ && jump <= motionJump) {
-            const double k = spring_->stiffness;
-            const double c = spring_->damping;
-            const double m = spring_->mass;
-            const double dt = motionStep;
-            const double divisor = 1 + c * dt / m + k * dt * dt / m;
-            vx = (vx + (k * dt / m) * (tx - px)) / divisor;
-            vy = (vy + (k * dt / m) * (ty - py)) / divisor;
+        if (spring_ && !jumped) {
+            vx = (vx + pull * (tx - px)) * keep;
+            vy = (vy + pull * (ty - py)) * keep;
             px += vx * dt;
             py += vy * dt;
         } else {
@@ -109,7 +121,7 @@ RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
             vx = 0;
             vy = 0;
         }
-        const double speed = jump > motionJump ? 0 : (px - before) / motionStep;
+        const double speed = jumped ? 0 : (px - before) / motionStep;
         lean += (speed - lean) * motionLeanAlpha;
         if (i % 2 == 0) {
             xs_[i / 2] = float(px);

@@ -452,21 +452,30 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
     pointer.hostNow = services_.hostNow;
     // Cursor pictures at the scale of the recorded display; 2 when it is not found.
     pointer.pixelsPerPoint = 2;
-    // Positions from the recorded picture's corner: the display's, moved by an area's.
+    // Positions in the video's pixels from the recorded picture's corner: the display's, moved
+    // by an area's, at the video's pixels over the recorded rectangle's points.
+    std::optional<QSizeF> recordedPoints;
     if (const std::optional<platform::Display> display =
             RecordingDisplays::screen(target.displayID)) {
         pointer.origin = display->frame.topLeft();
         pointer.pixelsPerPoint = display->scale;
+        recordedPoints = display->frame.size();
     }
-    if (target.area)
+    if (target.area) {
         pointer.origin += target.area->topLeft();
+        recordedPoints = target.area->size();
+    }
+    if (recordedPoints && recordedPoints->width() > 0 && recordedPoints->height() > 0)
+        pointer.scale = QSizeF(target.pixelWidth / recordedPoints->width(),
+                               target.pixelHeight / recordedPoints->height());
     if (target.windowID && services_.windowFrame) {
-        pointer.windowOrigin = [frame = services_.windowFrame,
-                                id = *target.windowID]() -> std::optional<QPointF> {
+        pointer.video = QSizeF(target.pixelWidth, target.pixelHeight);
+        pointer.windowFrame = [frame = services_.windowFrame,
+                               id = *target.windowID]() -> std::optional<QRectF> {
             const std::optional<QRectF> found = frame(id);
             if (!found || found->width() <= 0 || found->height() <= 0)
                 return std::nullopt;
-            return found->topLeft();
+            return found;
         };
     }
     const std::weak_ptr<RecordingSession> session = session_;

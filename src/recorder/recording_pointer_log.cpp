@@ -142,3 +142,21 @@ std::vector<RecordingPointerEntry> RecordingPointerEntry::read(const QString& fo
                      [](const RecordingPointerEntry& a, const RecordingPointerEntry& b) { return a.t < b.t; });
     return entries;
 }
+
+bool RecordingPointerEntry::inPixels(const std::vector<RecordingPointerEntry>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const RecordingPointerEntry& entry) { return entry.e == pixelsKind(); });
+}
+
+void RecordingPointerEntry::pointsToPixels(std::vector<RecordingPointerEntry>& entries, double pixelsPerPoint)
+{
+    if (!std::isfinite(pixelsPerPoint) || !(pixelsPerPoint > 0))
+        return;
+    for (RecordingPointerEntry& entry : entries) {
+        if (entry.x)
+            entry.x = logged(*entry.x * pixelsPerPoint);
+        if (entry.y)
+            entry.y = logged(*entry.y * pixelsPerPoint);
+    }
+}

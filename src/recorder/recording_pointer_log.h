@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -38,4 +39,14 @@ struct RecordingPointerEntry {
     // The entries of `folder`'s "pointer.log", sorted by time (equal times in file order). A
     // missing or unreadable log gives none; lines that do not decode are skipped.
     static std::vector<RecordingPointerEntry> read(const QString& folder);
+
+    // The kind of the entry that opens every log the recorder writes now: its positions are
+    // pixels of the recorded video. A log without it holds points from the recorded picture's
+    // top-left corner, as logs were written before.
+    static QString pixelsKind() { return QStringLiteral("px"); }
+    static bool inPixels(const std::vector<RecordingPointerEntry>& entries);
+    // The positions of a log in points made video pixels at `pixelsPerPoint`, one decimal.
+    static void pointsToPixels(std::vector<RecordingPointerEntry>& entries, double pixelsPerPoint);
+    // A position in video pixels as the log keeps it: one decimal, halves away from zero.
+    static double logged(double pixels) { return std::round(pixels * 10) / 10; }
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -106,7 +107,7 @@ void RecordingPointerRecorder::sample()
         lookAtCursor();
         const double now = services_.hostNow();
         if (const std::optional<QPointF> corner = origin(now)) {
-            const QPointF at = services_.location() - *corner;
+            const QPointF at = videoPixels(services_.location(), *corner);
             // Clicks of the stream happened before this sample and go first.
             const QByteArray clicks = takeClicks(now, *corner, at);
             if (clickInbox_)
@@ -140,7 +141,7 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
         for (const Click& click : clicks) {
             if (click.button < 0 || click.button >= 32)
                 continue;
-            const QPointF where = click.at - corner;
+            const QPointF where = videoPixels(click.at, corner);
             RecordingPointerEntry entry{click.down ? QStringLiteral("d") : QStringLiteral("u"),
                                         click.time, where.x(), where.y()};
             entry.b = click.button;
@@ -276,8 +277,11 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& en
         if (!log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode))
             Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") +
                        log_.errorString());
+        // A new log says first that its positions are video pixels.
+        else if (log_.size() == 0)
+            opening_ = RecordingPointerEntry{RecordingPointerEntry::pixelsKind(), 0}.encode() + '\n';
     }
-    QByteArray lines;
+    QByteArray lines = std::exchange(opening_, QByteArray());
     const bool pictures = writePictures(folder, &lines);
     lines += entries;
     if (!log_.isOpen())
@@ -304,7 +308,7 @@ bool RecordingPointerRecorder::finish(const QString& folder)
             // The last position, so the track runs to the end of the take.
             const double now = services_.hostNow();
             if (const std::optional<QPointF> corner = origin(now)) {
-                const QPointF at = services_.location() - *corner;
+                const QPointF at = videoPixels(services_.location(), *corner);
                 if (clickInbox_)
                     lines += takeClicks(now, *corner, at);
                 if (!last_ || *last_ != at || cursorChanged_ || folder != folder_)
@@ -321,15 +325,36 @@ bool RecordingPointerRecorder::finish(const QString& folder)
 
 std::optional<QPointF> RecordingPointerRecorder::origin(double now)
 {
-    if (!services_.windowOrigin)
+    if (!services_.windowOrigin && !services_.windowFrame)
         return services_.origin;
     if (!originLookedAt_ || now - *originLookedAt_ >= 0.25 || now < *originLookedAt_) {
         originLookedAt_ = now;
         // A window that can't be found for a moment keeps its last place.
-        if (const std::optional<QPointF> found = services_.windowOrigin())
+        if (services_.windowFrame) {
+            if (const std::optional<QRectF> frame = services_.windowFrame()) {
+                windowOrigin_ = frame->topLeft();
+                // The first frame with a size sets the scale for the whole take.
+                if (!windowScale_ && frame->width() > 0 && frame->height() > 0 && services_.video.width() > 0 &&
+                    services_.video.height() > 0)
+                    windowScale_ = QSizeF(services_.video.width() / frame->width(),
+                                          services_.video.height() / frame->height());
+            }
+        } else if (const std::optional<QPointF> found = services_.windowOrigin()) {
             windowOrigin_ = found;
+        }
     }
+    // Nothing is logged before a window's scale is known.
+    if (services_.windowFrame && !windowScale_)
+        return std::nullopt;
     return windowOrigin_;
+}
+
+QPointF RecordingPointerRecorder::videoPixels(QPointF at, QPointF corner) const
+{
+    const QSizeF scale = windowScale_.value_or(services_.scale);
+    const QPointF points = at - corner;
+    return {RecordingPointerEntry::logged(points.x() * scale.width()),
+            RecordingPointerEntry::logged(points.y() * scale.height())};
 }
 
 void RecordingPointerRecorder::cancel()

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QSet>
 
 #include <cstdint>
@@ -27,8 +29,9 @@ struct RecordingPointerEntry;
 // seconds (fps held to 10...120); a cursor picture ("c") with its pixels in "cursor-<id>.png"
 // beside the log, once per picture and folder, ids handed out in order of first appearance
 // (a picture that comes back keeps its id); key presses ("k") and releases ("r") from the key
-// feed while the take records keys. Positions are in points from the recorded picture's top-left
-// corner, times in host-clock seconds. The log goes to the folder the take being written names,
+// feed while the take records keys. Positions are pixels of the recorded video from its top-left
+// corner, with one decimal (every log opens with the entry that says so), times in host-clock
+// seconds. The log goes to the folder the take being written names,
 // so a restarted take gets a log of its own, starting with the last position and every picture
 // known. The log and the pictures, which can tell what was typed, are the user's alone (0600).
 // Main thread; key presses arrive from the key feed's thread and wait for the next sample.
@@ -63,10 +66,18 @@ public:
         std::function<double()> hostNow;
         // The recorded picture's top-left corner in global points.
         QPointF origin;
+        // Video pixels a point, across and down: the recorded picture's pixel size over its size
+        // in points.
+        QSizeF scale{1, 1};
         // A window's take: the window's top-left corner in global points instead, looked up
         // again every quarter of a second as the window moves; none while it is not known, and
         // nothing is logged before it first is.
         std::function<std::optional<QPointF>()> windowOrigin;
+        // A window's take, in place of `windowOrigin`: the window's frame in global points. Its
+        // corner is the origin as the window moves; the first frame with a size gives the scale
+        // (`video` over that size), kept for the whole take.
+        std::function<std::optional<QRectF>()> windowFrame;
+        QSizeF video;
         // The folder of the take being written; empty while there is none.
         std::function<QString()> folder;
         // Whether the keyboard is with one of the program's own windows hidden from capture, and
@@ -122,6 +133,8 @@ private:
     void releaseKeys();
     // Where the recorded picture's corner stands at `now`.
     std::optional<QPointF> origin(double now);
+    // The global point `at` in video pixels from the corner `corner`, one decimal.
+    QPointF videoPixels(QPointF at, QPointF corner) const;
     // The cursor picture's id, when the cursor changed since the last look.
     void lookAtCursor();
     std::optional<qint64> cursorId(const platform::CursorPicture& picture);
@@ -141,6 +154,7 @@ private:
     QString folder_;
     std::optional<QPointF> last_;
     std::optional<QPointF> windowOrigin_;
+    std::optional<QSizeF> windowScale_;
     std::optional<double> originLookedAt_;
     std::uint32_t lastButtons_ = 0;
     // Cursor pictures: by id, the ids by their PNG bytes, those written into the open folder.
@@ -154,4 +168,6 @@ private:
     std::shared_ptr<ClickInbox> clickInbox_;
     std::shared_ptr<void> clickStream_;
     QFile log_;
+    // What a log just opened begins with.
+    QByteArray opening_;
 };

@@ -123,7 +123,10 @@ QByteArray RecordingPointerTrack::encode() const
                                      {"down", click.down},
                                      {"x", click.x},
                                      {"y", click.y}});
-    return QJsonDocument(QJsonObject{{"cursors", cursorList}, {"moves", moveList}, {"clicks", clickList}})
+    return QJsonDocument(QJsonObject{{"cursors", cursorList},
+                                     {"moves", moveList},
+                                     {"clicks", clickList},
+                                     {"positions", QStringLiteral("pixels")}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -151,7 +154,36 @@ std::optional<RecordingPointerTrack> RecordingPointerTrack::decode(const QByteAr
     const std::optional<QJsonObject> object = documentObject(bytes);
     if (!object)
         return std::nullopt;
-    TrackReader top{*object};
+    return fromObject(*object);
+}
+
+std::optional<RecordingPointerTrack> RecordingPointerTrack::decode(const QByteArray& bytes, double pixelsPerPoint)
+{
+    const std::optional<QJsonObject> object = documentObject(bytes);
+    if (!object)
+        return std::nullopt;
+    std::optional<RecordingPointerTrack> track = fromObject(*object);
+    // A file written before positions were video pixels holds points.
+    if (track && object->value(QLatin1String("positions")).toString() != QLatin1String("pixels") &&
+        std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0) {
+        const auto pixels = [pixelsPerPoint](double points) {
+            return RecordingPointerEntry::logged(points * pixelsPerPoint);
+        };
+        for (Move& move : track->moves) {
+            move.x = pixels(move.x);
+            move.y = pixels(move.y);
+        }
+        for (Click& click : track->clicks) {
+            click.x = pixels(click.x);
+            click.y = pixels(click.y);
+        }
+    }
+    return track;
+}
+
+std::optional<RecordingPointerTrack> RecordingPointerTrack::fromObject(const QJsonObject& object)
+{
+    TrackReader top{object};
     const QJsonArray cursorList = top.array("cursors");
     const QJsonArray moveList = top.array("moves");
     const QJsonArray clickList = top.array("clicks");

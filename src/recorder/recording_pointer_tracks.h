@@ -4,6 +4,7 @@
 #include "recorder/recording_timeline.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -58,10 +59,16 @@ struct RecordingPointerTrack {
     // A binary search over the moves, which are kept by time.
     std::optional<Position> position(double t) const;
 
+    // With "positions": "pixels", which files written before positions were video pixels lack.
     QByteArray encode() const;
     // Strict: every key required, a move exactly four numbers (the fourth whole); nothing when
     // anything is missing or of another type.
     static std::optional<RecordingPointerTrack> decode(const QByteArray& bytes);
+    // The same, with the positions of a file in points made video pixels at `pixelsPerPoint`.
+    static std::optional<RecordingPointerTrack> decode(const QByteArray& bytes, double pixelsPerPoint);
+
+private:
+    static std::optional<RecordingPointerTrack> fromObject(const QJsonObject& object);
 };
 
 // A project's key presses, "keys.json". A press names its layout only where it differs from the

@@ -130,8 +130,12 @@ std::optional<RecordingProject> describeTake(const QString& takeFolder, const QS
     const bool keys = manifest.keys.value_or(false);
     if (!pointerApart && !keys)
         return project;
-    const RecordingPointerMapping::Tracks tracks = RecordingPointerMapping::tracks(
-        RecordingPointerEntry::read(takeFolder), timelineOf(manifest), project.duration);
+    std::vector<RecordingPointerEntry> entries = RecordingPointerEntry::read(takeFolder);
+    // A take logged before positions were video pixels holds points: at the display's scale.
+    if (!RecordingPointerEntry::inPixels(entries))
+        RecordingPointerEntry::pointsToPixels(entries, project.scale);
+    const RecordingPointerMapping::Tracks tracks =
+        RecordingPointerMapping::tracks(entries, timelineOf(manifest), project.duration);
     // What was typed stays the user's: the pointer and key files are theirs alone.
     if (keys) {
         if (!RecordingPackage::writeMember(package, QStringLiteral("keys.json"), tracks.keys.encode(), 0600, why)) {

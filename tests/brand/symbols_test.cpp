@@ -50,6 +50,7 @@ const char* const namedSymbols[] = {
     "computermouse",
     "cup.and.heat.waves.fill",
     "cursorarrow",
+    "cursorarrow.rays",
     "cursorarrow.slash",
     "desktopcomputer",
     "display",

@@ -10,7 +10,9 @@
 #include "recorder/recording_package.h"
 #include "support/test_support.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QDirIterator>
 #include <QFile>
@@ -103,6 +105,26 @@ RecordingProject readProject(const QString& package)
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
     EXPECT_TRUE(project);
     return project.value_or(RecordingProject());
+}
+
+void writePointerTrack(const QString& package, const RecordingPointerTrack& pointer,
+                       const std::map<qint64, QImage>& cursors, double pixelsPerPoint)
+{
+    QString error;
+    EXPECT_TRUE(QDir(package).mkpath(QStringLiteral("cursors")));
+    for (const auto& [id, picture] : cursors) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        EXPECT_TRUE(RecordingPackage::writeMember(package, QStringLiteral("cursors/%1.png").arg(id), png, 0600, &error));
+    }
+    EXPECT_TRUE(RecordingPackage::writeMember(package, QStringLiteral("pointer.json"), pointer.encode(), 0600, &error));
+    RecordingProject project = readProject(package);
+    project.pointerFile = QStringLiteral("pointer.json");
+    project.pointerInVideo = false;
+    project.scale = pixelsPerPoint;
+    EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
 }
 
 InstalledLibrary::InstalledLibrary(const QString& folder)

@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+
+struct RecordingPointerTrack;
+class QImage;
 
 // Project packages for the editor's tests: a real little movie and its project.
 namespace editor_testing {
@@ -28,6 +32,10 @@ void writeSound(const QString& path, double seconds = 1);
 // Every file of the folder, at any depth, with its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder);
 RecordingProject readProject(const QString& package);
+// Gives `package` the pointer track `pointer`, recorded apart from the picture, with its cursor
+// pictures as "cursors/<id>.png", and the project the scale `pixelsPerPoint`.
+void writePointerTrack(const QString& package, const RecordingPointerTrack& pointer,
+                       const std::map<qint64, QImage>& cursors, double pixelsPerPoint);
 // The editor's model of `package`, once its load has ended.
 std::unique_ptr<RecordingEditorModel> loadedModel(const QString& package);
 

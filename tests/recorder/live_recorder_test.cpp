@@ -37,6 +37,20 @@ using namespace std::chrono_literals;
 using RecorderPhase = Recorder::Phase;
 using RecorderEvent = RecordingSession::Event;
 
+// The entries of a take's pointer log after the one that opens it, saying its positions are
+// video pixels.
+std::vector<RecordingPointerEntry> loggedEntries(const QString& folder)
+{
+    std::vector<RecordingPointerEntry> entries = RecordingPointerEntry::read(folder);
+    const auto marker = std::find_if(entries.begin(), entries.end(), [](const RecordingPointerEntry& entry) {
+        return entry.e == RecordingPointerEntry::pixelsKind();
+    });
+    EXPECT_NE(marker, entries.end()) << folder.toStdString();
+    if (marker != entries.end())
+        entries.erase(marker);
+    return entries;
+}
+
 constexpr double neverEnds = 1e6;
 
 // A recorder over scripted sources, the simulated volumes and a save that only notes the folder.
@@ -390,7 +404,7 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     };
     const auto logOf = [](const QString& folder) {
         std::vector<Logged> logged;
-        for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+        for (const RecordingPointerEntry& entry : loggedEntries(folder))
             logged.push_back({entry.e, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
         return logged;
     };
@@ -485,7 +499,7 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
         bool operator==(const Logged&) const = default;
     };
     std::vector<Logged> logged;
-    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
         if (entry.e != QStringLiteral("m"))
             logged.push_back({entry.e, entry.t, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
     EXPECT_EQ(logged, (std::vector<Logged>{{"d", 10.001, 120, 60, 0},
@@ -597,9 +611,62 @@ TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
     EXPECT_TRUE(pointer.finish(folder));
     EXPECT_EQ(lookedUp, 4);
     std::vector<QPointF> logged;
-    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
         logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
     EXPECT_EQ(logged, (std::vector<QPointF>{{40, 30}, {50, 40}, {40, 30}, {50, 35}}));
+}
+
+// Positions are logged in the video's pixels with one decimal: a display at two pixels a point,
+// and a window whose first frame sets the scale for the whole take as it moves and grows.
+TEST_F(RecorderTest, PositionsAreLoggedInTheVideosPixels)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("pixels"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    double now = 100;
+    RecordingPointerRecorder::Services services;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.folder = [&] { return folder; };
+    services.origin = {10, 10};
+    services.scale = {2, 2};
+    RecordingPointerRecorder display(services, 30);
+    for (const QPointF at : {QPointF(110.04, 20), QPointF(110.125, 10.5)}) {
+        now += 0.5;
+        pointerAt = at;
+        display.sample();
+    }
+    EXPECT_TRUE(display.finish(folder));
+    std::vector<QPointF> logged;
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
+        logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
+    // 200.08 pixels is logged as 200.1, and 200.25 as 200.3: halves away from zero.
+    EXPECT_EQ(logged, (std::vector<QPointF>{{200.1, 20}, {200.3, 1}}));
+
+    const QString windowFolder = QDir(root()).filePath(QStringLiteral("window"));
+    ASSERT_TRUE(QDir().mkpath(windowFolder));
+    std::optional<QRectF> frame;
+    services.folder = [&] { return windowFolder; };
+    services.scale = {1, 1};
+    services.video = {600, 400};
+    services.windowFrame = [&] { return frame; };
+    RecordingPointerRecorder window(services, 30);
+    const auto step = [&](QPointF at) {
+        now += 0.3;
+        pointerAt = at;
+        window.sample();
+    };
+    step({60, 60}); // no frame yet: nothing
+    frame = QRectF(50, 50, 0, 0);
+    step({61, 60}); // no size: still nothing
+    frame = QRectF(50, 50, 300, 200); // two pixels a point
+    step({60, 60});
+    frame = QRectF(100, 50, 600, 400); // moved and grown: the scale stays
+    step({110, 60});
+    EXPECT_TRUE(window.finish(windowFolder));
+    logged.clear();
+    for (const RecordingPointerEntry& entry : loggedEntries(windowFolder))
+        logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
+    EXPECT_EQ(logged, (std::vector<QPointF>{{20, 20}}));
 }
 
 // A picture of the cursor, one colour, `side` pixels square.
@@ -660,7 +727,7 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     };
     const auto linesOf = [](const QString& where) {
         std::vector<Line> lines;
-        for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(where))
+        for (const RecordingPointerEntry& entry : loggedEntries(where))
             lines.push_back({entry.e, entry.t, entry.c, entry.hx, entry.w});
         return lines;
     };
@@ -738,7 +805,7 @@ TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecor
     press(6, true, 15); // after the take was saved
 
     std::vector<RecordingPointerEntry> keys;
-    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
         keys.push_back(entry);
     std::vector<RecordingPointerEntry> wanted(3);
     for (const auto& [entry, e, t, k] :

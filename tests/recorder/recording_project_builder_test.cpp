@@ -247,6 +247,44 @@ TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
     EXPECT_EQ(thumbnail.size(), QSize(buildWidth, buildHeight));
 }
 
+// A log written before positions were video pixels holds points: the project's pointer file
+// has them at the display's scale (2 here). A log that says it holds pixels is kept as it is.
+TEST_F(BuildTakeTest, APointerLogInPointsIsReadAsVideoPixels)
+{
+    struct Case {
+        const char* name;
+        bool marked;
+        QPointF move;
+        QPointF press;
+    };
+    for (const Case& c : {Case{"points, as older takes logged them", false, {60, 80}, {60, 80}},
+                          Case{"video pixels", true, {30, 40}, {30, 40}}}) {
+        SCOPED_TRACE(c.name);
+        if (c.marked) {
+            SetUp();
+            QFile log(QDir(take_->path()).filePath("pointer.log"));
+            ASSERT_TRUE(log.open(QIODevice::Append));
+            log.write("{\"e\":\"px\",\"t\":0}\n");
+        }
+        const RecordingProjectBuilder::Result result = build();
+        ASSERT_FALSE(result.error) << result.why.toStdString();
+        const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->scale, 2);
+        const auto pointer = RecordingPointerTrack::decode(*RecordingPackage::readMember(result.path, "pointer.json"));
+        ASSERT_TRUE(pointer);
+        ASSERT_EQ(pointer->moves.size(), 2u);
+        EXPECT_EQ(QPointF(pointer->moves[1].x, pointer->moves[1].y), c.move);
+        ASSERT_EQ(pointer->clicks.size(), 1u);
+        EXPECT_EQ(QPointF(pointer->clicks[0].x, pointer->clicks[0].y), c.press);
+        // The hot spot and size of a cursor were always pixels.
+        EXPECT_EQ(pointer->cursors.at(0).width, 8);
+        // Read back by the editor, the pixels stay as they are.
+        const auto read = RecordingPointerTrack::decode(*RecordingPackage::readMember(result.path, "pointer.json"), 2);
+        EXPECT_EQ(read, pointer);
+    }
+}
+
 TEST_F(BuildTakeTest, ATakeWithoutPicturesFailsAndStays)
 {
     for (const QString& name : QDir(take_->path()).entryList({"video-*"}, QDir::Files))

@@ -70,6 +70,9 @@ void scaleInto(QImage& into, const QRect& to, const QImage& source, const QRectF
 // `over` at `opacity` laid on `onto` at `at`, premultiplied source over (as QPainter's).
 void overInto(QImage& onto, const QImage& over, QPoint at = {}, double opacity = 1,
               Lanes lanes = Lanes::widest);
+// `count` premultiplied pixels of `over` laid on as many of `onto`, source over: one row of
+// `overInto`, for pictures drawn a run of pixels at a time.
+void overRow(QRgb* onto, const QRgb* over, int count, Lanes lanes = Lanes::widest);
 // The pixels of `picture` under `coverage` placed at `at` times its alpha (QPainter's
 // destination in); the rest stays.
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},

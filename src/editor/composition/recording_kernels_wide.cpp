@@ -449,6 +449,12 @@ void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes
             reinterpret_cast<QRgb*>(onto.scanLine(y)) + area.left(), area.width(), fade, wide);
 }
 
+void overRow(QRgb* onto, const QRgb* over, int count, Lanes lanes)
+{
+    if (count > 0)
+        blendOverRow(over, onto, count, 255, lanes == Lanes::widest && scaleHasAvx2());
+}
+
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lanes)
 {
     const QRect area = blendArea(picture, coverage, at);

@@ -286,6 +286,7 @@ videoComposition(const RecordingMedia& media, const Made& made, const RecordingC
     recording.fps = int(media.holdRate());
     recording.package = media.package;
     recording.orientation = media.orientation;
+    recording.media = &media;
     return RecordingVideoComposition::make(made.cut, lanes, camera, canvas, effects, recording, made.duration,
                                            options);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class RecordingScene;
+struct RecordingMedia;
 
 // What one composition's scene is built for: the stored edits, the recording and the output.
 struct RecordingSceneBuild {
@@ -24,6 +25,9 @@ struct RecordingSceneBuild {
     bool preview = true;
     bool camera = false; // a camera recording plays under the cut and is drawn
     const RecordingCut* cut = nullptr; // the cut the composition plays
+    // The package's media while the scene is built (the pointer's track, motions and cursor
+    // pictures); none when the composition is built without it.
+    const RecordingMedia* media = nullptr;
 };
 
 // A track family's part in every scene: it fills its own slots of the scene (its painter) from

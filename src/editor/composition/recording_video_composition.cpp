@@ -142,7 +142,8 @@ RecordingVideoComposition::make(const RecordingCut& cut, std::array<qint32, 2> l
     scene->orientation = recording.orientation;
     scene->frameDuration = 1.0 / double(rate);
     const RecordingSceneBuild build{canvas, effects, recordingSize, pixelsPerPoint,
-                                    recording.package, size, options.preview, camera.has_value(), &cut};
+                                    recording.package, size, options.preview, camera.has_value(), &cut,
+                                    recording.media};
     for (const std::shared_ptr<const RecordingSceneFamily>& family : RecordingSceneFamilies::all())
         family->install(*scene, build);
     if (!scene->canvas) {

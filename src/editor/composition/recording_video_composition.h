@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+struct RecordingMedia;
+
 // The picture side of a composition: its output size and frame duration, the one scene all
 // its frames are drawn through, and the instructions that cover the output time line from 0
 // to its total, one after another. Built whole and never changed after; a change of look
@@ -28,6 +30,9 @@ public:
         int fps = 60;
         QString package;
         std::optional<QTransform> orientation;
+        // The media the recording comes from, read while the scene is built; none in a
+        // composition made without it.
+        const RecordingMedia* media = nullptr;
     };
     // The camera recording under the cut: where it lies in recording time and its two lanes.
     struct Camera {

@@ -5,6 +5,7 @@
 #include "editor/tracks/camera/recording_camera_family.h"
 #include "editor/tracks/captions/recording_caption_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
+#include "editor/tracks/pointer/recording_pointer_family.h"
 #include "editor/tracks/text/recording_text_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
 
@@ -18,6 +19,7 @@ void install()
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
+        RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
         RecordingSceneFamilies::add(recordingLooksFamily());

@@ -6,6 +6,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
+#include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/ui/recording_editor_panels.h"
@@ -102,6 +103,9 @@ RecordingEditorController::RecordingEditorController()
     });
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingPointerPanel(model, parent);
+    });
     RecordingEditorPanels::addHandles(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(

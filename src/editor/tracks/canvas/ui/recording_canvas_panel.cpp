@@ -1,6 +1,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/canvas/recording_frame_drawing.h"
 #include "editor/tracks/canvas/ui/recording_frame_words_field.h"
@@ -34,25 +35,8 @@ namespace {
 using Background = RecordingCanvas::Background;
 constexpr int sliderSteps = 1000;
 
-QColor secondaryInk(const QWidget* widget)
-{
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    return ink;
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    label->setPalette(palette);
-    return label;
-}
+using SidebarParts::caption;
+using SidebarParts::secondaryInk;
 
 // A plain button drawn as the panel's tiles and swatches are: its own painting, the whole
 // rectangle clickable, an accent outline when chosen.
@@ -219,18 +203,8 @@ void paintWell(QToolButton* button, const RecordingColour& colour)
 // The value text beside a slider: 11 points, even digits, 44 wide at the right.
 QLabel* valueLabel(const QString& name, QWidget* row, const QWidget* inked)
 {
-    auto* text = new QLabel(row);
+    QLabel* text = SidebarParts::valueText(row, inked);
     text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(44);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(inked));
-    text->setPalette(palette);
     return text;
 }
 
@@ -366,32 +340,12 @@ QString RecordingCanvasPanel::hexText() const
 
 QWidget* RecordingCanvasPanel::section(const QString& title, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    heading->setPalette(palette);
-    column->addWidget(heading);
-    return box;
+    return SidebarParts::section(title, parent);
 }
 
 QWidget* RecordingCanvasPanel::labelled(const QString& label, QWidget* content, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(caption(label, box));
-    content->setParent(box);
-    column->addWidget(content);
-    return box;
+    return SidebarParts::labelled(label, content, parent);
 }
 
 QWidget* RecordingCanvasPanel::fieldRow(const QString& name, double low, double high, double RecordingCanvas::* field,

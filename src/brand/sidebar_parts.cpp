@@ -1,0 +1,74 @@
+#include "brand/sidebar_parts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace SidebarParts {
+
+QColor secondaryInk(const QWidget* widget)
+{
+    QColor ink = widget->palette().color(QPalette::WindowText);
+    ink.setAlphaF(0.55);
+    return ink;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() - 1);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(parent));
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* section(const QString& title, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* heading = new QLabel(title.toUpper(), box);
+    QFont font = heading->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(parent));
+    heading->setPalette(palette);
+    column->addWidget(heading);
+    return box;
+}
+
+QWidget* labelled(const QString& title, QWidget* content, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(caption(title, box));
+    content->setParent(box);
+    column->addWidget(content);
+    return box;
+}
+
+QLabel* valueText(QWidget* parent, const QWidget* inked)
+{
+    auto* text = new QLabel(parent);
+    text->setFixedWidth(44);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = text->font();
+    font.setPointSizeF(11);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, secondaryInk(inked ? inked : parent));
+    text->setPalette(palette);
+    return text;
+}
+
+} // namespace SidebarParts

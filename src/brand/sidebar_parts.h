@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The pieces the editor's sidebar panels are laid out with: sections under a small upper-case
+// heading, captions and labelled rows in the secondary ink, and the value text beside a slider.
+namespace SidebarParts {
+
+// The window's text colour at 55 %.
+QColor secondaryInk(const QWidget* widget);
+// A wrapping text a point smaller than the font, in the secondary ink.
+QLabel* caption(const QString& text, QWidget* parent);
+// A column 8 apart headed by `title` in upper case, 11 points, semibold, secondary ink; the
+// section's content is added to its layout.
+QWidget* section(const QString& title, QWidget* parent);
+// `content` under a caption `title`, 2 apart.
+QWidget* labelled(const QString& title, QWidget* content, QWidget* parent);
+// A slider's value text: 44 wide, right-aligned, 11 points in digits of one width, in the
+// secondary ink of `inked` (of `parent` when none is given).
+QLabel* valueText(QWidget* parent, const QWidget* inked = nullptr);
+
+} // namespace SidebarParts
