@@ -8086,6 +8086,10 @@
 <context>
     <name>RecordingCamera</name>
     <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
         <source>Circle</source>
         <translation>Cercle</translation>
     </message>

@@ -429,4 +429,37 @@ TEST(V4l2CamerasTest, ADeviceWithoutAFormatWeReadDoesNotStart)
     EXPECT_EQ(cameras.start("/dev/video9", QSize(16, 8), {}, {}).id, 0);
 }
 
+// Nodes this user may not open.
+class RefusingNodes final : public V4l2Io {
+public:
+    explicit RefusingNodes(QStringList nodes) : nodes_(std::move(nodes)) {}
+    QStringList nodes() override { return nodes_; }
+    int open(const QString&) override { return -EACCES; }
+    void close(int) override {}
+    int ioctl(int, unsigned long, void*) override { return -EINVAL; }
+    void* map(int, std::size_t, qint64) override { return nullptr; }
+    void unmap(void*, std::size_t) override {}
+    int poll(int, int) override { return -EINVAL; }
+
+private:
+    QStringList nodes_;
+};
+
+// Access is granted when a node opens or there is none, and denied with the node's name when
+// every one refuses this user.
+TEST(V4l2CamerasTest, AccessIsWhatOpeningTheNodesSays)
+{
+    V4l2Cameras refused(std::make_shared<RefusingNodes>(QStringList{QStringLiteral("/dev/video3")}));
+    const platform::CameraAccess denied = refused.access();
+    EXPECT_EQ(denied.state, platform::CameraAccess::State::denied);
+    EXPECT_TRUE(denied.reason.contains(QStringLiteral("/dev/video3"))) << denied.reason.toStdString();
+    EXPECT_TRUE(refused.devices().isEmpty());
+
+    V4l2Cameras none(std::make_shared<RefusingNodes>(QStringList()));
+    EXPECT_EQ(none.access().state, platform::CameraAccess::State::granted);
+    V4l2Cameras opening(
+        std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(16, 8)));
+    EXPECT_EQ(opening.access().state, platform::CameraAccess::State::granted);
+}
+
 } // namespace
