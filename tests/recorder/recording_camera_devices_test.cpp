@@ -1,9 +1,15 @@
+#include "media/camera_pictures.h"
+#include "platform/linux/v4l2_cameras.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_cameras.h"
 #include "platform/user_defaults.h"
 #include "recorder/recording_camera_feed.h"
 #include "recorder/recording_cameras.h"
+#include "support/fake_camera_device.h"
 #include "support/test_support.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -132,6 +138,73 @@ TEST_F(RecordingCameraSwitchTest, ChoosingACameraMovesThePreviewButNotARecording
     feed.stop(recording.id);
     feed.stop(preview.id);
     EXPECT_EQ(cameras.runningCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A YUYV picture of one grey level.
+QByteArray greyYuyv(QSize size, int luma)
+{
+    QByteArray bytes(size.width() * size.height() * 2, char(128));
+    for (qsizetype i = 0; i < bytes.size(); i += 2)
+        bytes[i] = char(luma);
+    return bytes;
+}
+
+QByteArray greyJpeg(QSize size, int level)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(level, level, level));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
+}
+
+// The feed over the real V4L2 capture code and a scripted device gives every reader the
+// camera's pictures in the order taken, decoded from YUYV and MJPEG alike.
+TEST(RecordingCameraFeedTest, PicturesOfAV4l2CameraReachTheReadersInOrder)
+{
+    const QSize size(64, 48);
+    for (const quint32 format : {quint32(V4L2_PIX_FMT_YUYV), quint32(V4L2_PIX_FMT_MJPEG)}) {
+        SCOPED_TRACE(format == V4L2_PIX_FMT_YUYV ? "YUYV" : "MJPEG");
+        auto device = std::make_shared<testing_support::FakeCameraDevice>(QList<quint32>{format}, size);
+        platform::V4l2Cameras cameras(device);
+        RecordingCameraFeed feed(cameras);
+        std::mutex mutex;
+        std::vector<int> levels;
+        media::CameraPictures decoder;
+        const platform::Cameras::Running running = feed.start(
+            "/dev/video7", size,
+            [&](const platform::CameraFrame& frame) {
+                media::FramePtr decoded = decoder.picture(frame);
+                std::lock_guard guard(mutex);
+                levels.push_back(decoded ? decoded->data[0][24 * decoded->linesize[0] + 32 * 4 + 1] : -1);
+            },
+            {});
+        ASSERT_NE(running.id, 0) << running.error.toStdString();
+        for (const int level : {40, 120, 200}) {
+            const QByteArray bytes =
+                format == V4L2_PIX_FMT_YUYV ? greyYuyv(size, level) : greyJpeg(size, level);
+            testing_support::FakeCameraDevice::Served served;
+            served.bytes = bytes;
+            served.bytesUsed = quint32(bytes.size());
+            device->serve(served);
+        }
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            std::lock_guard guard(mutex);
+            return levels.size() == 3;
+        }));
+        feed.stop(running.id);
+        std::lock_guard guard(mutex);
+        ASSERT_EQ(levels.size(), 3u);
+        EXPECT_LT(levels[0], levels[1]);
+        EXPECT_LT(levels[1], levels[2]);
+        EXPECT_GT(levels[0], 0);
+    }
 }
 
 } // namespace
