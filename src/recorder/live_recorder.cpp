@@ -25,6 +25,7 @@
 #include "recorder/recording_library.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_recording.h"
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
@@ -399,12 +400,19 @@ void LiveRecorder::begin(const RecordingTarget& target)
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
     cameraActive_ = sources.camera != nullptr;
-    cameraPart_ = cameraActive_;
+    // A quick recording gets the camera drawn into its pictures; an edit-style take keeps it on
+    // a track of its own.
+    cameraOverlay_ = cameraActive_ && style_ != RecordingStyle::edit
+                         ? RecordingCameraRecording::overlay(
+                               QSize(target.pixelWidth, target.pixelHeight), rules.fps,
+                               prefs.cameraLook, services_.cameraMask)
+                         : nullptr;
+    cameraPart_ = cameraActive_ && !cameraOverlay_;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
-        *services_.scheduler, sources.screen, sources.microphone, sources.camera, nullptr,
+        *services_.scheduler, sources.screen, sources.microphone, sources.camera, cameraOverlay_,
         [self, target, prefs, pointerTrack, keys,
-         camera = cameraActive_](QString* error) -> std::shared_ptr<RecordingTake> {
+         camera = cameraPart_](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
@@ -561,6 +569,7 @@ void LiveRecorder::finishSession()
     pointer_.reset();
     cameraActive_ = false;
     cameraPart_ = false;
+    cameraOverlay_.reset();
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -790,6 +799,8 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
         if (!cameraActive_)
             break;
         cameraActive_ = false;
+        if (cameraOverlay_)
+            cameraOverlay_->markGone();
         takeToast(event.kind == Kind::cameraMissing
                       ? tr("The camera is busy or missing: the recording goes on without it.")
                       : tr("The camera stopped (unplugged or no picture): the recording goes "
