@@ -8153,4 +8153,43 @@
         <translation>Grande</translation>
     </message>
 </context>
+<context>
+    <name>RecordingCameraSection</name>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Camera access is off for Tavelin.</source>
+        <translation>L’accès à la caméra est désactivé pour Tavelin.</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Mirror the preview</source>
+        <translation>Aperçu en miroir</translation>
+    </message>
+    <message>
+        <source>Mirror the recording too</source>
+        <translation>Enregistrement en miroir aussi</translation>
+    </message>
+    <message>
+        <source>Background effect</source>
+        <translation>Effet d’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Quick recordings get the camera drawn in; Editor recordings keep it on a track of its own. The background effect is worked out on this computer.</source>
+        <translation>Les enregistrements rapides intègrent la caméra à l’image ; les enregistrements pour l’éditeur la gardent sur une piste à part. L’effet d’arrière-plan est calculé sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Computer default</source>
+        <translation>Caméra par défaut de l’ordinateur</translation>
+    </message>
+</context>
 </TS>
