@@ -24,6 +24,7 @@
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_area_editor.h"
+#include "platform/person_segmenter.h"
 #include "recorder/recording_camera_feed.h"
 #include "recorder/recording_camera_recording.h"
 #include "recorder/recording_camera_source.h"
@@ -149,6 +150,14 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}, saved.camera};
     };
     services.hostNow = [] { return media::hostSeconds(); };
+    services.cameraMask = [] {
+        const platform::PersonSegmenter* masks = platform::Platform::current().personSegmenter();
+        return masks ? masks->latestMask() : QImage();
+    };
+    services.wantCameraMasks = [](bool on) {
+        if (platform::PersonSegmenter* masks = platform::Platform::current().personSegmenter())
+            masks->setWanted(on);
+    };
     services.power = &system.powerEvents();
     services.quit = [] { QCoreApplication::quit(); };
     services.ownWindows = [] { return RecordingOwnWindow::ids(); };
@@ -408,6 +417,9 @@ void LiveRecorder::begin(const RecordingTarget& target)
                                prefs.cameraLook, services_.cameraMask)
                          : nullptr;
     cameraPart_ = cameraActive_ && !cameraOverlay_;
+    if (cameraOverlay_ && prefs.cameraLook.effect != RecordingCameraEffect::none &&
+        services_.wantCameraMasks)
+        services_.wantCameraMasks(true);
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, sources.camera, cameraOverlay_,
@@ -569,6 +581,8 @@ void LiveRecorder::finishSession()
     pointer_.reset();
     cameraActive_ = false;
     cameraPart_ = false;
+    if (cameraOverlay_ && services_.wantCameraMasks)
+        services_.wantCameraMasks(false);
     cameraOverlay_.reset();
     destination_.clear();
     pausedBySleep_ = false;

@@ -75,6 +75,9 @@ public:
         // The newest live person mask, for the camera drawn into a quick recording; none: no
         // mask (a background effect then covers the whole camera picture).
         std::function<QImage()> cameraMask;
+        // Switches the live person segmentation on for a quick recording whose camera has a
+        // background effect, and off when the take ends; none: never switched.
+        std::function<void(bool)> wantCameraMasks;
         // Sleep and wake; none: not watched.
         platform::PowerEvents* power = nullptr;
         // Ends the program once a held-back quit may go on.

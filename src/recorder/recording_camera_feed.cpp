@@ -1,5 +1,6 @@
 #include "recorder/recording_camera_feed.h"
 
+#include "platform/person_segmenter.h"
 #include "platform/platform.h"
 
 #include <QPointer>
@@ -52,8 +53,12 @@ RecordingCameraFeed& RecordingCameraFeed::shared()
     // destroyed: the platform's cameras may be gone by the time statics are.
     static RecordingCameraFeed* feed = nullptr;
     platform::Platform& system = platform::Platform::current();
-    if (!feed || &feed->cameras_ != &system.cameras())
+    if (!feed || &feed->cameras_ != &system.cameras()) {
         feed = new RecordingCameraFeed(system.cameras(), &system.scheduler());
+        // Every picture is offered to the live person segmenter, which takes what it can.
+        if (platform::PersonSegmenter* masks = system.personSegmenter())
+            feed->setOffer([masks](const platform::CameraFrame& frame) { masks->offer(frame); });
+    }
     return *feed;
 }
 
