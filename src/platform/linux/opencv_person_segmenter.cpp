@@ -92,6 +92,8 @@ QString OpenCvPersonSegmenter::standardCascade()
 OpenCvPersonSegmenter::OpenCvPersonSegmenter(const QString& cascade)
     : state_(std::make_unique<State>())
 {
+    // One thread: the mask is background work beside a recording, never a burst on every core.
+    cv::setNumThreads(1);
     if (QFile::exists(cascade))
         state_->ready = state_->faces.load(QFile::encodeName(cascade).toStdString());
 }
