@@ -53,10 +53,12 @@ RecordingCameraFeed& RecordingCameraFeed::shared()
     // destroyed: the platform's cameras may be gone by the time statics are.
     static RecordingCameraFeed* feed = nullptr;
     platform::Platform& system = platform::Platform::current();
-    if (!feed || &feed->cameras_ != &system.cameras()) {
+    platform::PersonSegmenter* masks = system.personSegmenter();
+    if (!feed || &feed->cameras_ != &system.cameras() || feed->segmenter_ != masks) {
         feed = new RecordingCameraFeed(system.cameras(), &system.scheduler());
         // Every picture is offered to the live person segmenter, which takes what it can.
-        if (platform::PersonSegmenter* masks = system.personSegmenter())
+        feed->segmenter_ = masks;
+        if (masks)
             feed->setOffer([masks](const platform::CameraFrame& frame) { masks->offer(frame); });
     }
     return *feed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cameras.h"
+#include "platform/person_segmenter.h"
 #include "platform/scheduler.h"
 
 #include <QByteArray>
@@ -79,6 +80,8 @@ private:
 
     platform::Cameras& cameras_;
     platform::Scheduler* scheduler_;
+    // The segmenter the shared feed offers its pictures to.
+    platform::PersonSegmenter* segmenter_ = nullptr;
     mutable std::mutex mutex_; // guards devices_ and readers_
     std::map<QByteArray, std::shared_ptr<Device>> devices_;
     std::map<int, Reader> readers_;

@@ -29,7 +29,12 @@ RecordingCameras::~RecordingCameras()
 
 RecordingCameras& RecordingCameras::shared()
 {
-    static auto* cameras = new RecordingCameras(platform::Platform::current().cameras());
+    // Made again when another platform was installed (tests install their own). Never
+    // destroyed: the platform's cameras may be gone by the time statics are.
+    static RecordingCameras* cameras = nullptr;
+    platform::Cameras& current = platform::Platform::current().cameras();
+    if (!cameras || &cameras->cameras_ != &current)
+        cameras = new RecordingCameras(current);
     return *cameras;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/sim/sim_cameras.h"
 #include "platform/user_defaults.h"
 #include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_labels.h"
 #include "recorder/recording_cameras.h"
 #include "support/fake_camera_device.h"
 #include "support/test_support.h"
@@ -19,6 +20,20 @@ namespace {
 using CameraList = QList<RecordingCamera>;
 const RecordingCamera choiceA{"a", QStringLiteral("Camera A")};
 const RecordingCamera choiceB{"b", QStringLiteral("Camera B")};
+
+TEST(RecordingCameraLabelsTest, TheLooksCasesAreLabelledInThePickersOrder)
+{
+    QStringList shapes, sizes, effects;
+    for (RecordingCameraShape shape : allCases<RecordingCameraShape>())
+        shapes << RecordingCameraLabels::label(shape);
+    for (RecordingCameraSize size : allCases<RecordingCameraSize>())
+        sizes << RecordingCameraLabels::label(size);
+    for (RecordingCameraEffect effect : allCases<RecordingCameraEffect>())
+        effects << RecordingCameraLabels::label(effect);
+    EXPECT_EQ(shapes, (QStringList{"Circle", "Rounded square", "Square"}));
+    EXPECT_EQ(sizes, (QStringList{"Small", "Medium", "Large"}));
+    EXPECT_EQ(effects, (QStringList{"None", "Soft blur", "Strong blur", "Remove background"}));
+}
 
 TEST(RecordingCameraChoiceTest, ResolvesTheCameraToUseAndItsName)
 {

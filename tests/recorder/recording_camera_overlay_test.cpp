@@ -206,6 +206,24 @@ TEST_F(RecordingCameraOverlayTest, AStillScreenGetsNewPicturesFromTheCamera)
     EXPECT_TRUE(near(again.pixel(100, 200), Qt::gray));
 }
 
+// A camera that goes silent during a recording: once its newest picture is more than a second
+// behind, screen pictures go out at once without it; when it gives pictures again it is drawn
+// again.
+TEST_F(RecordingCameraOverlayTest, ACameraLostAndBackLeavesThenRejoinsThePictures)
+{
+    overlay->setPlacement(bubble());
+    overlay->camera(solidSample(cameraSize, Qt::red, 1.0));
+    overlay->main(solidSample(screenSize, Qt::gray, 1.0));
+    ASSERT_TRUE(outputs.waitFor(1));
+    overlay->main(solidSample(screenSize, Qt::gray, 2.5));
+    ASSERT_TRUE(outputs.waitFor(2)) << "not held for a camera that stalled";
+    EXPECT_TRUE(near(outputs.picture(1).pixel(500, 200), Qt::gray));
+    overlay->camera(solidSample(cameraSize, Qt::blue, 2.6));
+    overlay->main(solidSample(screenSize, Qt::gray, 2.6));
+    ASSERT_TRUE(outputs.waitFor(3));
+    EXPECT_TRUE(near(outputs.picture(outputs.count() - 1).pixel(500, 200), Qt::blue)) << "back";
+}
+
 TEST_F(RecordingCameraOverlayTest, ACameraMarkedGoneIsDrawnNoMore)
 {
     overlay->setPlacement(bubble());

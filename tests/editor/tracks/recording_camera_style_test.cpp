@@ -1,6 +1,5 @@
 #include "editor/tracks/camera/recording_camera_painter.h"
 #include "editor/tracks/camera/recording_camera_style.h"
-#include "recorder/recording_camera_labels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,20 +126,6 @@ TEST(RecordingCameraStyle, positionsSayTheirSides)
         EXPECT_EQ(RecordingCameraStyle::label(c.position), c.label);
     }
     EXPECT_EQ(allCases<P>().size(), 5u);
-}
-
-TEST(RecordingCameraStyle, labelsOfTheLookFollowThePickersOrder)
-{
-    QStringList shapes, sizes, effects;
-    for (RecordingCameraShape shape : allCases<RecordingCameraShape>())
-        shapes << RecordingCameraLabels::label(shape);
-    for (RecordingCameraSize size : allCases<RecordingCameraSize>())
-        sizes << RecordingCameraLabels::label(size);
-    for (RecordingCameraEffect effect : allCases<RecordingCameraEffect>())
-        effects << RecordingCameraLabels::label(effect);
-    EXPECT_EQ(shapes, (QStringList{"Circle", "Rounded square", "Square"}));
-    EXPECT_EQ(sizes, (QStringList{"Small", "Medium", "Large"}));
-    EXPECT_EQ(effects, (QStringList{"None", "Soft blur", "Strong blur", "Remove background"}));
 }
 
 // A take stores the rounded square as "roundedSquare" and its border colour in the canvas's
