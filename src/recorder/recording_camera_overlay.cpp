@@ -80,6 +80,28 @@ QImage effect(RecordingCameraEffect effect, const QImage& picture, const QImage&
     return result;
 }
 
+QImage fill(const QImage& source, QSize size, bool mirror)
+{
+    QImage made(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    made.fill(Qt::black);
+    if (source.isNull() || source.width() <= 0 || source.height() <= 0 || size.isEmpty())
+        return made;
+    const double scale = std::max(double(size.width()) / source.width(),
+                                  double(size.height()) / source.height());
+    const QSizeF covered(source.width() * scale, source.height() * scale);
+    QPainter painter(&made);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mirror) {
+        painter.translate(size.width(), 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawImage(QRectF(QPointF((size.width() - covered.width()) / 2,
+                                     (size.height() - covered.height()) / 2),
+                             covered),
+                      source);
+    return made;
+}
+
 QImage square(const QImage& source, int side, bool mirror)
 {
     QImage made(QSize(std::max(side, 1), std::max(side, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -393,4 +415,56 @@ void RecordingCameraOverlay::composeClean(double time)
     }
     drawCamera(onto, picture->pixels, *placement);
     out(media::share(std::move(copy)), time);
+}
+
+RecordingCameraOnlyFrames::RecordingCameraOnlyFrames(QSize size, std::optional<Look> look,
+                                                     bool waits, RecordingCameraOverlay::Mask mask)
+    : RecordingFrameWorker(waits), size_(size), look_(look), mask_(std::move(mask))
+{}
+
+RecordingCameraOnlyFrames::~RecordingCameraOnlyFrames()
+{
+    finishWork();
+}
+
+void RecordingCameraOnlyFrames::setOutput(Output output)
+{
+    setWorkerOutput(std::move(output));
+}
+
+void RecordingCameraOnlyFrames::main(const media::VideoSample& picture)
+{
+    if (!picture.frame || !picture.hasTime())
+        return;
+    schedule([this, picture] { return compose(picture); });
+}
+
+void RecordingCameraOnlyFrames::flush(double, std::function<void()> then)
+{
+    behind([then = std::move(then)] {
+        if (then)
+            then();
+    });
+}
+
+std::optional<media::VideoSample> RecordingCameraOnlyFrames::compose(const media::VideoSample& picture)
+{
+    const AVFrame& camera = *picture.frame;
+    if (camera.width == size_.width() && camera.height == size_.height() && !look_)
+        return picture;
+    QImage image = imageOf(camera);
+    if (image.isNull())
+        return std::nullopt;
+    if (look_ && look_->effect != RecordingCameraEffect::none)
+        image = RecordingCameraDrawing::effect(look_->effect, image, mask_ ? mask_() : QImage());
+    const QImage filled = RecordingCameraDrawing::fill(image, size_, look_ && look_->mirror);
+    media::FramePtr buffer = newBuffer(size_);
+    if (!buffer)
+        return std::nullopt;
+    QImage onto = imageOf(*buffer);
+    QPainter painter(&onto);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, filled);
+    painter.end();
+    return sample(media::share(std::move(buffer)), picture.hostSeconds());
 }

@@ -22,6 +22,9 @@ namespace RecordingCameraDrawing {
 // no mask the whole picture is background. `none` leaves it as it is. The mask is any size:
 // it is stretched over the picture.
 QImage effect(RecordingCameraEffect effect, const QImage& picture, const QImage& mask);
+// `source` scaled to cover `size` and centred in it (cut, never letterboxed), mirrored left to
+// right when asked; black of that size for an empty picture.
+QImage fill(const QImage& source, QSize size, bool mirror);
 // The centred square of `source`, mirrored left to right when asked, scaled to `side`.
 QImage square(const QImage& source, int side, bool mirror);
 // The same square of a mask (scaled to the same side), so it lines up with `square`.
@@ -128,4 +131,33 @@ private:
     std::optional<Clean> clean_;
     double lastOut_ = -std::numeric_limits<double>::infinity();
     bool checkScheduled_ = false;
+};
+
+// The pictures of a camera-only recording: each camera picture made into a picture of the
+// recording's size, filled (cut, never letterboxed), mirrored and with its background effect as
+// the look says; a picture already of that size with no look passes as it is.
+class RecordingCameraOnlyFrames final : public RecordingFrameProcessor, public RecordingFrameWorker {
+public:
+    struct Look {
+        bool mirror = false;
+        RecordingCameraEffect effect = RecordingCameraEffect::none;
+        bool operator==(const Look&) const = default;
+    };
+
+    RecordingCameraOnlyFrames(QSize size, std::optional<Look> look, bool waits,
+                              RecordingCameraOverlay::Mask mask = {});
+    ~RecordingCameraOnlyFrames() override;
+
+    void setOutput(Output output) override;
+    void main(const media::VideoSample& picture) override;
+    // The camera is the main track here: nothing else comes on the camera's.
+    void camera(const media::VideoSample&) override {}
+    void flush(double host, std::function<void()> then) override;
+
+private:
+    std::optional<media::VideoSample> compose(const media::VideoSample& picture);
+
+    const QSize size_;
+    const std::optional<Look> look_;
+    const RecordingCameraOverlay::Mask mask_;
 };

@@ -273,3 +273,40 @@ TEST(RecordingCameraOverlaySideTest, CameraPicturesAreNeverEnlargedOrTooLarge)
 }
 
 } // namespace
+
+namespace {
+
+// A camera-only recording: a camera picture already of the recording's size with no look passes
+// untouched; another size is filled (cut, never letterboxed) and mirrored as the look says.
+TEST(RecordingCameraOnlyFramesTest, CameraPicturesAreFilledIntoTheRecordingsSize)
+{
+    const QSize size(160, 160);
+    Outputs plainOutputs;
+    RecordingCameraOnlyFrames plain(size, std::nullopt, false);
+    plain.setOutput(plainOutputs.sink());
+    const media::VideoSample exact = halves(size, Qt::red, Qt::blue, 1.0);
+    plain.main(exact);
+    ASSERT_TRUE(plainOutputs.waitFor(1));
+    EXPECT_EQ(plainOutputs.at(0).frame, exact.frame) << "passed as it is";
+
+    plain.main(halves(QSize(320, 160), Qt::red, Qt::blue, 2.0));
+    ASSERT_TRUE(plainOutputs.waitFor(2));
+    const QImage cut = plainOutputs.picture(1);
+    EXPECT_EQ(cut.size(), size);
+    EXPECT_TRUE(near(cut.pixel(40, 80), Qt::red)) << "the middle of the wide picture, no bars";
+    EXPECT_TRUE(near(cut.pixel(120, 80), Qt::blue));
+    EXPECT_EQ(plainOutputs.at(1).hostNanos, 2'000'000'000);
+
+    Outputs mirroredOutputs;
+    RecordingCameraOnlyFrames mirrored(size, RecordingCameraOnlyFrames::Look{true, RecordingCameraEffect::none},
+                                       false);
+    mirrored.setOutput(mirroredOutputs.sink());
+    mirrored.main(halves(size, Qt::red, Qt::blue, 1.0));
+    ASSERT_TRUE(mirroredOutputs.waitFor(1));
+    EXPECT_TRUE(near(mirroredOutputs.picture(0).pixel(20, 80), Qt::blue));
+    std::promise<void> flushed;
+    mirrored.flush(0, [&] { flushed.set_value(); });
+    flushed.get_future().wait();
+}
+
+} // namespace
