@@ -6125,6 +6125,14 @@ Votre rôle</translation>
 <context>
     <name>RecordingEditorModel</name>
     <message>
+        <source>The preview can't be made: %1</source>
+        <translation>L’aperçu ne peut pas être préparé : %1</translation>
+    </message>
+    <message>
+        <source>The preview can't be played: %1</source>
+        <translation>L’aperçu ne peut pas être lu : %1</translation>
+    </message>
+    <message>
         <source>This picture can&apos;t be used.</source>
         <translation>Cette image ne peut pas être utilisée.</translation>
     </message>
@@ -6214,6 +6222,86 @@ Votre rôle</translation>
     <message>
         <source>The preview can't be played: %1</source>
         <translation>L’aperçu ne peut pas être lu : %1</translation>
+    </message>
+    <message>
+        <source>This picture can&apos;t be used.</source>
+        <translation>Cette image ne peut pas être utilisée.</translation>
+    </message>
+    <message>
+        <source>Your wallpaper can&apos;t be read.</source>
+        <translation>Votre fond d’écran ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>Choose a picture for the background</source>
+        <translation>Choisissez une image pour l’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Pleine</translation>
+    </message>
+    <message>
+        <source>Half</source>
+        <translation>Moitié</translation>
+    </message>
+    <message>
+        <source>This project can't be played: its recording is missing or damaged.</source>
+        <translation>Ce projet ne peut pas être lu : son enregistrement est absent ou endommagé.</translation>
+    </message>
+    <message>
+        <source>This project can't be opened: it is damaged or incomplete.</source>
+        <translation>Ce projet ne peut pas être ouvert : il est endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>“%1” is damaged: it ends at %2 of %3. The rest of the recording can't be played or exported.</source>
+        <translation>« %1 » est endommagé : il s’arrête à %2 sur %3. Le reste de l’enregistrement ne peut être ni lu ni exporté.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be repaired.</source>
+        <translation>Le projet n’a pas pu être réparé.</translation>
+    </message>
+    <message>
+        <source>Damaged project kept as “%1”</source>
+        <translation>Projet endommagé conservé sous « %1 »</translation>
+    </message>
+    <message>
+        <source>Repaired with default edits</source>
+        <translation>Réparé avec les modifications par défaut</translation>
+    </message>
+    <message>
+        <source>It couldn't be moved to the Trash.</source>
+        <translation>Il n’a pas pu être placé dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>Another recording already has this name.</source>
+        <translation>Un autre enregistrement porte déjà ce nom.</translation>
+    </message>
+    <message>
+        <source>It couldn't be renamed.</source>
+        <translation>Il n’a pas pu être renommé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: it was moved or deleted.</source>
+        <translation>Le projet n’a pas pu être enregistré : il a été déplacé ou supprimé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: its folder is read-only.</source>
+        <translation>Le projet n’a pas pu être enregistré : son dossier est en lecture seule.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: the disk is full.</source>
+        <translation>Le projet n’a pas pu être enregistré : le disque est plein.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: %1</source>
+        <translation>Le projet n’a pas pu être enregistré : %1</translation>
+    </message>
+    <message>
+        <source>The folder can't be written to.</source>
+        <translation>Impossible d’écrire dans ce dossier.</translation>
+    </message>
+    <message>
+        <source>%1 couldn't be copied.</source>
+        <translation>%1 n’a pas pu être copié.</translation>
     </message>
 </context>
 <context>
@@ -8610,6 +8698,18 @@ Votre rôle</translation>
         <source>Custom</source>
         <translation>Personnalisé</translation>
     </message>
+    <message>
+        <source>Small</source>
+        <translation>Petite</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
 </context>
 <context>
     <name>RecordingPointerStyle</name>
@@ -8731,6 +8831,100 @@ Votre rôle</translation>
     <message>
         <source>Stiffness: follows faster. Damping: bounces less. Weight: more inertia.</source>
         <translation>Raideur : suit plus vite. Amortissement : rebondit moins. Poids : plus d’inertie.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCamera</name>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>Cercle</translation>
+    </message>
+    <message>
+        <source>Rounded square</source>
+        <translation>Carré arrondi</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Soft blur</source>
+        <translation>Flou léger</translation>
+    </message>
+    <message>
+        <source>Strong blur</source>
+        <translation>Flou fort</translation>
+    </message>
+    <message>
+        <source>Remove background</source>
+        <translation>Retirer l’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCameraSection</name>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Camera access is off for Tavelin.</source>
+        <translation>L’accès à la caméra est désactivé pour Tavelin.</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Mirror the preview</source>
+        <translation>Aperçu en miroir</translation>
+    </message>
+    <message>
+        <source>Mirror the recording too</source>
+        <translation>Enregistrement en miroir aussi</translation>
+    </message>
+    <message>
+        <source>Background effect</source>
+        <translation>Effet d’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Quick recordings get the camera drawn in; Editor recordings keep it on a track of its own. The background effect is worked out on this computer.</source>
+        <translation>Les enregistrements rapides intègrent la caméra à l’image ; les enregistrements pour l’éditeur la gardent sur une piste à part. L’effet d’arrière-plan est calculé sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Computer default</source>
+        <translation>Caméra par défaut de l’ordinateur</translation>
     </message>
 </context>
 </TS>

@@ -23,6 +23,7 @@ TAVELIN_PACKAGES=(
   libqrencode-dev  # the markup editor's QR codes
   libsimdjson-dev  # the clipboard history's reader: the whole list checked, then read in one pass
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra  # the markup editor's text recognition
+  libopencv-imgproc-dev libopencv-objdetect-dev opencv-data  # the live person mask: GrabCut under the face cascade
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
   tesseract-ocr  # the command, beside markup_bench's text recognition; never the product's

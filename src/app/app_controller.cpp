@@ -32,8 +32,10 @@
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
 #include "platform/workspace.h"
+#include "recorder/recording_cameras.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
+#include "recorder/ui/recording_camera_section.h"
 #include "recorder/ui/recording_library_sections.h"
 #include "recorder/ui/recording_library_window.h"
 #include "recorder/ui/recording_preview_card.h"
@@ -104,6 +106,7 @@
 #include "windows/ui/snap_panel_windows.h"
 #include "windows/window_events.h"
 
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -964,6 +967,8 @@ void AppController::showCaptureSettings()
             RecordingSettings::Slot::files, RecordingSettings::Slot::hiddenApps};
         for (qsizetype i = 0; i < sections.size() && i < qsizetype(std::size(places)); ++i)
             view->form().place(places[i], sections[i]);
+        view->form().place(RecordingSettings::Slot::camera,
+                           RecordingCameraSection::make(PrefsStore::shared(), RecordingCameras::shared()));
         // The recordings library's, and the settings of Editor recordings.
         const QList<QWidget*> library =
             RecordingLibrarySections::make(PrefsStore::shared(), RecordingLibrary::shared());

@@ -34,6 +34,14 @@ struct CameraFrame {
     quint64 sequence = 0;
 };
 
+// Whether this program may open the cameras. `denied` comes with the system's reason.
+struct CameraAccess {
+    enum class State { granted, undetermined, denied };
+    State state = State::granted;
+    QString reason;
+    bool operator==(const CameraAccess&) const = default;
+};
+
 // The cameras and their pictures, each running camera on a thread of its own, where its
 // handlers run. `changed` tells that cameras came or went (on the main thread).
 class Cameras : public QObject {
@@ -57,6 +65,8 @@ public:
     ~Cameras() override = default;
 
     virtual QList<CameraDevice> devices() = 0;
+    // May open the devices to find out, as `devices` does; never asks the user anything.
+    virtual CameraAccess access() { return {}; }
     // Starts the camera at the size nearest `wanted` it offers.
     virtual Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
                           EndHandler ended) = 0;

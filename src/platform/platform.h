@@ -42,6 +42,7 @@ class ScreenStream;
 class AudioCapture;
 class Bluetooth;
 class Cameras;
+class PersonSegmenter;
 class ScreenLock;
 class SecureInput;
 class StatusIcons;
@@ -134,6 +135,8 @@ public:
         std::shared_ptr<NightLight> nightLight = nullptr;
         // Optional: none where the keyboard's backlight cannot be driven.
         std::shared_ptr<KeyboardLight> keyboardLight = nullptr;
+        // Optional: none where the person in the camera's picture cannot be masked.
+        std::shared_ptr<PersonSegmenter> personSegmenter = nullptr;
     };
 
     explicit Platform(Services services);
@@ -225,6 +228,7 @@ public:
     NightLight* nightLight() const { return services_.nightLight.get(); }
     // The keyboard's backlight; null where it cannot be driven.
     KeyboardLight* keyboardLight() const { return services_.keyboardLight.get(); }
+    PersonSegmenter* personSegmenter() const { return services_.personSegmenter.get(); }
     const Clock& clock() const;
 
 private:

@@ -24,7 +24,9 @@
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_area_editor.h"
+#include "platform/person_segmenter.h"
 #include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_recording.h"
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
@@ -148,6 +150,14 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}, saved.camera};
     };
     services.hostNow = [] { return media::hostSeconds(); };
+    services.cameraMask = [] {
+        const platform::PersonSegmenter* masks = platform::Platform::current().personSegmenter();
+        return masks ? masks->latestMask() : QImage();
+    };
+    services.wantCameraMasks = [](bool on) {
+        if (platform::PersonSegmenter* masks = platform::Platform::current().personSegmenter())
+            masks->setWanted(on);
+    };
     services.power = &system.powerEvents();
     services.quit = [] { QCoreApplication::quit(); };
     services.ownWindows = [] { return RecordingOwnWindow::ids(); };
@@ -399,12 +409,22 @@ void LiveRecorder::begin(const RecordingTarget& target)
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
     cameraActive_ = sources.camera != nullptr;
-    cameraPart_ = cameraActive_;
+    // A quick recording gets the camera drawn into its pictures; an edit-style take keeps it on
+    // a track of its own.
+    cameraOverlay_ = cameraActive_ && style_ != RecordingStyle::edit
+                         ? RecordingCameraRecording::overlay(
+                               QSize(target.pixelWidth, target.pixelHeight), rules.fps,
+                               prefs.cameraLook, services_.cameraMask)
+                         : nullptr;
+    cameraPart_ = cameraActive_ && !cameraOverlay_;
+    if (cameraOverlay_ && prefs.cameraLook.effect != RecordingCameraEffect::none &&
+        services_.wantCameraMasks)
+        services_.wantCameraMasks(true);
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
-        *services_.scheduler, sources.screen, sources.microphone, sources.camera, nullptr,
+        *services_.scheduler, sources.screen, sources.microphone, sources.camera, cameraOverlay_,
         [self, target, prefs, pointerTrack, keys,
-         camera = cameraActive_](QString* error) -> std::shared_ptr<RecordingTake> {
+         camera = cameraPart_](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
@@ -570,6 +590,9 @@ void LiveRecorder::finishSession()
     pointer_.reset();
     cameraActive_ = false;
     cameraPart_ = false;
+    if (cameraOverlay_ && services_.wantCameraMasks)
+        services_.wantCameraMasks(false);
+    cameraOverlay_.reset();
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -799,6 +822,8 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
         if (!cameraActive_)
             break;
         cameraActive_ = false;
+        if (cameraOverlay_)
+            cameraOverlay_->markGone();
         takeToast(event.kind == Kind::cameraMissing
                       ? tr("The camera is busy or missing: the recording goes on without it.")
                       : tr("The camera stopped (unplugged or no picture): the recording goes "

@@ -27,6 +27,8 @@ class Scheduler;
 class PowerEvents;
 } // namespace platform
 
+class RecordingCameraOverlay;
+
 // The screen recorder of the process: it checks free space, builds the sources and the live
 // session of a target, follows it through pause, mute, restart, discard and stop, watches
 // sleep, free space and the session's events, saves the finished take and holds a quit back
@@ -70,6 +72,12 @@ public:
         std::function<Saved(const QString& folder, const RecordingPrefs& prefs)> save;
         // Seconds on the samples' host clock.
         std::function<double()> hostNow;
+        // The newest live person mask, for the camera drawn into a quick recording; none: no
+        // mask (a background effect then covers the whole camera picture).
+        std::function<QImage()> cameraMask;
+        // Switches the live person segmentation on for a quick recording whose camera has a
+        // background effect, and off when the take ends; none: never switched.
+        std::function<void(bool)> wantCameraMasks;
         // Sleep and wake; none: not watched.
         platform::PowerEvents* power = nullptr;
         // Ends the program once a held-back quit may go on.
@@ -223,6 +231,8 @@ private:
     bool cameraActive_ = false;
     // The take was started with the camera beside the screen (it may have gone since).
     bool cameraPart_ = false;
+    // Draws the camera into a quick recording's pictures.
+    std::shared_ptr<RecordingCameraOverlay> cameraOverlay_;
     bool micMuted_ = false;
     bool barHidden_ = false;
     bool pausedBySleep_ = false;

@@ -1,14 +1,18 @@
 #include "recorder/recording_camera_feed.h"
 
+#include "platform/person_segmenter.h"
 #include "platform/platform.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 #include <vector>
 
 // One open device and its readers.
 struct RecordingCameraFeed::Device {
     QByteArray id;
+    QSize wanted;
     int running = 0;
     platform::CameraPixels pixels = platform::CameraPixels::yuyv;
     QSize size;
@@ -49,8 +53,14 @@ RecordingCameraFeed& RecordingCameraFeed::shared()
     // destroyed: the platform's cameras may be gone by the time statics are.
     static RecordingCameraFeed* feed = nullptr;
     platform::Platform& system = platform::Platform::current();
-    if (!feed || &feed->cameras_ != &system.cameras())
+    platform::PersonSegmenter* masks = system.personSegmenter();
+    if (!feed || &feed->cameras_ != &system.cameras() || feed->segmenter_ != masks) {
         feed = new RecordingCameraFeed(system.cameras(), &system.scheduler());
+        // Every picture is offered to the live person segmenter, which takes what it can.
+        feed->segmenter_ = masks;
+        if (masks)
+            feed->setOffer([masks](const platform::CameraFrame& frame) { masks->offer(frame); });
+    }
     return *feed;
 }
 
@@ -67,8 +77,97 @@ QByteArray RecordingCameraFeed::resolve(const QByteArray& device)
     return listed.isEmpty() ? QByteArray() : listed.first().id;
 }
 
+std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(const QByteArray& id,
+                                                                        QSize wanted,
+                                                                        QString* error)
+{
+    auto device = std::make_shared<Device>();
+    device->id = id;
+    device->wanted = wanted;
+    const std::weak_ptr<Device> weak = device;
+    const std::shared_ptr<OfferSlot> offer = offer_;
+    const Running running = cameras_.start(
+        id, wanted,
+        [weak, offer](const platform::CameraFrame& picture) {
+            const std::shared_ptr<Device> open = weak.lock();
+            if (!open)
+                return;
+            {
+                std::lock_guard handing(open->mutex);
+                for (const auto& [each, handler] : open->frames)
+                    if (handler)
+                        handler(picture);
+            }
+            // The segmenter takes its own copy, or nothing while it is busy.
+            Offer offering;
+            {
+                std::lock_guard guard(offer->mutex);
+                offering = offer->offer;
+            }
+            if (offering)
+                offering(picture);
+        },
+        [this, weak](const QString& reason) {
+            const std::shared_ptr<Device> open = weak.lock();
+            if (!open)
+                return;
+            std::vector<EndHandler> told;
+            {
+                std::lock_guard handing(open->mutex);
+                open->over = true;
+                for (const auto& [each, handler] : open->ended)
+                    told.push_back(handler);
+                open->frames.clear();
+                open->ended.clear();
+            }
+            {
+                // A reader starting after this opens the device afresh.
+                std::lock_guard feedGuard(mutex_);
+                if (const auto found = devices_.find(open->id);
+                    found != devices_.end() && found->second == open)
+                    devices_.erase(found);
+            }
+            for (const EndHandler& handler : told)
+                if (handler)
+                    handler(reason);
+        });
+    device->pixels = running.pixels;
+    device->size = running.size;
+    if (!running.id) {
+        *error = running.error;
+        return nullptr;
+    }
+    device->running = running.id;
+    bool over = false;
+    {
+        std::lock_guard handing(device->mutex);
+        over = device->over;
+    }
+    if (over) {
+        // It ended before it was listed.
+        cameras_.stop(running.id);
+        *error = QStringLiteral("camera lost");
+        return nullptr;
+    }
+    return device;
+}
+
 platform::Cameras::Running RecordingCameraFeed::start(const QByteArray& wantedDevice, QSize wanted,
                                                       FrameHandler frames, EndHandler ended)
+{
+    return startReader(wantedDevice, wanted, std::move(frames), std::move(ended), false);
+}
+
+platform::Cameras::Running RecordingCameraFeed::startRecording(const QByteArray& device,
+                                                               QSize wanted, FrameHandler frames,
+                                                               EndHandler ended)
+{
+    return startReader(device, wanted, std::move(frames), std::move(ended), true);
+}
+
+platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wantedDevice,
+                                                            QSize wanted, FrameHandler frames,
+                                                            EndHandler ended, bool recording)
 {
     const QByteArray id = resolve(wantedDevice);
     std::unique_lock guard(mutex_);
@@ -79,61 +178,11 @@ platform::Cameras::Running RecordingCameraFeed::start(const QByteArray& wantedDe
     if (!device) {
         // Starts are on the main thread alone; the camera's end handler takes the lock.
         guard.unlock();
-        device = std::make_shared<Device>();
-        device->id = id;
-        const std::weak_ptr<Device> weak = device;
-        const Running running = cameras_.start(
-            id, wanted,
-            [weak](const platform::CameraFrame& picture) {
-                const std::shared_ptr<Device> open = weak.lock();
-                if (!open)
-                    return;
-                std::lock_guard handing(open->mutex);
-                for (const auto& [each, handler] : open->frames)
-                    if (handler)
-                        handler(picture);
-            },
-            [this, weak](const QString& reason) {
-                const std::shared_ptr<Device> open = weak.lock();
-                if (!open)
-                    return;
-                std::vector<EndHandler> told;
-                {
-                    std::lock_guard handing(open->mutex);
-                    open->over = true;
-                    for (const auto& [each, handler] : open->ended)
-                        told.push_back(handler);
-                    open->frames.clear();
-                    open->ended.clear();
-                }
-                {
-                    // A reader starting after this opens the device afresh.
-                    std::lock_guard feedGuard(mutex_);
-                    if (const auto found = devices_.find(open->id);
-                        found != devices_.end() && found->second == open)
-                        devices_.erase(found);
-                }
-                for (const EndHandler& handler : told)
-                    if (handler)
-                        handler(reason);
-            });
-        if (!running.id)
-            return {0, running.pixels, running.size, running.error};
+        QString error;
+        device = openDevice(id, wanted, &error);
+        if (!device)
+            return {0, platform::CameraPixels::yuyv, QSize(), error};
         guard.lock();
-        device->running = running.id;
-        device->pixels = running.pixels;
-        device->size = running.size;
-        bool over = false;
-        {
-            std::lock_guard handing(device->mutex);
-            over = device->over;
-        }
-        if (over) {
-            // It ended before it was listed.
-            guard.unlock();
-            cameras_.stop(running.id);
-            return {0, running.pixels, running.size, QStringLiteral("camera lost")};
-        }
         devices_[id] = device;
     }
     {
@@ -143,8 +192,91 @@ platform::Cameras::Running RecordingCameraFeed::start(const QByteArray& wantedDe
         device->frames[reader] = std::move(frames);
         device->ended[reader] = std::move(ended);
     }
-    readers_[reader] = Reader{device};
+    readers_[reader] = Reader{device, recording};
     return {reader, device->pixels, device->size, {}};
+}
+
+void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
+{
+    const QByteArray id = resolve(wantedDevice);
+    // The open devices that no recording reads and that are not the one wanted now.
+    std::vector<std::shared_ptr<Device>> moving;
+    {
+        std::lock_guard guard(mutex_);
+        for (const auto& [open, device] : devices_) {
+            if (open == id)
+                continue;
+            const bool recorded = std::any_of(readers_.begin(), readers_.end(), [&](const auto& entry) {
+                return entry.second.device == device && entry.second.recording;
+            });
+            if (!recorded)
+                moving.push_back(device);
+        }
+    }
+    for (const std::shared_ptr<Device>& old : moving) {
+        std::map<int, FrameHandler> frames;
+        std::map<int, EndHandler> ended;
+        {
+            std::lock_guard guard(mutex_);
+            const auto found = devices_.find(old->id);
+            if (found == devices_.end() || found->second != old)
+                continue;
+            devices_.erase(found);
+            std::lock_guard handing(old->mutex);
+            frames = std::exchange(old->frames, {});
+            ended = std::exchange(old->ended, {});
+            old->over = true;
+        }
+        cameras_.stop(old->running);
+        std::shared_ptr<Device> device;
+        {
+            std::lock_guard guard(mutex_);
+            if (const auto open = devices_.find(id); open != devices_.end())
+                device = open->second;
+        }
+        QString error;
+        if (!device && !id.isEmpty())
+            device = openDevice(id, old->wanted, &error);
+        if (!device) {
+            // The readers are told their camera ended, as when it is unplugged.
+            std::lock_guard guard(mutex_);
+            for (auto& [reader, entry] : readers_)
+                if (entry.device == old)
+                    entry.device = nullptr;
+            std::erase_if(readers_, [](const auto& entry) { return !entry.second.device; });
+            for (const auto& [reader, handler] : ended)
+                if (handler)
+                    QMetaObject::invokeMethod(this, [handler] { handler(QStringLiteral("camera lost")); },
+                                              Qt::QueuedConnection);
+            continue;
+        }
+        std::lock_guard guard(mutex_);
+        devices_[id] = device;
+        {
+            std::lock_guard handing(device->mutex);
+            for (auto& [reader, handler] : frames)
+                device->frames[reader] = std::move(handler);
+            for (auto& [reader, handler] : ended)
+                device->ended[reader] = std::move(handler);
+        }
+        for (auto& [reader, entry] : readers_)
+            if (entry.device == old)
+                entry.device = device;
+    }
+}
+
+void RecordingCameraFeed::setOffer(std::function<void(const platform::CameraFrame&)> offer)
+{
+    std::lock_guard guard(offer_->mutex);
+    offer_->offer = std::move(offer);
+}
+
+std::optional<QByteArray> RecordingCameraFeed::openId() const
+{
+    std::lock_guard guard(mutex_);
+    if (devices_.empty())
+        return std::nullopt;
+    return devices_.begin()->first;
 }
 
 void RecordingCameraFeed::stop(int reader)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/cameras.h"
+#include "platform/person_segmenter.h"
 #include "platform/scheduler.h"
 
 #include <QByteArray>
 #include <QSize>
+
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -33,6 +36,20 @@ public:
                   EndHandler ended) override;
     void stop(int reader) override;
     quint64 droppedBuffers(int reader) const override;
+    // A reader that writes the camera into a recording: its device is never switched.
+    Running startRecording(const QByteArray& device, QSize wanted, FrameHandler frames,
+                           EndHandler ended);
+
+    // The user chose another camera: the open devices that no recording reads move their
+    // readers to it (opened at the size the first reader asked for); a device a recording reads
+    // stays, and its readers with it. Readers of a device that cannot be opened are told it
+    // ended. Main thread.
+    void switchDevice(const QByteArray& device);
+    // Called with every picture of every open device, on the camera's thread, after the
+    // readers had it: the live person segmenter's offer. Set before cameras open.
+    void setOffer(std::function<void(const platform::CameraFrame&)> offer);
+    // The first device open now, if any.
+    std::optional<QByteArray> openId() const;
 
     // The device a reader of `device` gets: that one, or the first listed when it is empty.
     QByteArray resolve(const QByteArray& device);
@@ -49,12 +66,25 @@ private:
     struct Device;
     struct Reader {
         std::shared_ptr<Device> device;
+        bool recording = false;
     };
+    using Offer = std::function<void(const platform::CameraFrame&)>;
+    struct OfferSlot {
+        std::mutex mutex;
+        Offer offer;
+    };
+
+    std::shared_ptr<Device> openDevice(const QByteArray& id, QSize wanted, QString* error);
+    Running startReader(const QByteArray& device, QSize wanted, FrameHandler frames,
+                        EndHandler ended, bool recording);
 
     platform::Cameras& cameras_;
     platform::Scheduler* scheduler_;
+    // The segmenter the shared feed offers its pictures to.
+    platform::PersonSegmenter* segmenter_ = nullptr;
     mutable std::mutex mutex_; // guards devices_ and readers_
     std::map<QByteArray, std::shared_ptr<Device>> devices_;
     std::map<int, Reader> readers_;
     int nextReader_ = 1;
+    const std::shared_ptr<OfferSlot> offer_ = std::make_shared<OfferSlot>();
 };

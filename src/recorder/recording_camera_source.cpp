@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/camera_pictures.h"
+#include "recorder/recording_camera_feed.h"
 #include "platform/cameras.h"
 
 #include <QPointer>
@@ -46,7 +47,15 @@ RecordingSource::Result RecordingCameraSource::start(platform::SerialQueue& queu
     const std::shared_ptr<Shared> shared = shared_;
     const RecordingTrack track = track_;
     QPointer<RecordingCameraSource> self(this);
-    const platform::Cameras::Running running = cameras_.start(
+    // Through the shared feed, as a recording's reader, so a choice of camera meanwhile does not
+    // change the recorded one.
+    auto* feed = qobject_cast<RecordingCameraFeed*>(&cameras_);
+    auto begin = [this, feed](const QByteArray& id, QSize size, platform::Cameras::FrameHandler frames,
+                              platform::Cameras::EndHandler ended) {
+        return feed ? feed->startRecording(id, size, std::move(frames), std::move(ended))
+                    : cameras_.start(id, size, std::move(frames), std::move(ended));
+    };
+    const platform::Cameras::Running running = begin(
         device, wanted_,
         [shared, track](const platform::CameraFrame& picture) {
             if (shared->lost || shared->intake->isStopped())

@@ -912,6 +912,40 @@ TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
     EXPECT_FALSE(RecordingTakeFolder::readManifest(plain, nullptr)->camera);
 }
 
+// A quick recording draws the camera into its pictures: the screen's pictures go through the
+// overlay into the movie, no camera piece is written that the save would have to join, and the
+// take names no camera track.
+TEST_F(RecorderTest, AQuickRecordingDrawsTheCameraIntoItsPictures)
+{
+    prefs.style = RecordingStyle::quick;
+    prefs.camera = true;
+    withCamera = true;
+    ASSERT_TRUE(startRecording());
+    EXPECT_TRUE(recorder->cameraActive());
+    const QString folder = recorder->session()->current()->folder();
+    const media::SharedFrame face = media::share(test_media::paintedPicture(32, 24, 7));
+    const auto moviePictures = [&] {
+        std::size_t most = 0;
+        for (const FakeMovies::Piece& piece : movies->pieces())
+            if (piece.video && !piece.name.contains(QStringLiteral("camera")))
+                most = std::max(most, piece.pictureNanos.size());
+        return most;
+    };
+    // At the pace of a camera: each screen picture waits for the camera picture of its time.
+    for (std::size_t i = 0; i < 4; ++i) {
+        advance(40ms);
+        const qint64 now = qint64(media::hostSeconds() * 1e9);
+        screen->deliver({picture, now});
+        camera->deliver({face, now});
+        ASSERT_TRUE(runUntil([&] { return moviePictures() >= i + 2; }));
+    }
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    for (const FakeMovies::Piece& piece : movies->pieces())
+        EXPECT_FALSE(piece.name.contains(QStringLiteral("camera"))) << piece.name.toStdString();
+    EXPECT_FALSE(RecordingTakeFolder::readManifest(folder, nullptr)->camera);
+}
+
 // The camera alone: the camera's pictures are the take's video, at scale 1, with neither a
 // camera track beside them nor a pointer log; the camera that goes ends the take, which is kept.
 TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)

@@ -45,6 +45,7 @@
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/linux/pulse_audio_capture.h"
+#include "platform/linux/opencv_person_segmenter.h"
 #include "platform/linux/v4l2_cameras.h"
 #include "platform/sim/sim_cameras.h"
 #include "platform/linux/x11_windows.h"
@@ -212,6 +213,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         // Linux has no night colours of this kind: the display page leaves their rows out.
         .nightLight = nullptr,
         .keyboardLight = std::make_shared<UPowerKeyboardLight>(QDBusConnection::systemBus()),
+        .personSegmenter = std::make_shared<OpenCvPersonSegmenter>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -404,6 +404,28 @@ QList<CameraDevice> V4l2Cameras::devices()
     return found;
 }
 
+CameraAccess V4l2Cameras::access()
+{
+    QString refused;
+    bool opened = false;
+    for (const QString& node : io_->nodes()) {
+        const int fd = io_->open(node);
+        if (fd >= 0) {
+            io_->close(fd);
+            opened = true;
+            break;
+        }
+        if ((fd == -EACCES || fd == -EPERM) && refused.isEmpty())
+            refused = node;
+    }
+    if (opened || refused.isEmpty())
+        return {};
+    return {CameraAccess::State::denied,
+            QStringLiteral("%1 cannot be opened by this user (a member of the \"video\" group "
+                           "may open it)")
+                .arg(refused)};
+}
+
 Cameras::Running V4l2Cameras::start(const QByteArray& device, QSize wanted, FrameHandler frames,
                                     EndHandler ended)
 {

@@ -54,6 +54,9 @@ public:
     ~V4l2Cameras() override;
 
     QList<CameraDevice> devices() override;
+    // Granted when a video node opens or there is none; denied, with the reason, when every
+    // node present refuses this user.
+    CameraAccess access() override;
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
                   EndHandler ended) override;
     void stop(int running) override;

@@ -93,11 +93,28 @@ QList<CameraDevice> SimCameras::devices()
     return devices_;
 }
 
+CameraAccess SimCameras::access()
+{
+    std::lock_guard lock(mutex_);
+    return access_;
+}
+
+void SimCameras::setAccess(CameraAccess access)
+{
+    std::lock_guard lock(mutex_);
+    access_ = std::move(access);
+}
+
 Cameras::Running SimCameras::start(const QByteArray& device, QSize wanted, FrameHandler frames,
                                    EndHandler ended)
 {
     std::lock_guard lock(mutex_);
     Running running;
+    if (access_.state != CameraAccess::State::granted) {
+        running.error = access_.reason.isEmpty() ? QStringLiteral("camera access refused")
+                                                 : access_.reason;
+        return running;
+    }
     const bool known = std::any_of(devices_.begin(), devices_.end(),
                                    [&device](const CameraDevice& d) { return d.id == device; });
     if (!known) {

@@ -21,6 +21,7 @@ public:
     ~SimCameras() override;
 
     QList<CameraDevice> devices() override;
+    CameraAccess access() override;
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
                   EndHandler ended) override;
     void stop(int running) override;
@@ -36,6 +37,8 @@ public:
     // Hands the picture to every running start of the device.
     void feedDevice(const QByteArray& device, const CameraFrame& frame);
     int runningCount() const;
+    // What `access` answers (granted at first); a start while it is not granted fails.
+    void setAccess(CameraAccess access);
 
 private:
     struct Run {
@@ -50,6 +53,7 @@ private:
     const bool live_;
     mutable std::mutex mutex_;
     QList<CameraDevice> devices_;
+    CameraAccess access_;
     std::map<int, Run> running_;
     std::map<int, std::unique_ptr<Pattern>> patterns_; // guarded by mutex_
     int nextId_ = 1;

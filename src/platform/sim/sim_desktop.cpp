@@ -1,5 +1,7 @@
 #include "platform/sim/sim_desktop.h"
 
+#include "platform/sim/sim_person_segmenter.h"
+
 #include "platform/desktop_switch_events.h"
 #include "platform/distributed_notifications.h"
 #include "platform/fixed_keyboard_layouts.h"
@@ -224,6 +226,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     displayModes_ = std::make_shared<SimDisplayModes>();
     nightLight_ = std::make_shared<SimNightLight>();
     keyboardLight_ = std::make_shared<SimKeyboardLight>();
+    personSegmenter_ = std::make_shared<SimPersonSegmenter>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -340,6 +343,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .displayModes = displayModes_,
         .nightLight = nightLight_,
         .keyboardLight = keyboardLight_,
+        .personSegmenter = personSegmenter_,
     };
 }
 

@@ -42,6 +42,7 @@ class SimBrightness;
 class SimDisplayModes;
 class SimNightLight;
 class SimKeyboardLight;
+class SimPersonSegmenter;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -161,6 +162,7 @@ public:
     SimDisplayModes& displayModes() const { return *displayModes_; }
     SimNightLight& nightLight() const { return *nightLight_; }
     SimKeyboardLight& keyboardLight() const { return *keyboardLight_; }
+    SimPersonSegmenter& personSegmenter() const { return *personSegmenter_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -221,6 +223,7 @@ private:
     std::shared_ptr<SimDisplayModes> displayModes_;
     std::shared_ptr<SimNightLight> nightLight_;
     std::shared_ptr<SimKeyboardLight> keyboardLight_;
+    std::shared_ptr<SimPersonSegmenter> personSegmenter_;
 };
 
 } // namespace platform

@@ -265,10 +265,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         view.writeDefault = [](const QString& key, const QString& value) {
             platform::Platform::current().defaults().setValue(key, value);
         };
-        view.chooseCamera = [](const QString& id) {
-            platform::Platform::current().defaults().setValue(QStringLiteral("recordingCamera"),
-                                                              id);
-        };
+        view.chooseCamera = [](const QString& id) { RecordingCameras::shared().setChosenId(id); };
         view.close = [this](bool restoringFocus) { panel_->close(restoringFocus); };
         view.showSettings = showSettings;
         view.showLibrary = [] { RecordingLibraryController::shared().show(std::nullopt); };

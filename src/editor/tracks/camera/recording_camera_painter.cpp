@@ -2,56 +2,43 @@
 
 #include "brand/soft_shadow.h"
 #include "editor/composition/recording_kernels.h"
+#include "editor/tracks/camera/recording_camera_style.h"
 
-#include <QJsonArray>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-double cameraNumber(const QJsonObject& style, const char* key, double fallback, double low,
-                    double high)
-{
-    const QJsonValue value = style.value(QLatin1String(key));
-    const double number = value.isDouble() ? value.toDouble() : fallback;
-    return std::isfinite(number) ? std::clamp(number, low, high) : fallback;
-}
-
-} // namespace
-
 RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize frame,
                                                double pixelsPerPoint,
                                                std::shared_ptr<const RecordingZoomPlan> zoom)
     : m_frame(frame), m_pixelsPerPoint(pixelsPerPoint), m_zoom(std::move(zoom))
 {
-    const QString position = style.value(QLatin1String("position")).toString();
-    m_position = position == QLatin1String("topLeft")       ? Position::topLeft
-                 : position == QLatin1String("topRight")    ? Position::topRight
-                 : position == QLatin1String("bottomLeft")  ? Position::bottomLeft
-                 : position == QLatin1String("bottomRight") ? Position::bottomRight
-                                                            : Position::free;
-    const QString shape = style.value(QLatin1String("shape")).toString();
-    m_shape = shape == QLatin1String("square")    ? Shape::square
-              : shape == QLatin1String("rounded") ? Shape::rounded
-                                                  : Shape::circle;
-    m_size = cameraNumber(style, "size", 0.2, 0, 1);
-    m_centreX = cameraNumber(style, "centreX", 0.15, 0, 1);
-    m_centreY = cameraNumber(style, "centreY", 0.8, 0, 1);
-    m_corner = cameraNumber(style, "corner", 0.22, 0, 0.5);
-    m_shadow = cameraNumber(style, "shadow", 0, 0, 1);
-    m_border = style.value(QLatin1String("border")).toBool(false);
-    m_borderWidth = cameraNumber(style, "borderWidth", 3, 0, 40);
-    const QJsonArray colour = style.value(QLatin1String("borderColour")).toArray();
-    if (colour.size() >= 3)
-        m_borderColour = QColor::fromRgbF(float(std::clamp(colour.at(0).toDouble(1), 0.0, 1.0)),
-                                          float(std::clamp(colour.at(1).toDouble(1), 0.0, 1.0)),
-                                          float(std::clamp(colour.at(2).toDouble(1), 0.0, 1.0)),
-                                          float(std::clamp(colour.at(3).toDouble(1), 0.0, 1.0)));
-    m_mirror = style.value(QLatin1String("mirror")).toBool(false);
-    if (!style.value(QLatin1String("shrinkDuringZooms")).toBool(true))
+    const RecordingCameraStyle read = RecordingCameraStyle::fromJson(style).value_or(RecordingCameraStyle());
+    using Stored = RecordingCameraStyle::Position;
+    m_position = read.position == Stored::topLeft       ? Position::topLeft
+                 : read.position == Stored::topRight    ? Position::topRight
+                 : read.position == Stored::bottomLeft  ? Position::bottomLeft
+                 : read.position == Stored::bottomRight ? Position::bottomRight
+                                                        : Position::free;
+    m_shape = read.shape == RecordingCameraShape::square          ? Shape::square
+              : read.shape == RecordingCameraShape::roundedSquare ? Shape::rounded
+                                                                  : Shape::circle;
+    m_size = read.size;
+    m_centreX = read.centreX;
+    m_centreY = read.centreY;
+    m_corner = read.corner;
+    m_shadow = read.shadow;
+    m_border = read.border;
+    m_borderWidth = read.borderWidth;
+    const RecordingColour& colour = read.borderColour;
+    m_borderColour = QColor::fromRgbF(float(std::clamp(colour.red, 0.0, 1.0)),
+                                      float(std::clamp(colour.green, 0.0, 1.0)),
+                                      float(std::clamp(colour.blue, 0.0, 1.0)),
+                                      float(std::clamp(colour.alpha, 0.0, 1.0)));
+    m_mirror = read.mirror;
+    if (!read.shrinkDuringZooms)
         m_zoom.reset();
 }
 

@@ -13,11 +13,8 @@
 
 class QPainterPath;
 
-// The camera picture drawn as a bubble or as a panel of a scene layout. It reads from the
-// stored camera style: "position" ("topLeft", "topRight", "bottomLeft", "bottomRight",
-// "free"), "size" (fraction of the shorter side), "centreX", "centreY", "shape" ("circle",
-// "square", "rounded"), "corner" (fraction of the side), "shadow" (0…1), "border",
-// "borderWidth" (points), "borderColour" [r, g, b, a], "mirror" and "shrinkDuringZooms".
+// The camera picture drawn as a bubble or as a panel of a scene layout, in the stored camera
+// style (`RecordingCameraStyle`, read leniently and cleaned).
 // Background effects and the colour look on the camera are not drawn yet.
 class RecordingCameraPainter final : public RecordingCameraSlot {
 public:

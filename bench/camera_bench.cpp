@@ -1,0 +1,222 @@
+// The live camera's costs, in capture_bench:
+// `overlay_vs_draw`: the camera drawn into a 1920 × 1080 recorded picture as the overlay does it
+// (what lies under the bubble kept, the shaped camera square drawn with its border) beside one
+// QPainter drawImage of the same camera picture into the bubble (the drawImage's time over the
+// overlay's; goal ≥ 0.5). Beside them, what each pair of pictures costs around the drawing:
+// `copy_ms`, the screen picture copied into a pooled buffer while it waits for the camera, and
+// `picture_ms`, the camera's 1280 × 720 picture made into its shaped square.
+// `feed_vs_decode`: 720p MJPEG camera pictures through the feed to a reader that decodes them
+// to BGRA as the camera source does, beside the bare libavcodec decode of the same pictures (the
+// bare time over the feed's; goal ≥ 0.9).
+// `mask_ms`: the time one live person mask takes on 1280 × 720 YUYV pictures of a drawn person
+// (goal: a 30 fps recording with a background effect drops no frame on 2 cores).
+#include "media/av_handles.h"
+#include "media/camera_pictures.h"
+#include "platform/linux/opencv_person_segmenter.h"
+#include "platform/sim/sim_cameras.h"
+#include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_overlay.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <future>
+#include <thread>
+
+namespace {
+
+QImage cameraPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient shade(0, 0, size.width(), size.height());
+    shade.setColorAt(0, QColor(40, 90, 160));
+    shade.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(picture.rect(), shade);
+    painter.setBrush(QColor(225, 180, 150));
+    painter.drawEllipse(QPointF(size.width() / 2.0, size.height() * 0.4), size.height() * 0.18,
+                        size.height() * 0.24);
+    return picture;
+}
+
+void BM_CameraOverlayBesideDrawImage(benchmark::State& state)
+{
+    const QSize screenSize(1920, 1080);
+    media::FramePtr screen = media::makeVideoFrame(screenSize.width(), screenSize.height(), AV_PIX_FMT_BGRA);
+    std::memset(screen->data[0], 0x80, std::size_t(screen->linesize[0]) * screenSize.height());
+    const QImage camera = cameraPicture(QSize(1280, 720));
+    RecordingCameraOverlay::Placement placement;
+    placement.rect = QRect(100, 700, 216, 216);
+    placement.shape = RecordingCameraShape::circle;
+    placement.borderWidth = 3;
+    const int side = RecordingCameraOverlay::pictureSide(placement.rect.width(), 720);
+    const QImage ready = RecordingCameraDrawing::shaped(
+        RecordingCameraDrawing::square(camera, side, false), placement.shape);
+    QImage target(screenSize, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::gray);
+    constexpr int rounds = 60;
+    // The overlay's buffers come from its pools, as while recording.
+    RecordingCameraOverlay pools(30, false);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i) {
+            benchmark::DoNotOptimize(target.copy(placement.rect));
+            RecordingCameraOverlay::drawCamera(target, ready, placement);
+        }
+        const double overlay = timer.nsecsElapsed() / 1e6 / rounds;
+        timer.restart();
+        for (int i = 0; i < rounds; ++i) {
+            QPainter painter(&target);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(placement.rect, ready);
+        }
+        const double draw = timer.nsecsElapsed() / 1e6 / rounds;
+        // What surrounds the drawing for each pair of pictures: the screen picture's copy into
+        // a pooled buffer while it waits, and the camera's shaped square.
+        timer.restart();
+        for (int i = 0; i < rounds; ++i) {
+            std::promise<void> copied;
+            pools.behind([&] {
+                media::FramePtr copy = pools.newBuffer(screenSize);
+                for (int y = 0; y < screenSize.height(); ++y)
+                    std::memcpy(copy->data[0] + std::ptrdiff_t(y) * copy->linesize[0],
+                                screen->data[0] + std::ptrdiff_t(y) * screen->linesize[0],
+                                std::size_t(screenSize.width()) * 4);
+                copied.set_value();
+            });
+            copied.get_future().wait();
+        }
+        const double copy = timer.nsecsElapsed() / 1e6 / rounds;
+        timer.restart();
+        for (int i = 0; i < rounds; ++i)
+            benchmark::DoNotOptimize(RecordingCameraDrawing::shaped(
+                RecordingCameraDrawing::square(camera, side, false), placement.shape));
+        const double picture = timer.nsecsElapsed() / 1e6 / rounds;
+        state.SetIterationTime(overlay / 1000);
+        state.counters["overlay_ms"] = overlay;
+        state.counters["draw_ms"] = draw;
+        state.counters["overlay_vs_draw"] = draw / overlay;
+        state.counters["copy_ms"] = copy;
+        state.counters["picture_ms"] = picture;
+    }
+}
+BENCHMARK(BM_CameraOverlayBesideDrawImage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+QByteArray jpegOf(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+void BM_CameraFeedBesideDecode(benchmark::State& state)
+{
+    const QSize size(1280, 720);
+    std::vector<platform::CameraFrame> pictures;
+    for (int i = 0; i < 30; ++i) {
+        QImage picture = cameraPicture(size);
+        QPainter(&picture).fillRect(QRect(i * 40, 0, 40, 720), Qt::white);
+        platform::CameraFrame frame;
+        frame.pixels = platform::CameraPixels::mjpeg;
+        frame.width = size.width();
+        frame.height = size.height();
+        frame.data = jpegOf(picture);
+        frame.sequence = quint64(i);
+        pictures.push_back(frame);
+    }
+    platform::SimCameras cameras;
+    RecordingCameraFeed feed(cameras);
+    media::CameraPictures decoder;
+    int decoded = 0;
+    const platform::Cameras::Running running =
+        feed.start("sim-camera-0", size, [&](const platform::CameraFrame& frame) {
+            if (media::FramePtr made = decoder.picture(frame))
+                ++decoded;
+        }, {});
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    media::CodecContext bare(avcodec_alloc_context3(codec));
+    if (!running.id || !bare || avcodec_open2(bare.get(), codec, nullptr) < 0) {
+        state.SkipWithError("no camera or decoder");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const platform::CameraFrame& frame : pictures)
+            cameras.feed(running.id, frame);
+        const double ours = timer.nsecsElapsed() / 1e6 / double(pictures.size());
+        timer.restart();
+        for (const platform::CameraFrame& frame : pictures) {
+            media::PacketPtr packet(av_packet_alloc());
+            av_new_packet(packet.get(), int(frame.data.size()));
+            std::memcpy(packet->data, frame.data.constData(), std::size_t(frame.data.size()));
+            media::FramePtr out(av_frame_alloc());
+            avcodec_send_packet(bare.get(), packet.get());
+            avcodec_receive_frame(bare.get(), out.get());
+            benchmark::DoNotOptimize(out->data[0]);
+        }
+        const double theirs = timer.nsecsElapsed() / 1e6 / double(pictures.size());
+        state.SetIterationTime(ours / 1000);
+        state.counters["feed_ms"] = ours;
+        state.counters["decode_ms"] = theirs;
+        state.counters["feed_vs_decode"] = theirs / ours;
+    }
+    feed.stop(running.id);
+    if (decoded == 0)
+        state.SkipWithError("nothing decoded");
+}
+BENCHMARK(BM_CameraFeedBesideDecode)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 1280 × 720 YUYV picture of the camera picture above (its face as the person).
+platform::CameraFrame yuyvPicture(const QImage& picture)
+{
+    platform::CameraFrame frame;
+    frame.width = picture.width();
+    frame.height = picture.height();
+    frame.bytesPerLine = frame.width * 2;
+    frame.data.resize(qsizetype(frame.bytesPerLine) * frame.height);
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* out = reinterpret_cast<uchar*>(frame.data.data()) + qsizetype(y) * frame.bytesPerLine;
+        for (int x = 0; x < frame.width; ++x) {
+            out[x * 2] = uchar(16 + (66 * qRed(row[x]) + 129 * qGreen(row[x]) + 25 * qBlue(row[x])) / 256);
+            out[x * 2 + 1] = 128;
+        }
+    }
+    return frame;
+}
+
+void BM_PersonMask(benchmark::State& state)
+{
+    platform::OpenCvPersonSegmenter segmenter;
+    if (!segmenter.isReady()) {
+        state.SkipWithError("no face cascade");
+        return;
+    }
+    segmenter.setWanted(true);
+    const platform::CameraFrame frame = yuyvPicture(cameraPicture(QSize(1280, 720)));
+    constexpr int rounds = 20;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i) {
+            const quint64 before = segmenter.segmented();
+            segmenter.offer(frame);
+            while (segmenter.segmented() == before)
+                std::this_thread::yield();
+        }
+        const double each = timer.nsecsElapsed() / 1e6 / rounds;
+        state.SetIterationTime(each / 1000);
+        state.counters["mask_ms"] = each;
+    }
+}
+BENCHMARK(BM_PersonMask)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/cameras.h"
+
+#include <QImage>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+class SerialQueue;
+
+// Masks the person in the live camera picture, one picture at a time on a queue of its own,
+// keeping only the newest mask: a one-channel picture (Grayscale8, any size: readers stretch it
+// over the camera picture) in which the person is white. The camera's thread offers every
+// picture; one offered while a mask is in work, or while nobody wants masks, is not segmented,
+// so the masks come as fast as the segmentation runs and never hold a picture back. A picture
+// that gives no mask keeps the older one.
+class PersonSegmenter {
+public:
+    PersonSegmenter();
+    virtual ~PersonSegmenter();
+    PersonSegmenter(const PersonSegmenter&) = delete;
+    PersonSegmenter& operator=(const PersonSegmenter&) = delete;
+
+    // From the camera's thread; returns at once.
+    void offer(const CameraFrame& frame);
+    // Switching it off drops the newest mask, so none is used stale when masks are wanted again.
+    void setWanted(bool wanted);
+    bool wanted() const;
+    // The newest mask; null when there is none.
+    QImage latestMask() const;
+    // Pictures segmented so far, with a mask or without (for measuring its pace).
+    quint64 segmented() const;
+
+protected:
+    // The mask of one picture, on the segmenter's queue; none when it cannot tell (logged by
+    // the backend).
+    virtual std::optional<QImage> segment(const CameraFrame& frame) = 0;
+    // Lets the queued work run and stops the queue; a backend's destructor calls it first.
+    void finishWork();
+
+private:
+    mutable std::mutex lock_; // guards wanted_, busy_, latest_, segmented_
+    bool wanted_ = false;
+    bool busy_ = false;
+    QImage latest_;
+    quint64 segmented_ = 0;
+    std::unique_ptr<SerialQueue> queue_;
+};
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/person_segmenter.h"
+
+#include <functional>
+
+namespace platform {
+
+// The simulated desktop's person segmenter: each picture's mask is what the script gives (by
+// default an upright ellipse in the middle of a 64 × 48 mask); a script may take its time to
+// stand for a slow segmentation, or give none to stand for a failed one.
+class SimPersonSegmenter final : public PersonSegmenter {
+public:
+    using Script = std::function<std::optional<QImage>(const CameraFrame&)>;
+
+    SimPersonSegmenter();
+    ~SimPersonSegmenter() override;
+    void setScript(Script script);
+
+protected:
+    std::optional<QImage> segment(const CameraFrame& frame) override;
+
+private:
+    std::mutex scriptLock_;
+    Script script_;
+};
+
+} // namespace platform

@@ -1,0 +1,138 @@
+// A quick recording of a real X display with the simulated camera: the camera is drawn into the
+// saved movie's pictures once, in its bubble, and nowhere else.
+#include "media/media_time.h"
+#include "platform/linux/x11_screen_stream.h"
+#include "platform/qt_scheduler.h"
+#include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
+#include "platform/sim/sim_desktop.h"
+#include "recorder/live_recorder.h"
+#include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_recording.h"
+#include "recorder/recording_camera_source.h"
+#include "recorder/recording_saver.h"
+#include "recorder/screen_recording_source.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+#include "x11_takes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <xcb/xcb.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr QSize cameraScreen{640, 480};
+constexpr QRgb background = 0xff808080;
+
+class X11CameraRecordingTest : public testing_support::X11SessionTest {
+protected:
+    static void SetUpTestSuite() { startSession(cameraScreen); }
+};
+
+TEST_F(X11CameraRecordingTest, AQuickRecordingHasTheCameraDrawnOnceInItsPictures)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    platform::SimDesktop desktop(temporary.path());
+    const std::unique_ptr<platform::Platform> system = desktop.makePlatform(platform::Bundle::main());
+    const platform::ScopedPlatform installation(*system);
+
+    // A plain grey display, so anything else in the pictures is the camera.
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const uint32_t grey = background & 0xffffff;
+    xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+
+    platform::SimCameras cameras(true);
+    RecordingCameraFeed feed(cameras);
+    platform::X11ScreenStream stream(session().display());
+    platform::SimAudioCapture silence;
+    platform::QtScheduler scheduler;
+    RecordingPrefs prefs;
+    prefs.folder = QDir(temporary.path()).filePath(QStringLiteral("Movies"));
+    prefs.sounds = false;
+    prefs.microphone = false;
+    prefs.systemAudio = false;
+    prefs.showCursor = false;
+    prefs.camera = true;
+    prefs.style = RecordingStyle::quick;
+    prefs.afterQuick = RecordingAfterQuick::nothing;
+    std::mutex savedMutex;
+    std::vector<RecordingSaver::Result> saved;
+
+    LiveRecorder::Services services;
+    services.scheduler = &scheduler;
+    services.prefs = [&] { return prefs; };
+    services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
+    services.inProgressFolder = QDir(temporary.path()).filePath(QStringLiteral("Recordings in progress"));
+    services.sources = [&](const RecordingTarget& target, const RecordingPrefs&,
+                           const RecordingStyleRules& rules, bool) {
+        ScreenRecordingSource::Desktop screenDesktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+        LiveRecorder::Sources sources;
+        sources.screen = std::make_shared<ScreenRecordingSource>(
+            screenDesktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
+        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera,
+                                                                 std::nullopt);
+        return sources;
+    };
+    services.save = [&](const QString& folder, const RecordingPrefs& chosen) {
+        const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
+        const std::lock_guard guard(savedMutex);
+        saved.push_back(result);
+        return LiveRecorder::Saved{result.path, result.path.isEmpty() ? result.why : QString(),
+                                   false, {}, result.camera};
+    };
+    services.hostNow = [] { return media::hostSeconds(); };
+    services.quit = [] {};
+    LiveRecorder recorder(services);
+
+    RecordingTarget target;
+    target.kind = RecordingKind::screen;
+    target.pixelWidth = cameraScreen.width();
+    target.pixelHeight = cameraScreen.height();
+    target.sourceName = QStringLiteral("Display");
+    recorder.start(target);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return recorder.phase() != Recorder::Phase::starting; }, 60s));
+    ASSERT_EQ(recorder.phase(), Recorder::Phase::recording);
+    EXPECT_TRUE(recorder.cameraActive());
+    const double begun = media::hostSeconds();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return media::hostSeconds() >= begun + 1.5; }, 60s));
+    recorder.stop();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return recorder.phase() == Recorder::Phase::idle && recorder.saving().isEmpty(); }, 120s));
+    std::lock_guard guard(savedMutex);
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_FALSE(saved.front().path.isEmpty()) << saved.front().why.toStdString();
+    EXPECT_TRUE(saved.front().camera.isEmpty()) << "no camera movie kept beside: it is drawn in";
+
+    const QImage picture = x11_takes::moviePicture(saved.front().path, 1.0);
+    ASSERT_EQ(picture.size(), cameraScreen);
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_camera_quick.png"));
+    const QRect bubble =
+        RecordingCameraRecording::placement(cameraScreen, prefs.cameraLook).rect;
+    EXPECT_FALSE(x11_takes::near(picture.pixel(bubble.center()), background))
+        << "the camera in its bubble";
+    EXPECT_TRUE(x11_takes::near(picture.pixel(bubble.topLeft() + QPoint(2, 2)), background))
+        << "a circle leaves its corners to the screen";
+    // Nothing but grey outside the bubble: the camera is drawn once.
+    int elsewhere = 0;
+    const QRect around = bubble.adjusted(-3, -3, 3, 3);
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            if (!around.contains(x, y) && !x11_takes::near(picture.pixel(x, y), background))
+                ++elsewhere;
+    EXPECT_EQ(elsewhere, 0);
+}
+
+} // namespace
