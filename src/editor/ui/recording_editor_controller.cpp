@@ -53,6 +53,21 @@ void choosePicture(QWidget* window, const QString& message, RecordingEditorModel
     dialog->open();
 }
 
+void chooseAudio(QWidget* window, const QString& message, const QStringList& extensions,
+                 std::function<void(const QString&)> chosen)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    auto* dialog = new QFileDialog(window, message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QCoreApplication::translate("RecordingEditorController", "Audio files (%1)")
+                              .arg(patterns.join(u' ')));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& file) { chosen(file); });
+    dialog->open();
+}
+
 quint32 displayOfScreen(const QScreen* screen)
 {
     return screen ? quint32(qHash(screen->name())) : 0;
@@ -144,6 +159,10 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     shown->model().setPictureChooser(
         [shown](const QString& message, RecordingEditorModel::PictureKinds kinds,
                 std::function<void(const QString&)> chosen) { choosePicture(shown, message, kinds, std::move(chosen)); });
+    shown->model().setMusicChooser([shown](const QString& message, const QStringList& extensions,
+                                           std::function<void(const QString&)> chosen) {
+        chooseAudio(shown, message, extensions, std::move(chosen));
+    });
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
