@@ -3,6 +3,7 @@
 #include "core/seam.h"
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
+#include "editor/tracks/audio/ui/recording_audio_panel.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/recording_track_families.h"
@@ -112,6 +113,9 @@ RecordingEditorController::RecordingEditorController()
     RecordingPreviewEngine::install(std::make_shared<RecordingCompositionPreviewEngine>());
     RecordingEditorPanels::addTab(RecordingEditorSidebar::canvas, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingCanvasPanel(model, parent);
+    });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::audio, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingAudioPanel(model, parent);
     });
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
