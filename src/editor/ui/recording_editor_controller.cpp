@@ -4,6 +4,7 @@
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
+#include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/recording_track_families.h"
@@ -117,6 +118,11 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::audio, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingAudioPanel(model, parent);
     });
+    // Rows add up: the music's once.
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    const RecordingEditorPanels::TimelineRow music = RecordingMusicMenu::row();
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == music.place; }))
+        RecordingEditorPanels::addTimelineRow(music);
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
 }
