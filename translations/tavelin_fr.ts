@@ -8083,4 +8083,188 @@
         <translation>Choisir</translation>
     </message>
 </context>
+<context>
+    <name>RecordingAudioPanel</name>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Voice cleanup</source>
+        <translation>Nettoyage de la voix</translation>
+    </message>
+    <message>
+        <source>Less background noise and a more even voice, worked out on this Mac.</source>
+        <translation>Moins de bruit de fond et une voix plus égale, calculés sur ce Mac.</translation>
+    </message>
+    <message>
+        <source>Less background noise and a more even voice, worked out on this computer.</source>
+        <translation>Moins de bruit de fond et une voix plus égale, calculés sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Mac sound</source>
+        <translation>Son du Mac</translation>
+    </message>
+    <message>
+        <source>Computer sound</source>
+        <translation>Son de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>Video sound</source>
+        <translation>Son de la vidéo</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message>
+        <source>Reset to 0 dB</source>
+        <translation>Remettre à 0 dB</translation>
+    </message>
+    <message>
+        <source>10 ms earlier or later</source>
+        <translation>10 ms plus tôt ou plus tard</translation>
+    </message>
+    <message>
+        <source>Reset to 0 ms</source>
+        <translation>Remettre à 0 ms</translation>
+    </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Fondu d’entrée</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Fondu de sortie</translation>
+    </message>
+    <message>
+        <source>Lower music while I speak</source>
+        <translation>Baisser la musique quand je parle</translation>
+    </message>
+    <message>
+        <source>Replace…</source>
+        <translation>Remplacer…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>When a sound or the camera comes a little before or after the screen: move it later (+) or earlier (−).</source>
+        <translation>Quand un son ou la caméra arrive un peu avant ou après l’écran : décalez-le plus tard (+) ou plus tôt (−).</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Reset the sync</source>
+        <translation>Réinitialiser la synchronisation</translation>
+    </message>
+    <message>
+        <source>Hear this source again</source>
+        <translation>Réentendre cette source</translation>
+    </message>
+    <message>
+        <source>Mute this source</source>
+        <translation>Couper cette source</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Rétablir le son</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Muted</source>
+        <translation>Coupé</translation>
+    </message>
+    <message>
+        <source>Audio file</source>
+        <translation>Fichier audio</translation>
+    </message>
+    <message>
+        <source>12 dB lower while the microphone hears your voice.</source>
+        <translation>12 dB plus bas quand le micro entend votre voix.</translation>
+    </message>
+    <message>
+        <source>The microphone is muted: the music stays as it is.</source>
+        <translation>Le micro est coupé : la musique reste telle quelle.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMusicTrackView</name>
+    <message>
+        <source>Audio file</source>
+        <translation>Fichier audio</translation>
+    </message>
+    <message>
+        <source>Drop an audio file here to put it on the Audio track</source>
+        <translation>Déposez un fichier audio ici pour le mettre sur la piste Audio</translation>
+    </message>
+    <message>
+        <source>Drag to change where the audio starts</source>
+        <translation>Faites glisser pour changer le début de l’audio</translation>
+    </message>
+    <message>
+        <source>Drag to change where the audio ends</source>
+        <translation>Faites glisser pour changer la fin de l’audio</translation>
+    </message>
+    <message>
+        <source>Click for its settings, drag to move it</source>
+        <translation>Cliquez pour ses réglages, faites glisser pour la déplacer</translation>
+    </message>
+    <message>
+        <source>Audio track: </source>
+        <translation>Piste audio : </translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
+    </message>
+    <message>
+        <source>Audio track menu</source>
+        <translation>Menu de la piste audio</translation>
+    </message>
+    <message>
+        <source>Audio track settings</source>
+        <translation>Réglages de la piste audio</translation>
+    </message>
+    <message>
+        <source>Replace the audio file…</source>
+        <translation>Remplacer le fichier audio…</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingEditorController</name>
+    <message>
+        <source>Audio files (%1)</source>
+        <translation>Fichiers audio (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingEditorModel</name>
+    <message>
+        <source>Choose an audio file (MP3, M4A, WAV or AIFF)</source>
+        <translation>Choisissez un fichier audio (MP3, M4A, WAV ou AIFF)</translation>
+    </message>
+</context>
 </TS>

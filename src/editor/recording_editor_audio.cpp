@@ -1,10 +1,9 @@
 // The editor model's audio operations: the mix's and the camera style's entries, the sync's
 // reset and the background music: its import, choice, moves, trims, mute and removal.
-#include "editor/recording_editor_model.h"
-
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "editor/recording_editor_files.h"
+#include "editor/recording_editor_model.h"
 #include "platform/serial_queue.h"
 
 #include <QCoreApplication>
@@ -17,7 +16,8 @@ RecordingAudioMix RecordingEditorModel::audioMix() const
     return RecordingAudioMix::fromJson(state_.effects.audio);
 }
 
-void RecordingEditorModel::changeAudio(bool live, const std::function<void(RecordingAudioMix&)>& change)
+void RecordingEditorModel::changeAudio(bool live,
+                                       const std::function<void(RecordingAudioMix&)>& change)
 {
     changeLook(live, [&change](RecordingEditState& state) {
         const RecordingAudioMix stored = RecordingAudioMix::fromJson(state.effects.audio);
@@ -51,7 +51,8 @@ void RecordingEditorModel::resetSync()
     });
 }
 
-void RecordingEditorModel::changeMusic(bool live, const std::function<void(RecordingMusic&)>& change)
+void RecordingEditorModel::changeMusic(bool live,
+                                       const std::function<void(RecordingMusic&)>& change)
 {
     if (!audioMix().music)
         return;
@@ -85,7 +86,8 @@ void RecordingEditorModel::moveMusic(double seconds)
     const std::optional<RecordingMusic> music = audioMix().music;
     if (!music)
         return;
-    if (const std::optional<RecordingMusic> moved = RecordingMusicEdits::move(*music, seconds, cut_.duration))
+    if (const std::optional<RecordingMusic> moved =
+            RecordingMusicEdits::move(*music, seconds, cut_.duration))
         changeAudio(false, [&moved](RecordingAudioMix& mix) { mix.music = *moved; });
 }
 
@@ -99,7 +101,8 @@ void RecordingEditorModel::trimMusic(RecordingClipEdits::Edge edge, double secon
         changeAudio(false, [&trimmed](RecordingAudioMix& mix) { mix.music = *trimmed; });
 }
 
-void RecordingEditorModel::importMusic(const QString& file, std::optional<double> at, std::function<void(bool)> done)
+void RecordingEditorModel::importMusic(const QString& file, std::optional<double> at,
+                                       std::function<void(bool)> done)
 {
     if (!project_) {
         if (done)
@@ -107,43 +110,45 @@ void RecordingEditorModel::importMusic(const QString& file, std::optional<double
         return;
     }
     const std::shared_ptr<Ticket> model = ticket();
-    RecordingEditorFiles::saveQueue().async([model, file, at, done = std::move(done), package = url_] {
-        const std::variant<RecordingMusicFiles::Added, RecordingMusicFiles::Problem> added =
-            RecordingMusicFiles::add(file, package, longestMusic);
-        onMainThread(model, [added, file, at, done](RecordingEditorModel& editor) {
-            if (const auto* problem = std::get_if<RecordingMusicFiles::Problem>(&added)) {
-                Log::error(QStringLiteral("Editor: audio file not added: ") + RecordingMusicFiles::name(*problem));
-                CaptureToast::shared().show(RecordingMusicFiles::text(*problem));
+    RecordingEditorFiles::saveQueue().async(
+        [model, file, at, done = std::move(done), package = url_] {
+            const std::variant<RecordingMusicFiles::Added, RecordingMusicFiles::Problem> added =
+                RecordingMusicFiles::add(file, package, longestMusic);
+            onMainThread(model, [added, file, at, done](RecordingEditorModel& editor) {
+                if (const auto* problem = std::get_if<RecordingMusicFiles::Problem>(&added)) {
+                    Log::error(QStringLiteral("Editor: audio file not added: ") +
+                               RecordingMusicFiles::name(*problem));
+                    CaptureToast::shared().show(RecordingMusicFiles::text(*problem));
+                    if (done)
+                        done(false);
+                    return;
+                }
+                const auto& copy = std::get<RecordingMusicFiles::Added>(added);
+                const std::optional<RecordingMusic> old = editor.audioMix().music;
+                const double duration = editor.cut_.duration;
+                double start = at ? *at : old ? old->start : editor.playhead();
+                if (!std::isfinite(start) || start < 0 || start > duration - 0.5)
+                    start = 0;
+                RecordingMusic item;
+                if (old) {
+                    item.level = old->level;
+                    item.fadeIn = old->fadeIn;
+                    item.fadeOut = old->fadeOut;
+                    item.ducking = old->ducking;
+                }
+                item.file = copy.file;
+                item.length = copy.length;
+                item.name = QFileInfo(file).fileName();
+                item.start = start;
+                item.from = 0;
+                item.to = std::min(copy.length, std::max(0.5, duration - start));
+                const RecordingMusic set = item.cleaned().value_or(item);
+                editor.changeAudio(false, [&set](RecordingAudioMix& mix) { mix.music = set; });
+                editor.selectMusic();
                 if (done)
-                    done(false);
-                return;
-            }
-            const auto& copy = std::get<RecordingMusicFiles::Added>(added);
-            const std::optional<RecordingMusic> old = editor.audioMix().music;
-            const double duration = editor.cut_.duration;
-            double start = at ? *at : old ? old->start : editor.playhead();
-            if (!std::isfinite(start) || start < 0 || start > duration - 0.5)
-                start = 0;
-            RecordingMusic item;
-            if (old) {
-                item.level = old->level;
-                item.fadeIn = old->fadeIn;
-                item.fadeOut = old->fadeOut;
-                item.ducking = old->ducking;
-            }
-            item.file = copy.file;
-            item.length = copy.length;
-            item.name = QFileInfo(file).fileName();
-            item.start = start;
-            item.from = 0;
-            item.to = std::min(copy.length, std::max(0.5, duration - start));
-            const RecordingMusic set = item.cleaned().value_or(item);
-            editor.changeAudio(false, [&set](RecordingAudioMix& mix) { mix.music = set; });
-            editor.selectMusic();
-            if (done)
-                done(true);
+                    done(true);
+            });
         });
-    });
 }
 
 void RecordingEditorModel::chooseMusic()
@@ -151,7 +156,8 @@ void RecordingEditorModel::chooseMusic()
     if (!musicChooser_)
         return;
     QPointer<RecordingEditorModel> self(this);
-    musicChooser_(QCoreApplication::translate("RecordingEditorModel", "Choose an audio file (MP3, M4A, WAV or AIFF)"),
+    musicChooser_(QCoreApplication::translate("RecordingEditorModel",
+                                              "Choose an audio file (MP3, M4A, WAV or AIFF)"),
                   RecordingMusicFiles::extensions(), [self](const QString& file) {
                       if (self)
                           self->importMusic(file, std::nullopt);
@@ -162,6 +168,7 @@ std::optional<RecordingMusicFiles::Problem> RecordingEditorModel::musicFileProbl
 {
     if (!musicProblem_)
         return std::nullopt;
-    return *musicProblem_ == RecordingMedia::Music::Problem::missing ? RecordingMusicFiles::Problem::missing
-                                                                       : RecordingMusicFiles::Problem::damaged;
+    return *musicProblem_ == RecordingMedia::Music::Problem::missing
+               ? RecordingMusicFiles::Problem::missing
+               : RecordingMusicFiles::Problem::damaged;
 }

@@ -48,12 +48,13 @@ QString writeWav(const QString& path, double seconds, double level)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + bytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4)
+        << quint16(4) << quint16(16);
     out.writeRawData("data", 4);
     out << bytes;
     for (quint32 i = 0; i < frames; ++i) {
-        const auto sample = qint16(std::lround(level * 32767 * std::sin(2 * M_PI * 330 * double(i) / rate)));
+        const auto sample =
+            qint16(std::lround(level * 32767 * std::sin(2 * M_PI * 330 * double(i) / rate)));
         out << sample << sample;
     }
     return path;

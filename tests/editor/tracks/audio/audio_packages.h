@@ -17,10 +17,13 @@ struct Sources {
     bool videoSound = false;
 };
 // A package of `seconds` with a sound file for each source asked for, each a tone.
-QString makePackage(const QString& folder, const QString& name, Sources sources, double seconds = 3);
-// A plain 16-bit PCM WAV of `seconds` of a 330 Hz tone at `level` (of full scale), at 48 kHz stereo.
+QString makePackage(const QString& folder, const QString& name, Sources sources,
+                    double seconds = 3);
+// A plain 16-bit PCM WAV of `seconds` of a 330 Hz tone at `level` (of full scale), at 48 kHz
+// stereo.
 QString writeWav(const QString& path, double seconds, double level = 0.3);
 // Imports `file` into the model and waits for the answer; whether the music was set.
-bool importInto(RecordingEditorModel& model, const QString& file, std::optional<double> at = std::nullopt);
+bool importInto(RecordingEditorModel& model, const QString& file,
+                std::optional<double> at = std::nullopt);
 
 } // namespace audio_testing

@@ -57,12 +57,16 @@ QString sliderPlace(QSlider* slider)
     option.maximum = slider->maximum();
     option.sliderPosition = slider->sliderPosition();
     option.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                         QStyle::SC_SliderHandle, slider);
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                         QStyle::SC_SliderGroove, slider);
     const double y = handle.center().y();
-    const double left = groove.left() + handle.width() / 2.0, right = groove.right() - handle.width() / 2.0;
+    const double left = groove.left() + handle.width() / 2.0,
+                 right = groove.right() - handle.width() / 2.0;
     return point(slider->mapToGlobal(QPointF(handle.center()))) + QLatin1Char(' ') +
-           point(slider->mapToGlobal(QPointF(left, y))) + QLatin1Char(' ') + point(slider->mapToGlobal(QPointF(right, y)));
+           point(slider->mapToGlobal(QPointF(left, y))) + QLatin1Char(' ') +
+           point(slider->mapToGlobal(QPointF(right, y)));
 }
 
 // A file to drag, as the file manager offers one.
@@ -124,8 +128,9 @@ int main(int argc, char** argv)
     QTimer timer;
     timer.setInterval(200);
     QObject::connect(&timer, &QTimer::timeout, window, [window, &source] {
-        if (!window->windowHandle() || !window->windowHandle()->isExposed() || !window->model().isLoaded() ||
-            !source.windowHandle() || !source.windowHandle()->isExposed())
+        if (!window->windowHandle() || !window->windowHandle()->isExposed() ||
+            !window->model().isLoaded() || !source.windowHandle() ||
+            !source.windowHandle()->isExposed())
             return;
         RecordingEditorModel& model = window->model();
         const std::optional<RecordingMusic> music = model.audioMix().music;
@@ -136,13 +141,19 @@ int main(int argc, char** argv)
                  .arg(model.playing() ? 1 : 0)
                  .arg(music ? music->name : QStringLiteral("-")));
         tell(QStringLiteral("source ") + centreOf(&source));
-        if (auto* track = window->findChild<RecordingMusicTrackView*>(); track && track->isVisible()) {
-            tell(QStringLiteral("track ") + point(track->mapToGlobal(QPointF(RecordingMusicTrackView::inset, track->height() / 2.0))) +
+        if (auto* track = window->findChild<RecordingMusicTrackView*>();
+            track && track->isVisible()) {
+            tell(QStringLiteral("track ") +
+                 point(track->mapToGlobal(
+                     QPointF(RecordingMusicTrackView::inset, track->height() / 2.0))) +
                  QLatin1Char(' ') + QString::number(track->pps()));
             if (const std::optional<RecordingMusicTrackView::Frame> bar = track->bar())
-                tell(QStringLiteral("bar ") + point(track->mapToGlobal(QPointF(bar->x + bar->width / 2, track->height() / 2.0))));
+                tell(QStringLiteral("bar ") +
+                     point(track->mapToGlobal(
+                         QPointF(bar->x + bar->width / 2, track->height() / 2.0))));
         }
-        if (auto* slider = window->findChild<QSlider*>(QStringLiteral("slider-music")); slider && slider->isVisible()) {
+        if (auto* slider = window->findChild<QSlider*>(QStringLiteral("slider-music"));
+            slider && slider->isVisible()) {
             for (QWidget* up = slider->parentWidget(); up; up = up->parentWidget())
                 if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
                     scroll->ensureWidgetVisible(slider, 10, 40);

@@ -33,8 +33,10 @@ class AudioMixSoundTest : public testing_support::SimDesktopTest {};
 // sound a block at a time as the stream takes it, and in the exported file.
 TEST_F(AudioMixSoundTest, ThePreviewAndTheExportSoundAlike)
 {
-    const auto model = editor_testing::loadedModel(audio_testing::makePackage(root(), "Mix", {.microphone = true}, 4));
-    ASSERT_TRUE(audio_testing::importInto(*model, audio_testing::writeWav(QDir(root()).filePath("Song.wav"), 6, 0.4), 0.5));
+    const auto model = editor_testing::loadedModel(
+        audio_testing::makePackage(root(), "Mix", {.microphone = true}, 4));
+    ASSERT_TRUE(audio_testing::importInto(
+        *model, audio_testing::writeWav(QDir(root()).filePath("Song.wav"), 6, 0.4), 0.5));
     model->changeAudio(false, [](RecordingAudioMix& mix) {
         mix.microphone.volume = -6;
         mix.music->level.volume = -3;
@@ -49,13 +51,15 @@ TEST_F(AudioMixSoundTest, ThePreviewAndTheExportSoundAlike)
     const RecordingEffects effects = model->previewEffects();
     media->prepare(RecordingAudioMix::fromJson(effects.audio));
     QString error;
-    const std::optional<RecordingPlayback::Made> made = RecordingPlayback::compose(*media, model->clips(), effects, &error);
+    const std::optional<RecordingPlayback::Made> made =
+        RecordingPlayback::compose(*media, model->clips(), effects, &error);
     ASSERT_TRUE(made) << error.toStdString();
     RecordingSoundMixer mixer(*media, *made);
     std::vector<float> preview;
     const auto frames = qint64(duration * RecordingSoundMixer::rate);
     for (qint64 at = 0; at < frames; at += 1024) {
-        const std::vector<float> block = mixer.mix(double(at) / RecordingSoundMixer::rate, int(std::min<qint64>(1024, frames - at)));
+        const std::vector<float> block = mixer.mix(double(at) / RecordingSoundMixer::rate,
+                                                   int(std::min<qint64>(1024, frames - at)));
         preview.insert(preview.end(), block.begin(), block.end());
     }
 

@@ -1,9 +1,9 @@
+#include "brand/elided_line.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/audio/audio_packages.h"
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
 #include "editor/ui/controls/recording_centred_slider.h"
 #include "editor/ui/fake_preview.h"
-#include "brand/elided_line.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -50,8 +50,7 @@ protected:
     RecordingEditorModel& model() { return *model_; }
     RecordingAudioMix mix() const { return model_->audioMix(); }
     std::size_t steps() const { return model_->history().undoStack.size(); }
-    template <typename T = QWidget>
-    T* child(const QString& name)
+    template <typename T = QWidget> T* child(const QString& name)
     {
         T* found = panel_->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
@@ -97,7 +96,10 @@ TEST_F(AudioPanelTest, TheSectionsFollowTheRecordingsSoundsAndTheMusic)
     const Case cases[] = {
         {"a microphone alone", {.microphone = true}, false, {"microphone", "sync"}, {"microphone"}},
         {"music alone", {}, true, {"music"}, {}},
-        {"every sound and music", {true, true, true}, true, {"microphone", "sound", "video", "music", "sync"},
+        {"every sound and music",
+         {true, true, true},
+         true,
+         {"microphone", "sound", "video", "music", "sync"},
          {"microphone", "sound"}},
     };
     int n = 0;
@@ -107,16 +109,18 @@ TEST_F(AudioPanelTest, TheSectionsFollowTheRecordingsSoundsAndTheMusic)
         if (c.music)
             setMusic();
         for (const char* section : {"microphone", "sound", "video", "music", "sync"}) {
-            const bool wanted = std::find_if(c.sections.begin(), c.sections.end(), [&](const char* s) {
-                                    return qstrcmp(s, section) == 0;
-                                }) != c.sections.end();
+            const bool wanted =
+                std::find_if(c.sections.begin(), c.sections.end(), [&](const char* s) {
+                    return qstrcmp(s, section) == 0;
+                }) != c.sections.end();
             EXPECT_EQ(shown(QStringLiteral("section-") + section), wanted) << section;
         }
         if (c.sources.microphone || c.sources.sound) {
             for (const char* row : {"microphone", "sound", "camera"}) {
-                const bool wanted = std::find_if(c.offsetRows.begin(), c.offsetRows.end(), [&](const char* s) {
-                                        return qstrcmp(s, row) == 0;
-                                    }) != c.offsetRows.end();
+                const bool wanted =
+                    std::find_if(c.offsetRows.begin(), c.offsetRows.end(), [&](const char* s) {
+                        return qstrcmp(s, row) == 0;
+                    }) != c.offsetRows.end();
                 EXPECT_EQ(shown(QStringLiteral("offsetRow-") + row), wanted) << row;
             }
         }
@@ -158,7 +162,11 @@ TEST_F(AudioPanelTest, VolumeAndFadeDragsSnapAndAreOneStepEach)
         double stored;
         const char* shown;
     };
-    const Case cases[] = {{6, 0, "0 dB"}, {8, 1, "+1 dB"}, {-15, -2, "−2 dB"}, {-600, -60, "−∞ dB"}, {120, 12, "+12 dB"}};
+    const Case cases[] = {{6, 0, "0 dB"},
+                          {8, 1, "+1 dB"},
+                          {-15, -2, "−2 dB"},
+                          {-600, -60, "−∞ dB"},
+                          {120, 12, "+12 dB"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tenths);
         const std::size_t before = steps();
@@ -229,7 +237,8 @@ TEST_F(AudioPanelTest, TheCleanupPickerAndTheMusicBlockEditTheMix)
     EXPECT_EQ(steps(), before + 1);
 
     bool asked = false;
-    model().setMusicChooser([&](const QString&, const QStringList&, std::function<void(const QString&)>) { asked = true; });
+    model().setMusicChooser([&](const QString&, const QStringList&,
+                                std::function<void(const QString&)>) { asked = true; });
     setMusic();
     child<QPushButton>("replaceMusic")->click();
     EXPECT_TRUE(asked);
@@ -253,7 +262,8 @@ TEST_F(AudioPanelTest, PicturesOfThePanelWithoutMusicWithItAndWithItDamaged)
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.write("no longer a sound");
     copy.close();
-    model().changeMusic(false, [](RecordingMusic& music) { music.file = QStringLiteral("music-0badf11e.wav"); });
+    model().changeMusic(
+        false, [](RecordingMusic& music) { music.file = QStringLiteral("music-0badf11e.wav"); });
     EXPECT_TRUE(testing_support::waitUntil([&] {
         settle();
         return model().musicProblem().has_value();

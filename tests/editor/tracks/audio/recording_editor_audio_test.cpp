@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThreadPool>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,7 +23,8 @@ class EditorAudioTest : public testing_support::SimDesktopTest {
 protected:
     EditorAudioTest()
     {
-        model_ = editor_testing::loadedModel(audio_testing::makePackage(root(), "Audio", {.microphone = true}));
+        model_ = editor_testing::loadedModel(
+            audio_testing::makePackage(root(), "Audio", {.microphone = true}));
         // The first build is in: later builds are the edits' own.
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
@@ -32,7 +33,10 @@ protected:
     RecordingEditorModel& model() { return *model_; }
     std::size_t steps() const { return model_->history().undoStack.size(); }
     RecordingAudioMix mix() const { return model_->audioMix(); }
-    QString song(const char* name, double seconds = 4) { return writeWav(QDir(root()).filePath(name), seconds); }
+    QString song(const char* name, double seconds = 4)
+    {
+        return writeWav(QDir(root()).filePath(name), seconds);
+    }
     // Music set straight into the mix: 10 s of file, from 2 s of output, playing 0 … 0.8 s.
     void setMusic(double start = 2, double from = 0, double to = 0.8, double length = 10)
     {
@@ -70,7 +74,8 @@ TEST_F(EditorAudioTest, ALiveDragIsOneStepAndRebuildsOnceLetGoOnlyWhenTheMixDiff
         const std::size_t before = steps();
         const int built = model().buildGeneration();
         for (const double volume : c.dragged)
-            model().changeAudio(true, [volume](RecordingAudioMix& m) { m.microphone.volume = volume; });
+            model().changeAudio(true,
+                                [volume](RecordingAudioMix& m) { m.microphone.volume = volume; });
         // Nothing is built while the drag lasts.
         EXPECT_EQ(model().buildGeneration(), built);
         model().endChange();
@@ -178,7 +183,8 @@ TEST_F(EditorAudioTest, MovesAndTrimsKeepTheMusicInTheCutAndTheFile)
         EXPECT_NEAR(music.start, c.start, 1e-9);
         EXPECT_NEAR(music.from, c.from, 1e-9);
         EXPECT_NEAR(music.to, c.to, 1e-9);
-        const bool changed = std::abs(music.start - 2) > 1e-9 || music.from != 0 || std::abs(music.to - 0.8) > 1e-9;
+        const bool changed =
+            std::abs(music.start - 2) > 1e-9 || music.from != 0 || std::abs(music.to - 0.8) > 1e-9;
         EXPECT_EQ(steps() - before, changed ? 1u : 0u);
     }
 
@@ -195,7 +201,8 @@ TEST_F(EditorAudioTest, AnImportedFileStartsAtThePlayheadWithTheDefaultsAndIsSel
     model().showExport();
     ASSERT_TRUE(importInto(model(), song("Song.WAV")));
     const RecordingMusic music = *mix().music;
-    EXPECT_TRUE(QRegularExpression("^music-[0-9a-f]{8}\\.wav$").match(music.file).hasMatch()) << music.file.toStdString();
+    EXPECT_TRUE(QRegularExpression("^music-[0-9a-f]{8}\\.wav$").match(music.file).hasMatch())
+        << music.file.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(model().url()).filePath(music.file)));
     EXPECT_EQ(music.name, "Song.WAV");
     EXPECT_NEAR(music.length, 4, 0.01);

@@ -69,7 +69,8 @@ class MusicTrackTest : public testing_support::SimDesktopTest {
 protected:
     MusicTrackTest()
     {
-        model_ = editor_testing::loadedModel(audio_testing::makePackage(root(), "Track", {.microphone = true}, 10));
+        model_ = editor_testing::loadedModel(
+            audio_testing::makePackage(root(), "Track", {.microphone = true}, 10));
         settle();
         view_ = std::make_unique<View>(*model_);
         view_->resize(14 + 10 * 40 + 14, View::rowHeight);
@@ -92,7 +93,8 @@ protected:
     }
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, at, view().mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, view().mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(&view(), &event);
     }
     // Presses at `from`, moves through `by` (points to the right) and lets go.
@@ -190,8 +192,10 @@ TEST_F(MusicTrackTest, ADroppedAudioFileIsImportedWhereItLandsAndAnythingElseIsR
     file.close();
     EXPECT_TRUE(drop({QUrl::fromLocalFile(notes)}, {100, 15}));
     landed();
-    EXPECT_TRUE(testing_support::waitUntil([] { return CaptureToast::shared().lastMessage().has_value(); }));
-    EXPECT_EQ(CaptureToast::shared().lastMessage(), "This file can't be used: choose an MP3, M4A, WAV or AIFF file.");
+    EXPECT_TRUE(testing_support::waitUntil(
+        [] { return CaptureToast::shared().lastMessage().has_value(); }));
+    EXPECT_EQ(CaptureToast::shared().lastMessage(),
+              "This file can't be used: choose an MP3, M4A, WAV or AIFF file.");
     EXPECT_FALSE(current().has_value());
 
     // A WAV dropped at 4 s (x = 174), then another left of the origin, which goes at 0.
@@ -227,7 +231,8 @@ TEST_F(MusicTrackTest, TheMenuAndTheTooltipsFollowTheMusic)
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, QStringList({"Audio track settings", "Replace the audio file…", "-", "Mute", "Delete track"}));
+    EXPECT_EQ(texts, QStringList({"Audio track settings", "Replace the audio file…", "-", "Mute",
+                                  "Delete track"}));
     EXPECT_EQ(view().toolTipAt({150, 15}), "Click for its settings, drag to move it");
     EXPECT_EQ(view().toolTipAt({96, 15}), "Drag to change where the audio starts");
     EXPECT_EQ(view().toolTipAt({251, 15}), "Drag to change where the audio ends");

@@ -43,14 +43,16 @@ public:
         process_.kill();
         process_.waitForFinished();
     }
-    std::optional<QStringList> told(const QString& kind, const std::function<bool(const QStringList&)>& holds = {})
+    std::optional<QStringList> told(const QString& kind,
+                                    const std::function<bool(const QStringList&)>& holds = {})
     {
         std::optional<QStringList> found;
         testing_support::waitUntil(
             [&] {
                 process_.waitForReadyRead(20);
                 while (process_.canReadLine()) {
-                    QStringList words = QString::fromUtf8(process_.readLine()).trimmed().split(QLatin1Char(' '));
+                    QStringList words =
+                        QString::fromUtf8(process_.readLine()).trimmed().split(QLatin1Char(' '));
                     const QString head = words.takeFirst();
                     newest_[head] = words;
                     ++counts_[head];
@@ -72,9 +74,13 @@ public:
     void settled()
     {
         const int before = count(QStringLiteral("state"));
-        told(QStringLiteral("state"), [&](const QStringList&) { return count(QStringLiteral("state")) >= before + 2; });
+        told(QStringLiteral("state"),
+             [&](const QStringList&) { return count(QStringLiteral("state")) >= before + 2; });
     }
-    static QPoint at(const QStringList& words, int n) { return {words[2 * n].toInt(), words[2 * n + 1].toInt()}; }
+    static QPoint at(const QStringList& words, int n)
+    {
+        return {words[2 * n].toInt(), words[2 * n + 1].toInt()};
+    }
 
 private:
     QProcess process_;
@@ -99,9 +105,10 @@ class X11MusicRound : public editor_testing::X11EditorTest<1440, 1000> {
 protected:
     void fake(uint8_t type, uint8_t detail, QPoint at = {})
     {
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen_->root, int16_t(at.x()), int16_t(at.y()),
-                            XCB_NONE);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen_->root,
+                            int16_t(at.x()), int16_t(at.y()), XCB_NONE);
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     void click(QPoint at)
     {
@@ -127,8 +134,9 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
         import.setProcessEnvironment(environment);
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png")});
+        import.start(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QStringLiteral("root"),
+                      QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png")});
         import.waitForFinished(30000);
     }
 };
@@ -136,9 +144,10 @@ protected:
 TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
 {
     testing_support::PrivateSoundServer sound;
-    const QString skip = sound.start({"module-null-sink sink_name=speakers rate=48000"}, [](const QByteArray& address) {
-        return platform::PulseAudioCapture(address).isConnected();
-    });
+    const QString skip = sound.start({"module-null-sink sink_name=speakers rate=48000"},
+                                     [](const QByteArray& address) {
+                                         return platform::PulseAudioCapture(address).isConnected();
+                                     });
     if (!skip.isEmpty())
         GTEST_SKIP() << skip.toStdString();
 
@@ -147,13 +156,16 @@ TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
     const QString package = audio_testing::makePackage(folder_.path(), "Round", {}, 6);
     {
         const std::unique_ptr<RecordingEditorModel> model = editor_testing::loadedModel(package);
-        ASSERT_TRUE(audio_testing::importInto(*model, audio_testing::writeWav(QDir(folder_.path()).filePath("First.wav"), 1), 0));
+        ASSERT_TRUE(audio_testing::importInto(
+            *model, audio_testing::writeWav(QDir(folder_.path()).filePath("First.wav"), 1), 0));
         ASSERT_TRUE(model->saveNow(true).value_or(false));
     }
-    const QString wav = audio_testing::writeWav(QDir(folder_.path()).filePath("Dropped.wav"), 4, 0.4);
+    const QString wav =
+        audio_testing::writeWav(QDir(folder_.path()).filePath("Dropped.wav"), 4, 0.4);
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    AudioPeer peer(*session(), {QStringLiteral("editor"), desk, package, wav, QString::fromUtf8(sound.address())});
+    AudioPeer peer(*session(), {QStringLiteral("editor"), desk, package, wav,
+                                QString::fromUtf8(sound.address())});
 
     // The WAV dragged from its window onto the row at 2 s.
     const std::optional<QStringList> source = peer.told(QStringLiteral("source"));
@@ -165,8 +177,8 @@ TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
     const QPoint target(origin.x() + int(std::lround(2 * pps)), origin.y());
     picture("x11-music-before");
     drag(peer, AudioPeer::at(*source, 0), target, 20);
-    std::optional<QStringList> state =
-        peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(4) == "Dropped.wav"; });
+    std::optional<QStringList> state = peer.told(
+        QStringLiteral("state"), [](const QStringList& w) { return w.value(4) == "Dropped.wav"; });
     picture("x11-music-dropped");
     ASSERT_TRUE(state) << peer.told("state")->join(' ').toStdString();
     EXPECT_NEAR(startOf(*state), 2, 2 / pps);
@@ -176,7 +188,8 @@ TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
     const std::optional<QStringList> bar = peer.told(QStringLiteral("bar"));
     ASSERT_TRUE(bar);
     drag(peer, AudioPeer::at(*bar, 0), AudioPeer::at(*bar, 0) + QPoint(int(std::lround(pps)), 0));
-    state = peer.told(QStringLiteral("state"), [&](const QStringList& w) { return stepsOf(w) == dropped + 1; });
+    state = peer.told(QStringLiteral("state"),
+                      [&](const QStringList& w) { return stepsOf(w) == dropped + 1; });
     picture("x11-music-moved");
     ASSERT_TRUE(state);
     EXPECT_NEAR(startOf(*state), 3, 2 / pps);
@@ -184,9 +197,11 @@ TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
     // The music's level lowered to about a quarter of its slider: −42 dB, one step.
     const std::optional<QStringList> slider = peer.told(QStringLiteral("slider-music"));
     ASSERT_TRUE(slider);
-    const QPoint handle = AudioPeer::at(*slider, 0), left = AudioPeer::at(*slider, 1), right = AudioPeer::at(*slider, 2);
+    const QPoint handle = AudioPeer::at(*slider, 0), left = AudioPeer::at(*slider, 1),
+                 right = AudioPeer::at(*slider, 2);
     drag(peer, handle, QPoint(left.x() + (right.x() - left.x()) / 4, handle.y()));
-    state = peer.told(QStringLiteral("state"), [&](const QStringList& w) { return stepsOf(w) == dropped + 2; });
+    state = peer.told(QStringLiteral("state"),
+                      [&](const QStringList& w) { return stepsOf(w) == dropped + 2; });
     picture("x11-music-lowered");
     ASSERT_TRUE(state);
     EXPECT_NEAR(levelOf(*state), -42, 3);
@@ -198,7 +213,8 @@ TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
     const std::optional<QStringList> play = peer.told(QStringLiteral("play"));
     ASSERT_TRUE(play);
     click(AudioPeer::at(*play, 0));
-    ASSERT_TRUE(peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(3) == "1"; }));
+    ASSERT_TRUE(
+        peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(3) == "1"; }));
     picture("x11-music-playing");
     // The music plays from 3 s on; its peak at −42 dB is 0.4 × 0.008 ≈ 0.003.
     float peak = 0;

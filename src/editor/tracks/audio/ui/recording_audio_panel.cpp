@@ -120,20 +120,24 @@ RecordingAudioPanel::RecordingAudioPanel(RecordingEditorModel& model, QWidget* p
         using Cleanup = RecordingAudioMix::Cleanup;
         for (const Cleanup cleanup : {Cleanup::off, Cleanup::light, Cleanup::strong}) {
             auto* button = new QPushButton(RecordingAudioMix::cleanupLabel(cleanup), picker);
-            button->setObjectName(QStringLiteral("cleanup-") + RecordingAudioMix::cleanupName(cleanup));
+            button->setObjectName(QStringLiteral("cleanup-") +
+                                  RecordingAudioMix::cleanupName(cleanup));
             button->setCheckable(true);
             group->addButton(button);
             line->addWidget(button, 1);
             cleanups_.emplace_back(cleanup, button);
             connect(button, &QPushButton::clicked, this, [this, cleanup] {
                 if (!refreshing_)
-                    model_.changeAudio(false, [cleanup](RecordingAudioMix& mix) { mix.cleanup = cleanup; });
+                    model_.changeAudio(
+                        false, [cleanup](RecordingAudioMix& mix) { mix.cleanup = cleanup; });
             });
         }
         inner->addWidget(labelled(tr("Voice cleanup"), picker, microphoneSection_));
-        inner->addWidget(caption(onMac() ? tr("Less background noise and a more even voice, worked out on this Mac.")
-                                         : tr("Less background noise and a more even voice, worked out on this computer."),
-                                 microphoneSection_));
+        inner->addWidget(caption(
+            onMac()
+                ? tr("Less background noise and a more even voice, worked out on this Mac.")
+                : tr("Less background noise and a more even voice, worked out on this computer."),
+            microphoneSection_));
     }
     column->addWidget(microphoneSection_);
 
@@ -159,7 +163,8 @@ RecordingAudioPanel::RecordingAudioPanel(RecordingEditorModel& model, QWidget* p
 
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingAudioPanel::refresh);
     connect(&model_, &RecordingEditorModel::loadEnded, this, &RecordingAudioPanel::refresh);
-    connect(&model_, &RecordingEditorModel::musicProblemChanged, this, &RecordingAudioPanel::refresh);
+    connect(&model_, &RecordingEditorModel::musicProblemChanged, this,
+            &RecordingAudioPanel::refresh);
     refresh();
 }
 
@@ -247,7 +252,9 @@ void RecordingAudioPanel::changeSource(Source source, bool live,
         return;
     }
     model_.changeAudio(live, [&](RecordingAudioMix& mix) {
-        change(source == Source::microphone ? mix.microphone : source == Source::sound ? mix.sound : mix.video);
+        change(source == Source::microphone ? mix.microphone
+               : source == Source::sound    ? mix.sound
+                                            : mix.video);
     });
 }
 
@@ -294,14 +301,16 @@ QWidget* RecordingAudioPanel::volumeRow(Source source, const QString& name, QWid
     volumes_.push_back({source, mute, slider, text});
 
     connect(mute, &QToolButton::clicked, this, [this, source] {
-        changeSource(source, false, [](RecordingAudioSource& level) { level.muted = !level.muted; });
+        changeSource(source, false,
+                     [](RecordingAudioSource& level) { level.muted = !level.muted; });
     });
     connect(slider, &QSlider::valueChanged, this, [this, source, slider](int step) {
         if (refreshing_)
             return;
         const double volume = snappedVolume(step / volumeScale);
         // A drag is one step once let go; a key or a click on the groove is one at once.
-        changeSource(source, slider->isSliderDown(), [volume](RecordingAudioSource& level) { level.volume = volume; });
+        changeSource(source, slider->isSliderDown(),
+                     [volume](RecordingAudioSource& level) { level.volume = volume; });
     });
     connect(slider, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
     addReset(row, key, tr("Reset to 0 dB"), [this, source] {
@@ -344,7 +353,8 @@ QWidget* RecordingAudioPanel::offsetRow(Offset which, const QString& name, QWidg
         if (!refreshing_)
             changeOffset(which, false, value);
     });
-    addReset(row, QStringLiteral("offset-") + key, tr("Reset to 0 ms"), [this, which] { changeOffset(which, false, 0); });
+    addReset(row, QStringLiteral("offset-") + key, tr("Reset to 0 ms"),
+             [this, which] { changeOffset(which, false, 0); });
     offsets_.push_back({which, nullptr, slider, text, stepper});
     return row;
 }
@@ -366,8 +376,9 @@ QWidget* RecordingAudioPanel::fadeRow(bool in, QWidget* parent)
         if (refreshing_)
             return;
         const double seconds = snappedFade(step / fadeScale);
-        model_.changeMusic(slider->isSliderDown(),
-                           [in, seconds](RecordingMusic& music) { (in ? music.fadeIn : music.fadeOut) = seconds; });
+        model_.changeMusic(slider->isSliderDown(), [in, seconds](RecordingMusic& music) {
+            (in ? music.fadeIn : music.fadeOut) = seconds;
+        });
     });
     connect(slider, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
     return row;
@@ -383,7 +394,8 @@ QWidget* RecordingAudioPanel::buildMusic(QWidget* parent)
     auto* nameRow = new QWidget(box);
     QHBoxLayout* line = rowLayout(nameRow, 6);
     auto* note = new QLabel(nameRow);
-    note->setPixmap(Symbols::pixmap(QStringLiteral("music.note"), 14, secondaryInk(box), devicePixelRatioF()));
+    note->setPixmap(
+        Symbols::pixmap(QStringLiteral("music.note"), 14, secondaryInk(box), devicePixelRatioF()));
     musicName_ = new ElidedLine(Qt::ElideMiddle, nameRow);
     musicName_->setObjectName(QStringLiteral("musicName"));
     musicLength_ = valueText(QStringLiteral("musicLength"), 52, nameRow);
@@ -399,8 +411,8 @@ QWidget* RecordingAudioPanel::buildMusic(QWidget* parent)
         QHBoxLayout* problemLine = rowLayout(musicProblem_, 4);
         const QColor orange(0xF0, 0x8A, 0x24);
         auto* symbol = new QLabel(musicProblem_);
-        symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 12, orange,
-                                          devicePixelRatioF()));
+        symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 12,
+                                          orange, devicePixelRatioF()));
         symbol->setAlignment(Qt::AlignTop);
         musicProblemText_ = caption(QString(), musicProblem_);
         QPalette palette = musicProblemText_->palette();
@@ -461,11 +473,13 @@ QWidget* RecordingAudioPanel::buildSync(QWidget* parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(caption(
-        tr("When a sound or the camera comes a little before or after the screen: move it later (+) or earlier (−)."),
-        box));
+    column->addWidget(caption(tr("When a sound or the camera comes a little before or after the "
+                                 "screen: move it later (+) or earlier (−)."),
+                              box));
     const std::pair<Offset, QString> rows[] = {
-        {Offset::microphone, tr("Microphone")}, {Offset::sound, onMac() ? tr("Mac sound") : tr("Computer sound")}, {Offset::camera, tr("Camera")}};
+        {Offset::microphone, tr("Microphone")},
+        {Offset::sound, onMac() ? tr("Mac sound") : tr("Computer sound")},
+        {Offset::camera, tr("Camera")}};
     for (const auto& [which, name] : rows) {
         QWidget* block = labelled(name, offsetRow(which, name, box), box);
         offsets_.back().block = block;
@@ -492,7 +506,9 @@ void RecordingAudioPanel::refresh()
     auto present = [this](Kind kind) {
         const std::optional<RecordingMedia>& media = model_.media();
         return media && std::any_of(media->sounds.begin(), media->sounds.end(),
-                                    [kind](const RecordingMedia::Sound& sound) { return sound.kind == kind; });
+                                    [kind](const RecordingMedia::Sound& sound) {
+                                        return sound.kind == kind;
+                                    });
     };
     const bool microphone = present(Kind::microphone);
     const bool sound = present(Kind::sound);
@@ -514,7 +530,8 @@ void RecordingAudioPanel::refresh()
         row.mute->setAccessibleName(level.muted ? tr("Unmute") : tr("Mute"));
         row.slider->setEnabled(!level.muted);
         if (!row.slider->isSliderDown())
-            row.slider->setValue(int(std::lround(std::clamp(level.volume, -60.0, 12.0) * volumeScale)));
+            row.slider->setValue(
+                int(std::lround(std::clamp(level.volume, -60.0, 12.0) * volumeScale)));
         row.text->setText(level.muted ? tr("Muted") : RecordingAudioMix::volumeText(level.volume));
     }
     for (const auto& [cleanup, button] : cleanups_)
@@ -528,7 +545,8 @@ void RecordingAudioPanel::refresh()
         row.text->setText(RecordingAudioMix::offsetText(offset));
         row.stepper->setValue(offset);
     }
-    resetSync_->setVisible(mix.microphone.offset != 0 || mix.sound.offset != 0 || mix.cameraOffset != 0);
+    resetSync_->setVisible(mix.microphone.offset != 0 || mix.sound.offset != 0 ||
+                           mix.cameraOffset != 0);
 
     if (mix.music) {
         const RecordingMusic& music = *mix.music;
@@ -546,7 +564,8 @@ void RecordingAudioPanel::refresh()
         }
         duckingBlock_->setVisible(microphone);
         ducking_->setChecked(music.ducking);
-        const bool audible = !mix.microphone.muted && std::isfinite(mix.microphone.volume) && mix.microphone.volume > -60;
+        const bool audible = !mix.microphone.muted && std::isfinite(mix.microphone.volume) &&
+                             mix.microphone.volume > -60;
         duckingNote_->setText(audible ? tr("12 dB lower while the microphone hears your voice.")
                                       : tr("The microphone is muted: the music stays as it is."));
     }

@@ -44,10 +44,10 @@ public:
     // per source (microphone, sound, video, music): "mute-<source>", "slider-<source>",
     // "value-<source>"; "cleanup-off", "cleanup-light", "cleanup-strong"; per offset
     // (microphone, sound, camera): "offset-<source>", "offsetValue-<source>",
-    // "offsetStep-<source>", the rows "offsetRow-<source>"; the rows' menu entries "reset-<source>" and
-    // "reset-offset-<source>"; "resetSync"; the music's "musicName",
-    // "musicLength", "musicProblem", "slider-fadeIn", "value-fadeIn", "slider-fadeOut",
-    // "value-fadeOut", "ducking", "duckingNote", "replaceMusic", "removeMusic".
+    // "offsetStep-<source>", the rows "offsetRow-<source>"; the rows' menu entries "reset-<source>"
+    // and "reset-offset-<source>"; "resetSync"; the music's "musicName", "musicLength",
+    // "musicProblem", "slider-fadeIn", "value-fadeIn", "slider-fadeOut", "value-fadeOut",
+    // "ducking", "duckingNote", "replaceMusic", "removeMusic".
 
 private:
     enum class Source { microphone, sound, video, music };
@@ -83,7 +83,8 @@ private:
     static double offsetOf(const RecordingAudioMix& mix, Offset which);
     // Applies a change of one source: the mix's sources through the audio entry, the music's
     // level through the music entry.
-    void changeSource(Source source, bool live, const std::function<void(RecordingAudioSource&)>& change);
+    void changeSource(Source source, bool live,
+                      const std::function<void(RecordingAudioSource&)>& change);
     void changeOffset(Offset which, bool live, double value);
     void refresh();
 

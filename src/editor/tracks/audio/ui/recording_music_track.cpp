@@ -26,14 +26,11 @@ namespace {
 
 constexpr double handleWidth = 7;
 
-QString trText(const char* text)
-{
-    return QCoreApplication::translate("RecordingMusicTrackView", text);
-}
-
 QString displayName(const RecordingMusic& music)
 {
-    return music.name.isEmpty() ? trText("Audio file") : music.name;
+    return music.name.isEmpty()
+               ? QCoreApplication::translate("RecordingMusicTrackView", "Audio file")
+               : music.name;
 }
 
 // The first local file a drag carries.
@@ -56,7 +53,8 @@ RecordingMusicTrackView::RecordingMusicTrackView(RecordingEditorModel& model, QW
     setAcceptDrops(true);
     setMouseTracking(true);
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingMusicTrackView::follow);
-    connect(&model_, &RecordingEditorModel::musicProblemChanged, this, &RecordingMusicTrackView::follow);
+    connect(&model_, &RecordingEditorModel::musicProblemChanged, this,
+            &RecordingMusicTrackView::follow);
     follow();
 }
 
@@ -78,8 +76,10 @@ void RecordingMusicTrackView::setScale(double pps)
     update();
 }
 
-RecordingMusicTrackView::Frame RecordingMusicTrackView::frame(const RecordingMusic& music, double duration, double pps,
-                                                              double inset, std::optional<double> moving,
+RecordingMusicTrackView::Frame RecordingMusicTrackView::frame(const RecordingMusic& music,
+                                                              double duration, double pps,
+                                                              double inset,
+                                                              std::optional<double> moving,
                                                               std::optional<Trim> trimming)
 {
     const double start = music.start;
@@ -129,23 +129,30 @@ QString RecordingMusicTrackView::toolTipAt(QPointF at) const
 {
     switch (hit(at)) {
     case Press::none:
-        return trText("Drop an audio file here to put it on the Audio track");
+        return QCoreApplication::translate("RecordingMusicTrackView",
+                                           "Drop an audio file here to put it on the Audio track");
     case Press::start:
-        return trText("Drag to change where the audio starts");
+        return QCoreApplication::translate("RecordingMusicTrackView",
+                                           "Drag to change where the audio starts");
     case Press::end:
-        return trText("Drag to change where the audio ends");
+        return QCoreApplication::translate("RecordingMusicTrackView",
+                                           "Drag to change where the audio ends");
     case Press::bar:
         break;
     }
     if (const std::optional<RecordingMusicFiles::Problem> problem = model_.musicFileProblem())
         return RecordingMusicFiles::text(*problem);
-    return trText("Click for its settings, drag to move it");
+    return QCoreApplication::translate("RecordingMusicTrackView",
+                                       "Click for its settings, drag to move it");
 }
 
 void RecordingMusicTrackView::follow()
 {
     const std::optional<RecordingMusic> music = model_.audioMix().music;
-    setAccessibleName(music ? trText("Audio track: ") + displayName(*music) : QString());
+    setAccessibleName(
+        music ? QCoreApplication::translate("RecordingMusicTrackView", "Audio track: ") +
+                    displayName(*music)
+              : QString());
     if (music)
         readPeaks(*music);
     update();
@@ -246,12 +253,14 @@ void RecordingMusicTrackView::paintEvent(QPaintEvent*)
             painter.setFont(font);
             const double symbol = 11;
             Symbols::paint(painter, QRectF(10, (h - symbol) / 2, symbol, symbol),
-                           problem ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("music.note"),
+                           problem ? QStringLiteral("exclamationmark.triangle.fill")
+                                   : QStringLiteral("music.note"),
                            Qt::white);
             painter.setPen(Qt::white);
             const QRectF words(10 + symbol + 4, 0, std::max(0.0, box.width() - 20 - symbol - 4), h);
             painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(displayName(*music), Qt::ElideRight, int(words.width())));
+                             painter.fontMetrics().elidedText(displayName(*music), Qt::ElideRight,
+                                                              int(words.width())));
         }
 
         QColor outline(Qt::white);
@@ -265,7 +274,8 @@ void RecordingMusicTrackView::paintEvent(QPaintEvent*)
             painter.setPen(Qt::NoPen);
             painter.setBrush(pill);
             for (const double left : {0.0, box.width() - handleWidth})
-                painter.drawRoundedRect(QRectF(left + (handleWidth - 2) / 2, (h - 12) / 2, 2, 12), 1, 1);
+                painter.drawRoundedRect(QRectF(left + (handleWidth - 2) / 2, (h - 12) / 2, 2, 12),
+                                        1, 1);
         }
         painter.restore();
     }
@@ -304,7 +314,9 @@ void RecordingMusicTrackView::mouseMoveEvent(QMouseEvent* event)
         if (moving_ || std::abs(dx) >= 4)
             moving_ = dx;
     } else if (trimming_ || std::abs(dx) >= 1) {
-        trimming_ = Trim{press_ == Press::start ? RecordingClipEdits::Edge::start : RecordingClipEdits::Edge::end, dx};
+        trimming_ = Trim{press_ == Press::start ? RecordingClipEdits::Edge::start
+                                                : RecordingClipEdits::Edge::end,
+                         dx};
     }
     update();
 }
@@ -374,7 +386,8 @@ void RecordingMusicTrackView::dropEvent(QDropEvent* event)
     // After the drop has ended, as the system expects.
     QPointer<RecordingEditorModel> model(&model_);
     QMetaObject::invokeMethod(
-        this, [model, path = *file, at] {
+        this,
+        [model, path = *file, at] {
             if (model)
                 model->importMusic(path, at);
         },
@@ -403,7 +416,8 @@ RecordingMusicTrackHeader::RecordingMusicTrackHeader(RecordingEditorModel& model
     QColor secondary = palette().color(QPalette::WindowText);
     secondary.setAlphaF(0.55f);
     auto* note = new QLabel(this);
-    note->setPixmap(Symbols::pixmap(QStringLiteral("music.note"), 12, secondary, devicePixelRatioF()));
+    note->setPixmap(
+        Symbols::pixmap(QStringLiteral("music.note"), 12, secondary, devicePixelRatioF()));
     auto* title = new QLabel(QCoreApplication::translate("RecordingMusicTrackView", "Audio"), this);
     QFont font = title->font();
     font.setPointSizeF(11);
@@ -419,7 +433,8 @@ RecordingMusicTrackHeader::RecordingMusicTrackHeader(RecordingEditorModel& model
     button_->setPopupMode(QToolButton::InstantPopup);
     button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     button_->setToolTip(QCoreApplication::translate("RecordingMusicTrackView", "Audio track"));
-    button_->setAccessibleName(QCoreApplication::translate("RecordingMusicTrackView", "Audio track menu"));
+    button_->setAccessibleName(
+        QCoreApplication::translate("RecordingMusicTrackView", "Audio track menu"));
     auto* menu = new QMenu(button_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
@@ -460,31 +475,38 @@ void fill(QMenu& menu, RecordingEditorModel& model)
     if (!music)
         return;
     QPointer<RecordingEditorModel> target(&model);
-    auto action = [&menu](const char* name, const char* text) {
-        QAction* made = menu.addAction(QCoreApplication::translate("RecordingMusicTrackView", text));
+    auto action = [&menu](const char* name, const QString& text) {
+        QAction* made = menu.addAction(text);
         made->setObjectName(QString::fromLatin1(name));
         return made;
     };
-    QObject::connect(action("musicSettings", "Audio track settings"), &QAction::triggered, &menu, [target] {
-        if (target)
-            target->selectMusic();
-    });
-    QObject::connect(action("musicReplace", "Replace the audio file…"), &QAction::triggered, &menu, [target] {
-        if (target)
-            target->chooseMusic();
-    });
+    QObject::connect(action("musicSettings", QCoreApplication::translate("RecordingMusicTrackView",
+                                                                         "Audio track settings")),
+                     &QAction::triggered, &menu, [target] {
+                         if (target)
+                             target->selectMusic();
+                     });
+    QObject::connect(action("musicReplace", QCoreApplication::translate("RecordingMusicTrackView",
+                                                                        "Replace the audio file…")),
+                     &QAction::triggered, &menu, [target] {
+                         if (target)
+                             target->chooseMusic();
+                     });
     menu.addSeparator();
-    QAction* mute = action("musicMute", "Mute");
+    QAction* mute =
+        action("musicMute", QCoreApplication::translate("RecordingMusicTrackView", "Mute"));
     mute->setCheckable(true);
     mute->setChecked(music->level.muted);
     QObject::connect(mute, &QAction::triggered, &menu, [target](bool on) {
         if (target)
             target->muteMusic(on);
     });
-    QObject::connect(action("musicDelete", "Delete track"), &QAction::triggered, &menu, [target] {
-        if (target)
-            target->deleteMusicTrack();
-    });
+    QObject::connect(action("musicDelete",
+                            QCoreApplication::translate("RecordingMusicTrackView", "Delete track")),
+                     &QAction::triggered, &menu, [target] {
+                         if (target)
+                             target->deleteMusicTrack();
+                     });
 }
 
 RecordingEditorPanels::TimelineRow row()
@@ -493,8 +515,12 @@ RecordingEditorPanels::TimelineRow row()
     row.place = 7;
     row.shown = [](const RecordingEditorModel& model) { return model.musicShown(); };
     row.height = [](const RecordingEditorModel&) { return RecordingMusicTrackView::rowHeight; };
-    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMusicTrackHeader(model, parent); };
-    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMusicTrackView(model, parent); };
+    row.header = [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingMusicTrackHeader(model, parent);
+    };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingMusicTrackView(model, parent);
+    };
     row.entry = QCoreApplication::translate("RecordingMusicTrackView", "Audio track");
     row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
     return row;

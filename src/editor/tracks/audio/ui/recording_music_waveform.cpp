@@ -18,7 +18,8 @@ std::vector<float> peaks(const QString& path, const std::atomic<bool>* cancelled
     qint64 inBucket = 0;
     const bool read = reader.readSound([&](media::DecodedSound&& sound) {
         for (std::size_t i = 0; i + 1 < sound.samples.size(); i += 2) {
-            loudest = std::max({loudest, std::abs(sound.samples[i]), std::abs(sound.samples[i + 1])});
+            loudest =
+                std::max({loudest, std::abs(sound.samples[i]), std::abs(sound.samples[i + 1])});
             if (++inBucket == bucketFrames) {
                 out.push_back(std::min(loudest, 1.0f));
                 loudest = 0;
