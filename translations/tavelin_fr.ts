@@ -8259,6 +8259,10 @@
         <source>Audio files (%1)</source>
         <translation>Fichiers audio (%1)</translation>
     </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
+    </message>
 </context>
 <context>
     <name>RecordingEditorModel</name>

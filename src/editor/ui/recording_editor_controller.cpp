@@ -70,6 +70,35 @@ void chooseAudio(QWidget* window, const QString& message, const QStringList& ext
     dialog->open();
 }
 
+// The timeline's Audio row: the music track filling it, told each scale.
+class MusicRow final : public RecordingTimelineRow {
+public:
+    MusicRow(RecordingEditorModel& model, QWidget* parent)
+        : RecordingTimelineRow(parent), track_(new RecordingMusicTrackView(model, this))
+    {
+    }
+    void setScale(double pps) override { track_->setScale(pps); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { track_->setGeometry(rect()); }
+
+private:
+    RecordingMusicTrackView* track_;
+};
+
+RecordingEditorPanels::TimelineRow musicRow()
+{
+    RecordingEditorPanels::TimelineRow row;
+    row.place = 7;
+    row.shown = [](const RecordingEditorModel& model) { return model.musicShown(); };
+    row.height = [](const RecordingEditorModel&) { return RecordingMusicTrackView::rowHeight; };
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMusicTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new MusicRow(model, parent); };
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Audio track");
+    row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
+    return row;
+}
+
 quint32 displayOfScreen(const QScreen* screen)
 {
     return screen ? quint32(qHash(screen->name())) : 0;
@@ -120,7 +149,7 @@ RecordingEditorController::RecordingEditorController()
     });
     // Rows add up: the music's once.
     const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
-    const RecordingEditorPanels::TimelineRow music = RecordingMusicMenu::row();
+    const RecordingEditorPanels::TimelineRow music = musicRow();
     if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == music.place; }))
         RecordingEditorPanels::addTimelineRow(music);
     RecordingEditorPanels::setCanvasBar(

@@ -6,9 +6,11 @@
 #include "recorder/recording_package.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -58,6 +60,29 @@ QString writeWav(const QString& path, double seconds, double level)
         out << sample << sample;
     }
     return path;
+}
+
+RecordingMusic music(double start, double from, double to, double length, const QString& name)
+{
+    RecordingMusic made;
+    made.file = "music-0000abcd.wav";
+    made.name = name;
+    made.length = length;
+    made.start = start;
+    made.from = from;
+    made.to = to;
+    return made;
+}
+
+void setMusic(RecordingEditorModel& model, const RecordingMusic& item)
+{
+    model.changeAudio(false, [&item](RecordingAudioMix& mix) { mix.music = item; });
+}
+
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 bool importInto(RecordingEditorModel& model, const QString& file, std::optional<double> at)

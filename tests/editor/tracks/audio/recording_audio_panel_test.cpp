@@ -41,12 +41,7 @@ protected:
         panel_->resize(286, 900);
         panel_->show();
     }
-    // The builds in flight have landed.
-    void settle()
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { audio_testing::settle(); }
     RecordingEditorModel& model() { return *model_; }
     RecordingAudioMix mix() const { return model_->audioMix(); }
     std::size_t steps() const { return model_->history().undoStack.size(); }
@@ -60,14 +55,7 @@ protected:
     QString text(const QString& name) { return child<QLabel>(name)->text(); }
     void setMusic(const QString& name = "Theme.wav")
     {
-        model().changeAudio(false, [&](RecordingAudioMix& m) {
-            RecordingMusic music;
-            music.file = "music-0000abcd.wav";
-            music.name = name;
-            music.length = 95;
-            music.to = 83;
-            m.music = music;
-        });
+        audio_testing::setMusic(model(), audio_testing::music(0, 0, 83, 95, name));
     }
     // Drags the slider through `values` (its own steps) and lets go.
     void drag(const QString& name, std::initializer_list<int> values)

@@ -26,8 +26,7 @@ protected:
         model_ = editor_testing::loadedModel(
             audio_testing::makePackage(root(), "Audio", {.microphone = true}));
         // The first build is in: later builds are the edits' own.
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        audio_testing::settle();
         CaptureToast::shared().clearLastMessage();
     }
     RecordingEditorModel& model() { return *model_; }
@@ -40,16 +39,7 @@ protected:
     // Music set straight into the mix: 10 s of file, from 2 s of output, playing 0 … 0.8 s.
     void setMusic(double start = 2, double from = 0, double to = 0.8, double length = 10)
     {
-        model().changeAudio(false, [&](RecordingAudioMix& m) {
-            RecordingMusic music;
-            music.file = "music-0000abcd.wav";
-            music.name = "Song.wav";
-            music.length = length;
-            music.start = start;
-            music.from = from;
-            music.to = to;
-            m.music = music;
-        });
+        audio_testing::setMusic(model(), audio_testing::music(start, from, to, length));
     }
 
     editor_testing::InstalledFakeEngine engine_;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,14 +28,7 @@ using View = RecordingMusicTrackView;
 
 RecordingMusic music(double start, double from, double to, double length = 60)
 {
-    RecordingMusic made;
-    made.file = "music-0000abcd.wav";
-    made.name = "Song.wav";
-    made.length = length;
-    made.start = start;
-    made.from = from;
-    made.to = to;
-    return made;
+    return audio_testing::music(start, from, to, length);
 }
 
 TEST(MusicTrackFrame, TheBarFollowsTheMusicTheCutAndTheGesture)
@@ -78,19 +72,12 @@ protected:
         view_->show();
         CaptureToast::shared().clearLastMessage();
     }
-    void settle()
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { audio_testing::settle(); }
     RecordingEditorModel& model() { return *model_; }
     View& view() { return *view_; }
     std::size_t steps() const { return model_->history().undoStack.size(); }
     std::optional<RecordingMusic> current() const { return model_->audioMix().music; }
-    void set(const RecordingMusic& item)
-    {
-        model().changeAudio(false, [&](RecordingAudioMix& mix) { mix.music = item; });
-    }
+    void set(const RecordingMusic& item) { audio_testing::setMusic(model(), item); }
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, at, view().mapToGlobal(at), Qt::LeftButton, buttons,
@@ -239,10 +226,13 @@ TEST_F(MusicTrackTest, TheMenuAndTheTooltipsFollowTheMusic)
     EXPECT_EQ(view().accessibleName(), "Audio track: Song.wav");
 
     RecordingMusicTrackHeader header(model());
-    EXPECT_EQ(header.shownOpacity(), 1);
+    const auto dimmed = [&] {
+        return qobject_cast<QGraphicsOpacityEffect*>(header.graphicsEffect())->opacity();
+    };
+    EXPECT_EQ(dimmed(), 1);
     menu.findChild<QAction*>("musicMute")->trigger();
     EXPECT_TRUE(current()->level.muted);
-    EXPECT_EQ(header.shownOpacity(), 0.5);
+    EXPECT_EQ(dimmed(), 0.5);
     menu.findChild<QAction*>("musicDelete")->trigger();
     EXPECT_FALSE(current().has_value());
     model().undo();

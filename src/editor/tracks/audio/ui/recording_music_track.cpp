@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -47,7 +48,7 @@ std::optional<QString> firstFile(const QMimeData* data)
 } // namespace
 
 RecordingMusicTrackView::RecordingMusicTrackView(RecordingEditorModel& model, QWidget* parent)
-    : RecordingTimelineRow(parent), model_(model)
+    : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("musicTrack"));
     setAcceptDrops(true);
@@ -291,7 +292,7 @@ void RecordingMusicTrackView::paintEvent(QPaintEvent*)
 void RecordingMusicTrackView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        RecordingTimelineRow::mousePressEvent(event);
+        QWidget::mousePressEvent(event);
         return;
     }
     press_ = hit(event->position());
@@ -401,7 +402,7 @@ bool RecordingMusicTrackView::event(QEvent* event)
         QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), this);
         return true;
     }
-    return RecordingTimelineRow::event(event);
+    return QWidget::event(event);
 }
 
 // ---- Header ----
@@ -445,24 +446,18 @@ RecordingMusicTrackHeader::RecordingMusicTrackHeader(RecordingEditorModel& model
     line->addWidget(title);
     line->addStretch(1);
     line->addWidget(button_);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, qOverload<>(&QWidget::update));
+    // Dimmed while the music is muted.
+    auto* dim = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(dim);
+    const auto follow = [this, dim] { dim->setOpacity(shownOpacity()); };
+    connect(&model_, &RecordingEditorModel::stateChanged, this, follow);
+    follow();
 }
 
 double RecordingMusicTrackHeader::shownOpacity() const
 {
     const std::optional<RecordingMusic> music = model_.audioMix().music;
     return music && music->level.muted ? 0.5 : 1;
-}
-
-void RecordingMusicTrackHeader::paintEvent(QPaintEvent*)
-{
-    // The dimming of a muted music: the children are drawn over a veil of the window's colour.
-    if (shownOpacity() < 1) {
-        QPainter painter(this);
-        QColor veil = palette().color(QPalette::Window);
-        veil.setAlphaF(0.5f);
-        painter.fillRect(rect(), veil);
-    }
 }
 
 // ---- Menu ----
@@ -507,23 +502,6 @@ void fill(QMenu& menu, RecordingEditorModel& model)
                          if (target)
                              target->deleteMusicTrack();
                      });
-}
-
-RecordingEditorPanels::TimelineRow row()
-{
-    RecordingEditorPanels::TimelineRow row;
-    row.place = 7;
-    row.shown = [](const RecordingEditorModel& model) { return model.musicShown(); };
-    row.height = [](const RecordingEditorModel&) { return RecordingMusicTrackView::rowHeight; };
-    row.header = [](RecordingEditorModel& model, QWidget* parent) {
-        return new RecordingMusicTrackHeader(model, parent);
-    };
-    row.view = [](RecordingEditorModel& model, QWidget* parent) {
-        return new RecordingMusicTrackView(model, parent);
-    };
-    row.entry = QCoreApplication::translate("RecordingMusicTrackView", "Audio track");
-    row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
-    return row;
 }
 
 } // namespace RecordingMusicMenu

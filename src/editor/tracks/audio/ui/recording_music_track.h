@@ -2,7 +2,6 @@
 
 #include "editor/recording_audio_mix.h"
 #include "editor/recording_editor_model.h"
-#include "editor/ui/recording_editor_panels.h"
 
 #include <QColor>
 #include <QString>
@@ -20,8 +19,9 @@ class QToolButton;
 // waveform and fade ramps, selected by a click, moved by a drag, trimmed by the handles at its
 // ends and given its menu by a right click; an audio file dropped on the row is imported where
 // it lands. Moves and trims show live from the gesture and change the project once, on release,
-// as one undo step. Main thread.
-class RecordingMusicTrackView final : public RecordingTimelineRow {
+// as one undo step. It draws output time t at x = 14 + t × pps; the timeline tells it each new
+// scale. Main thread.
+class RecordingMusicTrackView final : public QWidget {
     Q_OBJECT
 
 public:
@@ -38,7 +38,7 @@ public:
     explicit RecordingMusicTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
     ~RecordingMusicTrackView() override;
 
-    void setScale(double pps) override;
+    void setScale(double pps);
     double pps() const { return pps_; }
 
     static constexpr double inset = 14;
@@ -105,9 +105,6 @@ public:
     QToolButton* menuButton() const { return button_; }
     double shownOpacity() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     RecordingEditorModel& model_;
     QToolButton* button_ = nullptr;
@@ -117,6 +114,4 @@ private:
 // the file, mute and removal; empty without music.
 namespace RecordingMusicMenu {
 void fill(QMenu& menu, RecordingEditorModel& model);
-// The Audio row as the timeline shows it.
-RecordingEditorPanels::TimelineRow row();
 } // namespace RecordingMusicMenu
