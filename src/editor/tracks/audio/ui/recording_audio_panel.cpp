@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -570,4 +571,11 @@ void RecordingAudioPanel::refresh()
                                       : tr("The microphone is muted: the music stays as it is."));
     }
     refreshing_ = false;
+    // Lines shown or hidden and texts rewrapped: the column is measured anew, from the inside.
+    for (QWidget* section :
+         {microphoneSection_, soundSection_, videoSection_, musicSection_, syncSection_})
+        for (QLayout* inner : section->findChildren<QLayout*>())
+            inner->invalidate();
+    if (QWidget* body = widget(); body && body->layout())
+        body->layout()->invalidate();
 }
