@@ -6121,96 +6121,13 @@ Votre rôle</translation>
         <source>Pictures (%1)</source>
         <translation>Images (%1)</translation>
     </message>
-</context>
-<context>
-    <name>RecordingEditorModel</name>
     <message>
-        <source>The preview can't be made: %1</source>
-        <translation>L’aperçu ne peut pas être préparé : %1</translation>
+        <source>Audio files (%1)</source>
+        <translation>Fichiers audio (%1)</translation>
     </message>
     <message>
-        <source>The preview can't be played: %1</source>
-        <translation>L’aperçu ne peut pas être lu : %1</translation>
-    </message>
-    <message>
-        <source>This picture can&apos;t be used.</source>
-        <translation>Cette image ne peut pas être utilisée.</translation>
-    </message>
-    <message>
-        <source>Your wallpaper can&apos;t be read.</source>
-        <translation>Votre fond d’écran ne peut pas être lu.</translation>
-    </message>
-    <message>
-        <source>Choose a picture for the background</source>
-        <translation>Choisissez une image pour l’arrière-plan</translation>
-    </message>
-    <message>
-        <source>Full</source>
-        <translation>Pleine</translation>
-    </message>
-    <message>
-        <source>Half</source>
-        <translation>Moitié</translation>
-    </message>
-    <message>
-        <source>This project can't be played: its recording is missing or damaged.</source>
-        <translation>Ce projet ne peut pas être lu : son enregistrement est absent ou endommagé.</translation>
-    </message>
-    <message>
-        <source>This project can't be opened: it is damaged or incomplete.</source>
-        <translation>Ce projet ne peut pas être ouvert : il est endommagé ou incomplet.</translation>
-    </message>
-    <message>
-        <source>“%1” is damaged: it ends at %2 of %3. The rest of the recording can't be played or exported.</source>
-        <translation>« %1 » est endommagé : il s’arrête à %2 sur %3. Le reste de l’enregistrement ne peut être ni lu ni exporté.</translation>
-    </message>
-    <message>
-        <source>The project couldn't be repaired.</source>
-        <translation>Le projet n’a pas pu être réparé.</translation>
-    </message>
-    <message>
-        <source>Damaged project kept as “%1”</source>
-        <translation>Projet endommagé conservé sous « %1 »</translation>
-    </message>
-    <message>
-        <source>Repaired with default edits</source>
-        <translation>Réparé avec les modifications par défaut</translation>
-    </message>
-    <message>
-        <source>It couldn't be moved to the Trash.</source>
-        <translation>Il n’a pas pu être placé dans la corbeille.</translation>
-    </message>
-    <message>
-        <source>Another recording already has this name.</source>
-        <translation>Un autre enregistrement porte déjà ce nom.</translation>
-    </message>
-    <message>
-        <source>It couldn't be renamed.</source>
-        <translation>Il n’a pas pu être renommé.</translation>
-    </message>
-    <message>
-        <source>The project couldn't be saved: it was moved or deleted.</source>
-        <translation>Le projet n’a pas pu être enregistré : il a été déplacé ou supprimé.</translation>
-    </message>
-    <message>
-        <source>The project couldn't be saved: its folder is read-only.</source>
-        <translation>Le projet n’a pas pu être enregistré : son dossier est en lecture seule.</translation>
-    </message>
-    <message>
-        <source>The project couldn't be saved: the disk is full.</source>
-        <translation>Le projet n’a pas pu être enregistré : le disque est plein.</translation>
-    </message>
-    <message>
-        <source>The project couldn't be saved: %1</source>
-        <translation>Le projet n’a pas pu être enregistré : %1</translation>
-    </message>
-    <message>
-        <source>The folder can't be written to.</source>
-        <translation>Impossible d’écrire dans ce dossier.</translation>
-    </message>
-    <message>
-        <source>%1 couldn't be copied.</source>
-        <translation>%1 n’a pas pu être copié.</translation>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
     </message>
 </context>
 <context>
@@ -6302,6 +6219,105 @@ Votre rôle</translation>
     <message>
         <source>%1 couldn't be copied.</source>
         <translation>%1 n’a pas pu être copié.</translation>
+    </message>
+    <message>
+        <source>Choose an audio file (MP3, M4A, WAV or AIFF)</source>
+        <translation>Choisissez un fichier audio (MP3, M4A, WAV ou AIFF)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingEditorModel</name>
+    <message>
+        <source>The preview can't be made: %1</source>
+        <translation>L’aperçu ne peut pas être préparé : %1</translation>
+    </message>
+    <message>
+        <source>The preview can't be played: %1</source>
+        <translation>L’aperçu ne peut pas être lu : %1</translation>
+    </message>
+    <message>
+        <source>This picture can&apos;t be used.</source>
+        <translation>Cette image ne peut pas être utilisée.</translation>
+    </message>
+    <message>
+        <source>Your wallpaper can&apos;t be read.</source>
+        <translation>Votre fond d’écran ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>Choose a picture for the background</source>
+        <translation>Choisissez une image pour l’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Pleine</translation>
+    </message>
+    <message>
+        <source>Half</source>
+        <translation>Moitié</translation>
+    </message>
+    <message>
+        <source>This project can't be played: its recording is missing or damaged.</source>
+        <translation>Ce projet ne peut pas être lu : son enregistrement est absent ou endommagé.</translation>
+    </message>
+    <message>
+        <source>This project can't be opened: it is damaged or incomplete.</source>
+        <translation>Ce projet ne peut pas être ouvert : il est endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>“%1” is damaged: it ends at %2 of %3. The rest of the recording can't be played or exported.</source>
+        <translation>« %1 » est endommagé : il s’arrête à %2 sur %3. Le reste de l’enregistrement ne peut être ni lu ni exporté.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be repaired.</source>
+        <translation>Le projet n’a pas pu être réparé.</translation>
+    </message>
+    <message>
+        <source>Damaged project kept as “%1”</source>
+        <translation>Projet endommagé conservé sous « %1 »</translation>
+    </message>
+    <message>
+        <source>Repaired with default edits</source>
+        <translation>Réparé avec les modifications par défaut</translation>
+    </message>
+    <message>
+        <source>It couldn't be moved to the Trash.</source>
+        <translation>Il n’a pas pu être placé dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>Another recording already has this name.</source>
+        <translation>Un autre enregistrement porte déjà ce nom.</translation>
+    </message>
+    <message>
+        <source>It couldn't be renamed.</source>
+        <translation>Il n’a pas pu être renommé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: it was moved or deleted.</source>
+        <translation>Le projet n’a pas pu être enregistré : il a été déplacé ou supprimé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: its folder is read-only.</source>
+        <translation>Le projet n’a pas pu être enregistré : son dossier est en lecture seule.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: the disk is full.</source>
+        <translation>Le projet n’a pas pu être enregistré : le disque est plein.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: %1</source>
+        <translation>Le projet n’a pas pu être enregistré : %1</translation>
+    </message>
+    <message>
+        <source>The folder can't be written to.</source>
+        <translation>Impossible d’écrire dans ce dossier.</translation>
+    </message>
+    <message>
+        <source>%1 couldn't be copied.</source>
+        <translation>%1 n’a pas pu être copié.</translation>
+    </message>
+    <message>
+        <source>Choose an audio file (MP3, M4A, WAV or AIFF)</source>
+        <translation>Choisissez un fichier audio (MP3, M4A, WAV ou AIFF)</translation>
     </message>
 </context>
 <context>
@@ -8925,6 +8941,176 @@ Votre rôle</translation>
     <message>
         <source>Computer default</source>
         <translation>Caméra par défaut de l’ordinateur</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingAudioPanel</name>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Voice cleanup</source>
+        <translation>Nettoyage de la voix</translation>
+    </message>
+    <message>
+        <source>Less background noise and a more even voice, worked out on this Mac.</source>
+        <translation>Moins de bruit de fond et une voix plus égale, calculés sur ce Mac.</translation>
+    </message>
+    <message>
+        <source>Less background noise and a more even voice, worked out on this computer.</source>
+        <translation>Moins de bruit de fond et une voix plus égale, calculés sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Mac sound</source>
+        <translation>Son du Mac</translation>
+    </message>
+    <message>
+        <source>Computer sound</source>
+        <translation>Son de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>Video sound</source>
+        <translation>Son de la vidéo</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message>
+        <source>Reset to 0 dB</source>
+        <translation>Remettre à 0 dB</translation>
+    </message>
+    <message>
+        <source>10 ms earlier or later</source>
+        <translation>10 ms plus tôt ou plus tard</translation>
+    </message>
+    <message>
+        <source>Reset to 0 ms</source>
+        <translation>Remettre à 0 ms</translation>
+    </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Fondu d’entrée</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Fondu de sortie</translation>
+    </message>
+    <message>
+        <source>Lower music while I speak</source>
+        <translation>Baisser la musique quand je parle</translation>
+    </message>
+    <message>
+        <source>Replace…</source>
+        <translation>Remplacer…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>When a sound or the camera comes a little before or after the screen: move it later (+) or earlier (−).</source>
+        <translation>Quand un son ou la caméra arrive un peu avant ou après l’écran : décalez-le plus tard (+) ou plus tôt (−).</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Reset the sync</source>
+        <translation>Réinitialiser la synchronisation</translation>
+    </message>
+    <message>
+        <source>Hear this source again</source>
+        <translation>Réentendre cette source</translation>
+    </message>
+    <message>
+        <source>Mute this source</source>
+        <translation>Couper cette source</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Rétablir le son</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Muted</source>
+        <translation>Coupé</translation>
+    </message>
+    <message>
+        <source>Audio file</source>
+        <translation>Fichier audio</translation>
+    </message>
+    <message>
+        <source>12 dB lower while the microphone hears your voice.</source>
+        <translation>12 dB plus bas quand le micro entend votre voix.</translation>
+    </message>
+    <message>
+        <source>The microphone is muted: the music stays as it is.</source>
+        <translation>Le micro est coupé : la musique reste telle quelle.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMusicTrackView</name>
+    <message>
+        <source>Audio file</source>
+        <translation>Fichier audio</translation>
+    </message>
+    <message>
+        <source>Drop an audio file here to put it on the Audio track</source>
+        <translation>Déposez un fichier audio ici pour le mettre sur la piste Audio</translation>
+    </message>
+    <message>
+        <source>Drag to change where the audio starts</source>
+        <translation>Faites glisser pour changer le début de l’audio</translation>
+    </message>
+    <message>
+        <source>Drag to change where the audio ends</source>
+        <translation>Faites glisser pour changer la fin de l’audio</translation>
+    </message>
+    <message>
+        <source>Click for its settings, drag to move it</source>
+        <translation>Cliquez pour ses réglages, faites glisser pour la déplacer</translation>
+    </message>
+    <message>
+        <source>Audio track: </source>
+        <translation>Piste audio : </translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
+    </message>
+    <message>
+        <source>Audio track menu</source>
+        <translation>Menu de la piste audio</translation>
+    </message>
+    <message>
+        <source>Audio track settings</source>
+        <translation>Réglages de la piste audio</translation>
+    </message>
+    <message>
+        <source>Replace the audio file…</source>
+        <translation>Remplacer le fichier audio…</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
     </message>
 </context>
 </TS>

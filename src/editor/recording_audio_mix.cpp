@@ -280,6 +280,27 @@ std::optional<RecordingMusic> move(const RecordingMusic& music, double delta, do
     return moved;
 }
 
+std::optional<RecordingMusic> trim(const RecordingMusic& music, bool startEdge, double delta, double duration)
+{
+    if (!std::isfinite(delta))
+        return std::nullopt;
+    const double span = std::min(music.length, 0.5);
+    RecordingMusic trimmed = music;
+    if (startEdge) {
+        const double shift = std::min(music.to - music.from - span, std::max(delta, -std::min(music.start, music.from)));
+        trimmed.start += shift;
+        trimmed.from += shift;
+    } else {
+        double to = std::min(music.length, music.to + delta);
+        if (delta > 0)
+            to = std::min(to, std::max(music.to, music.from + duration - music.start));
+        trimmed.to = std::max(to, music.from + span);
+    }
+    if (trimmed == music)
+        return std::nullopt;
+    return trimmed;
+}
+
 } // namespace RecordingMusicEdits
 
 bool recordingClipSounds(const RecordingClip& clip)

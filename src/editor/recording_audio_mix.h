@@ -92,6 +92,11 @@ namespace RecordingMusicEdits {
 // The music moved by `delta` within an output of `duration` seconds, its start kept to
 // 0 … duration − 0.5; none when nothing changes.
 std::optional<RecordingMusic> move(const RecordingMusic& music, double delta, double duration);
+// The music with its start or end edge trimmed by `delta` within an output of `duration`
+// seconds: the end not past the file nor, when lengthened, past the output's end (unless it
+// already ran past it); the start and the file's starting point shifted together, neither below
+// 0; at least half a second (the whole file when shorter) kept. None when nothing changes.
+std::optional<RecordingMusic> trim(const RecordingMusic& music, bool startEdge, double delta, double duration);
 } // namespace RecordingMusicEdits
 
 // Whether a placed clip's recorded sound plays: not muted, and not at another speed with its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/recording_audio_mix.h"
 #include "editor/recording_canvas_layout.h"
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
@@ -8,6 +9,7 @@
 #include "editor/recording_export_settings.h"
 #include "editor/recording_filmstrip.h"
 #include "editor/recording_media.h"
+#include "editor/recording_music_files.h"
 #include "editor/recording_pointer_style.h"
 #include "editor/recording_preview.h"
 #include "platform/scheduler.h"
@@ -345,6 +347,44 @@ public:
     int buildGeneration() const { return buildGeneration_; }
     int pictureGeneration() const { return pictureGeneration_; }
 
+    // ---- Audio: the mix, the camera's style and the background music ----
+    // The audio mix's entry: `change` alters the mix, which is then cleaned; a change the
+    // cleaning brings back to the stored mix is no change. Live while a gesture runs.
+    void changeAudio(bool live, const std::function<void(RecordingAudioMix&)>& change);
+    // The camera's style as stored, handed to `change` whole.
+    void changeCamera(bool live, const std::function<void(QJsonObject&)>& change);
+    // The mix as stored, read leniently.
+    RecordingAudioMix audioMix() const;
+    // Sets the microphone's, the system sound's and the camera's offsets to 0: one step.
+    void resetSync();
+    // A change of the background music through the audio entry; nothing without music.
+    void changeMusic(bool live, const std::function<void(RecordingMusic&)>& change);
+    void muteMusic(bool muted);
+    // Takes the music away, one step; nothing without music.
+    void deleteMusicTrack();
+    // Nothing else selected and the audio tab in front (the one to return to while exporting).
+    void selectMusic();
+    // The music moved along the output or an end of it trimmed by `seconds`, one step when
+    // that changes it.
+    void moveMusic(double seconds);
+    void trimMusic(RecordingClipEdits::Edge edge, double seconds);
+    // Checks the audio file off the main thread, copies it into the package and sets it as the
+    // music starting at `at` (the old music's start or the playhead when none), selected; a
+    // file that can't be used is told by toast and changes nothing. `done` hears whether the
+    // music was set.
+    void importMusic(const QString& file, std::optional<double> at, std::function<void(bool)> done = {});
+    // Asks for an audio file, then imports it.
+    void chooseMusic();
+    // Shows `message` offering files of `extensions` and hands the chosen one to `chosen`
+    // later on the main thread. The window installs one; without it nothing is asked.
+    using MusicChooser = std::function<void(const QString& message, const QStringList& extensions,
+                                            std::function<void(const QString& file)> chosen)>;
+    void setMusicChooser(MusicChooser chooser) { musicChooser_ = std::move(chooser); }
+    // The music problem as the views tell it.
+    std::optional<RecordingMusicFiles::Problem> musicFileProblem() const;
+    // The longest audio file taken as music, seconds.
+    static constexpr double longestMusic = 10800;
+
 signals:
     void loadEnded();
     void stateChanged();
@@ -477,4 +517,5 @@ private:
 
     RecordingLookLibrary looks_;
     LookServices lookServices_ = standardLookServices();
+    MusicChooser musicChooser_;
 };

@@ -3,6 +3,8 @@
 #include "core/seam.h"
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
+#include "editor/tracks/audio/ui/recording_audio_panel.h"
+#include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
@@ -56,6 +58,50 @@ void choosePicture(QWidget* window, const QString& message, RecordingEditorModel
     dialog->open();
 }
 
+void chooseAudio(QWidget* window, const QString& message, const QStringList& extensions,
+                 std::function<void(const QString&)> chosen)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    auto* dialog = new QFileDialog(window, message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QCoreApplication::translate("RecordingEditorController", "Audio files (%1)")
+                              .arg(patterns.join(u' ')));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& file) { chosen(file); });
+    dialog->open();
+}
+
+// The timeline's Audio row: the music track filling it, told each scale.
+class MusicRow final : public RecordingTimelineRow {
+public:
+    MusicRow(RecordingEditorModel& model, QWidget* parent)
+        : RecordingTimelineRow(parent), track_(new RecordingMusicTrackView(model, this))
+    {
+    }
+    void setScale(double pps) override { track_->setScale(pps); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { track_->setGeometry(rect()); }
+
+private:
+    RecordingMusicTrackView* track_;
+};
+
+RecordingEditorPanels::TimelineRow musicRow()
+{
+    RecordingEditorPanels::TimelineRow row;
+    row.place = 7;
+    row.shown = [](const RecordingEditorModel& model) { return model.musicShown(); };
+    row.height = [](const RecordingEditorModel&) { return RecordingMusicTrackView::rowHeight; };
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMusicTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new MusicRow(model, parent); };
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Audio track");
+    row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
+    return row;
+}
+
 quint32 displayOfScreen(const QScreen* screen)
 {
     return screen ? quint32(qHash(screen->name())) : 0;
@@ -101,6 +147,14 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::canvas, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingCanvasPanel(model, parent);
     });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::audio, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingAudioPanel(model, parent);
+    });
+    // Rows add up: the music's once.
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    const RecordingEditorPanels::TimelineRow music = musicRow();
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == music.place; }))
+        RecordingEditorPanels::addTimelineRow(music);
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
     RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
@@ -154,6 +208,10 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     shown->model().setPictureChooser(
         [shown](const QString& message, RecordingEditorModel::PictureKinds kinds,
                 std::function<void(const QString&)> chosen) { choosePicture(shown, message, kinds, std::move(chosen)); });
+    shown->model().setMusicChooser([shown](const QString& message, const QStringList& extensions,
+                                           std::function<void(const QString&)> chosen) {
+        chooseAudio(shown, message, extensions, std::move(chosen));
+    });
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
