@@ -100,6 +100,7 @@ const char* const namedSymbols[] = {
     "moon.circle",
     "moon.circle.fill",
     "moon.fill",
+    "music.note",
     "pause.fill",
     "pencil",
     "pencil.tip",
