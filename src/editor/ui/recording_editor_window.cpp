@@ -6,6 +6,7 @@
 #include "brand/symbols.h"
 #include "brand/tavelin_primary_button_style.h"
 #include "core/system_words.h"
+#include "editor/recording_music_files.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_sidebar.h"
 #include "recorder/recording_reveal.h"
@@ -116,7 +117,18 @@ bool transparentCanvas(const RecordingCanvas& canvas)
     return canvas.background == RecordingCanvas::Background::none;
 }
 
-// The preview's area: takes pictures dropped on it when a family takes them.
+// The first dropped file when it is a local audio file; empty otherwise.
+QString droppedAudio(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return {};
+    const QString file = urls.front().toLocalFile();
+    return RecordingMusicFiles::isAudio(file) ? file : QString();
+}
+
+// The preview's area: an audio file dropped on it becomes the background music; pictures go to
+// the family that takes them.
 class PreviewArea final : public QWidget {
 public:
     PreviewArea(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -131,14 +143,22 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (RecordingEditorPanels::pictureDrop() && model_.isLoaded() && event->mimeData()->hasUrls())
+        if (model_.isLoaded() && event->mimeData()->hasUrls() &&
+            (RecordingEditorPanels::pictureDrop() || !droppedAudio(*event->mimeData()).isEmpty()))
             event->acceptProposedAction();
     }
     void dropEvent(QDropEvent* event) override
     {
+        if (!model_.isLoaded())
+            return;
+        if (const QString audio = droppedAudio(*event->mimeData()); !audio.isEmpty()) {
+            model_.importMusic(audio, std::nullopt);
+            event->acceptProposedAction();
+            return;
+        }
         const RecordingEditorPanels::PictureDrop* drop = RecordingEditorPanels::pictureDrop();
         const QPointF at = event->position() - QPointF(16, 16);
-        if (drop && model_.isLoaded() && (*drop)(model_, event->mimeData()->urls(), at))
+        if (drop && (*drop)(model_, event->mimeData()->urls(), at))
             event->acceptProposedAction();
     }
 

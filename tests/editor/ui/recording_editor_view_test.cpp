@@ -5,6 +5,7 @@
 #include "editor/ui/recording_editor_window.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "editor/ui/recording_sidebar.h"
+#include "media/test_media.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +320,33 @@ TEST_F(EditorViewKeysTest, PicturesDroppedOnThePreviewGoToTheirTakerOnly)
     EXPECT_EQ(taken, files.urls());
     // In the picture's coordinates, inset as the player view is.
     EXPECT_EQ(at, QPointF(84, 64));
+}
+
+TEST_F(EditorViewKeysTest, AnAudioFileDroppedOnThePreviewBecomesTheMusicNotAPicture)
+{
+    RecordingEditorWindow* window = openLoaded(editor_testing::makePackage(root(), "Scored"));
+    ASSERT_TRUE(window);
+    auto* area = window->findChild<QWidget*>(QStringLiteral("previewArea"));
+    ASSERT_TRUE(area);
+    const QString song = QDir(root()).filePath("Song.m4a");
+    ASSERT_EQ(test_media::writeGeneratedSound(song, 2, [](qint64 frame) { return float(0.2 * std::sin(frame * 0.05)); }), "");
+    bool pictureTaken = false;
+    RecordingEditorPanels::setPictureDrop([&](RecordingEditorModel&, const QList<QUrl>&, QPointF) {
+        pictureTaken = true;
+        return true;
+    });
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(song)});
+    QDragEnterEvent enter(QPoint(100, 80), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(100, 80), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return window->model().musicShown(); }));
+    EXPECT_FALSE(pictureTaken);
+    ASSERT_TRUE(window->model().audioMix().music);
+    EXPECT_TRUE(window->model().audioMix().music->file.startsWith("music-"));
 }
 
 // Offscreen pictures of the editor with a selection and its inspector, with the export panel
