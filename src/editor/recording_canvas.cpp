@@ -1,5 +1,7 @@
 #include "editor/recording_canvas.h"
 
+#include "editor/recording_json_fields.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QTextBoundaryFinder>
@@ -66,26 +68,9 @@ void readKind(const QJsonObject& object, const char* key,
         into = *kind;
 }
 
-void readNumber(const QJsonObject& object, const char* key, double& into)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isDouble())
-        into = value.toDouble();
-}
-
-void readBool(const QJsonObject& object, const char* key, bool& into)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isBool())
-        into = value.toBool();
-}
-
-void readText(const QJsonObject& object, const char* key, QString& into)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isString())
-        into = value.toString();
-}
+using RecordingJsonFields::readBool;
+using RecordingJsonFields::readNumber;
+using RecordingJsonFields::readText;
 
 // Not finite: `otherwise`; else clamped into low…high.
 double ranged(double value, double low, double high, double otherwise)

@@ -37,9 +37,24 @@ void RecordingEditorModel::changeAudio(bool live,
     });
 }
 
-void RecordingEditorModel::changeCamera(bool live, const std::function<void(QJsonObject&)>& change)
+void RecordingEditorModel::changeCamera(bool live, const std::function<void(RecordingCameraStyle&)>& change)
 {
-    changeLook(live, [&change](RecordingEditState& state) { change(state.effects.camera); });
+    changeLook(live, [&change](RecordingEditState& state) {
+        const RecordingCameraStyle stored =
+            RecordingCameraStyle::fromJson(state.effects.camera).value_or(RecordingCameraStyle());
+        RecordingCameraStyle style = stored;
+        change(style);
+        style = style.cleaned();
+        // A change the cleaning takes back is none: the stored object, and its keys of other
+        // versions, stay as they are.
+        if (style == stored)
+            return;
+        QJsonObject camera = state.effects.camera;
+        const QJsonObject written = style.toJson();
+        for (auto it = written.begin(); it != written.end(); ++it)
+            camera.insert(it.key(), it.value());
+        state.effects.camera = camera;
+    });
 }
 
 void RecordingEditorModel::resetSync()

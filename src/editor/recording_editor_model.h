@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/recording_audio_mix.h"
+#include "editor/recording_camera_style.h"
 #include "editor/recording_canvas_layout.h"
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
@@ -352,7 +353,7 @@ public:
     // cleaning brings back to the stored mix is no change. Live while a gesture runs.
     void changeAudio(bool live, const std::function<void(RecordingAudioMix&)>& change);
     // The camera's style as stored, handed to `change` whole.
-    void changeCamera(bool live, const std::function<void(QJsonObject&)>& change);
+    void changeCamera(bool live, const std::function<void(RecordingCameraStyle&)>& change);
     // The mix as stored, read leniently.
     RecordingAudioMix audioMix() const;
     // Sets the microphone's, the system sound's and the camera's offsets to 0: one step.

@@ -1,5 +1,5 @@
 #include "editor/tracks/camera/recording_camera_painter.h"
-#include "editor/tracks/camera/recording_camera_style.h"
+#include "editor/recording_camera_style.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "brand/soft_shadow.h"
 #include "editor/composition/recording_kernels.h"
-#include "editor/tracks/camera/recording_camera_style.h"
+#include "editor/recording_camera_style.h"
 
 #include <QPainter>
 #include <QPainterPath>

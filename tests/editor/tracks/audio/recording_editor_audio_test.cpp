@@ -283,17 +283,21 @@ TEST_F(EditorAudioTest, ChoosingAFileImportsItAndACancelledChoiceDoesNothing)
 
 TEST_F(EditorAudioTest, TheCameraEntryCommitsTheStoredStyleAndAnUnchangedOneIsNoStep)
 {
-    model().changeCamera(false, [](QJsonObject& camera) { camera.insert("shown", false); });
+    model().changeCamera(false, [](RecordingCameraStyle& camera) { camera.shown = false; });
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(model().effects().camera.value("shown"), false);
-    model().changeCamera(false, [](QJsonObject& camera) { camera.insert("shown", false); });
+    model().changeCamera(false, [](RecordingCameraStyle& camera) { camera.shown = false; });
     EXPECT_EQ(steps(), 1u);
     for (const double size : {0.2, 0.25, 0.3})
-        model().changeCamera(true, [size](QJsonObject& camera) { camera.insert("size", size); });
+        model().changeCamera(true, [size](RecordingCameraStyle& camera) { camera.size = size; });
     model().endChange();
     EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(model().effects().camera.value("size").toDouble(), 0.3);
     model().undo();
-    EXPECT_FALSE(model().effects().camera.contains("size"));
+    EXPECT_EQ(model().effects().camera.value("size").toDouble(), 0.2);
+    // The value is cleaned in the commit.
+    model().changeCamera(false, [](RecordingCameraStyle& camera) { camera.size = 5; });
+    EXPECT_EQ(model().effects().camera.value("size").toDouble(), 1.0);
 }
 
 } // namespace editor_audio_test

@@ -1,4 +1,6 @@
-#include "editor/tracks/camera/recording_camera_style.h"
+#include "editor/recording_camera_style.h"
+
+#include "editor/recording_json_fields.h"
 
 #include <QCoreApplication>
 
@@ -19,19 +21,8 @@ template <class E> E enumerated(const QJsonValue& value, E fallback)
     return value.isString() ? fromRawValue<E>(value.toString()).value_or(fallback) : fallback;
 }
 
-void readBool(const QJsonObject& object, const char* key, bool& into)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isBool())
-        into = value.toBool();
-}
-
-void readNumber(const QJsonObject& object, const char* key, double& into)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isDouble())
-        into = value.toDouble();
-}
+using RecordingJsonFields::readBool;
+using RecordingJsonFields::readNumber;
 
 } // namespace
 
