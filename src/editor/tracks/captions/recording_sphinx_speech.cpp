@@ -1,0 +1,195 @@
+#include "editor/tracks/captions/recording_sphinx_speech.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+
+#include <pocketsphinx.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const systemModels = "/usr/share/pocketsphinx/model";
+
+// Samples handed to the recogniser between two looks at the cancel flag: half a second.
+constexpr std::size_t slice = RecordingSphinxSpeech::modelRate / 2;
+
+// The model folders of one language, named by its lower-case identifier ("en-us"): the
+// acoustic model, the language model and the dictionary.
+struct Files {
+    QString acoustic;
+    QString language;
+    QString dictionary;
+};
+
+Files filesOf(const QString& folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return {folder + '/' + name, folder + '/' + name + ".lm.bin", folder + '/' + QStringLiteral("cmudict-") + name + ".dict"};
+}
+
+bool complete(const Files& files)
+{
+    return QFileInfo(files.acoustic + "/mdef").isFile() && QFileInfo(files.language).isFile()
+           && QFileInfo(files.dictionary).isFile();
+}
+
+// The identifier in the house form: language lower-case, region upper-case, joined by "-".
+QString canonical(const QString& identifier)
+{
+    QStringList parts = QString(identifier).replace('_', '-').split('-', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    parts[0] = parts[0].toLower();
+    for (int i = 1; i < parts.size(); ++i)
+        parts[i] = parts[i].size() == 2 ? parts[i].toUpper() : parts[i];
+    return parts.join('-');
+}
+
+// A word of the recogniser's answer as it is shown: none for silence, noise and sentence marks
+// ("<s>", "<sil>", "[NOISE]"); an alternative pronunciation's mark ("(2)") taken off.
+QString shown(const char* word)
+{
+    QString text = QString::fromUtf8(word);
+    if (text.isEmpty() || text.startsWith('<') || text.startsWith('[') || text.startsWith('+'))
+        return {};
+    const qsizetype mark = text.indexOf('(');
+    if (mark > 0 && text.endsWith(')'))
+        text.truncate(mark);
+    return text;
+}
+
+// A loaded model: the recogniser's settings and its decoder.
+struct Model {
+    cmd_ln_t* config = nullptr;
+    ps_decoder_t* decoder = nullptr;
+
+    ~Model()
+    {
+        if (decoder)
+            ps_free(decoder);
+        if (config)
+            cmd_ln_free_r(config);
+    }
+};
+
+} // namespace
+
+RecordingSphinxSpeech::RecordingSphinxSpeech(const QString& models)
+    : models_(models.isEmpty() ? QString::fromUtf8(systemModels) : models)
+{
+}
+
+RecordingSphinxSpeech::~RecordingSphinxSpeech() = default;
+
+std::shared_ptr<RecordingSphinxSpeech> RecordingSphinxSpeech::shared()
+{
+    static const std::shared_ptr<RecordingSphinxSpeech> speech = std::make_shared<RecordingSphinxSpeech>();
+    return speech;
+}
+
+void RecordingSphinxSpeech::requestAccess(std::function<void(RecordingSpeechAccess)> answered)
+{
+    QTimer::singleShot(0, [answered = std::move(answered)] { answered(RecordingSpeechAccess::allowed); });
+}
+
+QStringList RecordingSphinxSpeech::onDeviceLanguages()
+{
+    {
+        const std::lock_guard guard(lock_);
+        if (known_)
+            return *known_;
+    }
+    QStringList found;
+    const QDir dir(models_);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (complete(filesOf(dir.filePath(name))) && !canonical(name).isEmpty())
+            found.append(canonical(name));
+    found.removeDuplicates();
+    std::sort(found.begin(), found.end());
+    const std::lock_guard guard(lock_);
+    known_ = found;
+    return found;
+}
+
+std::optional<QString> RecordingSphinxSpeech::folder(const QString& language) const
+{
+    const QDir dir(models_);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (canonical(name) == canonical(language) && complete(filesOf(dir.filePath(name))))
+            return dir.filePath(name);
+    return std::nullopt;
+}
+
+RecordingCaptionOutcome<std::vector<RecordingCaptionWord>>
+RecordingSphinxSpeech::transcribe(const std::vector<float>& samples, int rate, const QString& language,
+                                  const QStringList& hints, const std::atomic<bool>& cancel)
+{
+    Q_UNUSED(hints)
+    const std::optional<QString> where = folder(language);
+    if (!where)
+        return RecordingCaptionStop::of(RecordingCaptionError::noLanguage(language));
+    if (rate != modelRate)
+        return RecordingCaptionStop::of(RecordingCaptionError::failed());
+    if (cancel)
+        return RecordingCaptionStop::cancelled();
+
+    // A decoder of its own for each recognition: a kept one would count its frames on from
+    // the recognitions before (and carry their adaptation to the voice over).
+    const Files files = filesOf(*where);
+    const QByteArray acoustic = QFile::encodeName(files.acoustic);
+    const QByteArray lm = QFile::encodeName(files.language);
+    const QByteArray dictionary = QFile::encodeName(files.dictionary);
+    Model model;
+    model.config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm", lm.constData(), "-dict",
+                               dictionary.constData(), "-logfn", "/dev/null", nullptr);
+    if (!model.config)
+        return RecordingCaptionStop::of(RecordingCaptionError::unavailable());
+    model.decoder = ps_init(model.config);
+    if (!model.decoder)
+        return RecordingCaptionStop::of(RecordingCaptionError::unavailable());
+    const long frameRate = cmd_ln_int_r(model.config, "-frate");
+    const double perSecond = frameRate > 0 ? double(frameRate) : 100.0;
+    ps_decoder_t* decoder = model.decoder;
+    const auto end = [decoder] { return ps_end_utt(decoder) >= 0; };
+    if (ps_start_utt(decoder) < 0)
+        return RecordingCaptionStop::of(RecordingCaptionError::failed());
+    std::vector<int16> pcm(slice);
+    for (std::size_t at = 0; at < samples.size(); at += slice) {
+        if (cancel) {
+            end();
+            return RecordingCaptionStop::cancelled();
+        }
+        const std::size_t count = std::min(slice, samples.size() - at);
+        for (std::size_t i = 0; i < count; ++i) {
+            const float value = samples[at + i];
+            pcm[i] = std::isfinite(value) ? int16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)) : int16(0);
+        }
+        if (ps_process_raw(decoder, pcm.data(), count, FALSE, FALSE) < 0) {
+            end();
+            return RecordingCaptionStop::of(RecordingCaptionError::failed());
+        }
+    }
+    if (!end())
+        return RecordingCaptionStop::of(RecordingCaptionError::failed());
+
+    std::vector<RecordingCaptionWord> words;
+    if (cancel)
+        return RecordingCaptionStop::cancelled();
+    int32 score = 0;
+    if (!ps_get_hyp(decoder, &score))
+        return words; // nothing heard
+    for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
+        int first = 0;
+        int last = 0;
+        ps_seg_frames(segment, &first, &last);
+        const QString text = shown(ps_seg_word(segment));
+        if (text.isEmpty())
+            continue;
+        words.push_back({text, first / perSecond, (last + 1) / perSecond});
+    }
+    return words;
+}
