@@ -11,7 +11,7 @@ namespace {
 const char* const sample = "/usr/share/pocketsphinx/test/data/goforward.raw";
 
 // The sample: 16 kHz mono, 16-bit little-endian.
-std::vector<float> spoken()
+std::vector<float> spokenSample()
 {
     QFile file(sample);
     if (!file.open(QIODevice::ReadOnly))
@@ -38,7 +38,7 @@ QStringList texts(const std::vector<RecordingCaptionWord>& words)
 
 TEST(RecordingSphinxSpeech, HearsTheSpokenWordsInOrder)
 {
-    const std::vector<float> samples = spoken();
+    const std::vector<float> samples = spokenSample();
     ASSERT_FALSE(samples.empty()) << "the spoken sample is missing: " << sample;
     RecordingSphinxSpeech speech;
     ASSERT_TRUE(speech.onDeviceLanguages().contains("en-US"));
@@ -80,7 +80,7 @@ TEST(RecordingSphinxSpeech, ALanguageWithoutAModelIsNotOffered)
     RecordingSphinxSpeech speech;
     EXPECT_EQ(speech.onDeviceLanguages(), QStringList{"en-US"});
     const std::atomic<bool> cancel = false;
-    const auto heard = speech.transcribe(spoken(), 16000, "fr-FR", {}, cancel);
+    const auto heard = speech.transcribe(spokenSample(), 16000, "fr-FR", {}, cancel);
     const auto* stop = std::get_if<RecordingCaptionStop>(&heard);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->kind, RecordingCaptionStop::Kind::error);
@@ -92,7 +92,7 @@ TEST(RecordingSphinxSpeech, ACancelledRecognitionStops)
 {
     RecordingSphinxSpeech speech;
     const std::atomic<bool> cancel = true;
-    const auto heard = speech.transcribe(spoken(), 16000, "en-US", {}, cancel);
+    const auto heard = speech.transcribe(spokenSample(), 16000, "en-US", {}, cancel);
     const auto* stop = std::get_if<RecordingCaptionStop>(&heard);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->kind, RecordingCaptionStop::Kind::cancelled);
