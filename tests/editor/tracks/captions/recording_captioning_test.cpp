@@ -4,10 +4,13 @@
 
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
+#include "editor/tracks/captions/recording_sphinx_speech.h"
+#include "media/test_media.h"
 #include "scripted_speech.h"
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -26,10 +29,10 @@ std::vector<RecordingCaptionWord> heardWords()
 
 class Captioning : public testing_support::SimDesktopTest {
 protected:
-    // An editor of a 4 s recording with sound tracks of `kinds` (2 s each, from 0), and
-    // `captions` stored (marked edited when `edited`).
+    // An editor of a 4 s recording with sound tracks of `kinds` (2 s each, from 0, or the
+    // file `write` makes), and `captions` stored (marked edited when `edited`).
     RecordingEditorModel& open(const std::vector<Kind>& kinds = {Kind::microphone}, const QJsonArray& captions = {},
-                               bool edited = false)
+                               bool edited = false, const std::function<void(const QString&)>& write = {})
     {
         QJsonObject edits;
         if (!captions.isEmpty())
@@ -38,7 +41,10 @@ protected:
         RecordingProject project = editor_testing::readProject(package);
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const QString file = QStringLiteral("sound-%1.m4a").arg(i);
-            editor_testing::writeSound(QDir(package).filePath(file), 2);
+            if (write)
+                write(QDir(package).filePath(file));
+            else
+                editor_testing::writeSound(QDir(package).filePath(file), 2);
             project.tracks.push_back({kinds[i], file, 0, 0, {}});
         }
         QString error;
@@ -292,4 +298,48 @@ TEST_F(Captioning, ARecordingWithoutSoundOffersNothing)
     captioning.start();
     EXPECT_EQ(captioning.phase(), Phase::ready());
     EXPECT_EQ(speech->callCount(), 0u);
+}
+
+TEST_F(Captioning, ASpokenMicrophoneTrackBecomesCaptions)
+{
+    // The recogniser's spoken sample (16 kHz, 16-bit) as the microphone's track, 48 kHz.
+    QFile sample("/usr/share/pocketsphinx/test/data/goforward.raw");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sample.readAll();
+    const auto* pcm = reinterpret_cast<const qint16*>(bytes.constData());
+    const qint64 count = bytes.size() / 2;
+    open({Kind::microphone}, {}, false, [&](const QString& path) {
+        const QString error = test_media::writeGeneratedSound(path, 3.5, [&](qint64 frame) {
+            const qint64 at = frame / 3;
+            return at < count ? float(pcm[at]) / 32768.0f : 0.0f;
+        });
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    });
+    speech.reset();
+    RecordingCaptioning::Services services = RecordingCaptioning::Services::standard();
+    services.languageMemory = {[] { return QString(); }, [](const QString&) {}};
+    services.preferredLanguages = [] { return QStringList{"en-GB"}; };
+    services.toast = [this](const QString& message) { toasts.append(message); };
+    RecordingCaptioning& captioning = RecordingCaptioning::of(*editor, services);
+    captioning.start();
+    std::vector<double> progress;
+    QObject::connect(&captioning, &RecordingCaptioning::changed, [&] {
+        if (captioning.phase().kind == Phase::Kind::making)
+            progress.push_back(captioning.phase().progress);
+    });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !captioning.isMaking(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(captioning.phase(), Phase::ready());
+    EXPECT_EQ(progress.back(), 1.0);
+    const RecordingCaptionTrack made = track();
+    QStringList texts;
+    double last = 0;
+    for (const RecordingCaption& caption : made.captions)
+        for (const RecordingCaptionWord& word : caption.words) {
+            texts.append(word.text);
+            EXPECT_GE(word.start, last);
+            last = word.end;
+        }
+    EXPECT_EQ(texts.join(' '), "go forward ten meters");
+    EXPECT_EQ(made.language, "en-US");
+    EXPECT_NEAR(made.captions.front().start, 0.46, 0.15);
 }
