@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <pocketsphinx.h>
@@ -76,6 +79,68 @@ struct Model {
     }
 };
 
+// The hints' words that the dictionary holds, lower-case, each once. A word it does not hold
+// cannot be recognised: the model has no pronunciation for it.
+QStringList known(ps_decoder_t* decoder, const QStringList& hints)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QStringList words;
+    QSet<QString> seen;
+    for (const QString& hint : hints.mid(0, RecordingSpeechService::mostHints))
+        for (const QString& token : hint.toLower().split(spaces, Qt::SkipEmptyParts)) {
+            const QByteArray word = token.toUtf8();
+            char* pronunciation = ps_lookup_word(decoder, word.constData());
+            if (!pronunciation || seen.contains(token))
+                continue;
+            ckd_free(pronunciation);
+            seen.insert(token);
+            words.append(token);
+        }
+    return words;
+}
+
+// Makes the decoder expect `words`: its language model interpolated with one that holds only
+// them, each equally likely. False when that cannot be set up (the model is left as it was).
+bool expect(ps_decoder_t* decoder, cmd_ln_t* config, const QStringList& words)
+{
+    QTemporaryFile file;
+    if (words.isEmpty() || !file.open())
+        return false;
+    const QByteArray each = QByteArray::number(std::log10(1.0 / double(words.size() + 1)), 'f', 4);
+    QByteArray arpa = "\\data\\\nngram 1=" + QByteArray::number(words.size() + 2) + "\n\n\\1-grams:\n";
+    arpa += "-99 <s> 0\n" + each + " </s> 0\n";
+    for (const QString& word : words)
+        arpa += each + ' ' + word.toUtf8() + " 0\n";
+    arpa += "\n\\end\\\n";
+    if (file.write(arpa) != arpa.size() || !file.flush())
+        return false;
+    logmath_t* lmath = ps_get_logmath(decoder);
+    ngram_model_t* loaded = ps_get_lm(decoder, "_default");
+    ngram_model_t* base = loaded ? ngram_model_retain(loaded) : nullptr;
+    ngram_model_t* hinted = ngram_model_read(config, QFile::encodeName(file.fileName()).constData(), NGRAM_ARPA, lmath);
+    if (!base || !hinted) {
+        if (base)
+            ngram_model_free(base);
+        if (hinted)
+            ngram_model_free(hinted);
+        return false;
+    }
+    ngram_model_t* models[] = {base, hinted};
+    char baseName[] = "base";
+    char hintedName[] = "hints";
+    char* names[] = {baseName, hintedName};
+    const float32 weights[] = {0.9f, 0.1f};
+    ngram_model_t* set = ngram_model_set_init(config, models, names, weights, 2);
+    if (!set) {
+        ngram_model_free(base);
+        ngram_model_free(hinted);
+        return false;
+    }
+    const bool taken = ps_set_lm(decoder, "hints", set) == 0 && ps_set_search(decoder, "hints") == 0;
+    ngram_model_free(set);
+    return taken;
+}
+
 } // namespace
 
 RecordingSphinxSpeech::RecordingSphinxSpeech(const QString& models)
@@ -128,7 +193,6 @@ RecordingCaptionOutcome<std::vector<RecordingCaptionWord>>
 RecordingSphinxSpeech::transcribe(const std::vector<float>& samples, int rate, const QString& language,
                                   const QStringList& hints, const std::atomic<bool>& cancel)
 {
-    Q_UNUSED(hints)
     const std::optional<QString> where = folder(language);
     if (!where)
         return RecordingCaptionStop::of(RecordingCaptionError::noLanguage(language));
@@ -155,6 +219,7 @@ RecordingSphinxSpeech::transcribe(const std::vector<float>& samples, int rate, c
     const double perSecond = frameRate > 0 ? double(frameRate) : 100.0;
     ps_decoder_t* decoder = model.decoder;
     const auto end = [decoder] { return ps_end_utt(decoder) >= 0; };
+    expect(decoder, model.config, known(decoder, hints));
     if (ps_start_utt(decoder) < 0)
         return RecordingCaptionStop::of(RecordingCaptionError::failed());
     std::vector<int16> pcm(slice);

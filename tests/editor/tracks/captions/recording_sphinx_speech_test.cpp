@@ -60,6 +60,22 @@ TEST(RecordingSphinxSpeech, HearsTheSpokenWordsInOrder)
     }
 }
 
+TEST(RecordingSphinxSpeech, WordsToExpectKeepWhatIsSaid)
+{
+    // Words the dictionary holds are expected, the others (and a 101st hint) passed over: the
+    // sample is still heard as it is said.
+    QStringList hints{"Forward", "Tavelinesque", "go ten", "meters"};
+    for (int i = 0; i < 100; ++i)
+        hints.append(QStringLiteral("zebra"));
+    hints.append("backward");
+    RecordingSphinxSpeech speech;
+    const std::atomic<bool> cancel = false;
+    const auto heard = speech.transcribe(spokenSample(), 16000, "en-US", hints, cancel);
+    const auto* words = std::get_if<std::vector<RecordingCaptionWord>>(&heard);
+    ASSERT_TRUE(words);
+    EXPECT_EQ(texts(*words).join(' '), "go forward ten meters");
+}
+
 TEST(RecordingSphinxSpeech, SilenceGivesNoWords)
 {
     RecordingSphinxSpeech speech;
