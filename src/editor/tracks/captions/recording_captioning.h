@@ -4,7 +4,6 @@
 #include "editor/tracks/captions/recording_caption.h"
 #include "editor/tracks/captions/recording_caption_languages.h"
 #include "editor/tracks/captions/recording_speech.h"
-#include "recorder/recording_project.h"
 
 #include <QObject>
 #include <QPointer>
