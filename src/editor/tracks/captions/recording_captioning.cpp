@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "editor/tracks/captions/recording_caption_maker.h"
 #include "editor/tracks/captions/recording_sphinx_speech.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 #include "settings/prefs_store.h"
 
 #include <QJsonArray>
@@ -64,7 +66,10 @@ RecordingCaptioning::Services RecordingCaptioning::Services::standard()
 {
     return {RecordingSphinxSpeech::shared(), RecordingCaptionLanguageMemory::defaults(),
             [] { return PrefsStore::shared().config().recording.captionWords; },
-            [] { return QLocale::system().uiLanguages(); },
+            [] {
+                platform::Platform* system = platform::Platform::currentIfInstalled();
+                return system ? system->systemInfo().preferredLanguages() : QStringList();
+            },
             [](const QString& message) { CaptureToast::shared().show(message); }};
 }
 
@@ -179,7 +184,7 @@ QString RecordingCaptioning::wanted() const
     const QStringList preferred = services_.preferredLanguages ? services_.preferredLanguages() : QStringList();
     if (!preferred.isEmpty())
         return preferred.front();
-    return QLocale().name().replace('_', '-');
+    return QLocale().bcp47Name(); // the C locale's is "en"
 }
 
 std::optional<QString> RecordingCaptioning::resolved() const

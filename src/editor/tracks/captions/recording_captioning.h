@@ -63,7 +63,8 @@ public:
         std::function<QStringList()> preferredLanguages;
         std::function<void(const QString&)> toast;
 
-        // PocketSphinx, the user defaults, the recorder settings, the system's languages.
+        // PocketSphinx, the user defaults, the recorder settings, the platform's preferred
+        // languages, the toast.
         static Services standard();
     };
 
@@ -97,7 +98,7 @@ public:
     // The picked source when the recording holds it, else the first one.
     std::optional<Kind> chosenSource() const;
     // The language asked for: the chosen one, else the user's first preferred one, else the
-    // current locale's.
+    // current locale's (English for the C locale).
     QString wanted() const;
     // The wanted language among those recognised here; none before they are read.
     std::optional<QString> resolved() const;
