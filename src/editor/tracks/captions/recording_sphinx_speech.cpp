@@ -207,9 +207,11 @@ RecordingSphinxSpeech::transcribe(const std::vector<float>& samples, int rate, c
     const QByteArray acoustic = QFile::encodeName(files.acoustic);
     const QByteArray lm = QFile::encodeName(files.language);
     const QByteArray dictionary = QFile::encodeName(files.dictionary);
+    // The recogniser's own silence removal is off: with it, the frames it counts skip the
+    // silences, and words after a pause would be timed too early or too late.
     Model model;
     model.config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm", lm.constData(), "-dict",
-                               dictionary.constData(), "-logfn", "/dev/null", nullptr);
+                               dictionary.constData(), "-remove_silence", "no", "-logfn", "/dev/null", nullptr);
     if (!model.config)
         return RecordingCaptionStop::of(RecordingCaptionError::unavailable());
     model.decoder = ps_init(model.config);

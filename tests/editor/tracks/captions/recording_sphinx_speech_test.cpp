@@ -60,6 +60,25 @@ TEST(RecordingSphinxSpeech, HearsTheSpokenWordsInOrder)
     }
 }
 
+TEST(RecordingSphinxSpeech, SilenceBetweenWordsKeepsTheirTimes)
+{
+    // 2 s of silence, the sample, 3 s of silence, the sample again.
+    const std::vector<float> sample = spokenSample();
+    std::vector<float> samples(32000, 0.0f);
+    samples.insert(samples.end(), sample.begin(), sample.end());
+    samples.insert(samples.end(), 48000, 0.0f);
+    const double second = double(samples.size()) / 16000;
+    samples.insert(samples.end(), sample.begin(), sample.end());
+    RecordingSphinxSpeech speech;
+    const std::atomic<bool> cancel = false;
+    const auto heard = speech.transcribe(samples, 16000, "en-US", {}, cancel);
+    const auto* words = std::get_if<std::vector<RecordingCaptionWord>>(&heard);
+    ASSERT_TRUE(words);
+    ASSERT_EQ(texts(*words).join(' '), "go forward ten meters go forward ten meters");
+    EXPECT_NEAR((*words)[0].start, 2.46, 0.15);
+    EXPECT_NEAR((*words)[4].start, second + 0.46, 0.15);
+}
+
 TEST(RecordingSphinxSpeech, WordsToExpectKeepWhatIsSaid)
 {
     // Words the dictionary holds are expected, the others (and a 101st hint) passed over: the
