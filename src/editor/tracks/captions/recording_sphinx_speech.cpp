@@ -1,5 +1,7 @@
 #include "editor/tracks/captions/recording_sphinx_speech.h"
 
+#include "editor/recording_speech_map.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -63,6 +65,28 @@ QString shown(const char* word)
     if (mark > 0 && text.endsWith(')'))
         text.truncate(mark);
     return text;
+}
+
+// The stretches of the samples that may hold speech, as [from, to) sample indices: where the
+// level stands above the floor (see RecordingSpeechMap), widened by 0.3 s and joined when
+// closer than 0.6 s.
+std::vector<std::pair<std::size_t, std::size_t>> regions(const std::vector<float>& samples)
+{
+    constexpr int window = RecordingSpeechMap::window;
+    std::vector<float> levels;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window)
+        levels.push_back(RecordingSpeechMap::level(samples.data() + at, window));
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    const auto margin = std::size_t(0.3 * RecordingSphinxSpeech::modelRate);
+    for (const auto& [a, b] : RecordingSpeechMap::fromLevels(levels, 0).spans) {
+        const std::size_t from = std::size_t(std::max(0.0, a * RecordingSphinxSpeech::modelRate - double(margin)));
+        const std::size_t to = std::min(samples.size(), std::size_t(b * RecordingSphinxSpeech::modelRate) + margin);
+        if (!found.empty() && from < found.back().second + 2 * margin)
+            found.back().second = std::max(found.back().second, to);
+        else if (to > from)
+            found.emplace_back(from, to);
+    }
+    return found;
 }
 
 // A loaded model: the recogniser's settings and its decoder.
@@ -222,41 +246,48 @@ RecordingSphinxSpeech::transcribe(const std::vector<float>& samples, int rate, c
     ps_decoder_t* decoder = model.decoder;
     const auto end = [decoder] { return ps_end_utt(decoder) >= 0; };
     expect(decoder, model.config, known(decoder, hints));
-    if (ps_start_utt(decoder) < 0)
-        return RecordingCaptionStop::of(RecordingCaptionError::failed());
-    std::vector<int16> pcm(slice);
-    for (std::size_t at = 0; at < samples.size(); at += slice) {
-        if (cancel) {
-            end();
-            return RecordingCaptionStop::cancelled();
-        }
-        const std::size_t count = std::min(slice, samples.size() - at);
-        for (std::size_t i = 0; i < count; ++i) {
-            const float value = samples[at + i];
-            pcm[i] = std::isfinite(value) ? int16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)) : int16(0);
-        }
-        if (ps_process_raw(decoder, pcm.data(), count, FALSE, FALSE) < 0) {
-            end();
-            return RecordingCaptionStop::of(RecordingCaptionError::failed());
-        }
-    }
-    if (!end())
-        return RecordingCaptionStop::of(RecordingCaptionError::failed());
-
     std::vector<RecordingCaptionWord> words;
-    if (cancel)
-        return RecordingCaptionStop::cancelled();
-    int32 score = 0;
-    if (!ps_get_hyp(decoder, &score))
-        return words; // nothing heard
-    for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
-        int first = 0;
-        int last = 0;
-        ps_seg_frames(segment, &first, &last);
-        const QString text = shown(ps_seg_word(segment));
-        if (text.isEmpty())
-            continue;
-        words.push_back({text, first / perSecond, (last + 1) / perSecond});
+    std::vector<int16> pcm(slice);
+    for (const auto& [from, to] : regions(samples)) {
+        if (ps_start_utt(decoder) < 0)
+            return RecordingCaptionStop::of(RecordingCaptionError::failed());
+        for (std::size_t at = from; at < to; at += slice) {
+            if (cancel) {
+                end();
+                return RecordingCaptionStop::cancelled();
+            }
+            const std::size_t count = std::min(slice, to - at);
+            for (std::size_t i = 0; i < count; ++i) {
+                const float value = samples[at + i];
+                pcm[i] = std::isfinite(value) ? int16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)) : int16(0);
+            }
+            if (ps_process_raw(decoder, pcm.data(), count, FALSE, FALSE) < 0) {
+                end();
+                return RecordingCaptionStop::of(RecordingCaptionError::failed());
+            }
+        }
+        if (!end())
+            return RecordingCaptionStop::of(RecordingCaptionError::failed());
+        if (cancel)
+            return RecordingCaptionStop::cancelled();
+        // The decoder counts frames on over its utterances: times are taken from the first
+        // segment, the utterance's opening silence ("<s>"), which starts at its first frame.
+        int32 score = 0;
+        if (ps_get_hyp(decoder, &score)) {
+            std::optional<int> origin;
+            for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
+                int first = 0;
+                int last = 0;
+                ps_seg_frames(segment, &first, &last);
+                if (!origin)
+                    origin = first;
+                const QString text = shown(ps_seg_word(segment));
+                if (text.isEmpty())
+                    continue;
+                words.push_back({text, double(from) / RecordingSphinxSpeech::modelRate + (first - *origin) / perSecond,
+                                 double(from) / RecordingSphinxSpeech::modelRate + (last + 1 - *origin) / perSecond});
+            }
+        }
     }
     return words;
 }
