@@ -8598,6 +8598,25 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingCaptioning</name>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Computer sound</source>
+        <translation>Son de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>The video&apos;s sound</source>
+        <translation>Le son de la vidéo</translation>
+    </message>
+    <message>
+        <source>No words were heard in this video.</source>
+        <translation>Aucun mot n’a été entendu dans cette vidéo.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingCaptions</name>
     <message>
         <source>Plain</source>

@@ -28,6 +28,9 @@ TAVELIN_PACKAGES=(
   rsync openssl
   tesseract-ocr  # the command, beside markup_bench's text recognition; never the product's
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's
+  libpocketsphinx-dev pocketsphinx-en-us  # the editor's speech recognition and its US English model
+  pocketsphinx-testdata  # a spoken sample for the recogniser's tests
+  pocketsphinx  # the command-line recogniser, beside editor_bench; never the product's
 )
 
 tavelin_missing_packages() {
