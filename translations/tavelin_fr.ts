@@ -6053,6 +6053,95 @@ Votre rôle</translation>
         <source>Code</source>
         <translation>Code</translation>
     </message>
+    <message>
+        <source>Add one at the playhead</source>
+        <translation>En ajouter un à la tête de lecture</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextTrackView</name>
+    <message>
+        <source>Card</source>
+        <translation>Carton</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Drag here to add a text, or</source>
+        <translation>Faites glisser ici pour ajouter un texte, ou</translation>
+    </message>
+    <message>
+        <source>Drag here to add a text</source>
+        <translation>Faites glisser ici pour ajouter un texte</translation>
+    </message>
+    <message>
+        <source>Drag to change the card&apos;s length</source>
+        <translation>Faites glisser pour changer la durée du carton</translation>
+    </message>
+    <message>
+        <source>Drag to change when the text starts</source>
+        <translation>Faites glisser pour changer le début du texte</translation>
+    </message>
+    <message>
+        <source>Drag to change when the text ends</source>
+        <translation>Faites glisser pour changer la fin du texte</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextTrackHeader</name>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Add a text at the playhead</source>
+        <translation>Ajouter un texte à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Text track</source>
+        <translation>Piste de texte</translation>
+    </message>
+    <message>
+        <source>Text track menu</source>
+        <translation>Menu de la piste de texte</translation>
+    </message>
+    <message>
+        <source>Add a full-screen card at the playhead</source>
+        <translation>Ajouter un carton plein écran à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextMenu</name>
+    <message>
+        <source>Layout</source>
+        <translation>Disposition</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Entrance</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
 </context>
 <context>
     <name>RecordingAudioMix</name>

@@ -7,6 +7,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
@@ -103,6 +104,7 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
     RecordingEditorPanels::addHandles(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
+    RecordingEditorPanels::addTimelineRow(recordingTextTimelineRow());
 }
 
 RecordingEditorController::~RecordingEditorController()
