@@ -7,6 +7,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/tracks/text/ui/recording_text_panel.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
@@ -105,6 +106,10 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addHandles(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::addTimelineRow(recordingTextTimelineRow());
+    RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::text,
+                                        [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
+                                            return new RecordingTextPanel(model, id, parent);
+                                        });
 }
 
 RecordingEditorController::~RecordingEditorController()
