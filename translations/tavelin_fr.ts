@@ -6063,6 +6063,25 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingTextHandles</name>
+    <message>
+        <source>Drag to resize the text</source>
+        <translation>Faites glisser pour redimensionner le texte</translation>
+    </message>
+    <message>
+        <source>Click to change this text</source>
+        <translation>Cliquez pour modifier ce texte</translation>
+    </message>
+    <message>
+        <source>A card&apos;s words stay in the middle of the frame</source>
+        <translation>Les mots d’un carton restent au milieu de l’image</translation>
+    </message>
+    <message>
+        <source>Drag to move the text</source>
+        <translation>Faites glisser pour déplacer le texte</translation>
+    </message>
+</context>
+<context>
     <name>RecordingTextPanel</name>
     <message>
         <source>Text</source>
