@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
@@ -97,11 +98,20 @@ void RecordingTextTrackView::setScale(double pps)
     update();
 }
 
+const RecordingTextTrackView::Pieces& RecordingTextTrackView::pieces() const
+{
+    if (!pieces_) {
+        Pieces made;
+        made.pieces = RecordingTextPiece::pieces(RecordingTextOperations::track(model_).texts, model_.cut());
+        made.lanes = RecordingTextLanes::lanes(made.pieces);
+        pieces_ = std::move(made);
+    }
+    return *pieces_;
+}
+
 std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::placed() const
 {
-    const RecordingTexts texts = RecordingTextOperations::track(model_).texts;
-    const std::vector<RecordingTextPiece> pieces = RecordingTextPiece::pieces(texts, model_.cut());
-    const QHash<QUuid, int> lanes = RecordingTextLanes::lanes(pieces);
+    const auto& [pieces, lanes] = this->pieces();
     const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
     std::vector<Placed> list;
     std::optional<Placed> chosen;
@@ -135,11 +145,12 @@ std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::placed() con
 
 bool RecordingTextTrackView::hinting() const
 {
-    return !drawing_ && RecordingTextPiece::pieces(RecordingTextOperations::track(model_).texts, model_.cut()).empty();
+    return !drawing_ && pieces().pieces.empty();
 }
 
 void RecordingTextTrackView::follow()
 {
+    pieces_.reset();
     hint_->setVisible(hinting());
     update();
 }
@@ -174,10 +185,12 @@ QString RecordingTextTrackView::helpAt(QPointF at) const
     return *hit.edge == Edge::start ? tr("Drag to change when the text starts") : tr("Drag to change when the text ends");
 }
 
-void RecordingTextTrackView::paintEvent(QPaintEvent*)
+void RecordingTextTrackView::paintEvent(QPaintEvent* event)
 {
+    const QRectF dirty = QRectF(event->rect()).adjusted(-2, -2, 2, 2);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(dirty);
     if (hiddenTrack(model_))
         painter.setOpacity(0.45);
     QColor ground = palette().color(QPalette::WindowText);
@@ -200,6 +213,8 @@ void RecordingTextTrackView::paintEvent(QPaintEvent*)
     painter.setFont(font);
     for (const Placed& one : placed()) {
         const QRectF& r = one.rect;
+        if (!r.intersects(dirty))
+            continue;
         const bool card = one.piece.text.isCard();
         painter.save();
         painter.setClipRect(r);

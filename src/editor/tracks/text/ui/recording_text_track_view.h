@@ -88,6 +88,12 @@ private:
         QPointF at;
         Hit hit;
     };
+    // The pieces of the cut and their lanes, worked out again only when the model changes.
+    struct Pieces {
+        std::vector<RecordingTextPiece> pieces;
+        QHash<QUuid, int> lanes;
+    };
+    const Pieces& pieces() const;
     Hit hitAt(QPointF at) const;
     void follow();
     void cancel();
@@ -99,6 +105,7 @@ private:
     std::optional<Trim> trimming_;
     std::optional<Draw> drawing_;
     QWidget* hint_ = nullptr;
+    mutable std::optional<Pieces> pieces_;
 };
 
 // The header beside the row: "Text", a button adding a text at the playhead and the track's
