@@ -447,6 +447,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     words_->setObjectName(QStringLiteral("words"));
     words_->setAccessibleName(tr("Content"));
     words_->setFixedHeight(66);
+    words_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font = words_->font();
     font.setPointSizeF(13);
     words_->setFont(font);
