@@ -57,24 +57,21 @@ RecordingTextTrackView::RecordingTextTrackView(RecordingEditorModel& model, QWid
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    hint_ = new QWidget(this);
-    auto* layout = new QHBoxLayout(hint_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* words = new QLabel(tr("Drag here to add a text, or"), hint_);
-    QFont small = words->font();
+    // The hint's words take no clicks: a drag across them draws as anywhere on the row.
+    hintWords_ = new QLabel(tr("Drag here to add a text, or"), this);
+    QFont small = hintWords_->font();
     small.setPointSizeF(10);
-    words->setFont(small);
-    words->setForegroundRole(QPalette::PlaceholderText);
-    words->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* add = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), hint_);
-    add->setFont(small);
-    add->setObjectName(QStringLiteral("addAtPlayhead"));
-    connect(add, &QPushButton::clicked, this, [this] { RecordingTextOperations::addText(model_); });
-    layout->addWidget(words);
-    layout->addWidget(add);
+    hintWords_->setFont(small);
+    hintWords_->setForegroundRole(QPalette::PlaceholderText);
+    hintWords_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hintWords_->adjustSize();
+    hint_ = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), this);
+    hint_->setFont(small);
+    hint_->setObjectName(QStringLiteral("addAtPlayhead"));
     hint_->adjustSize();
-    hint_->move(int(inset + 8), int((30 - hint_->height()) / 2));
+    connect(hint_, &QPushButton::clicked, this, [this] { RecordingTextOperations::addText(model_); });
+    hintWords_->move(int(inset + 8), (30 - hintWords_->height()) / 2);
+    hint_->move(hintWords_->geometry().right() + 1 + 8, (30 - hint_->height()) / 2);
     for (auto signal : {&RecordingEditorModel::stateChanged, &RecordingEditorModel::selectionChanged})
         connect(&model_, signal, this, &RecordingTextTrackView::follow);
     follow();
@@ -152,6 +149,7 @@ void RecordingTextTrackView::follow()
 {
     pieces_.reset();
     hint_->setVisible(hinting());
+    hintWords_->setVisible(hint_->isVisibleTo(this));
     update();
 }
 
@@ -280,6 +278,7 @@ void RecordingTextTrackView::mouseMoveEvent(QMouseEvent* event)
         drawing_ = Draw{press_->at.x(), at.x()};
     }
     hint_->setVisible(hinting());
+    hintWords_->setVisible(hint_->isVisibleTo(this));
     update();
 }
 
@@ -369,7 +368,14 @@ void RecordingTextTrackView::leaveEvent(QEvent* event)
 RecordingTextTrackHeader::RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
-    auto* row = new QHBoxLayout(this);
+    // 30 points high at the top of the row, however many lanes the row has.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QWidget(this);
+    line->setFixedHeight(30);
+    column->addWidget(line);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const QColor secondary = palette().color(QPalette::PlaceholderText);

@@ -104,7 +104,8 @@ private:
     std::optional<Move> moving_;
     std::optional<Trim> trimming_;
     std::optional<Draw> drawing_;
-    QWidget* hint_ = nullptr;
+    QLabel* hintWords_ = nullptr;
+    QPushButton* hint_ = nullptr;
     mutable std::optional<Pieces> pieces_;
 };
 
