@@ -206,6 +206,8 @@ TEST_F(TextTrackViewTest, TheHintShowsOnAnEmptyRowExceptWhileDrawing)
     ASSERT_TRUE(add);
     EXPECT_TRUE(view_->hinting());
     EXPECT_TRUE(add->isVisible());
+    // A press on the hint's words reaches the row itself, so it can draw from there.
+    EXPECT_EQ(view_->childAt(int(View::inset + 20), 15), nullptr);
     QTest::mousePress(view_.get(), Qt::LeftButton, {}, QPoint(int(x(14)), 15));
     QTest::mouseMove(view_.get(), QPoint(int(x(14)) + 1, 15));
     QTest::mouseMove(view_.get(), QPoint(int(x(14)) + 1, 15));
