@@ -3,6 +3,7 @@
 // plain fill of its area (goal ≥ 0.3).
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
+#include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_timeline_view.h"
 
@@ -16,8 +17,9 @@ namespace {
 
 void BM_TimelineWithTextsBesideFill(benchmark::State& state)
 {
+    // The editor's wiring gives the timeline its rows.
     RecordingEditorPanels::reset();
-    RecordingEditorPanels::addTimelineRow(recordingTextTimelineRow());
+    const RecordingEditorController controller;
     RecordingEditorModel model(QStringLiteral("/nonexistent/Bench.tavelincapture"));
     model.changeLook(false, [](RecordingEditState& edit) {
         edit.clips.clear();

@@ -6368,6 +6368,10 @@ Votre rôle</translation>
         <source>Pictures (%1)</source>
         <translation>Images (%1)</translation>
     </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
 </context>
 <context>
     <name>RecordingEditorModel</name>

@@ -32,6 +32,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -90,6 +91,35 @@ private:
     std::function<bool(QObject*, QEvent*)> handle_;
 };
 
+// The text family's row of the timeline: shown while the text track is present.
+class TextRow final : public RecordingTimelineRow {
+public:
+    TextRow(RecordingEditorModel& model, QWidget* parent)
+        : RecordingTimelineRow(parent), track_(new RecordingTextTrackView(model, this))
+    {
+    }
+    void setScale(double pps) override { track_->setScale(pps); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { track_->setGeometry(rect()); }
+
+private:
+    RecordingTextTrackView* track_;
+};
+
+RecordingEditorPanels::TimelineRow textRow()
+{
+    RecordingEditorPanels::TimelineRow row;
+    row.place = 2;
+    row.shown = &RecordingTextTrackView::shownFor;
+    row.height = &RecordingTextTrackView::heightFor;
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new TextRow(model, parent); };
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Text");
+    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::texts); };
+    return row;
+}
+
 } // namespace
 
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
@@ -105,7 +135,10 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
     RecordingEditorPanels::addHandles(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
-    RecordingEditorPanels::addTimelineRow(recordingTextTimelineRow());
+    // Rows add up: the texts' once.
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == 2; }))
+        RecordingEditorPanels::addTimelineRow(textRow());
     RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::text,
                                         [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
                                             return new RecordingTextPanel(model, id, parent);

@@ -1,7 +1,6 @@
 #include "editor/tracks/text/ui/recording_text_panel.h"
 
 #include "brand/symbols.h"
-#include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/text/recording_text_fonts.h"
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/recording_text_style.h"
@@ -188,7 +187,7 @@ std::optional<RecordingText> RecordingTextPanel::current() const
 
 QString RecordingTextPanel::percent(double value)
 {
-    return RecordingCanvasPanel::percent(value);
+    return QLocale().toString(value * 100, 'f', 0) + QStringLiteral(" %");
 }
 
 QString RecordingTextPanel::seconds(double value)
@@ -198,7 +197,7 @@ QString RecordingTextPanel::seconds(double value)
 
 QString RecordingTextPanel::degrees(double value)
 {
-    return RecordingCanvasPanel::degrees(value);
+    return QString::number(std::lround(value)) + QChar(0x00B0);
 }
 
 bool RecordingTextPanel::hasLineBreak(const QString& words)
@@ -331,7 +330,7 @@ QWidget* RecordingTextPanel::swatches(const QString& name, ReadColour read,
     auto* cells = new QGridLayout(grid);
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(6);
-    const std::vector<RecordingColour>& palette = RecordingCanvasPanel::colourPresets();
+    const std::vector<RecordingColour>& palette = RecordingColour::palette();
     for (int i = 0; i < int(palette.size()); ++i) {
         const RecordingColour colour = palette[i];
         auto* swatch = new RecordingTextChoice(RecordingTextChoice::Face::colour, grid);

@@ -53,7 +53,7 @@ QPainterPath rounded(const QRectF& rect, double radius)
 } // namespace
 
 RecordingTextTrackView::RecordingTextTrackView(RecordingEditorModel& model, QWidget* parent)
-    : RecordingTimelineRow(parent), model_(model)
+    : QWidget(parent), model_(model)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -75,6 +75,11 @@ RecordingTextTrackView::RecordingTextTrackView(RecordingEditorModel& model, QWid
     for (auto signal : {&RecordingEditorModel::stateChanged, &RecordingEditorModel::selectionChanged})
         connect(&model_, signal, this, &RecordingTextTrackView::follow);
     follow();
+}
+
+bool RecordingTextTrackView::shownFor(const RecordingEditorModel& model)
+{
+    return model.effects().texts.present();
 }
 
 int RecordingTextTrackView::heightFor(const RecordingEditorModel& model)
@@ -250,7 +255,7 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
 void RecordingTextTrackView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        RecordingTimelineRow::mousePressEvent(event);
+        QWidget::mousePressEvent(event);
         return;
     }
     press_ = Press{event->position(), hitAt(event->position())};
@@ -319,7 +324,7 @@ void RecordingTextTrackView::keyPressEvent(QKeyEvent* event)
         cancel();
         return;
     }
-    RecordingTimelineRow::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 void RecordingTextTrackView::cancel()
@@ -353,14 +358,14 @@ bool RecordingTextTrackView::event(QEvent* event)
             QToolTip::showText(help->globalPos(), text, this);
         return true;
     }
-    return RecordingTimelineRow::event(event);
+    return QWidget::event(event);
 }
 
 void RecordingTextTrackView::leaveEvent(QEvent* event)
 {
     if (!press_)
         setCursor(Qt::ArrowCursor);
-    RecordingTimelineRow::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 // ---- The header ----
@@ -439,17 +444,4 @@ void RecordingTextTrackHeader::follow()
     }
     if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
         hide->setChecked(hidden);
-}
-
-RecordingEditorPanels::TimelineRow recordingTextTimelineRow()
-{
-    RecordingEditorPanels::TimelineRow row;
-    row.place = 2;
-    row.shown = [](const RecordingEditorModel& model) { return model.effects().texts.present(); };
-    row.height = [](const RecordingEditorModel& model) { return RecordingTextTrackView::heightFor(model); };
-    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextTrackHeader(model, parent); };
-    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextTrackView(model, parent); };
-    row.entry = QCoreApplication::translate("RecordingTextTrackView", "Text");
-    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::texts); };
-    return row;
 }

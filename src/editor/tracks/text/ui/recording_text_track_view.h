@@ -2,7 +2,6 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/text/recording_text_edits.h"
-#include "editor/ui/recording_editor_panels.h"
 
 #include <QRectF>
 #include <QUuid>
@@ -20,7 +19,7 @@ class QToolButton;
 // empty row, clears the selection); a drag moves it in time, a drag on one of its ends trims
 // it, and a drag across the empty row draws a new text. While a drag lasts only the drawing
 // changes; its release is one edit. A secondary click opens the piece's menu.
-class RecordingTextTrackView final : public RecordingTimelineRow {
+class RecordingTextTrackView final : public QWidget {
     Q_OBJECT
 
 public:
@@ -53,10 +52,13 @@ public:
 
     explicit RecordingTextTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
+    // Whether the timeline shows the row: while the text track is present.
+    static bool shownFor(const RecordingEditorModel& model);
     // The row's height for the model: 26 points a lane, at least one, and 4 more.
     static int heightFor(const RecordingEditorModel& model);
 
-    void setScale(double pps) override;
+    // Output time t lies at x = inset + t × pps.
+    void setScale(double pps);
     double pps() const { return pps_; }
 
     // In drawing order, back to front: the selected piece last.
@@ -127,6 +129,3 @@ private:
     QToolButton* add_ = nullptr;
     QToolButton* menu_ = nullptr;
 };
-
-// The text row's place in the timeline: shown while the text track is, its header and view.
-RecordingEditorPanels::TimelineRow recordingTextTimelineRow();

@@ -257,11 +257,11 @@ TEST_F(TextTrackViewTest, TheHeaderAddsHidesAndDeletesTheTrack)
     const std::size_t before = steps();
     items[4]->trigger();
     EXPECT_TRUE(texts().empty());
-    EXPECT_FALSE(recordingTextTimelineRow().shown(*model_));
+    EXPECT_FALSE(View::shownFor(*model_));
     EXPECT_EQ(steps(), before + 1);
     model_->undo();
     EXPECT_EQ(texts().size(), 3u);
-    EXPECT_TRUE(recordingTextTimelineRow().shown(*model_));
+    EXPECT_TRUE(View::shownFor(*model_));
 }
 
 TEST_F(TextTrackViewTest, ThePiecesMenuChangesLayoutStyleAnimationsAndDeletes)
