@@ -3,11 +3,10 @@
 #include "brand/brand.h"
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
 
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -275,14 +274,7 @@ void RecordingTextHandles::hideEvent(QHideEvent* event)
 
 bool RecordingTextHandles::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = helpAt(help->pos());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+    if (recordingTextHelp(this, event, [this](QPointF at) { return helpAt(at); }))
         return true;
-    }
     return QWidget::event(event);
 }

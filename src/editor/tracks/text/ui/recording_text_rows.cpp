@@ -5,7 +5,9 @@
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_picture.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <map>
 
@@ -28,6 +30,19 @@ std::optional<QImage> image(RecordingTextStyle style)
 }
 
 } // namespace RecordingTextThumbnails
+
+bool recordingTextHelp(QWidget* widget, QEvent* event, const std::function<QString(QPointF)>& helpAt)
+{
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = helpAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, widget);
+    return true;
+}
 
 RecordingTextChoice::RecordingTextChoice(Face face, QWidget* parent) : QToolButton(parent), face_(face)
 {

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
+
+class QEvent;
 
 // The pictures of the style presets shown by the text inspector: the preset's name drawn in its
 // look at size 44 in a 1,080 pixel square frame, at half its pixels. Drawn once a process for
@@ -15,6 +18,10 @@
 namespace RecordingTextThumbnails {
 std::optional<QImage> image(RecordingTextStyle style);
 } // namespace RecordingTextThumbnails
+
+// Shows or hides the tooltip that `helpAt` gives for the point of a tooltip event; false for
+// any other event.
+bool recordingTextHelp(QWidget* widget, QEvent* event, const std::function<QString(QPointF)>& helpAt);
 
 // The clickable faces of the text inspector, each its own painting over its whole rectangle,
 // checked when it is the current choice: a colour swatch (a circle), a gradient swatch, a tile

@@ -3,12 +3,12 @@
 #include "brand/brand.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
 #include "editor/tracks/text/ui/recording_text_menu.h"
 
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -349,15 +348,8 @@ void RecordingTextTrackView::contextMenuEvent(QContextMenuEvent* event)
 
 bool RecordingTextTrackView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = helpAt(help->pos());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+    if (recordingTextHelp(this, event, [this](QPointF at) { return helpAt(at); }))
         return true;
-    }
     return QWidget::event(event);
 }
 

@@ -1,0 +1,117 @@
+// The editor of the texts' X11 round, on the test's display: "editor FOLDER PACKAGE" opens
+// PACKAGE in an editor window over a simulated desktop in FOLDER and tells, every 200 ms once it
+// shows, the texts (how many, the undo steps, which is selected, the first one's anchor, entrance
+// and words), where the text row's time 0 lies with its scale, where the row's plus and menu
+// buttons, the inspector's first style, the selected text's frame on the preview and the undo
+// button are, and the items of an open menu.
+#include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/tracks/text/ui/recording_text_track_view.h"
+#include "editor/ui/recording_editor_controller.h"
+#include "editor/ui/recording_editor_window.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+void tell(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString point(QPointF at)
+{
+    return QStringLiteral("%1 %2").arg(qRound(at.x())).arg(qRound(at.y()));
+}
+
+QString centreOf(const QWidget* widget)
+{
+    return point(widget->mapToGlobal(QPointF(widget->rect().center())));
+}
+
+QString word(QString text)
+{
+    return text.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('\n'), QLatin1Char('|'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    if (argc < 4 || QByteArray(argv[1]) != "editor")
+        return 2;
+    platform::SimDesktop desktop(QString::fromLocal8Bit(argv[2]), platform::SimDesktop::Time::real);
+    platform::Platform shell(desktop.services(platform::Bundle::main()));
+    platform::ScopedPlatform installed(shell);
+
+    const QString package = QString::fromLocal8Bit(argv[3]);
+    RecordingEditorController controller;
+    controller.open(QUrl::fromLocalFile(package), false);
+    RecordingEditorWindow* window = controller.window(package);
+    if (!window)
+        return 3;
+    window->setGeometry(20, 20, 1200, 900);
+    window->show();
+
+    QTimer timer;
+    timer.setInterval(200);
+    QObject::connect(&timer, &QTimer::timeout, window, [window] {
+        if (!window->windowHandle() || !window->windowHandle()->isExposed() || !window->model().isLoaded())
+            return;
+        RecordingEditorModel& model = window->model();
+        const RecordingTexts texts = RecordingTextOperations::track(model).texts;
+        const std::optional<QUuid> selected = model.selected(RecordingEditorModel::Selection::text);
+        int chosen = -1;
+        for (int i = 0; i < int(texts.size()); ++i)
+            if (texts[i].id == selected)
+                chosen = i;
+        const RecordingText first = texts.empty() ? RecordingText() : texts.front();
+        tell(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7")
+                 .arg(texts.size())
+                 .arg(model.history().undoStack.size())
+                 .arg(chosen)
+                 .arg(first.x)
+                 .arg(first.y)
+                 .arg(RecordingTextAnimation::kinds().size() > 0 ? int(first.entrance.kind) : 0)
+                 .arg(word(first.content.isEmpty() ? QStringLiteral("-") : first.content)));
+        if (auto* row = window->findChild<RecordingTextTrackView*>(); row && row->isVisible())
+            tell(QStringLiteral("row ") + point(row->mapToGlobal(QPointF(RecordingTextTrackView::inset, 15))) +
+                 QStringLiteral(" %1").arg(row->pps()));
+        if (auto* header = window->findChild<RecordingTextTrackHeader*>(); header && header->isVisible()) {
+            tell(QStringLiteral("plus ") + centreOf(header->addButton()));
+            tell(QStringLiteral("menu ") + centreOf(header->menuButton()));
+        }
+        if (auto* style = window->findChild<QAbstractButton*>(QStringLiteral("style-0")); style && style->isVisible())
+            tell(QStringLiteral("style-0 ") + centreOf(style));
+        if (auto* handles = window->findChild<RecordingTextHandles*>())
+            for (const auto& [placement, box] : handles->shown())
+                if (placement.text.id == selected)
+                    tell(QStringLiteral("box ") + point(handles->mapToGlobal(box.center())));
+        if (QAbstractButton* undo = window->topButton(RecordingEditorWindow::TopButton::undo))
+            tell(QStringLiteral("undo ") + centreOf(undo));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(top);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    tell(QStringLiteral("item:") + word(action->text()) + QLatin1Char(' ') +
+                         point(menu->mapToGlobal(QPointF(menu->actionGeometry(action).center()))));
+        }
+    });
+    timer.start();
+    return application.exec();
+}
