@@ -4,7 +4,6 @@
 // and words), where the text row's time 0 lies with its scale, where the row's plus and menu
 // buttons, the inspector's first style, the selected text's frame on the preview and the undo
 // button are, and the items of an open menu.
-#include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "editor/ui/recording_editor_controller.h"
@@ -14,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTimer>
@@ -72,21 +73,23 @@ int main(int argc, char** argv)
         if (!window->windowHandle() || !window->windowHandle()->isExposed() || !window->model().isLoaded())
             return;
         RecordingEditorModel& model = window->model();
-        const RecordingTexts texts = RecordingTextOperations::track(model).texts;
+        // The stored list, as the project keeps it.
+        const QJsonArray texts = model.effects().texts.items;
         const std::optional<QUuid> selected = model.selected(RecordingEditorModel::Selection::text);
         int chosen = -1;
-        for (int i = 0; i < int(texts.size()); ++i)
-            if (texts[i].id == selected)
+        for (int i = 0; i < texts.size(); ++i)
+            if (QUuid::fromString(texts[i].toObject().value("id").toString()) == selected)
                 chosen = i;
-        const RecordingText first = texts.empty() ? RecordingText() : texts.front();
+        const QJsonObject first = texts.isEmpty() ? QJsonObject() : texts[0].toObject();
+        const QString words = first.value("content").toString();
         tell(QStringLiteral("state %1 %2 %3 %4 %5 %6 %7")
                  .arg(texts.size())
                  .arg(model.history().undoStack.size())
                  .arg(chosen)
-                 .arg(first.x)
-                 .arg(first.y)
-                 .arg(RecordingTextAnimation::kinds().size() > 0 ? int(first.entrance.kind) : 0)
-                 .arg(word(first.content.isEmpty() ? QStringLiteral("-") : first.content)));
+                 .arg(first.value("x").toDouble())
+                 .arg(first.value("y").toDouble())
+                 .arg(first.value("entrance").toObject().value("kind").toString(QStringLiteral("-")))
+                 .arg(word(words.isEmpty() ? QStringLiteral("-") : words)));
         if (auto* row = window->findChild<RecordingTextTrackView*>(); row && row->isVisible())
             tell(QStringLiteral("row ") + point(row->mapToGlobal(QPointF(RecordingTextTrackView::inset, 15))) +
                  QStringLiteral(" %1").arg(row->pps()));

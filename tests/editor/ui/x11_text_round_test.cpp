@@ -5,7 +5,6 @@
 // after each, and the first frame of the saved project exported and looked at.
 #include "editor/editor_packages.h"
 #include "editor/export/x11_editor_test.h"
-#include "editor/tracks/text/recording_text.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -93,7 +92,7 @@ TEST_F(X11TextRound, TextsAddedTypedStyledMovedAndExported)
     ASSERT_TRUE(none);
     picture("x11-text-menu");
     click(EditorPeer::at(*none));
-    state = peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(5) == "0"; });
+    state = peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(5) == "none"; });
     ASSERT_TRUE(state) << peer.told(QStringLiteral("state"))->join(' ').toStdString();
 
     // Its start edge trimmed back past the start of the video: it starts with the video.
@@ -137,14 +136,8 @@ TEST_F(X11TextRound, TextsAddedTypedStyledMovedAndExported)
     picture("x11-text-trimmed-and-moved");
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            return RecordingTextTrack::read(
-                       [&] {
-                           RecordingTrack track;
-                           const QJsonObject stored = editor_testing::readProject(package).edits.value("texts").toObject();
-                           track.items = stored.value("texts").toArray();
-                           return track;
-                       }())
-                       .texts.size() == 3;
+            const QJsonObject saved = editor_testing::readProject(package).edits.value("texts").toObject();
+            return saved.value("texts").toArray().size() == 3;
         },
         30s));
     std::unique_ptr<RecordingEditorModel> model = editor_testing::loadedModel(package);
