@@ -45,10 +45,10 @@ public:
         process_.waitForFinished();
     }
     // The words of the newest line of `kind` told once `holds` accepts it; none when none does
-    // in time or the program ended.
-    std::optional<QStringList> told(const QString& kind, const std::function<bool(const QStringList&)>& holds = {})
+    // within `wait` or the program ended.
+    std::optional<QStringList> told(const QString& kind, const std::function<bool(const QStringList&)>& holds = {},
+                                    std::chrono::milliseconds wait = std::chrono::seconds(60))
     {
-        using namespace std::chrono_literals;
         std::optional<QStringList> found;
         testing_support::waitUntil(
             [&] {
@@ -64,7 +64,7 @@ public:
                     found = it->second;
                 return found || process_.state() == QProcess::NotRunning;
             },
-            60s);
+            wait);
         return found;
     }
     // How many lines of `kind` came so far.

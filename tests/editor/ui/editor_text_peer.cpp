@@ -6,6 +6,7 @@
 // button are, and the items of an open menu.
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
+#include "editor_peer.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
 #include "platform/platform.h"
@@ -25,21 +26,9 @@
 
 namespace {
 
-void tell(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-QString point(QPointF at)
-{
-    return QStringLiteral("%1 %2").arg(qRound(at.x())).arg(qRound(at.y()));
-}
-
-QString centreOf(const QWidget* widget)
-{
-    return point(widget->mapToGlobal(QPointF(widget->rect().center())));
-}
+using editor_peer::centreOf;
+using editor_peer::point;
+using editor_peer::tell;
 
 QString word(QString text)
 {
@@ -50,28 +39,8 @@ QString word(QString text)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    if (argc < 4 || QByteArray(argv[1]) != "editor")
-        return 2;
-    platform::SimDesktop desktop(QString::fromLocal8Bit(argv[2]), platform::SimDesktop::Time::real);
-    platform::Platform shell(desktop.services(platform::Bundle::main()));
-    platform::ScopedPlatform installed(shell);
-
-    const QString package = QString::fromLocal8Bit(argv[3]);
-    RecordingEditorController controller;
-    controller.open(QUrl::fromLocalFile(package), false);
-    RecordingEditorWindow* window = controller.window(package);
-    if (!window)
-        return 3;
-    window->setGeometry(20, 20, 1200, 900);
-    window->show();
-
-    QTimer timer;
-    timer.setInterval(200);
-    QObject::connect(&timer, &QTimer::timeout, window, [window] {
-        if (!window->windowHandle() || !window->windowHandle()->isExposed() || !window->model().isLoaded())
-            return;
+    return editor_peer::run(argc, argv, [](RecordingEditorWindow& shown) {
+        RecordingEditorWindow* window = &shown;
         RecordingEditorModel& model = window->model();
         // The stored list, as the project keeps it.
         const QJsonArray texts = model.effects().texts.items;
@@ -115,6 +84,4 @@ int main(int argc, char** argv)
                          point(menu->mapToGlobal(QPointF(menu->actionGeometry(action).center()))));
         }
     });
-    timer.start();
-    return application.exec();
 }

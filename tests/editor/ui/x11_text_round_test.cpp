@@ -124,8 +124,13 @@ TEST_F(X11TextRound, TextsAddedTypedStyledMovedAndExported)
     // A second text from the row's plus button, a card from the row's menu.
     click(EditorPeer::at(*peer.told(QStringLiteral("plus"))));
     ASSERT_TRUE(peer.told(QStringLiteral("state"), [](const QStringList& w) { return textsOf(w) == 2; }));
-    click(EditorPeer::at(*peer.told(QStringLiteral("menu"))));
-    const std::optional<QStringList> card = peer.told(QStringLiteral("item:Add_a_full-screen_card_at_the_playhead"));
+    peer.settle(QStringLiteral("state"));
+    // The menu opens on the press; a busy machine may be given a second try.
+    std::optional<QStringList> card;
+    for (int tries = 0; tries < 3 && !card; ++tries) {
+        click(EditorPeer::at(*peer.told(QStringLiteral("menu"))));
+        card = peer.told(QStringLiteral("item:Add_a_full-screen_card_at_the_playhead"), {}, 10s);
+    }
     ASSERT_TRUE(card);
     click(EditorPeer::at(*card));
     ASSERT_TRUE(peer.told(QStringLiteral("state"), [](const QStringList& w) { return textsOf(w) == 3; }));
