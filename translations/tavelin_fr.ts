@@ -6065,6 +6065,14 @@ Votre rôle</translation>
         <source>Code</source>
         <translation>Code</translation>
     </message>
+    <message>
+        <source>Add one at the playhead</source>
+        <translation>En ajouter un à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Graisse</translation>
+    </message>
 </context>
 <context>
     <name>RecordingAudioMix</name>
@@ -6128,6 +6136,10 @@ Votre rôle</translation>
     <message>
         <source>Audio track</source>
         <translation>Piste audio</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
     </message>
 </context>
 <context>
@@ -9130,6 +9142,257 @@ Votre rôle</translation>
     <message>
         <source>Delete track</source>
         <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextHandles</name>
+    <message>
+        <source>Drag to resize the text</source>
+        <translation>Faites glisser pour redimensionner le texte</translation>
+    </message>
+    <message>
+        <source>Click to change this text</source>
+        <translation>Cliquez pour modifier ce texte</translation>
+    </message>
+    <message>
+        <source>A card&apos;s words stay in the middle of the frame</source>
+        <translation>Les mots d’un carton restent au milieu de l’image</translation>
+    </message>
+    <message>
+        <source>Drag to move the text</source>
+        <translation>Faites glisser pour déplacer le texte</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextPanel</name>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Back to the tabs</source>
+        <translation>Revenir aux onglets</translation>
+    </message>
+    <message>
+        <source>Delete this text</source>
+        <translation>Supprimer ce texte</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Contenu</translation>
+    </message>
+    <message>
+        <source>Return starts a new line. In a lower third, the first line is the name, the next one the role.</source>
+        <translation>Entrée commence une nouvelle ligne. Dans un bandeau, la première ligne est le nom, la suivante la fonction.</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Disposition</translation>
+    </message>
+    <message>
+        <source>The video stops on this moment while the card shows, then goes on.</source>
+        <translation>La vidéo s’arrête sur cet instant tant que le carton s’affiche, puis reprend.</translation>
+    </message>
+    <message>
+        <source>Card background</source>
+        <translation>Fond du carton</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>%1 (not on this computer)</source>
+        <translation>%1 (absente de cet ordinateur)</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Line height</source>
+        <translation>Interligne</translation>
+    </message>
+    <message>
+        <source>Letter spacing</source>
+        <translation>Espacement des lettres</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>Alignement</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>De</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>À</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Lines after the first</source>
+        <translation>Lignes après la première</translation>
+    </message>
+    <message>
+        <source>Same colour as the first line</source>
+        <translation>Même couleur que la première ligne</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Fond</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flèche</translation>
+    </message>
+    <message>
+        <source>Effects</source>
+        <translation>Effets</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Outline colour</source>
+        <translation>Couleur du contour</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Glow</source>
+        <translation>Halo</translation>
+    </message>
+    <message>
+        <source>Glow colour</source>
+        <translation>Couleur du halo</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Entrance</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Sortie</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextTrackView</name>
+    <message>
+        <source>Card</source>
+        <translation>Carton</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Drag here to add a text, or</source>
+        <translation>Faites glisser ici pour ajouter un texte, ou</translation>
+    </message>
+    <message>
+        <source>Drag here to add a text</source>
+        <translation>Faites glisser ici pour ajouter un texte</translation>
+    </message>
+    <message>
+        <source>Drag to change the card&apos;s length</source>
+        <translation>Faites glisser pour changer la durée du carton</translation>
+    </message>
+    <message>
+        <source>Drag to change when the text starts</source>
+        <translation>Faites glisser pour changer le début du texte</translation>
+    </message>
+    <message>
+        <source>Drag to change when the text ends</source>
+        <translation>Faites glisser pour changer la fin du texte</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextTrackHeader</name>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Add a text at the playhead</source>
+        <translation>Ajouter un texte à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Text track</source>
+        <translation>Piste de texte</translation>
+    </message>
+    <message>
+        <source>Text track menu</source>
+        <translation>Menu de la piste de texte</translation>
+    </message>
+    <message>
+        <source>Add a full-screen card at the playhead</source>
+        <translation>Ajouter un carton plein écran à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTextMenu</name>
+    <message>
+        <source>Layout</source>
+        <translation>Disposition</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Entrance</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
     </message>
 </context>
 </TS>

@@ -165,6 +165,17 @@ QColor RecordingColour::toColor() const
     return QColor::fromRgbF(part(red), part(green), part(blue), part(alpha));
 }
 
+const std::vector<RecordingColour>& RecordingColour::palette()
+{
+    static const std::vector<RecordingColour> colours{
+        {1, 1, 1, 1},          {0.95, 0.95, 0.97, 1}, {0.7, 0.71, 0.75, 1}, {0.35, 0.36, 0.4, 1},
+        {0.11, 0.11, 0.14, 1}, {0, 0, 0, 1},          {0.45, 0.3, 0.98, 1}, {0.93, 0.3, 0.75, 1},
+        {0.2, 0.45, 0.95, 1},  {0.3, 0.8, 0.95, 1},   {0.2, 0.7, 0.45, 1},  {0.62, 0.85, 0.35, 1},
+        {1, 0.84, 0.3, 1},     {1, 0.55, 0.25, 1},    {0.92, 0.25, 0.3, 1}, {0.55, 0.36, 0.25, 1},
+    };
+    return colours;
+}
+
 std::optional<RecordingColour> RecordingColour::fromJson(const QJsonValue& value)
 {
     if (value.isArray()) {

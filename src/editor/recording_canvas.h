@@ -27,6 +27,8 @@ struct RecordingColour {
     // A Qt colour's sRGB components; opaque black for one that has none.
     static RecordingColour fromColor(const QColor& colour);
     QColor toColor() const;
+    // The sixteen colours the inspectors' swatches offer, in their order.
+    static const std::vector<RecordingColour>& palette();
 
     // {"red", "green", "blue", "alpha"}; "alpha" may be missing (1). An array [r, g, b(, a)]
     // of older canvases reads too. None when a component is missing or not a number.

@@ -11,6 +11,8 @@
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/tracks/text/ui/recording_text_panel.h"
+#include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
@@ -34,6 +36,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -136,6 +139,35 @@ private:
     std::function<bool(QObject*, QEvent*)> handle_;
 };
 
+// The text family's row of the timeline: shown while the text track is present.
+class TextRow final : public RecordingTimelineRow {
+public:
+    TextRow(RecordingEditorModel& model, QWidget* parent)
+        : RecordingTimelineRow(parent), track_(new RecordingTextTrackView(model, this))
+    {
+    }
+    void setScale(double pps) override { track_->setScale(pps); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { track_->setGeometry(rect()); }
+
+private:
+    RecordingTextTrackView* track_;
+};
+
+RecordingEditorPanels::TimelineRow textRow()
+{
+    RecordingEditorPanels::TimelineRow row;
+    row.place = 2;
+    row.shown = &RecordingTextTrackView::shownFor;
+    row.height = &RecordingTextTrackView::heightFor;
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new TextRow(model, parent); };
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Text");
+    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::texts); };
+    return row;
+}
+
 } // namespace
 
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
@@ -164,6 +196,14 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
+    // Rows add up: the texts' once.
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == 2; }))
+        RecordingEditorPanels::addTimelineRow(textRow());
+    RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::text,
+                                        [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
+                                            return new RecordingTextPanel(model, id, parent);
+                                        });
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -5,6 +5,7 @@
 // the crop sheet's picture, its bottom-right handle and "Done" are while it is open, and the
 // canvas's crop, padding, radius, undo steps and frame.
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
+#include "editor_peer.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
 #include "platform/platform.h"
@@ -23,21 +24,9 @@
 
 namespace {
 
-void tell(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-QString point(QPointF at)
-{
-    return QStringLiteral("%1 %2").arg(qRound(at.x())).arg(qRound(at.y()));
-}
-
-QString centreOf(const QWidget* widget)
-{
-    return point(widget->mapToGlobal(QPointF(widget->rect().center())));
-}
+using editor_peer::centreOf;
+using editor_peer::point;
+using editor_peer::tell;
 
 // The slider's handle, then the two ends of its groove, on the screen.
 QString sliderPlace(QSlider* slider)
@@ -75,28 +64,8 @@ void scrolledTo(QWidget* widget)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    if (argc < 4 || QByteArray(argv[1]) != "editor")
-        return 2;
-    platform::SimDesktop desktop(QString::fromLocal8Bit(argv[2]), platform::SimDesktop::Time::real);
-    platform::Platform shell(desktop.services(platform::Bundle::main()));
-    platform::ScopedPlatform installed(shell);
-
-    const QString package = QString::fromLocal8Bit(argv[3]);
-    RecordingEditorController controller;
-    controller.open(QUrl::fromLocalFile(package), false);
-    RecordingEditorWindow* window = controller.window(package);
-    if (!window)
-        return 3;
-    window->setGeometry(20, 20, 1200, 900);
-    window->show();
-
-    QTimer timer;
-    timer.setInterval(200);
-    QObject::connect(&timer, &QTimer::timeout, window, [window] {
-        if (!window->windowHandle() || !window->windowHandle()->isExposed() || !window->model().isLoaded())
-            return;
+    return editor_peer::run(argc, argv, [](RecordingEditorWindow& shown) {
+        RecordingEditorWindow* window = &shown;
         RecordingEditorModel& model = window->model();
         const RecordingCanvas& canvas = model.canvas();
         const QString crop = canvas.crop ? QStringLiteral("%1,%2,%3,%4")
@@ -143,6 +112,4 @@ int main(int argc, char** argv)
                      (sheet->picture().isNull() ? QStringLiteral(" waiting") : QStringLiteral(" pictured")));
         }
     });
-    timer.start();
-    return application.exec();
 }

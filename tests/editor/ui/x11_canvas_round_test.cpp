@@ -28,103 +28,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The editor program of the round, and the newest line it told of each kind.
-class EditorPeer final {
-public:
-    EditorPeer(const testing_support::X11Session& session, const QString& folder, const QString& package)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session.display()));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(EDITOR_CANVAS_PEER_PATH), {QStringLiteral("editor"), folder, package});
-        process_.waitForStarted();
-    }
-    ~EditorPeer()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    // The numbers of the newest line of `kind` told once `holds` accepts it; none when none does
-    // in time or the program ended.
-    std::optional<QStringList> told(const QString& kind, const std::function<bool(const QStringList&)>& holds = {})
-    {
-        std::optional<QStringList> found;
-        testing_support::waitUntil(
-            [&] {
-                process_.waitForReadyRead(20);
-                while (process_.canReadLine()) {
-                    QStringList words = QString::fromUtf8(process_.readLine()).trimmed().split(QLatin1Char(' '));
-                    const QString head = words.takeFirst();
-                    newest_[head] = words;
-                    ++counts_[head];
-                }
-                const auto it = newest_.find(kind);
-                if (it != newest_.end() && (!holds || holds(it->second)))
-                    found = it->second;
-                return found || process_.state() == QProcess::NotRunning;
-            },
-            60s);
-        return found;
-    }
-    // How many lines of `kind` came so far.
-    int count(const QString& kind) const
-    {
-        const auto it = counts_.find(kind);
-        return it == counts_.end() ? 0 : it->second;
-    }
-    QPoint at(const QStringList& words, int n) const { return {words[2 * n].toInt(), words[2 * n + 1].toInt()}; }
-
-private:
-    QProcess process_;
-    std::map<QString, QStringList> newest_;
-    std::map<QString, int> counts_;
-};
+using editor_testing::EditorPeer;
 
 class X11CanvasRound : public editor_testing::X11EditorTest<1280, 1024> {
 protected:
-    void fake(uint8_t type, uint8_t detail, QPoint at = {})
-    {
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen_->root, int16_t(at.x()), int16_t(at.y()),
-                            XCB_NONE);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
-    void click(QPoint at)
-    {
-        fake(XCB_MOTION_NOTIFY, 0, at);
-        fake(XCB_BUTTON_PRESS, 1);
-        fake(XCB_BUTTON_RELEASE, 1);
-    }
-    // Pressed at `from`, moved there in ten steps, each one seen by the program's next report,
-    // and let go.
-    void drag(EditorPeer& peer, QPoint from, QPoint to)
-    {
-        fake(XCB_MOTION_NOTIFY, 0, from);
-        fake(XCB_BUTTON_PRESS, 1);
-        for (int i = 1; i <= 10; ++i) {
-            fake(XCB_MOTION_NOTIFY, 0, from + (to - from) * i / 10);
-            // A report of the program's made after the move: its events were handled.
-            const int before = peer.count(QStringLiteral("state"));
-            peer.told(QStringLiteral("state"),
-                      [&](const QStringList&) { return peer.count(QStringLiteral("state")) >= before + 2; });
-        }
-        fake(XCB_BUTTON_RELEASE, 1);
-    }
-    // The screen as it is now, kept to be looked at.
-    void picture(const char* name)
-    {
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        QProcess import;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
-        import.setProcessEnvironment(environment);
-        import.start(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QStringLiteral("root"),
-                      QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png")});
-        import.waitForFinished(30000);
-    }
-
     // The first picture of the saved project exported as a GIF, kept to be looked at as `name`;
     // the project's model in `model`.
     QImage exported(const QString& package, const char* name, std::unique_ptr<RecordingEditorModel>& model)
@@ -161,7 +68,7 @@ TEST_F(X11CanvasRound, ACropPaddingAndCornersDraggedAndUndoneShowInTheExport)
         editor_testing::makePackage(folder_.path(), "Round", 3, QJsonObject{{"canvas", canvas}});
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    EditorPeer peer(*session(), desk, package);
+    EditorPeer peer(*session(), QStringLiteral(EDITOR_CANVAS_PEER_PATH), desk, package);
 
     // The crop sheet's bottom-right handle pulled to the middle of the picture.
     const std::optional<QStringList> crop = peer.told(QStringLiteral("crop"));

@@ -1,7 +1,9 @@
 #include "editor/tracks/text/ui/recording_text_handles.h"
 
+#include "brand/brand.h"
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,20 +13,29 @@
 
 namespace {
 
-constexpr double grip = 5; // half the side of a corner square, pixels
+using Corner = RecordingTextHandles::Corner;
+constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
+constexpr double handleHit = 8; // half the side of a corner's hit area
+constexpr double handleSide = 8;
 
-QPointF cornerOf(const QRectF& rect, int corner)
+Corner opposite(Corner corner)
 {
     switch (corner) {
-    case 0:
-        return rect.topLeft();
-    case 1:
-        return rect.topRight();
-    case 2:
-        return rect.bottomRight();
-    default:
-        return rect.bottomLeft();
+    case Corner::topLeft:
+        return Corner::bottomRight;
+    case Corner::topRight:
+        return Corner::bottomLeft;
+    case Corner::bottomLeft:
+        return Corner::topRight;
+    case Corner::bottomRight:
+        break;
     }
+    return Corner::topLeft;
+}
+
+double dot(QPointF a, QPointF b)
+{
+    return a.x() * b.x() + a.y() * b.y();
 }
 
 } // namespace
@@ -33,11 +44,26 @@ RecordingTextHandles::RecordingTextHandles(RecordingEditorModel& model, QWidget*
     : QWidget(parent), model_(model)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setMouseTracking(false);
+    setMouseTracking(true);
     for (auto signal : {&RecordingEditorModel::stateChanged, &RecordingEditorModel::selectionChanged,
-                        &RecordingEditorModel::playheadChanged})
+                        &RecordingEditorModel::playheadChanged, &RecordingEditorModel::playingChanged})
         connect(&model_, signal, this, qOverload<>(&QWidget::update));
     connect(&model_.clock(), &RecordingEditorClock::timeChanged, this, qOverload<>(&QWidget::update));
+}
+
+QPointF RecordingTextHandles::cornerOf(const QRectF& rect, Corner corner)
+{
+    switch (corner) {
+    case Corner::topLeft:
+        return rect.topLeft();
+    case Corner::topRight:
+        return rect.topRight();
+    case Corner::bottomLeft:
+        return rect.bottomLeft();
+    case Corner::bottomRight:
+        break;
+    }
+    return rect.bottomRight();
 }
 
 QRectF RecordingTextHandles::frameRect() const
@@ -58,133 +84,197 @@ double RecordingTextHandles::scale() const
 std::vector<std::pair<RecordingTextPlacement, QRectF>> RecordingTextHandles::shown() const
 {
     std::vector<std::pair<RecordingTextPlacement, QRectF>> list;
+    if (model_.playing() || !model_.project())
+        return list;
     const QRectF frame = frameRect();
     const double s = scale();
-    for (const RecordingTextPlacement& placement : RecordingTextOperations::textBoxes(model_, model_.playhead())) {
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
+    for (const RecordingTextPlacement& placement : RecordingTextOperations::textBoxes(model_, model_.clock().time())) {
+        // Blank words take no clicks, unless chosen elsewhere.
+        if (placement.text.id != selected && placement.text.firstLine().isEmpty())
+            continue;
         const QRectF& b = placement.box;
-        list.push_back({placement, QRectF(frame.left() + b.left() * s, frame.top() + b.top() * s, b.width() * s,
-                                          b.height() * s)});
+        list.push_back({placement, QRectF(frame.left() + b.left() * s, frame.top() + b.top() * s,
+                                          std::max(b.width() * s, 6.0), std::max(b.height() * s, 6.0))});
     }
     return list;
 }
 
+RecordingTextHandles::Hit RecordingTextHandles::hitAt(QPointF at) const
+{
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
+    const std::vector<std::pair<RecordingTextPlacement, QRectF>> list = shown();
+    // The selected text's corners first, then the topmost box under the point.
+    for (const auto& [placement, box] : list) {
+        if (placement.text.id != selected)
+            continue;
+        for (const Corner corner : corners) {
+            const QPointF c = cornerOf(box, corner);
+            if (std::abs(c.x() - at.x()) <= handleHit && std::abs(c.y() - at.y()) <= handleHit)
+                return {placement, corner, true};
+        }
+    }
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->second.contains(at))
+            return {it->first, std::nullopt, it->first.text.id == selected};
+    return {};
+}
+
+QString RecordingTextHandles::helpAt(QPointF at) const
+{
+    const Hit hit = hitAt(at);
+    if (!hit.placement)
+        return {};
+    if (hit.corner)
+        return tr("Drag to resize the text");
+    if (!hit.selected)
+        return tr("Click to change this text");
+    return hit.placement->text.isCard() ? tr("A card's words stay in the middle of the frame")
+                                        : tr("Drag to move the text");
+}
+
 void RecordingTextHandles::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
     for (const auto& [placement, box] : shown()) {
-        const bool chosen = selected == placement.text.id;
-        QPen pen(chosen ? palette().color(QPalette::Highlight) : QColor(255, 255, 255, 150), chosen ? 2 : 1);
-        if (!chosen)
-            pen.setStyle(Qt::DashLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(-2, -2, 2, 2));
-        if (!chosen)
+        if (placement.text.id != selected)
             continue;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen dashed(Brand::accent(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0.75, 0.75, -0.75, -0.75));
+        painter.setPen(QPen(Brand::accent(), 1.5));
         painter.setBrush(Qt::white);
-        for (int corner = 0; corner < 4; ++corner) {
-            const QPointF at = cornerOf(box.adjusted(-2, -2, 2, 2), corner);
-            painter.drawRect(QRectF(at.x() - grip, at.y() - grip, 2 * grip, 2 * grip));
+        for (const Corner corner : corners) {
+            const QPointF at = cornerOf(box, corner);
+            painter.drawRect(QRectF(at.x() - handleSide / 2, at.y() - handleSide / 2, handleSide, handleSide));
         }
+        return;
     }
 }
 
 void RecordingTextHandles::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    const Hit hit = event->button() == Qt::LeftButton ? hitAt(event->position()) : Hit{};
+    if (!hit.placement) {
         event->ignore();
         return;
     }
-    const QPointF at = event->position();
-    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
-    const std::vector<std::pair<RecordingTextPlacement, QRectF>> list = shown();
-    // The selected text's corners first, then the topmost box under the press.
-    for (const auto& [placement, box] : list) {
-        if (placement.text.id != selected)
-            continue;
-        for (int corner = 0; corner < 4; ++corner) {
-            const QPointF c = cornerOf(box.adjusted(-2, -2, 2, 2), corner);
-            if (std::abs(c.x() - at.x()) <= grip + 2 && std::abs(c.y() - at.y()) <= grip + 2) {
-                drag_ = Drag{placement.text, placement.box, at, corner};
-                event->accept();
-                return;
-            }
-        }
-    }
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->second.adjusted(-2, -2, 2, 2).contains(at)) {
-            model_.select(RecordingEditorModel::Selection::text, it->first.text.id);
-            drag_ = Drag{it->first.text, it->first.box, at, std::nullopt};
-            event->accept();
-            update();
-            return;
-        }
-    event->ignore();
+    press_ = Press{hit.placement->text, hit.placement->box, event->position(), hit.corner, hit.selected};
+    dragging_ = false;
+    event->accept();
 }
 
 void RecordingTextHandles::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!drag_) {
+    if (!press_) {
+        const Hit hit = hitAt(event->position());
+        if (hit.corner)
+            setCursor(Qt::CrossCursor);
+        else if (hit.placement && hit.selected && !hit.placement->text.isCard())
+            setCursor(Qt::OpenHandCursor);
+        else
+            setCursor(Qt::ArrowCursor);
         event->ignore();
         return;
     }
+    const QPointF by = event->position() - press_->from;
+    // Only the selected text's frame and corners drag, from a point's movement on.
+    if (!press_->selected || (!dragging_ && std::hypot(by.x(), by.y()) < 1))
+        return;
+    if (!press_->corner && press_->text.isCard())
+        return;
+    dragging_ = true;
+    if (press_->corner)
+        scaleBy(*press_, by);
+    else
+        moveBy(*press_, by);
+}
+
+void RecordingTextHandles::moveBy(const Press& press, QPointF by)
+{
     const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    const double s = scale();
-    if (!layout || !(s > 0))
+    if (!layout)
         return;
-    const QSizeF frame = layout->size;
-    const QPointF moved = (event->position() - drag_->from) / s;
-    const RecordingText& text = drag_->text;
-    if (!drag_->corner) {
-        if (text.isCard())
-            return;
-        const QPointF anchor = RecordingTextLayout::anchor(drag_->box.translated(moved), text.look.alignment, frame);
-        RecordingTextOperations::placeText(model_, text.id, anchor.x(), anchor.y());
+    const QSizeF canvas = layout->size;
+    const double s = std::max(scale(), 0.01);
+    QRectF box = press.box.translated(by / s);
+    const double threshold = 6 / s;
+    if (std::abs(box.center().x() - canvas.width() / 2) < threshold)
+        box.moveLeft(canvas.width() / 2 - box.width() / 2);
+    if (std::abs(box.center().y() - canvas.height() / 2) < threshold)
+        box.moveTop(canvas.height() / 2 - box.height() / 2);
+    const QPointF anchor = RecordingTextLayout::anchor(box, press.text.look.alignment, canvas);
+    RecordingTextOperations::placeText(model_, press.text.id, anchor.x(), anchor.y());
+}
+
+void RecordingTextHandles::scaleBy(const Press& press, QPointF by)
+{
+    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
+    if (!layout || !press.corner)
+        return;
+    const double s = std::max(scale(), 0.01);
+    const QPointF dragged = cornerOf(press.box, *press.corner);
+    const QPointF pointer = dragged + by / s;
+    const double size = press.text.look.size;
+    // The size follows the pointer along the box's diagonal; across it is ignored.
+    if (press.text.isCard()) {
+        const QPointF centre = press.box.center();
+        const QPointF v = dragged - centre;
+        if (dot(v, v) > 1)
+            RecordingTextOperations::resizeCard(model_, press.text.id,
+                                                std::clamp(dot(pointer - centre, v) / dot(v, v) * size, 8.0, 400.0));
         return;
     }
-    // Scaled about the opposite corner by how far the dragged corner moved along the diagonal.
-    const int corner = *drag_->corner;
-    const QPointF fixed = cornerOf(drag_->box, (corner + 2) % 4);
-    const QPointF start = cornerOf(drag_->box, corner);
-    const QPointF diagonal = start - fixed;
-    const double length = std::hypot(diagonal.x(), diagonal.y());
-    if (!(length > 0))
+    const QPointF fixed = cornerOf(press.box, opposite(*press.corner));
+    const QPointF v = dragged - fixed;
+    if (!(dot(v, v) > 1))
         return;
-    const QPointF now = start + moved - fixed;
-    const double factor = std::max(0.05, (now.x() * diagonal.x() + now.y() * diagonal.y()) / (length * length));
-    const double size = text.look.size * factor;
-    if (text.isCard()) {
-        RecordingTextOperations::resizeCard(model_, text.id, size);
-        return;
-    }
-    QRectF scaled(QPointF(0, 0), drag_->box.size() * factor);
-    switch (corner) {
-    case 0:
-        scaled.moveBottomRight(fixed);
-        break;
-    case 1:
-        scaled.moveBottomLeft(fixed);
-        break;
-    case 2:
-        scaled.moveTopLeft(fixed);
-        break;
-    default:
-        scaled.moveTopRight(fixed);
-        break;
-    }
-    const QPointF anchor = RecordingTextLayout::anchor(scaled, text.look.alignment, frame);
-    RecordingTextOperations::resizeText(model_, text.id, size, anchor.x(), anchor.y());
+    const double next = std::clamp(dot(pointer - fixed, v) / dot(v, v) * size, 8.0, 400.0);
+    const double k = next / size;
+    const QRectF box(std::min(fixed.x() + v.x() * k, fixed.x()), std::min(fixed.y() + v.y() * k, fixed.y()),
+                     std::abs(v.x()) * k, std::abs(v.y()) * k);
+    const QPointF anchor = RecordingTextLayout::anchor(box, press.text.look.alignment, layout->size);
+    RecordingTextOperations::resizeText(model_, press.text.id, next, anchor.x(), anchor.y());
 }
 
 void RecordingTextHandles::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!drag_) {
+    if (!press_) {
         event->ignore();
         return;
     }
-    drag_.reset();
-    model_.endChange();
+    const Press press = *press_;
+    const bool dragged = dragging_;
+    const QPointF by = event->position() - press.from;
+    finish();
+    // A click: let go near where it was pressed.
+    if (!dragged && !press.selected && std::hypot(by.x(), by.y()) < 4)
+        model_.select(RecordingEditorModel::Selection::text, press.text.id);
     update();
+}
+
+void RecordingTextHandles::finish()
+{
+    const bool dragged = dragging_;
+    press_.reset();
+    dragging_ = false;
+    if (dragged)
+        model_.endChange();
+}
+
+void RecordingTextHandles::hideEvent(QHideEvent* event)
+{
+    finish();
+    QWidget::hideEvent(event);
+}
+
+bool RecordingTextHandles::event(QEvent* event)
+{
+    if (recordingTextHelp(this, event, [this](QPointF at) { return helpAt(at); }))
+        return true;
+    return QWidget::event(event);
 }

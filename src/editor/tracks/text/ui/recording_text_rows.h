@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editor/recording_canvas.h"
+#include "editor/tracks/text/recording_text_style.h"
+
+#include <QImage>
+#include <QString>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+class QEvent;
+
+// The pictures of the style presets shown by the text inspector: the preset's name drawn in its
+// look at size 44 in a 1,080 pixel square frame, at half its pixels. Drawn once a process for
+// each preset; a preset that can't be drawn is tried again next time. Main thread.
+namespace RecordingTextThumbnails {
+std::optional<QImage> image(RecordingTextStyle style);
+} // namespace RecordingTextThumbnails
+
+// Shows or hides the tooltip that `helpAt` gives for the point of a tooltip event; false for
+// any other event.
+bool recordingTextHelp(QWidget* widget, QEvent* event, const std::function<QString(QPointF)>& helpAt);
+
+// The clickable faces of the text inspector, each its own painting over its whole rectangle,
+// checked when it is the current choice: a colour swatch (a circle), a gradient swatch, a tile
+// (a symbol above its title) and a style button (the preset's picture, or its name).
+class RecordingTextChoice final : public QToolButton {
+    Q_OBJECT
+
+public:
+    enum class Face { colour, gradient, tile, style };
+
+    RecordingTextChoice(Face face, QWidget* parent = nullptr);
+
+    void setColours(const RecordingColour& from, const RecordingColour& to);
+    void setSymbol(const QString& symbol) { symbol_ = symbol; }
+    void setPicture(const QImage& picture) { picture_ = picture; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Face face_;
+    RecordingColour from_;
+    RecordingColour to_;
+    QString symbol_;
+    QImage picture_;
+};

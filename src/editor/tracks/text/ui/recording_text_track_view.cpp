@@ -1,0 +1,439 @@
+#include "editor/tracks/text/ui/recording_text_track_view.h"
+
+#include "brand/brand.h"
+#include "brand/symbols.h"
+#include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/tracks/text/ui/recording_text_menu.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Edge = RecordingClipEdits::Edge;
+
+constexpr double pieceHeight = 24;
+constexpr double edgeWidth = 7;
+constexpr double dragStart = 4;
+
+bool hiddenTrack(const RecordingEditorModel& model)
+{
+    return model.effects().texts.hidden;
+}
+
+QString pieceLabel(const RecordingText& text)
+{
+    const QString first = text.firstLine();
+    if (!first.isEmpty())
+        return first;
+    return text.isCard() ? RecordingTextTrackView::tr("Card") : RecordingTextTrackView::tr("Text");
+}
+
+QPainterPath rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+RecordingTextTrackView::RecordingTextTrackView(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // The hint's words take no clicks: a drag across them draws as anywhere on the row.
+    hintWords_ = new QLabel(tr("Drag here to add a text, or"), this);
+    QFont small = hintWords_->font();
+    small.setPointSizeF(10);
+    hintWords_->setFont(small);
+    hintWords_->setForegroundRole(QPalette::PlaceholderText);
+    hintWords_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hintWords_->adjustSize();
+    hint_ = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), this);
+    hint_->setFont(small);
+    hint_->setObjectName(QStringLiteral("addAtPlayhead"));
+    hint_->adjustSize();
+    connect(hint_, &QPushButton::clicked, this, [this] { RecordingTextOperations::addText(model_); });
+    hintWords_->move(int(inset + 8), (30 - hintWords_->height()) / 2);
+    hint_->move(hintWords_->geometry().right() + 1 + 8, (30 - hint_->height()) / 2);
+    for (auto signal : {&RecordingEditorModel::stateChanged, &RecordingEditorModel::selectionChanged})
+        connect(&model_, signal, this, &RecordingTextTrackView::follow);
+    follow();
+}
+
+bool RecordingTextTrackView::shownFor(const RecordingEditorModel& model)
+{
+    return model.effects().texts.present();
+}
+
+int RecordingTextTrackView::heightFor(const RecordingEditorModel& model)
+{
+    const RecordingTexts texts = RecordingTextOperations::track(model).texts;
+    const QHash<QUuid, int> lanes = RecordingTextLanes::lanes(RecordingTextPiece::pieces(texts, model.cut()));
+    int count = 1;
+    for (const int lane : lanes)
+        count = std::max(count, lane + 1);
+    return int(count * laneHeight + 4);
+}
+
+void RecordingTextTrackView::setScale(double pps)
+{
+    if (pps_ == pps || !(pps > 0))
+        return;
+    pps_ = pps;
+    update();
+}
+
+const RecordingTextTrackView::Pieces& RecordingTextTrackView::pieces() const
+{
+    if (!pieces_) {
+        Pieces made;
+        made.pieces = RecordingTextPiece::pieces(RecordingTextOperations::track(model_).texts, model_.cut());
+        made.lanes = RecordingTextLanes::lanes(made.pieces);
+        pieces_ = std::move(made);
+    }
+    return *pieces_;
+}
+
+std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::placed() const
+{
+    const auto& [pieces, lanes] = this->pieces();
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
+    std::vector<Placed> list;
+    std::optional<Placed> chosen;
+    for (const RecordingTextPiece& piece : pieces) {
+        double x0 = inset + piece.start * pps_;
+        double x1 = inset + piece.end * pps_;
+        if (moving_ && moving_->text == piece.text.id) {
+            x0 += moving_->dx;
+            x1 += moving_->dx;
+        }
+        if (trimming_ && trimming_->text == piece.text.id) {
+            if (trimming_->edge == Edge::end)
+                x1 = std::max(x0 + 6, x1 + trimming_->dx);
+            else
+                x0 = std::min(x0 + trimming_->dx, x1 - 6);
+        }
+        const int lane = lanes.value(piece.text.id, 0);
+        Placed one{piece, lane, QRectF(x0, lane * laneHeight + 3, std::max(x1 - x0, 6.0), pieceHeight),
+                   selected == piece.text.id};
+        if (one.selected && !chosen)
+            chosen = one;
+        else if (one.selected)
+            list.push_back(one); // a second piece of the selected text, under the first one's
+        else
+            list.insert(std::find_if(list.begin(), list.end(), [](const Placed& p) { return p.selected; }), one);
+    }
+    if (chosen)
+        list.push_back(*chosen);
+    return list;
+}
+
+bool RecordingTextTrackView::hinting() const
+{
+    return !drawing_ && pieces().pieces.empty();
+}
+
+void RecordingTextTrackView::follow()
+{
+    pieces_.reset();
+    hint_->setVisible(hinting());
+    hintWords_->setVisible(hint_->isVisibleTo(this));
+    update();
+}
+
+RecordingTextTrackView::Hit RecordingTextTrackView::hitAt(QPointF at) const
+{
+    const std::vector<Placed> pieces = placed();
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        if (!it->rect.contains(at))
+            continue;
+        Hit hit{*it, std::nullopt};
+        if (it->rect.width() >= 22) {
+            if (at.x() < it->rect.left() + edgeWidth)
+                hit.edge = Edge::start;
+            else if (at.x() >= it->rect.right() - edgeWidth)
+                hit.edge = Edge::end;
+        }
+        return hit;
+    }
+    return {};
+}
+
+QString RecordingTextTrackView::helpAt(QPointF at) const
+{
+    const Hit hit = hitAt(at);
+    if (!hit.piece)
+        return tr("Drag here to add a text");
+    if (!hit.edge)
+        return {};
+    if (hit.piece->piece.text.isCard())
+        return tr("Drag to change the card's length");
+    return *hit.edge == Edge::start ? tr("Drag to change when the text starts") : tr("Drag to change when the text ends");
+}
+
+void RecordingTextTrackView::paintEvent(QPaintEvent* event)
+{
+    const QRectF dirty = QRectF(event->rect()).adjusted(-2, -2, 2, 2);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(dirty);
+    if (hiddenTrack(model_))
+        painter.setOpacity(0.45);
+    QColor ground = palette().color(QPalette::WindowText);
+    ground.setAlphaF(0.05);
+    painter.fillPath(rounded(QRectF(rect()), 6), ground);
+
+    if (drawing_) {
+        const QRectF span(std::min(drawing_->from, drawing_->to), 3,
+                          std::max(std::abs(drawing_->to - drawing_->from), 2.0), pieceHeight);
+        QColor fill = Brand::accent();
+        fill.setAlphaF(0.35);
+        painter.fillPath(rounded(span, 5), fill);
+        painter.setPen(QPen(Brand::accent(), 1));
+        painter.drawPath(rounded(span.adjusted(0.5, 0.5, -0.5, -0.5), 5));
+    }
+
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    for (const Placed& one : placed()) {
+        const QRectF& r = one.rect;
+        if (!r.intersects(dirty))
+            continue;
+        const bool card = one.piece.text.isCard();
+        painter.save();
+        painter.setClipRect(r);
+        QColor fill = card ? Brand::violet() : Brand::pink();
+        if (!card)
+            fill.setAlphaF(0.85);
+        painter.fillPath(rounded(r, 5), fill);
+        if (r.width() > 40) {
+            const QRectF inner = r.adjusted(10, 0, -10, 0);
+            const QRectF icon(inner.left(), r.center().y() - 6, 12, 12);
+            Symbols::paint(painter, icon, card ? QStringLiteral("rectangle.inset.filled") : QStringLiteral("textformat"),
+                           Qt::white);
+            painter.setPen(Qt::white);
+            const QRectF words = inner.adjusted(16, 0, 0, 0);
+            painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(pieceLabel(one.piece.text), Qt::ElideRight,
+                                                              int(words.width())));
+        }
+        QColor outline = Qt::white;
+        if (!one.selected)
+            outline.setAlphaF(0.25);
+        const double width = one.selected ? 2 : 1;
+        painter.setPen(QPen(outline, width));
+        painter.drawPath(rounded(r.adjusted(width / 2, width / 2, -width / 2, -width / 2), 5));
+        if (r.width() >= 22) {
+            QColor grip = Qt::white;
+            grip.setAlphaF(0.9);
+            for (const double x : {r.left() + edgeWidth / 2, r.right() - edgeWidth / 2})
+                painter.fillPath(rounded(QRectF(x - 1, r.center().y() - 6, 2, 12), 1), grip);
+        }
+        painter.restore();
+    }
+}
+
+void RecordingTextTrackView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    press_ = Press{event->position(), hitAt(event->position())};
+    event->accept();
+}
+
+void RecordingTextTrackView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position();
+    if (!press_) {
+        const Hit hit = hitAt(at);
+        setCursor(hit.edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    const double dx = at.x() - press_->at.x();
+    const double distance = std::hypot(dx, at.y() - press_->at.y());
+    const Hit& hit = press_->hit;
+    if (hit.piece && hit.edge) {
+        if (trimming_ || distance >= 1)
+            trimming_ = Trim{hit.piece->piece.text.id, *hit.edge, dx};
+    } else if (hit.piece) {
+        if (moving_ || distance >= dragStart)
+            moving_ = Move{hit.piece->piece.text.id, dx};
+    } else if (drawing_ || distance >= dragStart) {
+        drawing_ = Draw{press_->at.x(), at.x()};
+    }
+    hint_->setVisible(hinting());
+    hintWords_->setVisible(hint_->isVisibleTo(this));
+    update();
+}
+
+void RecordingTextTrackView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !press_)
+        return;
+    const Press press = *press_;
+    const std::optional<Move> move = moving_;
+    const std::optional<Trim> trim = trimming_;
+    const std::optional<Draw> draw = drawing_;
+    cancel();
+    if (!press.hit.piece && !draw) {
+        model_.select(RecordingEditorModel::Selection::text, std::nullopt);
+        return;
+    }
+    if (draw) {
+        RecordingTextOperations::addText(model_, (draw->from - inset) / pps_, (draw->to - inset) / pps_);
+        return;
+    }
+    const RecordingTextPiece& piece = press.hit.piece->piece;
+    if (trim) {
+        RecordingTextOperations::trimText(model_, piece.text.id, trim->edge, trim->dx / pps_ * piece.speed);
+    } else if (move) {
+        const double seconds = move->dx / pps_;
+        if (piece.text.isCard())
+            RecordingTextOperations::moveCard(model_, piece.text.id, seconds);
+        else
+            RecordingTextOperations::moveText(model_, piece.text.id, seconds * piece.speed);
+    } else {
+        RecordingTextOperations::selectText(model_, piece.text.id, piece);
+    }
+}
+
+void RecordingTextTrackView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && press_) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RecordingTextTrackView::cancel()
+{
+    press_.reset();
+    moving_.reset();
+    trimming_.reset();
+    drawing_.reset();
+    follow();
+}
+
+void RecordingTextTrackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const Hit hit = hitAt(event->pos());
+    if (!hit.piece)
+        return;
+    QMenu menu(this);
+    RecordingTextMenu::fill(menu, model_, hit.piece->piece.text.id);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+bool RecordingTextTrackView::event(QEvent* event)
+{
+    if (recordingTextHelp(this, event, [this](QPointF at) { return helpAt(at); }))
+        return true;
+    return QWidget::event(event);
+}
+
+void RecordingTextTrackView::leaveEvent(QEvent* event)
+{
+    if (!press_)
+        setCursor(Qt::ArrowCursor);
+    QWidget::leaveEvent(event);
+}
+
+// ---- The header ----
+
+RecordingTextTrackHeader::RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    // 30 points high at the top of the row, however many lanes the row has.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QWidget(this);
+    line->setFixedHeight(30);
+    column->addWidget(line);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(Symbols::pixmap(QStringLiteral("textformat"), 12, secondary, devicePixelRatioF()));
+    auto* title = new QLabel(tr("Text"), this);
+    title->setFont(font);
+    title->setForegroundRole(QPalette::PlaceholderText);
+    add_ = new QToolButton(this);
+    add_->setAutoRaise(true);
+    add_->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
+    add_->setIconSize(QSize(14, 14));
+    add_->setToolTip(tr("Add a text at the playhead"));
+    add_->setAccessibleName(tr("Add a text at the playhead"));
+    connect(add_, &QToolButton::clicked, this, [this] { RecordingTextOperations::addText(model_); });
+    menu_ = new QToolButton(this);
+    menu_->setAutoRaise(true);
+    menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
+    menu_->setPopupMode(QToolButton::InstantPopup);
+    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    menu_->setToolTip(tr("Text track"));
+    menu_->setAccessibleName(tr("Text track menu"));
+    auto* menu = new QMenu(menu_);
+    connect(menu->addAction(tr("Add a text at the playhead")), &QAction::triggered, this,
+            [this] { RecordingTextOperations::addText(model_); });
+    connect(menu->addAction(tr("Add a full-screen card at the playhead")), &QAction::triggered, this,
+            [this] { RecordingTextOperations::addCard(model_); });
+    menu->addSeparator();
+    QAction* hide = menu->addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setObjectName(QStringLiteral("hide"));
+    connect(hide, &QAction::triggered, this,
+            [this](bool on) { model_.hide(RecordingEffects::Family::texts, on); });
+    QAction* remove = menu->addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { RecordingTextOperations::deleteTextTrack(model_); });
+    connect(menu, &QMenu::aboutToShow, this, [this, hide] { hide->setChecked(hiddenTrack(model_)); });
+    menu_->setMenu(menu);
+    row->addWidget(icon);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(add_);
+    row->addWidget(menu_);
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingTextTrackHeader::follow);
+    follow();
+}
+
+void RecordingTextTrackHeader::follow()
+{
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    const bool hidden = hiddenTrack(model_);
+    if (hidden && !dim) {
+        dim = new QGraphicsOpacityEffect(this);
+        dim->setOpacity(0.5);
+        setGraphicsEffect(dim);
+    } else if (!hidden && dim) {
+        setGraphicsEffect(nullptr);
+    }
+    if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
+        hide->setChecked(hidden);
+}

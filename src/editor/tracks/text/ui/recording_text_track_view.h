@@ -1,0 +1,131 @@
+#pragma once
+
+#include "editor/recording_editor_model.h"
+#include "editor/tracks/text/recording_text_edits.h"
+
+#include <QRectF>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The text track's row of the timeline: a coloured piece for each text over each clip it shows
+// in, and for each card over its hold, stacked in lanes. A click selects a piece (or, on the
+// empty row, clears the selection); a drag moves it in time, a drag on one of its ends trims
+// it, and a drag across the empty row draws a new text. While a drag lasts only the drawing
+// changes; its release is one edit. A secondary click opens the piece's menu.
+class RecordingTextTrackView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double inset = 14;
+    static constexpr double laneHeight = 26;
+
+    struct Move {
+        QUuid text;
+        double dx = 0;
+        bool operator==(const Move&) const = default;
+    };
+    struct Trim {
+        QUuid text;
+        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
+        double dx = 0;
+        bool operator==(const Trim&) const = default;
+    };
+    struct Draw {
+        double from = 0;
+        double to = 0;
+        bool operator==(const Draw&) const = default;
+    };
+    // One piece as drawn now, gestures included.
+    struct Placed {
+        RecordingTextPiece piece;
+        int lane = 0;
+        QRectF rect;
+        bool selected = false;
+    };
+
+    explicit RecordingTextTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    // Whether the timeline shows the row: while the text track is present.
+    static bool shownFor(const RecordingEditorModel& model);
+    // The row's height for the model: 26 points a lane, at least one, and 4 more.
+    static int heightFor(const RecordingEditorModel& model);
+
+    // Output time t lies at x = inset + t × pps.
+    void setScale(double pps);
+    double pps() const { return pps_; }
+
+    // In drawing order, back to front: the selected piece last.
+    std::vector<Placed> placed() const;
+    const std::optional<Move>& moving() const { return moving_; }
+    const std::optional<Trim>& trimming() const { return trimming_; }
+    const std::optional<Draw>& drawing() const { return drawing_; }
+    // Whether the "drag here" hint shows.
+    bool hinting() const;
+    // The tooltip at a point of the row.
+    QString helpAt(QPointF at) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Hit {
+        std::optional<Placed> piece;
+        std::optional<RecordingClipEdits::Edge> edge;
+    };
+    struct Press {
+        QPointF at;
+        Hit hit;
+    };
+    // The pieces of the cut and their lanes, worked out again only when the model changes.
+    struct Pieces {
+        std::vector<RecordingTextPiece> pieces;
+        QHash<QUuid, int> lanes;
+    };
+    const Pieces& pieces() const;
+    Hit hitAt(QPointF at) const;
+    void follow();
+    void cancel();
+
+    RecordingEditorModel& model_;
+    double pps_ = 50;
+    std::optional<Press> press_;
+    std::optional<Move> moving_;
+    std::optional<Trim> trimming_;
+    std::optional<Draw> drawing_;
+    QLabel* hintWords_ = nullptr;
+    QPushButton* hint_ = nullptr;
+    mutable std::optional<Pieces> pieces_;
+};
+
+// The header beside the row: "Text", a button adding a text at the playhead and the track's
+// menu (add a text or a card, hide, delete the track).
+class RecordingTextTrackHeader final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    QToolButton* addButton() const { return add_; }
+    QToolButton* menuButton() const { return menu_; }
+
+private:
+    void follow();
+
+    RecordingEditorModel& model_;
+    QToolButton* add_ = nullptr;
+    QToolButton* menu_ = nullptr;
+};
