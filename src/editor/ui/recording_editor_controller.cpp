@@ -182,11 +182,13 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::audio, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingAudioPanel(model, parent);
     });
-    // Rows add up: the music's once.
-    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
-    const RecordingEditorPanels::TimelineRow music = musicRow();
-    if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == music.place; }))
-        RecordingEditorPanels::addTimelineRow(music);
+    // Rows add up over the controllers made: each family's once.
+    const auto addRowOnce = [](const RecordingEditorPanels::TimelineRow& row) {
+        const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+        if (std::none_of(rows.begin(), rows.end(), [&](const auto& added) { return added.place == row.place; }))
+            RecordingEditorPanels::addTimelineRow(row);
+    };
+    addRowOnce(musicRow());
     RecordingEditorPanels::setCanvasBar(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCanvasBar(model, parent); });
     RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
@@ -196,10 +198,7 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
-    // Rows add up: the texts' once.
-    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
-    if (std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == 2; }))
-        RecordingEditorPanels::addTimelineRow(textRow());
+    addRowOnce(textRow());
     RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::text,
                                         [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
                                             return new RecordingTextPanel(model, id, parent);
