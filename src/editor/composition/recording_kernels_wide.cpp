@@ -319,8 +319,9 @@ __attribute__((target("avx2"))) inline __m256i blendByteMulWide(__m256i x, __m25
                                blendByteMulWords(_mm256_unpackhi_epi8(x, zero), aHigh));
 }
 
-__attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
-                                                   std::uint32_t opacity)
+// Inlined in the wide loops that lay many short rows.
+__attribute__((target("avx2"), always_inline)) inline void blendOverWideInline(const QRgb* over, QRgb* onto,
+                                                                           int count, std::uint32_t opacity)
 {
     const __m256i fade = _mm256_set1_epi16(short(opacity));
     const __m256i full = _mm256_set1_epi16(255);
@@ -344,6 +345,12 @@ __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto,
     blendOverPlain(over + i, onto + i, count - i, opacity);
 }
 
+__attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
+                                                   std::uint32_t opacity)
+{
+    blendOverWideInline(over, onto, count, opacity);
+}
+
 __attribute__((target("avx2"))) void overSpansWide(const SpanWalk& walk, const std::vector<RowSpan>& spans,
                                                    std::uint32_t fade)
 {
@@ -351,7 +358,7 @@ __attribute__((target("avx2"))) void overSpansWide(const SpanWalk& walk, const s
     QRgb* onto = nullptr;
     for (const RowSpan& span : spans)
         if (const int count = walk.cut(span, over, onto))
-            blendOverWide(over, onto, count, fade);
+            blendOverWideInline(over, onto, count, fade);
 }
 
 __attribute__((target("avx2"))) void blendKeepWide(const QRgb* coverage, QRgb* onto, int count)
