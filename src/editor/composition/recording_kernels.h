@@ -73,6 +73,15 @@ void overInto(QImage& onto, const QImage& over, QPoint at = {}, double opacity =
 // `count` premultiplied pixels of `over` laid on as many of `onto`, source over: one row of
 // `overInto`, for pictures drawn a run of pixels at a time.
 void overRow(QRgb* onto, const QRgb* over, int count, Lanes lanes = Lanes::widest);
+// `overInto` of only the pixels of `over` in `spans` (each once at most: `count` pixels from
+// (`x`, `y`) of `over`), for a picture mostly transparent whose other pixels are all 0.
+struct RowSpan {
+    int y = 0;
+    int x = 0;
+    int count = 0;
+};
+void overSpans(QImage& onto, const QImage& over, const std::vector<RowSpan>& spans, QPoint at = {},
+               double opacity = 1, Lanes lanes = Lanes::widest);
 // The pixels of `picture` under `coverage` placed at `at` times its alpha (QPainter's
 // destination in); the rest stays.
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},

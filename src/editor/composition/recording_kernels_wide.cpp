@@ -129,6 +129,39 @@ void scaleHorizontalPlain(const QRgb* mid, const std::vector<ScaleTap>& taps, QR
     }
 }
 
+// Where the spans of a premultiplied picture whose top-left lies at `at` of `onto` fall once
+// cut to `area` (always inlined, so the wide loop keeps its blend inlined too).
+struct SpanWalk {
+    const uchar* from;
+    qsizetype fromLine;
+    uchar* into;
+    qsizetype intoLine;
+    QPoint at;
+    QRect area;
+
+    // The pixels of `span` that fall inside, read at `over` and laid at `onto`; 0 for none.
+    [[gnu::always_inline]] inline int cut(const RowSpan& span, const QRgb*& over, QRgb*& onto) const
+    {
+        const int y = at.y() + span.y;
+        const int left = std::max(area.left(), at.x() + span.x);
+        const int right = std::min(area.right() + 1, at.x() + span.x + span.count);
+        if (y < area.top() || y > area.bottom() || left >= right)
+            return 0;
+        over = reinterpret_cast<const QRgb*>(from + span.y * fromLine) + (left - at.x());
+        onto = reinterpret_cast<QRgb*>(into + y * intoLine) + left;
+        return right - left;
+    }
+};
+
+void overSpansPlain(const SpanWalk& walk, const std::vector<RowSpan>& spans, std::uint32_t fade)
+{
+    const QRgb* over = nullptr;
+    QRgb* onto = nullptr;
+    for (const RowSpan& span : spans)
+        if (const int count = walk.cut(span, over, onto))
+            blendOverPlain(over, onto, count, fade);
+}
+
 #ifdef RECORDING_SCALE_AVX2
 
 // Up to eight output pixels whose source pixels lie within eight pixels from `base`, for one
@@ -286,8 +319,9 @@ __attribute__((target("avx2"))) inline __m256i blendByteMulWide(__m256i x, __m25
                                blendByteMulWords(_mm256_unpackhi_epi8(x, zero), aHigh));
 }
 
-__attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
-                                                   std::uint32_t opacity)
+// Inlined in the wide loops that lay many short rows.
+__attribute__((target("avx2"), always_inline)) inline void blendOverWideInline(const QRgb* over, QRgb* onto,
+                                                                           int count, std::uint32_t opacity)
 {
     const __m256i fade = _mm256_set1_epi16(short(opacity));
     const __m256i full = _mm256_set1_epi16(255);
@@ -309,6 +343,22 @@ __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), _mm256_adds_epu8(s, kept));
     }
     blendOverPlain(over + i, onto + i, count - i, opacity);
+}
+
+__attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
+                                                   std::uint32_t opacity)
+{
+    blendOverWideInline(over, onto, count, opacity);
+}
+
+__attribute__((target("avx2"))) void overSpansWide(const SpanWalk& walk, const std::vector<RowSpan>& spans,
+                                                   std::uint32_t fade)
+{
+    const QRgb* over = nullptr;
+    QRgb* onto = nullptr;
+    for (const RowSpan& span : spans)
+        if (const int count = walk.cut(span, over, onto))
+            blendOverWideInline(over, onto, count, fade);
 }
 
 __attribute__((target("avx2"))) void blendKeepWide(const QRgb* coverage, QRgb* onto, int count)
@@ -363,6 +413,12 @@ QRect blendArea(QImage& onto, const QImage& picture, QPoint at)
     if (onto.format() != QImage::Format_ARGB32_Premultiplied)
         onto = onto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return QRect(at, picture.size()).intersected(onto.rect());
+}
+
+// An opacity 0 … 1 as the byte the blends fade by.
+std::uint32_t fadeOf(double opacity)
+{
+    return std::uint32_t(std::lround(std::clamp(std::isfinite(opacity) ? opacity : 0.0, 0.0, 1.0) * 255));
 }
 
 } // namespace
@@ -437,8 +493,7 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
 void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes lanes)
 {
     const QRect area = blendArea(onto, over, at);
-    const std::uint32_t fade = std::uint32_t(
-        std::lround(std::clamp(std::isfinite(opacity) ? opacity : 0.0, 0.0, 1.0) * 255));
+    const std::uint32_t fade = fadeOf(opacity);
     if (area.isEmpty() || fade == 0)
         return;
     const QImage top = premultiplied(over);
@@ -453,6 +508,22 @@ void overRow(QRgb* onto, const QRgb* over, int count, Lanes lanes)
 {
     if (count > 0)
         blendOverRow(over, onto, count, 255, lanes == Lanes::widest && scaleHasAvx2());
+}
+
+void overSpans(QImage& onto, const QImage& over, const std::vector<RowSpan>& spans, QPoint at,
+               double opacity, Lanes lanes)
+{
+    const QRect area = blendArea(onto, over, at);
+    const std::uint32_t fade = fadeOf(opacity);
+    if (area.isEmpty() || fade == 0)
+        return;
+    const QImage top = premultiplied(over);
+    const SpanWalk walk{top.constBits(), top.bytesPerLine(), onto.bits(), onto.bytesPerLine(), at, area};
+#ifdef RECORDING_SCALE_AVX2
+    if (lanes == Lanes::widest && scaleHasAvx2())
+        return overSpansWide(walk, spans, fade);
+#endif
+    overSpansPlain(walk, spans, fade);
 }
 
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lanes)

@@ -40,14 +40,12 @@ RecordingPointerRender::RecordingPointerRender(const RecordingPointerStyle& styl
             if (picture == cursors.end() || picture->second.width() <= 0 ||
                 picture->second.height() <= 0 || !(record.width > 0) || !(record.height > 0))
                 continue;
-            recorded_[record.id] = Look{
-                picture->second.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                record.width, record.height, record.hotX, record.hotY};
+            recorded_[record.id] = Look{RecordingSparsePicture::of(picture->second), record.width, record.height, record.hotX, record.hotY};
         }
     const Shape shape = style_.shape == Shape::asRecorded ? Shape::macArrow : style_.shape;
     const double detail = std::max(style_.size, 1.0) * pixelsPerPoint_ * 4;
     if (const std::optional<RecordingPointerShapes::Drawn> made = RecordingPointerShapes::drawn(shape, detail))
-        drawn_ = Look{made->image, made->width * pixelsPerPoint_, made->height * pixelsPerPoint_,
+        drawn_ = Look{RecordingSparsePicture::of(made->image), made->width * pixelsPerPoint_, made->height * pixelsPerPoint_,
                       made->hotX * pixelsPerPoint_, made->hotY * pixelsPerPoint_};
     if (style_.hideWhenStill && motion_)
         stillness_.emplace(motion_->activity(), style_.stillDelay);
@@ -125,7 +123,7 @@ void RecordingPointerRender::place(QPainter& painter, const Look& look, QPointF 
     painter.translate(-size * look.hotX, -size * look.hotY);
     if (opacity < 0.999)
         painter.setOpacity(opacity);
-    painter.drawImage(QRectF(0, 0, look.width * size, look.height * size), look.image);
+    painter.drawImage(QRectF(0, 0, look.width * size, look.height * size), look.pixels.picture);
     painter.restore();
 }
 
@@ -158,11 +156,11 @@ void RecordingPointerRender::draw(QImage& picture, double time, double shutter) 
     if (!blurred) {
         // A picture at its own size and upright is laid on whole pixels, as a plain draw is.
         const double size = style_.size;
-        if (theta == 0 && chosen->image.width() == chosen->width * size &&
-            chosen->image.height() == chosen->height * size) {
+        const QImage& image = chosen->pixels.picture;
+        if (theta == 0 && image.width() == chosen->width * size && image.height() == chosen->height * size) {
             const QPoint corner(int(std::round(at->x() - size * chosen->hotX)),
                                 int(std::round(at->y() - size * chosen->hotY)));
-            RecordingKernels::overInto(picture, chosen->image, corner, shown);
+            chosen->pixels.layAt(picture, corner, shown);
             return;
         }
         QPainter painter(&picture);

@@ -20,10 +20,10 @@
 // after, so every compositor thread draws with it at once.
 class RecordingPointerRender final : public RecordingPointerPainter {
 public:
-    // One picture ready to place: its size when the style's size is 1 and its hot spot from the
-    // top-left corner, all in recording pixels.
+    // One picture ready to place, with its runs for laying it at its own size: its size when the
+    // style's size is 1 and its hot spot from the top-left corner, all in recording pixels.
     struct Look {
-        QImage image;
+        RecordingSparsePicture pixels;
         double width = 0;
         double height = 0;
         double hotX = 0;

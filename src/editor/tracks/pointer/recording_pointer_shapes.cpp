@@ -271,53 +271,61 @@ std::optional<Frame> frame(Effect effect, double progress, const RecordingColour
     std::optional<QImage> picture = image(effect, progress, colour, scale);
     if (!picture)
         return std::nullopt;
-    // One run a row, from its first pixel that is not transparent to its last, in whole blocks
-    // of eight where the row has room: the transparent pixels it takes in change nothing, and
-    // the row's blocks are laid eight pixels at a time with those that are all transparent
-    // passed over.
-    constexpr int block = 8;
-    Frame made;
-    const int width = picture->width();
-    for (int y = 0; y < picture->height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture->constScanLine(y));
-        int from = 0;
-        while (from < width && qAlpha(row[from]) == 0)
-            ++from;
-        if (from == width)
-            continue;
-        int to = width;
-        while (qAlpha(row[to - 1]) == 0)
-            --to;
-        const int count = std::min(width, (to - from + block - 1) / block * block);
-        from = std::min(from, width - count);
-        made.runs.push_back({y, from, count});
-    }
-    made.picture = std::move(*picture);
-    return made;
+    return Frame{RecordingSparsePicture::of(*picture)};
 }
 
 void Frame::lay(QImage& onto, QPointF centre) const
 {
-    if (onto.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
-    const int left = int(std::round(centre.x() - picture.width() / 2.0));
-    const int top = int(std::round(centre.y() - picture.height() / 2.0));
-    uchar* const into = onto.bits();
-    const qsizetype intoLine = onto.bytesPerLine();
-    const uchar* const fromBits = picture.constBits();
-    const qsizetype fromLine = picture.bytesPerLine();
-    for (const Run& run : runs) {
-        const int y = top + run.y;
-        if (y < 0 || y >= onto.height())
-            continue;
-        const int from = std::max(0, left + run.x);
-        const int to = std::min(onto.width(), left + run.x + run.count);
-        if (from >= to)
-            continue;
-        RecordingKernels::overRow(reinterpret_cast<QRgb*>(into + y * intoLine) + from,
-                                  reinterpret_cast<const QRgb*>(fromBits + run.y * fromLine) + (from - left),
-                                  to - from);
-    }
+    layAt(onto, QPoint(int(std::round(centre.x() - picture.width() / 2.0)),
+                       int(std::round(centre.y() - picture.height() / 2.0))));
 }
 
 } // namespace RecordingClickEffect
+
+RecordingSparsePicture RecordingSparsePicture::of(const QImage& image)
+{
+    // Gaps at least this wide are passed over; a run of the wide blends takes eight pixels.
+    constexpr int gapPassed = 32;
+    constexpr int block = 8;
+    RecordingSparsePicture made{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), {}};
+    const int width = made.picture.width();
+    std::vector<std::pair<int, int>> spans; // [from, to) of one row
+    for (int y = 0; y < made.picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(made.picture.constScanLine(y));
+        spans.clear();
+        for (int x = 0; x < width;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            int to = x + 1;
+            while (to < width && row[to] != 0)
+                ++to;
+            if (!spans.empty() && x - spans.back().second < gapPassed)
+                spans.back().second = to;
+            else
+                spans.emplace_back(x, to);
+            x = to;
+        }
+        // Each run widened to whole blocks into the gap after it, or at the row's end into the
+        // gap before it; the gaps between runs are wider than two blocks, so runs never meet.
+        int before = 0;
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            const int limit = k + 1 < spans.size() ? spans[k + 1].first : width;
+            const int count = (spans[k].second - spans[k].first + block - 1) / block * block;
+            int from = spans[k].first;
+            if (from + count > limit)
+                from = std::max(before, limit - count);
+            const int to = std::min(limit, from + count);
+            made.runs.push_back({y, from, to - from});
+            before = to;
+        }
+    }
+    return made;
+}
+
+void RecordingSparsePicture::layAt(QImage& onto, QPoint corner, double opacity) const
+{
+    if (onto.format() == QImage::Format_ARGB32_Premultiplied)
+        RecordingKernels::overSpans(onto, picture, runs, corner, opacity);
+}

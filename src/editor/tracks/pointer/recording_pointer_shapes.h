@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/composition/recording_kernels.h"
 #include "editor/recording_canvas.h"
 #include "editor/recording_pointer_style.h"
 
@@ -31,6 +32,22 @@ std::optional<Drawn> drawn(RecordingPointerStyle::Shape shape, double detail);
 
 } // namespace RecordingPointerShapes
 
+// A picture ready to lay again and again on whole pixels: the picture and, row by row, the runs
+// that hold its pixels that are not transparent. A row's transparent gaps too short to be worth
+// passing over stay inside a run (they change nothing), and runs are widened into the gaps to
+// whole blocks of eight pixels where there is room, for the wide blends.
+struct RecordingSparsePicture {
+    using Run = RecordingKernels::RowSpan;
+    QImage picture;
+    std::vector<Run> runs;
+
+    // `picture` made premultiplied, with its runs.
+    static RecordingSparsePicture of(const QImage& picture);
+    // The picture at `opacity` laid over `onto` (premultiplied ARGB32) with its top-left corner
+    // at `corner`: the same pixels as laying the whole picture there.
+    void layAt(QImage& onto, QPoint corner, double opacity = 1) const;
+};
+
 // One picture of a click's ring or ripple.
 namespace RecordingClickEffect {
 
@@ -47,16 +64,8 @@ bool draw(QImage& onto, RecordingPointerStyle::ClickEffect effect, double progre
 std::optional<QImage> image(RecordingPointerStyle::ClickEffect effect, double progress,
                             const RecordingColour& colour, double scale);
 
-// One picture of an effect ready to lay again and again: the square picture and, row by row,
-// the run that holds its pixels that are not transparent.
-struct Frame {
-    struct Run {
-        int y = 0;
-        int x = 0;
-        int count = 0;
-    };
-    QImage picture;
-    std::vector<Run> runs;
+// One picture of an effect ready to lay again and again, its middle on the press.
+struct Frame : RecordingSparsePicture {
     // The picture laid over `onto` (premultiplied ARGB32) with its middle at `centre`, on whole
     // pixels, one run at a time.
     void lay(QImage& onto, QPointF centre) const;

@@ -1,5 +1,6 @@
 #include "editor/editor_packages.h"
 #include "editor/composition/recording_compositor.h"
+#include "editor/composition/recording_kernels.h"
 #include "editor/composition/recording_composition_media.h"
 #include "editor/composition/recording_playback.h"
 #include "editor/recording_media.h"
@@ -371,6 +372,54 @@ TEST(RecordingClickEffect, EffectPicturesAreSquaresAroundTheirCentre)
                     }
                 EXPECT_EQ(differing, 0);
             }
+}
+
+// Laid run by run, a picture gives exactly the pixels of the whole picture laid over: rings,
+// ripples and a cursor with gaps of every width near the one passed over, clipped at each edge,
+// opaque and faded, in wide lanes and plain.
+TEST(RecordingSparsePicture, RunsLayTheSamePixelsAsTheWholePicture)
+{
+    std::vector<QImage> pictures;
+    for (const Effect effect : {Effect::ring, Effect::ripple})
+        for (const double scale : {1.0, 2.0})
+            for (const double progress : {0.05, 0.3, 0.8})
+                pictures.push_back(*RecordingClickEffect::image(effect, progress, {0.45, 0.3, 0.98, 0.8}, scale));
+    QImage cursor = blank(70, 48);
+    {
+        QPainter painter(&cursor);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::black);
+        painter.setPen(QPen(Qt::white, 3));
+        painter.drawPolygon(QPolygonF({{4, 4}, {4, 40}, {14, 30}, {22, 46}, {28, 43}, {21, 28}, {34, 28}}));
+    }
+    for (int gap = 28; gap <= 36; ++gap) { // a pixel, a gap, a pixel ending each row
+        cursor.setPixel(69 - gap - 1, gap, qRgba(10, 20, 30, 40));
+        cursor.setPixel(69, gap, qRgba(0, 0, 0, 255));
+    }
+    cursor.setPixel(0, 47, qRgba(0, 0, 0, 1));
+    pictures.push_back(cursor);
+
+    QImage under = blank(150, 110);
+    for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x)
+            under.setPixel(x, y, qRgba(x, y * 2, (x * y) % 256, 255));
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        const RecordingSparsePicture sparse = RecordingSparsePicture::of(pictures[k]);
+        for (const QPoint corner : {QPoint(5, 3), QPoint(-17, -9), QPoint(140 - pictures[k].width() / 2, 100)})
+            for (const double opacity : {1.0, 0.6}) {
+                SCOPED_TRACE(testing::Message() << "picture " << k << " at " << corner.x() << ","
+                                                << corner.y() << " opacity " << opacity);
+                QImage laid = under;
+                sparse.layAt(laid, corner, opacity);
+                QImage whole = under;
+                RecordingKernels::overInto(whole, pictures[k], corner, opacity);
+                EXPECT_TRUE(laid == whole);
+                QImage plain = under; // the plain lanes too
+                RecordingKernels::overSpans(plain, sparse.picture, sparse.runs, corner, opacity,
+                                            RecordingKernels::Lanes::plain);
+                EXPECT_TRUE(plain == whole);
+            }
+    }
 }
 
 // A package whose screen movie is 160 × 96 with a pointer track apart from the picture: the
