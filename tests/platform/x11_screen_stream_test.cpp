@@ -268,6 +268,44 @@ TEST_F(X11ScreenStreamTest, AWindowKeptOutIsAbsentAndWhatLiesBeneathShows)
     EXPECT_FALSE(nearColor(latest_.pixel(355, 355), streamRed));
 }
 
+// A list given after the caller made the start's options (while the stream was stopped or
+// starting) is the newer one: the start keeps it out from its first frame; a stop forgets it.
+TEST_F(X11ScreenStreamTest, AListGivenBeforeTheStartIsKeptOverTheOptionsUntilTheStop)
+{
+    create({300, 300, 200, 200}, streamBlue, true);
+    const xcb_window_t secret = create({350, 350, 100, 100}, streamRed, true);
+    ScreenStreamOptions options;
+    options.showsCursor = false;
+    const auto firstFrameAt = [this](QPoint point) {
+        {
+            std::lock_guard lock(mutex_);
+            latest_ = QImage();
+        }
+        EXPECT_TRUE(waitForFrame([](const QImage&) { return true; }));
+        std::lock_guard lock(mutex_);
+        return latest_.isNull() ? QRgb(0) : latest_.pixel(point);
+    };
+    ASSERT_TRUE(stream_->setExcludedWindows({secret}));
+    ASSERT_TRUE(startKeepingLatest(options));
+    EXPECT_TRUE(nearColor(firstFrameAt({400, 400}), streamBlue)) << "kept out from the start";
+    stream_->stop();
+
+    ASSERT_TRUE(startKeepingLatest(options));
+    EXPECT_TRUE(waitForFrame(
+        [](const QImage& frame) { return nearColor(frame.pixel(400, 400), streamRed); }))
+        << "the stop forgot the list";
+    stream_->stop();
+    // So does a start that fails.
+    ASSERT_TRUE(stream_->setExcludedWindows({secret}));
+    ScreenStreamOptions refused = options;
+    refused.framesPerSecond = 0;
+    QString error;
+    EXPECT_FALSE(stream_->start(refused, {}, {}, &error));
+    ASSERT_TRUE(startKeepingLatest(options));
+    EXPECT_TRUE(waitForFrame(
+        [](const QImage& frame) { return nearColor(frame.pixel(400, 400), streamRed); }));
+}
+
 // Composed on the server: an area of the screen with a window kept out shows the window beneath
 // it, a window over it where they overlap, and the desktop where nothing else lies; the list
 // changed while the stream runs takes effect without a restart.

@@ -20,6 +20,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <xcb/composite.h>
 #include <xcb/render.h>
@@ -122,12 +123,16 @@ private:
     std::vector<xcb_window_t> lastChildren_;
 
     std::thread thread_;
-    mutable std::mutex mutex_; // guards stopping_, excluded_ and the counts
+    mutable std::mutex mutex_; // guards stopping_, excluded_, given_ and the counts
     std::condition_variable wake_;
     bool stopping_ = false;
     std::atomic<bool> finished_ = false;
     ScreenStreamCounts counts_;
     QList<quint32> excluded_;
+    // A list given since the last stop, which the next start keeps out.
+    std::optional<QList<quint32>> given_;
+    // Held while the root's children are asked to be kept apart.
+    std::mutex apartMutex_;
 };
 
 X11ScreenStream::Impl::Impl(const QByteArray& display)
@@ -265,7 +270,11 @@ bool X11ScreenStream::Impl::compositing() const
 bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandler frames,
                                   EndHandler ended, QString* error)
 {
-    auto fail = [error](const QString& reason) {
+    auto fail = [this, error](const QString& reason) {
+        {
+            std::lock_guard lock(mutex_);
+            given_.reset();
+        }
         if (error)
             *error = reason;
         return false;
@@ -292,10 +301,12 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
             return fail(QStringLiteral("no window %1").arg(options.source.window));
     }
     // A window's own pixels, or those beneath a window kept out, need the windows kept apart.
-    if (top_ != XCB_NONE || keepsOut)
+    if (top_ != XCB_NONE || keepsOut) {
         keepApart();
-    else
+    } else {
+        std::lock_guard apart(apartMutex_);
         keptApart_ = hasComposite_ && (redirected_ || compositing());
+    }
     options_ = options;
     frames_ = std::move(frames);
     ended_ = std::move(ended);
@@ -305,7 +316,9 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
         std::lock_guard lock(mutex_);
         stopping_ = false;
         counts_ = {};
-        excluded_ = options.excludedWindows;
+        // A list given since the last stop is newer than the options'; one given from here on
+        // is read by the capture thread's next tick.
+        excluded_ = given_ ? *std::exchange(given_, std::nullopt) : options.excludedWindows;
     }
     finished_ = false;
     thread_ = std::thread([this] { run(); });
@@ -314,6 +327,10 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
 
 void X11ScreenStream::Impl::stop()
 {
+    {
+        std::lock_guard lock(mutex_);
+        given_.reset();
+    }
     if (!thread_.joinable())
         return;
     {
@@ -335,6 +352,8 @@ void X11ScreenStream::Impl::stop()
 
 bool X11ScreenStream::Impl::keepApart()
 {
+    // Also asked from a caller's thread while the stream starts on another.
+    std::lock_guard apart(apartMutex_);
     if (hasComposite_ && !redirected_ && !compositing()) {
         auto refused = x11Reply(xcb_request_check(
             connection_, xcb_composite_redirect_subwindows_checked(
@@ -347,13 +366,14 @@ bool X11ScreenStream::Impl::keepApart()
 
 bool X11ScreenStream::Impl::setExcluded(const QList<quint32>& windows)
 {
-    if (!windows.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window &&
-        !(hasComposite_ && hasRender_))
+    // (A window source reads no list.)
+    if (!windows.isEmpty() && !(hasComposite_ && hasRender_))
         return false;
     if (!windows.isEmpty())
         keepApart();
     std::lock_guard lock(mutex_);
     excluded_ = windows;
+    given_ = windows;
     return true;
 }
 
