@@ -234,6 +234,23 @@ protected:
         return lines.isEmpty() ? QString() : shownText(lines.first().label);
     }
 
+    // For a failure: the status items the shell's register holds, by process, and the capture
+    // program's menu lines.
+    QString statusItemsText() const
+    {
+        QString text = QStringLiteral("\nstatus items (shell %1):").arg(shell_.processId());
+        const auto items = statusItems();
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
+            text += QStringLiteral(" %1 %2%3").arg(item.key()).arg(item.value().first,
+                                                                   item.value().second);
+        if (const std::optional<qint64> capture = capturePid()) {
+            text += QStringLiteral("; the capture program's menu:");
+            for (const platform::StatusMenuEntry& line : statusMenu(*capture))
+                text += QStringLiteral(" [") + shownText(line.label) + QStringLiteral("]");
+        }
+        return text;
+    }
+
     testing_support::PrivateBus bus_;
     std::unique_ptr<QDBusConnection> connection_;
     QTemporaryDir home_;
@@ -330,17 +347,20 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     const QRgb beneathBar = before[bar->y() / 2];
     ASSERT_TRUE(testing_support::waitUntil(
         [this] { return captureStatus().startsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
-        << captureStatus().toStdString() << output_.toStdString();
+        << captureStatus().toStdString() << output_.toStdString()
+        << statusItemsText().toStdString();
 
     tellShell(QStringLiteral("tavelin://record/pause"));
     EXPECT_TRUE(testing_support::waitUntil(
         [this] { return captureStatus().startsWith(QStringLiteral("Paused \u00b7 ")); }, 30s))
-        << captureStatus().toStdString();
+        << captureStatus().toStdString() << output_.toStdString()
+        << statusItemsText().toStdString();
     // The command toggles: the same word again goes on recording.
     tellShell(QStringLiteral("tavelin://record/resume"));
     EXPECT_TRUE(testing_support::waitUntil(
         [this] { return captureStatus().startsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
-        << captureStatus().toStdString();
+        << captureStatus().toStdString() << output_.toStdString()
+        << statusItemsText().toStdString();
     tellShell(QStringLiteral("tavelin://record/stop"));
 
     QString saved;

@@ -31,6 +31,12 @@ namespace platform {
 
 namespace {
 
+// A window's contents on its parent, within its border, from its place and size.
+QRect insideOf(int x, int y, int width, int height, int border)
+{
+    return QRect(x + border, y + border, width, height);
+}
+
 qint64 hostNow()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -711,9 +717,8 @@ void X11ScreenStream::Impl::follow(const xcb_generic_event_t& event)
         if (doubt)
             break;
         found->border = configured.border_width;
-        found->inside = QRect(configured.x + configured.border_width,
-                              configured.y + configured.border_width, configured.width,
-                              configured.height);
+        found->inside = insideOf(configured.x, configured.y, configured.width, configured.height,
+                                 configured.border_width);
         // Restacked right above its sibling, or at the bottom.
         Child moved = *found;
         children_.erase(found);
@@ -811,9 +816,8 @@ bool X11ScreenStream::Impl::knowChildren()
         child.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
         child.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         child.border = geometry->border_width;
-        child.inside = QRect(geometry->x + geometry->border_width,
-                             geometry->y + geometry->border_width, geometry->width,
-                             geometry->height);
+        child.inside = insideOf(geometry->x, geometry->y, geometry->width, geometry->height,
+                                geometry->border_width);
         children_.push_back(child);
     }
     snapshotFirst_ = treeAsked.sequence;
