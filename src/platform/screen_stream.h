@@ -77,7 +77,11 @@ public:
     virtual bool isRunning() const = 0;
     virtual ScreenStreamCounts counts() const = 0;
     // Changes the windows kept out while the stream runs (from its next frame on), without a
-    // gap; false, with the stream going on as before, when they cannot be kept out.
+    // gap; false, with the stream going on as before, when they cannot be kept out. Any thread
+    // but the stream's, at any time: a list given while `start` runs on another thread, or
+    // since the last `stop` before `start` is called, is taken as newer than the one in the
+    // start's options and is the one kept out (the caller sees to that); `stop` forgets it, and
+    // so does a start that fails.
     virtual bool setExcludedWindows(const QList<quint32>& windows) = 0;
     // How many buffers the stream lends frames from, each of the display's size.
     virtual int poolSize() const = 0;

@@ -429,7 +429,7 @@ void LiveRecorder::begin(const RecordingTarget& target)
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
             }
-            return self->makeTake(target, prefs, pointerTrack, keys, camera, error);
+            return self->makeTake(target, prefs, pointerTrack, keys, camera);
         });
     session_->limits = services_.limits;
     session_->onEvent = [self](const RecordingSession::Event& event) {
@@ -501,7 +501,7 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
     const std::weak_ptr<RecordingSession> session = session_;
     pointer.folder = [session] {
         const std::shared_ptr<RecordingSession> live = session.lock();
-        return live ? live->activeFolder() : QString();
+        return live ? live->recordingFolder() : QString();
     };
     pointer_ = std::make_shared<RecordingPointerRecorder>(std::move(pointer), fps);
     pointer_->start();
@@ -510,7 +510,7 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
 std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& target,
                                                       const RecordingPrefs& prefs,
                                                       bool pointerTrack, bool keys,
-                                                      bool camera, QString* error) const
+                                                      bool camera) const
 {
     RecordingManifest manifest = RecordingManifest::starting(prefs, target.kind, target.sourceName,
                                                              QDateTime::currentDateTimeUtc());
@@ -528,14 +528,14 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
     else if (const std::optional<platform::Display> display =
                  RecordingDisplays::screen(target.displayID))
         manifest.scale = display->scale;
+    // Only named here: the session makes the folder as it prepares the take, off this thread,
+    // and counts the take as active from now on.
     std::shared_ptr<RecordingTakeFolder> folder(
-        RecordingTakeFolder::create(services_.inProgressFolder, manifest, error));
-    if (!folder)
-        return nullptr;
+        RecordingTakeFolder::reserve(services_.inProgressFolder, manifest));
     std::unique_ptr<RecordingTake> take = RecordingTake::open(
         std::make_shared<TakeFolderStore>(folder),
         RecordingVideoSettings{target.pixelWidth, target.pixelHeight, int(*manifest.fps)},
-        services_.writing, error);
+        services_.writing);
     return std::shared_ptr<RecordingTake>(std::move(take));
 }
 

@@ -220,7 +220,7 @@ private:
     void togglePress(bool fullScreen);
     std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target,
                                             const RecordingPrefs& prefs, bool pointerTrack,
-                                            bool keys, bool camera, QString* error) const;
+                                            bool keys, bool camera) const;
     void startPointer(const RecordingTarget& target, int fps, bool pointerTrack, bool keys);
 
     Services services_;

@@ -62,6 +62,16 @@ bool holdsData(const QString& path)
     return info.isFile() && !info.isSymLink() && info.size() > 0;
 }
 
+// The folders of the takes being made or saved now, as the recorder tells them.
+QSet<QString> inUseNow(const std::function<QStringList()>& active)
+{
+    QSet<QString> inUse;
+    if (active)
+        for (const QString& path : active())
+            inUse.insert(RecordingLibrary::standardised(path));
+    return inUse;
+}
+
 // The state of one offer while its takes are tested one after another.
 struct Round {
     Services services;
@@ -109,17 +119,27 @@ void ask(const Services& services, const QStringList& folders)
 
 void testNext(const std::shared_ptr<Round>& round)
 {
+    // A take begun since the folders were listed is no leftover: never tested nor offered.
+    const QSet<QString> inUse = inUseNow(round->services.active);
     if (round->next >= round->folders.size()) {
         testingFlag() = false;
+        QStringList offered;
+        for (const QString& folder : std::as_const(round->offered))
+            if (!inUse.contains(RecordingLibrary::standardised(folder)))
+                offered << folder;
         Log::info(QStringLiteral("Recording recovery: %1 interrupted recording(s) to offer")
-                      .arg(round->offered.size()));
-        if (!round->offered.isEmpty())
-            ask(round->services, round->offered);
+                      .arg(offered.size()));
+        if (!offered.isEmpty())
+            ask(round->services, offered);
         if (round->tested)
             round->tested();
         return;
     }
     const QString folder = round->folders[round->next++];
+    if (inUse.contains(RecordingLibrary::standardised(folder))) {
+        testNext(round);
+        return;
+    }
     std::function<bool(const QString&)> test =
         round->services.test ? round->services.test : std::function<bool(const QString&)>(canRecover);
     check(*round->services.scheduler, folder, round->services.limit, std::move(test),
@@ -263,10 +283,7 @@ QString otherButton()
 void removeUnlessActive(const QStringList& folders, const std::function<QStringList()>& active,
                         std::function<void()> done)
 {
-    QSet<QString> inUse;
-    if (active)
-        for (const QString& path : active())
-            inUse.insert(RecordingLibrary::standardised(path));
+    const QSet<QString> inUse = inUseNow(active);
     QStringList removed;
     for (const QString& folder : folders)
         if (!inUse.contains(RecordingLibrary::standardised(folder)))

@@ -180,6 +180,16 @@ QString RecordingSession::activeFolder() const
     return {};
 }
 
+QString RecordingSession::recordingFolder() const
+{
+    const std::lock_guard guard(lock_);
+    if (current_)
+        return current_->folder();
+    if (closing_)
+        return closing_->folder();
+    return {};
+}
+
 void RecordingSession::setMuted(bool muted)
 {
     const std::lock_guard guard(lock_);

@@ -81,9 +81,11 @@ public:
 
     enum class State : std::uint8_t { idle, starting, running, ending, ended };
 
-    // Makes a take in a fresh folder; none and the error's text when it fails. Called on the main
-    // thread, at the start and at each restart; the session then prepares the take on a thread
-    // of its own, so that a slow encoder start never holds the main thread.
+    // Makes a take named for a fresh folder (RecordingTake::open, touching no disk); none and the
+    // error's text when it fails. Called on the main thread, at the start and at each restart;
+    // the take's folder counts as active from then on, and the session prepares the take
+    // (its folder and manifest made, its first piece opened) on a thread of its own, so that
+    // neither a busy disk nor a slow encoder start holds the main thread.
     using TakeFactory = std::function<std::shared_ptr<RecordingTake>(QString* error)>;
     using Failed = std::function<void(std::optional<RecordingSessionFailure>)>;
 
@@ -126,8 +128,10 @@ public:
     std::shared_ptr<RecordingTake> current() const;
     std::shared_ptr<RecordingTake> closing() const;
     // The folder of the current take, else of the one being ended, else of the one being
-    // prepared; empty without any.
+    // prepared (which may not be on disk yet); empty without any.
     QString activeFolder() const;
+    // The same without the take being prepared: a folder on disk that the take records into.
+    QString recordingFolder() const;
     void setMuted(bool muted);
     // The camera's look and place at the end of the take, which stop writes into the take.
     void setCameraStyle(std::optional<QJsonObject> style);
@@ -166,8 +170,8 @@ private:
     void startOptional(const std::shared_ptr<RecordingSource>& source,
                        RecordingSource::Events events, const QString& name,
                        Event::Kind missing, std::function<void()> then);
-    // Makes a take and prepares it aside; `done` gets it ready, or none and why, on the main
-    // thread. The preparation is bounded by the take's own start limit.
+    // Makes a take and prepares it aside (RecordingTake::prepare); `done` gets it ready, or none
+    // and why, on the main thread. The preparation is bounded by the take's own start limit.
     void makeReadyTake(std::function<void(std::shared_ptr<RecordingTake>, QString)> done);
     void startTake(const std::shared_ptr<RecordingTake>& take, double firstFrameTimeout,
                    Failed done);

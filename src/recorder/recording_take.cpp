@@ -28,6 +28,22 @@ void TakeFolderStore::pieceFinished(const QString& path)
         Log::error(QStringLiteral("Recording piece not recorded in the manifest: ") + error);
 }
 
+std::optional<QString> RecordingTakeStore::make()
+{
+    if (!QDir().mkpath(folder()))
+        return QStringLiteral("“%1” could not be created").arg(folder());
+    saveProgress({});
+    return std::nullopt;
+}
+
+std::optional<QString> TakeFolderStore::make()
+{
+    QString error;
+    if (!folder_->make(&error))
+        return error;
+    return std::nullopt;
+}
+
 void TakeFolderStore::saveProgress(const Progress& progress)
 {
     folder_->updateManifest([&](RecordingManifest& manifest) {
@@ -57,9 +73,7 @@ std::unique_ptr<RecordingTake> RecordingTake::create(std::shared_ptr<RecordingTa
                                                      RecordingVideoSettings video,
                                                      RecordingWriting writing, QString* error)
 {
-    std::unique_ptr<RecordingTake> take = open(std::move(store), video, std::move(writing), error);
-    if (!take)
-        return {};
+    std::unique_ptr<RecordingTake> take = open(std::move(store), video, std::move(writing));
     if (const std::optional<QString> failed = take->prepare()) {
         if (error)
             *error = *failed;
@@ -70,17 +84,11 @@ std::unique_ptr<RecordingTake> RecordingTake::create(std::shared_ptr<RecordingTa
 
 std::unique_ptr<RecordingTake> RecordingTake::open(std::shared_ptr<RecordingTakeStore> store,
                                                    RecordingVideoSettings video,
-                                                   RecordingWriting writing, QString* error)
+                                                   RecordingWriting writing)
 {
-    if (!QDir().mkpath(store->folder())) {
-        if (error)
-            *error = QStringLiteral("“%1” could not be created").arg(store->folder());
-        return {};
-    }
     std::unique_ptr<RecordingTake> take(new RecordingTake(store, std::move(writing)));
     take->video_ = std::make_unique<RecordingVideoWriter>(store, RecordingTrack::video, video,
                                                           take->writing_, take->group_);
-    take->saveProgress(false, std::nullopt);
     QPointer<RecordingTake> guard(take.get());
     RecordingTake* raw = take.get();
     take->video_->setOnFailure([raw, guard](const RecordingWriterFault& fault) {
@@ -97,6 +105,11 @@ std::optional<QString> RecordingTake::prepare()
         return std::nullopt;
     if (!video_)
         return QStringLiteral("the take could not be prepared");
+    if (const std::optional<QString> unmade = store_->make()) {
+        video_.reset();
+        closed_ = true;
+        return unmade;
+    }
     if (const std::optional<RecordingWriterFault> failed = video_->prepare()) {
         video_.reset();
         closed_ = true;

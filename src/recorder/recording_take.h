@@ -20,6 +20,10 @@
 // progress (the time line; at close, the state "stopped" and the length).
 class RecordingTakeStore : public RecordingPiecePaths {
 public:
+    // Makes the take's place on disk with its first progress (no parts yet): called once, by
+    // the take's `prepare`, on whichever thread prepares it. Why it could not, or nothing. By
+    // default the folder is made and the progress saved.
+    virtual std::optional<QString> make();
     struct Progress {
         RecordingTimeline timeline;
         bool stopped = false;
@@ -40,6 +44,8 @@ public:
     }
     const std::shared_ptr<RecordingTakeFolder>& takeFolder() const { return folder_; }
     QString folder() const override { return folder_->path(); }
+    // The take folder made with its manifest (RecordingTakeFolder::make).
+    std::optional<QString> make() override;
     QString piecePath(RecordingTrack track, int index, double startSeconds) const override
     {
         return folder_->piecePath(track, index, startSeconds);
@@ -64,15 +70,15 @@ public:
     static std::unique_ptr<RecordingTake> create(std::shared_ptr<RecordingTakeStore> store,
                                                  RecordingVideoSettings video,
                                                  RecordingWriting writing, QString* error);
-    // The same without opening the first piece, which `prepare` does: quick enough for the main
-    // thread.
+    // The same without touching the disk or opening the first piece, which `prepare` does:
+    // quick enough for the main thread.
     static std::unique_ptr<RecordingTake> open(std::shared_ptr<RecordingTakeStore> store,
                                                RecordingVideoSettings video,
-                                               RecordingWriting writing, QString* error);
-    // Opens the first screen piece, waiting for its encoder to start (bounded by the writing's
-    // `startLimit`); nothing more once it has succeeded. Any thread, before the first sample.
-    // On failure the screen writer is let go, the take folder removed, and the error given: the
-    // take is then only let go.
+                                               RecordingWriting writing);
+    // Makes the take's place on disk (the store's `make`) and opens the first screen piece,
+    // waiting for its encoder to start (bounded by the writing's `startLimit`); nothing more
+    // once it has succeeded. Any thread, before the first sample. On failure the screen writer
+    // is let go, the take folder removed, and the error given: the take is then only let go.
     std::optional<QString> prepare();
     ~RecordingTake() override;
 

@@ -144,35 +144,53 @@ std::unique_ptr<RecordingTakeFolder> RecordingTakeFolder::create(const QString& 
                                                                  const RecordingManifest& manifest,
                                                                  QString* error)
 {
-    QString reason;
-    if (!QDir().mkpath(parent)) {
-        reason = QStringLiteral("the folder %1 cannot be made").arg(parent);
-    } else {
-        // What an earlier run of the program left when it was cut off, once per folder.
-        static std::mutex sweeping;
-        static QSet<QString> swept;
-        bool first = false;
-        {
-            const std::lock_guard guard(sweeping);
-            first = !swept.contains(QDir(parent).absolutePath());
-            swept.insert(QDir(parent).absolutePath());
-        }
-        if (first)
-            sweepLeftovers(parent, programStart());
-        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        const QString path = QDir(parent).absoluteFilePath(name);
-        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0) {
-            reason = QStringLiteral("the take folder %1 cannot be made: %2")
-                         .arg(path, systemError(errno));
-        } else if (writeManifest(manifest, path, &reason)) {
-            return std::unique_ptr<RecordingTakeFolder>(new RecordingTakeFolder(path, manifest));
+    std::unique_ptr<RecordingTakeFolder> folder = reserve(parent, manifest);
+    if (!folder->make(error))
+        return nullptr;
+    return folder;
+}
+
+std::unique_ptr<RecordingTakeFolder> RecordingTakeFolder::reserve(const QString& parent,
+                                                                  const RecordingManifest& manifest)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return std::unique_ptr<RecordingTakeFolder>(
+        new RecordingTakeFolder(QDir(parent).absoluteFilePath(name), manifest));
+}
+
+bool RecordingTakeFolder::make(QString* error)
+{
+    // Held throughout, so the manifest cannot be written before the folder is there.
+    const std::lock_guard guard(lock_);
+    if (!made_) {
+        const QString parent = QFileInfo(path_).absolutePath();
+        QString reason;
+        if (!QDir().mkpath(parent)) {
+            reason = QStringLiteral("the folder %1 cannot be made").arg(parent);
         } else {
-            QDir(path).removeRecursively();
+            // What an earlier run of the program left when it was cut off, once per folder.
+            static std::mutex sweeping;
+            static QSet<QString> swept;
+            bool first = false;
+            {
+                const std::lock_guard sweep(sweeping);
+                first = !swept.contains(parent);
+                swept.insert(parent);
+            }
+            if (first)
+                sweepLeftovers(parent, programStart());
+            if (::mkdir(QFile::encodeName(path_).constData(), S_IRWXU) != 0) {
+                reason = QStringLiteral("the take folder %1 cannot be made: %2")
+                             .arg(path_, systemError(errno));
+            } else if (!writeManifest(manifest_, path_, &reason)) {
+                QDir(path_).removeRecursively();
+            }
         }
+        made_ = reason;
     }
-    if (error)
-        *error = reason;
-    return nullptr;
+    if (!made_->isEmpty() && error)
+        *error = *made_;
+    return made_->isEmpty();
 }
 
 std::unique_ptr<RecordingTakeFolder> RecordingTakeFolder::open(const QString& folder,

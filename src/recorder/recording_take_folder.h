@@ -30,6 +30,13 @@ public:
     // the folder or its manifest cannot be made; a folder made here is removed again then.
     static std::unique_ptr<RecordingTakeFolder>
     create(const QString& parent, const RecordingManifest& manifest, QString* error);
+    // The same in two halves, so that the waits on the disk can happen off the main thread:
+    // `reserve` only names the folder (a fresh UUID in `parent`), touching nothing on disk;
+    // `make` then makes it and writes its manifest, on any thread, once (later calls answer
+    // as the first did).
+    static std::unique_ptr<RecordingTakeFolder> reserve(const QString& parent,
+                                                        const RecordingManifest& manifest);
+    bool make(QString* error = nullptr);
     // Removes from the take folders in `parent` the temporary files the take writer leaves
     // when it is cut off: a manifest's temporary copy and a piece opened ahead, by their exact
     // names, and only those last changed before `before`. A new take sweeps them, with the
@@ -81,4 +88,6 @@ private:
     const QString path_;
     mutable std::mutex lock_;
     RecordingManifest manifest_;
+    // Whether `make` has run, and what it answered (guarded by lock_).
+    std::optional<QString> made_;
 };

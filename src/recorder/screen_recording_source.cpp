@@ -95,7 +95,7 @@ ScreenRecordingSource::~ScreenRecordingSource()
     // No refresh starts from here on, and one under way ends first.
     disconnect(&RecordingPrivacy::shared(), nullptr, this, nullptr);
     stop();
-    const std::lock_guard filtering(filterLock_);
+    const std::lock_guard refreshing(refreshLock_);
 }
 
 std::variant<platform::ScreenStreamOptions, RecordingSourceFailure>
@@ -171,13 +171,30 @@ RecordingSource::Result ScreenRecordingSource::startStream()
         if (intake_->isStopped())
             return RecordingSourceFailure::of(RecordingError::stopped);
         generation = generation_;
+        // From here on the stream takes the lists a change of the register builds, those begun
+        // after this start's own.
+        filtering_ = pictures_;
+        listGiven_ = ++listsBegun_;
     }
     const std::shared_ptr<RecordingIntake> intake = intake_;
+    // A start that fails takes no more lists, and the stream forgets one given meanwhile
+    // (unless a restart or a stop overtook it, which sees to the stream itself).
+    const auto failed = [this, generation](Result failure) {
+        bool current = false;
+        {
+            std::lock_guard guard(lock_);
+            current = generation == generation_;
+            if (current)
+                filtering_ = false;
+        }
+        if (current && pictures_)
+            desktop_.stream.stop();
+        return failure;
+    };
     if (pictures_) {
-        std::unique_lock filtering(filterLock_);
         auto options = streamOptions();
         if (auto* failure = std::get_if<RecordingSourceFailure>(&options))
-            return *failure;
+            return failed(*failure);
         QString error;
         const bool started = desktop_.stream.start(
             std::get<platform::ScreenStreamOptions>(options),
@@ -205,9 +222,7 @@ RecordingSource::Result ScreenRecordingSource::startStream()
             },
             &error);
         if (!started)
-            return RecordingSourceFailure::platform(error);
-        std::lock_guard guard(lock_);
-        filtering_ = generation == generation_;
+            return failed(RecordingSourceFailure::platform(error));
     }
     int sound = 0;
     if (sound_) {
@@ -230,11 +245,8 @@ RecordingSource::Result ScreenRecordingSource::startStream()
                     },
                     Qt::QueuedConnection);
             });
-        if (!recording.id) {
-            if (pictures_)
-                desktop_.stream.stop();
-            return RecordingSourceFailure::platform(recording.error);
-        }
+        if (!recording.id)
+            return failed(RecordingSourceFailure::platform(recording.error));
         sound = recording.id;
     }
     std::lock_guard guard(lock_);
@@ -376,17 +388,27 @@ void ScreenRecordingSource::refreshFilter()
 {
     if (target_.windowID || !pictures_)
         return;
-    // A start that reads the list meanwhile hands it over first.
-    const std::lock_guard filtering(filterLock_);
+    // Never waits for a start: the lists are ordered by when they were begun, and a list
+    // handed over while the stream starts is the one it keeps out.
+    const std::lock_guard refreshing(refreshLock_);
+    quint64 list = 0;
     {
         std::lock_guard guard(lock_);
         if (intake_->isStopped() || !filtering_)
             return;
+        list = ++listsBegun_;
     }
     auto options = streamOptions();
-    if (auto* kept = std::get_if<platform::ScreenStreamOptions>(&options))
-        // A list the stream cannot keep out leaves the one before.
-        desktop_.stream.setExcludedWindows(kept->excludedWindows);
+    auto* kept = std::get_if<platform::ScreenStreamOptions>(&options);
+    if (!kept)
+        return;
+    std::lock_guard guard(lock_);
+    // A list begun later went over already; a stopped stream takes none.
+    if (!filtering_ || list < listGiven_)
+        return;
+    listGiven_ = list;
+    // A list the stream cannot keep out leaves the one before.
+    desktop_.stream.setExcludedWindows(kept->excludedWindows);
 }
 
 ScreenRecordingSource::Desktop ScreenRecordingSource::platformDesktop()

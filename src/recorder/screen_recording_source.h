@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <variant>
 
 namespace platform {
@@ -22,7 +23,7 @@ class AudioCapture;
 // A display or area keeps out the windows RecordingPrivacy hides and the excluded applications'
 // windows (RecordingExclusion), and the stream's list is replaced without a gap: when the
 // register changes, before the change returns (so before the window it registers is shown,
-// also while the stream starts), or, looking once a second, when this program's or the
+// also while the stream starts, without waiting for the start), or, looking once a second, when this program's or the
 // document applications' windows change in number. A window target is watched once a second: closed or
 // minimised is `lost` (once), off screen is `hidden` (once a stretch); a stream that ends by
 // itself is `lost` too. A sound-only source (no pictures) runs no stream at all.
@@ -91,11 +92,15 @@ private:
     const bool pictures_;
 
     std::shared_ptr<RecordingIntake> intake_;
-    // Held while the stream's list of windows kept out is read and handed over.
-    std::mutex filterLock_;
+    // Held while a change of the register builds a list and hands it over (never by a start).
+    std::mutex refreshLock_;
     std::mutex lock_; // guards what follows up to the main thread's fields
     bool streaming_ = false;
-    bool filtering_ = false; // the picture stream runs and takes new lists
+    bool filtering_ = false; // the picture stream starts or runs, and takes new lists
+    // The lists of windows kept out begun, and the latest handed to the stream (or to its
+    // start), by the order they were begun in.
+    quint64 listsBegun_ = 0;
+    quint64 listGiven_ = 0;
     int soundRecording_ = 0;
     quint64 generation_ = 0;
 

@@ -14,6 +14,8 @@
 #include <QRgb>
 #include <QStringList>
 
+#include <atomic>
+
 namespace testing_support {
 
 struct FakePixmap {
@@ -172,7 +174,9 @@ public:
 
     QVariantMap properties;
     FakeMenuNode layout;
-    bool hung = false;
+    std::atomic<bool> hung = false;
+    // Calls it took while hung.
+    std::atomic<int> unanswered = 0;
     // How often its properties were read.
     int reads = 0;
     // What the host asked, in order: "Activate 10,20", "Event 3 clicked", "AboutToShow 0"...
@@ -186,8 +190,10 @@ public:
             return false;
         const QString member = message.member();
         const QList<QVariant> arguments = message.arguments();
-        if (hung)
+        if (hung) {
+            ++unanswered;
             return true;
+        }
         if (member == QLatin1String("GetAll")) {
             ++reads;
             return connection.send(message.createReply(properties));

@@ -269,6 +269,20 @@ TEST_F(StatusNotifierIconsTest, AHungItemBlocksNoOther)
     EXPECT_EQ(icons_->icons().size(), 1);
 }
 
+// A program too busy to answer the first reading of its properties in time (a loaded machine)
+// is asked again, and its icon shows once it answers.
+TEST_F(StatusNotifierIconsTest, AnItemThatAnswersLateStillShows)
+{
+    FakeStatusItem& busy = item(QStringLiteral("Busy"));
+    busy.hung = true;
+    busy.registerWith(QString::fromLatin1(FakeStatusItem::itemPath));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return busy.unanswered > 0; }));
+    busy.hung = false;
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shown(QStringLiteral("Busy")).has_value(); },
+                                           std::chrono::seconds(30)));
+    EXPECT_EQ(icons_->registered().size(), 1);
+}
+
 TEST_F(StatusNotifierIconsTest, BadPicturesAndMenusAreSkippedOrCut)
 {
     FakeStatusItem& bad = item(QStringLiteral("Bad"));

@@ -268,6 +268,44 @@ TEST_F(X11ScreenStreamTest, AWindowKeptOutIsAbsentAndWhatLiesBeneathShows)
     EXPECT_FALSE(nearColor(latest_.pixel(355, 355), streamRed));
 }
 
+// A list given after the caller made the start's options (while the stream was stopped or
+// starting) is the newer one: the start keeps it out from its first frame; a stop forgets it.
+TEST_F(X11ScreenStreamTest, AListGivenBeforeTheStartIsKeptOverTheOptionsUntilTheStop)
+{
+    create({300, 300, 200, 200}, streamBlue, true);
+    const xcb_window_t secret = create({350, 350, 100, 100}, streamRed, true);
+    ScreenStreamOptions options;
+    options.showsCursor = false;
+    const auto firstFrameAt = [this](QPoint point) {
+        {
+            std::lock_guard lock(mutex_);
+            latest_ = QImage();
+        }
+        EXPECT_TRUE(waitForFrame([](const QImage&) { return true; }));
+        std::lock_guard lock(mutex_);
+        return latest_.isNull() ? QRgb(0) : latest_.pixel(point);
+    };
+    ASSERT_TRUE(stream_->setExcludedWindows({secret}));
+    ASSERT_TRUE(startKeepingLatest(options));
+    EXPECT_TRUE(nearColor(firstFrameAt({400, 400}), streamBlue)) << "kept out from the start";
+    stream_->stop();
+
+    ASSERT_TRUE(startKeepingLatest(options));
+    EXPECT_TRUE(waitForFrame(
+        [](const QImage& frame) { return nearColor(frame.pixel(400, 400), streamRed); }))
+        << "the stop forgot the list";
+    stream_->stop();
+    // So does a start that fails.
+    ASSERT_TRUE(stream_->setExcludedWindows({secret}));
+    ScreenStreamOptions refused = options;
+    refused.framesPerSecond = 0;
+    QString error;
+    EXPECT_FALSE(stream_->start(refused, {}, {}, &error));
+    ASSERT_TRUE(startKeepingLatest(options));
+    EXPECT_TRUE(waitForFrame(
+        [](const QImage& frame) { return nearColor(frame.pixel(400, 400), streamRed); }));
+}
+
 // Composed on the server: an area of the screen with a window kept out shows the window beneath
 // it, a window over it where they overlap, and the desktop where nothing else lies; the list
 // changed while the stream runs takes effect without a restart.
@@ -331,8 +369,43 @@ TEST_F(X11ScreenStreamTest, ComposedFramesFollowWindowsThatComeMoveAndGo)
     opened_.removeOne(coming);
     xcb_flush(connection_);
     EXPECT_TRUE(hides({650, 150}, green)) << "a window that went";
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_FALSE(nearColor(latest_.pixel(150, 150), streamRed)) << "the one kept out stays out";
+    }
+
+    // Restacked, hidden and shown again, resized: followed from the display's events.
+    const xcb_window_t over = create({320, 420, 100, 100}, green, true);
+    EXPECT_TRUE(shows({390, 490}, green)) << "a window that came over another";
+    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(connection_, moving, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    xcb_flush(connection_);
+    EXPECT_TRUE(shows({390, 490}, streamBlue)) << "the window beneath raised";
+    xcb_unmap_window(connection_, moving);
+    xcb_flush(connection_);
+    EXPECT_TRUE(shows({390, 490}, green)) << "the window above hidden";
+    EXPECT_TRUE(hides({350, 450}, streamBlue));
+    xcb_map_window(connection_, moving);
+    xcb_flush(connection_);
+    EXPECT_TRUE(shows({390, 490}, streamBlue)) << "shown again, on top";
+    const uint32_t size[] = {300, 100};
+    xcb_configure_window(connection_, moving, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    xcb_flush(connection_);
+    EXPECT_TRUE(shows({550, 450}, streamBlue)) << "a window resized";
+    // The one kept out moved over them and raised stays out.
+    const uint32_t secretPlace[] = {340, 430, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(connection_, secret,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE,
+                         secretPlace);
+    xcb_flush(connection_);
+    const xcb_window_t marker = create({0, 0, 20, 20}, green, true);
+    EXPECT_TRUE(shows({10, 10}, green)) << "a frame after the move";
     std::lock_guard lock(mutex_);
-    EXPECT_FALSE(nearColor(latest_.pixel(150, 150), streamRed)) << "the one kept out stays out";
+    EXPECT_TRUE(nearColor(latest_.pixel(390, 470), streamBlue)) << "the one kept out stays out";
+    EXPECT_FALSE(nearColor(latest_.pixel(150, 150), streamBlue));
+    (void)over;
+    (void)marker;
 }
 
 TEST_F(X11ScreenStreamTest, ThePointerIsDrawnOnlyWhenAsked)

@@ -123,6 +123,12 @@ public:
     {
         return paths_.piecePath(track, index, start);
     }
+    std::optional<QString> make() override
+    {
+        if (beforeMake)
+            beforeMake();
+        return RecordingTakeStore::make();
+    }
     void saveProgress(const Progress& progress) override
     {
         std::lock_guard lock(mutex_);
@@ -133,6 +139,8 @@ public:
         std::lock_guard lock(mutex_);
         return saved;
     }
+    // Runs where the take's folder is made, on the thread that makes it (a slow disk, say).
+    std::function<void()> beforeMake;
 
 private:
     FolderPiecePaths paths_;

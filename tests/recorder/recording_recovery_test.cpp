@@ -212,6 +212,32 @@ TEST_F(RecordingRecoveryTest, DeleteSparesATakeThatBecameActive)
     EXPECT_TRUE(saves_.isEmpty());
 }
 
+// A take that begins while the offer lists the folders (its folder made after the active ones
+// were read) is recorded into, not interrupted: it is neither tested nor offered.
+TEST_F(RecordingRecoveryTest, ATakeBegunWhileTheFoldersAreListedIsLeftAlone)
+{
+    const QString left = take("1", std::nullopt);
+    recording_fixtures::writeMovie(piece(left, RecordingTrack::video), 5);
+    const QString begun = take("2", RecordingManifest::State::recording);
+    recording_fixtures::writeMovie(piece(begun, RecordingTrack::video), 5);
+    RecordingRecovery::Services made = services();
+    int asked = 0;
+    made.active = [&] { return ++asked == 1 ? QStringList() : QStringList{begun}; };
+    QStringList tested;
+    made.test = [&tested](const QString& folder) {
+        tested << QFileInfo(folder).fileName();
+        return true;
+    };
+    offerNow(made);
+    EXPECT_EQ(tested, QStringList{"1"});
+    ASSERT_TRUE(asked_);
+    EXPECT_EQ(asked_->text().message, "A recording was interrupted");
+    asked_->finish(true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !saves_.isEmpty(); }));
+    EXPECT_EQ(saves_, QStringList{"1"});
+    EXPECT_TRUE(QFileInfo::exists(begun));
+}
+
 TEST_F(RecordingRecoveryTest, ATestWithoutAnAnswerInTimeCountsAsRecoverable)
 {
     const QString slow = take("1", RecordingManifest::State::recording);

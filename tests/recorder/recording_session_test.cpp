@@ -58,8 +58,9 @@ protected:
                     *error = QStringLiteral("no room for a take");
                     return nullptr;
                 }
-                return RecordingTake::open(std::make_shared<FakeTakeStore>(folder),
-                                           {64, 36, 30}, writing, error);
+                auto store = std::make_shared<FakeTakeStore>(folder);
+                store->beforeMake = beforeMake;
+                return RecordingTake::open(store, {64, 36, 30}, writing);
             });
         session->limits = {never, never, never, never};
         // Virtual time: what the system tells of the threads does not go with it.
@@ -137,6 +138,10 @@ protected:
         }
     }
 
+    void prepareAside(const std::function<void()>& hold, const std::function<void()>& release);
+
+    // Given to each take's store.
+    std::function<void()> beforeMake;
     const double base = media::hostSeconds();
     std::shared_ptr<FakeMovies> movies = std::make_shared<FakeMovies>();
     RecordingWriting writing;
@@ -226,11 +231,12 @@ TEST_F(SessionTest, AStartOnlyOnceAndNotAfterAFailedTakeFactory)
     EXPECT_EQ(screen->starts, 0);
 }
 
-TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
+// The take's folder is made, and the first piece's encoder started, off the main thread: the
+// test holds one of them (`hold`) and lets it go (`release`).
+void SessionTest::prepareAside(const std::function<void()>& hold,
+                               const std::function<void()>& release)
 {
-    // The first piece's encoder is slow to start.
-    movies->createWaitsAtGate = true;
-    movies->closeGate();
+    hold();
     makeSession();
     std::optional<std::optional<RecordingSessionFailure>> result;
     session->start(never, [&](auto failure) { result = failure; });
@@ -249,8 +255,10 @@ TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
     // Its folder is in use meanwhile: nothing takes it for an interrupted take's.
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(session->activeFolder(), folders.front());
+    // Nothing records into it before the take begins.
+    EXPECT_TRUE(session->recordingFolder().isEmpty());
 
-    movies->openGate();
+    release();
     ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
     screen->deliver(picture(0));
     ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
@@ -259,6 +267,31 @@ TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
     // The take begins with the first picture after the start.
     ASSERT_EQ(session->current()->timeline().parts.size(), 1u);
     EXPECT_NEAR(session->current()->timeline().parts[0].start, base, 1e-6);
+}
+
+TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
+{
+    // The first piece's encoder is slow to start.
+    prepareAside(
+        [this] {
+            movies->createWaitsAtGate = true;
+            movies->closeGate();
+        },
+        [this] { movies->openGate(); });
+}
+
+TEST_F(SessionTest, ATakesFolderIsMadeAsideWhileTheMainThreadGoesOn)
+{
+    // The disk is slow to make the folder and write its manifest (a flush under load).
+    std::promise<void> disk;
+    std::shared_future<void> written = disk.get_future().share();
+    beforeMake = [written] { written.wait(); };
+    prepareAside([] {},
+                 [&] {
+                     EXPECT_FALSE(QFileInfo::exists(folders.front()));
+                     disk.set_value();
+                 });
+    EXPECT_TRUE(QFileInfo::exists(folders.front()));
 }
 
 TEST_F(SessionTest, AStartEndedOrFailingWhileItsTakePreparesLeavesNoTake)
@@ -558,7 +591,8 @@ TEST_F(SessionTest, ARestartThatLosesToAStopIsRefusedAndItsTakeDeleted)
     session->restart(base + 2, [&](auto failure) { restarted = failure; });
     ASSERT_EQ(folders.size(), 2u);
     const QString fresh = folders.back();
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    // Made aside.
+    EXPECT_TRUE(runUntil([&] { return QFileInfo::exists(fresh); }));
     std::shared_ptr<RecordingTake> given;
     bool stopped = false;
     session->stop(base + 3, [&](std::shared_ptr<RecordingTake> take) {

@@ -45,23 +45,30 @@ public:
     {
         if (whileStarting)
             whileStarting();
-        std::lock_guard guard(mutex);
-        ++starts;
-        if (refusal) {
-            *error = *refusal;
-            return false;
+        {
+            std::lock_guard guard(mutex);
+            ++starts;
+            if (refusal) {
+                given.reset();
+                *error = *refusal;
+                return false;
+            }
+            running = true;
+            started = options;
+            // A list given since the last stop is newer than the options'.
+            excluded = given ? *std::exchange(given, std::nullopt) : options.excludedWindows;
+            frames_ = std::move(frames);
+            ended_ = std::move(ended);
         }
-        running = true;
-        started = options;
-        excluded = options.excludedWindows;
-        frames_ = std::move(frames);
-        ended_ = std::move(ended);
+        if (afterTakingOptions)
+            afterTakingOptions();
         return true;
     }
     void stop() override
     {
         std::lock_guard guard(mutex);
         running = false;
+        given.reset();
         frames_ = nullptr;
         ended_ = nullptr;
     }
@@ -71,6 +78,7 @@ public:
     {
         std::lock_guard guard(mutex);
         excluded = windows;
+        given = windows;
         ++updates;
         return true;
     }
@@ -109,10 +117,13 @@ public:
     int starts = 0;
     int updates = 0;
     std::optional<QString> refusal;
-    // Called as the stream starts, before it takes its options.
+    // Called as the stream starts, before it takes its options, and once it has, before the
+    // start returns.
     std::function<void()> whileStarting;
+    std::function<void()> afterTakingOptions;
     ScreenStreamOptions started;
     QList<quint32> excluded;
+    std::optional<QList<quint32>> given;
 
 private:
     FrameHandler frames_;
@@ -227,25 +238,39 @@ TEST_F(ScreenRecordingSourceTest, ADisplayKeepsOutTheHiddenWindowsAndFollowsTheR
 }
 
 // A panel is registered as it opens, then shown: it is in the stream's list before the
-// registering returns, also when it comes (from another thread) while the stream starts.
+// registering returns, also when it comes (from another thread) while the stream starts, and
+// the registering never waits for the start to end.
 TEST_F(ScreenRecordingSourceTest, AWindowRegisteredAsItOpensIsKeptOutBeforeItCanShow)
 {
-    for (const bool whileStarting : {false, true}) {
-        SCOPED_TRACE(whileStarting ? "while the stream starts" : "while the stream runs");
+    enum class When { running, beforeTheOptionsAreTaken, afterTheOptionsAreTaken };
+    for (const When when :
+         {When::running, When::beforeTheOptionsAreTaken, When::afterTheOptionsAreTaken}) {
+        SCOPED_TRACE(int(when));
         RecordingPrivacy::unhide(quint64(ownPanel));
-        std::thread opening;
-        stream.whileStarting = [&opening, whileStarting] {
-            if (whileStarting)
-                opening = std::thread([] { RecordingPrivacy::hide(quint64(ownPanel)); });
+        // The start waits (bounded) for the registering, which must not wait for the start.
+        bool registeredInTime = false;
+        const auto registerWhileStarting = [&registeredInTime] {
+            std::packaged_task<void()> opening([] { RecordingPrivacy::hide(quint64(ownPanel)); });
+            std::future<void> opened = opening.get_future();
+            std::thread(std::move(opening)).detach();
+            registeredInTime = opened.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
         };
+        stream.whileStarting = when == When::beforeTheOptionsAreTaken ? registerWhileStarting
+                                                                    : std::function<void()>();
+        stream.afterTakingOptions = when == When::afterTheOptionsAreTaken
+                                        ? registerWhileStarting
+                                        : std::function<void()>();
         auto recorded = source(screenTarget());
         ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
-        if (whileStarting)
-            opening.join();
-        else
+        if (when == When::running)
             RecordingPrivacy::hide(quint64(ownPanel));
-        std::lock_guard guard(stream.mutex);
-        EXPECT_EQ(stream.excluded, QList<quint32>{ownPanel});
+        else
+            EXPECT_TRUE(registeredInTime) << "the registering waited for the stream's start";
+        {
+            std::lock_guard guard(stream.mutex);
+            EXPECT_EQ(stream.excluded, QList<quint32>{ownPanel});
+        }
+        recorded->stop();
     }
 }
 

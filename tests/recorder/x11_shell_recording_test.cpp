@@ -24,6 +24,7 @@ extern "C" {
 #include <QDBusVariant>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -234,6 +235,35 @@ protected:
         return lines.isEmpty() ? QString() : shownText(lines.first().label);
     }
 
+    // Whether the capture program's status line starts with `prefix`, read at most every 200 ms
+    // of the polling: each reading is five calls on the bus, two of them answered on the capture
+    // program's main thread, which a busy machine serves slowly enough as it is.
+    bool statusStartsWith(const QString& prefix)
+    {
+        if (statusRead_.isValid() && !statusRead_.hasExpired(200))
+            return false;
+        statusRead_.start();
+        return captureStatus().startsWith(prefix);
+    }
+
+    // For a failure: the status items the shell's register holds, by process, and the capture
+    // program's menu lines.
+    QString statusItemsText() const
+    {
+        QString text = QStringLiteral("\nstatus items (shell %1):").arg(shell_.processId());
+        const auto items = statusItems();
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
+            text += QStringLiteral(" %1 %2%3").arg(item.key()).arg(item.value().first,
+                                                                   item.value().second);
+        if (const std::optional<qint64> capture = capturePid()) {
+            text += QStringLiteral("; the capture program's menu:");
+            for (const platform::StatusMenuEntry& line : statusMenu(*capture))
+                text += QStringLiteral(" [") + shownText(line.label) + QStringLiteral("]");
+        }
+        return text;
+    }
+
+    QElapsedTimer statusRead_;
     testing_support::PrivateBus bus_;
     std::unique_ptr<QDBusConnection> connection_;
     QTemporaryDir home_;
@@ -267,19 +297,24 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
         << output_.toStdString();
     // The screen's middle column as the shell leaves it, to find the control bar on.
     constexpr int column = 640;
+    // Each read in one request: the display server of a busy machine serves the programs
+    // under test meanwhile.
     const auto columnNow = [&] {
+        const QImage line = testing_support::rootPicture(connection, screen->root, {column, 0, 1, 1024});
         QList<QRgb> pixels;
         for (int y = 0; y < 1024; y += 2)
-            pixels.append(testing_support::rootPixel(connection, screen->root, {column, y}));
+            pixels.append(line.isNull() ? 0 : line.pixel(0, y));
         return pixels;
     };
     // The shell's taskbar along the bottom edge: the places of its last rows that are not the
     // black desktop, and its top edge at the left end.
     const auto taskbarNow = [&] {
+        const QRect rows(0, 1023 - 12, 1280, 13);
+        const QImage bottom = testing_support::rootPicture(connection, screen->root, rows);
         QList<std::pair<QPoint, QRgb>> places;
-        for (int x = 8; x < 1280; x += 32)
+        for (int x = 8; x < 1280 && !bottom.isNull(); x += 32)
             for (int y : {1023 - 4, 1023 - 12})
-                if (const QRgb pixel = testing_support::rootPixel(connection, screen->root, {x, y});
+                if (const QRgb pixel = bottom.pixel(x, y - rows.y());
                     !x11_takes::near(pixel, 0xff000000))
                     places.append({QPoint(x, y), pixel});
         return places;
@@ -329,18 +364,21 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
         << output_.toStdString();
     const QRgb beneathBar = before[bar->y() / 2];
     ASSERT_TRUE(testing_support::waitUntil(
-        [this] { return captureStatus().startsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
-        << captureStatus().toStdString() << output_.toStdString();
+        [this] { return statusStartsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
+        << captureStatus().toStdString() << output_.toStdString()
+        << statusItemsText().toStdString();
 
     tellShell(QStringLiteral("tavelin://record/pause"));
     EXPECT_TRUE(testing_support::waitUntil(
-        [this] { return captureStatus().startsWith(QStringLiteral("Paused \u00b7 ")); }, 30s))
-        << captureStatus().toStdString();
+        [this] { return statusStartsWith(QStringLiteral("Paused \u00b7 ")); }, 30s))
+        << captureStatus().toStdString() << output_.toStdString()
+        << statusItemsText().toStdString();
     // The command toggles: the same word again goes on recording.
     tellShell(QStringLiteral("tavelin://record/resume"));
     EXPECT_TRUE(testing_support::waitUntil(
-        [this] { return captureStatus().startsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
-        << captureStatus().toStdString();
+        [this] { return statusStartsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
+        << captureStatus().toStdString() << output_.toStdString()
+        << statusItemsText().toStdString();
     tellShell(QStringLiteral("tavelin://record/stop"));
 
     QString saved;

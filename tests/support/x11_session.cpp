@@ -550,6 +550,30 @@ QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at)
     return pixel;
 }
 
+QImage rootPicture(xcb_connection_t* connection, xcb_window_t root, const QRect& part)
+{
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(part.x()),
+                      int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), ~0u),
+        nullptr);
+    if (!image)
+        return {};
+    QImage picture;
+    // Four bytes a pixel (24 and 32 bits deep), blue first, as rootPixel reads them.
+    if (xcb_get_image_data_length(image) >= part.width() * part.height() * 4) {
+        picture = QImage(part.size(), QImage::Format_RGB32);
+        const uint8_t* bytes = xcb_get_image_data(image);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const uint8_t* pixel = bytes + (qsizetype(y) * part.width() + x) * 4;
+                picture.setPixel(x, y, qRgb(pixel[2], pixel[1], pixel[0]));
+            }
+    }
+    std::free(image);
+    return picture;
+}
+
 xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
                             const QRect& placed, quint32 colour)
 {

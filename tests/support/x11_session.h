@@ -3,6 +3,7 @@
 #include "platform/event_stream.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRect>
 #include <QRgb>
 #include <QSize>
@@ -121,6 +122,10 @@ xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* sc
 
 // One pixel of the root window as the screen shows it; 0 when it cannot be read.
 QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at);
+// A part of the root window as the screen shows it, read at once (one request, where reading it
+// pixel by pixel would keep a busy display server from its other clients); null when it cannot
+// be read.
+QImage rootPicture(xcb_connection_t* connection, xcb_window_t root, const QRect& part);
 
 // The environment of a program of ours started on `session`'s display: `home` is its home and
 // holds its XDG folders, it has no session bus and speaks C.UTF-8.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -16,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -541,11 +544,26 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
         return;
     item->fetching = false;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        // An icon that never showed goes; one that did keeps what it last had.
-        if (!item->loaded)
+        // One that showed keeps what it last had. One that never did goes, unless its owner only
+        // did not answer in time (a busy program): asked again, less and less often, while its
+        // name stays on the bus.
+        if (item->loaded)
+            return;
+        const QDBusError::ErrorType error = QDBusError(reply).type();
+        if (error != QDBusError::NoReply && error != QDBusError::Timeout &&
+            error != QDBusError::TimedOut) {
             removeItem(address);
+            return;
+        }
+        const int wait = std::min(retryMostMs, retryFirstMs << std::min(item->unanswered, 6));
+        ++item->unanswered;
+        QTimer::singleShot(wait, this, [this, address, generation = generation_] {
+            if (generation == generation_)
+                fetch(address);
+        });
         return;
     }
+    item->unanswered = 0;
     item->owner = reply.service();
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().at(0));
     StatusIcon& icon = item->icon;

@@ -38,6 +38,9 @@ struct StatusNotifierRegister;
 // maxMenuEntries (a line repeating a number already seen is dropped), texts are taken as plain
 // text, and at most maxIcons icons are kept. Every call is asynchronous with a time-out, so an
 // owner that never answers blocks nothing: an icon whose properties never come is not shown.
+// Its properties are asked again (after retryFirstMs, then twice as long each time up to
+// retryMostMs) while its owner stays on the bus: a program too busy to answer the first time
+// shows its icon once it does.
 class StatusNotifierIcons final : public StatusIcons {
     Q_OBJECT
 public:
@@ -48,6 +51,8 @@ public:
     static constexpr const char* itemPath = "/StatusNotifierItem";
     static constexpr const char* menuInterface = "com.canonical.dbusmenu";
     static constexpr int callTimeoutMs = 3000;
+    static constexpr int retryFirstMs = 500;
+    static constexpr int retryMostMs = 30000;
     static constexpr int maxTextLength = 1024;
     // Pictures offered per icon that are looked at.
     static constexpr int maxPixmaps = 32;
@@ -129,6 +134,8 @@ private:
         bool loaded = false;
         bool fetching = false;
         bool fetchAgain = false;
+        // Reads of its properties in a row that got no answer in time.
+        int unanswered = 0;
     };
 
     // From the register (ours or the other watcher's). Returns the address kept, or empty.

@@ -20,6 +20,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <xcb/composite.h>
 #include <xcb/render.h>
@@ -29,6 +30,12 @@
 namespace platform {
 
 namespace {
+
+// A window's contents on its parent, within its border, from its place and size.
+QRect insideOf(int x, int y, int width, int height, int border)
+{
+    return QRect(x + border, y + border, width, height);
+}
 
 qint64 hostNow()
 {
@@ -71,9 +78,18 @@ private:
     // background, then every other mapped window's own pixels in stacking order, into the
     // stream's composition pixmap (which it returns; none when that cannot be made).
     xcb_pixmap_t compose(const QRect& rect, const QList<quint32>& excluded);
-    // The top-level frames of the excluded windows among the root's `children`.
-    QList<xcb_window_t> excludedTops(const QList<quint32>& excluded,
-                                     const xcb_window_t* children, int count);
+    // The root's children as the stream knows them (`children_`): after a snapshot, kept from
+    // the display's events; asked again (a snapshot) when they are not known. False when the
+    // display does not answer.
+    bool knowChildren();
+    // Keeps `children_` as a window event of the root's says, or gives them up (to be asked
+    // again) where the event leaves them in doubt.
+    void follow(const xcb_generic_event_t& event);
+    // The root's events the stream follows its children and background by (composed frames
+    // only), from the start to the stop.
+    void watchRoot(bool watching);
+    // The top-level frames of the excluded windows among the root's children.
+    QList<xcb_window_t> excludedTops(const QList<quint32>& excluded);
     void freeComposition();
     // Asks for the desktop background's pixmap a background setter published (_XROOTPMAP_ID);
     // its reply names it, or none.
@@ -118,16 +134,39 @@ private:
     QSize compositionSize_;
     // The excluded windows' top-level frames, as last found.
     QHash<quint32, xcb_window_t> excludedTops_;
-    // The root's children at the last composed frame.
-    std::vector<xcb_window_t> lastChildren_;
+    // One of the root's children, bottom to top in `children_`.
+    struct Child {
+        xcb_window_t window = XCB_NONE;
+        xcb_visualid_t visual = XCB_NONE;
+        bool inputOnly = false;
+        bool viewable = false;
+        QRect inside; // its contents, within the border, on the root
+        int border = 0;
+    };
+    // Capture thread: the root's children as last asked (`childrenKnown_` while the events since
+    // say how they changed), and the first and last request of that snapshot: an event sent
+    // before the first is in it already; one sent while its replies were read may or may not be.
+    std::vector<Child> children_;
+    bool childrenKnown_ = false;
+    quint32 snapshotFirst_ = 0;
+    quint32 snapshotLast_ = 0;
+    // Whether the root's events are followed this run, and the background as last asked (while
+    // `backgroundKnown_`, until the root says it changed).
+    bool watching_ = false;
+    xcb_pixmap_t background_ = XCB_NONE;
+    bool backgroundKnown_ = false;
 
     std::thread thread_;
-    mutable std::mutex mutex_; // guards stopping_, excluded_ and the counts
+    mutable std::mutex mutex_; // guards stopping_, excluded_, given_ and the counts
     std::condition_variable wake_;
     bool stopping_ = false;
     std::atomic<bool> finished_ = false;
     ScreenStreamCounts counts_;
     QList<quint32> excluded_;
+    // A list given since the last stop, which the next start keeps out.
+    std::optional<QList<quint32>> given_;
+    // Held while the root's children are asked to be kept apart.
+    std::mutex apartMutex_;
 };
 
 X11ScreenStream::Impl::Impl(const QByteArray& display)
@@ -265,7 +304,11 @@ bool X11ScreenStream::Impl::compositing() const
 bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandler frames,
                                   EndHandler ended, QString* error)
 {
-    auto fail = [error](const QString& reason) {
+    auto fail = [this, error](const QString& reason) {
+        {
+            std::lock_guard lock(mutex_);
+            given_.reset();
+        }
         if (error)
             *error = reason;
         return false;
@@ -292,10 +335,12 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
             return fail(QStringLiteral("no window %1").arg(options.source.window));
     }
     // A window's own pixels, or those beneath a window kept out, need the windows kept apart.
-    if (top_ != XCB_NONE || keepsOut)
+    if (top_ != XCB_NONE || keepsOut) {
         keepApart();
-    else
+    } else {
+        std::lock_guard apart(apartMutex_);
         keptApart_ = hasComposite_ && (redirected_ || compositing());
+    }
     options_ = options;
     frames_ = std::move(frames);
     ended_ = std::move(ended);
@@ -305,15 +350,39 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
         std::lock_guard lock(mutex_);
         stopping_ = false;
         counts_ = {};
-        excluded_ = options.excludedWindows;
+        // A list given since the last stop is newer than the options'; one given from here on
+        // is read by the capture thread's next tick.
+        excluded_ = given_ ? *std::exchange(given_, std::nullopt) : options.excludedWindows;
     }
     finished_ = false;
+    // A display or area may compose its frames: the root's children are followed from now on.
+    watchRoot(options.source.kind != ScreenStreamSource::Kind::window && hasComposite_ &&
+              hasRender_);
     thread_ = std::thread([this] { run(); });
     return true;
 }
 
+void X11ScreenStream::Impl::watchRoot(bool watching)
+{
+    children_.clear();
+    childrenKnown_ = false;
+    backgroundKnown_ = false;
+    if (watching == watching_)
+        return;
+    watching_ = watching;
+    const uint32_t mask[] = {watching ? uint32_t(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                                 XCB_EVENT_MASK_PROPERTY_CHANGE)
+                                      : uint32_t(0)};
+    xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, mask);
+    xcb_flush(connection_);
+}
+
 void X11ScreenStream::Impl::stop()
 {
+    {
+        std::lock_guard lock(mutex_);
+        given_.reset();
+    }
     if (!thread_.joinable())
         return;
     {
@@ -327,7 +396,7 @@ void X11ScreenStream::Impl::stop()
     pixmap_ = XCB_NONE;
     freeComposition();
     excludedTops_.clear();
-    lastChildren_.clear();
+    watchRoot(false);
     xcb_flush(connection_);
     frames_ = nullptr;
     ended_ = nullptr;
@@ -335,6 +404,8 @@ void X11ScreenStream::Impl::stop()
 
 bool X11ScreenStream::Impl::keepApart()
 {
+    // Also asked from a caller's thread while the stream starts on another.
+    std::lock_guard apart(apartMutex_);
     if (hasComposite_ && !redirected_ && !compositing()) {
         auto refused = x11Reply(xcb_request_check(
             connection_, xcb_composite_redirect_subwindows_checked(
@@ -347,13 +418,14 @@ bool X11ScreenStream::Impl::keepApart()
 
 bool X11ScreenStream::Impl::setExcluded(const QList<quint32>& windows)
 {
-    if (!windows.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window &&
-        !(hasComposite_ && hasRender_))
+    // (A window source reads no list.)
+    if (!windows.isEmpty() && !(hasComposite_ && hasRender_))
         return false;
     if (!windows.isEmpty())
         keepApart();
     std::lock_guard lock(mutex_);
     excluded_ = windows;
+    given_ = windows;
     return true;
 }
 
@@ -396,6 +468,8 @@ int X11ScreenStream::Impl::drain()
     quint64 refused = 0;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         ++read;
+        if (watching_ && event->response_type != 0)
+            follow(*event);
         if (event->response_type == 0) {
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
             if (refused == 0 && counts().refused == 0)
@@ -564,11 +638,11 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
     return true;
 }
 
-QList<xcb_window_t> X11ScreenStream::Impl::excludedTops(const QList<quint32>& excluded,
-                                                       const xcb_window_t* children, int count)
+QList<xcb_window_t> X11ScreenStream::Impl::excludedTops(const QList<quint32>& excluded)
 {
-    const auto isChild = [children, count](xcb_window_t window) {
-        return std::find(children, children + count, window) != children + count;
+    const auto isChild = [this](xcb_window_t window) {
+        return std::any_of(children_.begin(), children_.end(),
+                           [window](const Child& child) { return child.window == window; });
     };
     QList<xcb_window_t> tops;
     QHash<quint32, xcb_window_t> found;
@@ -587,6 +661,171 @@ QList<xcb_window_t> X11ScreenStream::Impl::excludedTops(const QList<quint32>& ex
     return tops;
 }
 
+void X11ScreenStream::Impl::follow(const xcb_generic_event_t& event)
+{
+    const uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& changed = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (changed.window == screen_->root && changed.atom == backgroundAtom_)
+            backgroundKnown_ = false;
+        return;
+    }
+    if (!childrenKnown_ || event.full_sequence < snapshotFirst_)
+        return;
+    const auto child = [this](xcb_window_t window) {
+        return std::find_if(children_.begin(), children_.end(),
+                            [window](const Child& known) { return known.window == window; });
+    };
+    // Sent while the snapshot's replies came: whether they say it already is not known.
+    bool doubt = event.full_sequence < snapshotLast_;
+    switch (type) {
+    case XCB_CREATE_NOTIFY:
+        // Its visual and class are to be asked.
+        doubt = doubt || reinterpret_cast<const xcb_create_notify_event_t&>(event).parent ==
+                             screen_->root;
+        break;
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (const auto found = child(destroyed.window); found != children_.end())
+            children_.erase(found);
+        return;
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: {
+        const bool mapped = type == XCB_MAP_NOTIFY;
+        const xcb_window_t window =
+            mapped ? reinterpret_cast<const xcb_map_notify_event_t&>(event).window
+                   : reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+        const auto found = child(window);
+        if (found == children_.end()) {
+            doubt = true;
+            break;
+        }
+        if (!doubt)
+            found->viewable = mapped;
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configured.event != screen_->root)
+            return;
+        const auto found = child(configured.window);
+        if (found == children_.end()) {
+            doubt = true;
+            break;
+        }
+        if (doubt)
+            break;
+        found->border = configured.border_width;
+        found->inside = insideOf(configured.x, configured.y, configured.width, configured.height,
+                                 configured.border_width);
+        // Restacked right above its sibling, or at the bottom.
+        Child moved = *found;
+        children_.erase(found);
+        if (configured.above_sibling == XCB_NONE) {
+            children_.insert(children_.begin(), moved);
+        } else if (const auto below = child(configured.above_sibling); below != children_.end()) {
+            children_.insert(below + 1, moved);
+        } else {
+            children_.push_back(moved);
+            doubt = true;
+        }
+        break;
+    }
+    case XCB_GRAVITY_NOTIFY: {
+        const auto& moved = reinterpret_cast<const xcb_gravity_notify_event_t&>(event);
+        if (moved.event != screen_->root)
+            return;
+        const auto found = child(moved.window);
+        if (found == children_.end())
+            doubt = true;
+        else if (!doubt)
+            found->inside.moveTopLeft(QPoint(moved.x + found->border, moved.y + found->border));
+        break;
+    }
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+        // A child that comes or goes by another way, or a whole turn of the stack: asked again.
+        doubt = true;
+        break;
+    default:
+        return;
+    }
+    if (doubt)
+        childrenKnown_ = false;
+}
+
+bool X11ScreenStream::Impl::knowChildren()
+{
+    if (childrenKnown_ && watching_)
+        return true;
+    // The root's children, bottom to top, and the state and place of the children known
+    // before, asked at once: the children seldom change between two snapshots, so one mostly
+    // waits once for all of it (each wait is one more chance for a busy machine to keep the
+    // display server or this thread off the processors).
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+    };
+    const auto ask = [this](xcb_window_t window) {
+        return Asked{xcb_get_window_attributes(connection_, window),
+                     xcb_get_geometry(connection_, window)};
+    };
+    const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection_, screen_->root);
+    quint32 last = treeAsked.sequence;
+    QHash<xcb_window_t, Asked> early;
+    early.reserve(qsizetype(children_.size()));
+    for (const Child& known : children_)
+        early.insert(known.window, ask(known.window));
+    const auto discard = [this](const Asked& asked) {
+        xcb_discard_reply(connection_, asked.attributes.sequence);
+        xcb_discard_reply(connection_, asked.geometry.sequence);
+    };
+    children_.clear();
+    childrenKnown_ = false;
+    auto tree = x11Reply(xcb_query_tree_reply(connection_, treeAsked, nullptr));
+    if (!tree) {
+        for (const Asked& asked : std::as_const(early))
+            discard(asked);
+        return false;
+    }
+    const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // A child not known before is asked now, all of them at once: one more wait.
+    std::vector<Asked> asked(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        asked[std::size_t(i)] = early.contains(windows[i]) ? early.take(windows[i]) : ask(windows[i]);
+        last = std::max<quint32>(last, asked[std::size_t(i)].geometry.sequence);
+    }
+    // Those gone since (or listed twice, which the tree never does) are not read.
+    for (const Asked& gone : std::as_const(early)) {
+        last = std::max<quint32>(last, gone.geometry.sequence);
+        discard(gone);
+    }
+    for (int i = 0; i < count; ++i) {
+        auto attributes = x11Reply(xcb_get_window_attributes_reply(
+            connection_, asked[std::size_t(i)].attributes, nullptr));
+        auto geometry = x11Reply(
+            xcb_get_geometry_reply(connection_, asked[std::size_t(i)].geometry, nullptr));
+        // One destroyed meanwhile is left out (its event is in doubt, or has yet to come).
+        if (!attributes || !geometry)
+            continue;
+        Child child;
+        child.window = windows[i];
+        child.visual = attributes->visual;
+        child.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+        child.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        child.border = geometry->border_width;
+        child.inside = insideOf(geometry->x, geometry->y, geometry->width, geometry->height,
+                                geometry->border_width);
+        children_.push_back(child);
+    }
+    snapshotFirst_ = treeAsked.sequence;
+    snapshotLast_ = last;
+    childrenKnown_ = true;
+    return true;
+}
+
 void X11ScreenStream::Impl::freeComposition()
 {
     if (compositionPicture_ != XCB_NONE)
@@ -600,73 +839,31 @@ void X11ScreenStream::Impl::freeComposition()
 
 xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint32>& excluded)
 {
-    // The root's children, bottom to top, the background, and the state and place of the
-    // children the last frame found, asked at once: the children seldom change between two
-    // frames, so a frame mostly waits once for all of it (each wait is one more chance for a
-    // busy machine to keep the display server or this thread off the processors).
-    struct Asked {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_geometry_cookie_t geometry;
-    };
-    const auto ask = [this](xcb_window_t window) {
-        return Asked{xcb_get_window_attributes(connection_, window),
-                     xcb_get_geometry(connection_, window)};
-    };
-    const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection_, screen_->root);
-    const xcb_get_property_cookie_t backgroundAsked = askBackground();
-    QHash<xcb_window_t, Asked> early;
-    early.reserve(qsizetype(lastChildren_.size()));
-    for (const xcb_window_t window : lastChildren_)
-        early.insert(window, ask(window));
-    const auto discard = [this](const Asked& asked) {
-        xcb_discard_reply(connection_, asked.attributes.sequence);
-        xcb_discard_reply(connection_, asked.geometry.sequence);
-    };
-    auto tree = x11Reply(xcb_query_tree_reply(connection_, treeAsked, nullptr));
-    if (!tree) {
-        xcb_discard_reply(connection_, backgroundAsked.sequence);
-        for (const Asked& asked : std::as_const(early))
-            discard(asked);
-        lastChildren_.clear();
+    // The background asked only when it is not known (or changed), with the children when
+    // they are asked again: a frame mostly waits for nothing before its picture is read.
+    std::optional<xcb_get_property_cookie_t> backgroundAsked;
+    if (!backgroundKnown_ || !watching_)
+        backgroundAsked = askBackground();
+    if (!knowChildren()) {
+        if (backgroundAsked)
+            xcb_discard_reply(connection_, backgroundAsked->sequence);
         return XCB_NONE;
     }
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    const QList<xcb_window_t> left = excludedTops(excluded, children, count);
-
-    // A child the last frame did not have is asked now, all of them at once: one more wait.
-    const auto listed = std::size_t(count);
-    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(listed);
-    std::vector<xcb_get_geometry_cookie_t> geometryCookies(listed);
-    for (int i = 0; i < count; ++i) {
-        const Asked asked =
-            early.contains(children[i]) ? early.take(children[i]) : ask(children[i]);
-        attributeCookies[std::size_t(i)] = asked.attributes;
-        geometryCookies[std::size_t(i)] = asked.geometry;
+    if (backgroundAsked) {
+        background_ = rootBackgroundOf(connection_, *backgroundAsked);
+        backgroundKnown_ = true;
     }
-    // Those gone since (or listed twice, which the tree never does) are not read.
-    for (const Asked& asked : std::as_const(early))
-        discard(asked);
-    lastChildren_.assign(children, children + count);
+    const QList<xcb_window_t> left = excludedTops(excluded);
     struct Shown {
         xcb_window_t window;
         xcb_visualid_t visual;
-        QRect inside; // its contents, within the border, on the root
+        QRect inside;
     };
     std::vector<Shown> shown;
-    for (int i = 0; i < count; ++i) {
-        auto attributes = x11Reply(xcb_get_window_attributes_reply(
-            connection_, attributeCookies[std::size_t(i)], nullptr));
-        auto geometry =
-            x11Reply(xcb_get_geometry_reply(connection_, geometryCookies[std::size_t(i)], nullptr));
-        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY || left.contains(children[i]))
-            continue;
-        const QRect inside(geometry->x + geometry->border_width,
-                           geometry->y + geometry->border_width, geometry->width, geometry->height);
-        if (inside.intersects(rect))
-            shown.push_back({children[i], attributes->visual, inside});
-    }
+    for (const Child& child : children_)
+        if (child.viewable && !child.inputOnly && !left.contains(child.window) &&
+            child.inside.intersects(rect))
+            shown.push_back({child.window, child.visual, child.inside});
 
     if (composition_ == XCB_NONE || compositionSize_ != rect.size()) {
         freeComposition();
@@ -681,7 +878,7 @@ xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint
 
     // The background the windows lie on: the desktop's picture where a background setter
     // published it, else black.
-    const xcb_pixmap_t background = rootBackgroundOf(connection_, backgroundAsked);
+    const xcb_pixmap_t background = background_;
     if (background != XCB_NONE) {
         const xcb_render_picture_t picture = xcb_generate_id(connection_);
         const uint32_t repeat[] = {XCB_RENDER_REPEAT_NORMAL};

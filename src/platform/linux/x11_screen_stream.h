@@ -19,7 +19,10 @@ namespace platform {
 // the root's pixels under the frame. A display or area with windows kept out is composed on the
 // server each tick (Render): the desktop's background (or black), then every other mapped
 // top-level window's own pixels in stacking order, read at once through the same shared memory;
-// with nothing kept out the root is read as it is. Keeping windows out needs Composite and
+// with nothing kept out the root is read as it is. The root's children (their order, place and
+// state) and its background are asked once and then followed from the display's events, asked
+// again only when an event leaves them in doubt (a window that comes, say), so a composed frame
+// mostly waits for nothing but its picture. Keeping windows out needs Composite and
 // Render, and `start` says so without them. The window source ends when the window is destroyed. The
 // pointer comes from XFixes (`GetCursorImage`) and is blended where it lies; without XFixes it is
 // never drawn. Ticks follow the host clock at the frame rate; a read that runs late counts the

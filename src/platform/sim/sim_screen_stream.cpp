@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -33,13 +34,16 @@ bool SimScreenStream::start(const ScreenStreamOptions& options, FrameHandler fra
     else if (options.source.kind == ScreenStreamSource::Kind::area &&
              !options.source.area.intersects(QRect(QPoint(), display_)))
         problem = QStringLiteral("the area lies off the display");
+    std::lock_guard lock(mutex_);
     if (!problem.isEmpty()) {
+        given_.reset();
         if (error)
             *error = problem;
         return false;
     }
-    std::lock_guard lock(mutex_);
     options_ = options;
+    if (given_)
+        options_.excludedWindows = *std::exchange(given_, std::nullopt);
     frames_ = std::move(frames);
     ended_ = std::move(ended);
     counts_ = {};
@@ -52,6 +56,7 @@ void SimScreenStream::stop()
 {
     std::lock_guard lock(mutex_);
     running_ = false;
+    given_.reset();
     frames_ = nullptr;
     ended_ = nullptr;
 }
@@ -72,6 +77,7 @@ bool SimScreenStream::setExcludedWindows(const QList<quint32>& windows)
 {
     std::lock_guard lock(mutex_);
     options_.excludedWindows = windows;
+    given_ = windows;
     return true;
 }
 

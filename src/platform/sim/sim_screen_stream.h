@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -42,6 +43,8 @@ private:
     mutable std::mutex mutex_; // guards the counts and the running state
     bool running_ = false;
     ScreenStreamOptions options_;
+    // A list given since the last stop, which the next start keeps out.
+    std::optional<QList<quint32>> given_;
     FrameHandler frames_;
     EndHandler ended_;
     ScreenStreamCounts counts_;
