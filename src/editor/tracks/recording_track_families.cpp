@@ -7,6 +7,7 @@
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/text/recording_text_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
+#include "editor/tracks/keys/recording_keys_family.h"
 
 #include <mutex>
 
@@ -23,6 +24,8 @@ void install()
         RecordingSceneFamilies::add(recordingLooksFamily());
         RecordingSceneFamilies::add(recordingCaptionFamily());
         RecordingTrackRepairs::add(repairCaptions);
+        RecordingSceneFamilies::add(recordingKeysFamily());
+        RecordingTrackRepairs::add(repairKeys);
     });
 }
 
