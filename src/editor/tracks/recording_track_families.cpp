@@ -8,6 +8,8 @@
 #include "editor/tracks/text/recording_text_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
 #include "editor/tracks/keys/recording_keys_family.h"
+#include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/recording_key_looks.h"
 
 #include <mutex>
 
@@ -26,6 +28,9 @@ void install()
         RecordingTrackRepairs::add(repairCaptions);
         RecordingSceneFamilies::add(recordingKeysFamily());
         RecordingTrackRepairs::add(repairKeys);
+        RecordingKeyLooks::install([](RecordingTrack& keys, const QJsonObject& look, double recording) {
+            RecordingKeysOperations::giveLook(keys, RecordingKeysLook::fromJson(look).value_or(RecordingKeysLook()), recording);
+        });
     });
 }
 
