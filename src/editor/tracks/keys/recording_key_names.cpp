@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <array>
 #include <atomic>
 
 namespace {
@@ -130,6 +131,34 @@ std::optional<int> functionKey(qint64 code)
     return *at;
 }
 
+namespace {
+
+// For each code below 128: bit 1 named, bit 2 a shortcut alone.
+const std::array<std::uint8_t, 128>& codeKinds()
+{
+    static const std::array<std::uint8_t, 128> kinds = [] {
+        std::array<std::uint8_t, 128> made{};
+        for (auto at = functionKeyCodes().cbegin(); at != functionKeyCodes().cend(); ++at)
+            made[size_t(at.key())] = 3;
+        for (auto at = specialKeyTable().cbegin(); at != specialKeyTable().cend(); ++at)
+            made[size_t(at.key())] = at->shortcut ? 3 : 1;
+        return made;
+    }();
+    return kinds;
+}
+
+} // namespace
+
+bool named(qint64 code)
+{
+    return code >= 0 && code < 128 && (codeKinds()[size_t(code)] & 1);
+}
+
+bool shortcutKey(qint64 code)
+{
+    return code >= 0 && code < 128 && (codeKinds()[size_t(code)] & 2);
+}
+
 std::optional<Special> special(qint64 code)
 {
     if (const std::optional<int> number = functionKey(code)) {
@@ -198,9 +227,16 @@ std::optional<QString> character(qint64 code, bool shift, bool option, const QSt
 {
     if (code < 0 || code > 127 || option)
         return std::nullopt;
-    QStringList keys = platform::keyboard_tables::table(layout);
-    if (keys.isEmpty())
-        keys = platform::keyboard_tables::table(QString::fromLatin1(platform::keyboard_tables::usAnsi));
+    // The tables are built once a thread.
+    thread_local QHash<QString, QStringList> tables;
+    auto found = tables.constFind(layout);
+    if (found == tables.cend()) {
+        QStringList built = platform::keyboard_tables::table(layout);
+        if (built.isEmpty())
+            built = platform::keyboard_tables::table(QString::fromLatin1(platform::keyboard_tables::usAnsi));
+        found = tables.insert(layout, built);
+    }
+    const QStringList& keys = *found;
     if (code >= keys.size() || keys.at(code).isEmpty())
         return std::nullopt;
     const QString plain = keys.at(code);
@@ -218,7 +254,9 @@ namespace RecordingKeyText {
 
 bool printable(const QString& text)
 {
-    for (char32_t scalar : text.toUcs4()) {
+    // The private-use range lies in the basic plane: no surrogate pair reaches it.
+    for (QChar unit : text) {
+        const char16_t scalar = unit.unicode();
         if (scalar < 0x20 || (scalar >= 0x7F && scalar < 0xA0) || (scalar >= 0xF700 && scalar <= 0xF8FF))
             return false;
     }
@@ -227,22 +265,24 @@ bool printable(const QString& text)
 
 QString text(const RecordingKeysTrack::Press& press, const std::optional<QString>& layout)
 {
-    if (RecordingKeyNames::special(press.code))
+    if (RecordingKeyNames::named(press.code))
         return {};
-    const QString used = press.layout.value_or(layout.value_or(RecordingKeyboardLayouts::current()));
+    const auto used = [&] {
+        return press.layout ? *press.layout : layout ? *layout : RecordingKeyboardLayouts::current();
+    };
     const bool shift = press.modifiers & RecordingKeyModifiers::shift;
     const bool option = press.modifiers & RecordingKeyModifiers::option;
     if (holdsControlOrCommand(press.modifiers)) {
         if (printableKeyText(press.characters))
             return press.characters.toUpper();
-        const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shift, false, used);
+        const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shift, false, used());
         return translated && printableKeyText(*translated) ? translated->toUpper() : QString();
     }
     if (press.typed && printableKeyText(*press.typed))
         return *press.typed;
     if (!option && printableKeyText(press.characters))
         return press.characters;
-    const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shift, option, used);
+    const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shift, option, used());
     if (translated && printableKeyText(*translated))
         return *translated;
     return printableKeyText(press.characters) ? press.characters : QString();

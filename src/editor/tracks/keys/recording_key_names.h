@@ -35,6 +35,10 @@ struct Special {
 
 // The named key of a code, or none (letters, digits, punctuation, Caps Lock, fn...).
 std::optional<Special> special(qint64 code);
+// Whether the code has a special entry, and whether that key alone counts as a shortcut; quick,
+// without the texts.
+bool named(qint64 code);
+bool shortcutKey(qint64 code);
 // The function-key number of a code (F1…F20), or none.
 std::optional<int> functionKey(qint64 code);
 

@@ -16,14 +16,14 @@ bool segmentStartsFirst(const RecordingKeySegment& a, const RecordingKeySegment&
 
 bool keptInMode(const RecordingKeyStroke& stroke, RecordingKeysMode mode)
 {
-    const std::optional<RecordingKeyNames::Special> special = RecordingKeyNames::special(stroke.code);
-    if (!special && stroke.text.isEmpty())
+    const bool named = RecordingKeyNames::named(stroke.code);
+    if (!named && stroke.text.isEmpty())
         return false;
     if (mode == RecordingKeysMode::all)
         return true;
     if (stroke.modifiers & (RecordingKeyModifiers::control | RecordingKeyModifiers::command))
         return true;
-    return special && (special->shortcut || (stroke.modifiers & RecordingKeyModifiers::option));
+    return named && (RecordingKeyNames::shortcutKey(stroke.code) || (stroke.modifiers & RecordingKeyModifiers::option));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ std::optional<RecordingKeySegmentList> keySegmentsOf(const QJsonValue& value)
 
 bool strokeShowsSomething(const RecordingKeyStroke& stroke)
 {
-    return std::isfinite(stroke.t) && (RecordingKeyNames::special(stroke.code) || !stroke.text.isEmpty());
+    return std::isfinite(stroke.t) && (RecordingKeyNames::named(stroke.code) || !stroke.text.isEmpty());
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "editor/composition/recording_scene.h"
 #include "editor/tracks/keys/recording_key_segments.h"
+#include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_painter.h"
+#include "platform/keyboard_layouts.h"
+#include "platform/platform.h"
 
 #include <limits>
 
@@ -32,6 +35,9 @@ std::shared_ptr<const RecordingSceneFamily> recordingKeysFamily()
 
 std::optional<QString> repairKeys(RecordingEditState& state, double recording)
 {
+    // Presses recorded without a layout are read with the one in use now.
+    if (platform::Platform::isInstalled())
+        RecordingKeyboardLayouts::setCurrent(platform::Platform::current().keyboardLayouts().currentLayout());
     const RecordingKeysEdits track = RecordingKeysEdits::fromTrack(state.effects.keys);
     const RecordingKeysEdits cleaned = track.cleaned(recording);
     // A track already whole keeps its stored form.
