@@ -8519,6 +8519,141 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingKeysPanel</name>
+    <message>
+        <source>Top left</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>Top middle</source>
+        <translation>En haut au milieu</translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>Bottom middle</source>
+        <translation>En bas au milieu</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>Keys selected</source>
+        <translation>Touches sélectionnées</translation>
+    </message>
+    <message>
+        <source>Drag the group on the track to move it, its edges to change its timing.</source>
+        <translation>Faites glisser le groupe sur la piste pour le déplacer, ses bords pour changer sa durée.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>The keys you pressed while recording, shown on the video. They never leave this computer.</source>
+        <translation>Les touches pressées pendant l’enregistrement, montrées sur la vidéo. Elles ne quittent jamais cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Keys pressed within this time show together</source>
+        <translation>Les touches pressées dans ce délai s’affichent ensemble</translation>
+    </message>
+    <message>
+        <source>Show keys</source>
+        <translation>Afficher les touches</translation>
+    </message>
+    <message>
+        <source>Show keys again</source>
+        <translation>Afficher les touches à nouveau</translation>
+    </message>
+    <message>
+        <source>Making them again replaces what you changed on the track. Undo brings it back.</source>
+        <translation>Les refaire remplace ce que vous avez changé sur la piste. Annuler le rétablit.</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Key caps</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>When a caption is in the way, the keys go above it (under it at the top).</source>
+        <translation>Quand un sous-titre gêne, les touches passent au-dessus (en dessous en haut).</translation>
+    </message>
+    <message>
+        <source>Fade and stay</source>
+        <translation>Fondu et durée</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>Fondu</translation>
+    </message>
+    <message>
+        <source>Stay after the last key</source>
+        <translation>Durée après la dernière touche</translation>
+    </message>
+    <message>
+        <source>Symbols</source>
+        <translation>Symboles</translation>
+    </message>
+    <message>
+        <source>Modifier keys as symbols</source>
+        <translation>Touches de modification en symboles</translation>
+    </message>
+    <message>
+        <source>Special keys as symbols (↵ ⇥ ←)</source>
+        <translation>Touches spéciales en symboles (↵ ⇥ ←)</translation>
+    </message>
+    <message>
+        <source>Cut out of the video</source>
+        <translation>Coupé de la vidéo</translation>
+    </message>
+    <message>
+        <source>Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows.</source>
+        <translation>Les raccourcis avec Ctrl, Alt ou Win, et Entrée, Échap, Tab, les flèches et les touches de fonction : ce que vous tapez ne s’affiche jamais.</translation>
+    </message>
+    <message>
+        <source>Every key, what you type too.</source>
+        <translation>Toutes les touches, y compris ce que vous tapez.</translation>
+    </message>
+    <message>
+        <source>No shortcut was pressed in this recording: All keys shows every key.</source>
+        <translation>Aucun raccourci n’a été pressé dans cet enregistrement : Toutes les touches les montre toutes.</translation>
+    </message>
+    <message>
+        <source>No key to show in this recording.</source>
+        <translation>Aucune touche à montrer dans cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>Example: </source>
+        <translation>Exemple : </translation>
+    </message>
+</context>
+<context>
     <name>RecordingCaptions</name>
     <message>
         <source>Plain</source>

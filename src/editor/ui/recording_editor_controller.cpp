@@ -5,6 +5,7 @@
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/tracks/keys/ui/recording_keys_panel.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
@@ -106,6 +107,9 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::keys, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingKeysPanel(model, parent);
+    });
 }
 
 RecordingEditorController::~RecordingEditorController()

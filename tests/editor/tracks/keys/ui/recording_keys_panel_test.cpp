@@ -1,0 +1,106 @@
+// The keys inspector on a loaded project: making the keys, the settings and the look through
+// its controls, and what it shows of the selected segment.
+#include "editor/tracks/keys/ui/recording_keys_panel.h"
+
+#include "editor/editor_packages.h"
+#include "editor/tracks/keys/recording_key_names.h"
+#include "editor/tracks/keys/recording_keys_operations.h"
+#include "platform/key_codes.h"
+#include "recorder/recording_package.h"
+#include "support/test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ops = RecordingKeysOperations;
+namespace key = platform::key_code;
+
+namespace {
+
+template <typename Widget> Widget* named(QWidget& panel, const QString& text)
+{
+    for (Widget* each : panel.findChildren<Widget*>()) {
+        if constexpr (std::is_same_v<Widget, QSlider> || std::is_same_v<Widget, QToolButton>) {
+            if (each->accessibleName() == text)
+                return each;
+        } else if (each->text() == text) {
+            return each;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class KeysPanel : public testing_support::SimDesktopTest {
+protected:
+    std::unique_ptr<RecordingEditorModel> open()
+    {
+        const QString package = editor_testing::makePackage(root(), QStringLiteral("Panel"), 6);
+        RecordingProject project = editor_testing::readProject(package);
+        RecordingKeysTrack keys;
+        for (double t : {1.0, 3.0}) {
+            RecordingKeysTrack::Press press;
+            press.t = t;
+            press.code = key::s;
+            press.characters = QStringLiteral("s");
+            press.modifiers = RecordingKeyModifiers::control | RecordingKeyModifiers::shift;
+            press.down = true;
+            keys.presses.push_back(press);
+        }
+        QString error;
+        EXPECT_TRUE(RecordingPackage::writeMember(package, "keys.json", keys.encode(), 0600, &error));
+        project.keysFile = "keys.json";
+        EXPECT_TRUE(RecordingPackage::write(project, package, &error));
+        return editor_testing::loadedModel(package);
+    }
+};
+
+TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    RecordingKeysPanel panel(*editor);
+    panel.resize(300, 1100);
+    panel.show();
+
+    QPushButton* make = named<QPushButton>(panel, "Show keys");
+    ASSERT_TRUE(make);
+    EXPECT_FALSE(named<QSlider>(panel, "Size")->isVisibleTo(&panel));
+    make->click();
+    EXPECT_EQ(ops::track(*editor).segments.size(), 2u);
+    EXPECT_FALSE(make->isVisibleTo(&panel));
+    EXPECT_TRUE(named<QPushButton>(panel, "Show keys again")->isVisibleTo(&panel));
+    EXPECT_TRUE(named<QSlider>(panel, "Size")->isVisibleTo(&panel));
+
+    // Settings and look, each one undo step.
+    named<QRadioButton>(panel, "All keys")->click();
+    EXPECT_EQ(ops::track(*editor).mode, RecordingKeysMode::all);
+    QSlider* grouping = named<QSlider>(panel, "Keys pressed within this time show together");
+    grouping->setValue(grouping->maximum());
+    EXPECT_EQ(ops::track(*editor).grouping, 2);
+    EXPECT_EQ(ops::track(*editor).segments.size(), 2u); // the presses are 2 s apart
+    named<QToolButton>(panel, "Top left")->click();
+    EXPECT_EQ(ops::track(*editor).look.place, RecordingKeysLook::Place::topLeft);
+    named<QCheckBox>(panel, "Modifier keys as symbols")->click();
+    EXPECT_FALSE(ops::track(*editor).look.modifierSymbols);
+    editor->undo();
+    EXPECT_TRUE(ops::track(*editor).look.modifierSymbols);
+
+    // The selected segment's caps and its deletion.
+    const QUuid first = ops::track(*editor).segments[0].id;
+    editor->select(RecordingEditorModel::Selection::key, first);
+    EXPECT_TRUE(named<QLabel>(panel, "Ctrl+\u21E7+S"));
+    panel.grab().save(QStringLiteral("/tmp/keys_panel.png"));
+    named<QPushButton>(panel, "Delete")->click();
+    EXPECT_EQ(ops::track(*editor).segments.size(), 1u);
+    EXPECT_TRUE(ops::track(*editor).edited);
+    EXPECT_TRUE(named<QLabel>(panel, "Making them again replaces what you changed on the track. Undo brings it back.")
+                    ->isVisibleTo(&panel));
+}
