@@ -8654,6 +8654,48 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingKeysRow</name>
+    <message>
+        <source>No keys on the video: make them in the Keys tab.</source>
+        <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingKeysRowHeader</name>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>Keys track</source>
+        <translation>Piste des touches</translation>
+    </message>
+    <message>
+        <source>Keys track menu</source>
+        <translation>Menu de la piste des touches</translation>
+    </message>
+    <message>
+        <source>Show keys again</source>
+        <translation>Afficher les touches à nouveau</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
     <name>RecordingCaptions</name>
     <message>
         <source>Plain</source>

@@ -6,6 +6,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
+#include "editor/tracks/keys/ui/recording_keys_row.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
@@ -110,6 +111,7 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::keys, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingKeysPanel(model, parent);
     });
+    RecordingEditorPanels::addTimelineRow(RecordingKeysRows::row());
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -1,19 +1,24 @@
-// The keys inspector on a loaded project: making the keys, the settings and the look through
-// its controls, and what it shows of the selected segment.
+// The keys inspector and the keys row on a loaded project: making the keys, the settings and
+// the look through the inspector's controls, the selected segment, and selecting, moving and
+// trimming on the row; a frame with a chord drawn.
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
+#include "editor/tracks/keys/ui/recording_keys_row.h"
 
 #include "editor/editor_packages.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/tracks/keys/recording_keys_painter.h"
 #include "platform/key_codes.h"
 #include "recorder/recording_package.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -103,4 +108,68 @@ TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
     EXPECT_TRUE(ops::track(*editor).edited);
     EXPECT_TRUE(named<QLabel>(panel, "Making them again replaces what you changed on the track. Undo brings it back.")
                     ->isVisibleTo(&panel));
+}
+
+TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    RecordingKeysRow row(*editor);
+    row.resize(800, 30);
+    row.setScale(100);
+    row.show();
+    ASSERT_EQ(row.pieces().size(), 2u);
+    EXPECT_EQ(RecordingKeysRows::row().shown(*editor), true);
+
+    // Segments 1…2.5 and 3…4.5: the first block spans x 114…264.
+    const QUuid first = ops::track(*editor).segments[0].id;
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
+    EXPECT_EQ(editor->selected(RecordingEditorModel::Selection::key), first);
+    row.grab().save(QStringLiteral("/tmp/keys_row.png"));
+
+    // A drag of 20 points is 0.2 s.
+    QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
+    QTest::mouseMove(&row, QPoint(190, 15));
+    QTest::mouseMove(&row, QPoint(200, 15));
+    QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(200, 15));
+    EXPECT_NEAR(ops::track(*editor).segments[0].start, 1.2, 1e-9);
+    EXPECT_TRUE(ops::track(*editor).edited);
+
+    // Its end edge dragged 30 points left.
+    const double end = 14 + ops::track(*editor).segments[0].end * 100;
+    QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(int(end) - 2, 15));
+    QTest::mouseMove(&row, QPoint(int(end) - 17, 15));
+    QTest::mouseMove(&row, QPoint(int(end) - 32, 15));
+    QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(int(end) - 32, 15));
+    EXPECT_NEAR(ops::track(*editor).segments[0].end, 2.4, 1e-9);
+    EXPECT_NEAR(ops::track(*editor).segments[0].start, 1.2, 1e-9);
+
+    // A click on the background clears the selection.
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(700, 15));
+    EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
+}
+
+TEST_F(KeysPanel, aFrameWithAChord)
+{
+    RecordingKeySegment chord;
+    chord.start = 0;
+    chord.end = 3;
+    chord.keys = {{0.1, key::control, 0, {}},
+                  {0.5, key::s, RecordingKeyModifiers::control | RecordingKeyModifiers::shift, QStringLiteral("S")}};
+    const RecordingKeysSegmentsPainter painter({chord}, RecordingKeysLook(), QSize(1280, 720));
+    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(40, 90, 160));
+    const std::optional<RecordingKeysPainter::Showing> showing = painter.showing(1, 1, std::nullopt);
+    ASSERT_TRUE(showing);
+    {
+        QPainter over(&frame);
+        over.drawImage(QPointF(std::round(showing->box.left() - showing->content.left()),
+                               std::round(showing->box.top() - showing->content.top())),
+                       showing->picture);
+    }
+    frame.save(QStringLiteral("/tmp/keys_frame.png"));
+    // The caps' own colour in the bottom right corner.
+    const QPoint inside = showing->box.topLeft().toPoint() + QPoint(4, int(showing->box.height() / 2));
+    EXPECT_LT(frame.pixelColor(inside).blue(), 60);
 }
