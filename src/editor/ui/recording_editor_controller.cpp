@@ -91,6 +91,19 @@ private:
     std::function<bool(QObject*, QEvent*)> handle_;
 };
 
+// A family's row widget on the timeline: filling the row, told each new scale.
+template <typename Row> class FamilyRow final : public RecordingTimelineRow {
+public:
+    FamilyRow(RecordingEditorModel& model, QWidget* parent) : RecordingTimelineRow(parent), row_(new Row(model, this)) {}
+    void setScale(double pps) override { row_->setScale(pps); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { row_->setGeometry(rect()); }
+
+private:
+    Row* row_;
+};
+
 } // namespace
 
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
@@ -111,7 +124,17 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::keys, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingKeysPanel(model, parent);
     });
-    RecordingEditorPanels::addTimelineRow(RecordingKeysRows::row());
+    RecordingEditorPanels::TimelineRow keys;
+    keys.place = 4;
+    keys.shown = RecordingKeysRows::shown;
+    keys.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingKeysRowHeader(model, parent); };
+    keys.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        return new FamilyRow<RecordingKeysRow>(model, parent);
+    };
+    keys.entry = RecordingKeysRows::entry();
+    keys.add = RecordingKeysRows::add;
+    keys.offered = [](const RecordingEditorModel& model) { return model.hasKeys(); };
+    RecordingEditorPanels::addTimelineRow(std::move(keys));
 }
 
 RecordingEditorController::~RecordingEditorController()

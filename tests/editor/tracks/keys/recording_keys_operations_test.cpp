@@ -5,9 +5,9 @@
 #include "editor/editor_packages.h"
 #include "editor/recording_key_looks.h"
 #include "platform/key_codes.h"
-#include "recorder/recording_package.h"
 #include "support/test_support.h"
 
+#include "key_packages.h"
 #include "key_values.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +37,7 @@ protected:
     std::unique_ptr<RecordingEditorModel> open(const std::vector<RecordingKeysTrack::Press>& presses,
                                                const QJsonObject& edits = {})
     {
-        const QString package = editor_testing::makePackage(root(), QStringLiteral("Keys %1").arg(++opened_), 6, edits);
-        RecordingProject project = editor_testing::readProject(package);
-        RecordingKeysTrack keys;
-        keys.presses = presses;
-        keys.layout = QStringLiteral("com.apple.keylayout.US");
-        QString error;
-        EXPECT_TRUE(RecordingPackage::writeMember(package, "keys.json", keys.encode(), 0600, &error));
-        project.keysFile = "keys.json";
-        EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+        const QString package = key_packages::withKeys(root(), QStringLiteral("Keys %1").arg(++opened_), 6, presses, edits);
         return editor_testing::loadedModel(package);
     }
     static RecordingKeysEdits keys(const RecordingEditorModel& editor) { return ops::track(editor); }

@@ -26,7 +26,7 @@ const QColor blockColour = QColor::fromRgbF(0.27f, 0.30f, 0.38f, 1);
 
 } // namespace
 
-RecordingKeysRow::RecordingKeysRow(RecordingEditorModel& model, QWidget* parent) : RecordingTimelineRow(parent), model_(model)
+RecordingKeysRow::RecordingKeysRow(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setMouseTracking(true);
     connect(&model_, &RecordingEditorModel::stateChanged, this, qOverload<>(&QWidget::update));
@@ -198,18 +198,19 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
 
 namespace RecordingKeysRows {
 
-RecordingEditorPanels::TimelineRow row()
+bool shown(const RecordingEditorModel& model)
 {
-    RecordingEditorPanels::TimelineRow row;
-    row.place = 4;
-    row.shown = [](const RecordingEditorModel& model) { return model.hasKeys() && model.effects().keys.present(); };
-    row.height = [](const RecordingEditorModel&) { return 30; };
-    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingKeysRowHeader(model, parent); };
-    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingKeysRow(model, parent); };
-    row.entry = RecordingKeysRow::tr("Keys");
-    row.add = [](RecordingEditorModel& model) { ops::makeKeys(model); };
-    row.offered = [](const RecordingEditorModel& model) { return model.hasKeys(); };
-    return row;
+    return model.hasKeys() && model.effects().keys.present();
+}
+
+QString entry()
+{
+    return RecordingKeysRow::tr("Keys");
+}
+
+void add(RecordingEditorModel& model)
+{
+    ops::makeKeys(model);
 }
 
 } // namespace RecordingKeysRows

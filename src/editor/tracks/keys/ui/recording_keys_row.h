@@ -2,7 +2,6 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/keys/recording_key_segments.h"
-#include "editor/ui/recording_editor_panels.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -13,13 +12,14 @@
 // The key track's row on the timeline: a block per piece of a segment on the cut, labelled with
 // its caps. A click selects the segment, a drag moves it, a drag of an edge trims it, the
 // context menu deletes it; each change one undo step at the end of its drag.
-class RecordingKeysRow : public RecordingTimelineRow {
+class RecordingKeysRow : public QWidget {
     Q_OBJECT
 public:
     static constexpr double inset = 14;
 
     explicit RecordingKeysRow(RecordingEditorModel& model, QWidget* parent = nullptr);
-    void setScale(double pps) override;
+    // Points per second of output time; output time t lies at x = 14 + t × pps.
+    void setScale(double pps);
 
     // The pieces as drawn now.
     std::vector<RecordingKeyPiece> pieces() const;
@@ -55,6 +55,9 @@ public:
 };
 
 namespace RecordingKeysRows {
-// The row as the timeline takes it: shown when the recording has keys and the track is present.
-RecordingEditorPanels::TimelineRow row();
+// The row is on the timeline: the recording has keys and the track is present.
+bool shown(const RecordingEditorModel& model);
+// The "Add track" entry's text, and what choosing it does: the keys made.
+QString entry();
+void add(RecordingEditorModel& model);
 } // namespace RecordingKeysRows

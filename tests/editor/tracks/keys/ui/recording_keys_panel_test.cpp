@@ -9,8 +9,9 @@
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/keys/recording_keys_painter.h"
 #include "platform/key_codes.h"
-#include "recorder/recording_package.h"
 #include "support/test_support.h"
+
+#include "../key_packages.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -47,9 +48,7 @@ class KeysPanel : public testing_support::SimDesktopTest {
 protected:
     std::unique_ptr<RecordingEditorModel> open()
     {
-        const QString package = editor_testing::makePackage(root(), QStringLiteral("Panel"), 6);
-        RecordingProject project = editor_testing::readProject(package);
-        RecordingKeysTrack keys;
+        std::vector<RecordingKeysTrack::Press> presses;
         for (double t : {1.0, 3.0}) {
             RecordingKeysTrack::Press press;
             press.t = t;
@@ -57,12 +56,9 @@ protected:
             press.characters = QStringLiteral("s");
             press.modifiers = RecordingKeyModifiers::control | RecordingKeyModifiers::shift;
             press.down = true;
-            keys.presses.push_back(press);
+            presses.push_back(press);
         }
-        QString error;
-        EXPECT_TRUE(RecordingPackage::writeMember(package, "keys.json", keys.encode(), 0600, &error));
-        project.keysFile = "keys.json";
-        EXPECT_TRUE(RecordingPackage::write(project, package, &error));
+        const QString package = key_packages::withKeys(root(), QStringLiteral("Panel"), 6, presses);
         return editor_testing::loadedModel(package);
     }
 };
@@ -120,7 +116,7 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     row.setScale(100);
     row.show();
     ASSERT_EQ(row.pieces().size(), 2u);
-    EXPECT_EQ(RecordingKeysRows::row().shown(*editor), true);
+    EXPECT_TRUE(RecordingKeysRows::shown(*editor));
 
     // Segments 1…2.5 and 3…4.5: the first block spans x 114…264.
     const QUuid first = ops::track(*editor).segments[0].id;

@@ -1,0 +1,18 @@
+#pragma once
+
+// Project packages for the key overlay's tests: a little movie whose keys file holds presses.
+#include "recorder/recording_pointer_tracks.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+namespace key_packages {
+
+// "<folder>/<name>.tavelincapture" of `seconds` with "keys.json" holding `presses` (recorded on
+// the US layout) and `edits` laid over the default edits. The package's path.
+QString withKeys(const QString& folder, const QString& name, double seconds,
+                 const std::vector<RecordingKeysTrack::Press>& presses, const QJsonObject& edits = {});
+
+} // namespace key_packages
