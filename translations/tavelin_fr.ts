@@ -8521,6 +8521,14 @@ Votre rôle</translation>
 <context>
     <name>RecordingKeysPanel</name>
     <message>
+        <source>The keys you pressed while recording, shown on the video. They never leave this Mac.</source>
+        <translation>Les touches pressées pendant l’enregistrement, montrées sur la vidéo. Elles ne quittent jamais ce Mac.</translation>
+    </message>
+    <message>
+        <source>Shortcuts with ⌘, ⌃ or ⌥, and Return, Esc, Tab, the arrows and the function keys: what you type never shows.</source>
+        <translation>Les raccourcis avec ⌘, ⌃ ou ⌥, et Retour, Échap, Tab, les flèches et les touches de fonction : ce que vous tapez ne s’affiche jamais.</translation>
+    </message>
+    <message>
         <source>Top left</source>
         <translation>En haut à gauche</translation>
     </message>

@@ -6,6 +6,7 @@
 #include "editor/tracks/keys/recording_keys_painter.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/platform.h"
+#include "platform/system_info.h"
 
 #include <limits>
 
@@ -36,8 +37,13 @@ std::shared_ptr<const RecordingSceneFamily> recordingKeysFamily()
 std::optional<QString> repairKeys(RecordingEditState& state, double recording)
 {
     // Presses recorded without a layout are read with the one in use now.
-    if (platform::Platform::isInstalled())
-        RecordingKeyboardLayouts::setCurrent(platform::Platform::current().keyboardLayouts().currentLayout());
+    // and keys are named as the desktop's keyboard names them.
+    if (platform::Platform::isInstalled()) {
+        const platform::Platform& system = platform::Platform::current();
+        RecordingKeyboardLayouts::setCurrent(system.keyboardLayouts().currentLayout());
+        RecordingKeyNames::setNaming(system.systemInfo().isMac() ? RecordingKeyNames::Naming::mac
+                                                                 : RecordingKeyNames::Naming::pc);
+    }
     const RecordingKeysEdits track = RecordingKeysEdits::fromTrack(state.effects.keys);
     const RecordingKeysEdits cleaned = track.cleaned(recording);
     // A track already whole keeps its stored form.

@@ -14,5 +14,6 @@ std::shared_ptr<const RecordingSceneFamily> recordingKeysFamily();
 
 // The key track of a project made whole as the editor shows it: cleaned against the
 // recording's length. Nothing to say: a track that can't be read opens empty. Takes the
-// keyboard layout in use as the one that reads presses recorded without theirs.
+// keyboard layout in use as the one that reads presses recorded without theirs, and names keys
+// as the desktop does (the Mac's names on the Mac, the PC's elsewhere).
 std::optional<QString> repairKeys(RecordingEditState& state, double recording);

@@ -33,6 +33,11 @@ RecordingKeysTrack::Press keyPress(double t, qint64 code, std::uint64_t modifier
 
 class KeysOperations : public testing_support::SimDesktopTest {
 protected:
+    void TearDown() override
+    {
+        RecordingKeyNames::setNaming(RecordingKeyNames::Naming::pc);
+        testing_support::SimDesktopTest::TearDown();
+    }
     // A six-second project whose keys file holds `presses`.
     std::unique_ptr<RecordingEditorModel> open(const std::vector<RecordingKeysTrack::Press>& presses,
                                                const QJsonObject& edits = {})

@@ -124,7 +124,10 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
 
     // Making.
     QVBoxLayout* making = section(column, tr("Keys"), body);
-    making->addWidget(captionLine(tr("The keys you pressed while recording, shown on the video. They never leave this computer."), body));
+    const bool mac = RecordingKeyNames::naming() == RecordingKeyNames::Naming::mac;
+    making->addWidget(captionLine(mac ? tr("The keys you pressed while recording, shown on the video. They never leave this Mac.")
+                                      : tr("The keys you pressed while recording, shown on the video. They never leave this computer."),
+                                  body));
     shortcuts_ = new QRadioButton(RecordingKeysModes::label(RecordingKeysMode::shortcuts), body);
     all_ = new QRadioButton(RecordingKeysModes::label(RecordingKeysMode::all), body);
     making->addWidget(shortcuts_);
@@ -275,7 +278,9 @@ void RecordingKeysPanel::refresh()
         all_->setChecked(track.mode == RecordingKeysMode::all);
     }
     modeLine_->setText(track.mode == RecordingKeysMode::shortcuts
-                           ? tr("Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows.")
+                           ? (RecordingKeyNames::naming() == RecordingKeyNames::Naming::mac
+                                  ? tr("Shortcuts with ⌘, ⌃ or ⌥, and Return, Esc, Tab, the arrows and the function keys: what you type never shows.")
+                                  : tr("Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows."))
                            : tr("Every key, what you type too."));
     const auto show = [](const Slider& slider, double value, const QString& text) {
         if (!slider.slider->isSliderDown()) {

@@ -46,6 +46,11 @@ template <typename Widget> Widget* named(QWidget& panel, const QString& text)
 
 class KeysPanel : public testing_support::SimDesktopTest {
 protected:
+    void TearDown() override
+    {
+        RecordingKeyNames::setNaming(RecordingKeyNames::Naming::pc);
+        testing_support::SimDesktopTest::TearDown();
+    }
     std::unique_ptr<RecordingEditorModel> open()
     {
         std::vector<RecordingKeysTrack::Press> presses;
@@ -97,7 +102,8 @@ TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
     // The selected segment's caps and its deletion.
     const QUuid first = ops::track(*editor).segments[0].id;
     editor->select(RecordingEditorModel::Selection::key, first);
-    EXPECT_TRUE(named<QLabel>(panel, "Ctrl+\u21E7+S"));
+    // The simulated desktop names keys as the Mac does.
+    EXPECT_TRUE(named<QLabel>(panel, "\u2303\u21E7S"));
     panel.grab().save(QStringLiteral("/tmp/keys_panel.png"));
     named<QPushButton>(panel, "Delete")->click();
     EXPECT_EQ(ops::track(*editor).segments.size(), 1u);
