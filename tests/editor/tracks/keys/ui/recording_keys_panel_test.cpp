@@ -14,6 +14,7 @@
 #include "../key_packages.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -40,6 +41,13 @@ template <typename Widget> Widget* named(QWidget& panel, const QString& text)
         }
     }
     return nullptr;
+}
+
+// Where a picture is kept to look at: the build's screenshots folder.
+QString shot(const char* name)
+{
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -104,7 +112,7 @@ TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
     editor->select(RecordingEditorModel::Selection::key, first);
     // The simulated desktop names keys as the Mac does.
     EXPECT_TRUE(named<QLabel>(panel, "\u2303\u21E7S"));
-    panel.grab().save(QStringLiteral("/tmp/keys_panel.png"));
+    panel.grab().save(shot("keys_panel"));
     named<QPushButton>(panel, "Delete")->click();
     EXPECT_EQ(ops::track(*editor).segments.size(), 1u);
     EXPECT_TRUE(ops::track(*editor).edited);
@@ -128,7 +136,7 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     const QUuid first = ops::track(*editor).segments[0].id;
     QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
     EXPECT_EQ(editor->selected(RecordingEditorModel::Selection::key), first);
-    row.grab().save(QStringLiteral("/tmp/keys_row.png"));
+    row.grab().save(shot("keys_row"));
 
     // A drag of 20 points is 0.2 s.
     QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
@@ -170,7 +178,7 @@ TEST_F(KeysPanel, aFrameWithAChord)
                                std::round(showing->box.top() - showing->content.top())),
                        showing->picture);
     }
-    frame.save(QStringLiteral("/tmp/keys_frame.png"));
+    frame.save(shot("keys_frame"));
     // The caps' own colour in the bottom right corner.
     const QPoint inside = showing->box.topLeft().toPoint() + QPoint(4, int(showing->box.height() / 2));
     EXPECT_LT(frame.pixelColor(inside).blue(), 60);
