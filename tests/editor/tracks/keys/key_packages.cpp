@@ -8,13 +8,14 @@
 namespace key_packages {
 
 QString withKeys(const QString& folder, const QString& name, double seconds,
-                 const std::vector<RecordingKeysTrack::Press>& presses, const QJsonObject& edits)
+                 const std::vector<RecordingKeysTrack::Press>& presses, const QJsonObject& edits,
+                 const std::optional<QString>& layout)
 {
     const QString package = editor_testing::makePackage(folder, name, seconds, edits);
     RecordingProject project = editor_testing::readProject(package);
     RecordingKeysTrack keys;
     keys.presses = presses;
-    keys.layout = QStringLiteral("com.apple.keylayout.US");
+    keys.layout = layout;
     QString error;
     EXPECT_TRUE(RecordingPackage::writeMember(package, "keys.json", keys.encode(), 0600, &error)) << error.toStdString();
     project.keysFile = "keys.json";

@@ -6,13 +6,15 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace key_packages {
 
-// "<folder>/<name>.tavelincapture" of `seconds` with "keys.json" holding `presses` (recorded on
-// the US layout) and `edits` laid over the default edits. The package's path.
+// "<folder>/<name>.tavelincapture" of `seconds` with "keys.json" holding `presses` recorded on
+// `layout` and `edits` laid over the default edits. The package's path.
 QString withKeys(const QString& folder, const QString& name, double seconds,
-                 const std::vector<RecordingKeysTrack::Press>& presses, const QJsonObject& edits = {});
+                 const std::vector<RecordingKeysTrack::Press>& presses, const QJsonObject& edits = {},
+                 const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"));
 
 } // namespace key_packages

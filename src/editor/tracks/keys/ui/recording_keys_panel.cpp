@@ -140,6 +140,8 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         });
     modeLine_ = captionLine(QString(), body);
     making->addWidget(modeLine_);
+    layoutLine_ = captionLine(QString(), body);
+    making->addWidget(layoutLine_);
     grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
         ops::changeKeysMaking(model_, live, [value](RecordingKeysEdits& track) { track.grouping = value; });
     });
@@ -282,6 +284,17 @@ void RecordingKeysPanel::refresh()
                                   ? tr("Shortcuts with ⌘, ⌃ or ⌥, and Return, Esc, Tab, the arrows and the function keys: what you type never shows.")
                                   : tr("Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows."))
                            : tr("Every key, what you type too."));
+    // Which layout names the typed keys, when it is not the one recorded.
+    const std::optional<QString> recorded =
+        model_.media() && model_.media()->keys ? model_.media()->keys->layout : std::nullopt;
+    const QString layout = recorded.value_or(RecordingKeyboardLayouts::current());
+    QString layoutText;
+    if (!RecordingKeyboardLayouts::known(layout))
+        layoutText = tr("Keys are labelled as on a US keyboard: the editor doesn't know this recording's keyboard layout.");
+    else if (!recorded)
+        layoutText = tr("Keys are labelled with the keyboard layout in use now: the recording didn't keep its own.");
+    layoutLine_->setText(layoutText);
+    layoutLine_->setVisible(!layoutText.isEmpty());
     const auto show = [](const Slider& slider, double value, const QString& text) {
         if (!slider.slider->isSliderDown()) {
             const QSignalBlocker blocker(slider.slider);

@@ -59,7 +59,7 @@ protected:
         RecordingKeyNames::setNaming(RecordingKeyNames::Naming::pc);
         testing_support::SimDesktopTest::TearDown();
     }
-    std::unique_ptr<RecordingEditorModel> open()
+    std::unique_ptr<RecordingEditorModel> open(const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"))
     {
         std::vector<RecordingKeysTrack::Press> presses;
         for (double t : {1.0, 3.0}) {
@@ -71,9 +71,12 @@ protected:
             press.down = true;
             presses.push_back(press);
         }
-        const QString package = key_packages::withKeys(root(), QStringLiteral("Panel"), 6, presses);
+        const QString package = key_packages::withKeys(root(), QStringLiteral("Panel %1").arg(++opened_), 6, presses, {}, layout);
         return editor_testing::loadedModel(package);
     }
+
+private:
+    int opened_ = 0;
 };
 
 TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
@@ -182,4 +185,25 @@ TEST_F(KeysPanel, aFrameWithAChord)
     // The caps' own colour in the bottom right corner.
     const QPoint inside = showing->box.topLeft().toPoint() + QPoint(4, int(showing->box.height() / 2));
     EXPECT_LT(frame.pixelColor(inside).blue(), 60);
+}
+
+TEST_F(KeysPanel, saysWhichLayoutNamesTheKeys)
+{
+    const QString unknown = "Keys are labelled as on a US keyboard: the editor doesn't know this recording's keyboard layout.";
+    const QString current = "Keys are labelled with the keyboard layout in use now: the recording didn't keep its own.";
+    const struct {
+        std::optional<QString> layout;
+        QString said;
+    } cases[] = {{QStringLiteral("com.apple.keylayout.French"), QString()},
+                 {QStringLiteral("xkb:dvorak"), unknown},
+                 {std::nullopt, current}};
+    for (const auto& each : cases) {
+        auto editor = open(each.layout);
+        ASSERT_TRUE(editor->isLoaded());
+        RecordingKeysPanel panel(*editor);
+        for (const QString& text : {unknown, current}) {
+            QLabel* line = named<QLabel>(panel, text);
+            EXPECT_EQ(line && line->isVisibleTo(&panel), text == each.said) << each.layout.value_or("none").toStdString();
+        }
+    }
 }
