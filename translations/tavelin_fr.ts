@@ -9395,4 +9395,312 @@ Votre rôle</translation>
         <translation>Supprimer</translation>
     </message>
 </context>
+<context>
+    <name>RecordingKeys</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Maj</translation>
+    </message>
+    <message>
+        <source>Cmd</source>
+        <translation>Cmd</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Espace</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Suppr</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <translation>Retour arrière</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Échap</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Num Lock</source>
+        <translation>Verr Num</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Inser</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>Page Up</source>
+        <translation>Page préc.</translation>
+    </message>
+    <message>
+        <source>Fwd Delete</source>
+        <translation>Suppr. avant</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Page Down</source>
+        <translation>Page suiv.</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Bas</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Haut</translation>
+    </message>
+    <message>
+        <source>All keys</source>
+        <translation>Toutes les touches</translation>
+    </message>
+    <message>
+        <source>Shortcuts only</source>
+        <translation>Raccourcis seulement</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingKeysPanel</name>
+    <message>
+        <source>Keys are labelled as on a US keyboard: the editor doesn&apos;t know this recording&apos;s keyboard layout.</source>
+        <translation>Les touches sont nommées comme sur un clavier américain : l’éditeur ne connaît pas la disposition de clavier de cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>Keys are labelled with the keyboard layout in use now: the recording didn&apos;t keep its own.</source>
+        <translation>Les touches sont nommées selon la disposition de clavier actuelle : l’enregistrement n’a pas gardé la sienne.</translation>
+    </message>
+    <message>
+        <source>The keys you pressed while recording, shown on the video. They never leave this Mac.</source>
+        <translation>Les touches pressées pendant l’enregistrement, montrées sur la vidéo. Elles ne quittent jamais ce Mac.</translation>
+    </message>
+    <message>
+        <source>Shortcuts with ⌘, ⌃ or ⌥, and Return, Esc, Tab, the arrows and the function keys: what you type never shows.</source>
+        <translation>Les raccourcis avec ⌘, ⌃ ou ⌥, et Retour, Échap, Tab, les flèches et les touches de fonction : ce que vous tapez ne s’affiche jamais.</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>Top middle</source>
+        <translation>En haut au milieu</translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>Bottom middle</source>
+        <translation>En bas au milieu</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>Keys selected</source>
+        <translation>Touches sélectionnées</translation>
+    </message>
+    <message>
+        <source>Drag the group on the track to move it, its edges to change its timing.</source>
+        <translation>Faites glisser le groupe sur la piste pour le déplacer, ses bords pour changer sa durée.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>The keys you pressed while recording, shown on the video. They never leave this computer.</source>
+        <translation>Les touches pressées pendant l’enregistrement, montrées sur la vidéo. Elles ne quittent jamais cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Keys pressed within this time show together</source>
+        <translation>Les touches pressées dans ce délai s’affichent ensemble</translation>
+    </message>
+    <message>
+        <source>Show keys</source>
+        <translation>Afficher les touches</translation>
+    </message>
+    <message>
+        <source>Show keys again</source>
+        <translation>Afficher les touches à nouveau</translation>
+    </message>
+    <message>
+        <source>Making them again replaces what you changed on the track. Undo brings it back.</source>
+        <translation>Les refaire remplace ce que vous avez changé sur la piste. Annuler le rétablit.</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Key caps</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>When a caption is in the way, the keys go above it (under it at the top).</source>
+        <translation>Quand un sous-titre gêne, les touches passent au-dessus (en dessous en haut).</translation>
+    </message>
+    <message>
+        <source>Fade and stay</source>
+        <translation>Fondu et durée</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>Fondu</translation>
+    </message>
+    <message>
+        <source>Stay after the last key</source>
+        <translation>Durée après la dernière touche</translation>
+    </message>
+    <message>
+        <source>Symbols</source>
+        <translation>Symboles</translation>
+    </message>
+    <message>
+        <source>Modifier keys as symbols</source>
+        <translation>Touches de modification en symboles</translation>
+    </message>
+    <message>
+        <source>Special keys as symbols (↵ ⇥ ←)</source>
+        <translation>Touches spéciales en symboles (↵ ⇥ ←)</translation>
+    </message>
+    <message>
+        <source>Cut out of the video</source>
+        <translation>Coupé de la vidéo</translation>
+    </message>
+    <message>
+        <source>Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows.</source>
+        <translation>Les raccourcis avec Ctrl, Alt ou Win, et Entrée, Échap, Tab, les flèches et les touches de fonction : ce que vous tapez ne s’affiche jamais.</translation>
+    </message>
+    <message>
+        <source>Every key, what you type too.</source>
+        <translation>Toutes les touches, y compris ce que vous tapez.</translation>
+    </message>
+    <message>
+        <source>No shortcut was pressed in this recording: All keys shows every key.</source>
+        <translation>Aucun raccourci n’a été pressé dans cet enregistrement : Toutes les touches les montre toutes.</translation>
+    </message>
+    <message>
+        <source>No key to show in this recording.</source>
+        <translation>Aucune touche à montrer dans cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>Example: </source>
+        <translation>Exemple : </translation>
+    </message>
+</context>
+<context>
+    <name>RecordingKeysRow</name>
+    <message>
+        <source>No keys on the video: make them in the Keys tab.</source>
+        <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingKeysRowHeader</name>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>Keys track</source>
+        <translation>Piste des touches</translation>
+    </message>
+    <message>
+        <source>Keys track menu</source>
+        <translation>Menu de la piste des touches</translation>
+    </message>
+    <message>
+        <source>Show keys again</source>
+        <translation>Afficher les touches à nouveau</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
 </TS>

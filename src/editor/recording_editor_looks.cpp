@@ -5,6 +5,7 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "editor/recording_canvas_pictures.h"
+#include "editor/recording_key_looks.h"
 #include "platform/platform.h"
 #include "platform/screen_capture.h"
 #include "settings/prefs_store.h"
@@ -138,6 +139,7 @@ void RecordingEditorModel::applyLook(const QUuid& id)
     if (typing_ == frameWords())
         endChange();
     const bool camera = hasCameraTrack(), pointer = hasPointerTrack(), keys = hasKeys();
+    const double recording = media_ ? media_->length : 0;
     changeLook(false, [&](RecordingEditState& state) {
         state.canvas = canvas;
         if (camera && look->camera)
@@ -146,7 +148,7 @@ void RecordingEditorModel::applyLook(const QUuid& id)
             state.effects.pointer = *look->pointer;
         state.effects.captions.more.insert(QStringLiteral("look"), look->captions);
         if (keys && look->keys)
-            state.effects.keys.more.insert(QStringLiteral("look"), *look->keys);
+            RecordingKeyLooks::give(state.effects.keys, *look->keys, recording);
     });
     if (problem)
         lookServices_.lookNotice(RecordingLookApply::text(*problem));

@@ -8,6 +8,9 @@
 #include "editor/tracks/pointer/recording_pointer_family.h"
 #include "editor/tracks/text/recording_text_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
+#include "editor/tracks/keys/recording_keys_family.h"
+#include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/recording_key_looks.h"
 
 #include <mutex>
 
@@ -25,6 +28,11 @@ void install()
         RecordingSceneFamilies::add(recordingLooksFamily());
         RecordingSceneFamilies::add(recordingCaptionFamily());
         RecordingTrackRepairs::add(repairCaptions);
+        RecordingSceneFamilies::add(recordingKeysFamily());
+        RecordingTrackRepairs::add(repairKeys);
+        RecordingKeyLooks::install([](RecordingTrack& keys, const QJsonObject& look, double recording) {
+            RecordingKeysOperations::giveLook(keys, RecordingKeysLook::fromJson(look).value_or(RecordingKeysLook()), recording);
+        });
     });
 }
 

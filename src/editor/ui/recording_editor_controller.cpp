@@ -7,6 +7,8 @@
 #include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/tracks/keys/ui/recording_keys_panel.h"
+#include "editor/tracks/keys/ui/recording_keys_row.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
@@ -76,20 +78,17 @@ void chooseAudio(QWidget* window, const QString& message, const QStringList& ext
     dialog->open();
 }
 
-// The timeline's Audio row: the music track filling it, told each scale.
-class MusicRow final : public RecordingTimelineRow {
+// A family's row widget on the timeline: filling the row, told each new scale.
+template <typename Row> class FamilyRow final : public RecordingTimelineRow {
 public:
-    MusicRow(RecordingEditorModel& model, QWidget* parent)
-        : RecordingTimelineRow(parent), track_(new RecordingMusicTrackView(model, this))
-    {
-    }
-    void setScale(double pps) override { track_->setScale(pps); }
+    FamilyRow(RecordingEditorModel& model, QWidget* parent) : RecordingTimelineRow(parent), row_(new Row(model, this)) {}
+    void setScale(double pps) override { row_->setScale(pps); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { track_->setGeometry(rect()); }
+    void resizeEvent(QResizeEvent*) override { row_->setGeometry(rect()); }
 
 private:
-    RecordingMusicTrackView* track_;
+    Row* row_;
 };
 
 RecordingEditorPanels::TimelineRow musicRow()
@@ -99,7 +98,9 @@ RecordingEditorPanels::TimelineRow musicRow()
     row.shown = [](const RecordingEditorModel& model) { return model.musicShown(); };
     row.height = [](const RecordingEditorModel&) { return RecordingMusicTrackView::rowHeight; };
     row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMusicTrackHeader(model, parent); };
-    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new MusicRow(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        return new FamilyRow<RecordingMusicTrackView>(model, parent);
+    };
     row.entry = QCoreApplication::translate("RecordingEditorController", "Audio track");
     row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
     return row;
@@ -140,21 +141,6 @@ private:
 };
 
 // The text family's row of the timeline: shown while the text track is present.
-class TextRow final : public RecordingTimelineRow {
-public:
-    TextRow(RecordingEditorModel& model, QWidget* parent)
-        : RecordingTimelineRow(parent), track_(new RecordingTextTrackView(model, this))
-    {
-    }
-    void setScale(double pps) override { track_->setScale(pps); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { track_->setGeometry(rect()); }
-
-private:
-    RecordingTextTrackView* track_;
-};
-
 RecordingEditorPanels::TimelineRow textRow()
 {
     RecordingEditorPanels::TimelineRow row;
@@ -162,11 +148,14 @@ RecordingEditorPanels::TimelineRow textRow()
     row.shown = &RecordingTextTrackView::shownFor;
     row.height = &RecordingTextTrackView::heightFor;
     row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextTrackHeader(model, parent); };
-    row.view = [](RecordingEditorModel& model, QWidget* parent) { return new TextRow(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        return new FamilyRow<RecordingTextTrackView>(model, parent);
+    };
     row.entry = QCoreApplication::translate("RecordingEditorController", "Text");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::texts); };
     return row;
 }
+
 
 } // namespace
 
@@ -203,6 +192,20 @@ RecordingEditorController::RecordingEditorController()
                                         [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
                                             return new RecordingTextPanel(model, id, parent);
                                         });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::keys, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingKeysPanel(model, parent);
+    });
+    RecordingEditorPanels::TimelineRow keys;
+    keys.place = 4;
+    keys.shown = RecordingKeysRows::shown;
+    keys.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingKeysRowHeader(model, parent); };
+    keys.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        return new FamilyRow<RecordingKeysRow>(model, parent);
+    };
+    keys.entry = RecordingKeysRows::entry();
+    keys.add = RecordingKeysRows::add;
+    keys.offered = [](const RecordingEditorModel& model) { return model.hasKeys(); };
+    addRowOnce(keys);
 }
 
 RecordingEditorController::~RecordingEditorController()

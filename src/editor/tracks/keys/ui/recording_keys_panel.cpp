@@ -1,0 +1,335 @@
+#include "editor/tracks/keys/ui/recording_keys_panel.h"
+
+#include "brand/brand.h"
+#include "editor/tracks/keys/recording_key_names.h"
+#include "editor/tracks/keys/recording_keys_operations.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ops = RecordingKeysOperations;
+
+namespace {
+
+constexpr int sliderSteps = 1000;
+
+QString secondsText(double value, int digits)
+{
+    return QLocale().toString(value, 'f', digits) + QStringLiteral(" s");
+}
+
+QString percentText(double value)
+{
+    return QLocale().toString(std::round(value * 100), 'f', 0) + QStringLiteral(" %");
+}
+
+QLabel* captionLine(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QVBoxLayout* section(QVBoxLayout* into, const QString& title, QWidget* parent, QWidget** holder = nullptr)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* heading = new QLabel(title.toUpper(), box);
+    QFont font = heading->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    heading->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(heading);
+    into->addWidget(box);
+    if (holder)
+        *holder = box;
+    return column;
+}
+
+QString placeLabel(RecordingKeysLook::Place place)
+{
+    using Place = RecordingKeysLook::Place;
+    switch (place) {
+    case Place::topLeft:
+        return RecordingKeysPanel::tr("Top left");
+    case Place::topCentre:
+        return RecordingKeysPanel::tr("Top middle");
+    case Place::topRight:
+        return RecordingKeysPanel::tr("Top right");
+    case Place::bottomLeft:
+        return RecordingKeysPanel::tr("Bottom left");
+    case Place::bottomCentre:
+        return RecordingKeysPanel::tr("Bottom middle");
+    case Place::bottomRight:
+        break;
+    }
+    return RecordingKeysPanel::tr("Bottom right");
+}
+
+} // namespace
+
+RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(18);
+
+    // The selected segment.
+    QVBoxLayout* selected = section(column, tr("Keys selected"), body, &selectedSection_);
+    selectedCaps_ = new QLabel(selectedSection_);
+    QFont capsFont = selectedCaps_->font();
+    capsFont.setPointSizeF(15);
+    capsFont.setWeight(QFont::DemiBold);
+    selectedCaps_->setFont(capsFont);
+    selectedCaps_->setWordWrap(true);
+    selectedCaps_->setContentsMargins(10, 7, 10, 7);
+    selectedCaps_->setAutoFillBackground(true);
+    selected->addWidget(selectedCaps_);
+    auto* selectedRow = new QHBoxLayout;
+    selectedRow->addWidget(captionLine(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
+    auto* remove = new QPushButton(tr("Delete"), selectedSection_);
+    selectedRow->addWidget(remove);
+    selected->addLayout(selectedRow);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QUuid> id = model_.selected(RecordingEditorModel::Selection::key))
+            ops::deleteKeySegment(model_, *id);
+    });
+
+    // Making.
+    QVBoxLayout* making = section(column, tr("Keys"), body);
+    const bool mac = RecordingKeyNames::naming() == RecordingKeyNames::Naming::mac;
+    making->addWidget(captionLine(mac ? tr("The keys you pressed while recording, shown on the video. They never leave this Mac.")
+                                      : tr("The keys you pressed while recording, shown on the video. They never leave this computer."),
+                                  body));
+    shortcuts_ = new QRadioButton(RecordingKeysModes::label(RecordingKeysMode::shortcuts), body);
+    all_ = new QRadioButton(RecordingKeysModes::label(RecordingKeysMode::all), body);
+    making->addWidget(shortcuts_);
+    making->addWidget(all_);
+    for (QRadioButton* button : {shortcuts_, all_})
+        connect(button, &QRadioButton::clicked, this, [this, button] {
+            const RecordingKeysMode mode = button == all_ ? RecordingKeysMode::all : RecordingKeysMode::shortcuts;
+            if (ops::track(model_).mode != mode)
+                ops::changeKeysMaking(model_, false, [mode](RecordingKeysEdits& track) { track.mode = mode; });
+        });
+    modeLine_ = captionLine(QString(), body);
+    making->addWidget(modeLine_);
+    layoutLine_ = captionLine(QString(), body);
+    making->addWidget(layoutLine_);
+    grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
+        ops::changeKeysMaking(model_, live, [value](RecordingKeysEdits& track) { track.grouping = value; });
+    });
+    make_ = new QPushButton(tr("Show keys"), body);
+    makeAgain_ = new QPushButton(tr("Show keys again"), body);
+    making->addWidget(make_);
+    making->addWidget(makeAgain_);
+    for (QPushButton* button : {make_, makeAgain_})
+        connect(button, &QPushButton::clicked, this, [this] { ops::makeKeys(model_); });
+    editedNote_ = captionLine(tr("Making them again replaces what you changed on the track. Undo brings it back."), body);
+    making->addWidget(editedNote_);
+    noKeys_ = captionLine(QString(), body);
+    noKeys_->setStyleSheet(QStringLiteral("color: #e08a00;"));
+    making->addWidget(noKeys_);
+
+    // The look.
+    lookSections_ = new QWidget(body);
+    auto* looks = new QVBoxLayout(lookSections_);
+    looks->setContentsMargins(0, 0, 0, 0);
+    looks->setSpacing(18);
+    column->addWidget(lookSections_);
+    const auto lookChange = [this](const std::function<void(RecordingKeysLook&)>& change, bool live) {
+        ops::changeKeysLook(model_, live, change);
+    };
+    QVBoxLayout* letters = section(looks, tr("Text"), lookSections_);
+    size_ = slider(letters, tr("Size"), 16, 120, [lookChange](double value, bool live) {
+        lookChange([value](RecordingKeysLook& look) { look.size = value; }, live);
+    });
+    QVBoxLayout* caps = section(looks, tr("Key caps"), lookSections_);
+    opacity_ = slider(caps, tr("Opacity"), 0, 1, [lookChange](double value, bool live) {
+        lookChange([value](RecordingKeysLook& look) { look.backgroundOpacity = value; }, live);
+    });
+    QVBoxLayout* position = section(looks, tr("Position"), lookSections_);
+    auto* positionRow = new QHBoxLayout;
+    positionRow->setSpacing(12);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(3);
+    for (int i = 0; i < 6; ++i) {
+        const RecordingKeysLook::Place place = RecordingKeysLook::places[size_t(i)];
+        auto* tile = new QToolButton(lookSections_);
+        tile->setCheckable(true);
+        tile->setFixedSize(24, 18);
+        tile->setToolTip(placeLabel(place));
+        tile->setAccessibleName(placeLabel(place));
+        grid->addWidget(tile, i / 3, i % 3);
+        places_[i] = tile;
+        connect(tile, &QToolButton::clicked, this, [lookChange, place] {
+            lookChange([place](RecordingKeysLook& look) { look.place = place; }, false);
+        });
+    }
+    positionRow->addLayout(grid);
+    positionRow->addWidget(captionLine(tr("When a caption is in the way, the keys go above it (under it at the top)."), lookSections_), 1);
+    position->addLayout(positionRow);
+    QVBoxLayout* timing = section(looks, tr("Fade and stay"), lookSections_);
+    fade_ = slider(timing, tr("Fade"), 0, 1, [lookChange](double value, bool live) {
+        lookChange([value](RecordingKeysLook& look) { look.fade = value; }, live);
+    });
+    stay_ = slider(timing, tr("Stay after the last key"), 0.3, 5, [lookChange](double value, bool live) {
+        lookChange([value](RecordingKeysLook& look) { look.stay = value; }, live);
+    });
+    QVBoxLayout* symbols = section(looks, tr("Symbols"), lookSections_);
+    modifierSymbols_ = new QCheckBox(tr("Modifier keys as symbols"), lookSections_);
+    specialSymbols_ = new QCheckBox(tr("Special keys as symbols (\u21B5 \u21E5 \u2190)"), lookSections_);
+    symbols->addWidget(modifierSymbols_);
+    symbols->addWidget(specialSymbols_);
+    connect(modifierSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
+        lookChange([on](RecordingKeysLook& look) { look.modifierSymbols = on; }, false);
+    });
+    connect(specialSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
+        lookChange([on](RecordingKeysLook& look) { look.specialSymbols = on; }, false);
+    });
+    example_ = new QLabel(lookSections_);
+    QFont exampleFont = example_->font();
+    exampleFont.setPointSizeF(13);
+    exampleFont.setWeight(QFont::DemiBold);
+    example_->setFont(exampleFont);
+    example_->setContentsMargins(10, 6, 10, 6);
+    example_->setAutoFillBackground(true);
+    symbols->addWidget(example_);
+    column->addStretch(1);
+
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingKeysPanel::refresh);
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, &RecordingKeysPanel::refresh);
+    refresh();
+}
+
+RecordingKeysPanel::Slider RecordingKeysPanel::slider(QVBoxLayout* into, const QString& title, double low, double high,
+                                                      const std::function<void(double, bool)>& changed)
+{
+    auto* holder = new QWidget(into->parentWidget());
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(captionLine(title, holder));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    Slider made{new QSlider(Qt::Horizontal, holder), new QLabel(holder), low, high};
+    made.slider->setRange(0, sliderSteps);
+    made.slider->setAccessibleName(title);
+    made.value->setFixedWidth(44);
+    made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(made.slider, 1);
+    row->addWidget(made.value);
+    column->addLayout(row);
+    into->addWidget(holder);
+    QSlider* control = made.slider;
+    connect(control, &QSlider::valueChanged, this, [control, low, high, changed] {
+        changed(low + (high - low) * control->value() / sliderSteps, control->isSliderDown());
+    });
+    connect(control, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    return made;
+}
+
+void RecordingKeysPanel::refresh()
+{
+    const RecordingKeysEdits track = ops::track(model_);
+    const RecordingKeysLook& look = track.look;
+
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
+    const RecordingKeySegment* segment = nullptr;
+    for (const RecordingKeySegment& each : track.segments)
+        if (chosen && each.id == *chosen) {
+            segment = &each;
+            break;
+        }
+    selectedSection_->setVisible(segment != nullptr);
+    if (segment) {
+        const QString caps = RecordingKeyLabels::caps(RecordingKeysPlayed::keys(*segment, model_.cut()), look)
+                                 .join(QStringLiteral("  "));
+        selectedCaps_->setText(caps.isEmpty() ? tr("Cut out of the video") : caps);
+    }
+
+    {
+        const QSignalBlocker a(shortcuts_), b(all_);
+        shortcuts_->setChecked(track.mode == RecordingKeysMode::shortcuts);
+        all_->setChecked(track.mode == RecordingKeysMode::all);
+    }
+    modeLine_->setText(track.mode == RecordingKeysMode::shortcuts
+                           ? (RecordingKeyNames::naming() == RecordingKeyNames::Naming::mac
+                                  ? tr("Shortcuts with ⌘, ⌃ or ⌥, and Return, Esc, Tab, the arrows and the function keys: what you type never shows.")
+                                  : tr("Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows."))
+                           : tr("Every key, what you type too."));
+    // Which layout names the typed keys, when it is not the one recorded.
+    const std::optional<QString> recorded =
+        model_.media() && model_.media()->keys ? model_.media()->keys->layout : std::nullopt;
+    const QString layout = recorded.value_or(RecordingKeyboardLayouts::current());
+    QString layoutText;
+    if (!RecordingKeyboardLayouts::known(layout))
+        layoutText = tr("Keys are labelled as on a US keyboard: the editor doesn't know this recording's keyboard layout.");
+    else if (!recorded)
+        layoutText = tr("Keys are labelled with the keyboard layout in use now: the recording didn't keep its own.");
+    layoutLine_->setText(layoutText);
+    layoutLine_->setVisible(!layoutText.isEmpty());
+    const auto show = [](const Slider& slider, double value, const QString& text) {
+        if (!slider.slider->isSliderDown()) {
+            const QSignalBlocker blocker(slider.slider);
+            slider.slider->setValue(int(std::lround((value - slider.low) / (slider.high - slider.low) * sliderSteps)));
+        }
+        slider.value->setText(text);
+    };
+    show(grouping_, track.grouping, secondsText(track.grouping, 1));
+    const bool present = track.shown || !track.segments.empty();
+    make_->setVisible(!present);
+    makeAgain_->setVisible(present);
+    editedNote_->setVisible(present && track.edited);
+    noKeys_->setVisible(present && track.segments.empty());
+    noKeys_->setText(track.mode == RecordingKeysMode::shortcuts
+                         ? tr("No shortcut was pressed in this recording: All keys shows every key.")
+                         : tr("No key to show in this recording."));
+
+    lookSections_->setVisible(present);
+    show(size_, look.size, QLocale().toString(std::round(look.size), 'f', 0));
+    show(opacity_, look.backgroundOpacity, percentText(look.backgroundOpacity));
+    show(fade_, look.fade, secondsText(look.fade, 2));
+    show(stay_, look.stay, secondsText(look.stay, 1));
+    for (int i = 0; i < 6; ++i) {
+        const bool on = RecordingKeysLook::places[size_t(i)] == look.place;
+        places_[i]->setChecked(on);
+        places_[i]->setStyleSheet(on ? QStringLiteral("background: %1; border-radius: 4px;").arg(Brand::accent().name())
+                                     : QStringLiteral("background: rgba(128, 128, 128, 40); border-radius: 4px;"));
+    }
+    {
+        const QSignalBlocker a(modifierSymbols_), b(specialSymbols_);
+        modifierSymbols_->setChecked(look.modifierSymbols);
+        specialSymbols_->setChecked(look.specialSymbols);
+    }
+    const std::vector<RecordingKeyStroke> samples = {{0, 6, 0x120000, QStringLiteral("Z")}, {0, 36, 0x100000, QString()}};
+    const QString example = RecordingKeyLabels::caps(samples, look).join(QStringLiteral("  "));
+    example_->setText(example);
+    example_->setAccessibleName(tr("Example: ") + example);
+}

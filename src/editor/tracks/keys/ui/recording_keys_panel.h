@@ -1,0 +1,57 @@
+#pragma once
+
+#include "editor/recording_editor_model.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QToolButton;
+class QVBoxLayout;
+
+// The key overlay's inspector in the sidebar: the selected segment, how the segments are made,
+// and the caps' look. It shows what the model holds each time the model changes; every control
+// goes through the editor's key operations (sliders live while dragged, one undo step each).
+class RecordingKeysPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingKeysPanel(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+private:
+    struct Slider {
+        QSlider* slider = nullptr;
+        QLabel* value = nullptr;
+        double low = 0;
+        double high = 1;
+    };
+    Slider slider(QVBoxLayout* into, const QString& title, double low, double high,
+                  const std::function<void(double, bool live)>& changed);
+    void refresh();
+
+    RecordingEditorModel& model_;
+    QWidget* selectedSection_ = nullptr;
+    QLabel* selectedCaps_ = nullptr;
+    QRadioButton* shortcuts_ = nullptr;
+    QRadioButton* all_ = nullptr;
+    QLabel* modeLine_ = nullptr;
+    QLabel* layoutLine_ = nullptr;
+    Slider grouping_;
+    QPushButton* make_ = nullptr;
+    QPushButton* makeAgain_ = nullptr;
+    QLabel* editedNote_ = nullptr;
+    QLabel* noKeys_ = nullptr;
+    QWidget* lookSections_ = nullptr;
+    Slider size_;
+    Slider opacity_;
+    Slider fade_;
+    Slider stay_;
+    QToolButton* places_[6] = {};
+    QCheckBox* modifierSymbols_ = nullptr;
+    QCheckBox* specialSymbols_ = nullptr;
+    QLabel* example_ = nullptr;
+};

@@ -1,0 +1,216 @@
+#include "editor/tracks/keys/ui/recording_keys_row.h"
+
+#include "brand/brand.h"
+#include "editor/tracks/keys/recording_key_names.h"
+#include "editor/tracks/keys/recording_keys_operations.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ops = RecordingKeysOperations;
+
+namespace {
+
+constexpr double edgeGrip = 5;
+constexpr double dragStart = 3;
+
+const QColor blockColour = QColor::fromRgbF(0.27f, 0.30f, 0.38f, 1);
+
+} // namespace
+
+RecordingKeysRow::RecordingKeysRow(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setMouseTracking(true);
+    connect(&model_, &RecordingEditorModel::stateChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+void RecordingKeysRow::setScale(double pps)
+{
+    pps_ = pps;
+    update();
+}
+
+std::vector<RecordingKeyPiece> RecordingKeysRow::pieces() const
+{
+    return RecordingKeyPiece::pieces(ops::track(model_).segments, model_.cut());
+}
+
+QRectF RecordingKeysRow::blockOf(const RecordingKeyPiece& piece) const
+{
+    double left = inset + piece.start * pps_;
+    double right = inset + piece.end * pps_;
+    if (drag_ && drag_->started && drag_->piece.segment.id == piece.segment.id) {
+        if (!drag_->edge || *drag_->edge == RecordingClipEdits::Edge::start)
+            left += drag_->dx;
+        if (!drag_->edge || *drag_->edge == RecordingClipEdits::Edge::end)
+            right += drag_->dx;
+    }
+    return QRectF(left, 3, std::max(right - left, 6.0), height() - 6);
+}
+
+std::optional<RecordingKeyPiece> RecordingKeysRow::pieceAt(double x) const
+{
+    for (const RecordingKeyPiece& piece : pieces()) {
+        const QRectF block = blockOf(piece);
+        if (block.left() - edgeGrip / 2 <= x && x <= block.right() + edgeGrip / 2)
+            return piece;
+    }
+    return std::nullopt;
+}
+
+void RecordingKeysRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const RecordingKeysEdits track = ops::track(model_);
+    if (track.hidden)
+        painter.setOpacity(0.45);
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
+    const std::vector<RecordingKeyPiece> shown = pieces();
+    if (shown.empty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect().adjusted(int(inset), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         tr("No keys on the video: make them in the Keys tab."));
+        return;
+    }
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    for (const RecordingKeyPiece& piece : shown) {
+        const QRectF block = blockOf(piece);
+        const bool selected = chosen && *chosen == piece.segment.id;
+        painter.setPen(selected ? QPen(Brand::accent(), 2) : Qt::NoPen);
+        painter.setBrush(blockColour);
+        painter.drawRoundedRect(block, 5, 5);
+        if (block.width() > 20) {
+            const QString caps = RecordingKeyLabels::caps(RecordingKeysPlayed::keys(piece.segment, model_.cut()), track.look)
+                                     .join(QStringLiteral("  "));
+            painter.setPen(Qt::white);
+            painter.drawText(block.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(caps, Qt::ElideRight, int(block.width() - 12)));
+        }
+    }
+}
+
+void RecordingKeysRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const double x = event->position().x();
+    const std::optional<RecordingKeyPiece> piece = pieceAt(x);
+    if (!piece) {
+        model_.select(RecordingEditorModel::Selection::key, std::nullopt);
+        return;
+    }
+    Drag drag{*piece, std::nullopt, x, 0, false};
+    const QRectF block = blockOf(*piece);
+    if (block.width() >= 22) {
+        if (x <= block.left() + edgeGrip)
+            drag.edge = RecordingClipEdits::Edge::start;
+        else if (x >= block.right() - edgeGrip)
+            drag.edge = RecordingClipEdits::Edge::end;
+    }
+    drag_ = drag;
+}
+
+void RecordingKeysRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!drag_) {
+        const std::optional<RecordingKeyPiece> piece = pieceAt(event->position().x());
+        const bool onEdge = piece && blockOf(*piece).width() >= 22 &&
+                            (event->position().x() <= blockOf(*piece).left() + edgeGrip ||
+                             event->position().x() >= blockOf(*piece).right() - edgeGrip);
+        setCursor(onEdge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    drag_->dx = event->position().x() - drag_->from;
+    if (std::abs(drag_->dx) >= (drag_->edge ? 1 : dragStart))
+        drag_->started = true;
+    update();
+}
+
+void RecordingKeysRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!drag_ || event->button() != Qt::LeftButton)
+        return;
+    const Drag drag = *drag_;
+    drag_.reset();
+    update();
+    const QUuid id = drag.piece.segment.id;
+    if (!drag.started) {
+        ops::selectKeySegment(model_, id, drag.piece);
+        return;
+    }
+    const double shift = drag.dx / pps_ * drag.piece.speed;
+    if (drag.edge)
+        ops::trimKeySegment(model_, id, *drag.edge, shift);
+    else
+        ops::moveKeySegment(model_, id, shift);
+}
+
+void RecordingKeysRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<RecordingKeyPiece> piece = pieceAt(event->pos().x());
+    if (!piece)
+        return;
+    QMenu menu(this);
+    const QUuid id = piece->segment.id;
+    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, [this, id] { ops::deleteKeySegment(model_, id); });
+    menu.exec(event->globalPos());
+}
+
+RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 4, 0);
+    row->addWidget(new QLabel(tr("Keys"), this), 1);
+    auto* button = new QToolButton(this);
+    button->setText(QStringLiteral("\u22EF"));
+    button->setToolTip(tr("Keys track"));
+    button->setAccessibleName(tr("Keys track menu"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    row->addWidget(button);
+    connect(menu, &QMenu::aboutToShow, this, [menu, &model] {
+        menu->clear();
+        QObject::connect(menu->addAction(tr("Show keys again")), &QAction::triggered, menu, [&model] { ops::makeKeys(model); });
+        menu->addSeparator();
+        QAction* hide = menu->addAction(tr("Hide"));
+        hide->setCheckable(true);
+        hide->setChecked(ops::track(model).hidden);
+        QObject::connect(hide, &QAction::toggled, menu, [&model](bool on) { ops::hideKeys(model, on); });
+        QObject::connect(menu->addAction(tr("Delete track")), &QAction::triggered, menu,
+                         [&model] { ops::deleteKeysTrack(model); });
+    });
+}
+
+namespace RecordingKeysRows {
+
+bool shown(const RecordingEditorModel& model)
+{
+    return model.hasKeys() && model.effects().keys.present();
+}
+
+QString entry()
+{
+    return RecordingKeysRow::tr("Keys");
+}
+
+void add(RecordingEditorModel& model)
+{
+    ops::makeKeys(model);
+}
+
+} // namespace RecordingKeysRows

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "editor/recording_editor_model.h"
+#include "editor/tracks/keys/recording_key_segments.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+// The key track's row on the timeline: a block per piece of a segment on the cut, labelled with
+// its caps. A click selects the segment, a drag moves it, a drag of an edge trims it, the
+// context menu deletes it; each change one undo step at the end of its drag.
+class RecordingKeysRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double inset = 14;
+
+    explicit RecordingKeysRow(RecordingEditorModel& model, QWidget* parent = nullptr);
+    // Points per second of output time; output time t lies at x = 14 + t × pps.
+    void setScale(double pps);
+
+    // The pieces as drawn now.
+    std::vector<RecordingKeyPiece> pieces() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Drag {
+        RecordingKeyPiece piece;
+        std::optional<RecordingClipEdits::Edge> edge; // none: a move
+        double from = 0;
+        double dx = 0;
+        bool started = false;
+    };
+    std::optional<RecordingKeyPiece> pieceAt(double x) const;
+    QRectF blockOf(const RecordingKeyPiece& piece) const;
+
+    RecordingEditorModel& model_;
+    double pps_ = 100;
+    std::optional<Drag> drag_;
+};
+
+// The key row's title cell: the track's name and its menu (make again, hide, delete).
+class RecordingKeysRowHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingKeysRowHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+};
+
+namespace RecordingKeysRows {
+// The row is on the timeline: the recording has keys and the track is present.
+bool shown(const RecordingEditorModel& model);
+// The "Add track" entry's text, and what choosing it does: the keys made.
+QString entry();
+void add(RecordingEditorModel& model);
+} // namespace RecordingKeysRows

@@ -1,0 +1,209 @@
+// The keys inspector and the keys row on a loaded project: making the keys, the settings and
+// the look through the inspector's controls, the selected segment, and selecting, moving and
+// trimming on the row; a frame with a chord drawn.
+#include "editor/tracks/keys/ui/recording_keys_panel.h"
+#include "editor/tracks/keys/ui/recording_keys_row.h"
+
+#include "editor/editor_packages.h"
+#include "editor/tracks/keys/recording_key_names.h"
+#include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/tracks/keys/recording_keys_painter.h"
+#include "platform/key_codes.h"
+#include "support/test_support.h"
+
+#include "../key_packages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ops = RecordingKeysOperations;
+namespace key = platform::key_code;
+
+namespace {
+
+template <typename Widget> Widget* named(QWidget& panel, const QString& text)
+{
+    for (Widget* each : panel.findChildren<Widget*>()) {
+        if constexpr (std::is_same_v<Widget, QSlider> || std::is_same_v<Widget, QToolButton>) {
+            if (each->accessibleName() == text)
+                return each;
+        } else if (each->text() == text) {
+            return each;
+        }
+    }
+    return nullptr;
+}
+
+// Where a picture is kept to look at: the build's screenshots folder.
+QString shot(const char* name)
+{
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class KeysPanel : public testing_support::SimDesktopTest {
+protected:
+    void TearDown() override
+    {
+        RecordingKeyNames::setNaming(RecordingKeyNames::Naming::pc);
+        testing_support::SimDesktopTest::TearDown();
+    }
+    std::unique_ptr<RecordingEditorModel> open(const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"))
+    {
+        std::vector<RecordingKeysTrack::Press> presses;
+        for (double t : {1.0, 3.0}) {
+            RecordingKeysTrack::Press press;
+            press.t = t;
+            press.code = key::s;
+            press.characters = QStringLiteral("s");
+            press.modifiers = RecordingKeyModifiers::control | RecordingKeyModifiers::shift;
+            press.down = true;
+            presses.push_back(press);
+        }
+        const QString package = key_packages::withKeys(root(), QStringLiteral("Panel %1").arg(++opened_), 6, presses, {}, layout);
+        return editor_testing::loadedModel(package);
+    }
+
+private:
+    int opened_ = 0;
+};
+
+TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    RecordingKeysPanel panel(*editor);
+    panel.resize(300, 1100);
+    panel.show();
+
+    QPushButton* make = named<QPushButton>(panel, "Show keys");
+    ASSERT_TRUE(make);
+    EXPECT_FALSE(named<QSlider>(panel, "Size")->isVisibleTo(&panel));
+    make->click();
+    EXPECT_EQ(ops::track(*editor).segments.size(), 2u);
+    EXPECT_FALSE(make->isVisibleTo(&panel));
+    EXPECT_TRUE(named<QPushButton>(panel, "Show keys again")->isVisibleTo(&panel));
+    EXPECT_TRUE(named<QSlider>(panel, "Size")->isVisibleTo(&panel));
+
+    // Settings and look, each one undo step.
+    named<QRadioButton>(panel, "All keys")->click();
+    EXPECT_EQ(ops::track(*editor).mode, RecordingKeysMode::all);
+    QSlider* grouping = named<QSlider>(panel, "Keys pressed within this time show together");
+    grouping->setValue(grouping->maximum());
+    EXPECT_EQ(ops::track(*editor).grouping, 2);
+    EXPECT_EQ(ops::track(*editor).segments.size(), 2u); // the presses are 2 s apart
+    named<QToolButton>(panel, "Top left")->click();
+    EXPECT_EQ(ops::track(*editor).look.place, RecordingKeysLook::Place::topLeft);
+    named<QCheckBox>(panel, "Modifier keys as symbols")->click();
+    EXPECT_FALSE(ops::track(*editor).look.modifierSymbols);
+    editor->undo();
+    EXPECT_TRUE(ops::track(*editor).look.modifierSymbols);
+
+    // The selected segment's caps and its deletion.
+    const QUuid first = ops::track(*editor).segments[0].id;
+    editor->select(RecordingEditorModel::Selection::key, first);
+    // The simulated desktop names keys as the Mac does.
+    EXPECT_TRUE(named<QLabel>(panel, "\u2303\u21E7S"));
+    panel.grab().save(shot("keys_panel"));
+    named<QPushButton>(panel, "Delete")->click();
+    EXPECT_EQ(ops::track(*editor).segments.size(), 1u);
+    EXPECT_TRUE(ops::track(*editor).edited);
+    EXPECT_TRUE(named<QLabel>(panel, "Making them again replaces what you changed on the track. Undo brings it back.")
+                    ->isVisibleTo(&panel));
+}
+
+TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    RecordingKeysRow row(*editor);
+    row.resize(800, 30);
+    row.setScale(100);
+    row.show();
+    ASSERT_EQ(row.pieces().size(), 2u);
+    EXPECT_TRUE(RecordingKeysRows::shown(*editor));
+
+    // Segments 1…2.5 and 3…4.5: the first block spans x 114…264.
+    const QUuid first = ops::track(*editor).segments[0].id;
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
+    EXPECT_EQ(editor->selected(RecordingEditorModel::Selection::key), first);
+    row.grab().save(shot("keys_row"));
+
+    // A drag of 20 points is 0.2 s.
+    QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
+    QTest::mouseMove(&row, QPoint(190, 15));
+    QTest::mouseMove(&row, QPoint(200, 15));
+    QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(200, 15));
+    EXPECT_NEAR(ops::track(*editor).segments[0].start, 1.2, 1e-9);
+    EXPECT_TRUE(ops::track(*editor).edited);
+
+    // Its end edge dragged 30 points left.
+    const double end = 14 + ops::track(*editor).segments[0].end * 100;
+    QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(int(end) - 2, 15));
+    QTest::mouseMove(&row, QPoint(int(end) - 17, 15));
+    QTest::mouseMove(&row, QPoint(int(end) - 32, 15));
+    QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(int(end) - 32, 15));
+    EXPECT_NEAR(ops::track(*editor).segments[0].end, 2.4, 1e-9);
+    EXPECT_NEAR(ops::track(*editor).segments[0].start, 1.2, 1e-9);
+
+    // A click on the background clears the selection.
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(700, 15));
+    EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
+}
+
+TEST_F(KeysPanel, aFrameWithAChord)
+{
+    RecordingKeySegment chord;
+    chord.start = 0;
+    chord.end = 3;
+    chord.keys = {{0.1, key::control, 0, {}},
+                  {0.5, key::s, RecordingKeyModifiers::control | RecordingKeyModifiers::shift, QStringLiteral("S")}};
+    const RecordingKeysSegmentsPainter painter({chord}, RecordingKeysLook(), QSize(1280, 720));
+    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(40, 90, 160));
+    const std::optional<RecordingKeysPainter::Showing> showing = painter.showing(1, 1, std::nullopt);
+    ASSERT_TRUE(showing);
+    {
+        QPainter over(&frame);
+        over.drawImage(QPointF(std::round(showing->box.left() - showing->content.left()),
+                               std::round(showing->box.top() - showing->content.top())),
+                       showing->picture);
+    }
+    frame.save(shot("keys_frame"));
+    // The caps' own colour in the bottom right corner.
+    const QPoint inside = showing->box.topLeft().toPoint() + QPoint(4, int(showing->box.height() / 2));
+    EXPECT_LT(frame.pixelColor(inside).blue(), 60);
+}
+
+TEST_F(KeysPanel, saysWhichLayoutNamesTheKeys)
+{
+    const QString unknown = "Keys are labelled as on a US keyboard: the editor doesn't know this recording's keyboard layout.";
+    const QString current = "Keys are labelled with the keyboard layout in use now: the recording didn't keep its own.";
+    const struct {
+        std::optional<QString> layout;
+        QString said;
+    } cases[] = {{QStringLiteral("com.apple.keylayout.French"), QString()},
+                 {QStringLiteral("xkb:dvorak"), unknown},
+                 {std::nullopt, current}};
+    for (const auto& each : cases) {
+        auto editor = open(each.layout);
+        ASSERT_TRUE(editor->isLoaded());
+        RecordingKeysPanel panel(*editor);
+        for (const QString& text : {unknown, current}) {
+            QLabel* line = named<QLabel>(panel, text);
+            EXPECT_EQ(line && line->isVisibleTo(&panel), text == each.said) << each.layout.value_or("none").toStdString();
+        }
+    }
+}
