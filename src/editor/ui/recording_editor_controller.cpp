@@ -4,6 +4,7 @@
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
+#include "editor/tracks/captions/ui/recording_caption_views.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/recording_track_families.h"
@@ -31,6 +32,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -106,6 +108,11 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
+    // One caption row however many controllers a process makes.
+    const RecordingEditorPanels::TimelineRow captions = RecordingCaptionViews::timelineRow();
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == captions.place; }))
+        RecordingEditorPanels::addTimelineRow(captions);
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "editor/ui/recording_editor_panels.h"
+
+// What the caption family shows in the editor: its timeline row with the row's header.
+namespace RecordingCaptionViews {
+RecordingEditorPanels::TimelineRow timelineRow();
+} // namespace RecordingCaptionViews
