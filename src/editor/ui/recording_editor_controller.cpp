@@ -108,6 +108,7 @@ RecordingEditorController::RecordingEditorController()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::captions, RecordingCaptionViews::panel());
     // One caption row however many controllers a process makes.
     const RecordingEditorPanels::TimelineRow captions = RecordingCaptionViews::timelineRow();
     const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();

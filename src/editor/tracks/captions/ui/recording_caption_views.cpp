@@ -1,6 +1,7 @@
 #include "editor/tracks/captions/ui/recording_caption_views.h"
 
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
+#include "editor/tracks/captions/ui/recording_captions_panel.h"
 
 #include <QCoreApplication>
 
@@ -15,4 +16,9 @@ RecordingEditorPanels::TimelineRow RecordingCaptionViews::timelineRow()
     row.entry = QCoreApplication::translate("RecordingCaptionTrackHeader", "Captions");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::captions); };
     return row;
+}
+
+RecordingEditorPanels::Panel RecordingCaptionViews::panel()
+{
+    return [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionsPanel(model, parent); };
 }

@@ -2,7 +2,9 @@
 
 #include "editor/ui/recording_editor_panels.h"
 
-// What the caption family shows in the editor: its timeline row with the row's header.
+// What the caption family shows in the editor: its timeline row with the row's header, and the
+// captions tab's panel.
 namespace RecordingCaptionViews {
 RecordingEditorPanels::TimelineRow timelineRow();
+RecordingEditorPanels::Panel panel();
 } // namespace RecordingCaptionViews
