@@ -5,6 +5,7 @@
 #include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_caption_words.h"
+#include "editor/tracks/captions/ui/recording_caption_editor.h"
 #include "editor/tracks/text/recording_text_fonts.h"
 
 #include <QCheckBox>
@@ -582,4 +583,21 @@ void RecordingCaptionsPanel::follow()
 
 void RecordingCaptionsPanel::followEditor()
 {
+    // A fresh editor for each caption selected, so no text is carried over.
+    std::optional<QUuid> wanted = model_.selected(RecordingEditorModel::Selection::caption);
+    if (wanted) {
+        const RecordingCaptions captions = Ops::track(model_).captions;
+        if (std::none_of(captions.begin(), captions.end(), [&](const RecordingCaption& c) { return c.id == *wanted; }))
+            wanted.reset();
+    }
+    if (wanted == editing_)
+        return;
+    delete editor_;
+    editor_ = nullptr;
+    editing_ = wanted;
+    if (wanted) {
+        editor_ = new RecordingCaptionEditor(model_, *wanted, editorSlot_);
+        editorSlot_->layout()->addWidget(editor_);
+    }
+    editorSlot_->setVisible(editor_ != nullptr);
 }

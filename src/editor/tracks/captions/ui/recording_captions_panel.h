@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class RecordingCaptionEditor;
 class QComboBox;
 class QLabel;
 class QSlider;
@@ -47,6 +48,8 @@ public:
     QStringList sections() const;
     // The font menu's entries: (text, key); an empty key for the divider.
     std::vector<std::pair<QString, QString>> fontEntries() const;
+    // The selected caption's editor, none without a selected caption.
+    RecordingCaptionEditor* editor() const { return editor_; }
 
 private:
     struct Slider {
@@ -82,7 +85,7 @@ private:
     RecordingEditorModel& model_;
     QVBoxLayout* column_ = nullptr;
     QWidget* editorSlot_ = nullptr;
-    QWidget* editor_ = nullptr;
+    RecordingCaptionEditor* editor_ = nullptr;
     std::optional<QUuid> editing_;
     std::vector<QWidget*> lookSections_;
     std::vector<QWidget*> allSections_;
