@@ -109,11 +109,13 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });
     RecordingEditorPanels::addTab(RecordingEditorSidebar::captions, RecordingCaptionViews::panel());
-    // One caption row however many controllers a process makes.
+    // One caption row and handle however many controllers a process makes.
     const RecordingEditorPanels::TimelineRow captions = RecordingCaptionViews::timelineRow();
     const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
-    if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == captions.place; }))
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.place == captions.place; })) {
         RecordingEditorPanels::addTimelineRow(captions);
+        RecordingEditorPanels::addHandles(RecordingCaptionViews::handles());
+    }
 }
 
 RecordingEditorController::~RecordingEditorController()

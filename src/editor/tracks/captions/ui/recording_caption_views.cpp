@@ -1,5 +1,6 @@
 #include "editor/tracks/captions/ui/recording_caption_views.h"
 
+#include "editor/tracks/captions/ui/recording_caption_handles.h"
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 
@@ -21,4 +22,9 @@ RecordingEditorPanels::TimelineRow RecordingCaptionViews::timelineRow()
 RecordingEditorPanels::Panel RecordingCaptionViews::panel()
 {
     return [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionsPanel(model, parent); };
+}
+
+RecordingEditorPanels::Panel RecordingCaptionViews::handles()
+{
+    return [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionHandles(model, parent); };
 }
