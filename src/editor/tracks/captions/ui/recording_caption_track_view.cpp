@@ -35,11 +35,6 @@ constexpr double moveDistance = 4;
 constexpr double trimDistance = 1;
 constexpr double drawDistance = 4;
 
-QString menuText(const char* source)
-{
-    return QCoreApplication::translate("RecordingCaptionMenu", source);
-}
-
 QPainterPath rounded(const QRectF& rect, double radius)
 {
     QPainterPath path;
@@ -56,13 +51,13 @@ void RecordingCaptionMenu::fill(QMenu& menu, RecordingEditorModel& model, const 
         std::find_if(captions.begin(), captions.end(), [&](const RecordingCaption& c) { return c.id == caption; });
     if (found == captions.end())
         return;
-    QObject::connect(menu.addAction(menuText("Split at the playhead")), &QAction::triggered, &menu,
+    QObject::connect(menu.addAction(QCoreApplication::translate("RecordingCaptionMenu", "Split at the playhead")), &QAction::triggered, &menu,
                      [&model, caption] { Ops::splitCaption(model, caption); });
-    QAction* join = menu.addAction(menuText("Join with the next"));
+    QAction* join = menu.addAction(QCoreApplication::translate("RecordingCaptionMenu", "Join with the next"));
     join->setEnabled(std::next(found) != captions.end());
     QObject::connect(join, &QAction::triggered, &menu, [&model, caption] { Ops::joinCaption(model, caption); });
     menu.addSeparator();
-    QObject::connect(menu.addAction(menuText("Delete")), &QAction::triggered, &menu,
+    QObject::connect(menu.addAction(QCoreApplication::translate("RecordingCaptionMenu", "Delete")), &QAction::triggered, &menu,
                      [&model, caption] { Ops::deleteCaption(model, caption); });
 }
 

@@ -7,6 +7,8 @@
 #include "editor/tracks/captions/recording_caption_words.h"
 #include "editor/tracks/captions/ui/recording_caption_editor.h"
 #include "editor/tracks/text/recording_text_fonts.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -554,7 +556,10 @@ void RecordingCaptionsPanel::follow()
         font_->addItem(RecordingTextFonts::label(key), key);
     const QStringList& system = RecordingTextFonts::systemFonts();
     if (!system.contains(look.font) && RecordingTextFonts::faces(look.font).empty())
-        font_->addItem(tr("%1 (not on this Mac)").arg(look.font), look.font);
+        font_->addItem((platform::Platform::current().systemInfo().isMac() ? tr("%1 (not on this Mac)")
+                                                                          : tr("%1 (not on this computer)"))
+                           .arg(look.font),
+                       look.font);
     font_->insertSeparator(font_->count());
     for (const QString& family : RecordingTextFonts::families())
         font_->addItem(family, family);
