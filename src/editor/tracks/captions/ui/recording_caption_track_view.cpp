@@ -135,7 +135,7 @@ QColor RecordingCaptionTrackView::colour()
 }
 
 RecordingCaptionTrackView::RecordingCaptionTrackView(RecordingEditorModel& model, QWidget* parent)
-    : RecordingTimelineRow(parent), model_(model)
+    : QWidget(parent), model_(model)
 {
     setFixedHeight(rowHeight);
     setMouseTracking(true);
@@ -386,7 +386,7 @@ void RecordingCaptionTrackView::contextMenuEvent(QContextMenuEvent* event)
 void RecordingCaptionTrackView::leaveEvent(QEvent* event)
 {
     unsetCursor();
-    RecordingTimelineRow::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 void RecordingCaptionTrackView::cancel()
@@ -415,5 +415,5 @@ bool RecordingCaptionTrackView::event(QEvent* event)
     }
     if (event->type() == QEvent::Hide)
         cancel();
-    return RecordingTimelineRow::event(event);
+    return QWidget::event(event);
 }

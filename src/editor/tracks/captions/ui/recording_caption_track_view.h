@@ -3,7 +3,6 @@
 #include "editor/recording_cut.h"
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/captions/recording_caption_played.h"
-#include "editor/ui/recording_editor_panels.h"
 
 #include <QColor>
 #include <QPointF>
@@ -49,7 +48,7 @@ private:
 // bar selects its caption, a drag of 4 points moves it, a drag of 1 point on either end trims
 // it, a drag of 4 points on the empty row draws a new one, a click there unselects; each
 // finished gesture is one undo step. Bars follow a gesture freely while it runs.
-class RecordingCaptionTrackView final : public RecordingTimelineRow {
+class RecordingCaptionTrackView final : public QWidget {
     Q_OBJECT
 
 public:
@@ -86,7 +85,7 @@ public:
 
     explicit RecordingCaptionTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    void setScale(double pps) override;
+    void setScale(double pps);
     double pps() const { return pps_; }
     const std::optional<Move>& moving() const { return moving_; }
     const std::optional<Trim>& trimming() const { return trimming_; }
