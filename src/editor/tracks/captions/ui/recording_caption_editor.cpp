@@ -235,8 +235,12 @@ RecordingCaptionEditor::RecordingCaptionEditor(RecordingEditorModel& model, cons
     typed.setPointSizeF(13);
     field_->setFont(typed);
     field_->setFixedHeight(54);
+    field_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->document()->setDocumentMargin(4);
+    writing_ = true;
     field_->setPlainText(current ? current->text() : QString());
+    writing_ = false;
     field_->installEventFilter(this);
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         if (writing_)

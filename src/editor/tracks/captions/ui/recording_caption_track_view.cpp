@@ -78,10 +78,11 @@ RecordingCaptionTrackHeader::RecordingCaptionTrackHeader(RecordingEditorModel& m
     setGraphicsEffect(opacity_);
     title_ = new QLabel(tr("Captions"), this);
     title_->setForegroundRole(QPalette::PlaceholderText);
-    title_->setMinimumWidth(title_->sizeHint().width());
+    // The name gives way first when the title column is narrow.
+    title_->setMinimumWidth(0);
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(symbol_);
-    row->addWidget(title_);
-    row->addStretch(1);
+    row->addWidget(title_, 1);
     auto* add = new QToolButton(this);
     add->setAutoRaise(true);
     add->setIcon(Symbols::icon(QStringLiteral("plus"), palette().color(QPalette::PlaceholderText)));

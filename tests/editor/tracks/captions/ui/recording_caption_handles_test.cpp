@@ -21,7 +21,7 @@ class CaptionHandles : public testing_support::SimDesktopTest {
 protected:
     CaptionHandles()
     {
-        const QJsonObject caption{{"start", 1}, {"end", 3},
+        const QJsonObject caption{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"start", 1}, {"end", 3},
                                   {"words", QJsonArray{QJsonObject{{"text", "Hello"}, {"start", 1}, {"end", 2}},
                                                        QJsonObject{{"text", "there"}, {"start", 2}, {"end", 3}}}}};
         model_ = editor_testing::loadedModel(editor_testing::makePackage(
@@ -54,7 +54,7 @@ TEST_F(CaptionHandles, AClickSelectsAndADragFreePlacesAsOneStep)
 {
     const QPoint middle = handles_->target()->center().toPoint();
     QTest::mouseClick(handles_.get(), Qt::LeftButton, {}, middle);
-    EXPECT_TRUE(model_->selected(Selection::caption));
+    EXPECT_EQ(model_->selected(Selection::caption), Ops::track(*model_).captions[0].id);
 
     const std::size_t before = model_->history().undoStack.size();
     const QRectF start = *handles_->target();

@@ -36,7 +36,7 @@ protected:
     }
     void openWithCaptions()
     {
-        const QJsonObject caption{{"start", 1}, {"end", 2},
+        const QJsonObject caption{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"start", 1}, {"end", 2},
                                   {"words", QJsonArray{QJsonObject{{"text", "Hello"}, {"start", 1}, {"end", 1.5}},
                                                        QJsonObject{{"text", "there"}, {"start", 1.5}, {"end", 2}}}}};
         open({{"captions", QJsonArray{caption}}});
