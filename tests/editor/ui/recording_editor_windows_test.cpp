@@ -5,6 +5,7 @@
 #include "editor/tracks/captions/ui/recording_caption_handles.h"
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
+#include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/ui/recording_sidebar.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
@@ -423,7 +424,16 @@ TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
     auto* panel = qobject_cast<RecordingCaptionsPanel*>(window->sidebar().shownPanel());
     ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->editor());
-    EXPECT_TRUE(window->findChild<RecordingCaptionHandles*>()->target());
+    auto* handles = window->findChild<RecordingCaptionHandles*>();
+    const std::optional<QRectF> target = handles->target();
+    ASSERT_TRUE(target);
+    // The caption's layer takes presses on its caption only; beside it they reach the texts' layer.
+    QWidget* hit = window->childAt(handles->mapTo(window, target->center().toPoint()));
+    EXPECT_EQ(hit, handles);
+    auto* texts = window->findChild<RecordingTextHandles*>();
+    ASSERT_TRUE(texts);
+    hit = window->childAt(texts->mapTo(window, QPoint(20, 20)));
+    EXPECT_EQ(hit, texts);
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-captions.png"));
     closeAndRelease(window);
