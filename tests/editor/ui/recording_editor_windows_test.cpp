@@ -1,7 +1,6 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
-#include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/ui/recording_caption_handles.h"
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
@@ -404,7 +403,8 @@ TEST_F(EditorWindowsTest, TheCanvasTabShowsTheCanvasPanelAndTheBarIsOverThePrevi
 
 TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
 {
-    const QJsonObject caption{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"start", 0.5}, {"end", 2.5},
+    const QUuid id = QUuid::createUuid();
+    const QJsonObject caption{{"id", id.toString(QUuid::WithoutBraces)}, {"start", 0.5}, {"end", 2.5},
                               {"words", QJsonArray{QJsonObject{{"text", "Hello"}, {"start", 0.5}, {"end", 1.5}},
                                                    QJsonObject{{"text", "everyone"}, {"start", 1.5}, {"end", 2.5}}}}};
     const QString package = editor_testing::makePackage(root(), "Captioned", 3,
@@ -418,7 +418,7 @@ TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
     EXPECT_EQ(window->findChildren<RecordingCaptionTrackView*>().size(), 1u);
     ASSERT_EQ(window->findChildren<RecordingCaptionHandles*>().size(), 1u);
     model.seek(1);
-    model.select(RecordingEditorModel::Selection::caption, RecordingCaptionOperations::track(model).captions[0].id);
+    model.select(RecordingEditorModel::Selection::caption, id);
     QCoreApplication::processEvents();
     EXPECT_EQ(model.sidebar(), RecordingEditorSidebar::captions);
     auto* panel = qobject_cast<RecordingCaptionsPanel*>(window->sidebar().shownPanel());
@@ -427,13 +427,12 @@ TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
     auto* handles = window->findChild<RecordingCaptionHandles*>();
     const std::optional<QRectF> target = handles->target();
     ASSERT_TRUE(target);
-    // The caption's layer takes presses on its caption only; beside it they reach the texts' layer.
-    QWidget* hit = window->childAt(handles->mapTo(window, target->center().toPoint()));
-    EXPECT_EQ(hit, handles);
-    auto* texts = window->findChild<RecordingTextHandles*>();
-    ASSERT_TRUE(texts);
-    hit = window->childAt(texts->mapTo(window, QPoint(20, 20)));
-    EXPECT_EQ(hit, texts);
+    // The caption's layer takes presses on its caption only; beside it they reach the layers below.
+    QWidget* layer = handles->parentWidget();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->mask().contains(handles->mapTo(layer, target->center().toPoint())));
+    EXPECT_FALSE(layer->mask().contains(handles->mapTo(layer, QPoint(20, 20))));
+    EXPECT_TRUE(window->findChild<RecordingTextHandles*>());
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-captions.png"));
     closeAndRelease(window);

@@ -2,6 +2,7 @@
 // follow the playhead.
 #include "editor/tracks/captions/ui/recording_caption_editor.h"
 
+#include "caption_json.h"
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
@@ -24,21 +25,13 @@ namespace caption_editor_test {
 namespace Ops = RecordingCaptionOperations;
 using Selection = RecordingEditorModel::Selection;
 
-QJsonObject captionJson(double start, double end, const QStringList& words)
-{
-    QJsonArray list;
-    const double step = (end - start) / double(words.size());
-    for (qsizetype i = 0; i < words.size(); ++i)
-        list.append(QJsonObject{{"text", words.at(i)}, {"start", start + double(i) * step},
-                                {"end", start + double(i + 1) * step * 0.8 + double(i) * step * 0.2}});
-    return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"start", start}, {"end", end}, {"words", list}};
-}
+using caption_testing::captionJson;
 
 class CaptionEditor : public testing_support::SimDesktopTest {
 protected:
     CaptionEditor()
     {
-        const QJsonArray captions{captionJson(1, 3, {"one", "two", "three", "four"}), captionJson(4, 5, {"five", "six"})};
+        const QJsonArray captions{captionJson(1, 3, {"one", "two", "three", "four"}, 0.8), captionJson(4, 5, {"five", "six"}, 0.8)};
         model_ = editor_testing::loadedModel(editor_testing::makePackage(
             root(), "Editor", 6, {{"captions", QJsonObject{{"captions", captions}}}}));
     }

@@ -1,6 +1,7 @@
 // The caption row of the timeline: its bars, its gestures (each one undo step), its menus.
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 
+#include "caption_json.h"
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
@@ -22,15 +23,7 @@ namespace Ops = RecordingCaptionOperations;
 using Selection = RecordingEditorModel::Selection;
 using View = RecordingCaptionTrackView;
 
-QJsonObject captionJson(double start, double end, const QStringList& words)
-{
-    QJsonArray list;
-    const double step = (end - start) / double(words.size());
-    for (qsizetype i = 0; i < words.size(); ++i)
-        list.append(QJsonObject{{"text", words.at(i)}, {"start", start + double(i) * step},
-                                {"end", start + double(i + 1) * step}});
-    return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"start", start}, {"end", end}, {"words", list}};
-}
+using caption_testing::captionJson;
 
 QJsonObject clipJson(double start, double end, double speed = 1)
 {
