@@ -9703,4 +9703,233 @@ Votre rôle</translation>
         <translation>Supprimer la piste</translation>
     </message>
 </context>
+<context>
+    <name>RecordingCaptionEditor</name>
+    <message>
+        <source>Caption</source>
+        <translation>Sous-titre</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Unselect the caption</source>
+        <translation>Désélectionner le sous-titre</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Cut the caption in two at the playhead</source>
+        <translation>Couper le sous-titre en deux à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Joindre</translation>
+    </message>
+    <message>
+        <source>Join with the next caption</source>
+        <translation>Joindre au sous-titre suivant</translation>
+    </message>
+    <message>
+        <source>Delete this caption</source>
+        <translation>Supprimer ce sous-titre</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionHandles</name>
+    <message>
+        <source>Caption: </source>
+        <translation>Sous-titre : </translation>
+    </message>
+    <message>
+        <source>Click to fix this caption&apos;s words, drag to move the captions</source>
+        <translation>Cliquez pour corriger les mots de ce sous-titre, faites glisser pour déplacer les sous-titres</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionMenu</name>
+    <message>
+        <source>Split at the playhead</source>
+        <translation>Couper à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Join with the next</source>
+        <translation>Joindre au suivant</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionTrackHeader</name>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Add a caption at the playhead</source>
+        <translation>Ajouter un sous-titre à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Captions track</source>
+        <translation>Piste des sous-titres</translation>
+    </message>
+    <message>
+        <source>Captions track menu</source>
+        <translation>Menu de la piste des sous-titres</translation>
+    </message>
+    <message>
+        <source>Create captions…</source>
+        <translation>Créer des sous-titres…</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionTrackView</name>
+    <message>
+        <source>Drag here to add a caption, or</source>
+        <translation>Faites glisser ici pour ajouter un sous-titre, ou</translation>
+    </message>
+    <message>
+        <source>Create captions…</source>
+        <translation>Créer des sous-titres…</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Sous-titre</translation>
+    </message>
+    <message>
+        <source>Drag to change when the caption starts</source>
+        <translation>Faites glisser pour changer le début du sous-titre</translation>
+    </message>
+    <message>
+        <source>Drag to change when the caption ends</source>
+        <translation>Faites glisser pour changer la fin du sous-titre</translation>
+    </message>
+    <message>
+        <source>Drag here to add a caption</source>
+        <translation>Faites glisser ici pour ajouter un sous-titre</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionWordList</name>
+    <message>
+        <source>Click to put the playhead on this word</source>
+        <translation>Cliquez pour placer la tête de lecture sur ce mot</translation>
+    </message>
+    <message>
+        <source>Split before this word</source>
+        <translation>Couper avant ce mot</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionsPanel</name>
+    <message>
+        <source>Transcription</source>
+        <translation>Transcription</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Spoken word</source>
+        <translation>Mot prononcé</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Fade and sync</source>
+        <translation>Fondu et synchro</translation>
+    </message>
+    <message>
+        <source>Box behind the lines</source>
+        <translation>Cadre derrière les lignes</translation>
+    </message>
+    <message>
+        <source>Outline around the letters</source>
+        <translation>Contour autour des lettres</translation>
+    </message>
+    <message>
+        <source>Shadow around the letters</source>
+        <translation>Ombre autour des lettres</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Uppercase</source>
+        <translation>Majuscules</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Highlight the spoken word</source>
+        <translation>Mettre en évidence le mot prononcé</translation>
+    </message>
+    <message>
+        <source>Free: where you dragged them.</source>
+        <translation>Libre : là où vous les avez déposés.</translation>
+    </message>
+    <message>
+        <source>Or drag the captions on the preview.</source>
+        <translation>Ou faites glisser les sous-titres sur l’aperçu.</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>Fondu</translation>
+    </message>
+    <message>
+        <source>Shift all</source>
+        <translation>Tout décaler</translation>
+    </message>
+    <message>
+        <source>Every caption a tenth of a second earlier</source>
+        <translation>Chaque sous-titre un dixième de seconde plus tôt</translation>
+    </message>
+    <message>
+        <source>Every caption a tenth of a second later</source>
+        <translation>Chaque sous-titre un dixième de seconde plus tard</translation>
+    </message>
+    <message>
+        <source>When the captions come a little before or after the voice.</source>
+        <translation>Quand les sous-titres arrivent un peu avant ou après la voix.</translation>
+    </message>
+    <message>
+        <source>%1 (not on this Mac)</source>
+        <translation>%1 (absente de ce Mac)</translation>
+    </message>
+    <message>
+        <source>%1 (not on this computer)</source>
+        <translation>%1 (absente de cet ordinateur)</translation>
+    </message>
+</context>
 </TS>

@@ -13,6 +13,7 @@ const char* const namedSymbols[] = {
     "accessibility",
     "airpods",
     "arrow.left",
+    "arrow.right.to.line",
     "arrow.up.and.down.text.horizontal",
     "arrow.up.right",
     "arrow.up.to.line",

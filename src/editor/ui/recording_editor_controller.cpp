@@ -6,6 +6,9 @@
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
 #include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
+#include "editor/tracks/captions/ui/recording_caption_handles.h"
+#include "editor/tracks/captions/ui/recording_caption_track_view.h"
+#include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_row.h"
@@ -34,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -159,6 +163,66 @@ RecordingEditorPanels::TimelineRow textRow()
 
 } // namespace
 
+namespace {
+
+// A family's row widget as the timeline holds rows: it fills the row and is told each scale.
+class ScaledRow final : public RecordingTimelineRow {
+public:
+    using RecordingTimelineRow::RecordingTimelineRow;
+    void follow(QWidget* view, std::function<void(double)> scale)
+    {
+        view_ = view;
+        scale_ = std::move(scale);
+    }
+    void setScale(double pps) override
+    {
+        if (scale_)
+            scale_(pps);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (view_)
+            view_->setGeometry(rect());
+    }
+
+private:
+    QWidget* view_ = nullptr;
+    std::function<void(double)> scale_;
+};
+
+// The caption family's views: the captions tab, the caption row (place 3, while the track is on
+// the timeline) and the handle over the preview; once however many controllers a process makes.
+void installCaptionViews()
+{
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::captions, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingCaptionsPanel(model, parent);
+    });
+    constexpr int place = 3;
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == place; }))
+        return;
+    RecordingEditorPanels::TimelineRow row;
+    row.place = place;
+    row.shown = [](const RecordingEditorModel& model) { return model.effects().captions.present(); };
+    row.height = [](const RecordingEditorModel&) { return RecordingCaptionTrackView::rowHeight; };
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        auto* frame = new ScaledRow(parent);
+        auto* view = new RecordingCaptionTrackView(model, frame);
+        frame->follow(view, [view](double pps) { view->setScale(pps); });
+        return frame;
+    };
+    row.entry = QCoreApplication::translate("RecordingCaptionTrackHeader", "Captions");
+    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::captions); };
+    RecordingEditorPanels::addTimelineRow(std::move(row));
+    RecordingEditorPanels::addHandles(
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionHandles(model, parent); });
+}
+
+} // namespace
+
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
 // track families and its preview plays through the composition's engine.
 RecordingEditorController::RecordingEditorController()
@@ -206,6 +270,7 @@ RecordingEditorController::RecordingEditorController()
     keys.add = RecordingKeysRows::add;
     keys.offered = [](const RecordingEditorModel& model) { return model.hasKeys(); };
     addRowOnce(keys);
+    installCaptionViews();
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -1,6 +1,10 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/tracks/captions/ui/recording_caption_handles.h"
+#include "editor/tracks/captions/ui/recording_caption_track_view.h"
+#include "editor/tracks/captions/ui/recording_captions_panel.h"
+#include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/ui/recording_sidebar.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
@@ -14,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -393,5 +398,42 @@ TEST_F(EditorWindowsTest, TheCanvasTabShowsTheCanvasPanelAndTheBarIsOverThePrevi
     window->model().undo();
     EXPECT_EQ(window->model().canvas().padding, 0.08);
     EXPECT_EQ(padding->value(), 200);
+    closeAndRelease(window);
+}
+
+TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
+{
+    const QUuid id = QUuid::createUuid();
+    const QJsonObject caption{{"id", id.toString(QUuid::WithoutBraces)}, {"start", 0.5}, {"end", 2.5},
+                              {"words", QJsonArray{QJsonObject{{"text", "Hello"}, {"start", 0.5}, {"end", 1.5}},
+                                                   QJsonObject{{"text", "everyone"}, {"start", 1.5}, {"end", 2.5}}}}};
+    const QString package = editor_testing::makePackage(root(), "Captioned", 3,
+                                                        {{"captions", QJsonObject{{"captions", QJsonArray{caption}}}}});
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    window->resize(1120, 780);
+    window->show();
+    RecordingEditorModel& model = window->model();
+    // One caption row and one handle, however many controllers were made before.
+    EXPECT_EQ(window->findChildren<RecordingCaptionTrackView*>().size(), 1u);
+    ASSERT_EQ(window->findChildren<RecordingCaptionHandles*>().size(), 1u);
+    model.seek(1);
+    model.select(RecordingEditorModel::Selection::caption, id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.sidebar(), RecordingEditorSidebar::captions);
+    auto* panel = qobject_cast<RecordingCaptionsPanel*>(window->sidebar().shownPanel());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->editor());
+    auto* handles = window->findChild<RecordingCaptionHandles*>();
+    const std::optional<QRectF> target = handles->target();
+    ASSERT_TRUE(target);
+    // The caption's layer takes presses on its caption only; beside it they reach the layers below.
+    QWidget* layer = handles->parentWidget();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->mask().contains(handles->mapTo(layer, target->center().toPoint())));
+    EXPECT_FALSE(layer->mask().contains(handles->mapTo(layer, QPoint(20, 20))));
+    EXPECT_TRUE(window->findChild<RecordingTextHandles*>());
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-captions.png"));
     closeAndRelease(window);
 }

@@ -1,0 +1,420 @@
+#include "editor/tracks/captions/ui/recording_caption_track_view.h"
+
+#include "brand/symbols.h"
+#include "editor/tracks/captions/recording_caption_operations.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace Ops = RecordingCaptionOperations;
+using Selection = RecordingEditorModel::Selection;
+using Edge = RecordingClipEdits::Edge;
+
+constexpr double barTop = 3;
+constexpr double barHeight = 24;
+constexpr double handleWidth = 7;
+constexpr double moveDistance = 4;
+constexpr double trimDistance = 1;
+constexpr double drawDistance = 4;
+
+QPainterPath rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+void RecordingCaptionMenu::fill(QMenu& menu, RecordingEditorModel& model, const QUuid& caption)
+{
+    const RecordingCaptions captions = Ops::track(model).captions;
+    const auto found =
+        std::find_if(captions.begin(), captions.end(), [&](const RecordingCaption& c) { return c.id == caption; });
+    if (found == captions.end())
+        return;
+    QObject::connect(menu.addAction(QCoreApplication::translate("RecordingCaptionMenu", "Split at the playhead")), &QAction::triggered, &menu,
+                     [&model, caption] { Ops::splitCaption(model, caption); });
+    QAction* join = menu.addAction(QCoreApplication::translate("RecordingCaptionMenu", "Join with the next"));
+    join->setEnabled(std::next(found) != captions.end());
+    QObject::connect(join, &QAction::triggered, &menu, [&model, caption] { Ops::joinCaption(model, caption); });
+    menu.addSeparator();
+    QObject::connect(menu.addAction(QCoreApplication::translate("RecordingCaptionMenu", "Delete")), &QAction::triggered, &menu,
+                     [&model, caption] { Ops::deleteCaption(model, caption); });
+}
+
+RecordingCaptionTrackHeader::RecordingCaptionTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    setFont(font);
+    symbol_ = new QLabel(this);
+    symbol_->setPixmap(Symbols::pixmap(QStringLiteral("captions.bubble"), 14,
+                                       palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+    opacity_ = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(opacity_);
+    title_ = new QLabel(tr("Captions"), this);
+    title_->setForegroundRole(QPalette::PlaceholderText);
+    // The name gives way first when the title column is narrow.
+    title_->setMinimumWidth(0);
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(symbol_);
+    row->addWidget(title_, 1);
+    auto* add = new QToolButton(this);
+    add->setAutoRaise(true);
+    add->setIcon(Symbols::icon(QStringLiteral("plus"), palette().color(QPalette::PlaceholderText)));
+    add->setIconSize({14, 14});
+    add->setToolTip(tr("Add a caption at the playhead"));
+    add->setAccessibleName(tr("Add a caption at the playhead"));
+    connect(add, &QToolButton::clicked, this, [this] { Ops::addCaption(model_); });
+    row->addWidget(add);
+    auto* more = new QToolButton(this);
+    more->setAutoRaise(true);
+    more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), palette().color(QPalette::PlaceholderText)));
+    more->setToolTip(tr("Captions track"));
+    more->setAccessibleName(tr("Captions track menu"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(more);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        fillMenu(*menu);
+    });
+    more->setMenu(menu);
+    row->addWidget(more);
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingCaptionTrackHeader::follow);
+    follow();
+}
+
+void RecordingCaptionTrackHeader::fillMenu(QMenu& menu)
+{
+    connect(menu.addAction(tr("Create captions…")), &QAction::triggered, this,
+            [this] { model_.openTab(RecordingEditorSidebar::captions); });
+    connect(menu.addAction(tr("Add a caption at the playhead")), &QAction::triggered, this,
+            [this] { Ops::addCaption(model_); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(Ops::track(model_).hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { model_.hide(RecordingEffects::Family::captions, on); });
+    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model_); });
+}
+
+void RecordingCaptionTrackHeader::follow()
+{
+    // Half drawn while the track is hidden.
+    opacity_->setOpacity(Ops::track(model_).hidden ? 0.5 : 1);
+}
+
+QColor RecordingCaptionTrackView::colour()
+{
+    static const QColor made = QColor::fromRgbF(0.05f, 0.55f, 0.6f, 1);
+    return made;
+}
+
+RecordingCaptionTrackView::RecordingCaptionTrackView(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    setFixedHeight(rowHeight);
+    setMouseTracking(true);
+    prompt_ = new QLabel(tr("Drag here to add a caption, or"), this);
+    QFont small = prompt_->font();
+    small.setPointSizeF(10);
+    prompt_->setFont(small);
+    prompt_->setForegroundRole(QPalette::PlaceholderText);
+    prompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    create_ = new QPushButton(tr("Create captions…"), this);
+    create_->setFont(small);
+    connect(create_, &QPushButton::clicked, this, [this] { model_.openTab(RecordingEditorSidebar::captions); });
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingCaptionTrackView::follow);
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    follow();
+}
+
+void RecordingCaptionTrackView::setScale(double pps)
+{
+    if (pps > 0 && std::isfinite(pps) && pps != pps_) {
+        pps_ = pps;
+        update();
+    }
+}
+
+void RecordingCaptionTrackView::follow()
+{
+    const bool prompt = prompting();
+    prompt_->setVisible(prompt);
+    create_->setVisible(prompt);
+    if (prompt) {
+        const QSize label = prompt_->sizeHint();
+        const QSize button = create_->sizeHint();
+        const int x = int(inset + 8);
+        prompt_->setGeometry(x, (rowHeight - label.height()) / 2, label.width(), label.height());
+        create_->setGeometry(x + label.width() + 8, (rowHeight - button.height()) / 2, button.width(),
+                             std::min(button.height(), rowHeight));
+    }
+    update();
+}
+
+bool RecordingCaptionTrackView::prompting() const
+{
+    return !drawing_ && RecordingCaptionPiece::pieces(Ops::track(model_).captions, model_.cut()).empty();
+}
+
+std::vector<RecordingCaptionTrackView::Bar> RecordingCaptionTrackView::bars() const
+{
+    const std::optional<QUuid> selected = model_.selected(Selection::caption);
+    std::vector<Bar> made;
+    std::vector<Bar> front;
+    for (const RecordingCaptionPiece& piece : RecordingCaptionPiece::pieces(Ops::track(model_).captions, model_.cut())) {
+        double x0 = inset + piece.start * pps_;
+        double x1 = inset + piece.end * pps_;
+        if (moving_ && moving_->caption == piece.caption.id) {
+            x0 += moving_->dx;
+            x1 += moving_->dx;
+        }
+        if (trimming_ && trimming_->caption == piece.caption.id) {
+            if (trimming_->edge == Edge::start)
+                x0 = std::min(x0 + trimming_->dx, x1 - 6);
+            else
+                x1 = std::max(x1 + trimming_->dx, x0 + 6);
+        }
+        Bar bar;
+        bar.piece = piece;
+        bar.rect = QRectF(x0, barTop, std::max(x1 - x0, 4.0), barHeight);
+        QStringList words;
+        for (const RecordingCaptionWord& word : RecordingCaptionPlayed::words(piece.caption, model_.cut()))
+            words << word.text;
+        bar.label = words.isEmpty() ? tr("Caption") : words.join(QLatin1Char(' '));
+        bar.selected = selected == piece.caption.id;
+        bar.labelled = bar.rect.width() > 30;
+        bar.handles = bar.rect.width() >= 22;
+        (bar.selected ? front : made).push_back(std::move(bar));
+    }
+    made.insert(made.end(), front.begin(), front.end());
+    return made;
+}
+
+RecordingCaptionTrackView::Hit RecordingCaptionTrackView::hitAt(QPointF at) const
+{
+    const std::vector<Bar> drawn = bars();
+    for (auto bar = drawn.rbegin(); bar != drawn.rend(); ++bar) {
+        if (!bar->rect.contains(at))
+            continue;
+        Part part = Part::bar;
+        if (bar->handles && at.x() < bar->rect.left() + handleWidth)
+            part = Part::start;
+        else if (bar->handles && at.x() >= bar->rect.right() - handleWidth)
+            part = Part::end;
+        return {part, *bar};
+    }
+    return {};
+}
+
+std::optional<QUuid> RecordingCaptionTrackView::captionAt(QPointF at) const
+{
+    const Hit hit = hitAt(at);
+    if (!hit.bar)
+        return std::nullopt;
+    return hit.bar->piece.caption.id;
+}
+
+void RecordingCaptionTrackView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (Ops::track(model_).hidden)
+        painter.setOpacity(0.45);
+    QColor ground = palette().color(QPalette::WindowText);
+    ground.setAlphaF(0.05f);
+    painter.fillPath(rounded(QRectF(0, 0, width(), rowHeight), 6), ground);
+    const QColor tint = colour();
+    if (drawing_) {
+        const double left = std::min(drawing_->from, drawing_->to);
+        const QRectF rect(left, barTop, std::max(std::abs(drawing_->to - drawing_->from), 2.0), barHeight);
+        QColor fill = tint;
+        fill.setAlphaF(0.35f);
+        painter.fillPath(rounded(rect, 5), fill);
+        painter.setPen(QPen(tint, 1));
+        painter.drawPath(rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), 5));
+    }
+    QFont label = font();
+    label.setPointSizeF(10);
+    label.setWeight(QFont::DemiBold);
+    painter.setFont(label);
+    for (const Bar& bar : bars()) {
+        painter.save();
+        painter.setClipRect(bar.rect);
+        painter.fillPath(rounded(bar.rect, 5), tint);
+        if (bar.labelled) {
+            painter.setPen(Qt::white);
+            const QRectF text = bar.rect.adjusted(7, 0, -7, 0);
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                             painter.fontMetrics().elidedText(bar.label, Qt::ElideRight, int(text.width())));
+        }
+        const double line = bar.selected ? 2 : 1;
+        QColor border = Qt::white;
+        border.setAlphaF(bar.selected ? 1.f : 0.25f);
+        painter.setPen(QPen(border, line));
+        painter.drawPath(rounded(bar.rect.adjusted(line / 2, line / 2, -line / 2, -line / 2), 5));
+        if (bar.handles) {
+            QColor grip = Qt::white;
+            grip.setAlphaF(0.9f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(grip);
+            for (const double x : {bar.rect.left() + handleWidth / 2, bar.rect.right() - handleWidth / 2})
+                painter.drawRoundedRect(QRectF(x - 1, bar.rect.center().y() - 6, 2, 12), 1, 1);
+        }
+        painter.restore();
+    }
+}
+
+void RecordingCaptionTrackView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    press_ = Press{hitAt(event->position()), event->position(), event->globalPosition()};
+}
+
+void RecordingCaptionTrackView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!press_) {
+        const Part part = hitAt(event->position()).part;
+        if (part == Part::start || part == Part::end)
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
+        return;
+    }
+    const double dx = event->globalPosition().x() - press_->globalAt.x();
+    const double dy = event->globalPosition().y() - press_->globalAt.y();
+    const double travelled = std::hypot(dx, dy);
+    const Hit& hit = press_->hit;
+    switch (hit.part) {
+    case Part::row: {
+        const QPointF local = event->position() - press_->at;
+        if (drawing_ || std::hypot(local.x(), local.y()) >= drawDistance) {
+            const bool started = !drawing_;
+            drawing_ = Draw{press_->at.x(), event->position().x()};
+            if (started)
+                follow();
+            update();
+        }
+        break;
+    }
+    case Part::bar:
+        if (moving_ || travelled >= moveDistance) {
+            moving_ = Move{hit.bar->piece.caption.id, dx};
+            update();
+        }
+        break;
+    case Part::start:
+    case Part::end:
+        if (trimming_ || travelled >= trimDistance) {
+            trimming_ = Trim{hit.bar->piece.caption.id, hit.part == Part::start ? Edge::start : Edge::end, dx};
+            update();
+        }
+        break;
+    }
+}
+
+void RecordingCaptionTrackView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !press_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Press press = *press_;
+    const std::optional<Move> moved = moving_;
+    const std::optional<Trim> trimmed = trimming_;
+    const std::optional<Draw> drawn = drawing_;
+    press_.reset();
+    moving_.reset();
+    trimming_.reset();
+    drawing_.reset();
+    const QUuid id = press.hit.bar ? press.hit.bar->piece.caption.id : QUuid();
+    const double speed = press.hit.bar ? press.hit.bar->piece.speed : 1;
+    if (drawn) {
+        follow();
+        Ops::addCaption(model_, (drawn->from - inset) / pps_, (event->position().x() - inset) / pps_);
+    } else if (moved) {
+        Ops::moveCaption(model_, id, moved->dx / pps_ * speed);
+    } else if (trimmed) {
+        Ops::trimCaption(model_, id, trimmed->edge, trimmed->dx / pps_ * speed);
+    } else if (press.hit.bar) {
+        Ops::selectCaption(model_, id, press.hit.bar->piece);
+    } else {
+        model_.select(Selection::caption, std::nullopt);
+    }
+    update();
+}
+
+void RecordingCaptionTrackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<QUuid> caption = captionAt(event->pos());
+    if (!caption)
+        return;
+    QMenu menu(this);
+    RecordingCaptionMenu::fill(menu, model_, *caption);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void RecordingCaptionTrackView::leaveEvent(QEvent* event)
+{
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void RecordingCaptionTrackView::cancel()
+{
+    press_.reset();
+    moving_.reset();
+    trimming_.reset();
+    drawing_.reset();
+    follow();
+}
+
+bool RecordingCaptionTrackView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Part part = hitAt(help->pos()).part;
+        const QString text = part == Part::start ? tr("Drag to change when the caption starts")
+                             : part == Part::end ? tr("Drag to change when the caption ends")
+                             : part == Part::row ? tr("Drag here to add a caption")
+                                                 : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    if (event->type() == QEvent::Hide)
+        cancel();
+    return QWidget::event(event);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "editor/recording_cut.h"
+#include "editor/recording_editor_model.h"
+#include "editor/tracks/captions/recording_caption_played.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+// The context menu of one caption: split it at the playhead, join it with the next, delete it;
+// each one undo step. A caption that is gone gives no items.
+namespace RecordingCaptionMenu {
+void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& caption);
+} // namespace RecordingCaptionMenu
+
+// The title cell of the caption row: its name, a button that adds a caption at the playhead and
+// the track's menu (make captions, add one, hide, delete the track).
+class RecordingCaptionTrackHeader final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordingCaptionTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    // The track menu's items, as it opens (tests).
+    void fillMenu(QMenu& menu);
+
+private:
+    void follow();
+
+    RecordingEditorModel& model_;
+    QLabel* symbol_ = nullptr;
+    QLabel* title_ = nullptr;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+};
+
+// The caption row of the timeline: one bar per piece of a caption in output time. A click on a
+// bar selects its caption, a drag of 4 points moves it, a drag of 1 point on either end trims
+// it, a drag of 4 points on the empty row draws a new one, a click there unselects; each
+// finished gesture is one undo step. Bars follow a gesture freely while it runs.
+class RecordingCaptionTrackView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double inset = 14;
+    static constexpr int rowHeight = 30;
+
+    struct Move {
+        QUuid caption;
+        double dx = 0;
+        bool operator==(const Move&) const = default;
+    };
+    struct Trim {
+        QUuid caption;
+        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
+        double dx = 0;
+        bool operator==(const Trim&) const = default;
+    };
+    struct Draw {
+        double from = 0;
+        double to = 0;
+        bool operator==(const Draw&) const = default;
+    };
+    // A bar as drawn now: its piece, its rectangle and whether it has handles and a label.
+    struct Bar {
+        RecordingCaptionPiece piece;
+        QRectF rect;
+        QString label;
+        bool selected = false;
+        bool handles = false;
+        bool labelled = false;
+    };
+
+    static QColor colour();
+
+    explicit RecordingCaptionTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    void setScale(double pps);
+    double pps() const { return pps_; }
+    const std::optional<Move>& moving() const { return moving_; }
+    const std::optional<Trim>& trimming() const { return trimming_; }
+    const std::optional<Draw>& drawing() const { return drawing_; }
+    // Back to front (a selected caption's bars last).
+    std::vector<Bar> bars() const;
+    bool prompting() const;
+    // The caption menu of the bar under `at`, none over the empty row (tests).
+    std::optional<QUuid> captionAt(QPointF at) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    enum class Part { row, bar, start, end };
+    struct Hit {
+        Part part = Part::row;
+        std::optional<Bar> bar;
+    };
+    struct Press {
+        Hit hit;
+        QPointF at;       // row coordinates
+        QPointF globalAt; // screen coordinates
+    };
+    Hit hitAt(QPointF at) const;
+    void follow();
+    void cancel();
+
+    RecordingEditorModel& model_;
+    double pps_ = 50;
+    std::optional<Move> moving_;
+    std::optional<Trim> trimming_;
+    std::optional<Draw> drawing_;
+    std::optional<Press> press_;
+    QLabel* prompt_ = nullptr;
+    QPushButton* create_ = nullptr;
+};
