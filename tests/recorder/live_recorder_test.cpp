@@ -408,8 +408,10 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
             logged.push_back({entry.e, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
         return logged;
     };
-    // Each change is seen at the next sample.
+    // Each change is seen at the next sample; the first sample of the take logs where the
+    // pointer stands (the take's folder is made aside, so earlier samples had none to log into).
     const auto sampled = [&] { advance(std::chrono::milliseconds(40)); };
+    sampled();
     pointerAt = {130, 70};
     sampled();
     EXPECT_EQ(logOf(first), (std::vector<Logged>{{"m", 100, 50, {}}, {"m", 130, 70, {}}}));
