@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/elided_line.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/ui/controls/recording_centred_slider.h"
 #include "platform/platform.h"
@@ -33,30 +34,14 @@ namespace {
 constexpr double volumeScale = 10;
 constexpr double fadeScale = 100;
 
-QColor secondaryInk(const QWidget* widget)
-{
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    return ink;
-}
-
-QLabel* caption(const QString& text, QWidget* parent, bool wrapping = true)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(wrapping);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    label->setPalette(palette);
-    return label;
-}
+using SidebarParts::caption;
+using SidebarParts::secondaryInk;
 
 // A value text: caption size, digits of one width, in a box of its own, to the right.
 QLabel* valueText(const QString& name, int width, QWidget* parent)
 {
-    QLabel* label = caption(QString(), parent, false);
+    QLabel* label = caption(QString(), parent);
+    label->setWordWrap(false);
     label->setObjectName(name);
     label->setFixedWidth(width);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -188,33 +173,14 @@ QString RecordingAudioPanel::fadeText(double seconds)
 
 QWidget* RecordingAudioPanel::section(const QString& name, const QString& title, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
+    QWidget* box = SidebarParts::section(title, parent);
     box->setObjectName(QStringLiteral("section-") + name);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    heading->setPalette(palette);
-    column->addWidget(heading);
     return box;
 }
 
 QWidget* RecordingAudioPanel::labelled(const QString& label, QWidget* content, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(caption(label, box));
-    content->setParent(box);
-    column->addWidget(content);
-    return box;
+    return SidebarParts::labelled(label, content, parent);
 }
 
 RecordingAudioSource RecordingAudioPanel::sourceOf(const RecordingAudioMix& mix, Source source)
