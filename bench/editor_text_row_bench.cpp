@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -44,13 +45,20 @@ void BM_TimelineWithTextsBesideFill(benchmark::State& state)
     RecordingTimelineView view(model);
     view.resize(1400, view.height());
     model.setZoom(1);
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage whole(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&whole); // the first paint: the widgets take their sizes, pieces are laid out
+    // As the timeline's own figure: the rows a change repaints, in the part of the scroll area's
+    // content that shows.
+    QScrollArea* scroll = view.findChild<QScrollArea*>();
+    QWidget* rows = scroll->widget();
+    const QRect shown(QPoint(0, 0), scroll->viewport()->size());
+    QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
     using Clock = std::chrono::steady_clock;
     Clock::duration repaint{};
     Clock::duration fill{};
     for (auto _ : state) {
         const auto a = Clock::now();
-        view.render(&image);
+        rows->render(&image, QPoint(), QRegion(shown), QWidget::DrawChildren);
         const auto b = Clock::now();
         {
             QPainter painter(&image);
