@@ -6,7 +6,10 @@
 #include "editor/tracks/captions/recording_caption_played.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QUuid>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -52,8 +55,13 @@ std::optional<QString> repairCaptions(RecordingEditState& state, double recordin
     RecordingCaptionTrack cleaned = track;
     cleaned.captions = RecordingCaptionEdits::cleaned(track.captions, recording);
     cleaned.look = track.look.cleaned();
-    // A track already whole keeps its stored form.
-    if (cleaned == track)
+    // A track already whole keeps its stored form; a caption stored without an id is given one
+    // here, once, and written back (read again, it would get a new one each time).
+    const QJsonArray& items = state.effects.captions.items;
+    const bool identified = std::all_of(items.begin(), items.end(), [](const QJsonValue& item) {
+        return !QUuid::fromString(item.toObject().value(QLatin1String("id")).toString()).isNull();
+    });
+    if (cleaned == track && identified)
         return std::nullopt;
     const RecordingTrack written = cleaned.toTrack();
     RecordingTrack& stored = state.effects.captions;

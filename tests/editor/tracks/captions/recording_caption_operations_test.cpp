@@ -266,4 +266,18 @@ TEST_F(CaptionOperations, ADamagedCaptionBlockIsToldAndKept)
     EXPECT_EQ(captions(*overlapping)[1].start, 3);
     EXPECT_EQ(captions(*overlapping)[1].end, 6);
     EXPECT_FALSE(toast());
+
+    // A caption stored without an id is given one as the project opens, and keeps it: it can
+    // be selected and stays selected.
+    QJsonObject unnamed = captionJson(1, 3, {"Unnamed"});
+    unnamed.remove("id");
+    auto named = open(editsWith({unnamed}));
+    ASSERT_EQ(captions(*named).size(), 1u);
+    const QUuid given = captions(*named)[0].id;
+    EXPECT_FALSE(given.isNull());
+    EXPECT_EQ(captions(*named)[0].id, given);
+    named->select(Selection::caption, given);
+    EXPECT_EQ(named->selected(Selection::caption), given);
+    EXPECT_EQ(captions(*named)[0].text(), "Unnamed");
+    EXPECT_FALSE(toast());
 }
