@@ -6,13 +6,9 @@
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_timeline_view.h"
-
-#include <QImage>
-#include <QPainter>
-#include <QScrollArea>
+#include "editor_timeline_repaint.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -45,32 +41,11 @@ void BM_TimelineWithTextsBesideFill(benchmark::State& state)
     RecordingTimelineView view(model);
     view.resize(1400, view.height());
     model.setZoom(1);
-    QImage whole(view.size(), QImage::Format_ARGB32_Premultiplied);
-    view.render(&whole); // the first paint: the widgets take their sizes, pieces are laid out
-    // As the timeline's own figure: the rows a change repaints, in the part of the scroll area's
-    // content that shows.
-    QScrollArea* scroll = view.findChild<QScrollArea*>();
-    QWidget* rows = scroll->widget();
-    const QRect shown(QPoint(0, 0), scroll->viewport()->size());
-    QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration repaint{};
-    Clock::duration fill{};
-    for (auto _ : state) {
-        const auto a = Clock::now();
-        rows->render(&image, QPoint(), QRegion(shown), QWidget::DrawChildren);
-        const auto b = Clock::now();
-        {
-            QPainter painter(&image);
-            painter.fillRect(image.rect(), Qt::gray);
-        }
-        const auto c = Clock::now();
-        repaint += b - a;
-        fill += c - b;
-    }
+    int shown = 0;
+    const double ratio = timelineRepaintBesideFill(view, state, shown);
     if (!view.findChild<RecordingTextTrackView*>())
         state.SkipWithError("the text row is not shown");
-    state.counters["timeline_vs_fill"] = double(fill.count()) / double(repaint.count());
+    state.counters["timeline_vs_fill"] = ratio;
     RecordingEditorPanels::reset();
 }
 BENCHMARK(BM_TimelineWithTextsBesideFill)->Unit(benchmark::kMicrosecond);
