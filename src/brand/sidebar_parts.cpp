@@ -1,7 +1,13 @@
 #include "brand/sidebar_parts.h"
 
+#include "brand/brand.h"
+
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace SidebarParts {
 
@@ -69,6 +75,25 @@ QLabel* valueText(QWidget* parent, const QWidget* inked)
     palette.setColor(QPalette::WindowText, secondaryInk(inked ? inked : parent));
     text->setPalette(palette);
     return text;
+}
+
+void paintTileFace(QPainter& painter, const QRectF& rect, bool chosen, const QColor& ink)
+{
+    const QRectF box = rect.adjusted(0.75, 0.75, -0.75, -0.75);
+    QColor back = chosen ? Brand::accent() : ink;
+    back.setAlphaF(chosen ? 0.22 : 0.06);
+    painter.setBrush(back);
+    painter.setPen(chosen ? QPen(Brand::accent(), 1.5) : Qt::NoPen);
+    painter.drawRoundedRect(box, 7, 7);
+}
+
+QFont tileLabelFont(QFont font, const QString& text, double room, double lowest)
+{
+    font.setPointSizeF(10);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > room)
+        font.setPointSizeF(10 * std::max(lowest, room / wide));
+    return font;
 }
 
 } // namespace SidebarParts

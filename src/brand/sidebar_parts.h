@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+
+class QPainter;
+class QRectF;
 
 class QLabel;
 class QWidget;
@@ -22,5 +26,11 @@ QWidget* labelled(const QString& title, QWidget* content, QWidget* parent);
 // A slider's value text: 44 wide, right-aligned, 11 points in digits of one width, in the
 // secondary ink of `inked` (of `parent` when none is given).
 QLabel* valueText(QWidget* parent, const QWidget* inked = nullptr);
+
+// A choice tile's face: a rounded box in `ink` at 6 %, or in the accent at 22 % with an accent
+// outline when it is the one chosen.
+void paintTileFace(QPainter& painter, const QRectF& rect, bool chosen, const QColor& ink);
+// `font` at 10 points, shrunk so that `text` fits `room` down to `lowest` of that size.
+QFont tileLabelFont(QFont font, const QString& text, double room, double lowest);
 
 } // namespace SidebarParts

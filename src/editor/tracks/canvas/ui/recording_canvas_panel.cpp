@@ -110,19 +110,9 @@ protected:
             painter.drawRoundedRect(box, 6, 6);
             return;
         }
-        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        QColor back = chosen ? Brand::accent() : ink;
-        back.setAlphaF(chosen ? 0.22 : 0.06);
-        painter.setBrush(back);
-        painter.setPen(chosen ? QPen(Brand::accent(), 1.5) : Qt::NoPen);
-        painter.drawRoundedRect(box, 7, 7);
+        SidebarParts::paintTileFace(painter, rect(), chosen, ink);
         // One line, shrunk down to 80 % before it is cut short.
-        QFont font = this->font();
-        font.setPointSizeF(10);
-        const double room = width() - 4;
-        const double wide = QFontMetricsF(font).horizontalAdvance(text());
-        if (wide > room)
-            font.setPointSizeF(10 * std::max(0.8, room / wide));
+        const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 4, 0.8);
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         const double side = picture_.isNull() ? 18 : 30;

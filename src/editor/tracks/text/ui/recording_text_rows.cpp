@@ -1,6 +1,7 @@
 #include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_picture.h"
@@ -132,19 +133,9 @@ void RecordingTextChoice::paintEvent(QPaintEvent*)
     case Face::tile:
         break;
     }
-    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    QColor back = chosen ? Brand::accent() : ink;
-    back.setAlphaF(chosen ? 0.22 : 0.06);
-    painter.setBrush(back);
-    painter.setPen(chosen ? QPen(Brand::accent(), 1.5) : Qt::NoPen);
-    painter.drawRoundedRect(box, 7, 7);
+    SidebarParts::paintTileFace(painter, rect(), chosen, ink);
     // One line, shrunk down to 70 % before it is cut short.
-    QFont font = this->font();
-    font.setPointSizeF(10);
-    const double room = width() - 4;
-    const double wide = QFontMetricsF(font).horizontalAdvance(text());
-    if (wide > room)
-        font.setPointSizeF(10 * std::max(0.7, room / wide));
+    const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 4, 0.7);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const double side = 16;
