@@ -302,10 +302,11 @@ void PrefsStore::load()
     LoadResult result;
     QFile file(filePath());
     if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly))
-            result = decode(file.readAll());
-        else
-            result = {LoadKind::broken, std::nullopt};
+        QByteArray bytes;
+        // The size is checked again while reading: the file may grow meanwhile.
+        const bool readable = file.open(QIODevice::ReadOnly) && file.size() <= maxFileBytes &&
+                              (bytes = file.read(maxFileBytes + 1)).size() <= maxFileBytes;
+        result = readable ? decode(bytes) : LoadResult{LoadKind::broken, std::nullopt};
         file.close();
     }
 

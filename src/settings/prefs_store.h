@@ -34,6 +34,8 @@ public:
     };
 
     static constexpr auto saveDelay = std::chrono::milliseconds(400);
+    // No settings file comes near this; a bigger one is not read, but set aside as unreadable.
+    static constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 
     // The process's store: in a test run an in-memory store with the default tree; otherwise
     // the role's file in supportDirectory(), on the installed platform's scheduler.

@@ -511,6 +511,18 @@ TEST_F(PrefsStoreTest, FileThatCannotBeReadAsBytesIsSetAsideForTheDefaults)
          [&](const QFileInfo& moved) {
              return moved.isSymLink() && moved.symLinkTarget() == elsewhere + "/gone.json";
          }},
+        {"a file bigger than any settings file",
+         [&] {
+             QFile big(file());
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             // Well-formed, but padded past the bound with white space.
+             const QByteArray start("{\"pcMode\": true}");
+             ASSERT_TRUE(big.write(start));
+             ASSERT_TRUE(big.write(QByteArray(PrefsStore::maxFileBytes + 1 - start.size(), ' ')));
+         },
+         [](const QFileInfo& moved) {
+             return moved.isFile() && moved.size() == PrefsStore::maxFileBytes + 1;
+         }},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
