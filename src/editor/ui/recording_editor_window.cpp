@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -75,6 +76,7 @@ void save(const QRectF& frame, quint32 display)
 namespace {
 
 constexpr int nameLimit = 380;
+constexpr int nameLeast = 80;
 constexpr int barSymbolSide = 20;
 
 QFont nameFont(QFont font)
@@ -203,7 +205,10 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     renameProblem_->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     notSaved_ = new QLabel(tr("Not saved"), topBar);
     notSaved_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
-    top->addWidget(nameField_);
+    // The field takes the bar's spare room first, up to its name's width (fitName), and gives way
+    // to the buttons when the window is narrow.
+    nameField_->installEventFilter(this);
+    top->addWidget(nameField_, 1);
     top->addWidget(renameProblem_);
     top->addWidget(notSaved_);
     top->addStretch();
@@ -361,7 +366,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     connect(nameField_, &QLineEdit::editingFinished, this, [this] {
         model_->rename();
         if (!nameField_->hasFocus())
-            nameField_->setText(model_->name());
+            showName();
     });
     connect(undo_, &QToolButton::clicked, this, [this] { model_->undo(); });
     connect(redo_, &QToolButton::clicked, this, [this] { model_->redo(); });
@@ -414,7 +419,7 @@ void RecordingEditorWindow::refresh()
 {
     setWindowTitle(model_->name());
     if (!nameField_->hasFocus())
-        nameField_->setText(model_->name());
+        showName();
     fitName();
     renameProblem_->setText(model_->renameProblem().value_or(QString()));
     renameProblem_->setVisible(model_->renameProblem().has_value());
@@ -447,15 +452,23 @@ void RecordingEditorWindow::refresh()
     }
 }
 
+void RecordingEditorWindow::showName()
+{
+    nameField_->setText(model_->name());
+    // A name longer than the field shows its beginning.
+    nameField_->setCursorPosition(0);
+}
+
 void RecordingEditorWindow::fitName()
 {
     // As wide as the name (or the placeholder) and 8 more, up to its limit; a longer name
-    // scrolls inside.
+    // scrolls inside. In a narrow window it shrinks to at least nameLeast.
     const QString shown = nameField_->text().isEmpty() ? tr("Name") : nameField_->text();
     const QMargins margins = nameField_->textMargins() + nameField_->contentsMargins();
     const int width = QFontMetrics(nameField_->font()).horizontalAdvance(shown) + 8 + margins.left() +
                       margins.right() + 4;
-    nameField_->setFixedWidth(std::min(width, nameLimit));
+    nameField_->setMaximumWidth(std::min(width, nameLimit));
+    nameField_->setMinimumWidth(std::min(width, nameLeast));
 }
 
 void RecordingEditorWindow::toggleLooks()
@@ -483,6 +496,12 @@ bool RecordingEditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == looksMenu_.data() && event->type() == QEvent::Close)
         looksShown_ = false;
+    // The name shows its beginning while at rest; taken up from the keyboard, typing goes on at
+    // its end (a click puts the cursor where it lands).
+    if (watched == nameField_ && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason &&
+        !nameField_->hasSelectedText())
+        nameField_->end(false);
     return QWidget::eventFilter(watched, event);
 }
 

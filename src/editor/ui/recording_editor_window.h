@@ -80,6 +80,7 @@ protected:
 
 private:
     void refresh();
+    void showName();
     void fitName();
     void toggleLooks();
     void showExport();

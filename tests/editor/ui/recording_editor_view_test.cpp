@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QDragEnterEvent>
@@ -377,4 +378,31 @@ TEST_F(EditorViewKeysTest, PicturesWithASelectionTheExportPanelAndSplitMode)
     window->resize(760, 560);
     EXPECT_EQ(window->sidebar().width(), RecordingSidebarView::columnWidth);
     saveViewShot(*window, QStringLiteral("editor_view_split_mode"));
+}
+
+TEST_F(EditorViewKeysTest, ALongNameGivesWayToTheTopBarsButtonsInANarrowWindow)
+{
+    const QString package =
+        editor_testing::makePackage(root(), "A recording with a name long enough to fill the bar");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    auto* field = window->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    const QAbstractButton* undo = window->topButton(TopButton::undo);
+    window->show();
+    for (const int width : {1600, 1120, window->minimumWidth()}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 780);
+        window->layout()->activate();
+        field->parentWidget()->layout()->activate();
+        EXPECT_LE(field->geometry().right(), undo->geometry().left()) << "the name runs under the buttons";
+        EXPECT_GT(field->width(), 60);
+    }
+    EXPECT_EQ(field->cursorPosition(), 0) << "the name shows its beginning";
+    saveViewShot(*window, QStringLiteral("editor-narrow-name"));
+    // Given room, the field is as wide as its name, not wider.
+    window->resize(2400, 780);
+    field->parentWidget()->layout()->activate();
+    EXPECT_LT(field->width(), undo->geometry().left() - field->geometry().left() - 100);
+    EXPECT_GE(field->width(), std::min(QFontMetrics(field->font()).horizontalAdvance(field->text()), 380));
 }
