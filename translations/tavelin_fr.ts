@@ -9416,7 +9416,26 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingFontPicker</name>
+    <message>
+        <source>%1 (not on this Mac)</source>
+        <translation>%1 (absente de ce Mac)</translation>
+    </message>
+    <message>
+        <source>%1 (not on this computer)</source>
+        <translation>%1 (absente de cet ordinateur)</translation>
+    </message>
+</context>
+<context>
     <name>RecordingKeysPanel</name>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
     <message>
         <source>Keys are labelled as on a US keyboard: the editor doesn&apos;t know this recording&apos;s keyboard layout.</source>
         <translation>Les touches sont nommées comme sur un clavier américain : l’éditeur ne connaît pas la disposition de clavier de cet enregistrement.</translation>

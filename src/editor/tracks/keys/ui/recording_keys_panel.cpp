@@ -1,8 +1,12 @@
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/tracks/text/ui/recording_font_picker.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/ui/controls/recording_colour_well.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -37,32 +41,16 @@ QString percentText(double value)
 
 QLabel* captionLine(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return SidebarParts::caption(text, parent);
 }
 
 QVBoxLayout* section(QVBoxLayout* into, const QString& title, QWidget* parent, QWidget** holder = nullptr)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    heading->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(heading);
+    QWidget* box = SidebarParts::section(title, parent);
     into->addWidget(box);
     if (holder)
         *holder = box;
-    return column;
+    return static_cast<QVBoxLayout*>(box->layout());
 }
 
 QString placeLabel(RecordingKeysLook::Place place)
@@ -167,10 +155,24 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         ops::changeKeysLook(model_, live, change);
     };
     QVBoxLayout* letters = section(looks, tr("Text"), lookSections_);
+    font_ = new RecordingFontPicker(lookSections_);
+    font_->setObjectName(QStringLiteral("font"));
+    font_->setAccessibleName(tr("Font"));
+    letters->addWidget(font_);
+    connect(font_, &RecordingFontPicker::chosen, this, [lookChange](const QString& family) {
+        lookChange([family](RecordingKeysLook& look) { look.font = family; }, false);
+    });
     size_ = slider(letters, tr("Size"), 16, 120, [lookChange](double value, bool live) {
         lookChange([value](RecordingKeysLook& look) { look.size = value; }, live);
     });
+    letters->addWidget(letterPalette(lookSections_, [lookChange](const RecordingColour& colour, bool live) {
+        lookChange([colour](RecordingKeysLook& look) { look.colour = colour; }, live);
+    }));
     QVBoxLayout* caps = section(looks, tr("Key caps"), lookSections_);
+    caps->addWidget(colourRow(QStringLiteral("backgroundColour"), lookSections_, &capsWell_,
+                              [lookChange](const RecordingColour& colour) {
+                                  lookChange([colour](RecordingKeysLook& look) { look.backgroundColour = colour; }, true);
+                              }));
     opacity_ = slider(caps, tr("Opacity"), 0, 1, [lookChange](double value, bool live) {
         lookChange([value](RecordingKeysLook& look) { look.backgroundOpacity = value; }, live);
     });
@@ -231,28 +233,73 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
 RecordingKeysPanel::Slider RecordingKeysPanel::slider(QVBoxLayout* into, const QString& title, double low, double high,
                                                       const std::function<void(double, bool)>& changed)
 {
-    auto* holder = new QWidget(into->parentWidget());
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(captionLine(title, holder));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    Slider made{new QSlider(Qt::Horizontal, holder), new QLabel(holder), low, high};
+    auto* row = new QWidget(into->parentWidget());
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    // The sidebar's value text in its monospace face cuts "0.15 s" short: the window's face.
+    Slider made{new QSlider(Qt::Horizontal, row), new QLabel(row), low, high};
     made.slider->setRange(0, sliderSteps);
     made.slider->setAccessibleName(title);
     made.value->setFixedWidth(44);
     made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(made.slider, 1);
-    row->addWidget(made.value);
-    column->addLayout(row);
-    into->addWidget(holder);
+    line->addWidget(made.slider, 1);
+    line->addWidget(made.value);
+    into->addWidget(SidebarParts::labelled(title, row, into->parentWidget()));
     QSlider* control = made.slider;
     connect(control, &QSlider::valueChanged, this, [control, low, high, changed] {
         changed(low + (high - low) * control->value() / sliderSteps, control->isSliderDown());
     });
     connect(control, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
     return made;
+}
+
+QWidget* RecordingKeysPanel::colourRow(const QString& name, QWidget* parent, RecordingColourWell** well,
+                                       const std::function<void(const RecordingColour&)>& picked)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("row-") + name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new QLabel(tr("Colour"), row));
+    line->addStretch(1);
+    *well = new RecordingColourWell(tr("Colour"), row);
+    (*well)->setObjectName(QStringLiteral("well-") + name);
+    line->addWidget(*well);
+    // The well's colour as the look keeps it: sRGB with its four components.
+    connect(*well, &RecordingColourWell::picked, this,
+            [picked](const QColor& colour) { picked(RecordingColour::fromColor(colour.toRgb())); });
+    return row;
+}
+
+QWidget* RecordingKeysPanel::letterPalette(QWidget* parent, const std::function<void(const RecordingColour&, bool live)>& chosen)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    grid->setAlignment(Qt::AlignHCenter);
+    const std::vector<RecordingColour>& presets = RecordingColour::palette();
+    for (int i = 0; i < int(presets.size()); ++i) {
+        const RecordingColour colour = presets[size_t(i)];
+        auto* swatch = new RecordingTextChoice(RecordingTextChoice::Face::colour, box);
+        swatch->setObjectName(QStringLiteral("colour-%1").arg(i));
+        swatch->setColours(colour, colour);
+        swatch->setAccessibleName(colour.hex());
+        grid->addWidget(swatch, i / 8, i % 8);
+        swatches_.push_back(swatch);
+        connect(swatch, &QToolButton::clicked, this, [swatch, colour, chosen] {
+            // Checked only once the model holds the colour.
+            swatch->setChecked(!swatch->isChecked());
+            chosen(colour, false);
+        });
+    }
+    column->addLayout(grid);
+    column->addWidget(colourRow(QStringLiteral("colour"), box, &lettersWell_,
+                                [chosen](const RecordingColour& colour) { chosen(colour, true); }));
+    return box;
 }
 
 void RecordingKeysPanel::refresh()
@@ -313,6 +360,11 @@ void RecordingKeysPanel::refresh()
                          : tr("No key to show in this recording."));
 
     lookSections_->setVisible(present);
+    font_->showFamily(look.font);
+    for (size_t i = 0; i < swatches_.size(); ++i)
+        swatches_[i]->setChecked(RecordingColour::palette()[i] == look.colour);
+    lettersWell_->setColour(look.colour.toColor());
+    capsWell_->setColour(look.backgroundColour.toColor());
     show(size_, look.size, QLocale().toString(std::round(look.size), 'f', 0));
     show(opacity_, look.backgroundOpacity, percentText(look.backgroundOpacity));
     show(fade_, look.fade, secondsText(look.fade, 2));
