@@ -9588,8 +9588,16 @@ Votre rôle</translation>
 <context>
     <name>RecordingKeysRow</name>
     <message>
-        <source>No keys on the video: make them in the Keys tab.</source>
-        <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+        <source>No shortcut to show here.</source>
+        <translation>Aucun raccourci à montrer ici.</translation>
+    </message>
+    <message>
+        <source>No key to show here.</source>
+        <translation>Aucune touche à montrer ici.</translation>
+    </message>
+    <message>
+        <source>Keys tab</source>
+        <translation>Onglet Touches</translation>
     </message>
     <message>
         <source>Delete</source>

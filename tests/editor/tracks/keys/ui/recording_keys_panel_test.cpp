@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -219,6 +220,59 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     // A click on the background clears the selection.
     QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(700, 15));
     EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
+}
+
+TEST_F(KeysPanel, anEmptyRowLeadsToTheKeysTabAndAHiddenOneIsDimmed)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    RecordingKeysRow row(*editor);
+    RecordingKeysRowHeader header(*editor);
+    row.resize(800, 30);
+    row.show();
+    QPushButton* tab = named<QPushButton>(row, "Keys tab");
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(tab->isVisibleTo(&row));
+
+    // Every segment gone: the row says what its mode would show.
+    for (const RecordingKeySegment& segment : ops::track(*editor).segments)
+        ops::deleteKeySegment(*editor, segment.id);
+    ASSERT_TRUE(RecordingKeysRows::shown(*editor));
+    EXPECT_TRUE(tab->isVisibleTo(&row));
+    EXPECT_TRUE(named<QLabel>(row, "No shortcut to show here."));
+    ops::changeKeysMaking(*editor, false, [](RecordingKeysEdits& track) { track.mode = RecordingKeysMode::all; });
+    EXPECT_FALSE(tab->isVisibleTo(&row));
+    for (const RecordingKeySegment& segment : ops::track(*editor).segments)
+        ops::deleteKeySegment(*editor, segment.id);
+    EXPECT_TRUE(named<QLabel>(row, "No key to show here."));
+    row.grab().save(shot("keys_row_empty"));
+
+    // The button brings the Keys tab forward, or makes it the one after the export tab.
+    editor->setSidebar(RecordingEditorSidebar::canvas);
+    tab->click();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::keys);
+    editor->setSidebar(RecordingEditorSidebar::canvas);
+    editor->showExport();
+    tab->click();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::exportPanel);
+    editor->closeExport();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::keys);
+
+    // Hidden: the row at 45 %, its header at half, the button still pressed.
+    const auto dimmed = [](QWidget& widget) {
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+        return dim ? dim->opacity() : 1.0;
+    };
+    ops::hideKeys(*editor, true);
+    EXPECT_DOUBLE_EQ(dimmed(row), 0.45);
+    EXPECT_DOUBLE_EQ(dimmed(header), 0.5);
+    editor->setSidebar(RecordingEditorSidebar::canvas);
+    tab->click();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::keys);
+    ops::hideKeys(*editor, false);
+    EXPECT_DOUBLE_EQ(dimmed(row), 1.0);
+    EXPECT_DOUBLE_EQ(dimmed(header), 1.0);
 }
 
 TEST_F(KeysPanel, aFrameWithAChord)
