@@ -5,7 +5,7 @@
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/text/ui/recording_font_picker.h"
-#include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/tracks/text/ui/recording_colour_palette.h"
 #include "editor/ui/controls/recording_colour_well.h"
 
 #include <QCheckBox>
@@ -278,25 +278,9 @@ QWidget* RecordingKeysPanel::letterPalette(QWidget* parent, const std::function<
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(6);
-    grid->setAlignment(Qt::AlignHCenter);
-    const std::vector<RecordingColour>& presets = RecordingColour::palette();
-    for (int i = 0; i < int(presets.size()); ++i) {
-        const RecordingColour colour = presets[size_t(i)];
-        auto* swatch = new RecordingTextChoice(RecordingTextChoice::Face::colour, box);
-        swatch->setObjectName(QStringLiteral("colour-%1").arg(i));
-        swatch->setColours(colour, colour);
-        swatch->setAccessibleName(colour.hex());
-        grid->addWidget(swatch, i / 8, i % 8);
-        swatches_.push_back(swatch);
-        connect(swatch, &QToolButton::clicked, this, [swatch, colour, chosen] {
-            // Checked only once the model holds the colour.
-            swatch->setChecked(!swatch->isChecked());
-            chosen(colour, false);
-        });
-    }
-    column->addLayout(grid);
+    palette_ = new RecordingColourPalette(QStringLiteral("colour"), box);
+    connect(palette_, &RecordingColourPalette::chosen, this, [chosen](const RecordingColour& colour) { chosen(colour, false); });
+    column->addWidget(palette_);
     column->addWidget(colourRow(QStringLiteral("colour"), box, &lettersWell_,
                                 [chosen](const RecordingColour& colour) { chosen(colour, true); }));
     return box;
@@ -361,8 +345,7 @@ void RecordingKeysPanel::refresh()
 
     lookSections_->setVisible(present);
     font_->showFamily(look.font);
-    for (size_t i = 0; i < swatches_.size(); ++i)
-        swatches_[i]->setChecked(RecordingColour::palette()[i] == look.colour);
+    palette_->showColour(look.colour);
     lettersWell_->setColour(look.colour.toColor());
     capsWell_->setColour(look.backgroundColour.toColor());
     show(size_, look.size, QLocale().toString(std::round(look.size), 'f', 0));

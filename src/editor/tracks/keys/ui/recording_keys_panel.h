@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -14,6 +13,7 @@ class QRadioButton;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
+class RecordingColourPalette;
 class RecordingColourWell;
 class RecordingFontPicker;
 
@@ -39,7 +39,7 @@ private:
                   const std::function<void(double, bool live)>& changed);
     QWidget* colourRow(const QString& name, QWidget* parent, RecordingColourWell** well,
                        const std::function<void(const RecordingColour&)>& picked);
-    // The sixteen preset swatches in rows of eight over the colour row.
+    // The sixteen preset swatches over the colour row.
     QWidget* letterPalette(QWidget* parent, const std::function<void(const RecordingColour&, bool live)>& chosen);
     void refresh();
 
@@ -58,7 +58,7 @@ private:
     QWidget* lookSections_ = nullptr;
     RecordingFontPicker* font_ = nullptr;
     Slider size_;
-    std::vector<QToolButton*> swatches_;
+    RecordingColourPalette* palette_ = nullptr;
     RecordingColourWell* lettersWell_ = nullptr;
     RecordingColourWell* capsWell_ = nullptr;
     Slider opacity_;
