@@ -4,8 +4,8 @@
 #include "brand/sidebar_parts.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
-#include "editor/tracks/text/ui/recording_font_picker.h"
 #include "editor/tracks/text/ui/recording_colour_palette.h"
+#include "editor/tracks/text/ui/recording_font_picker.h"
 #include "editor/ui/controls/recording_colour_well.h"
 
 #include <QCheckBox>
@@ -37,11 +37,6 @@ QString secondsText(double value, int digits)
 QString percentText(double value)
 {
     return QLocale().toString(std::round(value * 100), 'f', 0) + QStringLiteral(" %");
-}
-
-QLabel* captionLine(const QString& text, QWidget* parent)
-{
-    return SidebarParts::caption(text, parent);
 }
 
 QVBoxLayout* section(QVBoxLayout* into, const QString& title, QWidget* parent, QWidget** holder = nullptr)
@@ -101,7 +96,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     selectedCaps_->setAutoFillBackground(true);
     selected->addWidget(selectedCaps_);
     auto* selectedRow = new QHBoxLayout;
-    selectedRow->addWidget(captionLine(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
+    selectedRow->addWidget(SidebarParts::caption(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
     auto* remove = new QPushButton(tr("Delete"), selectedSection_);
     selectedRow->addWidget(remove);
     selected->addLayout(selectedRow);
@@ -113,7 +108,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     // Making.
     QVBoxLayout* making = section(column, tr("Keys"), body);
     const bool mac = RecordingKeyNames::naming() == RecordingKeyNames::Naming::mac;
-    making->addWidget(captionLine(mac ? tr("The keys you pressed while recording, shown on the video. They never leave this Mac.")
+    making->addWidget(SidebarParts::caption(mac ? tr("The keys you pressed while recording, shown on the video. They never leave this Mac.")
                                       : tr("The keys you pressed while recording, shown on the video. They never leave this computer."),
                                   body));
     shortcuts_ = new QRadioButton(RecordingKeysModes::label(RecordingKeysMode::shortcuts), body);
@@ -126,9 +121,9 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
             if (ops::track(model_).mode != mode)
                 ops::changeKeysMaking(model_, false, [mode](RecordingKeysEdits& track) { track.mode = mode; });
         });
-    modeLine_ = captionLine(QString(), body);
+    modeLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(modeLine_);
-    layoutLine_ = captionLine(QString(), body);
+    layoutLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(layoutLine_);
     grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
         ops::changeKeysMaking(model_, live, [value](RecordingKeysEdits& track) { track.grouping = value; });
@@ -139,9 +134,9 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     making->addWidget(makeAgain_);
     for (QPushButton* button : {make_, makeAgain_})
         connect(button, &QPushButton::clicked, this, [this] { ops::makeKeys(model_); });
-    editedNote_ = captionLine(tr("Making them again replaces what you changed on the track. Undo brings it back."), body);
+    editedNote_ = SidebarParts::caption(tr("Making them again replaces what you changed on the track. Undo brings it back."), body);
     making->addWidget(editedNote_);
-    noKeys_ = captionLine(QString(), body);
+    noKeys_ = SidebarParts::caption(QString(), body);
     noKeys_->setStyleSheet(QStringLiteral("color: #e08a00;"));
     making->addWidget(noKeys_);
 
@@ -195,7 +190,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         });
     }
     positionRow->addLayout(grid);
-    positionRow->addWidget(captionLine(tr("When a caption is in the way, the keys go above it (under it at the top)."), lookSections_), 1);
+    positionRow->addWidget(SidebarParts::caption(tr("When a caption is in the way, the keys go above it (under it at the top)."), lookSections_), 1);
     position->addLayout(positionRow);
     QVBoxLayout* timing = section(looks, tr("Fade and stay"), lookSections_);
     fade_ = slider(timing, tr("Fade"), 0, 1, [lookChange](double value, bool live) {
