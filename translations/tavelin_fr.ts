@@ -9416,7 +9416,26 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingFontPicker</name>
+    <message>
+        <source>%1 (not on this Mac)</source>
+        <translation>%1 (absente de ce Mac)</translation>
+    </message>
+    <message>
+        <source>%1 (not on this computer)</source>
+        <translation>%1 (absente de cet ordinateur)</translation>
+    </message>
+</context>
+<context>
     <name>RecordingKeysPanel</name>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
     <message>
         <source>Keys are labelled as on a US keyboard: the editor doesn&apos;t know this recording&apos;s keyboard layout.</source>
         <translation>Les touches sont nommées comme sur un clavier américain : l’éditeur ne connaît pas la disposition de clavier de cet enregistrement.</translation>
@@ -9569,8 +9588,16 @@ Votre rôle</translation>
 <context>
     <name>RecordingKeysRow</name>
     <message>
-        <source>No keys on the video: make them in the Keys tab.</source>
-        <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+        <source>No shortcut to show here.</source>
+        <translation>Aucun raccourci à montrer ici.</translation>
+    </message>
+    <message>
+        <source>No key to show here.</source>
+        <translation>Aucune touche à montrer ici.</translation>
+    </message>
+    <message>
+        <source>Keys tab</source>
+        <translation>Onglet Touches</translation>
     </message>
     <message>
         <source>Delete</source>

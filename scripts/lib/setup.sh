@@ -17,7 +17,7 @@ TAVELIN_PACKAGES=(
   libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev
   libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm xcompmgr x11-xserver-utils
-  libpulse-dev libxkbregistry-dev
+  libpulse-dev libxkbregistry-dev libxkbcommon-dev xkb-data  # the keyboard layouts: names, keymaps
   libspeexdsp-dev  # the editor's voice clean-up: the preprocessor's noise suppression and gain
   libdbus-1-dev  # the raw bus connection that watches another notification server
   libqrencode-dev  # the markup editor's QR codes

@@ -12,6 +12,30 @@ FixedKeyboardLayouts::FixedKeyboardLayouts(QString layout) : layout_(std::move(l
         sources_ = {sourceOf(layout_)};
 }
 
+namespace {
+
+QString keyTextKey(const QString& layout, int keyCode, bool shift, bool option)
+{
+    return QStringLiteral("%1:%2:%3%4").arg(layout).arg(keyCode).arg(shift ? 1 : 0).arg(option ? 1 : 0);
+}
+
+} // namespace
+
+std::optional<QString> FixedKeyboardLayouts::keyText(int keyCode, bool shift, bool option, const QString& layout) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = keyTexts_.constFind(keyTextKey(layout, keyCode, shift, option));
+    if (found == keyTexts_.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void FixedKeyboardLayouts::setKeyText(const QString& layout, int keyCode, bool shift, bool option, const QString& text)
+{
+    std::lock_guard lock(mutex_);
+    keyTexts_.insert(keyTextKey(layout, keyCode, shift, option), text);
+}
+
 InputSource FixedKeyboardLayouts::sourceOf(const QString& layout)
 {
     if (layout == QLatin1String(keyboard_tables::usAnsi))

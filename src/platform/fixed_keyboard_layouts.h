@@ -2,6 +2,8 @@
 
 #include "platform/keyboard_layouts.h"
 
+#include <QHash>
+
 #include <mutex>
 
 namespace platform {
@@ -19,6 +21,8 @@ public:
 
     QString currentLayout() const override;
     QStringList characterTable() const override;
+    // What a test said the key types with those modifiers on that layout; none otherwise.
+    std::optional<QString> keyText(int keyCode, bool shift, bool option, const QString& layout) const override;
     QList<InputSource> enabledSources() const override;
     std::optional<InputSource> selectedSource() const override;
     bool selectSource(const QString& id) override;
@@ -28,6 +32,8 @@ public:
     void setCurrentLayout(const QString& layout);
     // The sources the user enabled, in order; the current layout stays what it is.
     void setEnabledSources(const QList<InputSource>& sources);
+    // The tables hold what keys type alone: what one types with Shift or Option is told here.
+    void setKeyText(const QString& layout, int keyCode, bool shift, bool option, const QString& text);
 
     // The source of a built-in layout as the system names it ("com.apple.keylayout.French":
     // "French", "fr"); an unknown identifier is its own name, without a language.
@@ -37,6 +43,7 @@ private:
     mutable std::mutex mutex_;
     QString layout_;
     QList<InputSource> sources_;
+    QHash<QString, QString> keyTexts_;
 };
 
 } // namespace platform

@@ -150,6 +150,11 @@ std::optional<int> characterKey(const KeyboardLayouts& layouts, int qtKey)
 
 } // namespace
 
+std::optional<QString> KeyboardLayouts::keyText(int, bool, bool, const QString&) const
+{
+    return std::nullopt;
+}
+
 std::optional<WindowKeyPress> KeyboardLayouts::windowKeyPress(const QKeyEvent& event) const
 {
     const int qtKey = event.key();

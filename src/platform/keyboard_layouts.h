@@ -43,6 +43,12 @@ public:
     // What each key code from 0 to 127 types with no modifier held, indexed by key code; an
     // empty string for a key that types nothing (or a dead key). Empty when there is no layout.
     virtual QStringList characterTable() const = 0;
+    // What the key `keyCode` (0…127) types on `layout`, an identifier as currentLayout gives
+    // them, with Shift and Option held as given (on a PC keyboard Option's characters are
+    // AltGr's) and Caps Lock off; a dead key its own spacing character. None when the backend
+    // can't tell, as by default, or the key types nothing printable: callers then fall back on
+    // the plain characters of the tables.
+    virtual std::optional<QString> keyText(int keyCode, bool shift, bool option, const QString& layout) const;
 
     // The key press a key event of one of this program's windows stands for: the key code of
     // the key and the modifier flags held (Meta is Command, Alt is Option). None for a modifier

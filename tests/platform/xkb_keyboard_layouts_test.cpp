@@ -94,11 +94,13 @@ TEST_F(XkbKeyboardLayoutsTest, FollowsTheLayoutsTheDesktopSets)
         std::chrono::seconds(10)));
     EXPECT_EQ(changes.count(), 2);
 
-    // A layout without a table of its own is typed as US ANSI.
+    // A layout without a table of its own is typed as US ANSI, its other levels are its own.
     ASSERT_TRUE(setLayouts(QStringLiteral("ru")));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return layouts.currentLayout() == QString::fromLatin1(tables::usAnsi); },
         std::chrono::seconds(10)));
+    EXPECT_EQ(layouts.keyText(platform::key_code::a, true, false, layouts.currentLayout()),
+              QStringLiteral("\u0424"));
 }
 
 // Two layouts enabled: both are sources with the registry's names, and selecting the second
@@ -150,6 +152,40 @@ TEST(XkbKeyboardLayouts, WithoutADisplayKeepsItsLayout)
     EXPECT_FALSE(layouts.isFollowing());
     EXPECT_EQ(layouts.currentLayout(), QString::fromLatin1(tables::french));
     EXPECT_EQ(layouts.characterTable().value(12), QStringLiteral("a"));
+}
+
+// What keys type with Shift and AltGr, through the keymaps XKB compiles, with or without a
+// display: the tables' layouts by their identifiers, others by their XKB names.
+TEST(XkbKeyboardLayouts, KeysTypeTheirOtherLevelsAsTheKeymapSays)
+{
+    namespace key = platform::key_code;
+    XkbKeyboardLayouts layouts(":65000", QString::fromLatin1(tables::usAnsi));
+    const QString us = tables::usAnsi;
+    const QString french = tables::french;
+    const QString german = tables::german;
+    const struct {
+        const char* what;
+        int code;
+        bool shift;
+        bool option;
+        QString layout;
+        std::optional<QString> text;
+    } cases[] = {
+        {"Shift+1 on US", key::digit1, true, false, us, QStringLiteral("!")},
+        {"Shift+A on US", key::a, true, false, us, QStringLiteral("A")},
+        {"AltGr+E on French", key::e, false, true, french, QStringLiteral("\u20AC")},
+        {"AltGr+Q on German", key::q, false, true, german, QStringLiteral("@")},
+        {"Shift+2 on German", key::digit2, true, false, german, QStringLiteral("\"")},
+        {"the French dead circumflex alone", key::leftBracket, false, false, french, QStringLiteral("^")},
+        {"Shift on the French dead circumflex", key::leftBracket, true, false, french, QStringLiteral("\u00A8")},
+        {"an XKB name with its variant", key::e, false, true, QStringLiteral("fr(azerty)"), QStringLiteral("\u20AC")},
+        {"AltGr+E on US types nothing", key::e, false, true, us, std::nullopt},
+        {"Shift+Return types no text", key::returnKey, true, false, us, std::nullopt},
+        {"a layout XKB does not have", key::a, true, false, QStringLiteral("zz-none"), std::nullopt},
+        {"an identifier of another system", key::a, true, false, QStringLiteral("com.example.layout"), std::nullopt},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(layouts.keyText(each.code, each.shift, each.option, each.layout), each.text) << each.what;
 }
 
 // A window's key press is the key where it sits, as the event stream names it, whatever Qt's

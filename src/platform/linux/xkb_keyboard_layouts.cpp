@@ -2,6 +2,7 @@
 
 #include "platform/keyboard_tables.h"
 #include "platform/linux/x11_key_table.h"
+#include "platform/linux/xkb_key_text.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -190,6 +191,30 @@ QStringList XkbKeyboardLayouts::characterTable() const
     if (table.isEmpty() && !layout.isEmpty())
         table = QStringList(keyCount);
     return table;
+}
+
+std::optional<QString> XkbKeyboardLayouts::keyText(int keyCode, bool shift, bool option, const QString& layout) const
+{
+    std::pair<QString, QString> xkb;
+    {
+        std::lock_guard lock(mutex_);
+        if (layout == layout_ && group_ >= 0 && group_ < sources_.size())
+            xkb = sources_[group_];
+    }
+    if (xkb.first.isEmpty()) {
+        if (layout == QLatin1String(keyboard_tables::usAnsi))
+            xkb = {QStringLiteral("us"), QString()};
+        else if (layout == QLatin1String(keyboard_tables::french))
+            xkb = {QStringLiteral("fr"), QString()};
+        else if (layout == QLatin1String(keyboard_tables::german))
+            xkb = {QStringLiteral("de"), QString()};
+        else if (!layout.contains(QLatin1Char('.')) && !layout.isEmpty())
+            xkb = {layout.section(QLatin1Char('('), 0, 0).trimmed(),
+                   layout.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0).trimmed()};
+        else
+            return std::nullopt;
+    }
+    return xkb_key_text::text(xkb.first, xkb.second, keyCode, shift, option);
 }
 
 bool XkbKeyboardLayouts::isFollowing() const

@@ -31,6 +31,10 @@ public:
 
     QString currentLayout() const override;
     QStringList characterTable() const override;
+    // Through the keymap XKB compiles: for the current layout the group in force's own layout
+    // and variant, for the tables' identifiers "us", "fr" and "de", for an XKB name ("fr(azerty)")
+    // that layout. Option is the third level (AltGr).
+    std::optional<QString> keyText(int keyCode, bool shift, bool option, const QString& layout) const override;
     // From the X key code the event carries (its native scan code under X11), through the same
     // table as the event stream's, so that a recorded key is the key the tap sees; Qt's key
     // where the event carries none.

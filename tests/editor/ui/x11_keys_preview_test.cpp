@@ -3,15 +3,12 @@
 // keys made, shows the keys row and the caps over the picture; hiding the keys takes them away.
 // The screens are kept to look at.
 #include "editor/editor_packages.h"
+#include "editor/ui/x11_preview_run.h"
 #include "recorder/recording_package.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QJsonArray>
-#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +33,6 @@ QString packageWithKeys(const QString& folder)
     return package;
 }
 
-// Pixels that differ between two pictures of one size.
-int differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
-        }
-    return count;
-}
-
 } // namespace
 
 TEST(X11KeysPreview, TheKeysShowOnThePreviewUntilHidden)
@@ -62,52 +45,18 @@ TEST(X11KeysPreview, TheKeysShowOnThePreviewUntilHidden)
 
     QTemporaryDir folder;
     const QString package = packageWithKeys(folder.path());
-    const QString shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
-    QDir().mkpath(shots);
-    for (const char* state : {"shown", "hidden"})
-        QFile::remove(QDir(shots).filePath(QStringLiteral("keys_%1.png").arg(QLatin1String(state))));
+    x11_preview_run::PreviewPeer peer(QStringLiteral(X11_KEYS_PEER_PATH), session.display(), package, 2,
+                                      QStringLiteral(TAVELIN_SCREENSHOT_DIR), QStringLiteral("keys"));
+    ASSERT_TRUE(peer.started());
+    const QImage shown = peer.shot("shown", std::chrono::seconds(60));
+    ASSERT_FALSE(shown.isNull()) << "the preview showed no picture";
+    EXPECT_TRUE(peer.told("row 1")) << "the timeline shows no keys row";
 
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(X11_KEYS_PEER_PATH),
-               {QString::fromLatin1(session.display()), package, QStringLiteral("2"), shots});
-    ASSERT_TRUE(peer.waitForStarted(5000));
-    // The picture with the caption once the preview has shown it.
-    QImage shown;
-    // A line "shot <state> <time>" for each picture saved.
-    bool row = false;
-    auto shotAt = [&](const char* state) {
-        bool shot = false;
-        while (peer.canReadLine()) {
-            const QByteArray line = peer.readLine().trimmed();
-            row = row || line == "row 1";
-            shot = line == QByteArray("shot ") + state + " 2.000" || shot;
-        }
-        return shot;
-    };
-    const bool showing = testing_support::waitUntil(
-        [&] {
-            if (!shotAt("shown"))
-                return false;
-            shown = QImage(QDir(shots).filePath("keys_shown.png"));
-            return !shown.isNull();
-        },
-        std::chrono::seconds(60));
-    ASSERT_TRUE(showing) << "the preview showed no picture";
-    EXPECT_TRUE(row) << "the timeline shows no keys row";
-
-    peer.write("hide\n");
-    QImage hidden;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            if (!shotAt("hidden"))
-                return false;
-            hidden = QImage(QDir(shots).filePath("keys_hidden.png"));
-            return !hidden.isNull() && differing(shown, hidden) > 200;
-        },
-        std::chrono::seconds(30)))
-        << "hiding the keys changed " << differing(shown, hidden) << " pixels";
-    peer.closeWriteChannel();
-    if (!peer.waitForFinished(5000))
-        peer.kill();
+    peer.hide();
+    int changed = 0;
+    const QImage hidden = peer.shot("hidden", std::chrono::seconds(30), [&](const QImage& picture) {
+        changed = x11_preview_run::differing(shown, picture);
+        return changed > 200;
+    });
+    EXPECT_FALSE(hidden.isNull()) << "hiding the keys changed " << changed << " pixels";
 }

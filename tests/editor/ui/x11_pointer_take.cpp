@@ -2,7 +2,10 @@
 // headers (the recorder's and the editor's types share names).
 #include "editor/ui/x11_pointer_take.h"
 
+#include "core/recording_key_feed.h"
 #include "media/media_time.h"
+#include "platform/event_tap_port.h"
+#include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
@@ -23,7 +26,8 @@ namespace x11_pointer_take {
 
 // Records the whole display for editing while `act` moves the pointer and clicks; the
 // project package made.
-QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act)
+QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act,
+               bool keys)
 {
     platform::X11ScreenStream stream(display);
     platform::SimAudioCapture silence;
@@ -36,6 +40,7 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     prefs.style = RecordingStyle::edit;
     prefs.fps = prefs.editFps = 30;
     prefs.pointerSeparate = true;
+    prefs.recordKeys = keys;
     prefs.afterQuick = RecordingAfterQuick::nothing;
     QString package;
     LiveRecorder::Services services;
@@ -62,6 +67,21 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     services.hostNow = [] { return media::hostSeconds(); };
     services.quit = [] {};
     LiveRecorder recorder(services);
+    // The keys as the shell's tap sees them, handed to the key feed the recording listens to.
+    std::unique_ptr<platform::X11EventStream> events;
+    std::unique_ptr<platform::EventTapPort> tap;
+    if (keys) {
+        events = std::make_unique<platform::X11EventStream>(display);
+        EXPECT_TRUE(events->isAvailable());
+        tap = events->createTap(QStringLiteral("take keys"),
+                                platform::eventMaskBit(platform::InputEventType::keyDown) |
+                                    platform::eventMaskBit(platform::InputEventType::keyUp),
+                                [](platform::InputEventType type, platform::InputEvent& event) {
+                                    RecordingKeyFeed::shared().pressed(type, event);
+                                    return &event;
+                                });
+        EXPECT_TRUE(tap);
+    }
 
     RecordingTarget whole;
     whole.kind = RecordingKind::screen;

@@ -1,6 +1,8 @@
 #include "editor/tracks/keys/recording_key_names.h"
 
+#include "platform/keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -225,7 +227,14 @@ bool known(const QString& layout)
 
 std::optional<QString> character(qint64 code, bool shift, bool option, const QString& layout)
 {
-    if (code < 0 || code > 127 || option)
+    if (code < 0 || code > 127)
+        return std::nullopt;
+    // The tables hold what a key types alone; the desktop's keyboard knows the other levels.
+    if (shift || option)
+        if (const platform::Platform* system = platform::Platform::currentIfInstalled())
+            if (std::optional<QString> typed = system->keyboardLayouts().keyText(int(code), shift, option, layout))
+                return typed;
+    if (option)
         return std::nullopt;
     // The tables are built once a thread.
     thread_local QHash<QString, QStringList> tables;
@@ -275,8 +284,13 @@ QString text(const RecordingKeysTrack::Press& press, const std::optional<QString
     if (holdsControlOrCommand(press.modifiers)) {
         if (printableKeyText(press.characters))
             return press.characters.toUpper();
-        const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shift, false, used());
-        return translated && printableKeyText(*translated) ? translated->toUpper() : QString();
+        // The key itself when it types nothing known with Shift: a shortcut never loses its key.
+        for (const bool shifted : {shift, false}) {
+            const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shifted, false, used());
+            if (translated && printableKeyText(*translated))
+                return translated->toUpper();
+        }
+        return {};
     }
     if (press.typed && printableKeyText(*press.typed))
         return *press.typed;

@@ -64,8 +64,9 @@ QString current();
 void setCurrent(const QString& layout);
 // Whether the suite knows the layout's characters.
 bool known(const QString& layout);
-// What the key types on that layout with shift and option as given; none when it types
-// nothing known. Codes 0…127 only.
+// What the key types on that layout with shift and option as given, asked of the desktop's
+// keyboard first (the tables know only what keys type alone, and letters with Shift); none
+// when it types nothing known. Codes 0…127 only.
 std::optional<QString> character(qint64 code, bool shift, bool option, const QString& layout);
 } // namespace RecordingKeyboardLayouts
 

@@ -3,7 +3,10 @@
 #include "editor/tracks/keys/recording_key_names.h"
 
 #include "platform/key_codes.h"
+#include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
+#include "platform/sim/sim_desktop.h"
+#include "support/test_support.h"
 
 #include "key_values.h"
 
@@ -148,6 +151,41 @@ TEST_F(KeyNaming, theTextOfAPressOnEachLayout)
     EXPECT_EQ(RecordingKeyText::text(pressOf(key::y), std::nullopt), "z");
     EXPECT_TRUE(RecordingKeyboardLayouts::known(german));
     EXPECT_FALSE(RecordingKeyboardLayouts::known(QStringLiteral("xkb:dvorak")));
+}
+
+// The tables hold what keys type alone: what they type with Shift or Option the desktop's
+// keyboard says.
+class KeyNamingOnADesktop : public testing_support::SimDesktopTest {};
+
+TEST_F(KeyNamingOnADesktop, shiftAndOptionTypeWhatTheKeyboardSays)
+{
+    const QString us = tables::usAnsi;
+    const QString french = tables::french;
+    const QString german = tables::german;
+    platform::FixedKeyboardLayouts& keyboard = desktop().keyboardLayouts();
+    keyboard.setKeyText(us, key::digit1, true, false, "!");
+    keyboard.setKeyText(us, key::e, false, true, "´");
+    keyboard.setKeyText(french, key::e, false, true, "€");
+    keyboard.setKeyText(french, key::digit4, true, true, "");
+    const struct {
+        const char* what;
+        RecordingKeysTrack::Press press;
+        QString layout;
+        QString text;
+    } cases[] = {
+        {"Shift+1 with nothing recorded", pressOf(key::digit1, shift), us, "!"},
+        {"Shift+1 where the keyboard can't tell", pressOf(key::digit1, shift), german, ""},
+        {"Option+E on French", pressOf(key::e, option), french, "€"},
+        {"Option+E, a dead key on US: the accent itself", pressOf(key::e, option), us, "´"},
+        {"Option+E whose typed text was recorded", pressOf(key::e, option, "e", "é"), us, "é"},
+        {"Option+E where the keyboard can't tell", pressOf(key::e, option, "e"), german, "e"},
+        {"a control character from the keyboard", pressOf(key::digit4, shift | option), french, ""},
+        {"Shift+A: the tables' capital", pressOf(key::a, shift), german, "A"},
+        {"Ctrl+Shift+1: the shifted key", pressOf(key::digit1, control | shift), us, "!"},
+        {"Ctrl+Shift+4, unknown with Shift: the key itself", pressOf(key::digit4, control | shift), us, "4"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(RecordingKeyText::text(each.press, each.layout), each.text) << each.what;
 }
 
 TEST_F(KeyNaming, capLabels)

@@ -1,8 +1,12 @@
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/tracks/text/ui/recording_colour_palette.h"
+#include "editor/tracks/text/ui/recording_font_picker.h"
+#include "editor/ui/controls/recording_colour_well.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -35,34 +39,13 @@ QString percentText(double value)
     return QLocale().toString(std::round(value * 100), 'f', 0) + QStringLiteral(" %");
 }
 
-QLabel* captionLine(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QVBoxLayout* section(QVBoxLayout* into, const QString& title, QWidget* parent, QWidget** holder = nullptr)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    heading->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(heading);
+    QWidget* box = SidebarParts::section(title, parent);
     into->addWidget(box);
     if (holder)
         *holder = box;
-    return column;
+    return static_cast<QVBoxLayout*>(box->layout());
 }
 
 QString placeLabel(RecordingKeysLook::Place place)
@@ -113,7 +96,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     selectedCaps_->setAutoFillBackground(true);
     selected->addWidget(selectedCaps_);
     auto* selectedRow = new QHBoxLayout;
-    selectedRow->addWidget(captionLine(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
+    selectedRow->addWidget(SidebarParts::caption(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
     auto* remove = new QPushButton(tr("Delete"), selectedSection_);
     selectedRow->addWidget(remove);
     selected->addLayout(selectedRow);
@@ -125,7 +108,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     // Making.
     QVBoxLayout* making = section(column, tr("Keys"), body);
     const bool mac = RecordingKeyNames::naming() == RecordingKeyNames::Naming::mac;
-    making->addWidget(captionLine(mac ? tr("The keys you pressed while recording, shown on the video. They never leave this Mac.")
+    making->addWidget(SidebarParts::caption(mac ? tr("The keys you pressed while recording, shown on the video. They never leave this Mac.")
                                       : tr("The keys you pressed while recording, shown on the video. They never leave this computer."),
                                   body));
     shortcuts_ = new QRadioButton(RecordingKeysModes::label(RecordingKeysMode::shortcuts), body);
@@ -138,9 +121,9 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
             if (ops::track(model_).mode != mode)
                 ops::changeKeysMaking(model_, false, [mode](RecordingKeysEdits& track) { track.mode = mode; });
         });
-    modeLine_ = captionLine(QString(), body);
+    modeLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(modeLine_);
-    layoutLine_ = captionLine(QString(), body);
+    layoutLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(layoutLine_);
     grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
         ops::changeKeysMaking(model_, live, [value](RecordingKeysEdits& track) { track.grouping = value; });
@@ -151,9 +134,9 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     making->addWidget(makeAgain_);
     for (QPushButton* button : {make_, makeAgain_})
         connect(button, &QPushButton::clicked, this, [this] { ops::makeKeys(model_); });
-    editedNote_ = captionLine(tr("Making them again replaces what you changed on the track. Undo brings it back."), body);
+    editedNote_ = SidebarParts::caption(tr("Making them again replaces what you changed on the track. Undo brings it back."), body);
     making->addWidget(editedNote_);
-    noKeys_ = captionLine(QString(), body);
+    noKeys_ = SidebarParts::caption(QString(), body);
     noKeys_->setStyleSheet(QStringLiteral("color: #e08a00;"));
     making->addWidget(noKeys_);
 
@@ -167,10 +150,24 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         ops::changeKeysLook(model_, live, change);
     };
     QVBoxLayout* letters = section(looks, tr("Text"), lookSections_);
+    font_ = new RecordingFontPicker(lookSections_);
+    font_->setObjectName(QStringLiteral("font"));
+    font_->setAccessibleName(tr("Font"));
+    letters->addWidget(font_);
+    connect(font_, &RecordingFontPicker::chosen, this, [lookChange](const QString& family) {
+        lookChange([family](RecordingKeysLook& look) { look.font = family; }, false);
+    });
     size_ = slider(letters, tr("Size"), 16, 120, [lookChange](double value, bool live) {
         lookChange([value](RecordingKeysLook& look) { look.size = value; }, live);
     });
+    letters->addWidget(letterPalette(lookSections_, [lookChange](const RecordingColour& colour, bool live) {
+        lookChange([colour](RecordingKeysLook& look) { look.colour = colour; }, live);
+    }));
     QVBoxLayout* caps = section(looks, tr("Key caps"), lookSections_);
+    caps->addWidget(colourRow(QStringLiteral("backgroundColour"), lookSections_, &capsWell_,
+                              [lookChange](const RecordingColour& colour) {
+                                  lookChange([colour](RecordingKeysLook& look) { look.backgroundColour = colour; }, true);
+                              }));
     opacity_ = slider(caps, tr("Opacity"), 0, 1, [lookChange](double value, bool live) {
         lookChange([value](RecordingKeysLook& look) { look.backgroundOpacity = value; }, live);
     });
@@ -193,7 +190,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         });
     }
     positionRow->addLayout(grid);
-    positionRow->addWidget(captionLine(tr("When a caption is in the way, the keys go above it (under it at the top)."), lookSections_), 1);
+    positionRow->addWidget(SidebarParts::caption(tr("When a caption is in the way, the keys go above it (under it at the top)."), lookSections_), 1);
     position->addLayout(positionRow);
     QVBoxLayout* timing = section(looks, tr("Fade and stay"), lookSections_);
     fade_ = slider(timing, tr("Fade"), 0, 1, [lookChange](double value, bool live) {
@@ -231,28 +228,57 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
 RecordingKeysPanel::Slider RecordingKeysPanel::slider(QVBoxLayout* into, const QString& title, double low, double high,
                                                       const std::function<void(double, bool)>& changed)
 {
-    auto* holder = new QWidget(into->parentWidget());
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(captionLine(title, holder));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    Slider made{new QSlider(Qt::Horizontal, holder), new QLabel(holder), low, high};
+    auto* row = new QWidget(into->parentWidget());
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    // The sidebar's value text in its monospace face cuts "0.15 s" short: the window's face.
+    Slider made{new QSlider(Qt::Horizontal, row), new QLabel(row), low, high};
     made.slider->setRange(0, sliderSteps);
     made.slider->setAccessibleName(title);
     made.value->setFixedWidth(44);
     made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(made.slider, 1);
-    row->addWidget(made.value);
-    column->addLayout(row);
-    into->addWidget(holder);
+    line->addWidget(made.slider, 1);
+    line->addWidget(made.value);
+    into->addWidget(SidebarParts::labelled(title, row, into->parentWidget()));
     QSlider* control = made.slider;
     connect(control, &QSlider::valueChanged, this, [control, low, high, changed] {
         changed(low + (high - low) * control->value() / sliderSteps, control->isSliderDown());
     });
     connect(control, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
     return made;
+}
+
+QWidget* RecordingKeysPanel::colourRow(const QString& name, QWidget* parent, RecordingColourWell** well,
+                                       const std::function<void(const RecordingColour&)>& picked)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("row-") + name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new QLabel(tr("Colour"), row));
+    line->addStretch(1);
+    *well = new RecordingColourWell(tr("Colour"), row);
+    (*well)->setObjectName(QStringLiteral("well-") + name);
+    line->addWidget(*well);
+    // The well's colour as the look keeps it: sRGB with its four components.
+    connect(*well, &RecordingColourWell::picked, this,
+            [picked](const QColor& colour) { picked(RecordingColour::fromColor(colour.toRgb())); });
+    return row;
+}
+
+QWidget* RecordingKeysPanel::letterPalette(QWidget* parent, const std::function<void(const RecordingColour&, bool live)>& chosen)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    palette_ = new RecordingColourPalette(QStringLiteral("colour"), box);
+    connect(palette_, &RecordingColourPalette::chosen, this, [chosen](const RecordingColour& colour) { chosen(colour, false); });
+    column->addWidget(palette_);
+    column->addWidget(colourRow(QStringLiteral("colour"), box, &lettersWell_,
+                                [chosen](const RecordingColour& colour) { chosen(colour, true); }));
+    return box;
 }
 
 void RecordingKeysPanel::refresh()
@@ -313,6 +339,10 @@ void RecordingKeysPanel::refresh()
                          : tr("No key to show in this recording."));
 
     lookSections_->setVisible(present);
+    font_->showFamily(look.font);
+    palette_->showColour(look.colour);
+    lettersWell_->setColour(look.colour.toColor());
+    capsWell_->setColour(look.backgroundColour.toColor());
     show(size_, look.size, QLocale().toString(std::round(look.size), 'f', 0));
     show(opacity_, look.backgroundOpacity, percentText(look.backgroundOpacity));
     show(fade_, look.fade, secondsText(look.fade, 2));

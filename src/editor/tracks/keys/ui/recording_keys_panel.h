@@ -13,6 +13,9 @@ class QRadioButton;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
+class RecordingColourPalette;
+class RecordingColourWell;
+class RecordingFontPicker;
 
 // The key overlay's inspector in the sidebar: the selected segment, how the segments are made,
 // and the caps' look. It shows what the model holds each time the model changes; every control
@@ -21,6 +24,9 @@ class RecordingKeysPanel : public QWidget {
     Q_OBJECT
 public:
     explicit RecordingKeysPanel(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    // Controls found by their object names (tests, accessibility): the font menu "font", the
+    // letters' swatches "colour-<n>", the wells "well-colour" and "well-backgroundColour".
 
 private:
     struct Slider {
@@ -31,6 +37,10 @@ private:
     };
     Slider slider(QVBoxLayout* into, const QString& title, double low, double high,
                   const std::function<void(double, bool live)>& changed);
+    QWidget* colourRow(const QString& name, QWidget* parent, RecordingColourWell** well,
+                       const std::function<void(const RecordingColour&)>& picked);
+    // The sixteen preset swatches over the colour row.
+    QWidget* letterPalette(QWidget* parent, const std::function<void(const RecordingColour&, bool live)>& chosen);
     void refresh();
 
     RecordingEditorModel& model_;
@@ -46,7 +56,11 @@ private:
     QLabel* editedNote_ = nullptr;
     QLabel* noKeys_ = nullptr;
     QWidget* lookSections_ = nullptr;
+    RecordingFontPicker* font_ = nullptr;
     Slider size_;
+    RecordingColourPalette* palette_ = nullptr;
+    RecordingColourWell* lettersWell_ = nullptr;
+    RecordingColourWell* capsWell_ = nullptr;
     Slider opacity_;
     Slider fade_;
     Slider stay_;

@@ -5,11 +5,13 @@
 #include "editor/tracks/keys/recording_keys_operations.h"
 
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -24,13 +26,71 @@ constexpr double dragStart = 3;
 
 const QColor blockColour = QColor::fromRgbF(0.27f, 0.30f, 0.38f, 1);
 
+// A hidden track's row and header stay usable, drawn at `opacity`.
+void dimWhile(QWidget* widget, bool hidden, double opacity)
+{
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (hidden && !dim) {
+        dim = new QGraphicsOpacityEffect(widget);
+        dim->setOpacity(opacity);
+        widget->setGraphicsEffect(dim);
+    } else if (!hidden && dim) {
+        widget->setGraphicsEffect(nullptr);
+    }
+}
+
+QString keysTabText()
+{
+    return RecordingKeysRow::tr("Keys tab");
+}
+
 } // namespace
 
 RecordingKeysRow::RecordingKeysRow(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setMouseTracking(true);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, qOverload<>(&QWidget::update));
+    // Shown while no piece is: what the track's mode would show, and the way to its settings.
+    hint_ = new QWidget(this);
+    auto* line = new QHBoxLayout(hint_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    hintText_ = new QLabel(hint_);
+    hintText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = hintText_->font();
+    font.setPointSizeF(10);
+    hintText_->setFont(font);
+    hintText_->setForegroundRole(QPalette::PlaceholderText);
+    auto* tab = new QPushButton(keysTabText(), hint_);
+    tab->setFont(font);
+    tab->setFocusPolicy(Qt::NoFocus);
+    line->addWidget(hintText_);
+    line->addWidget(tab);
+    connect(tab, &QPushButton::clicked, this, [this] { model_.openTab(RecordingEditorSidebar::keys); });
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingKeysRow::follow);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    follow();
+}
+
+void RecordingKeysRow::follow()
+{
+    const RecordingKeysEdits track = ops::track(model_);
+    dimWhile(this, track.hidden, 0.45);
+    hintText_->setText(track.mode == RecordingKeysMode::shortcuts ? tr("No shortcut to show here.") : tr("No key to show here."));
+    hint_->setVisible(pieces().empty());
+    placeHint();
+    update();
+}
+
+void RecordingKeysRow::placeHint()
+{
+    hint_->adjustSize();
+    hint_->move(int(inset + 8), std::max(0, (height() - hint_->height()) / 2));
+}
+
+void RecordingKeysRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeHint();
 }
 
 void RecordingKeysRow::setScale(double pps)
@@ -71,17 +131,14 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    QColor ground = palette().color(QPalette::WindowText);
+    ground.setAlphaF(0.05);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
     const RecordingKeysEdits track = ops::track(model_);
-    if (track.hidden)
-        painter.setOpacity(0.45);
     const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
     const std::vector<RecordingKeyPiece> shown = pieces();
-    if (shown.empty()) {
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(rect().adjusted(int(inset), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         tr("No keys on the video: make them in the Keys tab."));
-        return;
-    }
     QFont font = painter.font();
     font.setPointSizeF(10);
     font.setWeight(QFont::DemiBold);
@@ -183,9 +240,14 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     auto* menu = new QMenu(button);
     button->setMenu(menu);
     row->addWidget(button);
+    const auto follow = [this, &model] { dimWhile(this, ops::track(model).hidden, 0.5); };
+    connect(&model, &RecordingEditorModel::stateChanged, this, follow);
+    follow();
     connect(menu, &QMenu::aboutToShow, this, [menu, &model] {
         menu->clear();
         QObject::connect(menu->addAction(tr("Show keys again")), &QAction::triggered, menu, [&model] { ops::makeKeys(model); });
+        QObject::connect(menu->addAction(keysTabText()), &QAction::triggered, menu,
+                         [&model] { model.openTab(RecordingEditorSidebar::keys); });
         menu->addSeparator();
         QAction* hide = menu->addAction(tr("Hide"));
         hide->setCheckable(true);

@@ -6,12 +6,16 @@
 #include <QUuid>
 #include <QWidget>
 
+class QLabel;
+
 #include <optional>
 #include <vector>
 
 // The key track's row on the timeline: a block per piece of a segment on the cut, labelled with
 // its caps. A click selects the segment, a drag moves it, a drag of an edge trims it, the
-// context menu deletes it; each change one undo step at the end of its drag.
+// context menu deletes it; each change one undo step at the end of its drag. Without a piece it
+// says what the track's mode would show, beside a button to the Keys tab. A hidden track's row
+// is dimmed and stays usable.
 class RecordingKeysRow : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +34,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Drag {
@@ -41,13 +46,18 @@ private:
     };
     std::optional<RecordingKeyPiece> pieceAt(double x) const;
     QRectF blockOf(const RecordingKeyPiece& piece) const;
+    void follow();
+    void placeHint();
 
     RecordingEditorModel& model_;
     double pps_ = 100;
     std::optional<Drag> drag_;
+    QWidget* hint_ = nullptr;
+    QLabel* hintText_ = nullptr;
 };
 
-// The key row's title cell: the track's name and its menu (make again, hide, delete).
+// The key row's title cell: the track's name and its menu (make again, the Keys tab, hide,
+// delete), dimmed while the track is hidden.
 class RecordingKeysRowHeader : public QWidget {
     Q_OBJECT
 public:

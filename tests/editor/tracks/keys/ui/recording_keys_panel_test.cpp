@@ -8,13 +8,17 @@
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/keys/recording_keys_painter.h"
+#include "editor/tracks/text/recording_text_fonts.h"
+#include "editor/ui/controls/recording_colour_well.h"
 #include "platform/key_codes.h"
 #include "support/test_support.h"
 
 #include "../key_packages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -123,6 +127,61 @@ TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
                     ->isVisibleTo(&panel));
 }
 
+TEST_F(KeysPanel, picksTheLettersFontAndTheColours)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    RecordingKeysPanel panel(*editor);
+    auto* font = panel.findChild<QComboBox*>("font");
+    ASSERT_TRUE(font);
+
+    // The desktop's designs first, the stored family when it is missing, then the installed ones.
+    EXPECT_EQ(font->currentText(), RecordingTextFonts::label(QString()));
+    const int installed = font->count();
+    ASSERT_FALSE(RecordingTextFonts::families().isEmpty());
+    const QString family = RecordingTextFonts::families().first();
+    font->setCurrentIndex(font->findData(family));
+    emit font->activated(font->currentIndex());
+    EXPECT_EQ(ops::track(*editor).look.font, family);
+    EXPECT_EQ(font->count(), installed);
+    ops::changeKeysLook(*editor, false, [](RecordingKeysLook& look) { look.font = QStringLiteral("No Such Face"); });
+    EXPECT_EQ(font->count(), installed + 1);
+    EXPECT_EQ(font->currentText(), "No Such Face (not on this Mac)");
+    editor->undo();
+    EXPECT_EQ(font->currentText(), family);
+
+    // A swatch is one step and is the only one outlined; a colour the well shows is the look's
+    // at once and one step with the next.
+    const std::vector<RecordingColour>& presets = RecordingColour::palette();
+    auto* third = panel.findChild<QToolButton*>("colour-3");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->accessibleName(), presets[3].hex());
+    third->click();
+    EXPECT_EQ(ops::track(*editor).look.colour, presets[3]);
+    int outlined = 0;
+    for (int i = 0; i < 16; ++i)
+        outlined += panel.findChild<QToolButton*>(QStringLiteral("colour-%1").arg(i))->isChecked() ? 1 : 0;
+    EXPECT_EQ(outlined, 1);
+    auto* letters = panel.findChild<RecordingColourWell*>("well-colour");
+    auto* caps = panel.findChild<RecordingColourWell*>("well-backgroundColour");
+    ASSERT_TRUE(letters && caps);
+    emit letters->picked(presets[5].toColor());
+    emit letters->picked(QColor(10, 20, 30));
+    EXPECT_EQ(ops::track(*editor).look.colour, RecordingColour::fromColor(QColor(10, 20, 30)));
+    EXPECT_FALSE(third->isChecked());
+    emit caps->picked(QColor(200, 0, 0));
+    EXPECT_EQ(caps->colour(), RecordingColour::fromColor(QColor(200, 0, 0)).toColor());
+    editor->endChange();
+    editor->undo();
+    EXPECT_EQ(ops::track(*editor).look.colour, presets[3]);
+    EXPECT_EQ(ops::track(*editor).look.backgroundColour, RecordingKeysLook().backgroundColour);
+    EXPECT_TRUE(third->isChecked());
+    panel.resize(320, 1500);
+    panel.show();
+    panel.grab().save(shot("keys_panel_look"));
+}
+
 TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
 {
     auto editor = open();
@@ -161,6 +220,59 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     // A click on the background clears the selection.
     QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(700, 15));
     EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
+}
+
+TEST_F(KeysPanel, anEmptyRowLeadsToTheKeysTabAndAHiddenOneIsDimmed)
+{
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    RecordingKeysRow row(*editor);
+    RecordingKeysRowHeader header(*editor);
+    row.resize(800, 30);
+    row.show();
+    QPushButton* tab = named<QPushButton>(row, "Keys tab");
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(tab->isVisibleTo(&row));
+
+    // Every segment gone: the row says what its mode would show.
+    for (const RecordingKeySegment& segment : ops::track(*editor).segments)
+        ops::deleteKeySegment(*editor, segment.id);
+    ASSERT_TRUE(RecordingKeysRows::shown(*editor));
+    EXPECT_TRUE(tab->isVisibleTo(&row));
+    EXPECT_TRUE(named<QLabel>(row, "No shortcut to show here."));
+    ops::changeKeysMaking(*editor, false, [](RecordingKeysEdits& track) { track.mode = RecordingKeysMode::all; });
+    EXPECT_FALSE(tab->isVisibleTo(&row));
+    for (const RecordingKeySegment& segment : ops::track(*editor).segments)
+        ops::deleteKeySegment(*editor, segment.id);
+    EXPECT_TRUE(named<QLabel>(row, "No key to show here."));
+    row.grab().save(shot("keys_row_empty"));
+
+    // The button brings the Keys tab forward, or makes it the one after the export tab.
+    editor->setSidebar(RecordingEditorSidebar::canvas);
+    tab->click();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::keys);
+    editor->setSidebar(RecordingEditorSidebar::canvas);
+    editor->showExport();
+    tab->click();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::exportPanel);
+    editor->closeExport();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::keys);
+
+    // Hidden: the row at 45 %, its header at half, the button still pressed.
+    const auto dimmed = [](QWidget& widget) {
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+        return dim ? dim->opacity() : 1.0;
+    };
+    ops::hideKeys(*editor, true);
+    EXPECT_DOUBLE_EQ(dimmed(row), 0.45);
+    EXPECT_DOUBLE_EQ(dimmed(header), 0.5);
+    editor->setSidebar(RecordingEditorSidebar::canvas);
+    tab->click();
+    EXPECT_EQ(editor->sidebar(), RecordingEditorSidebar::keys);
+    ops::hideKeys(*editor, false);
+    EXPECT_DOUBLE_EQ(dimmed(row), 1.0);
+    EXPECT_DOUBLE_EQ(dimmed(header), 1.0);
 }
 
 TEST_F(KeysPanel, aFrameWithAChord)
