@@ -72,18 +72,23 @@ void boxPass(const QImage& source, QImage& target, QRect area, int radius, bool 
     QRgb* into = reinterpret_cast<QRgb*>(target.bits()) + area.top() * targetLine + area.left();
     const int width = area.width(), height = area.height();
     if (!vertical) {
+        // The row with its edge pixels repeated `radius` + 1 times on each side.
+        std::vector<QRgb> padded(std::size_t(width + 2 * radius + 2));
         for (int y = 0; y < height; ++y) {
             const QRgb* row = from + y * sourceLine;
             QRgb* out = into + y * targetLine;
-            auto at = [&](int i) { return row[std::clamp(i, 0, width - 1)]; };
+            std::fill_n(padded.begin(), radius + 1, row[0]);
+            std::copy_n(row, width, padded.begin() + radius + 1);
+            std::fill_n(padded.begin() + radius + 1 + width, radius + 1, row[width - 1]);
+            const QRgb* at = padded.data() + radius + 1;
             std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
             for (int i = -radius; i <= radius; ++i) {
-                const QRgb p = at(i);
+                const QRgb p = at[i];
                 sa += p >> 24, sr += (p >> 16) & 0xff, sg += (p >> 8) & 0xff, sb += p & 0xff;
             }
             for (int i = 0; i < width; ++i) {
                 out[i] = kernelPack(divide(sa), divide(sr), divide(sg), divide(sb));
-                const QRgb leaving = at(i - radius), coming = at(i + radius + 1);
+                const QRgb leaving = at[i - radius], coming = at[i + radius + 1];
                 sa += (coming >> 24) - (leaving >> 24);
                 sr += ((coming >> 16) & 0xff) - ((leaving >> 16) & 0xff);
                 sg += ((coming >> 8) & 0xff) - ((leaving >> 8) & 0xff);
@@ -202,11 +207,13 @@ QImage dissolve(const QImage& from, const QImage& to, double progress)
     return result;
 }
 
-void blur(QImage& picture, int radius, QRect area)
+void blur(QImage& picture, int radius, QRect area, Lanes lanes)
 {
     ensurePremultiplied(picture);
     area = kernelArea(picture, area);
     if (radius <= 0 || area.isEmpty())
+        return;
+    if (lanes == Lanes::widest && blurWide(picture, radius, area))
         return;
     QImage scratch = picture.copy();
     for (int pass = 0; pass < 3; ++pass) {

@@ -1,6 +1,7 @@
 // The masks drawn into small recordings, probed pixel by pixel.
 #include "editor/tracks/masks/recording_mask_painter.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <cmath>
@@ -249,4 +250,50 @@ TEST(RecordingMaskMapping, aCanvasBoxComesBackAsTheRecordingsRectangle)
     EXPECT_EQ(mapping.recording(box), recording);
     const RecordingMaskMapping flat{QRectF(0, 0, 0, 100), QRectF(0, 0, 10, 100)};
     EXPECT_NEAR(flat.recording(QRectF(10, 0, 10, 10)).width(), 0.000001, 1e-12) << "a view of no width counts as 1e-6";
+}
+
+TEST(RecordingMasksPainter, eachKindOverAScreenToLookAt)
+{
+    QImage screen(960, 540, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&screen);
+        QLinearGradient across(0, 0, 960, 540);
+        across.setColorAt(0, QColor(30, 60, 160));
+        across.setColorAt(1, QColor(230, 190, 80));
+        painter.fillRect(screen.rect(), across);
+        QFont font;
+        font.setPixelSize(22);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        for (int y = 30; y < 540; y += 34)
+            painter.drawText(20, y, QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789 — private"));
+    }
+    const struct {
+        RecordingMaskKind kind;
+        RecordingMaskShape shape;
+        RecordingMaskPlace place;
+    } masks[] = {
+        {RecordingMaskKind::blur, RecordingMaskShape::rectangle, {0.05, 0.08, 0.4, 0.3}},
+        {RecordingMaskKind::pixelate, RecordingMaskShape::ellipse, {0.55, 0.08, 0.4, 0.3}},
+        {RecordingMaskKind::solid, RecordingMaskShape::rectangle, {0.05, 0.55, 0.4, 0.3}},
+        {RecordingMaskKind::spotlight, RecordingMaskShape::ellipse, {0.55, 0.55, 0.4, 0.3}},
+    };
+    RecordingMaskList list;
+    for (const auto& m : masks) {
+        RecordingMask mask;
+        mask.start = 0;
+        mask.end = 5;
+        mask.kind = m.kind;
+        mask.shape = m.shape;
+        mask.place = m.place;
+        mask.radius = 14;
+        mask.feather = m.kind == RecordingMaskKind::blur ? 10 : 0;
+        mask.colour = {0.1, 0.1, 0.12, 1};
+        list.push_back(mask);
+    }
+    QImage result = screen;
+    RecordingMasksPainter(list, QSizeF(960, 540), 1).draw(result, 1);
+    EXPECT_NE(result, screen);
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    result.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/masks-each-kind.png"));
 }
