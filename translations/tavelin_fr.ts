@@ -9864,4 +9864,42 @@ Votre rôle</translation>
         <translation>%1 (absente de cet ordinateur)</translation>
     </message>
 </context>
+<context>
+    <name>RecordingMasks</name>
+    <message>
+        <source>Blur</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Pixelate</source>
+        <translation>Pixellisation</translation>
+    </message>
+    <message>
+        <source>Solid block</source>
+        <translation>Bloc plein</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Projecteur</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linéaire</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskMotion</name>
+    <message>
+        <source>Smooth</source>
+        <translation>Douce</translation>
+    </message>
+</context>
 </TS>

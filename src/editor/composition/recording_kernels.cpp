@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace RecordingKernels {
@@ -40,41 +41,85 @@ QRect kernelArea(const QImage& picture, QRect area)
     return area.isNull() ? picture.rect() : area.intersected(picture.rect());
 }
 
-// One horizontal pass of a running-sum box filter over rows [top, bottom) of `area`, from
-// `source` into `target`; `vertical` runs it down the columns instead.
+// Exact (sum + window / 2) / window for the sums of a box pass: a multiply by 2^32 / window
+// rounded up is exact while the sum stays under 2^32 / window, as 256 × window does for
+// windows under 4,096 pixels; wider ones divide.
+struct BoxDivide {
+    explicit BoxDivide(int window)
+        : half(std::uint32_t(window / 2)), window(std::uint32_t(window)),
+          factor(window < 4096 ? (std::uint64_t(1) << 32) / std::uint64_t(window) + 1 : 0)
+    {
+    }
+    int operator()(std::uint32_t sum) const
+    {
+        return factor ? int((std::uint64_t(sum + half) * factor) >> 32) : int((sum + half) / window);
+    }
+    std::uint32_t half;
+    std::uint32_t window;
+    std::uint64_t factor;
+};
+
+// One horizontal pass of a running-sum box filter over the rows of `area`, from `source` into
+// `target` (another picture of the same size); `vertical` runs it down the columns instead,
+// all columns of a row at a time. Pixels beyond the area repeat its edge pixels.
 void boxPass(const QImage& source, QImage& target, QRect area, int radius, bool vertical)
 {
-    const int lines = vertical ? area.width() : area.height();
-    const int length = vertical ? area.height() : area.width();
     const int window = 2 * radius + 1;
-    std::vector<QRgb> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> QRgb {
-            i = std::clamp(i, 0, length - 1);
-            return vertical ? reinterpret_cast<const QRgb*>(source.constScanLine(area.top() + i))
-                                  [area.left() + l]
-                            : reinterpret_cast<const QRgb*>(source.constScanLine(area.top() + l))
-                                  [area.left() + i];
-        };
-        int sa = 0, sr = 0, sg = 0, sb = 0;
-        for (int i = -radius; i <= radius; ++i) {
-            const QRgb p = at(i);
-            sa += kernelAlpha(p), sr += kernelRed(p), sg += kernelGreen(p), sb += kernelBlue(p);
+    const BoxDivide divide(window);
+    const qsizetype sourceLine = source.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype targetLine = target.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* from = reinterpret_cast<const QRgb*>(source.constBits()) + area.top() * sourceLine + area.left();
+    QRgb* into = reinterpret_cast<QRgb*>(target.bits()) + area.top() * targetLine + area.left();
+    const int width = area.width(), height = area.height();
+    if (!vertical) {
+        // The row with its edge pixels repeated `radius` + 1 times on each side.
+        std::vector<QRgb> padded(std::size_t(width + 2 * radius + 2));
+        for (int y = 0; y < height; ++y) {
+            const QRgb* row = from + y * sourceLine;
+            QRgb* out = into + y * targetLine;
+            std::fill_n(padded.begin(), radius + 1, row[0]);
+            std::copy_n(row, width, padded.begin() + radius + 1);
+            std::fill_n(padded.begin() + radius + 1 + width, radius + 1, row[width - 1]);
+            const QRgb* at = padded.data() + radius + 1;
+            std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int i = -radius; i <= radius; ++i) {
+                const QRgb p = at[i];
+                sa += p >> 24, sr += (p >> 16) & 0xff, sg += (p >> 8) & 0xff, sb += p & 0xff;
+            }
+            for (int i = 0; i < width; ++i) {
+                out[i] = kernelPack(divide(sa), divide(sr), divide(sg), divide(sb));
+                const QRgb leaving = at[i - radius], coming = at[i + radius + 1];
+                sa += (coming >> 24) - (leaving >> 24);
+                sr += ((coming >> 16) & 0xff) - ((leaving >> 16) & 0xff);
+                sg += ((coming >> 8) & 0xff) - ((leaving >> 8) & 0xff);
+                sb += (coming & 0xff) - (leaving & 0xff);
+            }
         }
-        for (int i = 0; i < length; ++i) {
-            line[std::size_t(i)] = kernelPack((sa + window / 2) / window, (sr + window / 2) / window,
-                                              (sg + window / 2) / window, (sb + window / 2) / window);
-            const QRgb out = at(i - radius), in = at(i + radius + 1);
-            sa += kernelAlpha(in) - kernelAlpha(out), sr += kernelRed(in) - kernelRed(out);
-            sg += kernelGreen(in) - kernelGreen(out), sb += kernelBlue(in) - kernelBlue(out);
+        return;
+    }
+    // Four sums a column, kept as the window slides down the rows.
+    std::vector<std::uint32_t> sums(std::size_t(width) * 4, 0);
+    auto rowAt = [&](int i) { return from + std::clamp(i, 0, height - 1) * sourceLine; };
+    for (int i = -radius; i <= radius; ++i) {
+        const QRgb* row = rowAt(i);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t* sum = &sums[std::size_t(x) * 4];
+            const QRgb p = row[x];
+            sum[0] += p >> 24, sum[1] += (p >> 16) & 0xff, sum[2] += (p >> 8) & 0xff, sum[3] += p & 0xff;
         }
-        for (int i = 0; i < length; ++i) {
-            if (vertical)
-                reinterpret_cast<QRgb*>(target.scanLine(area.top() + i))[area.left() + l] =
-                    line[std::size_t(i)];
-            else
-                reinterpret_cast<QRgb*>(target.scanLine(area.top() + l))[area.left() + i] =
-                    line[std::size_t(i)];
+    }
+    for (int y = 0; y < height; ++y) {
+        QRgb* out = into + y * targetLine;
+        const QRgb* leaving = rowAt(y - radius);
+        const QRgb* coming = rowAt(y + radius + 1);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t* sum = &sums[std::size_t(x) * 4];
+            out[x] = kernelPack(divide(sum[0]), divide(sum[1]), divide(sum[2]), divide(sum[3]));
+            const QRgb c = coming[x], l = leaving[x];
+            sum[0] += (c >> 24) - (l >> 24);
+            sum[1] += ((c >> 16) & 0xff) - ((l >> 16) & 0xff);
+            sum[2] += ((c >> 8) & 0xff) - ((l >> 8) & 0xff);
+            sum[3] += (c & 0xff) - (l & 0xff);
         }
     }
 }
@@ -162,11 +207,13 @@ QImage dissolve(const QImage& from, const QImage& to, double progress)
     return result;
 }
 
-void blur(QImage& picture, int radius, QRect area)
+void blur(QImage& picture, int radius, QRect area, Lanes lanes)
 {
     ensurePremultiplied(picture);
     area = kernelArea(picture, area);
     if (radius <= 0 || area.isEmpty())
+        return;
+    if (lanes == Lanes::widest && blurWide(picture, radius, area))
         return;
     QImage scratch = picture.copy();
     for (int pass = 0; pass < 3; ++pass) {

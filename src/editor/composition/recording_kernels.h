@@ -29,8 +29,12 @@ void addInto(QImage& sum, const QImage& over, QPoint at = {});
 // (1 − progress) × from + progress × to, per channel; the pictures may differ in size (the
 // result has `from`'s size, and what lies outside a picture counts as transparent).
 QImage dissolve(const QImage& from, const QImage& to, double progress);
-// A box blur of `radius` pixels run three times (close to a Gaussian), inside `area` only.
-void blur(QImage& picture, int radius, QRect area = {});
+// Which instructions the row kernels below may use: the widest the processor has, or plain
+// C++ only. Both give the same pixels.
+enum class Lanes { widest, plain };
+// A box blur of `radius` pixels run three times (close to a Gaussian), inside `area` only;
+// pixels beyond the area repeat its edge pixels.
+void blur(QImage& picture, int radius, QRect area = {}, Lanes lanes = Lanes::widest);
 // Blocks of `block` × `block` pixels filled with their mean, inside `area` only.
 void pixelate(QImage& picture, int block, QRect area = {});
 // Each colour channel of the unpremultiplied colour looked up in its table.
@@ -57,9 +61,6 @@ private:
 // Each unpremultiplied colour taken through the cube, trilinearly between its steps.
 void lookUp(QImage& picture, const Cube& cube);
 
-// Which instructions the row kernels below may use: the widest the processor has, or plain
-// C++ only. Both give the same pixels.
-enum class Lanes { widest, plain };
 // `source`'s rectangle `from` (source pixels, may be fractional) resampled bilinearly onto the
 // whole-pixel rectangle `to` of `into`, mirrored left to right when asked; samples outside
 // `from` take its nearest edge pixel. An opaque source format (RGB32) replaces what `to`
@@ -86,5 +87,14 @@ void overSpans(QImage& onto, const QImage& over, const std::vector<RowSpan>& spa
 // destination in); the rest stays.
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},
                   Lanes lanes = Lanes::widest);
+
+// `count` pixels of `row` added to per-column sums, two channels to a word in 16-bit lanes:
+// alpha and green into `alphaGreen`, red and blue into `redBlue` (each lane holds up to 257
+// pixels' worth).
+void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uint32_t* redBlue,
+                 Lanes lanes = Lanes::widest);
+// `blur` with the widest instructions, when the processor has them and the radius is at most
+// 128; false (nothing done) otherwise.
+bool blurWide(QImage& picture, int radius, const QRect& area);
 
 } // namespace RecordingKernels

@@ -539,4 +539,202 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lane
             reinterpret_cast<QRgb*>(picture.scanLine(y)) + area.left(), area.width(), wide);
 }
 
+// The box blur with AVX2: a pass down the columns takes eight pixels at a time, their four
+// channels summed in 16-bit lanes (windows of 257 pixels at most, so a sum stays under 2^16)
+// and divided through floats, which is exact here: a quotient is at most 256, so its float is
+// within 3e-5 of the truth, and a true quotient's fraction is 0 or at most 1 − 1/257, so
+// adding 0.001 and truncating gives (sum + window / 2) / window. A pass along the rows is a
+// pass down the columns of the transposed picture. Each pass gives the plain one's pixels.
+namespace {
+
+constexpr int widestBoxRadius = 128;
+
+#ifdef RECORDING_SCALE_AVX2
+
+__attribute__((target("avx2"))) void transposeWide(const QRgb* from, qsizetype fromLine, QRgb* into,
+                                                   qsizetype intoLine, int width, int height)
+{
+    int by = 0;
+    for (; by + 8 <= height; by += 8) {
+        int bx = 0;
+        for (; bx + 8 <= width; bx += 8) {
+            __m256i r[8];
+            for (int i = 0; i < 8; ++i)
+                r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (by + i) * fromLine + bx));
+            const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+            const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+            const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+            const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+            const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+            const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+            const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+            const __m256i columns[8] = {
+                _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+                _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+                _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+                _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+            for (int i = 0; i < 8; ++i)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(into + (bx + i) * intoLine + by), columns[i]);
+        }
+        for (; bx < width; ++bx)
+            for (int i = 0; i < 8; ++i)
+                into[bx * intoLine + by + i] = from[(by + i) * fromLine + bx];
+    }
+    for (; by < height; ++by)
+        for (int bx = 0; bx < width; ++bx)
+            into[bx * intoLine + by] = from[by * fromLine + bx];
+}
+
+__attribute__((target("avx2"))) inline __m256i boxQuotientWide(__m256i wide, __m256i half, __m256 inverse)
+{
+    const __m256 value = _mm256_cvtepi32_ps(_mm256_add_epi32(wide, half));
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(value, inverse), _mm256_set1_ps(0.001f)));
+}
+
+// Sixteen 16-bit sums divided by the window, as 16-bit quotients.
+__attribute__((target("avx2"))) inline __m256i boxDivideWide(__m256i sums, __m256i half, __m256 inverse)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packs_epi32(boxQuotientWide(_mm256_unpacklo_epi16(sums, zero), half, inverse),
+                              boxQuotientWide(_mm256_unpackhi_epi16(sums, zero), half, inverse));
+}
+
+// A row's first `groups` × 8 pixels added to (or taken from) their 16-bit sums, 32 a group.
+__attribute__((target("avx2"))) void boxSumWide(const QRgb* row, std::uint16_t* sums, int groups, bool subtract)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    for (int g = 0; g < groups; ++g) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + g * 8));
+        const __m256i low = _mm256_unpacklo_epi8(p, zero), high = _mm256_unpackhi_epi8(p, zero);
+        auto* a = reinterpret_cast<__m256i*>(sums + g * 32);
+        auto* b = reinterpret_cast<__m256i*>(sums + g * 32 + 16);
+        const __m256i sa = _mm256_loadu_si256(a), sb = _mm256_loadu_si256(b);
+        _mm256_storeu_si256(a, subtract ? _mm256_sub_epi16(sa, low) : _mm256_add_epi16(sa, low));
+        _mm256_storeu_si256(b, subtract ? _mm256_sub_epi16(sb, high) : _mm256_add_epi16(sb, high));
+    }
+}
+
+__attribute__((target("avx2"))) void boxRowWide(const std::uint16_t* sums, QRgb* out, int groups, int window)
+{
+    const __m256i half = _mm256_set1_epi32(window / 2);
+    const __m256 inverse = _mm256_set1_ps(1.0f / float(window));
+    for (int g = 0; g < groups; ++g) {
+        const __m256i low =
+            boxDivideWide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + g * 32)), half, inverse);
+        const __m256i high =
+            boxDivideWide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + g * 32 + 16)), half, inverse);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 8), _mm256_packus_epi16(low, high));
+    }
+}
+
+// One box pass down the columns of `from` (width × height) into `into`; rows beyond the ends
+// repeat the end rows.
+void boxDownWide(const QRgb* from, qsizetype fromLine, QRgb* into, qsizetype intoLine, int width, int height,
+                 int radius)
+{
+    const int window = 2 * radius + 1;
+    const int groups = width / 8;
+    std::vector<std::uint16_t> sums(std::size_t(groups) * 32, 0);
+    // The pixels past the last group of eight, summed one by one.
+    const int tail = groups * 8;
+    std::vector<std::uint32_t> tailSums(std::size_t(width - tail) * 4, 0);
+    auto rowAt = [&](int i) { return from + std::clamp(i, 0, height - 1) * fromLine; };
+    auto add = [&](const QRgb* row, bool subtract) {
+        boxSumWide(row, sums.data(), groups, subtract);
+        for (int x = tail; x < width; ++x) {
+            std::uint32_t* sum = &tailSums[std::size_t(x - tail) * 4];
+            const QRgb p = row[x];
+            const std::uint32_t channels[4] = {p >> 24, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff};
+            for (int c = 0; c < 4; ++c)
+                sum[c] = subtract ? sum[c] - channels[c] : sum[c] + channels[c];
+        }
+    };
+    for (int i = -radius; i <= radius; ++i)
+        add(rowAt(i), false);
+    const std::uint32_t halfWindow = std::uint32_t(window / 2);
+    for (int y = 0; y < height; ++y) {
+        QRgb* out = into + y * intoLine;
+        boxRowWide(sums.data(), out, groups, window);
+        for (int x = tail; x < width; ++x) {
+            const std::uint32_t* sum = &tailSums[std::size_t(x - tail) * 4];
+            auto divide = [&](std::uint32_t s) { return (s + halfWindow) / std::uint32_t(window); };
+            out[x] = (divide(sum[0]) << 24) | (divide(sum[1]) << 16) | (divide(sum[2]) << 8) | divide(sum[3]);
+        }
+        add(rowAt(y - radius), true);
+        add(rowAt(y + radius + 1), false);
+    }
+}
+
+#endif
+
+} // namespace
+
+#ifdef RECORDING_SCALE_AVX2
+namespace {
+__attribute__((target("avx2"))) int addChannelsWide(const QRgb* row, int count, std::uint32_t* alphaGreen,
+                                                    std::uint32_t* redBlue)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        auto* ag = reinterpret_cast<__m256i*>(alphaGreen + x);
+        auto* rb = reinterpret_cast<__m256i*>(redBlue + x);
+        _mm256_storeu_si256(ag, _mm256_add_epi32(_mm256_loadu_si256(ag),
+                                                 _mm256_and_si256(_mm256_srli_epi32(p, 8), low)));
+        _mm256_storeu_si256(rb, _mm256_add_epi32(_mm256_loadu_si256(rb), _mm256_and_si256(p, low)));
+    }
+    return x;
+}
+} // namespace
+#endif
+
+void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uint32_t* redBlue, Lanes lanes)
+{
+    int x = 0;
+#ifdef RECORDING_SCALE_AVX2
+    if (lanes == Lanes::widest && scaleHasAvx2())
+        x = addChannelsWide(row, count, alphaGreen, redBlue);
+#else
+    (void)lanes;
+#endif
+    for (; x < count; ++x) {
+        alphaGreen[x] += (row[x] >> 8) & 0x00ff00ff;
+        redBlue[x] += row[x] & 0x00ff00ff;
+    }
+}
+
+bool blurWide(QImage& picture, int radius, const QRect& area)
+{
+#ifdef RECORDING_SCALE_AVX2
+    if (radius > widestBoxRadius || !scaleHasAvx2())
+        return false;
+    const int width = area.width(), height = area.height();
+    std::vector<QRgb> rows(std::size_t(width) * std::size_t(height));
+    std::vector<QRgb> columns(rows.size()), scratch(rows.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rows.data() + std::size_t(y) * std::size_t(width),
+                    reinterpret_cast<const QRgb*>(picture.constScanLine(area.top() + y)) + area.left(),
+                    std::size_t(width) * sizeof(QRgb));
+    for (int pass = 0; pass < 3; ++pass) {
+        // Along the rows, as down the columns of the transposed picture; then down the columns.
+        transposeWide(rows.data(), width, columns.data(), height, width, height);
+        boxDownWide(columns.data(), height, scratch.data(), height, height, width, radius);
+        transposeWide(scratch.data(), height, rows.data(), width, height, width);
+        boxDownWide(rows.data(), width, scratch.data(), width, width, height, radius);
+        rows.swap(scratch);
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(picture.scanLine(area.top() + y)) + area.left(),
+                    rows.data() + std::size_t(y) * std::size_t(width), std::size_t(width) * sizeof(QRgb));
+    return true;
+#else
+    (void)picture;
+    (void)radius;
+    (void)area;
+    return false;
+#endif
+}
+
 } // namespace RecordingKernels

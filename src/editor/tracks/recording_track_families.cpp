@@ -8,6 +8,7 @@
 #include "editor/tracks/pointer/recording_pointer_family.h"
 #include "editor/tracks/text/recording_text_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
+#include "editor/tracks/masks/recording_masks_family.h"
 #include "editor/tracks/keys/recording_keys_family.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/recording_key_looks.h"
@@ -22,6 +23,8 @@ void install()
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingCameraFamily());
+        RecordingSceneFamilies::add(recordingMasksFamily());
+        RecordingTrackRepairs::add(repairMasks);
         RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);

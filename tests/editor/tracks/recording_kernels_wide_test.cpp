@@ -190,6 +190,50 @@ TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
     }
 }
 
+TEST(RecordingKernels, TheWideBlurGivesThePlainBlursPixels)
+{
+    const struct {
+        QSize size;
+        int radius;
+        QRect area;
+    } cases[] = {
+        {{37, 29}, 1, {}},           {{64, 48}, 8, {}},           {{53, 41}, 30, {}},
+        {{40, 40}, 128, {}},         {{90, 70}, 5, {7, 3, 61, 50}}, {{9, 300}, 12, {}},
+        {{300, 5}, 40, {}},          {{50, 50}, 200, {}}, // beyond the widest radius: plain
+    };
+    for (const auto& c : cases) {
+        const QImage picture = noisePicture(c.size, true, std::uint32_t(c.radius));
+        QImage plain = picture, widest = picture;
+        RecordingKernels::blur(plain, c.radius, c.area, Lanes::plain);
+        RecordingKernels::blur(widest, c.radius, c.area, Lanes::widest);
+        EXPECT_EQ(widest, plain) << c.size.width() << "x" << c.size.height() << " radius " << c.radius;
+        // Outside the area nothing changes.
+        if (!c.area.isNull()) {
+            EXPECT_EQ(widest.pixel(0, 0), picture.pixel(0, 0));
+        }
+    }
+}
+
+TEST(RecordingKernels, ChannelsAddUpColumnByColumnWithEitherLanes)
+{
+    const QImage picture = noisePicture(QSize(21, 3), true, 4);
+    for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+        std::vector<std::uint32_t> alphaGreen(21, 0), redBlue(21, 0);
+        for (int y = 0; y < 3; ++y)
+            RecordingKernels::addChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), 21,
+                                          alphaGreen.data(), redBlue.data(), lanes);
+        for (int x = 0; x < 21; ++x) {
+            int a = 0, r = 0, g = 0, b = 0;
+            for (int y = 0; y < 3; ++y) {
+                const QRgb p = picture.pixel(x, y);
+                a += qAlpha(p), r += qRed(p), g += qGreen(p), b += qBlue(p);
+            }
+            EXPECT_EQ(alphaGreen[std::size_t(x)], std::uint32_t(a << 16 | g)) << x;
+            EXPECT_EQ(redBlue[std::size_t(x)], std::uint32_t(r << 16 | b)) << x;
+        }
+    }
+}
+
 TEST(RecordingCameraPainter, StillPartsFollowEveryChangeOfSizeAndLook)
 {
     // One painter draws a run of bubbles of changing size and look; each must be what a
