@@ -88,23 +88,18 @@ RecordingSceneTrackView::RecordingSceneTrackView(RecordingEditorModel& model, QW
 {
     setMouseTracking(true);
     setMinimumHeight(rowHeight);
-    // The empty row's hint: a line and a button that adds a scene at the playhead.
-    hint_ = new QWidget(this);
-    auto* line = new QHBoxLayout(hint_);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* words = new QLabel(tr("Drag here to add a scene, or"), hint_);
-    QFont small = words->font();
+    // The empty row's hint: a line and a button that adds a scene at the playhead, children of
+    // the row itself so that a drag over the line still reaches the row.
+    hintWords_ = new QLabel(tr("Drag here to add a scene, or"), this);
+    QFont small = hintWords_->font();
     small.setPointSizeF(10);
-    words->setFont(small);
-    words->setForegroundRole(QPalette::PlaceholderText);
-    words->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* add = new QPushButton(tr("Add one at the playhead"), hint_);
-    add->setFont(small);
-    add->setObjectName(QStringLiteral("addAtPlayhead"));
-    connect(add, &QPushButton::clicked, this, [this] { ops::addScene(model_); });
-    line->addWidget(words);
-    line->addWidget(add);
+    hintWords_->setFont(small);
+    hintWords_->setForegroundRole(QPalette::PlaceholderText);
+    hintWords_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hintButton_ = new QPushButton(tr("Add one at the playhead"), this);
+    hintButton_->setFont(small);
+    hintButton_->setObjectName(QStringLiteral("addAtPlayhead"));
+    connect(hintButton_, &QPushButton::clicked, this, [this] { ops::addScene(model_); });
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingSceneTrackView::follow);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &RecordingEditorModel::popoverChanged, this, &RecordingSceneTrackView::openPopover);
@@ -188,17 +183,19 @@ RecordingSceneTrackView::Hit RecordingSceneTrackView::hitAt(QPointF at) const
 void RecordingSceneTrackView::follow()
 {
     const bool empty = pieces().empty() && !(gesture_ && gesture_->hit.part == Part::background && gesture_->started);
-    hint_->setVisible(empty);
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(hint_->graphicsEffect());
-    if (ops::track(model_).hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(hint_);
-        dim->setOpacity(0.45);
-        hint_->setGraphicsEffect(dim);
-    } else if (!ops::track(model_).hidden && dim) {
-        hint_->setGraphicsEffect(nullptr);
+    const bool hidden = ops::track(model_).hidden;
+    for (QWidget* part : {static_cast<QWidget*>(hintWords_), static_cast<QWidget*>(hintButton_)}) {
+        part->setVisible(empty);
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+        if (hidden && !dim) {
+            dim = new QGraphicsOpacityEffect(part);
+            dim->setOpacity(0.45);
+            part->setGraphicsEffect(dim);
+        } else if (!hidden && dim) {
+            part->setGraphicsEffect(nullptr);
+        }
     }
-    hint_->adjustSize();
-    hint_->move(int(inset + 8), (height() - hint_->height()) / 2);
+    placeHint();
     // A popover whose piece is gone goes with it.
     if (popover_) {
         const std::vector<RecordingScenePiece> list = pieces();
@@ -210,7 +207,16 @@ void RecordingSceneTrackView::follow()
 
 void RecordingSceneTrackView::resizeEvent(QResizeEvent*)
 {
-    hint_->move(int(inset + 8), (height() - hint_->height()) / 2);
+    placeHint();
+}
+
+void RecordingSceneTrackView::placeHint()
+{
+    hintWords_->adjustSize();
+    hintButton_->adjustSize();
+    const int left = int(inset + 8);
+    hintWords_->move(left, (height() - hintWords_->height()) / 2);
+    hintButton_->move(left + hintWords_->width() + 8, (height() - hintButton_->height()) / 2);
 }
 
 void RecordingSceneTrackView::paintEvent(QPaintEvent*)
@@ -299,8 +305,10 @@ void RecordingSceneTrackView::mouseMoveEvent(QMouseEvent* event)
     const bool trim = gesture_->hit.part == Part::start || gesture_->hit.part == Part::end;
     if (std::abs(gesture_->dx) >= (trim ? 1 : 4) && !gesture_->started) {
         gesture_->started = true;
-        if (gesture_->hit.part == Part::background)
-            hint_->hide();
+        if (gesture_->hit.part == Part::background) {
+            hintWords_->hide();
+            hintButton_->hide();
+        }
     }
     update();
 }
@@ -433,14 +441,17 @@ RecordingSceneTrackHeader::RecordingSceneTrackHeader(RecordingEditorModel& model
     auto* title = new QLabel(tr("Scenes"), this);
     title->setFont(font);
     title->setForegroundRole(QPalette::PlaceholderText);
+    title->setMinimumWidth(title->sizeHint().width());
     auto* add = new QToolButton(this);
+    add->setFixedSize(14, 14);
     add->setAutoRaise(true);
     add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize(QSize(14, 14));
+    add->setIconSize(QSize(12, 12));
     add->setToolTip(tr("Add a scene at the playhead"));
     add->setAccessibleName(tr("Add a scene at the playhead"));
     connect(add, &QToolButton::clicked, this, [this] { ops::addScene(model_); });
     menu_ = new QToolButton(this);
+    menu_->setFixedSize(16, 16);
     menu_->setAutoRaise(true);
     menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
     menu_->setPopupMode(QToolButton::InstantPopup);

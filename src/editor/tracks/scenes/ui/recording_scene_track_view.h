@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -37,6 +38,7 @@ public:
     ~RecordingSceneTrackView() override;
     // Points per second of output time; output time t lies at x = 14 + t × pps.
     void setScale(double pps);
+    double scale() const { return pps_; }
 
     std::vector<RecordingScenePiece> pieces() const;
     // Where a piece is drawn now, the running drag's preview included.
@@ -73,11 +75,13 @@ private:
     void follow();
     void openPopover();
     void cancel();
+    void placeHint();
 
     RecordingEditorModel& model_;
     double pps_ = 100;
     std::optional<Gesture> gesture_;
-    QWidget* hint_ = nullptr;
+    QLabel* hintWords_ = nullptr;
+    QPushButton* hintButton_ = nullptr;
     QPointer<QFrame> popover_;
     QString popoverKey_;
 };

@@ -51,12 +51,16 @@ QJsonObject stored(double start, double end, const char* layout = "cameraOnly", 
             {"transition", transition}};
 }
 
+// A drag as the window delivers it: to the child under its start when there is one.
 void drag(QWidget& widget, QPoint from, QPoint to)
 {
-    QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(&widget, (from + to) / 2);
-    QTest::mouseMove(&widget, to);
-    QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, to);
+    QWidget* under = widget.childAt(from);
+    QWidget* target = under ? under : &widget;
+    const QPoint shift = target->mapFrom(&widget, QPoint(0, 0));
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from + shift);
+    QTest::mouseMove(target, (from + to) / 2 + shift);
+    QTest::mouseMove(target, to + shift);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to + shift);
 }
 
 } // namespace
@@ -140,6 +144,17 @@ TEST_F(SceneViews, dragsMoveScenesAndDrawNewOnes)
     EXPECT_EQ(scenes().size(), 3u);
     EXPECT_FALSE(m.selected(Selection::scene));
     EXPECT_EQ(steps(), 2u);
+
+    // On an empty row the drag starts over its hint's words.
+    RecordingEditorModel& empty = open({});
+    RecordingSceneTrackView bare(empty);
+    bare.resize(800, 30);
+    bare.setScale(20);
+    bare.show();
+    drag(bare, QPoint(34, 15), QPoint(74, 15));
+    ASSERT_EQ(scenes().size(), 1u);
+    EXPECT_DOUBLE_EQ(scenes()[0].start, 1);
+    EXPECT_DOUBLE_EQ(scenes()[0].end, 3);
 }
 
 TEST_F(SceneViews, theMenuAndTheEditorChangeAScene)

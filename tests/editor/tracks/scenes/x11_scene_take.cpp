@@ -1,0 +1,82 @@
+// Records a take of a real X server's display with the simulated camera for editing, kept apart
+// from the editor's headers (the recorder's and the editor's types share names).
+#include "x11_scene_take.h"
+
+#include "media/media_time.h"
+#include "platform/linux/x11_screen_stream.h"
+#include "platform/qt_scheduler.h"
+#include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
+#include "recorder/live_recorder.h"
+#include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_source.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/screen_recording_source.h"
+#include "support/test_support.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace x11_scene_take {
+
+QString record(const QByteArray& display, const QString& folder, QSize screen, double seconds)
+{
+    platform::SimCameras cameras(true);
+    RecordingCameraFeed feed(cameras);
+    platform::X11ScreenStream stream(display);
+    platform::SimAudioCapture silence;
+    platform::QtScheduler scheduler;
+    RecordingPrefs prefs;
+    prefs.folder = QDir(folder).filePath(QStringLiteral("Movies"));
+    prefs.sounds = prefs.microphone = prefs.systemAudio = false;
+    prefs.showCursor = false;
+    prefs.camera = true;
+    prefs.style = RecordingStyle::edit;
+    prefs.fps = prefs.editFps = 30;
+    prefs.afterQuick = RecordingAfterQuick::nothing;
+    QString package;
+    LiveRecorder::Services services;
+    services.scheduler = &scheduler;
+    services.prefs = [&prefs] { return prefs; };
+    services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
+    services.inProgressFolder = QDir(folder).filePath(QStringLiteral("Recordings in progress"));
+    services.sources = [&](const RecordingTarget& target, const RecordingPrefs&, const RecordingStyleRules& rules,
+                           bool) {
+        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+        LiveRecorder::Sources sources;
+        sources.screen = std::make_shared<ScreenRecordingSource>(desktop, target, rules.fps, rules.cursorInVideo,
+                                                                 false, QStringList(), QStringList(), true);
+        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera, std::nullopt);
+        return sources;
+    };
+    services.save = [&package](const QString& take, const RecordingPrefs& chosen) {
+        const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(take, chosen);
+        package = built.path;
+        return LiveRecorder::Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}, {}};
+    };
+    services.hostNow = [] { return media::hostSeconds(); };
+    services.quit = [] {};
+    LiveRecorder recorder(services);
+
+    RecordingTarget whole;
+    whole.kind = RecordingKind::screen;
+    whole.pixelWidth = screen.width();
+    whole.pixelHeight = screen.height();
+    whole.sourceName = QStringLiteral("Display");
+    recorder.start(whole);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return recorder.phase() != Recorder::Phase::starting; }, 60s));
+    EXPECT_EQ(recorder.phase(), Recorder::Phase::recording);
+    EXPECT_TRUE(recorder.cameraActive());
+    const double begun = media::hostSeconds();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return media::hostSeconds() >= begun + seconds; },
+                                           std::chrono::seconds(int(seconds) + 60)));
+    recorder.stop();
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return recorder.phase() == Recorder::Phase::idle && recorder.saving().isEmpty(); }, 120s));
+    return package;
+}
+
+} // namespace x11_scene_take
