@@ -124,9 +124,10 @@ protected:
             xcb_disconnect(connection_);
     }
 
-    // The first picture of `model`'s edit exported as a GIF `width` wide, kept to be looked at
-    // as `prefix` and `name`.
-    QImage exportedGif(const RecordingEditorModel& model, const QString& name, int width, const QString& prefix)
+    // The picture at output time `time` (the first by default) of `model`'s edit exported as a
+    // GIF `width` wide, kept to be looked at as `prefix` and `name`.
+    QImage exportedGif(const RecordingEditorModel& model, const QString& name, int width, const QString& prefix,
+                       double time = 0)
     {
         RecordingExportSettings settings;
         settings.format = RecordingExportSettings::Format::gif;
@@ -139,7 +140,11 @@ protected:
         const QString out = QDir(folder_.path()).filePath(name + QStringLiteral(".gif"));
         const auto failure = exporter.exportTo(out);
         EXPECT_FALSE(failure) << (failure ? failure->description().toStdString() : std::string());
-        const QImage frame = QImageReader(out).read();
+        QImageReader reader(out);
+        QImage frame = reader.read();
+        for (double at = std::max(1, reader.nextImageDelay()) / 1000.0; at <= time && reader.canRead();
+             at += std::max(1, reader.nextImageDelay()) / 1000.0)
+            frame = reader.read();
         QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
         frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(prefix + name + QStringLiteral(".png")));
         return frame;

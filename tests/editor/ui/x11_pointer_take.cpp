@@ -7,7 +7,10 @@
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_source.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_saver.h"
 #include "recorder/screen_recording_source.h"
@@ -23,8 +26,11 @@ namespace x11_pointer_take {
 
 // Records the whole display for editing while `act` moves the pointer and clicks; the
 // project package made.
-QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act)
+QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act,
+               bool camera)
 {
+    platform::SimCameras cameras(true);
+    RecordingCameraFeed feed(cameras);
     platform::X11ScreenStream stream(display);
     platform::SimAudioCapture silence;
     platform::QtScheduler scheduler;
@@ -37,6 +43,7 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     prefs.fps = prefs.editFps = 30;
     prefs.pointerSeparate = true;
     prefs.afterQuick = RecordingAfterQuick::nothing;
+    prefs.camera = camera;
     QString package;
     LiveRecorder::Services services;
     services.scheduler = &scheduler;
@@ -49,6 +56,8 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
         LiveRecorder::Sources sources;
         sources.screen = std::make_shared<ScreenRecordingSource>(desktop, target, rules.fps, rules.cursorInVideo,
                                                                  false, QStringList(), QStringList(), true);
+        if (camera)
+            sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera, std::nullopt);
         return sources;
     };
     services.save = [&package](const QString& take, const RecordingPrefs& chosen) {

@@ -3,29 +3,21 @@
 // its scenes row with the pointer through XTest, more scenes switch the layout, and the frames
 // exported from the saved project show each layout.
 #include "editor/editor_packages.h"
-#include "editor/export/recording_composition_export.h"
-#include "editor/export/recording_exporter.h"
+#include "editor/export/x11_editor_test.h"
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/scenes/recording_scene_operations.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_desktop.h"
+#include "editor/ui/x11_pointer_take.h"
+#include "media/media_time.h"
 #include "support/test_support.h"
-#include "support/x11_session.h"
-
-#include "x11_scene_take.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QImageReader>
-#include <QTemporaryDir>
 #include <QUrl>
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 namespace {
 
@@ -64,76 +56,27 @@ bool cameraLike(const QColor& c)
     return c.blue() > c.red() + 20;
 }
 
-class X11Scenes : public testing_support::X11SessionTest {
+// Records `seconds` of the display, with the simulated camera beside it.
+class X11Scenes : public editor_testing::X11EditorTest<1280, 800> {
 protected:
-    static void SetUpTestSuite() { startSession(sceneScreen); }
-
-    void SetUp() override
+    QString recordTake(double seconds)
     {
-        X11SessionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(folder_.isValid());
-        desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
-        platform_ = desktop_->makePlatform(platform::Bundle::main());
-        installed_ = std::make_unique<platform::ScopedPlatform>(*platform_);
-        connection_ = xcb_connect(session().display().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(connection_));
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        return x11_pointer_take::record(session()->display(), folder_.path(), sceneScreen, [seconds] {
+            const double until = media::hostSeconds() + seconds;
+            EXPECT_TRUE(testing_support::waitUntil([&] { return media::hostSeconds() >= until; }, 90s));
+        }, true);
     }
-    void TearDown() override
-    {
-        if (connection_)
-            xcb_disconnect(connection_);
-    }
-
-    void fake(uint8_t type, uint8_t detail, QPoint at = {})
-    {
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen_->root, int16_t(at.x()),
-                            int16_t(at.y()), XCB_NONE);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
-    // The exported GIF's picture at output time `time`, kept to be looked at as `name`.
     QImage exportedFrame(const RecordingEditorModel& model, double time, const char* name)
     {
-        RecordingExportSettings settings;
-        settings.format = RecordingExportSettings::Format::gif;
-        settings.gifWidth = 640;
-        std::optional<RecordingExportJob> job = RecordingCompositionExport::job(model, settings);
-        EXPECT_TRUE(job);
-        if (!job)
-            return {};
-        RecordingExporter exporter(std::move(*job));
-        const QString out = QDir(folder_.path()).filePath(QString::fromLatin1(name) + ".gif");
-        const auto failure = exporter.exportTo(out);
-        EXPECT_FALSE(failure) << (failure ? failure->description().toStdString() : std::string());
-        QImageReader reader(out);
-        QImage frame;
-        double at = 0;
-        while (reader.canRead()) {
-            frame = reader.read();
-            at += std::max(1, reader.nextImageDelay()) / 1000.0;
-            if (at > time)
-                break;
-        }
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png"));
-        return frame.convertToFormat(QImage::Format_RGB32);
+        return exportedGif(model, QString::fromLatin1(name), 640, QString(), time).convertToFormat(QImage::Format_RGB32);
     }
-
-    QTemporaryDir folder_;
-    std::unique_ptr<platform::SimDesktop> desktop_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::ScopedPlatform> installed_;
-    xcb_connection_t* connection_ = nullptr;
-    xcb_screen_t* screen_ = nullptr;
 };
 
 TEST_F(X11Scenes, ScenesDrawnOnTheRowSwitchTheLayoutOfTheExportedFrames)
 {
     const xcb_window_t window =
         testing_support::mapPlainWindow(connection_, screen_, QRect(QPoint(0, 0), sceneScreen), windowColour);
-    const QString package = x11_scene_take::record(session().display(), folder_.path(), sceneScreen, 5);
+    const QString package = recordTake(5);
     xcb_destroy_window(connection_, window);
     xcb_flush(connection_);
     ASSERT_FALSE(package.isEmpty());
@@ -144,7 +87,7 @@ TEST_F(X11Scenes, ScenesDrawnOnTheRowSwitchTheLayoutOfTheExportedFrames)
     QFile::remove(QDir(shots).filePath("scenes_x11_editor.png"));
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(X11_SCENES_PEER_PATH), {QString::fromLatin1(session().display()), package, shots});
+    peer.start(QStringLiteral(X11_SCENES_PEER_PATH), {QString::fromLatin1(session()->display()), package, shots});
     ASSERT_TRUE(peer.waitForStarted(5000));
     const auto closePeer = qScopeGuard([&] {
         peer.closeWriteChannel();
