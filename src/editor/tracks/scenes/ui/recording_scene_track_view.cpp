@@ -6,6 +6,7 @@
 #include "editor/tracks/scenes/recording_scene_operations.h"
 #include "editor/tracks/scenes/ui/recording_scene_editor.h"
 
+#include <QAccessibleWidget>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -43,6 +44,91 @@ std::optional<RecordingSceneSegment> sceneWithId(const RecordingEditorModel& mod
         if (scene.id == id)
             return scene;
     return std::nullopt;
+}
+
+// One piece of the row, as assistive tools see it: a single element named by its layout and
+// transition, selected with its scene.
+class ScenePieceElement final : public QAccessibleInterface {
+public:
+    ScenePieceElement(RecordingSceneTrackView* row, QString key) : row_(row), key_(std::move(key)) {}
+    bool isValid() const override { return row_ && piece(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        const std::optional<RecordingScenePiece> shown = piece();
+        return kind == QAccessible::Name && shown ? RecordingSceneTrackView::spokenName(*shown) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const std::optional<RecordingScenePiece> shown = piece();
+        if (!shown)
+            return {};
+        const QRect frame = row_->frameOf(*shown).toAlignedRect();
+        return QRect(row_->mapToGlobal(frame.topLeft()), frame.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const std::optional<RecordingScenePiece> shown = piece();
+        state.selectable = true;
+        state.selected = shown && row_->isSelected(*shown);
+        state.invalid = !shown;
+        return state;
+    }
+
+private:
+    std::optional<RecordingScenePiece> piece() const
+    {
+        if (!row_)
+            return std::nullopt;
+        for (const RecordingScenePiece& each : row_->pieces())
+            if (each.key() == key_)
+                return each;
+        return std::nullopt;
+    }
+
+    QPointer<RecordingSceneTrackView> row_;
+    QString key_;
+};
+
+// The row, its pieces as its children.
+class SceneRowElement final : public QAccessibleWidget {
+public:
+    explicit SceneRowElement(RecordingSceneTrackView* row) : QAccessibleWidget(row, QAccessible::List) {}
+    int childCount() const override { return int(row()->pieces().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<RecordingScenePiece> list = row()->pieces();
+        if (index < 0 || index >= int(list.size()))
+            return nullptr;
+        return row()->pieceElement(list[std::size_t(index)].key());
+    }
+    int indexOfChild(const QAccessibleInterface* element) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i) == element)
+                return i;
+        return -1;
+    }
+
+private:
+    RecordingSceneTrackView* row() const { return static_cast<RecordingSceneTrackView*>(widget()); }
+};
+
+QAccessibleInterface* sceneRowElements(const QString& name, QObject* object)
+{
+    if (name == QLatin1String("RecordingSceneTrackView") && object && object->isWidgetType())
+        return new SceneRowElement(static_cast<RecordingSceneTrackView*>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -86,6 +172,8 @@ void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& id)
 RecordingSceneTrackView::RecordingSceneTrackView(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
+    static const bool elements = (QAccessible::installFactory(sceneRowElements), true);
+    (void)elements;
     setMouseTracking(true);
     setMinimumHeight(rowHeight);
     // The empty row's hint: a line and a button that adds a scene at the playhead, children of
@@ -109,6 +197,24 @@ RecordingSceneTrackView::RecordingSceneTrackView(RecordingEditorModel& model, QW
 RecordingSceneTrackView::~RecordingSceneTrackView()
 {
     delete popover_;
+    for (const auto& [key, id] : elements_)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+bool RecordingSceneTrackView::isSelected(const RecordingScenePiece& piece) const
+{
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::scene);
+    return chosen && *chosen == piece.scene.id;
+}
+
+QAccessibleInterface* RecordingSceneTrackView::pieceElement(const QString& key)
+{
+    const auto found = elements_.find(key);
+    if (found != elements_.end())
+        return QAccessible::accessibleInterface(found->second);
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(new ScenePieceElement(this, key));
+    elements_.emplace(key, id);
+    return QAccessible::accessibleInterface(id);
 }
 
 void RecordingSceneTrackView::setScale(double pps)
@@ -196,11 +302,20 @@ void RecordingSceneTrackView::follow()
         }
     }
     placeHint();
-    // A popover whose piece is gone goes with it.
-    if (popover_) {
-        const std::vector<RecordingScenePiece> list = pieces();
-        if (std::none_of(list.begin(), list.end(), [&](const auto& piece) { return piece.key() == popoverKey_; }))
-            popover_->close();
+    const std::vector<RecordingScenePiece> list = pieces();
+    const auto shows = [&](const QString& key) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& piece) { return piece.key() == key; });
+    };
+    // A popover whose piece is gone goes with it, and so does the piece's accessible element.
+    if (popover_ && !shows(popoverKey_))
+        popover_->close();
+    for (auto element = elements_.begin(); element != elements_.end();) {
+        if (shows(element->first)) {
+            ++element;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(element->second);
+        element = elements_.erase(element);
     }
     update();
 }

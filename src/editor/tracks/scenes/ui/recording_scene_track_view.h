@@ -3,12 +3,14 @@
 #include "editor/recording_clip.h"
 #include "editor/tracks/scenes/recording_scene_edits.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QPointer>
 #include <QRectF>
 #include <QUuid>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -49,6 +51,9 @@ public:
     QFrame* popover() const { return popover_; }
     // The row is on the timeline: a camera, and the track shown or holding scenes.
     static bool shownFor(const RecordingEditorModel& model);
+    bool isSelected(const RecordingScenePiece& piece) const;
+    // The accessible element of the piece with that key, made once while the piece lasts.
+    QAccessibleInterface* pieceElement(const QString& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +89,7 @@ private:
     QPushButton* hintButton_ = nullptr;
     QPointer<QFrame> popover_;
     QString popoverKey_;
+    std::map<QString, QAccessible::Id> elements_;
 };
 
 // The scenes row's title cell: the track's name, adding a scene at the playhead and the

@@ -12,6 +12,7 @@
 
 #include "../scene_packages.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QHBoxLayout>
@@ -97,8 +98,15 @@ TEST_F(SceneViews, theRowShowsPiecesAtTheirSizes)
     ASSERT_EQ(pieces.size(), 4u);
     EXPECT_EQ(row.frameOf(pieces[0]), QRectF(24, 3, 6, 24));
     EXPECT_DOUBLE_EQ(row.frameOf(pieces[1]).width(), 22);
-    EXPECT_EQ(RecordingSceneTrackView::spokenName(pieces[2]), "Scene: Camera only, Smooth");
     EXPECT_TRUE(RecordingSceneTrackView::shownFor(m));
+    // Each piece is one element to assistive tools, named by its layout and transition.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_TRUE(spoken);
+    ASSERT_EQ(spoken->childCount(), 4);
+    EXPECT_EQ(spoken->child(2)->text(QAccessible::Name), "Scene: Camera only, Smooth");
+    EXPECT_EQ(spoken->indexOfChild(spoken->child(2)), 2);
+    EXPECT_EQ(spoken->child(2)->childCount(), 0);
+    EXPECT_FALSE(spoken->child(2)->state().selected);
 
     // A 22-point piece has handles: a drag at its left edge trims its start by 2 s.
     drag(row, QPoint(46, 15), QPoint(66, 15));
@@ -109,6 +117,7 @@ TEST_F(SceneViews, theRowShowsPiecesAtTheirSizes)
     drag(row, QPoint(100, 15), QPoint(102, 15));
     EXPECT_EQ(m.selected(Selection::scene), pieces[2].scene.id);
     EXPECT_EQ(m.scenePopover(), pieces[2].key());
+    EXPECT_TRUE(spoken->child(2)->state().selected);
     EXPECT_TRUE(row.popover());
     EXPECT_EQ(steps(), 1u);
     row.popover()->close();
