@@ -9941,14 +9941,6 @@ Votre rôle</translation>
 <context>
     <name>RecordingSceneMenu</name>
     <message>
-        <source>Layout</source>
-        <translation>Disposition</translation>
-    </message>
-    <message>
-        <source>Transition</source>
-        <translation>Transition</translation>
-    </message>
-    <message>
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>

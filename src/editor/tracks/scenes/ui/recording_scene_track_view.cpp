@@ -140,7 +140,7 @@ void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& id)
     const std::optional<RecordingSceneSegment> scene = sceneWithId(model, id);
     if (!scene)
         return;
-    menu.addSection(QCoreApplication::translate("RecordingSceneMenu", "Layout"));
+    menu.addSection(QCoreApplication::translate("RecordingSceneEditor", "Layout"));
     auto* layouts = new QActionGroup(&menu);
     for (const RecordingSceneLayout layout : RecordingSceneLayouts::all) {
         QAction* action = menu.addAction(RecordingSceneLayouts::label(layout));
@@ -149,7 +149,7 @@ void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& id)
         layouts->addAction(action);
         QObject::connect(action, &QAction::triggered, &menu, [&model, id, layout] { ops::setLayout(model, id, layout); });
     }
-    menu.addSection(QCoreApplication::translate("RecordingSceneMenu", "Transition"));
+    menu.addSection(QCoreApplication::translate("RecordingSceneEditor", "Transition"));
     auto* transitions = new QActionGroup(&menu);
     for (const RecordingSceneSegment::Transition transition : RecordingSceneSegment::transitions) {
         QAction* action = menu.addAction(RecordingSceneSegment::label(transition));
