@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,16 @@ QJsonObject stored(double start, double end, const char* layout = "cameraOnly", 
             {"transition", transition}};
 }
 
-// A drag as the window delivers it: to the child under its start when there is one.
+// A drag as the window delivers it: through the window, to whatever lies under the pointer.
 void drag(QWidget& widget, QPoint from, QPoint to)
 {
-    QWidget* under = widget.childAt(from);
-    QWidget* target = under ? under : &widget;
-    const QPoint shift = target->mapFrom(&widget, QPoint(0, 0));
-    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from + shift);
-    QTest::mouseMove(target, (from + to) / 2 + shift);
-    QTest::mouseMove(target, to + shift);
-    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to + shift);
+    QWindow* window = widget.window()->windowHandle();
+    ASSERT_TRUE(window) << "the widget is shown";
+    const auto at = [&](QPoint p) { return widget.mapTo(widget.window(), p); };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(from));
+    QTest::mouseMove(window, at((from + to) / 2));
+    QTest::mouseMove(window, at(to));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(to));
 }
 
 } // namespace
@@ -131,6 +132,7 @@ TEST_F(SceneViews, dragsMoveScenesAndDrawNewOnes)
     RecordingSceneTrackView row(m);
     row.resize(800, 30);
     row.setScale(20);
+    row.show();
     // The first piece spans x 54…94; dragged 60 points right it stops against the second.
     drag(row, QPoint(74, 15), QPoint(134, 15));
     EXPECT_DOUBLE_EQ(scenes()[0].start, 4);
