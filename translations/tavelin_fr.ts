@@ -9607,6 +9607,10 @@ Votre rôle</translation>
         <source>Keys</source>
         <translation>Touches</translation>
     </message>
+    <message>
+        <source>No keys on the video: make them in the Keys tab.</source>
+        <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingKeysRowHeader</name>
@@ -9900,6 +9904,141 @@ Votre rôle</translation>
     <message>
         <source>Smooth</source>
         <translation>Douce</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingScenes</name>
+    <message>
+        <source>Screen + camera</source>
+        <translation>Écran + caméra</translation>
+    </message>
+    <message>
+        <source>Screen only</source>
+        <translation>Écran seul</translation>
+    </message>
+    <message>
+        <source>Camera only</source>
+        <translation>Caméra seule</translation>
+    </message>
+    <message>
+        <source>Side by side</source>
+        <translation>Côte à côte</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Coupe</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Fluide</translation>
+    </message>
+    <message>
+        <source>There's no room for a scene here.</source>
+        <translation>Il n’y a pas de place pour une scène ici.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSceneEditor</name>
+    <message>
+        <source>Scene</source>
+        <translation>Scène</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Disposition</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Delete this scene</source>
+        <translation>Supprimer cette scène</translation>
+    </message>
+    <message>
+        <source>The screen with the camera's bubble, as the Camera tab sets it.</source>
+        <translation>L’écran avec la bulle de la caméra, comme l’onglet Caméra la règle.</translation>
+    </message>
+    <message>
+        <source>The screen alone, without the camera.</source>
+        <translation>L’écran seul, sans la caméra.</translation>
+    </message>
+    <message>
+        <source>The camera fills the frame, inside the canvas's padding.</source>
+        <translation>La caméra remplit l’image, dans la marge du canevas.</translation>
+    </message>
+    <message>
+        <source>The screen and the camera next to each other (one above the other in a vertical format), the camera on its bubble's side.</source>
+        <translation>L’écran et la caméra côte à côte (l’un au-dessus de l’autre dans un format vertical), la caméra du côté de sa bulle.</translation>
+    </message>
+    <message>
+        <source>The layout changes at once, coming in and going back.</source>
+        <translation>La disposition change d’un coup, à l’entrée comme au retour.</translation>
+    </message>
+    <message>
+        <source>The pictures glide to their new places in 0.3 s, coming in and going back.</source>
+        <translation>Les images glissent vers leur nouvelle place en 0,3 s, à l’entrée comme au retour.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSceneTrackView</name>
+    <message>
+        <source>Drag here to add a scene, or</source>
+        <translation>Faites glisser ici pour ajouter une scène, ou</translation>
+    </message>
+    <message>
+        <source>Add one at the playhead</source>
+        <translation>En ajouter une à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Scene: %1, %2</source>
+        <translation>Scène : %1, %2</translation>
+    </message>
+    <message>
+        <source>Drag here to add a scene</source>
+        <translation>Faites glisser ici pour ajouter une scène</translation>
+    </message>
+    <message>
+        <source>Drag to change when the scene starts</source>
+        <translation>Faites glisser pour changer le début de la scène</translation>
+    </message>
+    <message>
+        <source>Drag to change when the scene ends</source>
+        <translation>Faites glisser pour changer la fin de la scène</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSceneMenu</name>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSceneTrackHeader</name>
+    <message>
+        <source>Scenes</source>
+        <translation>Scènes</translation>
+    </message>
+    <message>
+        <source>Add a scene at the playhead</source>
+        <translation>Ajouter une scène à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Scenes track</source>
+        <translation>Piste des scènes</translation>
+    </message>
+    <message>
+        <source>Scenes track menu</source>
+        <translation>Menu de la piste des scènes</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
     </message>
 </context>
 </TS>

@@ -109,16 +109,19 @@ RecordingScenePlan::Moment RecordingScenePlan::moment(double time, double speed)
 RecordingCameraSlot::Look RecordingCameraSlot::Look::blend(const Look& from, const Look& to, double t)
 {
     t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
+    // A border or shadow only one side has keeps its colour and offset while it fades.
+    const QColor a = from.borderWidth > 0 || !(to.borderWidth > 0) ? from.borderColour : to.borderColour;
+    const QColor b = to.borderWidth > 0 || !(from.borderWidth > 0) ? to.borderColour : from.borderColour;
+    const double offsetA = from.shadowOpacity > 0 || !(to.shadowOpacity > 0) ? from.shadowOffset : to.shadowOffset;
+    const double offsetB = to.shadowOpacity > 0 || !(from.shadowOpacity > 0) ? to.shadowOffset : from.shadowOffset;
     Look look;
     look.radius = sceneMix(from.radius, to.radius, t);
     look.borderWidth = sceneMix(from.borderWidth, to.borderWidth, t);
-    look.borderColour = QColor::fromRgbF(
-        float(sceneMix(from.borderColour.redF(), to.borderColour.redF(), t)),
-        float(sceneMix(from.borderColour.greenF(), to.borderColour.greenF(), t)),
-        float(sceneMix(from.borderColour.blueF(), to.borderColour.blueF(), t)),
-        float(sceneMix(from.borderColour.alphaF(), to.borderColour.alphaF(), t)));
+    look.borderColour = QColor::fromRgbF(float(sceneMix(a.redF(), b.redF(), t)), float(sceneMix(a.greenF(), b.greenF(), t)),
+                                         float(sceneMix(a.blueF(), b.blueF(), t)),
+                                         float(sceneMix(a.alphaF(), b.alphaF(), t)));
     look.shadowRadius = sceneMix(from.shadowRadius, to.shadowRadius, t);
-    look.shadowOffset = sceneMix(from.shadowOffset, to.shadowOffset, t);
+    look.shadowOffset = sceneMix(offsetA, offsetB, t);
     look.shadowOpacity = sceneMix(from.shadowOpacity, to.shadowOpacity, t);
     return look;
 }

@@ -11,6 +11,7 @@
 #include "editor/tracks/masks/recording_masks_family.h"
 #include "editor/tracks/keys/recording_keys_family.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/tracks/scenes/recording_scene_operations.h"
 #include "editor/recording_key_looks.h"
 
 #include <mutex>
@@ -33,6 +34,7 @@ void install()
         RecordingTrackRepairs::add(repairCaptions);
         RecordingSceneFamilies::add(recordingKeysFamily());
         RecordingTrackRepairs::add(repairKeys);
+        RecordingTrackRepairs::add(RecordingSceneOperations::repair);
         RecordingKeyLooks::install([](RecordingTrack& keys, const QJsonObject& look, double recording) {
             RecordingKeysOperations::giveLook(keys, RecordingKeysLook::fromJson(look).value_or(RecordingKeysLook()), recording);
         });

@@ -15,6 +15,7 @@
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
+#include "editor/tracks/scenes/ui/recording_scene_track_view.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/text/ui/recording_text_panel.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
@@ -161,6 +162,24 @@ RecordingEditorPanels::TimelineRow textRow()
 }
 
 
+// The scenes row (place 8): on recordings with a camera, while the track is shown or holds
+// scenes.
+RecordingEditorPanels::TimelineRow sceneRow()
+{
+    RecordingEditorPanels::TimelineRow row;
+    row.place = 8;
+    row.shown = &RecordingSceneTrackView::shownFor;
+    row.height = [](const RecordingEditorModel&) { return RecordingSceneTrackView::rowHeight; };
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingSceneTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        return new FamilyRow<RecordingSceneTrackView>(model, parent);
+    };
+    row.entry = QCoreApplication::translate("RecordingSceneTrackHeader", "Scenes");
+    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::scenes); };
+    row.offered = [](const RecordingEditorModel& model) { return model.hasCameraTrack(); };
+    return row;
+}
+
 } // namespace
 
 namespace {
@@ -270,6 +289,7 @@ RecordingEditorController::RecordingEditorController()
     keys.add = RecordingKeysRows::add;
     keys.offered = [](const RecordingEditorModel& model) { return model.hasKeys(); };
     addRowOnce(keys);
+    addRowOnce(sceneRow());
     installCaptionViews();
 }
 

@@ -125,10 +125,10 @@ protected:
             xcb_disconnect(connection_);
     }
 
-    // The picture at output time `at` (the first by default) of `model`'s edit exported as a GIF
-    // `width` wide, kept to be looked at as `prefix` and `name`.
+    // The picture at output time `time` (the first by default) of `model`'s edit exported as a
+    // GIF `width` wide, kept to be looked at as `prefix` and `name`.
     QImage exportedGif(const RecordingEditorModel& model, const QString& name, int width, const QString& prefix,
-                       double at = 0)
+                       double time = 0)
     {
         RecordingExportSettings settings;
         settings.format = RecordingExportSettings::Format::gif;
@@ -143,8 +143,8 @@ protected:
         EXPECT_FALSE(failure) << (failure ? failure->description().toStdString() : std::string());
         QImageReader reader(out);
         QImage frame = reader.read();
-        for (double end = std::max(1, reader.nextImageDelay()) / 1000.0; end <= at && reader.canRead();
-             end += std::max(1, reader.nextImageDelay()) / 1000.0)
+        for (double at = std::max(1, reader.nextImageDelay()) / 1000.0; at <= time && reader.canRead();
+             at += std::max(1, reader.nextImageDelay()) / 1000.0)
             frame = reader.read();
         QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
         frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(prefix + name + QStringLiteral(".png")));

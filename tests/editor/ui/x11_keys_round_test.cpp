@@ -106,7 +106,7 @@ TEST_F(X11KeysRound, KeysTypedIntoATerminalShowOnThePreviewAndInTheExport)
             ASSERT_TRUE(tool({QStringLiteral("key"), QStringLiteral("ctrl+shift+s")}));
             wait(2000ms);
         },
-        true);
+        {.keys = true});
     ASSERT_FALSE(package.isEmpty());
     picture("keys-round-typed");
     terminal_.kill();

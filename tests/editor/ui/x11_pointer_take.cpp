@@ -10,7 +10,10 @@
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_source.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_saver.h"
 #include "recorder/screen_recording_source.h"
@@ -27,8 +30,10 @@ namespace x11_pointer_take {
 // Records the whole display for editing while `act` moves the pointer and clicks; the
 // project package made.
 QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act,
-               bool keys)
+               Recorded recorded)
 {
+    platform::SimCameras cameras(true);
+    RecordingCameraFeed feed(cameras);
     platform::X11ScreenStream stream(display);
     platform::SimAudioCapture silence;
     platform::QtScheduler scheduler;
@@ -40,8 +45,9 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     prefs.style = RecordingStyle::edit;
     prefs.fps = prefs.editFps = 30;
     prefs.pointerSeparate = true;
-    prefs.recordKeys = keys;
+    prefs.recordKeys = recorded.keys;
     prefs.afterQuick = RecordingAfterQuick::nothing;
+    prefs.camera = recorded.camera;
     QString package;
     LiveRecorder::Services services;
     services.scheduler = &scheduler;
@@ -54,6 +60,8 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
         LiveRecorder::Sources sources;
         sources.screen = std::make_shared<ScreenRecordingSource>(desktop, target, rules.fps, rules.cursorInVideo,
                                                                  false, QStringList(), QStringList(), true);
+        if (recorded.camera)
+            sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera, std::nullopt);
         return sources;
     };
     services.save = [&package](const QString& take, const RecordingPrefs& chosen) {
@@ -70,7 +78,7 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     // The keys as the shell's tap sees them, handed to the key feed the recording listens to.
     std::unique_ptr<platform::X11EventStream> events;
     std::unique_ptr<platform::EventTapPort> tap;
-    if (keys) {
+    if (recorded.keys) {
         events = std::make_unique<platform::X11EventStream>(display);
         EXPECT_TRUE(events->isAvailable());
         tap = events->createTap(QStringLiteral("take keys"),

@@ -1,0 +1,611 @@
+#include "editor/tracks/scenes/ui/recording_scene_track_view.h"
+
+#include "brand/brand.h"
+#include "brand/symbols.h"
+#include "editor/recording_editor_model.h"
+#include "editor/tracks/scenes/recording_scene_operations.h"
+#include "editor/tracks/scenes/ui/recording_scene_editor.h"
+
+#include <QAccessibleWidget>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace ops = RecordingSceneOperations;
+using Edge = RecordingClipEdits::Edge;
+
+constexpr double handleWidth = 7;
+constexpr double narrowest = 6;
+constexpr double handlesFrom = 22;
+constexpr double labelFrom = 40;
+
+std::optional<RecordingSceneSegment> sceneWithId(const RecordingEditorModel& model, const QUuid& id)
+{
+    for (const RecordingSceneSegment& scene : ops::track(model).scenes)
+        if (scene.id == id)
+            return scene;
+    return std::nullopt;
+}
+
+// One piece of the row, as assistive tools see it: a single element named by its layout and
+// transition, selected with its scene.
+class ScenePieceElement final : public QAccessibleInterface {
+public:
+    ScenePieceElement(RecordingSceneTrackView* row, QString key) : row_(row), key_(std::move(key)) {}
+    bool isValid() const override { return row_ && piece(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        const std::optional<RecordingScenePiece> shown = piece();
+        return kind == QAccessible::Name && shown ? RecordingSceneTrackView::spokenName(*shown) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const std::optional<RecordingScenePiece> shown = piece();
+        if (!shown)
+            return {};
+        const QRect frame = row_->frameOf(*shown).toAlignedRect();
+        return QRect(row_->mapToGlobal(frame.topLeft()), frame.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const std::optional<RecordingScenePiece> shown = piece();
+        state.selectable = true;
+        state.selected = shown && row_->isSelected(*shown);
+        state.invalid = !shown;
+        return state;
+    }
+
+private:
+    std::optional<RecordingScenePiece> piece() const
+    {
+        if (!row_)
+            return std::nullopt;
+        for (const RecordingScenePiece& each : row_->pieces())
+            if (each.key() == key_)
+                return each;
+        return std::nullopt;
+    }
+
+    QPointer<RecordingSceneTrackView> row_;
+    QString key_;
+};
+
+// The row, its pieces as its children.
+class SceneRowElement final : public QAccessibleWidget {
+public:
+    explicit SceneRowElement(RecordingSceneTrackView* row) : QAccessibleWidget(row, QAccessible::List) {}
+    int childCount() const override { return int(row()->pieces().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<RecordingScenePiece> list = row()->pieces();
+        if (index < 0 || index >= int(list.size()))
+            return nullptr;
+        return row()->pieceElement(list[std::size_t(index)].key());
+    }
+    int indexOfChild(const QAccessibleInterface* element) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i) == element)
+                return i;
+        return -1;
+    }
+
+private:
+    RecordingSceneTrackView* row() const { return static_cast<RecordingSceneTrackView*>(widget()); }
+};
+
+QAccessibleInterface* sceneRowElements(const QString& name, QObject* object)
+{
+    if (name == QLatin1String("RecordingSceneTrackView") && object && object->isWidgetType())
+        return new SceneRowElement(static_cast<RecordingSceneTrackView*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+namespace RecordingSceneMenu {
+
+void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& id)
+{
+    const std::optional<RecordingSceneSegment> scene = sceneWithId(model, id);
+    if (!scene)
+        return;
+    menu.addSection(QCoreApplication::translate("RecordingSceneEditor", "Layout"));
+    auto* layouts = new QActionGroup(&menu);
+    for (const RecordingSceneLayout layout : RecordingSceneLayouts::all) {
+        QAction* action = menu.addAction(RecordingSceneLayouts::label(layout));
+        action->setCheckable(true);
+        action->setChecked(scene->layout == layout);
+        layouts->addAction(action);
+        QObject::connect(action, &QAction::triggered, &menu, [&model, id, layout] { ops::setLayout(model, id, layout); });
+    }
+    menu.addSection(QCoreApplication::translate("RecordingSceneEditor", "Transition"));
+    auto* transitions = new QActionGroup(&menu);
+    for (const RecordingSceneSegment::Transition transition : RecordingSceneSegment::transitions) {
+        QAction* action = menu.addAction(RecordingSceneSegment::label(transition));
+        action->setCheckable(true);
+        action->setChecked(scene->transition == transition);
+        transitions->addAction(action);
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [&model, id, transition] { ops::setTransition(model, id, transition); });
+    }
+    menu.addSeparator();
+    QAction* remove = menu.addAction(QCoreApplication::translate("RecordingSceneMenu", "Delete"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    QObject::connect(remove, &QAction::triggered, &menu, [&model, id] { ops::deleteScene(model, id); });
+}
+
+} // namespace RecordingSceneMenu
+
+// ---- The row ----
+
+RecordingSceneTrackView::RecordingSceneTrackView(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    static const bool elements = (QAccessible::installFactory(sceneRowElements), true);
+    (void)elements;
+    setMouseTracking(true);
+    setMinimumHeight(rowHeight);
+    // The empty row's hint: a line and a button that adds a scene at the playhead, children of
+    // the row itself so that a drag over the line still reaches the row.
+    hintWords_ = new QLabel(tr("Drag here to add a scene, or"), this);
+    QFont small = hintWords_->font();
+    small.setPointSizeF(10);
+    hintWords_->setFont(small);
+    hintWords_->setForegroundRole(QPalette::PlaceholderText);
+    hintWords_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hintButton_ = new QPushButton(tr("Add one at the playhead"), this);
+    hintButton_->setFont(small);
+    hintButton_->setObjectName(QStringLiteral("addAtPlayhead"));
+    connect(hintButton_, &QPushButton::clicked, this, [this] { ops::addScene(model_); });
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingSceneTrackView::follow);
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &RecordingEditorModel::popoverChanged, this, &RecordingSceneTrackView::openPopover);
+    follow();
+}
+
+RecordingSceneTrackView::~RecordingSceneTrackView()
+{
+    delete popover_;
+    for (const auto& [key, id] : elements_)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+bool RecordingSceneTrackView::isSelected(const RecordingScenePiece& piece) const
+{
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::scene);
+    return chosen && *chosen == piece.scene.id;
+}
+
+QAccessibleInterface* RecordingSceneTrackView::pieceElement(const QString& key)
+{
+    const auto found = elements_.find(key);
+    if (found != elements_.end())
+        return QAccessible::accessibleInterface(found->second);
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(new ScenePieceElement(this, key));
+    elements_.emplace(key, id);
+    return QAccessible::accessibleInterface(id);
+}
+
+void RecordingSceneTrackView::setScale(double pps)
+{
+    pps_ = pps;
+    update();
+}
+
+std::vector<RecordingScenePiece> RecordingSceneTrackView::pieces() const
+{
+    return RecordingScenePiece::pieces(ops::track(model_).scenes, model_.cut());
+}
+
+bool RecordingSceneTrackView::shownFor(const RecordingEditorModel& model)
+{
+    return model.hasCameraTrack() && model.effects().scenes.present();
+}
+
+QString RecordingSceneTrackView::spokenName(const RecordingScenePiece& piece)
+{
+    return tr("Scene: %1, %2")
+        .arg(RecordingSceneLayouts::label(piece.scene.layout), RecordingSceneSegment::label(piece.scene.transition));
+}
+
+QRectF RecordingSceneTrackView::frameOf(const RecordingScenePiece& piece) const
+{
+    double left = inset + piece.start * pps_;
+    double right = inset + piece.end * pps_;
+    if (gesture_ && gesture_->started && gesture_->hit.piece && gesture_->hit.piece->scene.id == piece.scene.id) {
+        const double dx = gesture_->dx;
+        switch (gesture_->hit.part) {
+        case Part::body:
+            left += dx;
+            right += dx;
+            break;
+        case Part::end:
+            right = std::max(left + narrowest, right + dx);
+            break;
+        case Part::start:
+            left = std::min(left + dx, right - narrowest);
+            break;
+        case Part::background:
+            break;
+        }
+    }
+    return QRectF(left, 3, std::max(right - left, narrowest), height() - 6);
+}
+
+RecordingSceneTrackView::Hit RecordingSceneTrackView::hitAt(QPointF at) const
+{
+    // The selected scene is drawn above the others, so it is found first.
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::scene);
+    std::vector<RecordingScenePiece> list = pieces();
+    std::stable_partition(list.begin(), list.end(),
+                          [&](const RecordingScenePiece& piece) { return chosen && piece.scene.id == *chosen; });
+    for (const RecordingScenePiece& piece : list) {
+        const QRectF frame = frameOf(piece);
+        if (!frame.contains(at))
+            continue;
+        Hit hit{Part::body, piece};
+        if (frame.width() >= handlesFrom) {
+            if (at.x() < frame.left() + handleWidth)
+                hit.part = Part::start;
+            else if (at.x() >= frame.right() - handleWidth)
+                hit.part = Part::end;
+        }
+        return hit;
+    }
+    return {};
+}
+
+void RecordingSceneTrackView::follow()
+{
+    const bool empty = pieces().empty() && !(gesture_ && gesture_->hit.part == Part::background && gesture_->started);
+    const bool hidden = ops::track(model_).hidden;
+    for (QWidget* part : {static_cast<QWidget*>(hintWords_), static_cast<QWidget*>(hintButton_)}) {
+        part->setVisible(empty);
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+        if (hidden && !dim) {
+            dim = new QGraphicsOpacityEffect(part);
+            dim->setOpacity(0.45);
+            part->setGraphicsEffect(dim);
+        } else if (!hidden && dim) {
+            part->setGraphicsEffect(nullptr);
+        }
+    }
+    placeHint();
+    const std::vector<RecordingScenePiece> list = pieces();
+    const auto shows = [&](const QString& key) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& piece) { return piece.key() == key; });
+    };
+    // A popover whose piece is gone goes with it, and so does the piece's accessible element.
+    if (popover_ && !shows(popoverKey_))
+        popover_->close();
+    for (auto element = elements_.begin(); element != elements_.end();) {
+        if (shows(element->first)) {
+            ++element;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(element->second);
+        element = elements_.erase(element);
+    }
+    update();
+}
+
+void RecordingSceneTrackView::resizeEvent(QResizeEvent*)
+{
+    placeHint();
+}
+
+void RecordingSceneTrackView::placeHint()
+{
+    hintWords_->adjustSize();
+    hintButton_->adjustSize();
+    const int left = int(inset + 8);
+    hintWords_->move(left, (height() - hintWords_->height()) / 2);
+    hintButton_->move(left + hintWords_->width() + 8, (height() - hintButton_->height()) / 2);
+}
+
+void RecordingSceneTrackView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (ops::track(model_).hidden)
+        painter.setOpacity(0.45);
+    QColor back = palette().color(QPalette::WindowText);
+    back.setAlphaF(0.05);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(back);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+
+    if (gesture_ && gesture_->started && gesture_->hit.part == Part::background) {
+        const double a = gesture_->from, b = gesture_->from + gesture_->dx;
+        QColor fill = Brand::accent();
+        fill.setAlphaF(0.35);
+        painter.setBrush(fill);
+        painter.setPen(QPen(Brand::accent(), 1));
+        painter.drawRoundedRect(QRectF(std::min(a, b), 3, std::max(std::abs(b - a), 2.0), height() - 6), 5, 5);
+    }
+
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::scene);
+    std::vector<RecordingScenePiece> list = pieces();
+    // The selected scene's pieces last, so above the others.
+    std::stable_partition(list.begin(), list.end(),
+                          [&](const RecordingScenePiece& piece) { return !(chosen && piece.scene.id == *chosen); });
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    const double opacity = painter.opacity();
+    for (const RecordingScenePiece& piece : list) {
+        const QRectF frame = frameOf(piece);
+        const bool selected = chosen && *chosen == piece.scene.id;
+        painter.save();
+        QPainterPath shape;
+        shape.addRoundedRect(frame, 5, 5);
+        painter.setClipPath(shape);
+        painter.setOpacity(opacity * 0.85);
+        painter.fillPath(shape, Brand::startGradient(frame, layoutDirection()));
+        painter.setOpacity(opacity);
+        if (frame.width() > labelFrom) {
+            const QRectF room = frame.adjusted(10, 0, -10, 0);
+            const QString label = RecordingSceneLayouts::label(piece.scene.layout);
+            Symbols::paint(painter, QRectF(room.left(), frame.center().y() - 6, 12, 12),
+                           RecordingSceneLayouts::symbol(piece.scene.layout), Qt::white);
+            painter.setPen(Qt::white);
+            painter.drawText(room.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(label, Qt::ElideRight, int(room.width() - 16)));
+        }
+        QColor border = Qt::white;
+        border.setAlphaF(selected ? 1 : 0.25);
+        const double width = selected ? 2 : 1;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(border, width));
+        painter.drawRoundedRect(frame.adjusted(width / 2, width / 2, -width / 2, -width / 2), 5, 5);
+        if (frame.width() >= handlesFrom) {
+            QColor grip = Qt::white;
+            grip.setAlphaF(0.9);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(grip);
+            for (const double centre : {frame.left() + handleWidth / 2, frame.right() - handleWidth / 2})
+                painter.drawRoundedRect(QRectF(centre - 1, frame.center().y() - 6, 2, 12), 1, 1);
+        }
+        painter.restore();
+    }
+}
+
+void RecordingSceneTrackView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    gesture_ = Gesture{hitAt(event->position()), event->position().x(), 0, false};
+}
+
+void RecordingSceneTrackView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!gesture_) {
+        const Part part = hitAt(event->position()).part;
+        setCursor(part == Part::start || part == Part::end ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    gesture_->dx = event->position().x() - gesture_->from;
+    const bool trim = gesture_->hit.part == Part::start || gesture_->hit.part == Part::end;
+    if (std::abs(gesture_->dx) >= (trim ? 1 : 4) && !gesture_->started) {
+        gesture_->started = true;
+        if (gesture_->hit.part == Part::background) {
+            hintWords_->hide();
+            hintButton_->hide();
+        }
+    }
+    update();
+}
+
+void RecordingSceneTrackView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!gesture_ || event->button() != Qt::LeftButton)
+        return;
+    const Gesture gesture = *gesture_;
+    gesture_.reset();
+    follow();
+    if (!gesture.started) {
+        if (!gesture.hit.piece) {
+            model_.select(RecordingEditorModel::Selection::scene, std::nullopt);
+            return;
+        }
+        ops::selectScene(model_, gesture.hit.piece->scene.id, *gesture.hit.piece);
+        model_.setScenePopover(gesture.hit.piece->key());
+        return;
+    }
+    switch (gesture.hit.part) {
+    case Part::background:
+        ops::addScene(model_, (gesture.from - inset) / pps_, (gesture.from + gesture.dx - inset) / pps_);
+        return;
+    case Part::body:
+        ops::moveScene(model_, gesture.hit.piece->scene.id, gesture.dx / pps_ * gesture.hit.piece->speed);
+        return;
+    case Part::start:
+    case Part::end:
+        ops::trimScene(model_, gesture.hit.piece->scene.id, gesture.hit.part == Part::start ? Edge::start : Edge::end,
+                       gesture.dx / pps_ * gesture.hit.piece->speed);
+        return;
+    }
+}
+
+void RecordingSceneTrackView::cancel()
+{
+    gesture_.reset();
+    follow();
+}
+
+void RecordingSceneTrackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const Hit hit = hitAt(event->pos());
+    if (!hit.piece)
+        return;
+    cancel();
+    QMenu menu(this);
+    RecordingSceneMenu::fill(menu, model_, hit.piece->scene.id);
+    menu.exec(event->globalPos());
+}
+
+bool RecordingSceneTrackView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Hit hit = hitAt(help->pos());
+        QString tip;
+        if (hit.part == Part::background)
+            tip = tr("Drag here to add a scene");
+        else if (hit.part == Part::start)
+            tip = tr("Drag to change when the scene starts");
+        else if (hit.part == Part::end)
+            tip = tr("Drag to change when the scene ends");
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    if (event->type() == QEvent::Leave)
+        setCursor(Qt::ArrowCursor);
+    return QWidget::event(event);
+}
+
+void RecordingSceneTrackView::openPopover()
+{
+    const std::optional<QString>& key = model_.scenePopover();
+    if (popover_ && key != popoverKey_)
+        popover_->close();
+    if (!key || popover_)
+        return;
+    const std::vector<RecordingScenePiece> list = pieces();
+    const auto piece = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.key() == *key; });
+    if (piece == list.end())
+        return;
+    // A popup under the piece, its arrow side on the piece's bottom edge; a click outside
+    // closes it, which closes the model's popover only while it still names this piece.
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RecordingSceneEditor(model_, piece->scene.id, popover));
+    popoverKey_ = *key;
+    const QString opened = *key;
+    connect(popover, &QObject::destroyed, this, [this, opened] {
+        if (model_.scenePopover() == opened)
+            model_.setScenePopover(std::nullopt);
+    });
+    popover_ = popover;
+    popover->adjustSize();
+    const QRectF frame = frameOf(*piece);
+    const QPoint under = mapToGlobal(QPoint(int(frame.center().x()), int(frame.bottom()) + 1));
+    QPoint at(under.x() - popover->width() / 2, under.y() + 4);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+        if (at.y() + popover->height() > room.bottom())
+            at.setY(std::max(room.top(), mapToGlobal(QPoint(0, int(frame.top()))).y() - 4 - popover->height()));
+    }
+    popover->move(at);
+    popover->show();
+}
+
+// ---- The header ----
+
+RecordingSceneTrackHeader::RecordingSceneTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(Symbols::pixmap(QStringLiteral("rectangle.stack.person.crop"), 12, secondary, devicePixelRatioF()));
+    auto* title = new QLabel(tr("Scenes"), this);
+    title->setFont(font);
+    title->setForegroundRole(QPalette::PlaceholderText);
+    title->setMinimumWidth(title->sizeHint().width());
+    auto* add = new QToolButton(this);
+    add->setFixedSize(14, 14);
+    add->setAutoRaise(true);
+    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
+    add->setIconSize(QSize(12, 12));
+    add->setToolTip(tr("Add a scene at the playhead"));
+    add->setAccessibleName(tr("Add a scene at the playhead"));
+    connect(add, &QToolButton::clicked, this, [this] { ops::addScene(model_); });
+    menu_ = new QToolButton(this);
+    menu_->setFixedSize(16, 16);
+    menu_->setAutoRaise(true);
+    menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
+    menu_->setPopupMode(QToolButton::InstantPopup);
+    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    menu_->setToolTip(tr("Scenes track"));
+    menu_->setAccessibleName(tr("Scenes track menu"));
+    auto* menu = new QMenu(menu_);
+    connect(menu->addAction(tr("Add a scene at the playhead")), &QAction::triggered, this,
+            [this] { ops::addScene(model_); });
+    menu->addSeparator();
+    QAction* hide = menu->addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setObjectName(QStringLiteral("hide"));
+    connect(hide, &QAction::triggered, this, [this](bool on) { ops::hideScenes(model_, on); });
+    QAction* remove = menu->addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { ops::deleteSceneTrack(model_); });
+    connect(menu, &QMenu::aboutToShow, this, [this, hide] { hide->setChecked(ops::track(model_).hidden); });
+    menu_->setMenu(menu);
+    row->addWidget(icon);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(add);
+    row->addWidget(menu_);
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingSceneTrackHeader::follow);
+    follow();
+}
+
+void RecordingSceneTrackHeader::follow()
+{
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    const bool hidden = ops::track(model_).hidden;
+    if (hidden && !dim) {
+        dim = new QGraphicsOpacityEffect(this);
+        dim->setOpacity(0.5);
+        setGraphicsEffect(dim);
+    } else if (!hidden && dim) {
+        setGraphicsEffect(nullptr);
+    }
+    if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
+        hide->setChecked(hidden);
+}
