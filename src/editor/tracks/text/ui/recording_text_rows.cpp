@@ -134,8 +134,9 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const auto at = std::find_if(made_.begin(), made_.end(),
-                                     [child](QAccessible::Id id) { return QAccessible::accessibleInterface(id) == child; });
+        const auto at = std::find_if(made_.begin(), made_.end(), [child](QAccessible::Id id) {
+            return QAccessible::accessibleInterface(id) == child;
+        });
         const int index = int(at - made_.begin());
         return at != made_.end() && index < childCount() ? index : -1;
     }

@@ -407,10 +407,12 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
             painter.drawPixmap(QPoint(tile * tileWidth, 0), *made);
         }
         // Tiles far from the exposed part go once there are many of them.
+        const auto far = [&exposed](int tile) {
+            return std::abs(tile * tileWidth - exposed.center().x()) > keptTiles / 2 * tileWidth;
+        };
         if (tiles_.size() > keptTiles)
             for (auto it = tiles_.begin(); it != tiles_.end();)
-                it = std::abs(it.key() * tileWidth - exposed.center().x()) > keptTiles / 2 * tileWidth ? tiles_.erase(it)
-                                                                                                      : std::next(it);
+                it = far(it.key()) ? tiles_.erase(it) : std::next(it);
     }
     // Drawings of pieces far from the exposed part go once there are many of them.
     if (drawn_.size() > keptDrawings)
@@ -536,10 +538,14 @@ void RecordingTextTrackView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+QString RecordingTextTrackView::spokenName(const RecordingText& text)
+{
+    return (text.isCard() ? tr("Card: %1") : tr("Text: %1")).arg(pieceLabel(text));
+}
+
 QString RecordingTextTrackView::accessibleText(const RecordingTextPiece& piece)
 {
-    const QString kind = piece.text.isCard() ? tr("Card: %1") : tr("Text: %1");
-    return kind.arg(pieceLabel(piece.text)) + QStringLiteral(", ") + RecordingEditorTime::text(piece.end - piece.start);
+    return spokenName(piece.text) + QStringLiteral(", ") + RecordingEditorTime::text(piece.end - piece.start);
 }
 
 int RecordingTextTrackView::partIndex(const RecordingTextPiece& piece) const

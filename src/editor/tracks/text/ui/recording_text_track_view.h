@@ -75,7 +75,9 @@ public:
     bool hinting() const;
     // The tooltip at a point of the row.
     QString helpAt(QPointF at) const;
-    // What a screen reader says of a piece: "Text: " or "Card: ", its label and its length.
+    // What a screen reader calls a text: "Text: " or "Card: " and its label.
+    static QString spokenName(const RecordingText& text);
+    // What it says of a piece: the text's name and the piece's length.
     static QString accessibleText(const RecordingTextPiece& piece);
 
     // The pieces in the order of the cut.
