@@ -4,7 +4,6 @@
 #include "editor/tracks/captions/ui/recording_caption_handles.h"
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
-#include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_sidebar.h"
@@ -483,36 +482,40 @@ TEST_F(EditorWindowsTest, APressReachesTheTopmostLayerWithAnItemUnderThePointer)
                                                                    {"start", 0.5},
                                                                    {"end", 2.5},
                                                                    {"words", QJsonArray{word}}}}}};
-    RecordingEditorWindow* window =
-        openLoaded(editor_testing::makePackage(root(), "Stacked", 3, {{"captions", captions}}));
+    const QUuid text = QUuid::createUuid();
+    const QJsonObject texts{
+        {"shown", true},
+        {"texts", QJsonArray{QJsonObject{
+                      {"id", text.toString(QUuid::WithoutBraces)}, {"start", 0.2}, {"end", 2.8}, {"content", "Moved"}}}}};
+    RecordingEditorWindow* window = openLoaded(
+        editor_testing::makePackage(root(), "Stacked", 3, {{"captions", captions}, {"texts", texts}}));
     ASSERT_TRUE(window);
     window->resize(1120, 780);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     RecordingEditorModel& model = window->model();
-    model.seek(1);
-    RecordingTextOperations::addText(model);
     model.seek(1.5);
+    model.select(RecordingEditorModel::Selection::text, text);
     QCoreApplication::processEvents();
     Probe* probe = *made;
-    auto* texts = window->findChild<RecordingTextHandles*>();
+    auto* textHandles = window->findChild<RecordingTextHandles*>();
     auto* captionHandles = window->findChild<RecordingCaptionHandles*>();
-    ASSERT_TRUE(probe && texts && captionHandles);
-    ASSERT_EQ(texts->shown().size(), 1u);
+    ASSERT_TRUE(probe && textHandles && captionHandles);
+    ASSERT_EQ(textHandles->shown().size(), 1u);
     ASSERT_TRUE(captionHandles->target());
     QWindow* screen = window->windowHandle();
     const auto at = [window](const QWidget* view, QPointF point) { return view->mapTo(window, point.toPoint()); };
 
     // The text, under the captions' layer, is dragged.
-    const RecordingText before = RecordingTextOperations::track(model).texts.front();
-    const QPoint from = at(texts, texts->shown().front().second.center());
+    const auto across = [&model] { return model.effects().texts.items.first().toObject().value("x").toDouble(); };
+    const double before = across();
+    const QPoint from = at(textHandles, textHandles->shown().front().second.center());
     const size_t steps = model.history().undoStack.size();
     QTest::mousePress(screen, Qt::LeftButton, {}, from);
     QTest::mouseMove(screen, from + QPoint(20, 0));
     QTest::mouseMove(screen, from + QPoint(60, 0));
     QTest::mouseRelease(screen, Qt::LeftButton, {}, from + QPoint(60, 0));
-    const RecordingText after = RecordingTextOperations::track(model).texts.front();
-    EXPECT_GT(after.x, before.x);
+    EXPECT_GT(across(), before + 0.01);
     EXPECT_EQ(model.history().undoStack.size(), steps + 1);
 
     // The caption on top takes its own presses; the probe under both takes those on its item.

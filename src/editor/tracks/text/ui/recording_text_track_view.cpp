@@ -387,9 +387,11 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
                                                                                           : devicePixelRatioF();
     for (Drawn& drawn : drawn_)
         drawn.used = false;
+    bool drew = false;
     if (drawing_) {
         // The drawn span changes with every movement: straight onto the row.
         paintRow(painter, QRectF(exposed).adjusted(-reach, -reach, reach, reach), ratio);
+        drew = true;
     } else {
         // The row in tiles kept until what they show changes.
         for (int tile = std::max(0, exposed.left() / tileWidth); tile <= exposed.right() / tileWidth; ++tile) {
@@ -403,6 +405,7 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
                 into.translate(-tile * tileWidth, 0);
                 paintRow(into, QRectF(tile * tileWidth, 0, tileWidth, height()), ratio);
                 made = tiles_.insert(tile, picture);
+                drew = true;
             }
             painter.drawPixmap(QPoint(tile * tileWidth, 0), *made);
         }
@@ -414,8 +417,8 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
             for (auto it = tiles_.begin(); it != tiles_.end();)
                 it = far(it.key()) ? tiles_.erase(it) : std::next(it);
     }
-    // Drawings of pieces far from the exposed part go once there are many of them.
-    if (drawn_.size() > keptDrawings)
+    // Drawings of pieces far from what was drawn go once there are many of them.
+    if (drew && drawn_.size() > keptDrawings)
         for (auto it = drawn_.begin(); it != drawn_.end();)
             it = it->used ? std::next(it) : drawn_.erase(it);
 }
