@@ -9245,6 +9245,14 @@ Votre rôle</translation>
         <source>Drag to change when the text ends</source>
         <translation>Faites glisser pour changer la fin du texte</translation>
     </message>
+    <message>
+        <source>Card: %1</source>
+        <translation>Carton : %1</translation>
+    </message>
+    <message>
+        <source>Text: %1</source>
+        <translation>Texte : %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordingTextTrackHeader</name>

@@ -237,6 +237,7 @@ void installCaptionViews()
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::captions); };
     RecordingEditorPanels::addTimelineRow(std::move(row));
     RecordingEditorPanels::addHandles(
+        QStringLiteral("captions"),
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionHandles(model, parent); });
 }
 
@@ -267,6 +268,7 @@ RecordingEditorController::RecordingEditorController()
         return new RecordingPointerPanel(model, parent);
     });
     RecordingEditorPanels::addHandles(
+        QStringLiteral("texts"),
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingLooksMenu(model, parent); });

@@ -15,6 +15,8 @@ struct Makers {
     std::vector<TimelineRow> rows;
     std::map<RecordingEditorModel::Selection, Inspector> inspectors;
     std::vector<Panel> handles;
+    // The family of each layer, empty for one added without.
+    std::vector<QString> handlesFamilies;
     std::optional<Panel> canvasBar;
     std::optional<Panel> looksMenu;
     std::optional<PictureDrop> pictureDrop;
@@ -60,7 +62,19 @@ void addInspector(RecordingEditorModel::Selection kind, Inspector inspector)
 
 void addHandles(Panel handles)
 {
-    makers().handles.push_back(std::move(handles));
+    addHandles(QString(), std::move(handles));
+}
+
+void addHandles(const QString& family, Panel handles)
+{
+    Makers& all = makers();
+    const auto added = std::find(all.handlesFamilies.begin(), all.handlesFamilies.end(), family);
+    if (!family.isEmpty() && added != all.handlesFamilies.end()) {
+        all.handles[size_t(added - all.handlesFamilies.begin())] = std::move(handles);
+        return;
+    }
+    all.handles.push_back(std::move(handles));
+    all.handlesFamilies.push_back(family);
 }
 
 void setCanvasBar(Panel bar)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
@@ -54,8 +55,12 @@ struct TimelineRow {
 void addTimelineRow(TimelineRow row);
 // For the text, mask and image selections only.
 void addInspector(RecordingEditorModel::Selection kind, Inspector inspector);
-// One more layer of handles over the preview, in front of those added before.
+// One more layer of handles over the preview, in front of those added before. Each layer lies
+// over the whole preview, inset as the picture is; a handles view takes presses only within its
+// mask (QWidget::setMask), so that presses beside its items reach the layers below it. A
+// family's layer, named, is added once: added again, it takes the place of the first.
 void addHandles(Panel handles);
+void addHandles(const QString& family, Panel handles);
 void setCanvasBar(Panel bar);
 void setLooksMenu(Panel menu);
 void setPictureDrop(PictureDrop drop);

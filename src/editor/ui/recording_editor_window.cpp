@@ -288,7 +288,9 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     failedColumn->addWidget(repair_, 0, Qt::AlignHCenter);
     failedColumn->addStretch();
     // The preview: the player's picture inset by 16, the families' handles over it with the
-    // same inset, and over its top right corner the preview quality switch, inset by 8.
+    // same inset, and over its top right corner the preview quality switch, inset by 8. The
+    // handles are siblings over the picture, each masked to its items, so that a press reaches
+    // the topmost layer with an item under the pointer.
     auto* preview = new QWidget(centre_);
     auto* previewLayers = new QGridLayout(preview);
     previewLayers->setContentsMargins(0, 0, 0, 0);
@@ -298,14 +300,12 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     playerView_ = new RecordingPlayerView(model_->player(), pictureLayer);
     previewInset->addWidget(playerView_);
     previewLayers->addWidget(pictureLayer, 0, 0);
-    for (const RecordingEditorPanels::Panel& handles : RecordingEditorPanels::handles()) {
-        auto* layer = new QWidget(preview);
-        auto* inset = new QVBoxLayout(layer);
-        inset->setContentsMargins(16, 16, 16, 16);
-        if (QWidget* made = handles(*model_, layer))
-            inset->addWidget(made);
-        previewLayers->addWidget(layer, 0, 0);
-    }
+    auto* handlesInset = new QGridLayout;
+    handlesInset->setContentsMargins(16, 16, 16, 16);
+    previewLayers->addLayout(handlesInset, 0, 0);
+    for (const RecordingEditorPanels::Panel& handles : RecordingEditorPanels::handles())
+        if (QWidget* made = handles(*model_, preview))
+            handlesInset->addWidget(made, 0, 0);
     auto* qualityLayer = new QWidget(preview);
     auto* qualityInset = new QHBoxLayout(qualityLayer);
     qualityInset->setContentsMargins(8, 8, 8, 8);

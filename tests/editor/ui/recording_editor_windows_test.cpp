@@ -5,6 +5,7 @@
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_sidebar.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
@@ -22,8 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
@@ -428,12 +431,98 @@ TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
     const std::optional<QRectF> target = handles->target();
     ASSERT_TRUE(target);
     // The caption's layer takes presses on its caption only; beside it they reach the layers below.
-    QWidget* layer = handles->parentWidget();
-    ASSERT_TRUE(layer);
-    EXPECT_TRUE(layer->mask().contains(handles->mapTo(layer, target->center().toPoint())));
-    EXPECT_FALSE(layer->mask().contains(handles->mapTo(layer, QPoint(20, 20))));
+    QWidget* preview = handles->parentWidget();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->childAt(handles->mapTo(preview, target->center().toPoint())), handles);
+    EXPECT_NE(preview->childAt(handles->mapTo(preview, QPoint(20, 20))), handles);
     EXPECT_TRUE(window->findChild<RecordingTextHandles*>());
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-captions.png"));
+    closeAndRelease(window);
+}
+
+TEST_F(EditorWindowsTest, EachFamilysHandlesAreOneLayerHoweverManyControllersWereMade)
+{
+    const size_t layers = RecordingEditorPanels::handles().size();
+    const RecordingEditorController another;
+    EXPECT_EQ(RecordingEditorPanels::handles().size(), layers);
+    RecordingEditorWindow* window = openLoaded(editor_testing::makePackage(root(), "Layers", 3));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->findChildren<RecordingTextHandles*>().size(), 1u);
+    EXPECT_EQ(window->findChildren<RecordingCaptionHandles*>().size(), 1u);
+    closeAndRelease(window);
+}
+
+TEST_F(EditorWindowsTest, APressReachesTheTopmostLayerWithAnItemUnderThePointer)
+{
+    // A layer under the texts' and the captions', with an item of its own in its top left corner.
+    struct Probe final : QWidget {
+        explicit Probe(QWidget* parent) : QWidget(parent) { setMask(QRegion(0, 0, 40, 40)); }
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            ++presses;
+            event->accept();
+        }
+        int presses = 0;
+    };
+    const std::vector<RecordingEditorPanels::Panel> families = RecordingEditorPanels::handles();
+    RecordingEditorPanels::reset();
+    const auto forget = qScopeGuard([] { RecordingEditorPanels::reset(); });
+    const auto made = std::make_shared<QPointer<Probe>>();
+    RecordingEditorPanels::addHandles([made](RecordingEditorModel&, QWidget* parent) {
+        *made = new Probe(parent);
+        return made->data();
+    });
+    for (const RecordingEditorPanels::Panel& handles : families)
+        RecordingEditorPanels::addHandles(handles);
+
+    const QUuid caption = QUuid::createUuid();
+    const QJsonObject word{{"text", "Hello"}, {"start", 0.5}, {"end", 2.5}};
+    const QJsonObject captions{{"captions", QJsonArray{QJsonObject{{"id", caption.toString(QUuid::WithoutBraces)},
+                                                                   {"start", 0.5},
+                                                                   {"end", 2.5},
+                                                                   {"words", QJsonArray{word}}}}}};
+    const QUuid text = QUuid::createUuid();
+    const QJsonObject texts{
+        {"shown", true},
+        {"texts", QJsonArray{QJsonObject{
+                      {"id", text.toString(QUuid::WithoutBraces)}, {"start", 0.2}, {"end", 2.8}, {"content", "Moved"}}}}};
+    RecordingEditorWindow* window = openLoaded(
+        editor_testing::makePackage(root(), "Stacked", 3, {{"captions", captions}, {"texts", texts}}));
+    ASSERT_TRUE(window);
+    window->resize(1120, 780);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    RecordingEditorModel& model = window->model();
+    model.seek(1.5);
+    model.select(RecordingEditorModel::Selection::text, text);
+    QCoreApplication::processEvents();
+    Probe* probe = *made;
+    auto* textHandles = window->findChild<RecordingTextHandles*>();
+    auto* captionHandles = window->findChild<RecordingCaptionHandles*>();
+    ASSERT_TRUE(probe && textHandles && captionHandles);
+    ASSERT_EQ(textHandles->shown().size(), 1u);
+    ASSERT_TRUE(captionHandles->target());
+    QWindow* screen = window->windowHandle();
+    const auto at = [window](const QWidget* view, QPointF point) { return view->mapTo(window, point.toPoint()); };
+
+    // The text, under the captions' layer, is dragged.
+    const auto across = [&model] { return model.effects().texts.items.first().toObject().value("x").toDouble(); };
+    const double before = across();
+    const QPoint from = at(textHandles, textHandles->shown().front().second.center());
+    const size_t steps = model.history().undoStack.size();
+    QTest::mousePress(screen, Qt::LeftButton, {}, from);
+    QTest::mouseMove(screen, from + QPoint(20, 0));
+    QTest::mouseMove(screen, from + QPoint(60, 0));
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_GT(across(), before + 0.01);
+    EXPECT_EQ(model.history().undoStack.size(), steps + 1);
+
+    // The caption on top takes its own presses; the probe under both takes those on its item.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, at(captionHandles, captionHandles->target()->center()));
+    EXPECT_EQ(model.selected(RecordingEditorModel::Selection::caption), caption);
+    EXPECT_EQ(probe->presses, 0);
+    QTest::mouseClick(screen, Qt::LeftButton, {}, at(probe, QPointF(10, 10)));
+    EXPECT_EQ(probe->presses, 1);
     closeAndRelease(window);
 }

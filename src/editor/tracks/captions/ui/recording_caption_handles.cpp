@@ -66,13 +66,10 @@ std::optional<QRectF> RecordingCaptionHandles::target() const
 
 void RecordingCaptionHandles::follow()
 {
-    // Only the target takes presses; beside it they reach the layers below, the parent layer
-    // included.
+    // Only the target takes presses; beside it they reach the layers below.
     const std::optional<QRectF> at = target();
     const QRegion region = at ? QRegion(at->toAlignedRect()) : QRegion(QRect(-2, -2, 1, 1));
     setMask(region);
-    if (QWidget* layer = parentWidget())
-        layer->setMask(region.translated(pos()));
     if (at) {
         const std::optional<Ops::Shown> shown = Ops::captionBox(model_, model_.clock().time());
         setAccessibleName(tr("Caption: ") + (shown ? shown->caption.text() : QString()));

@@ -4,6 +4,7 @@
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/tracks/text/ui/recording_text_track_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,8 +48,43 @@ RecordingTextHandles::RecordingTextHandles(RecordingEditorModel& model, QWidget*
     setMouseTracking(true);
     for (auto signal : {&RecordingEditorModel::stateChanged, &RecordingEditorModel::selectionChanged,
                         &RecordingEditorModel::playheadChanged, &RecordingEditorModel::playingChanged})
-        connect(&model_, signal, this, qOverload<>(&QWidget::update));
-    connect(&model_.clock(), &RecordingEditorClock::timeChanged, this, qOverload<>(&QWidget::update));
+        connect(&model_, signal, this, &RecordingTextHandles::follow);
+    connect(&model_.clock(), &RecordingEditorClock::timeChanged, this, &RecordingTextHandles::follow);
+    follow();
+}
+
+void RecordingTextHandles::follow()
+{
+    // Only the texts and the selected one's corners take presses; elsewhere they reach the
+    // layers below.
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
+    QRegion region;
+    for (const auto& [placement, box] : shown()) {
+        region += box.toAlignedRect();
+        if (placement.text.id == selected)
+            for (const Corner corner : corners) {
+                const QPointF at = cornerOf(box, corner);
+                region += QRectF(at.x() - handleHit, at.y() - handleHit, 2 * handleHit + 1, 2 * handleHit + 1)
+                              .toAlignedRect();
+            }
+    }
+    setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
+    update();
+}
+
+void RecordingTextHandles::resizeEvent(QResizeEvent*)
+{
+    follow();
+}
+
+std::vector<RecordingTextParts::Part> RecordingTextHandles::accessibleParts() const
+{
+    const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::text);
+    std::vector<Part> parts;
+    for (const auto& [placement, box] : shown())
+        parts.push_back({RecordingTextTrackView::spokenName(placement.text), box.toAlignedRect(),
+                         placement.text.id == selected});
+    return parts;
 }
 
 QPointF RecordingTextHandles::cornerOf(const QRectF& rect, Corner corner)

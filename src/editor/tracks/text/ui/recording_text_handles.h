@@ -2,6 +2,7 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/text/recording_text_painter.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -15,8 +16,9 @@
 // it; dragging the selected text's frame moves it, snapping its middle to the frame's centre
 // lines (a card's words stay in the middle); dragging a corner scales its letters about the
 // opposite corner (a card's about its middle). Each drag is live and one undo step once let
-// go. Nothing shows while the preview plays. Presses beside every text go on to the preview.
-class RecordingTextHandles final : public QWidget {
+// go. Nothing shows while the preview plays. Presses beside every text go on to the layers
+// below. Each shown text is an element of its own for assistive technologies.
+class RecordingTextHandles final : public QWidget, public RecordingTextParts {
     Q_OBJECT
 
 public:
@@ -33,6 +35,8 @@ public:
     static QPointF cornerOf(const QRectF& rect, Corner corner);
     // The tooltip at a point of the view.
     QString helpAt(QPointF at) const;
+    // The shown texts, as `shown` orders them.
+    std::vector<Part> accessibleParts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -56,6 +61,8 @@ private:
         bool selected = false;
     };
     double scale() const;
+    // Masks the view to what takes presses, and paints it again.
+    void follow();
     Hit hitAt(QPointF at) const;
     void moveBy(const Press& press, QPointF by);
     void scaleBy(const Press& press, QPointF by);

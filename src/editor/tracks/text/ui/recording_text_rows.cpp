@@ -6,10 +6,14 @@
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_picture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <map>
 
 namespace RecordingTextThumbnails {
@@ -43,6 +47,150 @@ bool recordingTextHelp(QWidget* widget, QEvent* event, const std::function<QStri
     else
         QToolTip::showText(help->globalPos(), text, widget);
     return true;
+}
+
+namespace {
+
+const RecordingTextParts* partsOf(const QWidget* view)
+{
+    return dynamic_cast<const RecordingTextParts*>(view);
+}
+
+// One painted part: it asks its view for what it is each time, so it stays true as the parts
+// change; a part past the view's last is invalid.
+class TextPartAccessible final : public QAccessibleInterface {
+public:
+    TextPartAccessible(QWidget* view, int part) : view_(view), part_(part) {}
+
+    bool isValid() const override { return found().has_value(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return view_ ? QAccessible::queryAccessibleInterface(view_) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        const std::optional<RecordingTextParts::Part> part = found();
+        return kind == QAccessible::Name && part ? part->name : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const std::optional<RecordingTextParts::Part> part = found();
+        return part ? QRect(view_->mapToGlobal(part->rect.topLeft()), part->rect.size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const std::optional<RecordingTextParts::Part> part = found();
+        state.invalid = !part;
+        state.selectable = true;
+        state.selected = part && part->selected;
+        return state;
+    }
+
+private:
+    std::optional<RecordingTextParts::Part> found() const
+    {
+        const RecordingTextParts* parts = view_ ? partsOf(view_) : nullptr;
+        if (!parts)
+            return std::nullopt;
+        std::vector<RecordingTextParts::Part> all = parts->accessibleParts();
+        if (part_ < 0 || size_t(part_) >= all.size())
+            return std::nullopt;
+        return std::move(all[size_t(part_)]);
+    }
+
+    QPointer<QWidget> view_;
+    int part_ = 0;
+};
+
+// The view as a list of its parts, each part's interface made when first asked for and kept
+// with the view's.
+class TextPartsAccessible final : public QAccessibleWidget {
+public:
+    explicit TextPartsAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~TextPartsAccessible() override
+    {
+        for (const QAccessible::Id id : made_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(partsOf(widget())->accessibleParts().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(made_.size()) <= index)
+            made_.push_back(
+                QAccessible::registerAccessibleInterface(new TextPartAccessible(widget(), int(made_.size()))));
+        return QAccessible::accessibleInterface(made_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto at = std::find_if(made_.begin(), made_.end(), [child](QAccessible::Id id) {
+            return QAccessible::accessibleInterface(id) == child;
+        });
+        const int index = int(at - made_.begin());
+        return at != made_.end() && index < childCount() ? index : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        // The part drawn on top: the last one there.
+        const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
+        const std::vector<RecordingTextParts::Part> parts = partsOf(widget())->accessibleParts();
+        for (size_t i = parts.size(); i-- > 0;)
+            if (parts[i].rect.contains(at))
+                return child(int(i));
+        return nullptr;
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> made_;
+};
+
+QAccessibleInterface* textPartsAccessible(const QString&, QObject* object)
+{
+    auto* view = qobject_cast<QWidget*>(object);
+    return view && partsOf(view) ? new TextPartsAccessible(view) : nullptr;
+}
+
+} // namespace
+
+RecordingTextParts::RecordingTextParts()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(textPartsAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void RecordingTextParts::tellSelected(QWidget* view, int part)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    if (QAccessibleInterface* element = list ? list->child(part) : nullptr) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent told(element, changed);
+        QAccessible::updateAccessibility(&told);
+    }
+}
+
+void RecordingTextParts::tellChanged(QWidget* view)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent told(view, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&told);
 }
 
 RecordingTextChoice::RecordingTextChoice(Face face, QWidget* parent) : QToolButton(parent), face_(face)

@@ -4,11 +4,13 @@
 #include "editor/tracks/text/recording_text_style.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QToolButton>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QEvent;
 
@@ -22,6 +24,27 @@ std::optional<QImage> image(RecordingTextStyle style);
 // Shows or hides the tooltip that `helpAt` gives for the point of a tooltip event; false for
 // any other event.
 bool recordingTextHelp(QWidget* widget, QEvent* event, const std::function<QString(QPointF)>& helpAt);
+
+// A view of the text family whose painted parts assistive technologies see as elements of their
+// own, in a list: each with its name, its place in the view and whether it is selected. Such a
+// view (a widget) mixes this in; its accessible interface is installed with the first one made.
+class RecordingTextParts {
+public:
+    struct Part {
+        QString name;
+        QRect rect;
+        bool selected = false;
+    };
+
+    RecordingTextParts();
+    virtual ~RecordingTextParts() = default;
+    virtual std::vector<Part> accessibleParts() const = 0;
+
+    // Tells assistive technologies, while they listen, that a part of a view was selected or
+    // left, or that its parts changed.
+    static void tellSelected(QWidget* view, int part);
+    static void tellChanged(QWidget* view);
+};
 
 // The clickable faces of the text inspector, each its own painting over its whole rectangle,
 // checked when it is the current choice: a colour swatch (a circle), a gradient swatch, a tile

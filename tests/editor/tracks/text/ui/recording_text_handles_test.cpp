@@ -3,6 +3,7 @@
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,31 @@ TEST_F(TextHandlesTest, PressesBesideEveryTextGoOnAndTextsOutOfTheirTimeHaveNoBo
     EXPECT_FALSE(model_->selected(RecordingEditorModel::Selection::text));
     model_->seek(9.5);
     EXPECT_TRUE(handles_->shown().empty());
+}
+
+TEST_F(TextHandlesTest, OnlyTheTextsAndTheSelectedOnesCornersTakePressesAndEachTextIsAnElement)
+{
+    handles_->show();
+    QAccessibleInterface* layer = QAccessible::queryAccessibleInterface(handles_.get());
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->childCount(), 1);
+    EXPECT_EQ(layer->child(0)->text(QAccessible::Name), "Text: Your text");
+    EXPECT_FALSE(layer->child(0)->state().selected);
+    const QRect b = box();
+    EXPECT_TRUE(handles_->mask().contains(b.center()));
+    EXPECT_FALSE(handles_->mask().contains(QPoint(5, 5)));
+    // Selected, its corners reach out of its box.
+    const QPoint corner = b.bottomRight() + QPoint(6, 6);
+    EXPECT_FALSE(handles_->mask().contains(corner));
+    model_->select(RecordingEditorModel::Selection::text, text().id);
+    EXPECT_TRUE(handles_->mask().contains(corner));
+    EXPECT_TRUE(layer->child(0)->state().selected);
+    const QRect shown = handles_->shown().front().second.toAlignedRect();
+    EXPECT_EQ(layer->child(0)->rect(), QRect(handles_->mapToGlobal(shown.topLeft()), shown.size()));
+    // Out of its time, nothing takes presses and there is no element.
+    model_->seek(9.5);
+    EXPECT_FALSE(handles_->mask().contains(b.center()));
+    EXPECT_EQ(layer->childCount(), 0);
 }
 
 TEST_F(TextHandlesTest, MovesSnapToTheMiddleAndSizesStayWithinBounds)

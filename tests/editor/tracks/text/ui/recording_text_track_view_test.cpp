@@ -1,12 +1,15 @@
 #include "editor/editor_packages.h"
+#include "editor/recording_editor_time.h"
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/ui/recording_text_menu.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -324,6 +327,130 @@ TEST_F(TextTrackViewTest, ThePiecesMenuChangesLayoutStyleAnimationsAndDeletes)
     QMenu gone;
     RecordingTextMenu::fill(gone, *model_, id);
     EXPECT_TRUE(gone.isEmpty());
+}
+
+TEST_F(TextTrackViewTest, TheKeptDrawingShowsEveryChangeAsAFreshRowWould)
+{
+    open({{2, 6}, {4, 8}, {11, 14}});
+    const QUuid first = texts()[0].id;
+    const QUuid last = texts()[2].id;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"select", [&] { model_->select(Selection::text, first); }},
+        {"select another", [&] { model_->select(Selection::text, last); }},
+        {"new words", [&] { Ops::changeText(*model_, first, false, [](RecordingText& t) { t.content = "Hello"; }); }},
+        {"move", [&] { Ops::moveText(*model_, last, 2); }},
+        {"undo", [&] { model_->undo(); }},
+        {"hide", [&] { model_->hide(RecordingEffects::Family::texts, true); }},
+        {"show", [&] { model_->hide(RecordingEffects::Family::texts, false); }},
+        {"scale", [&] { view_->setScale(31); }},
+        {"delete", [&] { Ops::deleteText(*model_, first); }},
+        {"clear", [&] { model_->select(Selection::text, std::nullopt); }},
+    };
+    view_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    (void)view_->grab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        View fresh(*model_);
+        fresh.setScale(view_->pps());
+        fresh.resize(view_->size());
+        EXPECT_EQ(view_->grab().toImage(), fresh.grab().toImage());
+    }
+}
+
+TEST_F(TextTrackViewTest, AChangeRepaintsOnlyThePiecesItTouches)
+{
+    open({{2, 4}, {8, 10}, {15, 18}});
+    view_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    QRegion painted;
+    struct Painted : QObject {
+        QRegion* into = nullptr;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *into += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    watch.into = &painted;
+    view_->installEventFilter(&watch);
+    const auto rectOf = [&](const QUuid& id) {
+        for (const View::Placed& p : view_->placed())
+            if (p.piece.text.id == id)
+                return p.rect.adjusted(-3, -3, 3, 3).toAlignedRect();
+        return QRect();
+    };
+    const auto paintedAfter = [&](const std::function<void()>& change) {
+        QCoreApplication::processEvents();
+        painted = QRegion();
+        change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !painted.isEmpty(); }, 5000));
+        return painted;
+    };
+    const RecordingTexts list = texts();
+    QRegion region = paintedAfter([&] { model_->select(Selection::text, list[0].id); });
+    EXPECT_TRUE(QRegion(rectOf(list[0].id)).contains(region.boundingRect()));
+    region = paintedAfter([&] { model_->select(Selection::text, list[2].id); });
+    EXPECT_TRUE(region.subtracted(QRegion(rectOf(list[0].id)) + rectOf(list[2].id)).isEmpty());
+    EXPECT_TRUE(region.contains(rectOf(list[0].id).center()) && region.contains(rectOf(list[2].id).center()));
+    EXPECT_FALSE(region.intersects(rectOf(list[1].id)));
+    // A drag repaints where the piece was and where it is.
+    const QPoint middle = rectOf(list[1].id).center();
+    QTest::mousePress(view_.get(), Qt::LeftButton, {}, middle);
+    QTest::mouseMove(view_.get(), middle + QPoint(3, 0));
+    region = paintedAfter([&] { QTest::mouseMove(view_.get(), middle + QPoint(30, 0)); });
+    EXPECT_FALSE(region.intersects(rectOf(list[0].id)));
+    EXPECT_FALSE(region.intersects(rectOf(list[2].id)));
+    EXPECT_TRUE(region.contains(rectOf(list[1].id).center()));
+    QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, middle + QPoint(30, 0));
+}
+
+TEST_F(TextTrackViewTest, EachPieceIsAnElementForAssistiveTechnologies)
+{
+    open({{2, 6}, {4, 8}});
+    RecordingTexts list = texts();
+    Ops::changeText(*model_, list[0].id, false, [](RecordingText& t) { t.content = "Welcome\nto the show"; });
+    model_->seek(12);
+    Ops::addCard(*model_);
+    list = texts();
+    model_->select(Selection::text, list[1].id);
+    view_->show();
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view_.get());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->role(), QAccessible::List);
+    ASSERT_EQ(row->childCount(), 3);
+    const std::vector<RecordingTextPiece> pieces = RecordingTextPiece::pieces(list, model_->cut());
+    ASSERT_EQ(pieces.size(), 3u);
+    const QString texts[] = {"Text: Welcome, ", "Text: Your text, ", "Card: Your title, "};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* element = row->child(i);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->text(QAccessible::Name),
+                  texts[i] + RecordingEditorTime::text(pieces[size_t(i)].end - pieces[size_t(i)].start));
+        EXPECT_EQ(element->role(), QAccessible::ListItem);
+        EXPECT_EQ(element->state().selected, i == 1);
+        EXPECT_EQ(row->indexOfChild(element), i);
+        EXPECT_EQ(row->childAt(element->rect().center().x(), element->rect().center().y()), element);
+    }
+    EXPECT_EQ(row->child(0)->rect().topLeft(),
+              view_->mapToGlobal(QPoint(int(std::floor(x(pieces[0].start))), 3)));
+
+    // The elements follow the selection and the track.
+    model_->select(Selection::text, list[0].id);
+    EXPECT_TRUE(row->child(0)->state().selected);
+    EXPECT_FALSE(row->child(1)->state().selected);
+    QAccessibleInterface* card = row->child(2);
+    Ops::deleteText(*model_, list[2].id);
+    EXPECT_EQ(row->childCount(), 2);
+    EXPECT_FALSE(card->isValid());
+    EXPECT_FALSE(row->child(2));
 }
 
 } // namespace text_track_view_test
