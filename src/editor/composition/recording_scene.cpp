@@ -246,10 +246,8 @@ QImage RecordingScene::composed(const QImage& screen, double time, double speed,
 {
     if (!camera || recordedCamera.isNull())
         return canvas->compose(screen);
-    // The camera is graded like the recording.
-    QImage cameraPicture = recordedCamera;
-    if (look)
-        look->colour(cameraPicture);
+    // The camera's painter grades it like the recording.
+    const QImage& cameraPicture = recordedCamera;
 
     RecordingScenePlan::Moment moment =
         layouts ? layouts->moment(time, speed) : RecordingScenePlan::Moment{};
