@@ -2,6 +2,7 @@
 
 #include "brand/soft_shadow.h"
 #include "editor/composition/recording_kernels.h"
+#include "editor/recording_camera_frame.h"
 #include "editor/recording_camera_style.h"
 #include "editor/tracks/camera/recording_camera_masks.h"
 #include "recorder/recording_camera_overlay.h"
@@ -21,6 +22,7 @@ RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize f
       m_masks(std::move(masks)), m_colourLook(std::move(colourLook))
 {
     const RecordingCameraStyle read = RecordingCameraStyle::fromJson(style).value_or(RecordingCameraStyle());
+    m_style = read;
     using Stored = RecordingCameraStyle::Position;
     m_position = read.position == Stored::topLeft       ? Position::topLeft
                  : read.position == Stored::topRight    ? Position::topRight
@@ -52,25 +54,10 @@ RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize f
 
 QRectF RecordingCameraPainter::rect(double time, bool shrink) const
 {
-    const double w = m_frame.width(), h = m_frame.height();
-    if (!(w > 0) || !(h > 0))
-        return QRectF(0, 0, 0, 0);
-    double side = std::min(w, h) * m_size;
-    if (shrink && m_zoom)
-        side *= 1 - 0.3 * std::clamp(m_zoom->zoomedIn(time), 0.0, 1.0);
-    double x = 0, y = 0;
-    if (m_position == Position::free) {
-        x = std::clamp(m_centreX * w, side / 2, std::max(side / 2, w - side / 2)) - side / 2;
-        y = std::clamp(m_centreY * h, side / 2, std::max(side / 2, h - side / 2)) - side / 2;
-    } else {
-        const double ppp = std::isfinite(m_pixelsPerPoint) ? std::max(m_pixelsPerPoint, 0.0) : 1.0;
-        const double margin = std::min(std::max(0.0, (std::min(w, h) - side) / 2), 24 * ppp);
-        const bool left = m_position == Position::topLeft || m_position == Position::bottomLeft;
-        const bool top = m_position == Position::topLeft || m_position == Position::topRight;
-        x = left ? margin : w - margin - side;
-        y = top ? margin : h - margin - side;
-    }
-    return QRectF(std::round(x), std::round(y), std::round(side), std::round(side));
+    const double zoomed = shrink && m_zoom ? std::clamp(m_zoom->zoomedIn(time), 0.0, 1.0) : 0.0;
+    const QRectF square = RecordingCameraFrame::square(m_style, QSizeF(m_frame), m_pixelsPerPoint, 1 - 0.3 * zoomed);
+    return QRectF(std::round(square.x()), std::round(square.y()), std::round(square.width()),
+                  std::round(square.height()));
 }
 
 RecordingCameraPainter::Look RecordingCameraPainter::bubbleLook(double side) const

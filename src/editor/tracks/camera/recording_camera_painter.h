@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/composition/recording_scene_painters.h"
+#include "editor/recording_camera_style.h"
 #include "settings/recording_prefs.h"
 
 #include <QColor>
@@ -65,6 +66,7 @@ private:
     QImage borderFor(QSize side, double radius, const Look& look) const;
 
     enum class Shape { circle, square, rounded };
+    RecordingCameraStyle m_style;
     Position m_position = Position::free;
     Shape m_shape = Shape::circle;
     double m_size = 0.2;

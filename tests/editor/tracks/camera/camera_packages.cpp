@@ -1,0 +1,41 @@
+#include "camera_packages.h"
+
+#include "editor/editor_packages.h"
+#include "../../../media/test_media.h"
+
+#include "media/fragmented_movie.h"
+#include "media/media_time.h"
+#include "recorder/recording_package.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace camera_testing {
+
+QString makeCameraPackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits)
+{
+    const QString package = editor_testing::makePackage(folder, name, seconds, edits);
+    media::VideoEncoding encoding;
+    encoding.width = 64;
+    encoding.height = 48;
+    encoding.fps = 10;
+    encoding.bitRate = 100000;
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(QDir(package).filePath("camera.mov"), encoding, &error);
+    EXPECT_TRUE(movie) << error.toStdString();
+    const int count = int(std::lround(seconds * 10));
+    for (int i = 0; movie && i < count; ++i)
+        EXPECT_TRUE(movie->writePicture(*test_media::paintedPicture(64, 48, i), qint64(i) * media::nanoScale / 10, &error));
+    if (movie) {
+        EXPECT_TRUE(movie->finish(qint64(count) * media::nanoScale / 10, &error));
+    }
+    RecordingProject project = editor_testing::readProject(package);
+    project.scale = 0.25;
+    project.tracks.push_back(RecordingProject::Track{RecordingProject::Track::Kind::camera, "camera.mov", 0, 0, {}});
+    EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+    return package;
+}
+
+} // namespace camera_testing
