@@ -5,7 +5,6 @@
 #include "editor/recording_camera_frame.h"
 #include "editor/recording_camera_style.h"
 #include "editor/tracks/camera/recording_camera_masks.h"
-#include "recorder/recording_camera_overlay.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -160,19 +159,44 @@ QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF
     return picture;
 }
 
-QImage RecordingCameraPainter::maskPart(const QImage& mask, QSize camera, const QRectF& source,
-                                        QSize side) const
+QImage RecordingCameraPainter::effected(QImage fitted, const QImage& mask, QSize camera,
+                                        const QRectF& source) const
 {
-    const double sx = double(mask.width()) / camera.width(), sy = double(mask.height()) / camera.height();
-    const QRect under = QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy)
-                            .toAlignedRect()
-                            .intersected(mask.rect());
-    if (under.isEmpty())
-        return {};
-    QImage part = mask.convertToFormat(QImage::Format_Grayscale8)
-                      .copy(under)
-                      .scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return m_mirror ? part.mirrored(true, false) : part;
+    QImage background(fitted.size(), QImage::Format_ARGB32_Premultiplied);
+    if (m_effect == RecordingCameraEffect::remove) {
+        background.fill(Qt::transparent);
+    } else {
+        // The live camera's blur, a share of the picture's shorter side.
+        const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
+        // Blurred small and drawn back up, so its cost hardly grows with the bubble.
+        const double sigma = std::min(fitted.width(), fitted.height()) * share;
+        const double factor = std::max(1.0, sigma / 0.6);
+        const QSize small(std::max(1, int(fitted.width() / factor)), std::max(1, int(fitted.height() / factor)));
+        const QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        background.fill(Qt::transparent);
+        RecordingKernels::scaleInto(background, background.rect(), reduced, QRectF(reduced.rect()));
+    }
+    if (mask.isNull() || mask.width() <= 0 || mask.height() <= 0)
+        return background;
+    // The person is the picture under the mask, laid over the background: p × m + b × (1 − m).
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    QImage weights(grey.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* from = grey.constScanLine(y);
+        auto* into = reinterpret_cast<QRgb*>(weights.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x)
+            into[x] = qRgba(from[x], from[x], from[x], from[x]);
+    }
+    const double sx = double(grey.width()) / camera.width(), sy = double(grey.height()) / camera.height();
+    QImage coverage(fitted.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    RecordingKernels::scaleInto(coverage, coverage.rect(), weights,
+                                QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy),
+                                m_mirror);
+    RecordingKernels::keepCoverage(fitted, coverage);
+    RecordingKernels::overInto(background, fitted);
+    return background;
 }
 
 QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const
@@ -216,8 +240,7 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     if (m_effect != RecordingCameraEffect::none) {
         // The mask is asked of the picture as decoded, whose identity keys it.
         const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
-        fitted = RecordingCameraDrawing::effect(
-            m_effect, fitted, mask.isNull() ? QImage() : maskPart(mask, camera.size(), source, side));
+        fitted = effected(std::move(fitted), mask, camera.size(), source);
     }
     if (m_colourLook)
         m_colourLook->colour(fitted);

@@ -54,8 +54,10 @@ private:
     // The picture's silhouette blurred as the look's shadow, for a picture whose background
     // was removed; drawn at `at`.
     QImage silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const;
-    // The part of the mask under the camera picture's `source` rectangle, as `fitted` is made.
-    QImage maskPart(const QImage& mask, QSize camera, const QRectF& source, QSize side) const;
+    // The camera picture made for its place (`fitted`, of `source` in the camera picture) with
+    // its background blurred or removed outside the person mask (any size, over the whole camera
+    // picture); with no mask all of it is background.
+    QImage effected(QImage fitted, const QImage& mask, QSize camera, const QRectF& source) const;
     // The blurred shadow under a shape, made once for each place and look in a row.
     // The coverage of the rounded shape of that size, made once for each size and radius.
     QImage maskFor(QSize side, double radius) const;
