@@ -249,12 +249,7 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingPointerPanel(model, parent);
     });
-    // The camera family: its tab and its handle on the preview.
-    RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {
-        return new RecordingCameraPanel(model, parent);
-    });
-    RecordingEditorPanels::addHandles(
-        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCameraHandle(model, parent); });
+
     RecordingEditorPanels::addHandles(
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
     RecordingEditorPanels::setLooksMenu(
@@ -279,6 +274,13 @@ RecordingEditorController::RecordingEditorController()
     keys.offered = [](const RecordingEditorModel& model) { return model.hasKeys(); };
     addRowOnce(keys);
     installCaptionViews();
+    // The camera family: its tab and its handle on the preview, in front of the other handles
+    // (it takes presses on the bubble's shape alone, so those beside it reach them).
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingCameraPanel(model, parent);
+    });
+    RecordingEditorPanels::addHandles(
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCameraHandle(model, parent); });
 }
 
 RecordingEditorController::~RecordingEditorController()
