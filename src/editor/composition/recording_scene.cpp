@@ -112,13 +112,18 @@ RecordingCameraSlot::Look RecordingCameraSlot::Look::blend(const Look& from, con
     Look look;
     look.radius = sceneMix(from.radius, to.radius, t);
     look.borderWidth = sceneMix(from.borderWidth, to.borderWidth, t);
-    look.borderColour = QColor::fromRgbF(
-        float(sceneMix(from.borderColour.redF(), to.borderColour.redF(), t)),
-        float(sceneMix(from.borderColour.greenF(), to.borderColour.greenF(), t)),
-        float(sceneMix(from.borderColour.blueF(), to.borderColour.blueF(), t)),
-        float(sceneMix(from.borderColour.alphaF(), to.borderColour.alphaF(), t)));
-    look.shadowRadius = sceneMix(from.shadowRadius, to.shadowRadius, t);
-    look.shadowOffset = sceneMix(from.shadowOffset, to.shadowOffset, t);
+    // A ring that comes or goes keeps its own colour, and a shadow its own size, instead of
+    // passing through the other side's unused ones.
+    const QColor& colourFrom = from.borderWidth > 0 ? from.borderColour : to.borderColour;
+    const QColor& colourTo = to.borderWidth > 0 ? to.borderColour : from.borderColour;
+    look.borderColour = QColor::fromRgbF(float(sceneMix(colourFrom.redF(), colourTo.redF(), t)),
+                                         float(sceneMix(colourFrom.greenF(), colourTo.greenF(), t)),
+                                         float(sceneMix(colourFrom.blueF(), colourTo.blueF(), t)),
+                                         float(sceneMix(colourFrom.alphaF(), colourTo.alphaF(), t)));
+    const Look& shadowFrom = from.shadowOpacity > 0 ? from : to;
+    const Look& shadowTo = to.shadowOpacity > 0 ? to : from;
+    look.shadowRadius = sceneMix(shadowFrom.shadowRadius, shadowTo.shadowRadius, t);
+    look.shadowOffset = sceneMix(shadowFrom.shadowOffset, shadowTo.shadowOffset, t);
     look.shadowOpacity = sceneMix(from.shadowOpacity, to.shadowOpacity, t);
     return look;
 }

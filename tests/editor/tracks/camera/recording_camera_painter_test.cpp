@@ -366,3 +366,24 @@ TEST(RecordingCameraPainter, PicturesOfEachEffect)
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     EXPECT_TRUE(sheet.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/camera-effects.png")));
 }
+
+TEST(RecordingCameraPainter, LooksBlendWithoutPassingThroughUnusedRingsAndShadows)
+{
+    using Look = RecordingCameraPainter::Look;
+    const Look plain{10, 0, Qt::white, 0, 0, 0};
+    const Look ringed{30, 6, Qt::red, 9, 3, 0.36};
+    const Look half = Look::blend(plain, ringed, 0.5);
+    EXPECT_DOUBLE_EQ(half.radius, 20);
+    EXPECT_DOUBLE_EQ(half.borderWidth, 3);
+    EXPECT_EQ(half.borderColour, QColor(Qt::red));
+    // The shadow fades in at its own size.
+    EXPECT_DOUBLE_EQ(half.shadowRadius, 9);
+    EXPECT_DOUBLE_EQ(half.shadowOffset, 3);
+    EXPECT_DOUBLE_EQ(half.shadowOpacity, 0.18);
+    const Look back = Look::blend(ringed, plain, 0.5);
+    EXPECT_EQ(back.borderColour, QColor(Qt::red));
+    EXPECT_DOUBLE_EQ(back.shadowRadius, 9);
+    // Two rings blend their colours.
+    const Look blue{0, 2, Qt::blue, 0, 0, 0};
+    EXPECT_EQ(Look::blend(ringed, blue, 1).borderColour, QColor(Qt::blue));
+}
