@@ -38,4 +38,15 @@ QString makeCameraPackage(const QString& folder, const QString& name, double sec
     return package;
 }
 
+std::unique_ptr<RecordingEditorModel> openCamera(const QString& folder, const QString& name, const QJsonObject& camera,
+                                                 const QJsonArray& scenes)
+{
+    QJsonObject edits{{"camera", camera}};
+    if (!scenes.isEmpty())
+        edits.insert("scenes", QJsonObject{{"scenes", scenes}});
+    std::unique_ptr<RecordingEditorModel> model = editor_testing::loadedModel(makeCameraPackage(folder, name, 3, edits));
+    EXPECT_TRUE(model->hasCameraTrack());
+    return model;
+}
+
 } // namespace camera_testing

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "editor/recording_editor_model.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+
+#include <memory>
 
 // Project packages with a camera track for the camera family's tests.
 namespace camera_testing {
@@ -11,5 +16,10 @@ namespace camera_testing {
 // and a scale of 0.25 pixels a point, so its bubble's margins and snap distance fit it.
 QString makeCameraPackage(const QString& folder, const QString& name, double seconds = 3,
                           const QJsonObject& edits = {});
+
+// The editor's model of such a package with `camera` as its camera style and `scenes` as its
+// scenes, once loaded.
+std::unique_ptr<RecordingEditorModel> openCamera(const QString& folder, const QString& name, const QJsonObject& camera,
+                                                 const QJsonArray& scenes = {});
 
 } // namespace camera_testing

@@ -72,14 +72,7 @@ class CameraPlace : public testing_support::SimDesktopTest {
 protected:
     std::unique_ptr<RecordingEditorModel> open(const QJsonObject& camera, const QJsonArray& scenes = {})
     {
-        QJsonObject edits{{"camera", camera}};
-        if (!scenes.isEmpty())
-            edits.insert("scenes", QJsonObject{{"scenes", scenes}});
-        const QString package =
-            camera_testing::makeCameraPackage(root(), QStringLiteral("Camera %1").arg(++opened_), 3, edits);
-        std::unique_ptr<RecordingEditorModel> model = editor_testing::loadedModel(package);
-        EXPECT_TRUE(model->hasCameraTrack());
-        return model;
+        return camera_testing::openCamera(root(), QStringLiteral("Camera %1").arg(++opened_), camera, scenes);
     }
     static QSizeF canvas(const RecordingEditorModel& model) { return model.canvasLayout()->size; }
     static QRectF bubble(const RecordingEditorModel& model)

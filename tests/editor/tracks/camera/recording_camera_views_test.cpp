@@ -56,11 +56,7 @@ class CameraViews : public testing_support::SimDesktopTest {
 protected:
     std::unique_ptr<RecordingEditorModel> open(const QJsonObject& camera, const QJsonArray& scenes = {})
     {
-        QJsonObject edits{{"camera", camera}};
-        if (!scenes.isEmpty())
-            edits.insert("scenes", QJsonObject{{"scenes", scenes}});
-        auto model = editor_testing::loadedModel(
-            camera_testing::makeCameraPackage(root(), QStringLiteral("Camera %1").arg(++opened_), 3, edits));
+        auto model = camera_testing::openCamera(root(), QStringLiteral("Camera %1").arg(++opened_), camera, scenes);
         model->setSidebar(RecordingEditorSidebar::camera);
         return model;
     }

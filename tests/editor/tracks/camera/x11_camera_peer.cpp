@@ -10,23 +10,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QScrollArea>
 
 namespace {
 
 using editor_peer::centreOf;
 using editor_peer::point;
+using editor_peer::scrolledTo;
 using editor_peer::tell;
-
-// Scrolled into view in the panel, as a person would.
-void scrolledTo(QWidget* widget)
-{
-    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-            scroll->ensureWidgetVisible(widget, 10, 40);
-            return;
-        }
-}
 
 } // namespace
 

@@ -2,11 +2,11 @@
 
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
+#include "editor/ui/controls/recording_colour_well.h"
 #include "recorder/recording_camera_labels.h"
 #include "settings/enum_names.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,18 +114,6 @@ void paintShape(QPainter& painter, const QRectF& box, RecordingCameraShape shape
         painter.drawRoundedRect(inner, 3.5, 3.5);
     else
         painter.drawRect(inner);
-}
-
-QPixmap colourSwatch(const RecordingColour& colour)
-{
-    QPixmap swatch(18, 18);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    painter.setBrush(colour.toColor());
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
-    return swatch;
 }
 
 // Some scene on a visible scene track shows the camera.
@@ -242,24 +230,12 @@ RecordingCameraPanel::RecordingCameraPanel(RecordingEditorModel& model, QWidget*
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(new QLabel(tr("Colour"), borderRows_));
     colourRow->addStretch(1);
-    borderColour_ = new QToolButton(borderRows_);
+    borderColour_ = new RecordingColourWell(tr("Border colour"), borderRows_);
     borderColour_->setObjectName(QStringLiteral("borderColour"));
-    borderColour_->setAccessibleName(tr("Border colour"));
-    borderColour_->setToolTip(tr("Border colour"));
-    borderColour_->setAutoRaise(true);
-    borderColour_->setIconSize(QSize(18, 18));
-    connect(borderColour_, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QColorDialog(model_.cameraStyle().borderColour.toColor(), borderColour_);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setOption(QColorDialog::NoButtons);
-        dialog->setWindowTitle(borderColour_->accessibleName());
-        // Each colour picked shows at once; the next step of the editor records them.
-        connect(dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
-            RecordingColour picked = RecordingColour::fromColor(colour);
-            picked.alpha = 1;
-            model_.changeCamera(true, [&picked](Style& s) { s.borderColour = picked; });
-        });
-        dialog->show();
+    // Each colour picked shows at once; the next step of the editor records them.
+    connect(borderColour_, &RecordingColourWell::picked, this, [this](const QColor& colour) {
+        const RecordingColour picked = RecordingColour::fromColor(colour);
+        model_.changeCamera(true, [&picked](Style& s) { s.borderColour = picked; });
     });
     colourRow->addWidget(borderColour_);
     borderLines->addLayout(colourRow);
@@ -366,7 +342,7 @@ void RecordingCameraPanel::refresh()
         tile->setChecked(style.shape == s);
     cornerRow_->setVisible(style.shape == RecordingCameraShape::roundedSquare);
     borderRows_->setVisible(style.border);
-    borderColour_->setIcon(colourSwatch(style.borderColour));
+    borderColour_->setColour(style.borderColour.toColor());
     effect_->setCurrentIndex(effect_->findData(int(style.effect)));
     for (const Slider& slider : sliders_) {
         const double value = style.*slider.field;

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QSlider;
 class QToolButton;
+class RecordingColourWell;
 
 // The camera tab of the editor's sidebar: whether the camera is shown (with a note when it
 // shows only in scenes), then, enabled while the camera shows somewhere, its position tiles,
@@ -61,7 +62,7 @@ private:
     std::vector<std::pair<RecordingCameraShape, QToolButton*>> shapes_;
     QWidget* cornerRow_ = nullptr;
     QWidget* borderRows_ = nullptr;
-    QToolButton* borderColour_ = nullptr;
+    RecordingColourWell* borderColour_ = nullptr;
     QComboBox* effect_ = nullptr;
     std::vector<std::pair<bool RecordingCameraStyle::*, QCheckBox*>> toggles_;
     std::vector<Slider> sliders_;

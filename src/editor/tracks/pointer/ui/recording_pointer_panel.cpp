@@ -3,11 +3,11 @@
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "editor/ui/controls/recording_colour_well.h"
 #include "editor/tracks/pointer/recording_pointer_shapes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -106,18 +106,6 @@ private:
     QImage preview_;
     QSizeF previewSize_;
 };
-
-QPixmap pointerSwatch(const RecordingColour& colour)
-{
-    QPixmap swatch(18, 18);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    painter.setBrush(colour.toColor());
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
-    return swatch;
-}
 
 } // namespace
 
@@ -225,24 +213,12 @@ RecordingPointerPanel::RecordingPointerPanel(RecordingEditorModel& model, QWidge
     colourLine->setContentsMargins(0, 0, 0, 0);
     colourLine->addWidget(new QLabel(tr("Colour"), colourRow_));
     colourLine->addStretch(1);
-    colourWell_ = new QToolButton(colourRow_);
+    colourWell_ = new RecordingColourWell(tr("Click colour"), colourRow_);
     colourWell_->setObjectName(QStringLiteral("clickColour"));
-    colourWell_->setAccessibleName(tr("Click colour"));
-    colourWell_->setToolTip(tr("Click colour"));
-    colourWell_->setAutoRaise(true);
-    colourWell_->setIconSize(QSize(18, 18));
-    connect(colourWell_, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QColorDialog(model_.pointerStyle().clickColour.toColor(), colourWell_);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setOption(QColorDialog::NoButtons);
-        dialog->setWindowTitle(colourWell_->accessibleName());
-        // Each colour picked shows at once; the next step of the editor records them.
-        connect(dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
-            RecordingColour picked = RecordingColour::fromColor(colour);
-            picked.alpha = 1;
-            model_.changePointer(true, [&picked](Style& s) { s.clickColour = picked; });
-        });
-        dialog->show();
+    // Each colour picked shows at once; the next step of the editor records them.
+    connect(colourWell_, &RecordingColourWell::picked, this, [this](const QColor& colour) {
+        const RecordingColour picked = RecordingColour::fromColor(colour);
+        model_.changePointer(true, [&picked](Style& s) { s.clickColour = picked; });
     });
     colourLine->addWidget(colourWell_);
     click->layout()->addWidget(colourRow_);
@@ -374,7 +350,7 @@ void RecordingPointerPanel::refresh()
     for (const auto& [effect, button] : effects_)
         button->setChecked(effect == style.clickEffect);
     colourRow_->setVisible(style.clickEffect != Style::ClickEffect::none);
-    colourWell_->setIcon(pointerSwatch(style.clickColour));
+    colourWell_->setColour(style.clickColour.toColor());
     hideWhenStill_->setChecked(style.hideWhenStill);
     afterRow_->setVisible(style.hideWhenStill);
     motionBlur_->setChecked(style.motionBlur);

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QSlider;
 class QToolButton;
+class RecordingColourWell;
 
 // The pointer tab of the editor's sidebar: whether the recorded pointer is shown at all, then
 // its style: the picture drawn, its size, the smoothing of its motion (with the custom spring's
@@ -68,7 +69,7 @@ private:
     QLabel* help_ = nullptr;
     std::vector<std::pair<RecordingPointerStyle::ClickEffect, QToolButton*>> effects_;
     QWidget* colourRow_ = nullptr;
-    QToolButton* colourWell_ = nullptr;
+    RecordingColourWell* colourWell_ = nullptr;
     QCheckBox* hideWhenStill_ = nullptr;
     QWidget* afterRow_ = nullptr;
     QCheckBox* motionBlur_ = nullptr;
