@@ -3,6 +3,7 @@
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
 #include "editor/ui/controls/recording_colour_well.h"
+#include "editor/ui/controls/recording_slider_row.h"
 #include "recorder/recording_camera_labels.h"
 #include "settings/enum_names.h"
 
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,7 +25,6 @@ namespace {
 
 using Style = RecordingCameraStyle;
 using Position = RecordingCameraStyle::Position;
-constexpr int cameraSliderSteps = 1000;
 
 // A position or shape tile: a chromeless rounded tile, tinted and outlined when chosen, with a
 // small picture of its choice.
@@ -304,26 +303,13 @@ QCheckBox* RecordingCameraPanel::toggle(const QString& name, const QString& text
 QWidget* RecordingCameraPanel::slider(const QString& name, double low, double high, double Style::* field,
                                       QString (*format)(double), QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* bar = new QSlider(Qt::Horizontal, row);
-    bar->setObjectName(QStringLiteral("slider-") + name);
-    bar->setRange(0, cameraSliderSteps);
-    QLabel* text = SidebarParts::valueText(row);
-    text->setObjectName(QStringLiteral("value-") + name);
-    line->addWidget(bar, 1);
-    line->addWidget(text);
-    sliders_.push_back({bar, text, low, high, field, format});
-    connect(bar, &QSlider::valueChanged, this, [this, bar, low, high, field](int at) {
-        if (refreshing_)
-            return;
-        const double value = low + (high - low) * at / cameraSliderSteps;
-        // A drag is one step once let go; a key or a click on the groove is one at once.
-        model_.changeCamera(bar->isSliderDown(), [&](Style& s) { s.*field = value; });
+    auto* row = new RecordingSliderRow(name, low, high, 0, parent);
+    sliders_.push_back({row, field, format});
+    // A drag is one step once let go; a key or a click on the groove is one at once.
+    connect(row, &RecordingSliderRow::moved, this, [this, field](double value, bool dragging) {
+        model_.changeCamera(dragging, [&](Style& s) { s.*field = value; });
     });
-    connect(bar, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    connect(row, &RecordingSliderRow::released, this, [this] { model_.endChange(); });
     return row;
 }
 
@@ -344,13 +330,8 @@ void RecordingCameraPanel::refresh()
     borderRows_->setVisible(style.border);
     borderColour_->setColour(style.borderColour.toColor());
     effect_->setCurrentIndex(effect_->findData(int(style.effect)));
-    for (const Slider& slider : sliders_) {
-        const double value = style.*slider.field;
-        if (!slider.slider->isSliderDown())
-            slider.slider->setValue(int(std::lround((std::clamp(value, slider.low, slider.high) - slider.low) /
-                                                    (slider.high - slider.low) * cameraSliderSteps)));
-        // The stored value as it is, outside the slider's range too.
-        slider.text->setText(slider.format(value));
-    }
+    // The stored value as it is, outside the slider's range too.
+    for (const Slider& slider : sliders_)
+        slider.row->show(style.*slider.field, slider.format(style.*slider.field));
     refreshing_ = false;
 }

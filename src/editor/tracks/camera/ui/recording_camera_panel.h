@@ -11,9 +11,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QSlider;
 class QToolButton;
 class RecordingColourWell;
+class RecordingSliderRow;
 
 // The camera tab of the editor's sidebar: whether the camera is shown (with a note when it
 // shows only in scenes), then, enabled while the camera shows somewhere, its position tiles,
@@ -40,10 +40,7 @@ public:
 
 private:
     struct Slider {
-        QSlider* slider = nullptr;
-        QLabel* text = nullptr;
-        double low = 0;
-        double high = 1;
+        RecordingSliderRow* row = nullptr;
         double RecordingCameraStyle::* field = nullptr;
         QString (*format)(double) = nullptr;
     };

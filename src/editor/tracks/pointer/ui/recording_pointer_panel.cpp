@@ -4,6 +4,7 @@
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/ui/controls/recording_colour_well.h"
+#include "editor/ui/controls/recording_slider_row.h"
 #include "editor/tracks/pointer/recording_pointer_shapes.h"
 
 #include <QButtonGroup>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,7 +23,6 @@
 namespace {
 
 using Style = RecordingPointerStyle;
-constexpr int pointerSliderSteps = 1000;
 
 // One shape of the style grid: its picture over its name on a rounded tile, the chosen one
 // tinted and outlined in the accent colour.
@@ -299,27 +298,14 @@ QWidget* RecordingPointerPanel::slider(const QString& name, double low, double h
                                        double Style::* field, std::function<QString(double)> format,
                                        QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* bar = new QSlider(Qt::Horizontal, row);
-    bar->setObjectName(QStringLiteral("slider-") + name);
-    const int steps = step > 0 ? int(std::lround((high - low) / step)) : pointerSliderSteps;
-    bar->setRange(0, steps);
-    QLabel* text = SidebarParts::valueText(row);
-    text->setObjectName(QStringLiteral("value-") + name);
-    line->addWidget(bar, 1);
-    line->addWidget(text);
-    sliders_.push_back({bar, text, low, high, field, std::move(format)});
-    connect(bar, &QSlider::valueChanged, this, [this, bar, low, high, steps, field](int at) {
-        if (refreshing_)
-            return;
-        const double value = low + (high - low) * at / steps;
-        // A drag is one step once let go; a key or a click on the groove is one at once.
-        model_.changePointer(bar->isSliderDown(), [&](Style& s) { s.*field = value; });
+    auto* row = new RecordingSliderRow(name, low, high, step, parent);
+    sliders_.push_back({row, low, high, field, std::move(format)});
+    // A drag is one step once let go; a key or a click on the groove is one at once.
+    connect(row, &RecordingSliderRow::moved, this, [this, field](double value, bool dragging) {
+        if (!refreshing_)
+            model_.changePointer(dragging, [&](Style& s) { s.*field = value; });
     });
-    connect(bar, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    connect(row, &RecordingSliderRow::released, this, [this] { model_.endChange(); });
     return row;
 }
 
@@ -357,10 +343,7 @@ void RecordingPointerPanel::refresh()
     for (const Slider& slider : sliders_) {
         const double value = style.*slider.field;
         const double held = std::isfinite(value) ? std::clamp(value, slider.low, slider.high) : slider.low;
-        if (!slider.slider->isSliderDown())
-            slider.slider->setValue(int(std::lround((held - slider.low) / (slider.high - slider.low) *
-                                                    slider.slider->maximum())));
-        slider.text->setText(slider.format(held));
+        slider.row->show(held, slider.format(held));
     }
     refreshing_ = false;
 }
