@@ -1,9 +1,9 @@
 #include "camera_packages.h"
 
 #include "editor/editor_packages.h"
-#include "../../../media/test_media.h"
 
 #include "media/fragmented_movie.h"
+#include "media/media_samples.h"
 #include "media/media_time.h"
 #include "recorder/recording_package.h"
 
@@ -11,6 +11,22 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Orange and blue stripes, as sharp as they come so that a blur shows, moving a pixel a picture.
+media::FramePtr cameraPicture(int index)
+{
+    media::FramePtr frame = media::makeVideoFrame(64, 48, AV_PIX_FMT_BGRA);
+    for (int y = 0; y < 48; ++y) {
+        auto* row = reinterpret_cast<quint32*>(frame->data[0] + qsizetype(y) * frame->linesize[0]);
+        for (int x = 0; x < 64; ++x)
+            row[x] = ((x + index) / 3) % 2 ? 0xFFF08020u : 0xFF2040E0u;
+    }
+    return frame;
+}
+
+} // namespace
 
 namespace camera_testing {
 
@@ -27,7 +43,7 @@ QString makeCameraPackage(const QString& folder, const QString& name, double sec
     EXPECT_TRUE(movie) << error.toStdString();
     const int count = int(std::lround(seconds * 10));
     for (int i = 0; movie && i < count; ++i)
-        EXPECT_TRUE(movie->writePicture(*test_media::paintedPicture(64, 48, i), qint64(i) * media::nanoScale / 10, &error));
+        EXPECT_TRUE(movie->writePicture(*cameraPicture(i), qint64(i) * media::nanoScale / 10, &error));
     if (movie) {
         EXPECT_TRUE(movie->finish(qint64(count) * media::nanoScale / 10, &error));
     }

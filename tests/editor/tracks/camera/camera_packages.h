@@ -12,7 +12,8 @@
 namespace camera_testing {
 
 // A package of `seconds` (its screen as `editor_testing::makePackage` makes it) with
-// "camera.mov", 64 × 48 at ten pictures a second from recording time 0, as its camera track,
+// "camera.mov", 64 × 48 orange and blue stripes at ten pictures a second from recording time 0,
+// as its camera track,
 // and a scale of 0.25 pixels a point, so its bubble's margins and snap distance fit it.
 QString makeCameraPackage(const QString& folder, const QString& name, double seconds = 3,
                           const QJsonObject& edits = {});
