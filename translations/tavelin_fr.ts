@@ -10049,4 +10049,90 @@ Votre rôle</translation>
         <translation>Supprimer la piste</translation>
     </message>
 </context>
+<context>
+    <name>RecordingCameraHandle</name>
+    <message>
+        <source>Drag to move the camera</source>
+        <translation>Faites glisser pour déplacer la caméra</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCameraPanel</name>
+    <message>
+        <source>Show the camera</source>
+        <translation>Afficher la caméra</translation>
+    </message>
+    <message>
+        <source>Hidden outside the scenes that show it.</source>
+        <translation>Masquée hors des scènes qui l&apos;affichent.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Drag the camera on the preview to move it; near a corner, it goes into it.</source>
+        <translation>Faites glisser la caméra sur l&apos;aperçu pour la déplacer ; près d&apos;un coin, elle s&apos;y place.</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Corner radius</source>
+        <translation>Rayon des coins</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Épaisseur</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Border colour</source>
+        <translation>Couleur de la bordure</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Miroir</translation>
+    </message>
+    <message>
+        <source>Left and right swapped, as in a mirror.</source>
+        <translation>Gauche et droite inversées, comme dans un miroir.</translation>
+    </message>
+    <message>
+        <source>Background effect</source>
+        <translation>Effet d&apos;arrière-plan</translation>
+    </message>
+    <message>
+        <source>Worked out on this computer: nothing leaves it.</source>
+        <translation>Calculé sur cet ordinateur : rien n&apos;en sort.</translation>
+    </message>
+    <message>
+        <source>Shrink during zooms</source>
+        <translation>Réduire pendant les zooms</translation>
+    </message>
+    <message>
+        <source>While a zoom shows, the camera gets smaller, at the zoom&apos;s pace.</source>
+        <translation>Pendant un zoom, la caméra rapetisse au rythme du zoom.</translation>
+    </message>
+</context>
 </TS>

@@ -386,6 +386,20 @@ public:
     // The longest audio file taken as music, seconds.
     static constexpr double longestMusic = 10800;
 
+    // ---- Camera: the bubble's place on the preview (canvas units of `canvasLayout`) ----
+    // The camera's style as stored, read leniently.
+    RecordingCameraStyle cameraStyle() const;
+    // A drag's move: live, free, the centre held so that the bubble stays on the canvas.
+    void moveCamera(QPointF to);
+    // The drag's end: a free bubble stays where it lies or goes into a corner it was dropped
+    // near, one step with the drag's moves; otherwise the moves are closed as one step.
+    void dropCamera();
+    // A corner, one step; free makes a bubble in a corner free where it stands.
+    void placeCamera(RecordingCameraStyle::Position position);
+    // Whether the camera can be dragged on the preview now: the camera tab in front, no text,
+    // mask or image selected, not playing and no zoom's point being placed.
+    bool cameraHandleWanted() const;
+
 signals:
     void loadEnded();
     void stateChanged();

@@ -35,7 +35,23 @@ public:
     // Pictures segmented so far, with a mask or without (for measuring its pace).
     quint64 segmented() const;
 
+    // A segmenter of the same kind with a state of its own, for pictures that are not the live
+    // camera's (a recorded camera track); none where the kind has no such form.
+    virtual std::unique_ptr<PersonSegmenter> another() const { return nullptr; }
+    // The mask of one picture of a sequence (any QImage format), `seconds` being its time in that
+    // sequence, worked out at once on the caller's thread; none when it cannot tell. Meant for a
+    // segmenter made by `another`, used from one thread at a time and never offered frames.
+    std::optional<QImage> maskOf(const QImage& picture, double seconds) { return segmentPicture(picture, seconds); }
+
 protected:
+    // `maskOf`'s work; none by default.
+    virtual std::optional<QImage> segmentPicture(const QImage& picture, double seconds)
+    {
+        (void)picture;
+        (void)seconds;
+        return std::nullopt;
+    }
+
     // The mask of one picture, on the segmenter's queue; none when it cannot tell (logged by
     // the backend).
     virtual std::optional<QImage> segment(const CameraFrame& frame) = 0;

@@ -246,4 +246,27 @@ TEST(OpenCvPersonSegmenterTest, APersonWalkingInIsMaskedAsDrawn)
     RecordProperty("overlap", std::to_string(shared));
 }
 
+// Another segmenter of the kind masks a recorded sequence of pictures at once, by the pictures'
+// own times, beside the live one and without its queue.
+TEST(OpenCvPersonSegmenterTest, AnotherMasksRecordedPicturesByTheirTimes)
+{
+    const platform::OpenCvPersonSegmenter live;
+    if (!live.isReady())
+        GTEST_SKIP() << "no face cascade at " << platform::OpenCvPersonSegmenter::standardCascade().toStdString();
+    const std::unique_ptr<platform::PersonSegmenter> own = live.another();
+    ASSERT_TRUE(own);
+    const QSize size(640, 480);
+    QImage truth;
+    std::optional<QImage> mask;
+    for (int step = 0; step < 40; ++step)
+        mask = own->maskOf(personPicture(size, std::min(320, 60 + step * 16), &truth), step / 30.0);
+    ASSERT_TRUE(mask && !mask->isNull());
+    EXPECT_GE(overlap(*mask, truth), 0.7);
+    EXPECT_EQ(live.segmented(), 0u);
+    // A picture without anybody gives no mask.
+    QImage empty(size, QImage::Format_RGB32);
+    empty.fill(Qt::darkGreen);
+    EXPECT_FALSE(own->maskOf(empty, 10));
+}
+
 } // namespace

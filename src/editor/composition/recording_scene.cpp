@@ -109,19 +109,21 @@ RecordingScenePlan::Moment RecordingScenePlan::moment(double time, double speed)
 RecordingCameraSlot::Look RecordingCameraSlot::Look::blend(const Look& from, const Look& to, double t)
 {
     t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
-    // A border or shadow only one side has keeps its colour and offset while it fades.
-    const QColor a = from.borderWidth > 0 || !(to.borderWidth > 0) ? from.borderColour : to.borderColour;
-    const QColor b = to.borderWidth > 0 || !(from.borderWidth > 0) ? to.borderColour : from.borderColour;
-    const double offsetA = from.shadowOpacity > 0 || !(to.shadowOpacity > 0) ? from.shadowOffset : to.shadowOffset;
-    const double offsetB = to.shadowOpacity > 0 || !(from.shadowOpacity > 0) ? to.shadowOffset : from.shadowOffset;
     Look look;
     look.radius = sceneMix(from.radius, to.radius, t);
     look.borderWidth = sceneMix(from.borderWidth, to.borderWidth, t);
-    look.borderColour = QColor::fromRgbF(float(sceneMix(a.redF(), b.redF(), t)), float(sceneMix(a.greenF(), b.greenF(), t)),
-                                         float(sceneMix(a.blueF(), b.blueF(), t)),
-                                         float(sceneMix(a.alphaF(), b.alphaF(), t)));
-    look.shadowRadius = sceneMix(from.shadowRadius, to.shadowRadius, t);
-    look.shadowOffset = sceneMix(offsetA, offsetB, t);
+    // A ring that comes or goes keeps its own colour, and a shadow its own size, instead of
+    // passing through the other side's unused ones.
+    const QColor& colourFrom = from.borderWidth > 0 ? from.borderColour : to.borderColour;
+    const QColor& colourTo = to.borderWidth > 0 ? to.borderColour : from.borderColour;
+    look.borderColour = QColor::fromRgbF(float(sceneMix(colourFrom.redF(), colourTo.redF(), t)),
+                                         float(sceneMix(colourFrom.greenF(), colourTo.greenF(), t)),
+                                         float(sceneMix(colourFrom.blueF(), colourTo.blueF(), t)),
+                                         float(sceneMix(colourFrom.alphaF(), colourTo.alphaF(), t)));
+    const Look& shadowFrom = from.shadowOpacity > 0 ? from : to;
+    const Look& shadowTo = to.shadowOpacity > 0 ? to : from;
+    look.shadowRadius = sceneMix(shadowFrom.shadowRadius, shadowTo.shadowRadius, t);
+    look.shadowOffset = sceneMix(shadowFrom.shadowOffset, shadowTo.shadowOffset, t);
     look.shadowOpacity = sceneMix(from.shadowOpacity, to.shadowOpacity, t);
     return look;
 }
@@ -249,10 +251,8 @@ QImage RecordingScene::composed(const QImage& screen, double time, double speed,
 {
     if (!camera || recordedCamera.isNull())
         return canvas->compose(screen);
-    // The camera is graded like the recording.
-    QImage cameraPicture = recordedCamera;
-    if (look)
-        look->colour(cameraPicture);
+    // The camera's painter grades it like the recording.
+    const QImage& cameraPicture = recordedCamera;
 
     RecordingScenePlan::Moment moment =
         layouts ? layouts->moment(time, speed) : RecordingScenePlan::Moment{};

@@ -23,13 +23,14 @@ void install()
     static std::once_flag once;
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
-        RecordingSceneFamilies::add(recordingCameraFamily());
         RecordingSceneFamilies::add(recordingMasksFamily());
         RecordingTrackRepairs::add(repairMasks);
         RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
         RecordingSceneFamilies::add(recordingLooksFamily());
+        // After the canvas, whose scale it sizes itself by, and the looks, whose grading it takes.
+        RecordingSceneFamilies::add(recordingCameraFamily());
         RecordingSceneFamilies::add(recordingCaptionFamily());
         RecordingTrackRepairs::add(repairCaptions);
         RecordingSceneFamilies::add(recordingKeysFamily());

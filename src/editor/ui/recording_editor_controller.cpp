@@ -3,6 +3,8 @@
 #include "core/seam.h"
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
+#include "editor/tracks/camera/ui/recording_camera_handle.h"
+#include "editor/tracks/camera/ui/recording_camera_panel.h"
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
 #include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
@@ -267,6 +269,7 @@ RecordingEditorController::RecordingEditorController()
     RecordingEditorPanels::addTab(RecordingEditorSidebar::pointer, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingPointerPanel(model, parent);
     });
+
     RecordingEditorPanels::addHandles(
         QStringLiteral("texts"),
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingTextHandles(model, parent); });
@@ -293,6 +296,13 @@ RecordingEditorController::RecordingEditorController()
     addRowOnce(keys);
     addRowOnce(sceneRow());
     installCaptionViews();
+    // The camera family: its tab and its handle on the preview, in front of the other handles
+    // (it takes presses on the bubble's shape alone, so those beside it reach them).
+    RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {
+        return new RecordingCameraPanel(model, parent);
+    });
+    RecordingEditorPanels::addHandles(
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCameraHandle(model, parent); });
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,15 @@ namespace {
 
 constexpr int workWidth = 192;
 constexpr double faceHoldSeconds = 1.5;
+
+// A BGR picture scaled to the working width, its shape kept.
+cv::Mat shrunk(const cv::Mat& bgr)
+{
+    const int height = std::max(1, int(std::lround(double(bgr.rows) * workWidth / bgr.cols)));
+    cv::Mat small;
+    cv::resize(bgr, small, cv::Size(workWidth, height), 0, 0, cv::INTER_AREA);
+    return small;
+}
 
 // The camera's picture as a small BGR copy; empty when it cannot be read.
 cv::Mat smallCopy(const CameraFrame& frame)
@@ -40,10 +50,20 @@ cv::Mat smallCopy(const CameraFrame& frame)
                           std::size_t(decoded.bytesPerLine()));
         cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
     }
-    const int height = std::max(1, int(std::lround(double(bgr.rows) * workWidth / bgr.cols)));
-    cv::Mat small;
-    cv::resize(bgr, small, cv::Size(workWidth, height), 0, 0, cv::INTER_AREA);
-    return small;
+    return shrunk(bgr);
+}
+
+// A picture of any format as the same small BGR copy.
+cv::Mat smallCopy(const QImage& picture)
+{
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                       std::size_t(rgb.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
+    return shrunk(bgr);
 }
 
 // GrabCut's starting mask: the shape of a person under the face, surely person in the middle
@@ -80,8 +100,9 @@ struct OpenCvPersonSegmenter::State {
     cv::CascadeClassifier faces;
     bool ready = false;
     std::optional<cv::Rect> face; // in the small copy's pixels
-    std::chrono::steady_clock::time_point faceSeen;
+    double faceSeen = 0;          // seconds on the clock of the pictures
     cv::Mat previous;             // the last mask, 0…255, for smoothing over time
+    std::optional<double> lastPicture; // the time of the last picture of a sequence
 };
 
 QString OpenCvPersonSegmenter::standardCascade()
@@ -90,7 +111,7 @@ QString OpenCvPersonSegmenter::standardCascade()
 }
 
 OpenCvPersonSegmenter::OpenCvPersonSegmenter(const QString& cascade)
-    : state_(std::make_unique<State>())
+    : cascade_(cascade), state_(std::make_unique<State>())
 {
     // One thread: the mask is background work beside a recording, never a burst on every core.
     cv::setNumThreads(1);
@@ -108,6 +129,11 @@ bool OpenCvPersonSegmenter::isReady() const
     return state_->ready;
 }
 
+std::unique_ptr<PersonSegmenter> OpenCvPersonSegmenter::another() const
+{
+    return std::make_unique<OpenCvPersonSegmenter>(cascade_);
+}
+
 std::optional<QImage> OpenCvPersonSegmenter::segment(const CameraFrame& frame)
 {
     if (!state_->ready)
@@ -115,19 +141,40 @@ std::optional<QImage> OpenCvPersonSegmenter::segment(const CameraFrame& frame)
     const cv::Mat small = smallCopy(frame);
     if (small.empty())
         return std::nullopt;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return work(small, now);
+}
+
+std::optional<QImage> OpenCvPersonSegmenter::segmentPicture(const QImage& picture, double seconds)
+{
+    if (!state_->ready || !std::isfinite(seconds))
+        return std::nullopt;
+    const cv::Mat small = smallCopy(picture);
+    if (small.empty())
+        return std::nullopt;
+    // A jump in the sequence starts afresh: no face held, nothing to smooth with.
+    if (state_->lastPicture && (seconds < *state_->lastPicture || seconds - *state_->lastPicture >= 0.5)) {
+        state_->face.reset();
+        state_->previous.release();
+    }
+    state_->lastPicture = seconds;
+    return work(small, seconds);
+}
+
+std::optional<QImage> OpenCvPersonSegmenter::work(const cv::Mat& small, double now)
+{
     cv::Mat grey;
     cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> found;
     state_->faces.detectMultiScale(grey, found, 1.1, 3, 0, cv::Size(16, 16));
-    const auto now = std::chrono::steady_clock::now();
     if (!found.empty()) {
         state_->face = *std::max_element(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) {
             return a.area() < b.area();
         });
         state_->faceSeen = now;
-    } else if (!state_->face ||
-               std::chrono::duration<double>(now - state_->faceSeen).count() > faceHoldSeconds) {
+    } else if (!state_->face || std::abs(now - state_->faceSeen) > faceHoldSeconds) {
         state_->face.reset();
         return std::nullopt;
     }

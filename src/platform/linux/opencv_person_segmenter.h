@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace cv {
+class Mat;
+}
+
 namespace platform {
 
 // The person mask worked out with OpenCV's image processing, for want of a learned model of
@@ -24,12 +28,19 @@ public:
     ~OpenCvPersonSegmenter() override;
     // The cascade could be read.
     bool isReady() const;
+    // Another segmenter on the same cascade.
+    std::unique_ptr<PersonSegmenter> another() const override;
 
 protected:
     std::optional<QImage> segment(const CameraFrame& frame) override;
+    // The same work on a picture; the last face stands for 1.5 s of the sequence's own time.
+    std::optional<QImage> segmentPicture(const QImage& picture, double seconds) override;
 
 private:
     struct State;
+    // The mask of the small BGR copy, `seconds` on the clock the face's hold counts by.
+    std::optional<QImage> work(const cv::Mat& small, double seconds);
+    QString cascade_;
     std::unique_ptr<State> state_;
 };
 

@@ -26,6 +26,16 @@ std::optional<QImage> SimPersonSegmenter::segment(const CameraFrame& frame)
     }
     if (script)
         return script(frame);
+    return segmentPicture(QImage(), 0);
+}
+
+std::unique_ptr<PersonSegmenter> SimPersonSegmenter::another() const
+{
+    return std::make_unique<SimPersonSegmenter>();
+}
+
+std::optional<QImage> SimPersonSegmenter::segmentPicture(const QImage&, double)
+{
     QImage mask(64, 48, QImage::Format_Grayscale8);
     mask.fill(0);
     QPainter painter(&mask);

@@ -16,9 +16,12 @@ public:
     SimPersonSegmenter();
     ~SimPersonSegmenter() override;
     void setScript(Script script);
+    // Another simulated segmenter; pictures of a sequence get the default mask.
+    std::unique_ptr<PersonSegmenter> another() const override;
 
 protected:
     std::optional<QImage> segment(const CameraFrame& frame) override;
+    std::optional<QImage> segmentPicture(const QImage& picture, double seconds) override;
 
 private:
     std::mutex scriptLock_;

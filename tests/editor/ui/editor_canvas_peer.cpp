@@ -26,6 +26,7 @@ namespace {
 
 using editor_peer::centreOf;
 using editor_peer::point;
+using editor_peer::scrolledTo;
 using editor_peer::tell;
 
 // The slider's handle, then the two ends of its groove, on the screen.
@@ -48,16 +49,6 @@ QString sliderPlace(QSlider* slider)
     return point(slider->mapToGlobal(QPointF(handle.center()))) + QLatin1Char(' ') +
            point(slider->mapToGlobal(QPointF(left, y))) + QLatin1Char(' ') +
            point(slider->mapToGlobal(QPointF(right, y)));
-}
-
-// Scrolled into view in the panel, as a person would.
-void scrolledTo(QWidget* widget)
-{
-    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-            scroll->ensureWidgetVisible(widget, 10, 40);
-            return;
-        }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -32,6 +33,16 @@ inline QString point(QPointF at)
 inline QString centreOf(const QWidget* widget)
 {
     return point(widget->mapToGlobal(QPointF(widget->rect().center())));
+}
+
+// Scrolled into view in the panel that holds it, as a person would.
+inline void scrolledTo(QWidget* widget)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(widget, 10, 40);
+            return;
+        }
 }
 
 // The program's exit code: 2 for wrong arguments, 3 when no window opens.

@@ -2,7 +2,9 @@
 
 #include "brand/soft_shadow.h"
 #include "editor/composition/recording_kernels.h"
+#include "editor/recording_camera_frame.h"
 #include "editor/recording_camera_style.h"
+#include "editor/tracks/camera/recording_camera_masks.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,10 +14,14 @@
 
 RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize frame,
                                                double pixelsPerPoint,
-                                               std::shared_ptr<const RecordingZoomPlan> zoom)
-    : m_frame(frame), m_pixelsPerPoint(pixelsPerPoint), m_zoom(std::move(zoom))
+                                               std::shared_ptr<const RecordingZoomPlan> zoom,
+                                               std::shared_ptr<RecordingCameraMasks> masks,
+                                               std::shared_ptr<const RecordingLookRender> colourLook)
+    : m_frame(frame), m_pixelsPerPoint(pixelsPerPoint), m_zoom(std::move(zoom)),
+      m_masks(std::move(masks)), m_colourLook(std::move(colourLook))
 {
     const RecordingCameraStyle read = RecordingCameraStyle::fromJson(style).value_or(RecordingCameraStyle());
+    m_style = read;
     using Stored = RecordingCameraStyle::Position;
     m_position = read.position == Stored::topLeft       ? Position::topLeft
                  : read.position == Stored::topRight    ? Position::topRight
@@ -38,44 +44,40 @@ RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize f
                                       float(std::clamp(colour.blue, 0.0, 1.0)),
                                       float(std::clamp(colour.alpha, 0.0, 1.0)));
     m_mirror = read.mirror;
+    m_effect = read.effect;
+    if (m_effect == RecordingCameraEffect::none)
+        m_masks.reset();
     if (!read.shrinkDuringZooms)
         m_zoom.reset();
 }
 
 QRectF RecordingCameraPainter::rect(double time, bool shrink) const
 {
-    const double w = m_frame.width(), h = m_frame.height();
-    if (!(w > 0) || !(h > 0))
-        return QRectF(0, 0, 0, 0);
-    double side = std::min(w, h) * m_size;
-    if (shrink && m_zoom)
-        side *= 1 - 0.3 * std::clamp(m_zoom->zoomedIn(time), 0.0, 1.0);
-    double x = 0, y = 0;
-    if (m_position == Position::free) {
-        x = std::clamp(m_centreX * w, side / 2, std::max(side / 2, w - side / 2)) - side / 2;
-        y = std::clamp(m_centreY * h, side / 2, std::max(side / 2, h - side / 2)) - side / 2;
-    } else {
-        const double ppp = std::isfinite(m_pixelsPerPoint) ? std::max(m_pixelsPerPoint, 0.0) : 1.0;
-        const double margin = std::min(std::max(0.0, (std::min(w, h) - side) / 2), 24 * ppp);
-        const bool left = m_position == Position::topLeft || m_position == Position::bottomLeft;
-        const bool top = m_position == Position::topLeft || m_position == Position::topRight;
-        x = left ? margin : w - margin - side;
-        y = top ? margin : h - margin - side;
-    }
-    return QRectF(std::round(x), std::round(y), std::round(side), std::round(side));
+    const double zoomed = shrink && m_zoom ? std::clamp(m_zoom->zoomedIn(time), 0.0, 1.0) : 0.0;
+    const QRectF square = RecordingCameraFrame::square(m_style, QSizeF(m_frame), m_pixelsPerPoint, 1 - 0.3 * zoomed);
+    return QRectF(std::round(square.x()), std::round(square.y()), std::round(square.width()),
+                  std::round(square.height()));
 }
 
 RecordingCameraPainter::Look RecordingCameraPainter::bubbleLook(double side) const
 {
     Look look;
     look.radius = m_shape == Shape::circle    ? side / 2
-                  : m_shape == Shape::rounded ? side * m_corner
+                  : m_shape == Shape::rounded ? side * std::min(m_corner, 0.5)
                                               : 0;
-    look.borderWidth = m_border ? m_borderWidth * m_pixelsPerPoint : 0;
-    look.borderColour = m_borderColour;
-    look.shadowRadius = 0.08 * side;
-    look.shadowOffset = 0.02 * side;
-    look.shadowOpacity = m_shadow;
+    // No ring around a person without a background.
+    if (m_border && m_effect != RecordingCameraEffect::remove) {
+        const double width = std::min(m_borderWidth * m_pixelsPerPoint, 0.25 * side);
+        if (width >= 0.5) {
+            look.borderWidth = width;
+            look.borderColour = m_borderColour;
+        }
+    }
+    if (m_shadow > 0) {
+        look.shadowRadius = side * 0.045 * (0.5 + m_shadow);
+        look.shadowOffset = side * 0.015 * (0.5 + m_shadow);
+        look.shadowOpacity = std::min(0.72 * m_shadow, 1.0);
+    }
     return look;
 }
 
@@ -146,7 +148,7 @@ QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-area.topLeft());
         SoftShadow::paintReduced(painter, shape,
-                                 QColor(0, 0, 0, int(std::lround(160 * look.shadowOpacity))),
+                                 QColor(0, 0, 0, int(std::lround(255 * std::min(look.shadowOpacity, 1.0)))),
                                  look.shadowRadius, QPointF(0, look.shadowOffset));
     }
     m_shadowPicture = picture;
@@ -157,8 +159,61 @@ QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF
     return picture;
 }
 
+QImage RecordingCameraPainter::effected(QImage fitted, const QImage& mask, QSize camera,
+                                        const QRectF& source) const
+{
+    QImage background(fitted.size(), QImage::Format_ARGB32_Premultiplied);
+    if (m_effect == RecordingCameraEffect::remove) {
+        background.fill(Qt::transparent);
+    } else {
+        // The live camera's blur, a share of the picture's shorter side.
+        const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
+        // Blurred small and drawn back up, so its cost hardly grows with the bubble.
+        const double sigma = std::min(fitted.width(), fitted.height()) * share;
+        const double factor = std::max(1.0, sigma / 0.6);
+        const QSize small(std::max(1, int(fitted.width() / factor)), std::max(1, int(fitted.height() / factor)));
+        const QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        background.fill(Qt::transparent);
+        RecordingKernels::scaleInto(background, background.rect(), reduced, QRectF(reduced.rect()));
+    }
+    if (mask.isNull() || mask.width() <= 0 || mask.height() <= 0)
+        return background;
+    // The person is the picture under the mask, laid over the background: p × m + b × (1 − m).
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    QImage weights(grey.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* from = grey.constScanLine(y);
+        auto* into = reinterpret_cast<QRgb*>(weights.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x)
+            into[x] = qRgba(from[x], from[x], from[x], from[x]);
+    }
+    const double sx = double(grey.width()) / camera.width(), sy = double(grey.height()) / camera.height();
+    QImage coverage(fitted.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    RecordingKernels::scaleInto(coverage, coverage.rect(), weights,
+                                QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy),
+                                m_mirror);
+    RecordingKernels::keepCoverage(fitted, coverage);
+    RecordingKernels::overInto(background, fitted);
+    return background;
+}
+
+QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const
+{
+    const int margin = int(std::ceil(3 * look.shadowRadius)) + 2;
+    QImage shadow(picture.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    RecordingKernels::overInto(shadow, picture, QPoint(margin, margin));
+    RecordingKernels::scaleColours(shadow, 0);
+    RecordingKernels::scaleAlpha(shadow, float(std::min(look.shadowOpacity, 1.0)));
+    SoftShadow::blur(shadow, look.shadowRadius);
+    *at = QPoint(-margin, -margin + int(std::lround(look.shadowOffset)));
+    return shadow;
+}
+
 void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRectF& rect,
-                                  const Look& look, double opacity, double) const
+                                  const Look& look, double opacity, double time) const
 {
     if (camera.isNull() || rect.width() < 1 || rect.height() < 1 || !(opacity > 0))
         return;
@@ -177,24 +232,37 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     const double fade = std::min(opacity, 1.0);
     // Every layer below is a still picture made once for its size and look, or the camera
     // scaled once to the rectangle: each frame only resamples the small picture and blends.
-    if (look.shadowOpacity > 0) {
-        QPoint at;
-        const QImage shadow = shadowFor(shape, rect, look, &at);
-        RecordingKernels::overInto(onto, shadow, at, fade);
-    }
     const QSize side = rect.size().toSize().expandedTo(QSize(1, 1));
     QImage fitted(side, QImage::Format_ARGB32_Premultiplied);
     if (camera.hasAlphaChannel())
         fitted.fill(Qt::transparent);
     RecordingKernels::scaleInto(fitted, fitted.rect(), camera, source, m_mirror);
+    if (m_effect != RecordingCameraEffect::none) {
+        // The mask is asked of the picture as decoded, whose identity keys it.
+        const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
+        fitted = effected(std::move(fitted), mask, camera.size(), source);
+    }
+    if (m_colourLook)
+        m_colourLook->colour(fitted);
     RecordingKernels::keepCoverage(fitted, maskFor(side, radius));
+    const QPointF corner = rect.topLeft();
+    if (look.shadowOpacity > 0) {
+        QPoint at;
+        if (m_effect == RecordingCameraEffect::remove) {
+            // The shadow of the person, not of the shape.
+            const QImage shadow = silhouetteShadow(fitted, look, &at);
+            RecordingKernels::overInto(onto, shadow, at + corner.toPoint(), fade);
+        } else {
+            const QImage shadow = shadowFor(shape, rect, look, &at);
+            RecordingKernels::overInto(onto, shadow, at, fade);
+        }
+    }
     const QImage border = look.borderWidth > 0 ? borderFor(side, radius, look) : QImage();
     // At full opacity the border may go onto the small picture first: the same as laying it
     // over the drawn camera. Fading, each is laid on at the opacity by itself.
     const bool borderFirst = !border.isNull() && fade >= 1;
     if (borderFirst)
         RecordingKernels::overInto(fitted, border);
-    const QPointF corner = rect.topLeft();
     if (corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size()) {
         RecordingKernels::overInto(onto, fitted, corner.toPoint(), fade);
         if (!border.isNull() && !borderFirst)

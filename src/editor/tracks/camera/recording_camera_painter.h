@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/composition/recording_scene_painters.h"
+#include "editor/recording_camera_style.h"
+#include "settings/recording_prefs.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,17 +14,24 @@
 #include <mutex>
 
 class QPainterPath;
+class RecordingCameraMasks;
 
 // The camera picture drawn as a bubble or as a panel of a scene layout, in the stored camera
-// style (`RecordingCameraStyle`, read leniently and cleaned).
-// Background effects and the colour look on the camera are not drawn yet.
+// style (`RecordingCameraStyle`, read leniently and cleaned): the middle of the picture that
+// fills the place, mirrored when asked, its background blurred or removed through the person
+// mask of `masks` (with no mask the whole picture counts as background), graded by the
+// canvas's colour look, cut to its shape with its border ring, shadow and opacity. The effect
+// and the grading work on the picture scaled to its place, so their cost follows the bubble's
+// size, not the camera's.
 class RecordingCameraPainter final : public RecordingCameraSlot {
 public:
     enum class Position { topLeft, topRight, bottomLeft, bottomRight, free };
     using Look = RecordingCameraSlot::Look;
 
     RecordingCameraPainter(const QJsonObject& style, QSize frame, double pixelsPerPoint,
-                           std::shared_ptr<const RecordingZoomPlan> zoom);
+                           std::shared_ptr<const RecordingZoomPlan> zoom,
+                           std::shared_ptr<RecordingCameraMasks> masks = nullptr,
+                           std::shared_ptr<const RecordingLookRender> colourLook = nullptr);
 
     Position position() const { return m_position; }
     double size() const { return m_size; }
@@ -30,6 +39,7 @@ public:
     double centreY() const { return m_centreY; }
     double pixelsPerPoint() const { return m_pixelsPerPoint; }
     bool mirror() const { return m_mirror; }
+    RecordingCameraEffect effect() const { return m_effect; }
 
     // The bubble's place at a recording time, whole pixels; `shrink` false leaves out the
     // shrink during zooms.
@@ -41,6 +51,13 @@ public:
               double opacity, double time) const override;
 
 private:
+    // The picture's silhouette blurred as the look's shadow, for a picture whose background
+    // was removed; drawn at `at`.
+    QImage silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const;
+    // The camera picture made for its place (`fitted`, of `source` in the camera picture) with
+    // its background blurred or removed outside the person mask (any size, over the whole camera
+    // picture); with no mask all of it is background.
+    QImage effected(QImage fitted, const QImage& mask, QSize camera, const QRectF& source) const;
     // The blurred shadow under a shape, made once for each place and look in a row.
     // The coverage of the rounded shape of that size, made once for each size and radius.
     QImage maskFor(QSize side, double radius) const;
@@ -51,6 +68,7 @@ private:
     QImage borderFor(QSize side, double radius, const Look& look) const;
 
     enum class Shape { circle, square, rounded };
+    RecordingCameraStyle m_style;
     Position m_position = Position::free;
     Shape m_shape = Shape::circle;
     double m_size = 0.2;
@@ -62,9 +80,12 @@ private:
     double m_borderWidth = 3;
     QColor m_borderColour = Qt::white;
     bool m_mirror = false;
+    RecordingCameraEffect m_effect = RecordingCameraEffect::none;
     QSize m_frame;
     double m_pixelsPerPoint = 1;
     std::shared_ptr<const RecordingZoomPlan> m_zoom;
+    std::shared_ptr<RecordingCameraMasks> m_masks;
+    std::shared_ptr<const RecordingLookRender> m_colourLook;
 
     mutable std::mutex m_shadowLock;
     mutable QImage m_shadowPicture;

@@ -3,23 +3,24 @@
 #include <QColor>
 #include <QToolButton>
 
-// A colour well: a small button showing a colour, opaque. A click opens the colour dialog
-// beside it, without buttons and without an opacity control, and every colour the dialog
-// shows is told through `picked`, so a change shows at once and the editor's next step records
-// it. The well keeps no colour but the one it was last given. Main thread.
+// A colour well of the editor's panels: a rounded swatch of its colour that opens a colour
+// picker without buttons, each colour picked told at once (`picked`, opaque) while the picker
+// stays open. Its name is the picker's title and its tooltip.
 class RecordingColourWell final : public QToolButton {
     Q_OBJECT
 
 public:
-    // `title` names the well for assistive tools and heads its dialog.
-    explicit RecordingColourWell(const QString& title, QWidget* parent = nullptr);
+    RecordingColourWell(const QString& name, QWidget* parent = nullptr);
 
+    QColor colour() const { return colour_; }
+    // Shows `colour`; tells nothing.
     void setColour(const QColor& colour);
-    const QColor& colour() const { return colour_; }
 
 signals:
     void picked(const QColor& colour);
 
 private:
-    QColor colour_;
+    void open();
+
+    QColor colour_ = Qt::white;
 };

@@ -3,18 +3,18 @@
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "editor/ui/controls/recording_colour_well.h"
+#include "editor/ui/controls/recording_slider_row.h"
 #include "editor/tracks/pointer/recording_pointer_shapes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,7 +23,6 @@
 namespace {
 
 using Style = RecordingPointerStyle;
-constexpr int pointerSliderSteps = 1000;
 
 // One shape of the style grid: its picture over its name on a rounded tile, the chosen one
 // tinted and outlined in the accent colour.
@@ -106,18 +105,6 @@ private:
     QImage preview_;
     QSizeF previewSize_;
 };
-
-QPixmap pointerSwatch(const RecordingColour& colour)
-{
-    QPixmap swatch(18, 18);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    painter.setBrush(colour.toColor());
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
-    return swatch;
-}
 
 } // namespace
 
@@ -225,24 +212,12 @@ RecordingPointerPanel::RecordingPointerPanel(RecordingEditorModel& model, QWidge
     colourLine->setContentsMargins(0, 0, 0, 0);
     colourLine->addWidget(new QLabel(tr("Colour"), colourRow_));
     colourLine->addStretch(1);
-    colourWell_ = new QToolButton(colourRow_);
+    colourWell_ = new RecordingColourWell(tr("Click colour"), colourRow_);
     colourWell_->setObjectName(QStringLiteral("clickColour"));
-    colourWell_->setAccessibleName(tr("Click colour"));
-    colourWell_->setToolTip(tr("Click colour"));
-    colourWell_->setAutoRaise(true);
-    colourWell_->setIconSize(QSize(18, 18));
-    connect(colourWell_, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QColorDialog(model_.pointerStyle().clickColour.toColor(), colourWell_);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setOption(QColorDialog::NoButtons);
-        dialog->setWindowTitle(colourWell_->accessibleName());
-        // Each colour picked shows at once; the next step of the editor records them.
-        connect(dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
-            RecordingColour picked = RecordingColour::fromColor(colour);
-            picked.alpha = 1;
-            model_.changePointer(true, [&picked](Style& s) { s.clickColour = picked; });
-        });
-        dialog->show();
+    // Each colour picked shows at once; the next step of the editor records them.
+    connect(colourWell_, &RecordingColourWell::picked, this, [this](const QColor& colour) {
+        const RecordingColour picked = RecordingColour::fromColor(colour);
+        model_.changePointer(true, [&picked](Style& s) { s.clickColour = picked; });
     });
     colourLine->addWidget(colourWell_);
     click->layout()->addWidget(colourRow_);
@@ -323,27 +298,14 @@ QWidget* RecordingPointerPanel::slider(const QString& name, double low, double h
                                        double Style::* field, std::function<QString(double)> format,
                                        QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* bar = new QSlider(Qt::Horizontal, row);
-    bar->setObjectName(QStringLiteral("slider-") + name);
-    const int steps = step > 0 ? int(std::lround((high - low) / step)) : pointerSliderSteps;
-    bar->setRange(0, steps);
-    QLabel* text = SidebarParts::valueText(row);
-    text->setObjectName(QStringLiteral("value-") + name);
-    line->addWidget(bar, 1);
-    line->addWidget(text);
-    sliders_.push_back({bar, text, low, high, field, std::move(format)});
-    connect(bar, &QSlider::valueChanged, this, [this, bar, low, high, steps, field](int at) {
-        if (refreshing_)
-            return;
-        const double value = low + (high - low) * at / steps;
-        // A drag is one step once let go; a key or a click on the groove is one at once.
-        model_.changePointer(bar->isSliderDown(), [&](Style& s) { s.*field = value; });
+    auto* row = new RecordingSliderRow(name, low, high, step, parent);
+    sliders_.push_back({row, low, high, field, std::move(format)});
+    // A drag is one step once let go; a key or a click on the groove is one at once.
+    connect(row, &RecordingSliderRow::moved, this, [this, field](double value, bool dragging) {
+        if (!refreshing_)
+            model_.changePointer(dragging, [&](Style& s) { s.*field = value; });
     });
-    connect(bar, &QSlider::sliderReleased, this, [this] { model_.endChange(); });
+    connect(row, &RecordingSliderRow::released, this, [this] { model_.endChange(); });
     return row;
 }
 
@@ -374,17 +336,14 @@ void RecordingPointerPanel::refresh()
     for (const auto& [effect, button] : effects_)
         button->setChecked(effect == style.clickEffect);
     colourRow_->setVisible(style.clickEffect != Style::ClickEffect::none);
-    colourWell_->setIcon(pointerSwatch(style.clickColour));
+    colourWell_->setColour(style.clickColour.toColor());
     hideWhenStill_->setChecked(style.hideWhenStill);
     afterRow_->setVisible(style.hideWhenStill);
     motionBlur_->setChecked(style.motionBlur);
     for (const Slider& slider : sliders_) {
         const double value = style.*slider.field;
         const double held = std::isfinite(value) ? std::clamp(value, slider.low, slider.high) : slider.low;
-        if (!slider.slider->isSliderDown())
-            slider.slider->setValue(int(std::lround((held - slider.low) / (slider.high - slider.low) *
-                                                    slider.slider->maximum())));
-        slider.text->setText(slider.format(held));
+        slider.row->show(held, slider.format(held));
     }
     refreshing_ = false;
 }

@@ -11,8 +11,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QSlider;
 class QToolButton;
+class RecordingColourWell;
+class RecordingSliderRow;
 
 // The pointer tab of the editor's sidebar: whether the recorded pointer is shown at all, then
 // its style: the picture drawn, its size, the smoothing of its motion (with the custom spring's
@@ -42,8 +43,7 @@ public:
 
 private:
     struct Slider {
-        QSlider* slider = nullptr;
-        QLabel* text = nullptr;
+        RecordingSliderRow* row = nullptr;
         double low = 0;
         double high = 1;
         double RecordingPointerStyle::* field = nullptr;
@@ -68,7 +68,7 @@ private:
     QLabel* help_ = nullptr;
     std::vector<std::pair<RecordingPointerStyle::ClickEffect, QToolButton*>> effects_;
     QWidget* colourRow_ = nullptr;
-    QToolButton* colourWell_ = nullptr;
+    RecordingColourWell* colourWell_ = nullptr;
     QCheckBox* hideWhenStill_ = nullptr;
     QWidget* afterRow_ = nullptr;
     QCheckBox* motionBlur_ = nullptr;
