@@ -302,6 +302,7 @@ RecordingEditorController::RecordingEditorController()
         return new RecordingCameraPanel(model, parent);
     });
     RecordingEditorPanels::addHandles(
+        QStringLiteral("camera"),
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCameraHandle(model, parent); });
 }
 

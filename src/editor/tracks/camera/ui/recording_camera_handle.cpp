@@ -82,12 +82,9 @@ void RecordingCameraHandle::follow()
         centre_ = RecordingCameraOperations::cameraRect(model_, model_.clock().time())->center();
         drawnScale_ = scale();
     }
-    // Only the shape takes presses; beside it they reach the layers below, the parent layer
-    // included.
+    // Only the shape takes presses; beside it they reach the layers below.
     const QRegion region = at ? QRegion(shape(*at).toFillPolygon().toPolygon()) : QRegion(QRect(-2, -2, 1, 1));
     setMask(region);
-    if (QWidget* layer = parentWidget())
-        layer->setMask(region.translated(pos()));
     update();
 }
 
