@@ -78,6 +78,7 @@ public:
 
     // From the next picture on.
     void setPlacement(std::optional<Placement> placement);
+    std::optional<Placement> placement() const { return currentPlacement(); }
     // No camera from now on: held pictures go out as they are, later ones pass unchanged.
     void markGone();
 
