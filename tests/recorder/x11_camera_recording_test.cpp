@@ -50,25 +50,7 @@ TEST_F(X11CameraRecordingTest, AQuickRecordingHasTheCameraDrawnOnceInItsPictures
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_pixmap_t wallpaper = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, screen->root_depth, wallpaper, screen->root, 8, 8);
-    const xcb_gcontext_t brush = xcb_generate_id(connection);
-    const uint32_t grey[] = {background & 0xffffff};
-    xcb_create_gc(connection, brush, wallpaper, XCB_GC_FOREGROUND, grey);
-    const xcb_rectangle_t whole{0, 0, 8, 8};
-    xcb_poly_fill_rectangle(connection, wallpaper, brush, 1, &whole);
-    xcb_free_gc(connection, brush);
-    const uint32_t rootBackground[] = {wallpaper};
-    xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, rootBackground);
-    xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
-    xcb_intern_atom_reply_t* published = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, 13, "_XROOTPMAP_ID"), nullptr);
-    ASSERT_NE(published, nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, published->atom, XCB_ATOM_PIXMAP,
-                        32, 1, &wallpaper);
-    std::free(published);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    ASSERT_TRUE(x11_takes::paintDesktop(connection, background));
 
     platform::SimCameras cameras(true);
     RecordingCameraFeed feed(cameras);

@@ -142,6 +142,11 @@ RecordingCameraBubbleWindow::RecordingCameraBubbleWindow(Hooks hooks)
     setWindowTitle(tr("Camera"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
+    // What the shape's edge lets show of the window is as dark as the placeholder's face.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    setPalette(dark);
+    setAutoFillBackground(true);
     controls_->hide();
     resize(200, 200);
     reshape();

@@ -19,7 +19,7 @@ namespace platform {
 class Cameras;
 class UserDefaults;
 } // namespace platform
-class RecordingCameraPreview;
+#include "recorder/ui/recording_camera_preview.h"
 
 // The four small buttons on the hovered bubble: its size, its shape (showing the shape it leads
 // to), mirroring, and turning the camera off.
