@@ -2,6 +2,7 @@
 
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_bubble_geometry.h"
+#include "recorder/recording_camera_labels.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_camera_preview.h"
 
@@ -114,10 +115,8 @@ RecordingBubbleControls::RecordingBubbleControls(QWidget* parent) : QWidget(pare
 void RecordingBubbleControls::setLook(RecordingCameraSize size, RecordingCameraShape shape,
                                       bool mirror)
 {
-    const QString sizes[] = {tr("Small"), tr("Medium"), tr("Large")};
-    const QString shapes[] = {tr("Circle"), tr("Rounded square"), tr("Square")};
-    buttons_[0]->setAccessibleName(tr("Size: %1").arg(sizes[int(size)]));
-    buttons_[1]->setAccessibleName(tr("Shape: %1").arg(shapes[int(shape)]));
+    buttons_[0]->setAccessibleName(tr("Size: %1").arg(RecordingCameraLabels::label(size)));
+    buttons_[1]->setAccessibleName(tr("Shape: %1").arg(RecordingCameraLabels::label(shape)));
     static_cast<GlyphButton*>(buttons_[1])->setNextShape(RecordingCameraBubbleRules::nextShape(shape));
     buttons_[2]->setAccessibleName(mirror ? tr("Mirror: on") : tr("Mirror: off"));
 }
