@@ -1,10 +1,11 @@
 // The live camera's costs, in capture_bench:
 // `overlay_vs_draw`: the camera drawn into a 1920 × 1080 recorded picture as the overlay does it
-// (what lies under the bubble kept, the shaped camera square drawn with its border) beside one
+// (what lies under the bubble kept, the shaped camera square with its border drawn) beside one
 // QPainter drawImage of the same camera picture into the bubble (the drawImage's time over the
 // overlay's; goal ≥ 0.5). Beside them, what each pair of pictures costs around the drawing:
 // `copy_ms`, the screen picture copied into a pooled buffer while it waits for the camera, and
-// `picture_ms`, the camera's 1280 × 720 picture made into its shaped square.
+// `picture_ms`, the camera's 1280 × 720 picture made into its shaped square with its border
+// (once per camera picture, not per screen picture).
 // `feed_vs_decode`: 720p MJPEG camera pictures through the feed to a reader that decodes them
 // to BGRA as the camera source does, beside the bare libavcodec decode of the same pictures (the
 // bare time over the feed's; goal ≥ 0.9).
@@ -54,8 +55,14 @@ void BM_CameraOverlayBesideDrawImage(benchmark::State& state)
     placement.shape = RecordingCameraShape::circle;
     placement.borderWidth = 3;
     const int side = RecordingCameraOverlay::pictureSide(placement.rect.width(), 720);
-    const QImage ready = RecordingCameraDrawing::shaped(
-        RecordingCameraDrawing::square(camera, side, false), placement.shape);
+    const auto made = [&] {
+        return RecordingCameraDrawing::ringed(
+            RecordingCameraDrawing::shaped(RecordingCameraDrawing::square(camera, side, false),
+                                           placement.shape),
+            placement.shape, placement.borderWidth * side / placement.rect.width(),
+            placement.borderColour);
+    };
+    const QImage ready = made();
     QImage target(screenSize, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::gray);
     constexpr int rounds = 60;
@@ -94,8 +101,7 @@ void BM_CameraOverlayBesideDrawImage(benchmark::State& state)
         const double copy = timer.nsecsElapsed() / 1e6 / rounds;
         timer.restart();
         for (int i = 0; i < rounds; ++i)
-            benchmark::DoNotOptimize(RecordingCameraDrawing::shaped(
-                RecordingCameraDrawing::square(camera, side, false), placement.shape));
+            benchmark::DoNotOptimize(made());
         const double picture = timer.nsecsElapsed() / 1e6 / rounds;
         state.SetIterationTime(overlay / 1000);
         state.counters["overlay_ms"] = overlay;
