@@ -57,43 +57,15 @@ TEST_F(X11CameraRecordingTest, AQuickRecordingHasTheCameraDrawnOnceInItsPictures
     platform::X11ScreenStream stream(session().display());
     platform::SimAudioCapture silence;
     platform::QtScheduler scheduler;
-    RecordingPrefs prefs;
-    prefs.folder = QDir(temporary.path()).filePath(QStringLiteral("Movies"));
-    prefs.sounds = false;
-    prefs.microphone = false;
-    prefs.systemAudio = false;
-    prefs.showCursor = false;
-    prefs.camera = true;
-    prefs.style = RecordingStyle::quick;
-    prefs.afterQuick = RecordingAfterQuick::nothing;
+    const RecordingPrefs prefs = x11_takes::quickCameraPrefs(temporary.path());
     std::mutex savedMutex;
     std::vector<RecordingSaver::Result> saved;
-
-    LiveRecorder::Services services;
-    services.scheduler = &scheduler;
-    services.prefs = [&] { return prefs; };
-    services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
-    services.inProgressFolder = QDir(temporary.path()).filePath(QStringLiteral("Recordings in progress"));
-    services.sources = [&](const RecordingTarget& target, const RecordingPrefs&,
-                           const RecordingStyleRules& rules, bool) {
-        ScreenRecordingSource::Desktop screenDesktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-        LiveRecorder::Sources sources;
-        sources.screen = std::make_shared<ScreenRecordingSource>(
-            screenDesktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
-        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera,
-                                                                 std::nullopt);
-        return sources;
-    };
-    services.save = [&](const QString& folder, const RecordingPrefs& chosen) {
-        const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
-        const std::lock_guard guard(savedMutex);
-        saved.push_back(result);
-        return LiveRecorder::Saved{result.path, result.path.isEmpty() ? result.why : QString(),
-                                   false, {}, result.camera};
-    };
-    services.hostNow = [] { return media::hostSeconds(); };
-    services.quit = [] {};
-    LiveRecorder recorder(services);
+    LiveRecorder recorder(x11_takes::cameraTakeServices(
+        temporary.path(), stream, silence, feed, scheduler, [&] { return prefs; },
+        [&](const RecordingSaver::Result& result) {
+            const std::lock_guard guard(savedMutex);
+            saved.push_back(result);
+        }));
 
     RecordingTarget target;
     target.kind = RecordingKind::screen;

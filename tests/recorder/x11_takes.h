@@ -1,6 +1,14 @@
 #pragma once
 
+#include "media/media_time.h"
 #include "media/movie_reader.h"
+#include "platform/audio_capture.h"
+#include "platform/screen_stream.h"
+#include "recorder/live_recorder.h"
+#include "recorder/recording_camera_feed.h"
+#include "recorder/recording_camera_source.h"
+#include "recorder/recording_saver.h"
+#include "recorder/screen_recording_source.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -13,6 +21,7 @@ extern "C" {
 #include <QString>
 
 #include <cstdlib>
+#include <functional>
 #include <xcb/xcb.h>
 
 // What the recorder's tests on a real X server read back of a take: a saved movie's pictures,
@@ -50,6 +59,56 @@ inline qint64 bytesUnder(const QString& folder)
     while (files.hasNext())
         total += QFileInfo(files.next()).size();
     return total;
+}
+
+// The settings of a quick take of the screen with the camera beside it and nothing else: no
+// sounds, no pointer, nothing after the save; its movies go to `folder`/Movies.
+inline RecordingPrefs quickCameraPrefs(const QString& folder)
+{
+    RecordingPrefs prefs;
+    prefs.folder = QDir(folder).filePath(QStringLiteral("Movies"));
+    prefs.sounds = false;
+    prefs.microphone = false;
+    prefs.systemAudio = false;
+    prefs.showCursor = false;
+    prefs.camera = true;
+    prefs.style = RecordingStyle::quick;
+    prefs.afterQuick = RecordingAfterQuick::nothing;
+    return prefs;
+}
+
+// A recorder's services for takes of a real X display (its stream, silence) with the camera of
+// `feed`, their folders in `folder`; `saved` hears each save's result (on the save's thread).
+inline LiveRecorder::Services cameraTakeServices(
+    const QString& folder, platform::ScreenStream& stream, platform::AudioCapture& silence,
+    RecordingCameraFeed& feed, platform::Scheduler& scheduler,
+    std::function<RecordingPrefs()> prefs, std::function<void(const RecordingSaver::Result&)> saved)
+{
+    LiveRecorder::Services services;
+    services.scheduler = &scheduler;
+    services.prefs = std::move(prefs);
+    services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
+    services.inProgressFolder = QDir(folder).filePath(QStringLiteral("Recordings in progress"));
+    services.sources = [&stream, &silence, &feed](const RecordingTarget& target, const RecordingPrefs&,
+                                                  const RecordingStyleRules& rules, bool) {
+        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+        LiveRecorder::Sources sources;
+        sources.screen = std::make_shared<ScreenRecordingSource>(
+            desktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
+        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera,
+                                                                 std::nullopt);
+        return sources;
+    };
+    services.save = [saved = std::move(saved)](const QString& take, const RecordingPrefs& chosen) {
+        const RecordingSaver::Result result = RecordingSaver::save(take, chosen);
+        if (saved)
+            saved(result);
+        return LiveRecorder::Saved{result.path, result.path.isEmpty() ? result.why : QString(),
+                                   false, {}, result.camera};
+    };
+    services.hostNow = [] { return media::hostSeconds(); };
+    services.quit = [] {};
+    return services;
 }
 
 // Paints the root window of the connection's first screen in one colour and publishes it as the

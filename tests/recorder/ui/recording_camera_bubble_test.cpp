@@ -1,5 +1,6 @@
 // The live camera bubble: its pictures, its window and the controller that shows, places and
 // hides it.
+#include "camera_test_pictures.h"
 #include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_windows.h"
@@ -30,26 +31,6 @@ QDir bubblePictureFolder()
     return folder;
 }
 
-// A camera picture red on its left half and blue on its right (YUYV).
-platform::CameraFrame bubbleRedAndBlue(int width, int height)
-{
-    platform::CameraFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.bytesPerLine = width * 2;
-    frame.data.resize(width * height * 2);
-    for (int row = 0; row < height; ++row)
-        for (int pair = 0; pair < width / 2; ++pair) {
-            const bool left = pair * 2 < width / 2;
-            const char y = char(left ? 76 : 29);
-            char* at = frame.data.data() + row * frame.bytesPerLine + pair * 4;
-            at[0] = y;
-            at[1] = char(left ? 84 : 255);
-            at[2] = y;
-            at[3] = char(left ? 255 : 107);
-        }
-    return frame;
-}
 
 // The widget drawn over a mid-grey desktop, as it would show.
 QImage bubbleOnDesktop(QWidget& widget)
@@ -84,7 +65,7 @@ TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
     EXPECT_GT(qGray(waiting.pixel(95, 100)), 90) << "the camera symbol in the middle";
     EXPECT_TRUE(bubbleDesktopGrey(waiting.pixelColor(3, 3))) << "a circle leaves its corners";
 
-    cameras.feedDevice("sim-camera-0", bubbleRedAndBlue(1280, 720));
+    cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(1280, 720));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview.picture().isNull(); }, 30s));
     // Made at the view's pixels (twice its points outside a window), square.
     EXPECT_EQ(preview.picture().size(), QSize(400, 400));
@@ -126,7 +107,7 @@ TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
     preview.setEffect(RecordingCameraEffect::remove, [mask] { return mask; });
     preview.setMirror(false);
     const QImage before = preview.picture();
-    cameras.feedDevice("sim-camera-0", bubbleRedAndBlue(1280, 720));
+    cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(1280, 720));
     ASSERT_TRUE(testing_support::waitUntil([&] { return preview.picture().cacheKey() != before.cacheKey(); }, 30s));
     const QImage removed = bubbleOnDesktop(preview);
     EXPECT_TRUE(removed.save(folder.filePath(QStringLiteral("recording_bubble_removed.png"))));
@@ -353,7 +334,7 @@ TEST_F(RecordingCameraBubbleTest, ClosedDuringACameraOnlyRecordingItComesBackAtT
 TEST_F(RecordingCameraBubbleTest, ACameraThatGoesShowsThePlaceholderUntilItComesBack)
 {
     controller->refresh();
-    cameras.feedDevice("sim-camera-0", bubbleRedAndBlue(640, 480));
+    cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(640, 480));
     RecordingCameraPreview* preview = controller->window()->preview();
     ASSERT_TRUE(preview);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->picture().isNull(); }, 30s));
@@ -369,7 +350,7 @@ TEST_F(RecordingCameraBubbleTest, ACameraThatGoesShowsThePlaceholderUntilItComes
     controller->camerasChanged();
     preview = controller->window()->preview();
     ASSERT_TRUE(preview && preview->running());
-    cameras.feedDevice(device.id, bubbleRedAndBlue(640, 480));
+    cameras.feedDevice(device.id, camera_test_pictures::redAndBlue(640, 480));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->picture().isNull(); }, 30s));
 }
 

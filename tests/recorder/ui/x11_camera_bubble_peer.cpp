@@ -4,7 +4,6 @@
 // "bubble <x> <y> <width> <height>" (the window system's points) each time the bubble changes,
 // and "saved <path>" once a recording is saved. On its standard input, "record <x> <y> <width>
 // <height>" records that area of the display for 1.5 seconds.
-#include "media/media_time.h"
 #include "platform/linux/qt_displays.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
@@ -14,10 +13,8 @@
 #include "recorder/live_recorder.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_camera_feed.h"
-#include "recorder/recording_camera_source.h"
-#include "recorder/recording_saver.h"
-#include "recorder/screen_recording_source.h"
 #include "recorder/ui/recording_camera_bubble.h"
+#include "recorder/x11_takes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,39 +59,9 @@ int main(int argc, char** argv)
     platform::X11ScreenStream stream(display);
     platform::SimAudioCapture silence;
     platform::QtScheduler scheduler;
-    RecordingPrefs prefs;
-    prefs.folder = QDir(folder.path()).filePath(QStringLiteral("Movies"));
-    prefs.sounds = false;
-    prefs.microphone = false;
-    prefs.systemAudio = false;
-    prefs.showCursor = false;
-    prefs.camera = true;
-    prefs.style = RecordingStyle::quick;
-    prefs.afterQuick = RecordingAfterQuick::nothing;
-
-    LiveRecorder::Services recording;
-    recording.scheduler = &scheduler;
-    recording.prefs = [&] { return prefs; };
-    recording.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
-    recording.inProgressFolder = QDir(folder.path()).filePath(QStringLiteral("Recordings in progress"));
-    recording.sources = [&](const RecordingTarget& target, const RecordingPrefs&,
-                            const RecordingStyleRules& rules, bool) {
-        ScreenRecordingSource::Desktop screenDesktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-        LiveRecorder::Sources sources;
-        sources.screen = std::make_shared<ScreenRecordingSource>(
-            screenDesktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
-        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera,
-                                                                 std::nullopt);
-        return sources;
-    };
-    recording.save = [](const QString& take, const RecordingPrefs& chosen) {
-        const RecordingSaver::Result result = RecordingSaver::save(take, chosen);
-        return LiveRecorder::Saved{result.path, result.path.isEmpty() ? result.why : QString(),
-                                   false, {}, result.camera};
-    };
-    recording.hostNow = [] { return media::hostSeconds(); };
-    recording.quit = [] {};
-    LiveRecorder recorder(recording);
+    RecordingPrefs prefs = x11_takes::quickCameraPrefs(folder.path());
+    LiveRecorder recorder(x11_takes::cameraTakeServices(folder.path(), stream, silence, feed,
+                                                        scheduler, [&] { return prefs; }, {}));
 
     RecordingCameraBubbleController::Services bubble;
     bubble.scheduler = &scheduler;

@@ -77,21 +77,7 @@ protected:
             return {};
         return {numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()};
     }
-    // What the display shows at a point.
-    QRgb onScreen(QPoint at)
-    {
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, int16_t(at.x()),
-                          int16_t(at.y()), 1, 1, ~0u),
-            nullptr);
-        if (!image)
-            return 0;
-        const uint8_t* bytes = xcb_get_image_data(image);
-        const QRgb pixel = qRgb(bytes[2], bytes[1], bytes[0]);
-        std::free(image);
-        return pixel;
-    }
+    QRgb onScreen(QPoint at) { return testing_support::rootPixel(connection_, screen_->root, at); }
     // Input as a person gives it, through XTest.
     void fake(uint8_t type, uint8_t detail, QPoint at = {})
     {
