@@ -431,6 +431,9 @@ void LiveRecorder::begin(const RecordingTarget& target)
     // The capture role counts accessibility as granted; the keys come from the shell's key feed.
     // Without a pointer to log, the pointer stays in the pictures.
     RecordingStyleRules rules(prefs, true);
+    // A camera gives at most 30 pictures a second.
+    if (target.kind == RecordingKind::camera)
+        rules.fps = std::min(rules.fps, 30);
     const bool pointerTrack = rules.kept(target.kind).pointer && services_.pointerLocation;
     const bool keys = rules.kept(target.kind).keys;
     if (!pointerTrack)
@@ -560,6 +563,8 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
         manifest.camera = takeCameraStyle(prefs.cameraLook);
     manifest.showCursor = prefs.showCursor;
     manifest.fps = RecordingStyleRules(prefs, true).fps;
+    if (target.kind == RecordingKind::camera)
+        manifest.fps = std::min<qint64>(*manifest.fps, 30);
     // Pixels per point of what is recorded, which the editor lays its canvas out with.
     manifest.scale = 2;
     if (target.kind == RecordingKind::camera)

@@ -956,6 +956,7 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
     platform::SimCameras& cameras = desktop().cameras();
     prefs.systemAudio = false;
     prefs.style = RecordingStyle::edit;
+    prefs.editFps = 60;
     prefs.pointerSeparate = true;
     prefs.camera = true; // the camera is the picture: no second camera track
     LiveRecorder::Services services = recorderServices();
@@ -1009,6 +1010,7 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->kind, RecordingKind::camera);
     EXPECT_EQ(manifest->scale, 1);
+    EXPECT_EQ(manifest->fps, 30) << "the camera's own rate, whatever the style asks";
     EXPECT_FALSE(manifest->camera);
     EXPECT_EQ(manifest->pointerTrack, false);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("pointer.log"))));
