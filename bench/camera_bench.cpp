@@ -83,20 +83,25 @@ void BM_CameraOverlayBesideDrawImage(benchmark::State& state)
     // The overlay's buffers come from its pools, as while recording.
     RecordingCameraOverlay pools(30, false);
     for (auto _ : state) {
+        // The two in turn, so that a busy machine weighs on both alike.
+        qint64 overlayNanos = 0;
+        qint64 drawNanos = 0;
         QElapsedTimer timer;
-        timer.start();
         for (int i = 0; i < rounds; ++i) {
+            timer.start();
             benchmark::DoNotOptimize(target.copy(placement.rect));
             RecordingCameraOverlay::drawCamera(target, ready, placement);
+            overlayNanos += timer.nsecsElapsed();
+            timer.restart();
+            {
+                QPainter painter(&target);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(placement.rect, ready);
+            }
+            drawNanos += timer.nsecsElapsed();
         }
-        const double overlay = timer.nsecsElapsed() / 1e6 / rounds;
-        timer.restart();
-        for (int i = 0; i < rounds; ++i) {
-            QPainter painter(&target);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(placement.rect, ready);
-        }
-        const double draw = timer.nsecsElapsed() / 1e6 / rounds;
+        const double overlay = overlayNanos / 1e6 / rounds;
+        const double draw = drawNanos / 1e6 / rounds;
         // What surrounds the drawing for each pair of pictures: the screen picture's copy into
         // a pooled buffer while it waits, and the camera's shaped square.
         timer.restart();
@@ -166,23 +171,29 @@ void BM_CameraFeedBesideDecode(benchmark::State& state)
         state.SkipWithError("no camera or decoder");
         return;
     }
+    // Each picture through both in turn, so that a busy machine weighs on both alike.
+    constexpr int passes = 4;
     for (auto _ : state) {
+        qint64 oursNanos = 0;
+        qint64 theirsNanos = 0;
         QElapsedTimer timer;
-        timer.start();
-        for (const platform::CameraFrame& frame : pictures)
-            cameras.feed(running.id, frame);
-        const double ours = timer.nsecsElapsed() / 1e6 / double(pictures.size());
-        timer.restart();
-        for (const platform::CameraFrame& frame : pictures) {
-            media::PacketPtr packet(av_packet_alloc());
-            av_new_packet(packet.get(), int(frame.data.size()));
-            std::memcpy(packet->data, frame.data.constData(), std::size_t(frame.data.size()));
-            media::FramePtr out(av_frame_alloc());
-            avcodec_send_packet(bare.get(), packet.get());
-            avcodec_receive_frame(bare.get(), out.get());
-            benchmark::DoNotOptimize(out->data[0]);
-        }
-        const double theirs = timer.nsecsElapsed() / 1e6 / double(pictures.size());
+        for (int pass = 0; pass < passes; ++pass)
+            for (const platform::CameraFrame& frame : pictures) {
+                timer.start();
+                cameras.feed(running.id, frame);
+                oursNanos += timer.nsecsElapsed();
+                timer.restart();
+                media::PacketPtr packet(av_packet_alloc());
+                av_new_packet(packet.get(), int(frame.data.size()));
+                std::memcpy(packet->data, frame.data.constData(), std::size_t(frame.data.size()));
+                media::FramePtr out(av_frame_alloc());
+                avcodec_send_packet(bare.get(), packet.get());
+                avcodec_receive_frame(bare.get(), out.get());
+                benchmark::DoNotOptimize(out->data[0]);
+                theirsNanos += timer.nsecsElapsed();
+            }
+        const double ours = oursNanos / 1e6 / double(passes * pictures.size());
+        const double theirs = theirsNanos / 1e6 / double(passes * pictures.size());
         state.SetIterationTime(ours / 1000);
         state.counters["feed_ms"] = ours;
         state.counters["decode_ms"] = theirs;
