@@ -7579,6 +7579,40 @@ Votre rôle</translation>
         <source>Camera preview</source>
         <translation>Aperçu de la caméra</translation>
     </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCameraBubbleWindow</name>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingBubbleControls</name>
+    <message>
+        <source>Turn the camera off</source>
+        <translation>Éteindre la caméra</translation>
+    </message>
+    <message>
+        <source>Size: %1</source>
+        <translation>Taille : %1</translation>
+    </message>
+    <message>
+        <source>Shape: %1</source>
+        <translation>Forme : %1</translation>
+    </message>
+    <message>
+        <source>Mirror: on</source>
+        <translation>Miroir : activé</translation>
+    </message>
+    <message>
+        <source>Mirror: off</source>
+        <translation>Miroir : désactivé</translation>
+    </message>
 </context>
 <context>
     <name>MarkupCropFields</name>

@@ -2,10 +2,13 @@
 
 #include "media/media_samples.h"
 
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
+#include <jpeglib.h>
 #include <libswscale/swscale.h>
 }
 
@@ -41,34 +44,77 @@ FramePtr CameraPictures::fromYuyv(const platform::CameraFrame& frame)
     return converted;
 }
 
+namespace {
+
+// libjpeg's errors end the decoding of one picture instead of the program; its warnings (data
+// cut short or damaged) are counted.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf escape;
+    int warnings = 0;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        ++reinterpret_cast<JpegErrors*>(info->err)->warnings;
+}
+
+// Decodes the JPEG picture straight into the BGRA frame of its agreed size; false when it is not
+// a whole, undamaged JPEG picture of that size. Nothing with a destructor lives between the
+// jump's setting and its use.
+bool decodeJpeg(const platform::CameraFrame& frame, AVFrame& target)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.emit_message = jpegMessage;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(frame.data.constData()),
+                 static_cast<unsigned long>(frame.data.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || int(info.image_width) != frame.width ||
+        int(info.image_height) != frame.height) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    // As many rows a call as the decoder makes at once.
+    JSAMPROW rows[16];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION count = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = target.data[0] + std::ptrdiff_t(info.output_scanline + i) * target.linesize[0];
+        if (jpeg_read_scanlines(&info, rows, count) == 0)
+            break;
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return errors.warnings == 0;
+}
+
+} // namespace
+
 FramePtr CameraPictures::fromJpeg(const platform::CameraFrame& frame)
 {
     if (frame.data.isEmpty())
         return {};
-    if (!jpeg_) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-        if (!codec)
-            return {};
-        jpeg_.reset(avcodec_alloc_context3(codec));
-        if (!jpeg_ || avcodec_open2(jpeg_.get(), codec, nullptr) < 0) {
-            jpeg_.reset();
-            return {};
-        }
-    }
-    PacketPtr packet = allocatePacket();
-    if (!packet || av_new_packet(packet.get(), int(frame.data.size())) < 0)
+    // One pass of libjpeg-turbo from the coded picture to BGRA: its colour conversion and
+    // upsampling ride along with the decoding.
+    FramePtr target = makeVideoFrame(frame.width, frame.height, AV_PIX_FMT_BGRA);
+    if (!target || !decodeJpeg(frame, *target))
         return {};
-    // av_new_packet pads the end with zeros, which the decoder may read ahead into.
-    std::memcpy(packet->data, frame.data.constData(), std::size_t(frame.data.size()));
-    FramePtr decoded = allocateFrame();
-    if (!decoded || avcodec_send_packet(jpeg_.get(), packet.get()) < 0)
-        return {};
-    const int received = avcodec_receive_frame(jpeg_.get(), decoded.get());
-    if (received < 0)
-        return {};
-    if (decoded->width != frame.width || decoded->height != frame.height)
-        return {};
-    return toBgra(*decoded);
+    return target;
 }
 
 FramePtr CameraPictures::toBgra(const AVFrame& source)

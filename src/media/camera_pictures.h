@@ -4,8 +4,8 @@
 #include "platform/cameras.h"
 
 // Turns camera pictures into BGRA frames of the camera's size: YUYV through libswscale, MJPEG
-// decoded by libavcodec's JPEG decoder, both read as the cameras code them (BT.601; JPEG in full
-// range). A picture that is damaged, cut short or not of the agreed size gives none and is
+// decoded by libjpeg(-turbo) straight to BGRA (the standard Huffman tables standing in for those
+// a camera leaves out), both read as the cameras code them (BT.601; JPEG in full range). A picture that is damaged, cut short or not of the agreed size gives none and is
 // counted. One camera's pictures at a time, on one thread.
 namespace media {
 
@@ -23,7 +23,6 @@ private:
     FramePtr fromJpeg(const platform::CameraFrame& frame);
     FramePtr toBgra(const AVFrame& source);
 
-    CodecContext jpeg_;
     ScalerPtr scaler_;
     int fromWidth_ = 0;
     int fromHeight_ = 0;

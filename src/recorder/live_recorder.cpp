@@ -86,20 +86,7 @@ template <class T> void onThreadThen(std::function<T()> work, std::function<void
 // the bubble's place is known: a fifth of the picture, low on the left, in the settings' look.
 QJsonObject takeCameraStyle(const RecordingCameraLook& look)
 {
-    return QJsonObject{{"shown", true},
-                       {"position", "free"},
-                       {"shape", rawValue(look.shape)},
-                       {"size", 0.2},
-                       {"centreX", 0.15},
-                       {"centreY", 0.8},
-                       {"corner", 0.22},
-                       {"shadow", 0},
-                       {"border", false},
-                       {"borderWidth", 3},
-                       {"borderColour", QJsonArray{1, 1, 1, 1}},
-                       {"mirror", look.mirrorRecording},
-                       {"effect", rawValue(look.effect)},
-                       {"shrinkDuringZooms", true}};
+    return RecordingCameraRecording(RecordingCameraRecording::Kind::bubble, {}, look).style();
 }
 
 // Hands the recorder's toast its text.
@@ -117,6 +104,8 @@ LiveRecorder::LiveRecorder(Services services, QObject* parent)
 LiveRecorder::~LiveRecorder()
 {
     stopWatching();
+    if (services_.scheduler)
+        services_.scheduler->cancel(cameraWindowTimer_);
 }
 
 LiveRecorder::Services LiveRecorder::platformServices()
@@ -286,6 +275,49 @@ LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& targe
     return sources;
 }
 
+// ---- the camera beside the screen
+
+void LiveRecorder::startCamera(const RecordingTarget& target, const RecordingPrefs& prefs)
+{
+    if (!cameraActive_)
+        return;
+    camera_ = std::make_unique<RecordingCameraRecording>(RecordingCameraRecording::Kind::bubble,
+                                                         target, prefs.cameraLook, cameraOverlay_);
+    camera_->setTargetFrame(RecordingCameraRecording::targetFrame(
+        target, RecordingDisplays::screen(target.displayID)));
+    camera_->setBubble(cameraBubble_, prefs.cameraLook);
+    if (!target.windowID || !services_.windowFrame)
+        return;
+    // A recorded window that moves takes the camera along within a second; one that is gone
+    // leaves it where it was.
+    const auto follow = [this, window = *target.windowID] {
+        if (!camera_)
+            return;
+        if (const std::optional<QRectF> frame = services_.windowFrame(window))
+            camera_->setTargetFrame(RecordingDisplays::flipped(*frame));
+    };
+    follow();
+    cameraWindowTimer_ = services_.scheduler->every(std::chrono::seconds(1), follow);
+}
+
+void LiveRecorder::setCameraBubble(std::optional<QRectF> frame, const RecordingCameraLook& look)
+{
+    if (frame)
+        cameraBubble_ = frame;
+    if (camera_)
+        camera_->setBubble(frame, look);
+}
+
+void LiveRecorder::cameraOff()
+{
+    if (!cameraActive_)
+        return;
+    cameraActive_ = false;
+    if (camera_)
+        camera_->markGone();
+    emit changed();
+}
+
 // ---- phase
 
 void LiveRecorder::setPhase(Phase phase)
@@ -399,6 +431,9 @@ void LiveRecorder::begin(const RecordingTarget& target)
     // The capture role counts accessibility as granted; the keys come from the shell's key feed.
     // Without a pointer to log, the pointer stays in the pictures.
     RecordingStyleRules rules(prefs, true);
+    // A camera gives at most 30 pictures a second.
+    if (target.kind == RecordingKind::camera)
+        rules.fps = std::min(rules.fps, 30);
     const bool pointerTrack = rules.kept(target.kind).pointer && services_.pointerLocation;
     const bool keys = rules.kept(target.kind).keys;
     if (!pointerTrack)
@@ -417,12 +452,19 @@ void LiveRecorder::begin(const RecordingTarget& target)
                                prefs.cameraLook, services_.cameraMask)
                          : nullptr;
     cameraPart_ = cameraActive_ && !cameraOverlay_;
-    if (cameraOverlay_ && prefs.cameraLook.effect != RecordingCameraEffect::none &&
-        services_.wantCameraMasks)
+    // A camera-only recording's pictures are filled into its size, in a quick recording's look.
+    std::shared_ptr<RecordingFrameProcessor> frames = cameraOverlay_;
+    if (target.kind == RecordingKind::camera)
+        frames = RecordingCameraRecording::onlyFrames(QSize(target.pixelWidth, target.pixelHeight),
+                                                      style_, prefs.cameraLook, services_.cameraMask);
+    wantsMasks_ = (cameraOverlay_ || (frames && style_ == RecordingStyle::quick)) &&
+                  prefs.cameraLook.effect != RecordingCameraEffect::none;
+    if (wantsMasks_ && services_.wantCameraMasks)
         services_.wantCameraMasks(true);
+    startCamera(target, prefs);
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
-        *services_.scheduler, sources.screen, sources.microphone, sources.camera, cameraOverlay_,
+        *services_.scheduler, sources.screen, sources.microphone, sources.camera, frames,
         [self, target, prefs, pointerTrack, keys,
          camera = cameraPart_](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
@@ -521,6 +563,8 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
         manifest.camera = takeCameraStyle(prefs.cameraLook);
     manifest.showCursor = prefs.showCursor;
     manifest.fps = RecordingStyleRules(prefs, true).fps;
+    if (target.kind == RecordingKind::camera)
+        manifest.fps = std::min<qint64>(*manifest.fps, 30);
     // Pixels per point of what is recorded, which the editor lays its canvas out with.
     manifest.scale = 2;
     if (target.kind == RecordingKind::camera)
@@ -590,9 +634,11 @@ void LiveRecorder::finishSession()
     pointer_.reset();
     cameraActive_ = false;
     cameraPart_ = false;
-    if (cameraOverlay_ && services_.wantCameraMasks)
+    if (std::exchange(wantsMasks_, false) && services_.wantCameraMasks)
         services_.wantCameraMasks(false);
     cameraOverlay_.reset();
+    services_.scheduler->cancel(std::exchange(cameraWindowTimer_, platform::TimerId::none));
+    camera_.reset();
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -611,9 +657,10 @@ void LiveRecorder::stop(std::optional<QString> notice)
     const double end = services_.hostNow();
     // The take keeps the camera's look as it is now: the settings may have changed it since the
     // start. Kept also when the camera went during the take.
-    session_->setCameraStyle(cameraPart_ ? std::optional<QJsonObject>(takeCameraStyle(
-                                               services_.prefs().cameraLook))
-                                         : std::nullopt);
+    if (camera_)
+        camera_->setBubble(std::nullopt, services_.prefs().cameraLook);
+    session_->setCameraStyle(cameraPart_ && camera_ ? std::optional<QJsonObject>(camera_->style())
+                                                    : std::nullopt);
     closeQuestion();
     setPhase(Phase::stopping);
     withdrawTakeNotice();
@@ -822,8 +869,8 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
         if (!cameraActive_)
             break;
         cameraActive_ = false;
-        if (cameraOverlay_)
-            cameraOverlay_->markGone();
+        if (camera_)
+            camera_->markGone();
         takeToast(event.kind == Kind::cameraMissing
                       ? tr("The camera is busy or missing: the recording goes on without it.")
                       : tr("The camera stopped (unplugged or no picture): the recording goes "

@@ -28,6 +28,7 @@ class PowerEvents;
 } // namespace platform
 
 class RecordingCameraOverlay;
+class RecordingCameraRecording;
 
 // The screen recorder of the process: it checks free space, builds the sources and the live
 // session of a target, follows it through pause, mute, restart, discard and stop, watches
@@ -171,6 +172,13 @@ public:
     bool micActive() const { return micActive_; }
     // The take records the camera now.
     bool cameraActive() const { return cameraActive_; }
+    // The live camera bubble's frame on screen (y up) and the camera look: a quick recording
+    // draws the camera where the bubble is. A hidden bubble (none) leaves it where it was.
+    void setCameraBubble(std::optional<QRectF> frame, const RecordingCameraLook& look);
+    // The user turned the camera off: the take goes on without it.
+    void cameraOff();
+    // The camera's part in the running take; none without a camera beside the screen.
+    const RecordingCameraRecording* camera() const { return camera_.get(); }
     bool micMuted() const { return micMuted_; }
     RecordingStyle style() const { return style_; }
     const std::shared_ptr<RecordingSession>& session() const { return session_; }
@@ -222,6 +230,7 @@ private:
                                             const RecordingPrefs& prefs, bool pointerTrack,
                                             bool keys, bool camera) const;
     void startPointer(const RecordingTarget& target, int fps, bool pointerTrack, bool keys);
+    void startCamera(const RecordingTarget& target, const RecordingPrefs& prefs);
 
     Services services_;
     BarHooks barHooks_;
@@ -233,6 +242,11 @@ private:
     bool cameraPart_ = false;
     // Draws the camera into a quick recording's pictures.
     std::shared_ptr<RecordingCameraOverlay> cameraOverlay_;
+    // Keeps the camera where the bubble is, following a recorded window.
+    std::unique_ptr<RecordingCameraRecording> camera_;
+    std::optional<QRectF> cameraBubble_;
+    platform::TimerId cameraWindowTimer_ = platform::TimerId::none;
+    bool wantsMasks_ = false;
     bool micMuted_ = false;
     bool barHidden_ = false;
     bool pausedBySleep_ = false;

@@ -148,6 +148,28 @@ QImage shapeMask(int side, RecordingCameraShape shape)
     return mask;
 }
 
+QImage ringed(const QImage& picture, RecordingCameraShape shape, double width, const QColor& colour)
+{
+    if (!(width > 0) || picture.isNull())
+        return picture;
+    QImage made = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&made);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, width));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = width / 2;
+    const QRectF ring = QRectF(made.rect()).adjusted(inset, inset, -inset, -inset);
+    const double side = std::min(ring.width(), ring.height());
+    const double radius = shape == RecordingCameraShape::circle ? side / 2
+                          : shape == RecordingCameraShape::roundedSquare
+                              ? std::max(0.0, made.width() * 0.22 - inset)
+                              : 0;
+    QPainterPath path;
+    path.addRoundedRect(ring, radius, radius);
+    painter.drawPath(path);
+    return made;
+}
+
 QImage shaped(const QImage& picture, RecordingCameraShape shape)
 {
     const QImage mask = shapeMask(picture.width(), shape);
@@ -234,21 +256,6 @@ void RecordingCameraOverlay::drawCamera(QImage& onto, const QImage& picture,
     QPainter painter(&onto);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.width() != placement.rect.width());
     painter.drawImage(placement.rect, picture);
-    if (placement.borderWidth > 0) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double inset = placement.borderWidth / 2;
-        painter.setPen(QPen(placement.borderColour, placement.borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = QRectF(placement.rect).adjusted(inset, inset, -inset, -inset);
-        QPainterPath path;
-        const double side = std::min(ring.width(), ring.height());
-        const double radius = placement.shape == RecordingCameraShape::circle ? side / 2
-                              : placement.shape == RecordingCameraShape::roundedSquare
-                                  ? std::max(0.0, placement.rect.width() * 0.22 - inset)
-                                  : 0;
-        path.addRoundedRect(ring, radius, radius);
-        painter.drawPath(path);
-    }
 }
 
 void RecordingCameraOverlay::out(media::SharedFrame pixels, double time)
@@ -312,6 +319,11 @@ void RecordingCameraOverlay::cameraCame(const media::VideoSample& picture)
             RecordingCameraDrawing::squareMask(mask, camera.size(), side, placement->mirror));
     }
     made = RecordingCameraDrawing::shaped(made, placement->shape);
+    // The border is drawn once with the camera picture, at its scale, rather than into every
+    // screen picture.
+    made = RecordingCameraDrawing::ringed(made, placement->shape,
+                                          placement->borderWidth * side / placement->rect.width(),
+                                          placement->borderColour);
     const double host = picture.hostSeconds();
     const auto at = std::upper_bound(pictures_.begin(), pictures_.end(), host,
                                      [](double t, const Picture& each) { return t < each.host; });

@@ -33,6 +33,8 @@ QImage squareMask(const QImage& mask, QSize of, int side, bool mirror);
 QImage shapeMask(int side, RecordingCameraShape shape);
 // The square picture cut to its shape (transparent outside it).
 QImage shaped(const QImage& picture, RecordingCameraShape shape);
+// The shaped square with a ring of that width (in its pixels) inside its edge; as it is at 0.
+QImage ringed(const QImage& picture, RecordingCameraShape shape, double width, const QColor& colour);
 
 } // namespace RecordingCameraDrawing
 
@@ -78,6 +80,7 @@ public:
 
     // From the next picture on.
     void setPlacement(std::optional<Placement> placement);
+    std::optional<Placement> placement() const { return currentPlacement(); }
     // No camera from now on: held pictures go out as they are, later ones pass unchanged.
     void markGone();
 
@@ -85,7 +88,8 @@ public:
     // `cameraSide`: the width rounded up to 64, at least 64, never above the camera's side or
     // 1280.
     static int pictureSide(double width, int cameraSide);
-    // Draws a finished camera picture (square, any side) into `onto` at the placement.
+    // Draws a finished camera picture (square, any side, shaped and ringed) into `onto` at the
+    // placement.
     static void drawCamera(QImage& onto, const QImage& picture, const Placement& placement);
 
 private:

@@ -1,21 +1,74 @@
 #pragma once
 
+#include "platform/displays.h"
 #include "recorder/recording_camera_overlay.h"
+#include "recorder/recording_style.h"
+#include "recorder/recording_target.h"
 #include "settings/recording_prefs.h"
 
+#include <QJsonObject>
+#include <QRectF>
 #include <QSize>
 
 #include <memory>
+#include <optional>
 
-// The camera of a quick recording, drawn into its pictures: the bubble a fifth of the shorter
-// side, its centre at 15 % from the left and 80 % from the top (kept inside the picture), in the
-// camera look's shape, recording mirror and background effect, with the live person mask.
-namespace RecordingCameraRecording {
+// The camera's part in one running recording: beside the screen (`bubble`), where it follows
+// the live bubble into the recorded pictures, or alone (`only`). For a quick recording beside
+// the screen the camera is drawn at the bubble's place; until the bubble is known, a fifth of the
+// shorter side with its centre at 15 % from the left and 80 % from the top (kept inside the
+// picture). Once the camera is gone the overlay keeps its last state. Main thread.
+class RecordingCameraRecording {
+public:
+    enum class Kind { bubble, only };
+    // How far a bubble outside the recorded region is pulled into it, in points.
+    static constexpr double margin = 24;
 
-RecordingCameraOverlay::Placement placement(QSize picture, const RecordingCameraLook& look);
-// An overlay for pictures of that size at that frame rate, already placed.
-std::shared_ptr<RecordingCameraOverlay> overlay(QSize picture, double fps,
-                                                const RecordingCameraLook& look,
-                                                RecordingCameraOverlay::Mask mask);
+    // `overlay` draws the camera into a quick recording's pictures; none for the other kinds.
+    RecordingCameraRecording(Kind kind, RecordingTarget target, RecordingCameraLook look,
+                             std::shared_ptr<RecordingCameraOverlay> overlay = nullptr);
 
-} // namespace RecordingCameraRecording
+    Kind kind() const { return kind_; }
+    // The recorded region on screen (y up); none while unknown.
+    void setTargetFrame(std::optional<QRectF> frame);
+    const std::optional<QRectF>& targetFrame() const { return targetFrame_; }
+    // The live bubble's frame on screen and the camera look now; a hidden bubble (none) leaves
+    // the camera where the bubble was last.
+    void setBubble(std::optional<QRectF> bubble, const RecordingCameraLook& look);
+    // The camera was lost or turned off: later bubble changes no longer reach the overlay.
+    void markGone();
+    bool gone() const { return gone_; }
+    // The bubble's square in the recorded picture (pixels, top-left origin); none until the
+    // bubble and the recorded region are known, or when nothing fits.
+    const std::optional<QRectF>& rect() const { return rect_; }
+    // The camera style kept with the take for the editor: where the bubble was, in the look.
+    QJsonObject style() const;
+
+    // The overlay's placement before the bubble is known.
+    static RecordingCameraOverlay::Placement placement(QSize picture, const RecordingCameraLook& look);
+    // An overlay for pictures of that size at that frame rate, already placed.
+    static std::shared_ptr<RecordingCameraOverlay> overlay(QSize picture, double fps,
+                                                           const RecordingCameraLook& look,
+                                                           RecordingCameraOverlay::Mask mask);
+    // The pictures of a camera-only recording of that size: mirrored and with the background
+    // effect as the look's recording side says for a quick recording, as they come otherwise.
+    static std::shared_ptr<RecordingCameraOnlyFrames>
+    onlyFrames(QSize picture, RecordingStyle style, const RecordingCameraLook& look,
+               RecordingCameraOverlay::Mask mask);
+    // The recorded region of a display or area target on screen (y up): the display's frame, or
+    // the area (kept top-left within it) turned over; none without the display or for a window.
+    static std::optional<QRectF> targetFrame(const RecordingTarget& target,
+                                             const std::optional<platform::Display>& screen);
+
+private:
+    void place();
+
+    const Kind kind_;
+    const RecordingTarget target_;
+    RecordingCameraLook look_;
+    const std::shared_ptr<RecordingCameraOverlay> overlay_;
+    std::optional<QRectF> targetFrame_;
+    std::optional<QRectF> bubble_;
+    std::optional<QRectF> rect_;
+    bool gone_ = false;
+};

@@ -112,4 +112,39 @@ TEST(CameraPicturesTest, DamagedPicturesGiveNoneAndAreCounted)
     EXPECT_TRUE(pictures.picture(jpegPicture(painted)));
 }
 
+// Many cameras leave the Huffman tables out of their MJPEG pictures and count on the standard
+// ones, which is what Qt's writer uses: the same picture without its tables decodes alike.
+TEST(CameraPicturesTest, AJpegWithoutItsHuffmanTablesDecodesWithTheStandardOnes)
+{
+    QImage painted(64, 32, QImage::Format_RGB32);
+    painted.fill(QColor(200, 40, 60));
+    const CameraFrame whole = jpegPicture(painted);
+    CameraFrame bare = whole;
+    bare.data.clear();
+    // The segments before the picture's data: each is FF, its marker, then a big-endian length.
+    qsizetype at = 2;
+    bare.data.append(whole.data.left(2));
+    while (at + 4 <= whole.data.size() && uchar(whole.data[at]) == 0xff) {
+        const uchar marker = uchar(whole.data[at + 1]);
+        const int length = (uchar(whole.data[at + 2]) << 8) | uchar(whole.data[at + 3]);
+        if (marker == 0xda) {
+            bare.data.append(whole.data.mid(at));
+            break;
+        }
+        if (marker != 0xc4)
+            bare.data.append(whole.data.mid(at, length + 2));
+        at += length + 2;
+    }
+    ASSERT_LT(bare.data.size(), whole.data.size()) << "the tables were taken out";
+    media::CameraPictures pictures;
+    const media::FramePtr fromWhole = pictures.picture(whole);
+    const media::FramePtr fromBare = pictures.picture(bare);
+    ASSERT_TRUE(fromWhole);
+    ASSERT_TRUE(fromBare);
+    const QImage a = media::imageOfFrame(*fromWhole);
+    const QImage b = media::imageOfFrame(*fromBare);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(pictures.damaged(), 0u);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_camera_recording.h"
 #include "recorder/recording_pointer_log.h"
 #include "recorder/recording_preview.h"
 #include "recorder/recording_recents.h"
@@ -955,6 +956,7 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
     platform::SimCameras& cameras = desktop().cameras();
     prefs.systemAudio = false;
     prefs.style = RecordingStyle::edit;
+    prefs.editFps = 60;
     prefs.pointerSeparate = true;
     prefs.camera = true; // the camera is the picture: no second camera track
     LiveRecorder::Services services = recorderServices();
@@ -1008,6 +1010,7 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->kind, RecordingKind::camera);
     EXPECT_EQ(manifest->scale, 1);
+    EXPECT_EQ(manifest->fps, 30) << "the camera's own rate, whatever the style asks";
     EXPECT_FALSE(manifest->camera);
     EXPECT_EQ(manifest->pointerTrack, false);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("pointer.log"))));
@@ -1429,6 +1432,68 @@ TEST_F(RecorderTest, WithoutAPanelNothingWaitsForAnAnswerNobodyCanGive)
     EXPECT_EQ(recorder->terminateReply(), Recorder::TerminateReply::later);
     ASSERT_TRUE(runUntil([&] { return quits == 1; }));
     EXPECT_EQ(savedFolders().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The camera beside a recorded window follows the bubble and the window as they move; the
+// camera turned off keeps the take going, and the take keeps where the bubble was last.
+TEST_F(RecorderTest, TheCameraFollowsTheBubbleAndTheRecordedWindow)
+{
+    prefs.style = RecordingStyle::edit;
+    prefs.camera = true;
+    withCamera = true;
+    // The window in the window system's points (y down from the primary display's top).
+    std::optional<QRectF> window = QRectF(100, 100, 640, 360);
+    LiveRecorder::Services services = recorderServices();
+    services.windowFrame = [&](quint32 id) {
+        EXPECT_EQ(id, 5u);
+        return window;
+    };
+    recorder = std::make_unique<LiveRecorder>(std::move(services));
+    // The bubble was placed before the recording began: 20 points in, 100 down, 100 wide.
+    const double top = 900 - 100;
+    recorder->setCameraBubble(QRectF(120, top - 200, 100, 100), prefs.cameraLook);
+    ASSERT_TRUE(startRecording(RecordingKind::window, 5));
+    ASSERT_TRUE(recorder->camera());
+    // 640 × 360 points recorded at 64 × 36 pixels.
+    EXPECT_EQ(recorder->camera()->rect(), QRectF(2, 10, 10, 10));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::optional<QRectF> rect;
+    };
+    const std::vector<Step> steps{
+        {"the bubble moved", [&] { recorder->setCameraBubble(QRectF(220, top - 200, 100, 100), prefs.cameraLook); },
+         QRectF(12, 10, 10, 10)},
+        {"the bubble hidden stays where it was", [&] { recorder->setCameraBubble(std::nullopt, prefs.cameraLook); },
+         QRectF(12, 10, 10, 10)},
+        {"the window moved right", [&] { window = QRectF(200, 100, 640, 360); }, QRectF(2, 10, 10, 10)},
+        {"the window gone leaves the camera", [&] { window.reset(); }, QRectF(2, 10, 10, 10)},
+        {"the camera turned off", [&] { recorder->cameraOff(); }, QRectF(2, 10, 10, 10)},
+        {"a move after that is kept for the take", [&] { recorder->setCameraBubble(QRectF(420, top - 300, 100, 100), prefs.cameraLook); },
+         QRectF(22, 20, 10, 10)},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        advance(1s);
+        EXPECT_EQ(recorder->camera()->rect(), step.rect) << step.name;
+    }
+    EXPECT_FALSE(recorder->cameraActive());
+    EXPECT_TRUE(recorder->camera()->gone());
+    EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+    const QString folder = recorder->session()->current()->folder();
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, nullptr);
+    ASSERT_TRUE(manifest && manifest->camera);
+    EXPECT_DOUBLE_EQ(manifest->camera->value("size").toDouble(), 10.0 / 36);
+    EXPECT_DOUBLE_EQ(manifest->camera->value("centreX").toDouble(), 27.0 / 64);
+    EXPECT_DOUBLE_EQ(manifest->camera->value("centreY").toDouble(), 25.0 / 36);
+    EXPECT_FALSE(recorder->camera());
 }
 
 } // namespace

@@ -50,68 +50,22 @@ TEST_F(X11CameraRecordingTest, AQuickRecordingHasTheCameraDrawnOnceInItsPictures
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_pixmap_t wallpaper = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, screen->root_depth, wallpaper, screen->root, 8, 8);
-    const xcb_gcontext_t brush = xcb_generate_id(connection);
-    const uint32_t grey[] = {background & 0xffffff};
-    xcb_create_gc(connection, brush, wallpaper, XCB_GC_FOREGROUND, grey);
-    const xcb_rectangle_t whole{0, 0, 8, 8};
-    xcb_poly_fill_rectangle(connection, wallpaper, brush, 1, &whole);
-    xcb_free_gc(connection, brush);
-    const uint32_t rootBackground[] = {wallpaper};
-    xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, rootBackground);
-    xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
-    xcb_intern_atom_reply_t* published = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, 13, "_XROOTPMAP_ID"), nullptr);
-    ASSERT_NE(published, nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, published->atom, XCB_ATOM_PIXMAP,
-                        32, 1, &wallpaper);
-    std::free(published);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    ASSERT_TRUE(x11_takes::paintDesktop(connection, background));
 
     platform::SimCameras cameras(true);
     RecordingCameraFeed feed(cameras);
     platform::X11ScreenStream stream(session().display());
     platform::SimAudioCapture silence;
     platform::QtScheduler scheduler;
-    RecordingPrefs prefs;
-    prefs.folder = QDir(temporary.path()).filePath(QStringLiteral("Movies"));
-    prefs.sounds = false;
-    prefs.microphone = false;
-    prefs.systemAudio = false;
-    prefs.showCursor = false;
-    prefs.camera = true;
-    prefs.style = RecordingStyle::quick;
-    prefs.afterQuick = RecordingAfterQuick::nothing;
+    const RecordingPrefs prefs = x11_takes::quickCameraPrefs(temporary.path());
     std::mutex savedMutex;
     std::vector<RecordingSaver::Result> saved;
-
-    LiveRecorder::Services services;
-    services.scheduler = &scheduler;
-    services.prefs = [&] { return prefs; };
-    services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
-    services.inProgressFolder = QDir(temporary.path()).filePath(QStringLiteral("Recordings in progress"));
-    services.sources = [&](const RecordingTarget& target, const RecordingPrefs&,
-                           const RecordingStyleRules& rules, bool) {
-        ScreenRecordingSource::Desktop screenDesktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-        LiveRecorder::Sources sources;
-        sources.screen = std::make_shared<ScreenRecordingSource>(
-            screenDesktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
-        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera,
-                                                                 std::nullopt);
-        return sources;
-    };
-    services.save = [&](const QString& folder, const RecordingPrefs& chosen) {
-        const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
-        const std::lock_guard guard(savedMutex);
-        saved.push_back(result);
-        return LiveRecorder::Saved{result.path, result.path.isEmpty() ? result.why : QString(),
-                                   false, {}, result.camera};
-    };
-    services.hostNow = [] { return media::hostSeconds(); };
-    services.quit = [] {};
-    LiveRecorder recorder(services);
+    LiveRecorder recorder(x11_takes::cameraTakeServices(
+        temporary.path(), stream, silence, feed, scheduler, [&] { return prefs; },
+        [&](const RecordingSaver::Result& result) {
+            const std::lock_guard guard(savedMutex);
+            saved.push_back(result);
+        }));
 
     RecordingTarget target;
     target.kind = RecordingKind::screen;

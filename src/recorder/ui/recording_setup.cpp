@@ -18,6 +18,7 @@
 #include "recorder/recording_microphones.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_bar_controller.h"
+#include "recorder/ui/recording_camera_bubble.h"
 #include "recorder/ui/recording_camera_preview.h"
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_panel_view.h"
@@ -117,9 +118,18 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     flow.screenPreflight = [&system] {
         return system.privacy().isGranted(platform::PrivacyAccess::screenRecording);
     };
-    flow.showPanel = [this](RecordingPanelPage page) { panel_->show(page); };
-    flow.hidePanel = [this] { panel_->hide(); };
-    flow.closePanel = [this] { panel_->close(false); };
+    flow.showPanel = [this](RecordingPanelPage page) {
+        panel_->show(page);
+        refreshBubbleSoon();
+    };
+    flow.hidePanel = [this] {
+        panel_->hide();
+        refreshBubbleSoon();
+    };
+    flow.closePanel = [this] {
+        panel_->close(false);
+        refreshBubbleSoon();
+    };
     flow.panelVisible = [this] { return panel_->isShown(); };
     flow.setPanelPage = [this](RecordingPanelPage page) { panel_->model().setPage(page); };
     flow.displayUnderPointer = [] { return RecordingDisplays::underPointer(); };
@@ -192,7 +202,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         };
         return overlay;
     };
-    flow.showOverlay = [](RecordingOverlayController& overlay) {
+    flow.showOverlay = [this](RecordingOverlayController& overlay) {
         auto* window = new RecordingOverlayWindow(
             overlay,
             [](const platform::Display& screen) {
@@ -213,17 +223,22 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
             RecordingCameraFeed& feed = RecordingCameraFeed::shared();
             auto* preview = new RecordingCameraPreview(
                 feed, feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())));
-            preview->setMirror(PrefsStore::shared().config().recording.cameraLook.mirror);
+            const RecordingCameraLook look = PrefsStore::shared().config().recording.cameraLook;
+            preview->setMirror(look.mirror);
+            preview->setEffect(look.effect, LiveRecorder::platformServices().cameraMask);
             window->view()->setCameraPreview(preview);
         }
         window->present();
+        connect(window, &QObject::destroyed, this, &RecordingSetup::refreshBubbleSoon);
+        refreshBubbleSoon();
     };
     flow.holdCamera = [](platform::Duration duration) {
         RecordingCameraFeed& feed = RecordingCameraFeed::shared();
         return feed.hold(feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())),
                          duration);
     };
-    flow.countdownServices = [&system](QPointF centre) {
+    flow.countdownServices = [this, &system](QPointF centre) {
+        refreshBubbleSoon();
         return RecordingCountdownWindows::services(system.scheduler(), centre.toPoint());
     };
     flow_ = std::make_unique<LiveRecordingFlow>(std::move(flow));
@@ -299,6 +314,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     services.isRecording = [] { return Recorder::shared().isRecording(); };
     services.source = [] { return PrefsStore::shared().config().recording.source; };
     services.panelSource = [this](RecordingKind kind) { flow_->panelSource(kind); };
+    services.panelMoved = [this] { refreshBubbleSoon(); };
     panel_ = std::make_unique<RecordingPanelController>(std::move(services),
                                                         RecordingPanelModel::appServices(this));
     panel_->model().followApp();
@@ -352,6 +368,84 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         live->setBarHooks(std::move(hooks));
         connect(live, &LiveRecorder::changed, this, &RecordingSetup::followRecorder);
     }
+    makeBubble();
+}
+
+void RecordingSetup::makeBubble()
+{
+    platform::Platform& system = platform::Platform::current();
+    const QPointer<LiveRecorder> live(dynamic_cast<LiveRecorder*>(&Recorder::shared()));
+    RecordingCameraBubbleController::Services services;
+    services.scheduler = &system.scheduler();
+    services.defaults = &system.defaults();
+    services.prefs = [] { return PrefsStore::shared().config().recording; };
+    services.editPrefs = [](const std::function<void(RecordingPrefs&)>& change) {
+        PrefsStore::shared().update([&change](AppPrefs& prefs) { change(prefs.recording); });
+    };
+    services.taskbar = [] { return PrefsStore::shared().config().taskbar; };
+    services.state = [this, live] {
+        RecordingCameraBubbleRules::State state;
+        state.cameraOn = PrefsStore::shared().config().recording.camera;
+        state.accessDenied = RecordingCameras::shared().access() == RecordingCameras::Access::denied;
+        const RecordingOverlayController* overlay = flow_->overlay();
+        state.cameraOverlay = overlay && overlay->kind() == RecordingKind::camera;
+        state.setUpShowing = panel_->isShown() || (overlay && !state.cameraOverlay) ||
+                             flow_->countdown() != nullptr;
+        const Recorder::Phase phase = Recorder::shared().phase();
+        state.recorderBusy = phase != Recorder::Phase::idle;
+        state.starting = phase == Recorder::Phase::starting;
+        state.cameraOnly = live && live->target() && live->target()->kind == RecordingKind::camera;
+        // The camera alone records as long as the recording runs: its loss ends it.
+        state.cameraActive = live && (live->cameraActive() || state.cameraOnly);
+        return state;
+    };
+    services.recordedDisplay = [live]() -> std::optional<quint32> {
+        if (live && live->target())
+            return live->target()->displayID;
+        return std::nullopt;
+    };
+    services.nearScreen = [this] {
+        if (const RecordingOverlayController* overlay = flow_->overlay())
+            return std::optional<platform::Display>(overlay->screen());
+        if (const std::optional<platform::Display> screen = panel_->screen())
+            return screen;
+        return RecordingDisplays::underPointer();
+    };
+    services.screens = [&system] { return system.displays().screens(); };
+    services.cameras = &RecordingCameraFeed::shared();
+    services.device = [] {
+        return RecordingCameraFeed::shared().resolve(LiveRecorder::chosenCamera().value_or(QByteArray()));
+    };
+    const LiveRecorder::Services recorder = LiveRecorder::platformServices();
+    services.mask = recorder.cameraMask;
+    services.wantMasks = recorder.wantCameraMasks;
+    services.bubbleChanged = [live](std::optional<QRectF> frame, const RecordingCameraLook& look) {
+        if (live)
+            live->setCameraBubble(frame, look);
+    };
+    services.cameraOff = [live] {
+        if (live)
+            live->cameraOff();
+    };
+    bubble_ = std::make_unique<RecordingCameraBubbleController>(std::move(services));
+    const auto refresh = [this] { bubble_->refresh(); };
+    connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, refresh);
+    connect(&RecordingCameras::shared(), &RecordingCameras::accessChanged, this, refresh);
+    connect(&RecordingCameras::shared(), &RecordingCameras::devicesChanged, this,
+            [this] { bubble_->camerasChanged(); });
+    if (live)
+        connect(live, &LiveRecorder::changed, this, refresh);
+    RecordingCameras::shared().refresh({});
+    refresh();
+}
+
+void RecordingSetup::refreshBubbleSoon()
+{
+    // What is on screen settles first: a panel closing, an overlay going.
+    QTimer::singleShot(0, this, [this] {
+        if (bubble_)
+            bubble_->refresh();
+    });
 }
 
 void RecordingSetup::followRecorder()
@@ -378,6 +472,7 @@ void RecordingSetup::followRecorder()
 
 RecordingSetup::~RecordingSetup()
 {
+    bubble_.reset();
     if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared()))
         live->setBarHooks({});
     if (&RecordingFlow::shared() == flow_.get())

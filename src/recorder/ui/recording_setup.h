@@ -12,6 +12,7 @@
 #include <optional>
 
 class RecordingBarController;
+class RecordingCameraBubbleController;
 class RecordingPanelView;
 
 // The set-up panel's own window: frameless, above the other windows, its content the panel's
@@ -53,14 +54,19 @@ public:
     // The panel's window, once it has been shown.
     RecordingPanelWindowWidget* window() const { return window_; }
     RecordingBarController& bar() { return *bar_; }
+    // The live camera bubble.
+    RecordingCameraBubbleController& bubble() { return *bubble_; }
 
 private:
     void followRecorder();
+    void makeBubble();
+    void refreshBubbleSoon();
 
     std::unique_ptr<RecordingPanelController> panel_;
     std::unique_ptr<LiveRecordingFlow> flow_;
     std::unique_ptr<RecordingWindowPickerPeek> peek_;
     std::unique_ptr<RecordingBarController> bar_;
+    std::unique_ptr<RecordingCameraBubbleController> bubble_;
     RecordingPanelWindowWidget* window_ = nullptr;
     std::optional<platform::TimePoint> peekHiddenAt_;
     bool peekShown_ = false;

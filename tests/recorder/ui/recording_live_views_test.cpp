@@ -1,4 +1,5 @@
 #include "brand/app_chooser.h"
+#include "camera_test_pictures.h"
 #include "brand/app_label.h"
 #include "platform/clock.h"
 #include "platform/manual_scheduler.h"
@@ -209,26 +210,7 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     EXPECT_EQ(cancels, 3);
 }
 
-// A camera picture whose left half is red and right half blue, as the camera codes it (YUYV).
-platform::CameraFrame redAndBlueCameraPicture(int width, int height)
-{
-    platform::CameraFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.bytesPerLine = width * 2;
-    frame.data.resize(width * height * 2);
-    for (int row = 0; row < height; ++row)
-        for (int pair = 0; pair < width / 2; ++pair) {
-            const bool left = pair * 2 < width / 2;
-            const char y = char(left ? 76 : 29);
-            char* at = frame.data.data() + row * frame.bytesPerLine + pair * 4;
-            at[0] = y;
-            at[1] = char(left ? 84 : 255);
-            at[2] = y;
-            at[3] = char(left ? 255 : 107);
-        }
-    return frame;
-}
+using camera_test_pictures::redAndBlue;
 
 // In camera mode the overlay shows the camera's live picture where the target stands, mirrored
 // as the settings say, beneath the card; the camera is let go with the preview.
@@ -263,7 +245,7 @@ TEST(RecordingOverlayView, CameraModeShowsTheCamerasLivePictureMirrored)
     EXPECT_TRUE(onDesktop(view).save(
         folder.filePath(QStringLiteral("recording_overlay_camera_waiting.png"))));
 
-    cameras.feedDevice("sim-camera-0", redAndBlueCameraPicture(1280, 720));
+    cameras.feedDevice("sim-camera-0", redAndBlue(1280, 720));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->picture().isNull(); },
                                            std::chrono::seconds(30)));
     EXPECT_EQ(preview->cameraSize(), QSize(1280, 720));
