@@ -7,6 +7,7 @@
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/pointer/recording_pointer_family.h"
 #include "editor/tracks/text/recording_text_family.h"
+#include "editor/tracks/zoom/recording_zoom_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
 #include "editor/tracks/keys/recording_keys_family.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
@@ -21,6 +22,8 @@ void install()
     static std::once_flag once;
     std::call_once(once, [] {
         RecordingSceneFamilies::add(recordingCanvasFamily());
+        RecordingSceneFamilies::add(recordingZoomFamily());
+        RecordingTrackRepairs::add(repairZooms);
         RecordingSceneFamilies::add(recordingCameraFamily());
         RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
