@@ -9,6 +9,9 @@ constexpr double joinGap = 1.0;
 // The camera's velocity shrinks by this at every sample; a pull of a quarter of the excess.
 constexpr double damping = 1.0933704262508612;
 constexpr double pull = 0.25;
+// Products in place of the divisions on the sampling loop's chain.
+constexpr double undamped = 1 / damping;
+constexpr double sampleStep = 1 / RecordingZoomPlanOf::cameraRate;
 
 double clampAxis(double value, double lower, double upper)
 {
@@ -78,7 +81,27 @@ RecordingZoomPlanOf::Camera RecordingZoomPlanOf::camera(const RecordingZoom& zoo
     const double highX = frame_.right() - half.width();
     const double highY = frame_.bottom() - half.height();
 
-    const std::optional<QPointF> first = motion.position(settle);
+    // The smoothed path read straight from its samples, as `position` does, with one index
+    // for both axes; the recorded track through `position` without a spring.
+    const std::vector<float>& pathX = motion.xs();
+    const std::vector<float>& pathY = motion.ys();
+    const bool sampled = motion.spring().has_value();
+    const double pathStart = motion.start();
+    const auto positionAt = [&](double t) -> std::optional<QPointF> {
+        if (!sampled)
+            return motion.position(t);
+        if (pathX.empty() || !(t >= pathStart))
+            return std::nullopt;
+        const double f = (t - pathStart) * RecordingPointerMotion::sampleRate;
+        const std::size_t last = pathX.size() - 1;
+        if (!(f < double(last)))
+            return QPointF(pathX[last], pathY[last]);
+        const auto k = std::size_t(f);
+        const double u = f - double(k);
+        return QPointF(pathX[k] + (double(pathX[k + 1]) - pathX[k]) * u, pathY[k] + (double(pathY[k + 1]) - pathY[k]) * u);
+    };
+
+    const std::optional<QPointF> first = positionAt(settle);
     const QPointF aim = first.value_or(frame_.center());
     double cx = clampAxis(aim.x(), lowX, highX);
     double cy = clampAxis(aim.y(), lowY, highY);
@@ -91,15 +114,15 @@ RecordingZoomPlanOf::Camera RecordingZoomPlanOf::camera(const RecordingZoom& zoo
     camera.xs.reserve(std::size_t(count));
     camera.ys.reserve(std::size_t(count));
     for (long k = 0; k < count; ++k) {
-        const double t = zoom.start + double(k) / cameraRate;
+        const double t = zoom.start + double(k) * sampleStep;
         if (t > settle) {
-            if (const std::optional<QPointF> p = motion.position(t)) {
+            if (const std::optional<QPointF> p = positionAt(t)) {
                 const double ex = p->x() - clampAxis(p->x(), cx - dead.width(), cx + dead.width());
                 const double ey = p->y() - clampAxis(p->y(), cy - dead.height(), cy + dead.height());
-                vx = (vx + pull * ex) / damping;
-                vy = (vy + pull * ey) / damping;
-                const double px = cx + vx / cameraRate;
-                const double py = cy + vy / cameraRate;
+                vx = (vx + pull * ex) * undamped;
+                vy = (vy + pull * ey) * undamped;
+                const double px = cx + vx * sampleStep;
+                const double py = cy + vy * sampleStep;
                 cx = clampAxis(px, lowX, highX);
                 cy = clampAxis(py, lowY, highY);
                 if (cx != px)
