@@ -23,7 +23,8 @@ namespace x11_pointer_take {
 
 // Records the whole display for editing while `act` moves the pointer and clicks; the
 // project package made.
-QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act)
+QString record(const QByteArray& display, const QString& folder, QSize screen, const std::function<void()>& act,
+               bool clickZooms)
 {
     platform::X11ScreenStream stream(display);
     platform::SimAudioCapture silence;
@@ -37,6 +38,7 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     prefs.fps = prefs.editFps = 30;
     prefs.pointerSeparate = true;
     prefs.afterQuick = RecordingAfterQuick::nothing;
+    prefs.autoZoom = clickZooms;
     QString package;
     LiveRecorder::Services services;
     services.scheduler = &scheduler;

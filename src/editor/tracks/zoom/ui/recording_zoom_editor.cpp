@@ -56,11 +56,6 @@ void setSmooth(RecordingEditorModel& model, const QUuid& id, bool on)
     });
 }
 
-QString menuText(const char* text)
-{
-    return QCoreApplication::translate("RecordingZoomMenu", text);
-}
-
 } // namespace
 
 void RecordingZoomMenu::fill(QMenu& menu, RecordingEditorModel& model, const QUuid& id)
@@ -68,7 +63,7 @@ void RecordingZoomMenu::fill(QMenu& menu, RecordingEditorModel& model, const QUu
     const std::optional<RecordingZoom> zoom = zoomOf(model, id);
     if (!zoom)
         return;
-    menu.addSection(menuText("Mode"));
+    menu.addSection(QCoreApplication::translate("RecordingZoomMenu", "Mode"));
     auto* modes = new QActionGroup(&menu);
     for (const Mode mode : RecordingZoomModes::all) {
         QAction* choice = menu.addAction(RecordingZoomModes::label(mode));
@@ -78,12 +73,12 @@ void RecordingZoomMenu::fill(QMenu& menu, RecordingEditorModel& model, const QUu
         modes->addAction(choice);
         QObject::connect(choice, &QAction::triggered, &menu, [&model, id, mode] { Ops::setZoomMode(model, id, mode); });
     }
-    QAction* smooth = menu.addAction(menuText("Smooth zoom in and out"));
+    QAction* smooth = menu.addAction(QCoreApplication::translate("RecordingZoomMenu", "Smooth zoom in and out"));
     smooth->setCheckable(true);
     smooth->setChecked(zoom->smooth);
     QObject::connect(smooth, &QAction::toggled, &menu, [&model, id](bool on) { setSmooth(model, id, on); });
     menu.addSeparator();
-    QObject::connect(menu.addAction(menuText("Delete")), &QAction::triggered, &menu,
+    QObject::connect(menu.addAction(QCoreApplication::translate("RecordingZoomMenu", "Delete")), &QAction::triggered, &menu,
                      [&model, id] { Ops::deleteZoom(model, id); });
 }
 

@@ -71,7 +71,8 @@ RecordingZoomTrackHeader::RecordingZoomTrackHeader(RecordingEditorModel& model, 
     setGraphicsEffect(opacity_);
     auto* title = new QLabel(tr("Zoom"), this);
     title->setForegroundRole(QPalette::PlaceholderText);
-    // Never truncated: it keeps its whole width.
+    // Never truncated: it keeps its whole width, the buttons beside it stay small.
+    title->setMinimumWidth(title->sizeHint().width());
     title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     row->addWidget(symbol);
     row->addWidget(title);
@@ -79,7 +80,8 @@ RecordingZoomTrackHeader::RecordingZoomTrackHeader(RecordingEditorModel& model, 
     auto* add = new QToolButton(this);
     add->setAutoRaise(true);
     add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize({14, 14});
+    add->setIconSize({12, 12});
+    add->setFixedSize(14, 14);
     add->setToolTip(tr("Add a zoom at the playhead"));
     add->setAccessibleName(tr("Add a zoom at the playhead"));
     connect(add, &QToolButton::clicked, this, [this] { Ops::addZoom(model_); });
@@ -87,6 +89,7 @@ RecordingZoomTrackHeader::RecordingZoomTrackHeader(RecordingEditorModel& model, 
     auto* more = new QToolButton(this);
     more->setAutoRaise(true);
     more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
+    more->setIconSize({14, 14});
     more->setToolTip(tr("Zoom track"));
     more->setAccessibleName(tr("Zoom track menu"));
     more->setPopupMode(QToolButton::InstantPopup);
