@@ -6,6 +6,8 @@
 
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/ui/recording_caption_handles.h"
+#include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
 #include "support/test_support.h"
 
@@ -428,7 +430,7 @@ TEST_F(ZoomFrame, NothingShowsForAFollowingZoomOrWhileUnselected)
     EXPECT_FALSE(shown.layout());
 }
 
-TEST_F(ZoomFrame, TheCaptionHandleStepsAsideWhileAPointIsPlaced)
+TEST_F(ZoomFrame, TheCaptionAndTextHandlesStepAsideWhileAPointIsPlaced)
 {
     const QJsonObject caption{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"start", 1}, {"end", 5},
                               {"words", QJsonArray{QJsonObject{{"text", "Hello"}, {"start", 1}, {"end", 5}}}}};
@@ -439,13 +441,20 @@ TEST_F(ZoomFrame, TheCaptionHandleStepsAsideWhileAPointIsPlaced)
     open({{"zoom", RecordingZoomTrack{list, true, false}.toJson()},
           {"captions", QJsonObject{{"captions", QJsonArray{caption}}}}});
     model_->seek(3);
+    RecordingTextOperations::addText(*model_);
     RecordingCaptionHandles handles(*model_);
     handles.resize(320, 240);
+    RecordingTextHandles texts(*model_);
+    texts.resize(320, 240);
     EXPECT_TRUE(handles.target());
+    EXPECT_EQ(texts.shown().size(), 1u);
     model_->select(Selection::zoom, zooms()[0].id);
+    ASSERT_TRUE(model_->placingZoom());
     EXPECT_FALSE(handles.target());
+    EXPECT_TRUE(texts.shown().empty());
     model_->select(Selection::zoom, std::nullopt);
     EXPECT_TRUE(handles.target());
+    EXPECT_EQ(texts.shown().size(), 1u);
 }
 
 // Pictures to look at: the row with its header, and the frame over a picture.
