@@ -17,9 +17,10 @@ namespace {
 using Family = RecordingEffects::Family;
 using Selection = RecordingEditorModel::Selection;
 
+// Empty: the recording settings' default zoom.
 std::function<double()>& amountSetting()
 {
-    static std::function<double()> read = [] { return PrefsStore::shared().config().recording.defaultZoom; };
+    static std::function<double()> read;
     return read;
 }
 
@@ -87,7 +88,8 @@ double recording(const RecordingEditorModel& editor)
 
 double defaultAmount()
 {
-    return RecordingZoomEdits::amount(amountSetting()());
+    const std::function<double()>& read = amountSetting();
+    return RecordingZoomEdits::amount(read ? read() : PrefsStore::shared().config().recording.defaultZoom);
 }
 
 void setDefaultAmount(std::function<double()> read)

@@ -18,7 +18,7 @@ RecordingZoomTrack track(const RecordingEditorModel& editor);
 // The recording's length (0 without media).
 double recording(const RecordingEditorModel& editor);
 // The amount new zooms get: the recording settings' default zoom, 2 when not a number, else
-// within 1.1…4. Replaceable (tests); the settings by default.
+// within 1.1…4. Replaceable (tests); an empty reader gives the settings' again.
 double defaultAmount();
 void setDefaultAmount(std::function<double()> read);
 

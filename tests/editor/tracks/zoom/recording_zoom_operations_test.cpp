@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        ops::setDefaultAmount([] { return 2.0; });
+        ops::setDefaultAmount({});
         testing_support::SimDesktopTest::TearDown();
     }
     std::unique_ptr<RecordingEditorModel> open(const QJsonObject& edits, double seconds = 10,
@@ -181,12 +181,14 @@ TEST_F(ZoomOperations, EditsTable)
         EXPECT_EQ(spansOf(after), c.after);
         const bool changed = after != before;
         EXPECT_EQ(editor->history().undoStack.size(), steps + (changed ? 1 : 0)) << "one undo step, or none";
-        if (changed)
+        if (changed) {
             EXPECT_TRUE(ops::track(*editor).shown);
-        if (c.selected == none)
+        }
+        if (c.selected == none) {
             EXPECT_FALSE(editor->selected(Selection::zoom));
-        else if (c.selected >= 0)
+        } else if (c.selected >= 0) {
             EXPECT_EQ(editor->selected(Selection::zoom), after.at(std::size_t(c.selected)).id);
+        }
         EXPECT_EQ(toast(), c.told ? std::optional<QString>(QString::fromUtf8(c.told)) : std::nullopt);
         if (changed) {
             editor->undo();
