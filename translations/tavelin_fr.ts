@@ -9951,6 +9951,10 @@ Votre rôle</translation>
 <context>
     <name>RecordingZoomTrackView</name>
     <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
         <source>Zoom %1, %2</source>
         <translation>Zoom %1, %2</translation>
     </message>

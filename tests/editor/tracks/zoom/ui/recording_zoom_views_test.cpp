@@ -11,6 +11,7 @@
 #include "editor/tracks/zoom/recording_zoom_operations.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -130,6 +131,15 @@ TEST_F(ZoomViews, BarsSitAtTheirOutputTimesWithLabelsAndHandlesWhenWideEnough)
 
     model_->select(Selection::zoom, zooms()[0].id);
     EXPECT_TRUE(view_->bars().back().selected) << "the selected bars above the others";
+
+    // Each bar is one element for assistive technologies, selected with its zoom.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(view_.get());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->childCount(), 3);
+    QAccessibleInterface* last = shown->child(2);
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Zoom 2×, Follow the pointer"));
+    EXPECT_TRUE(last->state().selected);
+    EXPECT_FALSE(shown->child(0)->state().selected);
 }
 
 TEST_F(ZoomViews, AmountTextsAndTheBarsAccessibleLabel)
