@@ -10169,4 +10169,154 @@ Votre rôle</translation>
         <translation>Pendant un zoom, la caméra rapetisse au rythme du zoom.</translation>
     </message>
 </context>
+<context>
+    <name>RecordingZoom</name>
+    <message>
+        <source>There&apos;s no room for a zoom here.</source>
+        <translation>Il n’y a pas de place pour un zoom ici.</translation>
+    </message>
+    <message>
+        <source>Every click already has its zoom.</source>
+        <translation>Chaque clic a déjà son zoom.</translation>
+    </message>
+    <message>
+        <source>There are no clicks in this video.</source>
+        <translation>Il n’y a aucun clic dans cette vidéo.</translation>
+    </message>
+    <message>
+        <source>Follow the pointer</source>
+        <translation>Suivre le pointeur</translation>
+    </message>
+    <message>
+        <source>Fixed point</source>
+        <translation>Point fixe</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingZoomEditor</name>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Grossissement</translation>
+    </message>
+    <message>
+        <source>Zoom on</source>
+        <translation>Zoomer sur</translation>
+    </message>
+    <message>
+        <source>Use this point for all zooms</source>
+        <translation>Utiliser ce point pour tous les zooms</translation>
+    </message>
+    <message>
+        <source>Smooth zoom in and out</source>
+        <translation>Zoom avant et arrière progressifs</translation>
+    </message>
+    <message>
+        <source>Delete this zoom</source>
+        <translation>Supprimer ce zoom</translation>
+    </message>
+    <message>
+        <source>Following the pointer needs it on its own track: an Editor recording with “Keep the pointer separate for editing” on.</source>
+        <translation>Pour suivre le pointeur, il faut qu’il ait sa propre piste : un enregistrement Éditeur avec « Garder le pointeur à part pour le montage » activé.</translation>
+    </message>
+    <message>
+        <source>Drag the frame on the preview to choose what it shows.</source>
+        <translation>Faites glisser le cadre sur l’aperçu pour choisir ce qu’il montre.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingZoomFrameOverlay</name>
+    <message>
+        <source>Drag to choose what the zoom shows</source>
+        <translation>Faites glisser pour choisir ce que montre le zoom</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingZoomMenu</name>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Smooth zoom in and out</source>
+        <translation>Zoom avant et arrière progressifs</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingZoomTrackHeader</name>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Add a zoom at the playhead</source>
+        <translation>Ajouter un zoom à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Zoom track</source>
+        <translation>Piste de zoom</translation>
+    </message>
+    <message>
+        <source>Zoom track menu</source>
+        <translation>Menu de la piste de zoom</translation>
+    </message>
+    <message>
+        <source>Find zooms</source>
+        <translation>Trouver des zooms</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingZoomTrackView</name>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom %1, %2</source>
+        <translation>Zoom %1, %2</translation>
+    </message>
+    <message>
+        <source>Drag here to add a zoom, or</source>
+        <translation>Faites glisser ici pour ajouter un zoom, ou</translation>
+    </message>
+    <message>
+        <source>Find zooms</source>
+        <translation>Trouver des zooms</translation>
+    </message>
+    <message>
+        <source>Zooms around the clicks</source>
+        <translation>Des zooms autour des clics</translation>
+    </message>
+    <message>
+        <source>This video has no pointer track: its clicks aren&apos;t known.</source>
+        <translation>Cette vidéo n’a pas de piste de pointeur : ses clics ne sont pas connus.</translation>
+    </message>
+    <message>
+        <source>Drag to change when the zoom starts</source>
+        <translation>Faites glisser pour changer le début du zoom</translation>
+    </message>
+    <message>
+        <source>Drag to change when the zoom ends</source>
+        <translation>Faites glisser pour changer la fin du zoom</translation>
+    </message>
+    <message>
+        <source>Drag here to add a zoom</source>
+        <translation>Faites glisser ici pour ajouter un zoom</translation>
+    </message>
+</context>
 </TS>

@@ -682,6 +682,14 @@ void RecordingEditorModel::selectionWritten(Selection which, const std::optional
     }
 }
 
+std::optional<QUuid> RecordingEditorModel::placingZoom() const
+{
+    const std::optional<QUuid> zoom = selected(Selection::zoom);
+    if (playing_ || !isFixedZoom(zoom))
+        return std::nullopt;
+    return zoom;
+}
+
 bool RecordingEditorModel::isFixedZoom(const std::optional<QUuid>& id) const
 {
     if (!id)

@@ -348,6 +348,12 @@ public:
     int buildGeneration() const { return buildGeneration_; }
     int pictureGeneration() const { return pictureGeneration_; }
 
+    // ---- Zooms (their operations: RecordingZoomOperations) ----
+    // The zoom whose fixed point is being placed on the paused preview: the selected zoom while
+    // it is a fixed-point zoom and the editor does not play. The preview then shows the whole,
+    // unzoomed canvas, and the other handles over it step aside for the zoom's frame.
+    std::optional<QUuid> placingZoom() const;
+
     // ---- Audio: the mix, the camera's style and the background music ----
     // The audio mix's entry: `change` alters the mix, which is then cleaned; a change the
     // cleaning brings back to the stored mix is no change. Live while a gesture runs.
@@ -444,9 +450,6 @@ private:
     void restyled(int number, const std::shared_ptr<const RecordingPreviewBuild>& build,
                   const std::shared_ptr<const RecordingPreviewBuild>& restyled);
     RecordingPreviewRequest previewRequest() const;
-    // The zoom whose fixed point is being placed on the paused preview. The preview places no
-    // zoom points yet.
-    std::optional<QUuid> placingZoom() const { return std::nullopt; }
     void seekPlayer(double time, bool resume);
     void seekEnded(quint64 number);
     void followPlayer();

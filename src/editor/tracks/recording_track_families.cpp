@@ -7,6 +7,7 @@
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/pointer/recording_pointer_family.h"
 #include "editor/tracks/text/recording_text_family.h"
+#include "editor/tracks/zoom/recording_zoom_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
 #include "editor/tracks/masks/recording_masks_family.h"
 #include "editor/tracks/keys/recording_keys_family.h"
@@ -25,6 +26,8 @@ void install()
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingMasksFamily());
         RecordingTrackRepairs::add(repairMasks);
+        RecordingSceneFamilies::add(recordingZoomFamily());
+        RecordingTrackRepairs::add(repairZooms);
         RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);

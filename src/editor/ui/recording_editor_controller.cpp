@@ -21,6 +21,8 @@
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/text/ui/recording_text_panel.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
+#include "editor/tracks/zoom/ui/recording_zoom_frame_overlay.h"
+#include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
@@ -243,6 +245,34 @@ void installCaptionViews()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionHandles(model, parent); });
 }
 
+// The zoom family's views: the zoom row (place 1, while the track is on the timeline) and the
+// frame that places a fixed-point zoom over the preview, in front of the other handles (which
+// step aside meanwhile); once however many controllers a process makes.
+void installZoomViews()
+{
+    constexpr int place = 1;
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == place; }))
+        return;
+    RecordingEditorPanels::TimelineRow row;
+    row.place = place;
+    row.shown = [](const RecordingEditorModel& model) { return model.effects().zoom.present(); };
+    row.height = [](const RecordingEditorModel&) { return RecordingZoomTrackView::rowHeight; };
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingZoomTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        auto* frame = new ScaledRow(parent);
+        auto* view = new RecordingZoomTrackView(model, frame);
+        frame->follow(view, [view](double pps) { view->setScale(pps); });
+        return frame;
+    };
+    row.entry = QCoreApplication::translate("RecordingZoomTrackHeader", "Zoom");
+    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::zoom); };
+    RecordingEditorPanels::addTimelineRow(std::move(row));
+    RecordingEditorPanels::addHandles(
+        QStringLiteral("zoom"),
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingZoomFrameOverlay(model, parent); });
+}
+
 } // namespace
 
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
@@ -296,6 +326,7 @@ RecordingEditorController::RecordingEditorController()
     addRowOnce(keys);
     addRowOnce(sceneRow());
     installCaptionViews();
+    installZoomViews();
     // The camera family: its tab and its handle on the preview, in front of the other handles
     // (it takes presses on the bubble's shape alone, so those beside it reach them).
     RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {

@@ -386,9 +386,11 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
 
 RecordingEditorWindow::~RecordingEditorWindow()
 {
-    // A window still shown is hidden by QWidget's destructor, after the model has gone: its name
-    // field giving up the keyboard then must not rename through it.
+    // A window still shown is hidden here, while the model is still there for the views that
+    // read it as they hide (the timeline's rows end their gestures); its name field giving up
+    // the keyboard then must not rename through it.
     disconnect(nameField_, nullptr, this, nullptr);
+    hide();
 }
 
 RecordingExportSidebar& RecordingEditorWindow::exportSidebar() const

@@ -5,6 +5,7 @@
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_sidebar.h"
 #include "editor/ui/recording_editor_controller.h"
@@ -256,6 +257,42 @@ TEST_F(EditorWindowsTest, AWindowDestroyedWhileItsNameHasTheKeyboardRenamesNothi
     window.reset();
     EXPECT_TRUE(QFileInfo::exists(package));
     EXPECT_FALSE(QFileInfo::exists(QDir(root()).filePath("Renamed.tavelincapture")));
+}
+
+TEST_F(EditorWindowsTest, AShownWindowHidesItsRowsWhileItsModelIsStillThere)
+{
+    // The rows read the model as they are hidden (a drag in progress ends there).
+    const QString package = editor_testing::makePackage(
+        root(), "Hidden rows", 3, {{"zoom", QJsonObject{{"zooms", QJsonArray{QJsonObject{{"start", 1}, {"end", 2}}}}}}});
+    auto window = std::make_unique<RecordingEditorWindow>(std::make_unique<RecordingEditorModel>(package));
+    window->model().load();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->model().isLoaded(); }));
+    window->show();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        auto* row = window->findChild<RecordingZoomTrackView*>();
+        return row && row->isVisible();
+    }));
+    class HideWatch final : public QObject {
+    public:
+        explicit HideWatch(RecordingEditorModel& model) : model_(&model) {}
+        std::optional<bool> modelThere;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && !modelThere)
+                modelThere = !model_.isNull();
+            return false;
+        }
+
+    private:
+        QPointer<RecordingEditorModel> model_;
+    } watch(window->model());
+    window->findChild<RecordingZoomTrackView*>()->installEventFilter(&watch);
+    window.reset();
+    ASSERT_TRUE(watch.modelThere);
+    EXPECT_TRUE(*watch.modelThere);
 }
 
 TEST_F(EditorWindowsTest, ADamagedPackageShowsItsMessageAndRepair)

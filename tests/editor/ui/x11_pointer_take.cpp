@@ -48,6 +48,7 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     prefs.recordKeys = recorded.keys;
     prefs.afterQuick = RecordingAfterQuick::nothing;
     prefs.camera = recorded.camera;
+    prefs.autoZoom = recorded.clickZooms;
     QString package;
     LiveRecorder::Services services;
     services.scheduler = &scheduler;

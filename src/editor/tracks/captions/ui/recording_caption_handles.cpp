@@ -50,7 +50,8 @@ double RecordingCaptionHandles::scale() const
 
 std::optional<QRectF> RecordingCaptionHandles::target() const
 {
-    if (model_.playing() || !model_.project())
+    // None while playing, or while a zoom's point is placed over the whole canvas.
+    if (model_.playing() || !model_.project() || model_.placingZoom())
         return std::nullopt;
     const std::optional<Ops::Shown> shown = Ops::captionBox(model_, model_.clock().time());
     if (!shown)

@@ -120,7 +120,8 @@ double RecordingTextHandles::scale() const
 std::vector<std::pair<RecordingTextPlacement, QRectF>> RecordingTextHandles::shown() const
 {
     std::vector<std::pair<RecordingTextPlacement, QRectF>> list;
-    if (model_.playing() || !model_.project())
+    // None while playing, or while a zoom's point is placed over the whole canvas.
+    if (model_.playing() || !model_.project() || model_.placingZoom())
         return list;
     const QRectF frame = frameRect();
     const double s = scale();

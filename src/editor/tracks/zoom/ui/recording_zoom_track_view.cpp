@@ -1,0 +1,586 @@
+#include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
+
+#include "brand/brand.h"
+#include "brand/symbols.h"
+#include "editor/recording_clip.h"
+#include "editor/tracks/zoom/recording_zoom_operations.h"
+#include "editor/tracks/zoom/ui/recording_zoom_editor.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QToolTip>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace Ops = RecordingZoomOperations;
+using Selection = RecordingEditorModel::Selection;
+using Edge = RecordingClipEdits::Edge;
+
+constexpr double barTop = 3;
+constexpr double barHeight = RecordingZoomTrackView::rowHeight - 6;
+constexpr double narrowest = 6;
+constexpr double handleWidth = 7;
+constexpr double moveDistance = 4;
+constexpr double trimDistance = 1;
+constexpr double drawDistance = 4;
+
+QPainterPath roundedPath(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+QString symbolOf(RecordingZoom::Mode mode)
+{
+    return mode == RecordingZoom::Mode::followPointer ? QStringLiteral("cursorarrow.motionlines") : QStringLiteral("scope");
+}
+
+// What assistive technologies learn of one bar: one element, its zoom's amount and mode, its
+// place and whether it is selected.
+class ZoomBarAccessible final : public QAccessibleInterface {
+public:
+    ZoomBarAccessible(RecordingZoomTrackView* row, int bar) : row_(row), bar_(bar) {}
+
+    bool isValid() const override { return row_ && bar_ < int(row_->bars().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? RecordingZoomTrackView::accessibleText(bar().piece.zoom) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = bar().rect.toAlignedRect();
+        return QRect(row_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        state.selected = isValid() && bar().selected;
+        return state;
+    }
+
+private:
+    RecordingZoomTrackView::Bar bar() const { return row_->bars()[std::size_t(bar_)]; }
+
+    QPointer<RecordingZoomTrackView> row_;
+    int bar_ = 0;
+};
+
+class ZoomRowAccessible final : public QAccessibleWidget {
+public:
+    explicit ZoomRowAccessible(RecordingZoomTrackView* row) : QAccessibleWidget(row, QAccessible::List) {}
+    ~ZoomRowAccessible() override
+    {
+        for (const QAccessible::Id id : bars_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(row()->bars().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(bars_.size()) <= index)
+            bars_.push_back(QAccessible::registerAccessibleInterface(new ZoomBarAccessible(row(), int(bars_.size()))));
+        return QAccessible::accessibleInterface(bars_[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < int(bars_.size()) && i < childCount(); ++i)
+            if (QAccessible::accessibleInterface(bars_[std::size_t(i)]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i)->rect().contains(x, y))
+                return child(i);
+        return nullptr;
+    }
+
+private:
+    RecordingZoomTrackView* row() const { return static_cast<RecordingZoomTrackView*>(widget()); }
+    mutable std::vector<QAccessible::Id> bars_;
+};
+
+QAccessibleInterface* zoomRowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingZoomTrackView") && object && object->isWidgetType())
+        return new ZoomRowAccessible(static_cast<RecordingZoomTrackView*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+RecordingZoomTrackHeader::RecordingZoomTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    setFont(font);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("plus.magnifyingglass"), 14, secondary, devicePixelRatioF()));
+    opacity_ = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(opacity_);
+    auto* title = new QLabel(tr("Zoom"), this);
+    title->setForegroundRole(QPalette::PlaceholderText);
+    // Never truncated: it keeps its whole width, the buttons beside it stay small.
+    title->setMinimumWidth(title->sizeHint().width());
+    title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    row->addWidget(symbol);
+    row->addWidget(title);
+    row->addStretch(1);
+    auto* add = new QToolButton(this);
+    add->setAutoRaise(true);
+    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
+    add->setIconSize({12, 12});
+    add->setFixedSize(14, 14);
+    add->setToolTip(tr("Add a zoom at the playhead"));
+    add->setAccessibleName(tr("Add a zoom at the playhead"));
+    connect(add, &QToolButton::clicked, this, [this] { Ops::addZoom(model_); });
+    row->addWidget(add);
+    auto* more = new QToolButton(this);
+    more->setAutoRaise(true);
+    more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
+    more->setIconSize({14, 14});
+    more->setToolTip(tr("Zoom track"));
+    more->setAccessibleName(tr("Zoom track menu"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(more);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        fillMenu(*menu);
+    });
+    more->setMenu(menu);
+    row->addWidget(more);
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingZoomTrackHeader::follow);
+    follow();
+}
+
+void RecordingZoomTrackHeader::fillMenu(QMenu& menu)
+{
+    connect(menu.addAction(tr("Add a zoom at the playhead")), &QAction::triggered, this, [this] { Ops::addZoom(model_); });
+    QAction* find = menu.addAction(tr("Find zooms"));
+    find->setEnabled(model_.hasPointerTrack());
+    connect(find, &QAction::triggered, this, [this] { Ops::findZooms(model_); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(model_.effects().zoom.hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { Ops::hideZooms(model_, on); });
+    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteZoomTrack(model_); });
+}
+
+double RecordingZoomTrackHeader::opacity() const
+{
+    return opacity_->opacity();
+}
+
+void RecordingZoomTrackHeader::follow()
+{
+    opacity_->setOpacity(model_.effects().zoom.hidden ? 0.5 : 1);
+}
+
+QString RecordingZoomTrackView::amountText(double amount)
+{
+    return RecordingClip::speedText(std::round(amount * 10) / 10);
+}
+
+QString RecordingZoomTrackView::accessibleText(const RecordingZoom& zoom)
+{
+    return tr("Zoom %1, %2").arg(amountText(zoom.amount), RecordingZoomModes::label(zoom.mode));
+}
+
+RecordingZoomTrackView::RecordingZoomTrackView(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    static const bool accessible = (QAccessible::installFactory(zoomRowAccessible), true);
+    (void)accessible;
+    setFixedHeight(rowHeight);
+    setMouseTracking(true);
+    setAccessibleName(tr("Zoom"));
+    prompt_ = new QLabel(tr("Drag here to add a zoom, or"), this);
+    QFont small = prompt_->font();
+    small.setPointSizeF(10);
+    prompt_->setFont(small);
+    prompt_->setForegroundRole(QPalette::PlaceholderText);
+    prompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    find_ = new QPushButton(tr("Find zooms"), this);
+    find_->setFont(small);
+    connect(find_, &QPushButton::clicked, this, [this] { Ops::findZooms(model_); });
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingZoomTrackView::follow);
+    connect(&model_, &RecordingEditorModel::loadEnded, this, &RecordingZoomTrackView::follow);
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &RecordingEditorModel::popoverChanged, this, &RecordingZoomTrackView::followPopover);
+    follow();
+}
+
+void RecordingZoomTrackView::setScale(double pps)
+{
+    if (pps > 0 && std::isfinite(pps) && pps != pps_) {
+        pps_ = pps;
+        update();
+    }
+}
+
+void RecordingZoomTrackView::follow()
+{
+    const bool prompt = prompting();
+    prompt_->setVisible(prompt);
+    find_->setVisible(prompt);
+    const bool pointer = model_.hasPointerTrack();
+    find_->setEnabled(pointer);
+    find_->setToolTip(pointer ? tr("Zooms around the clicks") : tr("This video has no pointer track: its clicks aren't known."));
+    if (prompt) {
+        const QSize label = prompt_->sizeHint();
+        const QSize button = find_->sizeHint();
+        const int x = int(inset + 8);
+        prompt_->setGeometry(x, (rowHeight - label.height()) / 2, label.width(), label.height());
+        find_->setGeometry(x + label.width() + 8, (rowHeight - std::min(button.height(), rowHeight)) / 2, button.width(),
+                           std::min(button.height(), rowHeight));
+    }
+    followPopover();
+    update();
+}
+
+bool RecordingZoomTrackView::prompting() const
+{
+    return !drawing_ && RecordingZoomPiece::pieces(Ops::track(model_).zooms, model_.cut()).empty();
+}
+
+std::vector<RecordingZoomTrackView::Bar> RecordingZoomTrackView::bars() const
+{
+    const std::optional<QUuid> selected = model_.selected(Selection::zoom);
+    std::vector<Bar> made;
+    std::vector<Bar> front;
+    for (const RecordingZoomPiece& piece : RecordingZoomPiece::pieces(Ops::track(model_).zooms, model_.cut())) {
+        double x0 = inset + piece.start * pps_;
+        double x1 = inset + piece.end * pps_;
+        if (moving_ && moving_->zoom == piece.zoom.id) {
+            x0 += moving_->dx;
+            x1 += moving_->dx;
+        }
+        if (trimming_ && trimming_->zoom == piece.zoom.id) {
+            if (trimming_->edge == Edge::end)
+                x1 = std::max(x0 + narrowest, x1 + trimming_->dx);
+            else
+                x0 = std::min(x0 + trimming_->dx, x1 - narrowest);
+        }
+        Bar bar;
+        bar.piece = piece;
+        bar.rect = QRectF(x0, barTop, std::max(x1 - x0, narrowest), barHeight);
+        bar.selected = selected == piece.zoom.id;
+        bar.labelled = bar.rect.width() > 48;
+        bar.handles = bar.rect.width() >= 22;
+        (bar.selected ? front : made).push_back(std::move(bar));
+    }
+    made.insert(made.end(), front.begin(), front.end());
+    return made;
+}
+
+std::vector<double> RecordingZoomTrackView::marks() const
+{
+    return RecordingZoomPiece::marks(model_.pressTimes(), model_.cut());
+}
+
+RecordingZoomTrackView::Hit RecordingZoomTrackView::hitAt(QPointF at) const
+{
+    const std::vector<Bar> drawn = bars();
+    for (auto bar = drawn.rbegin(); bar != drawn.rend(); ++bar) {
+        if (!bar->rect.contains(at))
+            continue;
+        Part part = Part::bar;
+        if (bar->handles && at.x() < bar->rect.left() + handleWidth)
+            part = Part::start;
+        else if (bar->handles && at.x() >= bar->rect.right() - handleWidth)
+            part = Part::end;
+        return {part, *bar};
+    }
+    return {};
+}
+
+std::optional<QUuid> RecordingZoomTrackView::zoomAt(QPointF at) const
+{
+    const Hit hit = hitAt(at);
+    if (!hit.bar)
+        return std::nullopt;
+    return hit.bar->piece.zoom.id;
+}
+
+void RecordingZoomTrackView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (model_.effects().zoom.hidden)
+        painter.setOpacity(0.45);
+    QColor ground = palette().color(QPalette::WindowText);
+    ground.setAlphaF(0.05f);
+    painter.fillPath(roundedPath(QRectF(0, 0, width(), rowHeight), 6), ground);
+    const QColor accent = Brand::accent();
+    if (drawing_) {
+        const double left = std::min(drawing_->from, drawing_->to);
+        const QRectF rect(left, barTop, std::max(std::abs(drawing_->to - drawing_->from), 2.0), barHeight);
+        QColor fill = accent;
+        fill.setAlphaF(0.35f);
+        painter.fillPath(roundedPath(rect, 5), fill);
+        painter.setPen(QPen(accent, 1));
+        painter.drawPath(roundedPath(rect.adjusted(0.5, 0.5, -0.5, -0.5), 5));
+    }
+    QFont label = font();
+    label.setPointSizeF(10);
+    label.setWeight(QFont::DemiBold);
+    painter.setFont(label);
+    const double opacity = painter.opacity();
+    for (const Bar& bar : bars()) {
+        painter.save();
+        painter.setClipRect(bar.rect);
+        painter.setOpacity(opacity * 0.85);
+        painter.fillPath(roundedPath(bar.rect, 5), Brand::gradient(bar.rect));
+        painter.setOpacity(opacity);
+        if (bar.labelled) {
+            const QRectF inner = bar.rect.adjusted(10, 0, -10, 0);
+            const QPixmap symbol = Symbols::pixmap(symbolOf(bar.piece.zoom.mode), 11, Qt::white, devicePixelRatioF());
+            painter.drawPixmap(QPointF(inner.left(), inner.center().y() - 5.5), symbol);
+            painter.setPen(Qt::white);
+            painter.drawText(inner.adjusted(14, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                             amountText(bar.piece.zoom.amount));
+        }
+        const double line = bar.selected ? 2 : 1;
+        QColor border = Qt::white;
+        border.setAlphaF(bar.selected ? 1.f : 0.25f);
+        painter.setPen(QPen(border, line));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(roundedPath(bar.rect.adjusted(line / 2, line / 2, -line / 2, -line / 2), 5));
+        if (bar.handles) {
+            QColor grip = Qt::white;
+            grip.setAlphaF(0.9f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(grip);
+            for (const double x : {bar.rect.left() + handleWidth / 2, bar.rect.right() - handleWidth / 2})
+                painter.drawRoundedRect(QRectF(x - 1, bar.rect.center().y() - 6, 2, 12), 1, 1);
+        }
+        painter.restore();
+    }
+    QColor mark = palette().color(QPalette::WindowText);
+    mark.setAlphaF(0.55f);
+    QColor edge = Qt::white;
+    edge.setAlphaF(0.8f);
+    painter.setPen(QPen(edge, 0.5));
+    painter.setBrush(mark);
+    for (const double t : marks())
+        painter.drawEllipse(QRectF(inset + t * pps_ - 2, rowHeight - 8, 4, 4));
+}
+
+void RecordingZoomTrackView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    press_ = Press{hitAt(event->position()), event->position(), event->globalPosition()};
+}
+
+void RecordingZoomTrackView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!press_) {
+        const Part part = hitAt(event->position()).part;
+        if (part == Part::start || part == Part::end)
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
+        return;
+    }
+    const double dx = event->globalPosition().x() - press_->globalAt.x();
+    const double dy = event->globalPosition().y() - press_->globalAt.y();
+    const double travelled = std::hypot(dx, dy);
+    const Hit& hit = press_->hit;
+    switch (hit.part) {
+    case Part::row: {
+        const QPointF local = event->position() - press_->at;
+        if (drawing_ || std::hypot(local.x(), local.y()) >= drawDistance) {
+            const bool started = !drawing_;
+            drawing_ = Draw{press_->at.x(), event->position().x()};
+            if (started)
+                follow();
+            update();
+        }
+        break;
+    }
+    case Part::bar:
+        if (moving_ || travelled >= moveDistance) {
+            moving_ = Move{hit.bar->piece.zoom.id, dx};
+            update();
+        }
+        break;
+    case Part::start:
+    case Part::end:
+        if (trimming_ || travelled >= trimDistance) {
+            trimming_ = Trim{hit.bar->piece.zoom.id, hit.part == Part::start ? Edge::start : Edge::end, dx};
+            update();
+        }
+        break;
+    }
+}
+
+void RecordingZoomTrackView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !press_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Press press = *press_;
+    const std::optional<Move> moved = moving_;
+    const std::optional<Trim> trimmed = trimming_;
+    const std::optional<Draw> drawn = drawing_;
+    press_.reset();
+    moving_.reset();
+    trimming_.reset();
+    drawing_.reset();
+    const QUuid id = press.hit.bar ? press.hit.bar->piece.zoom.id : QUuid();
+    const double speed = press.hit.bar ? press.hit.bar->piece.speed : 1;
+    if (drawn) {
+        follow();
+        Ops::addZoom(model_, (drawn->from - inset) / pps_, (event->position().x() - inset) / pps_);
+    } else if (moved) {
+        Ops::changeZooms(model_, false, [&](const RecordingZooms& zooms) {
+            return RecordingZoomEdits::move(zooms, id, moved->dx / pps_ * speed, Ops::recording(model_));
+        });
+    } else if (trimmed) {
+        Ops::trimZoom(model_, id, trimmed->edge, trimmed->dx / pps_ * speed);
+    } else if (press.hit.bar) {
+        Ops::selectZoom(model_, id, press.hit.bar->piece);
+        model_.setZoomPopover(press.hit.bar->piece.key());
+    } else {
+        model_.select(Selection::zoom, std::nullopt);
+    }
+    update();
+}
+
+void RecordingZoomTrackView::followPopover()
+{
+    const std::optional<QString>& key = model_.zoomPopover();
+    std::optional<Bar> anchor;
+    if (key)
+        for (const Bar& bar : bars())
+            if (bar.piece.key() == *key)
+                anchor = bar;
+    if (popover_ && (!anchor || popoverKey_ != *key)) {
+        // Closed, and deleted once the event that closes it has run (it may come from inside).
+        QFrame* old = popover_;
+        popover_ = nullptr;
+        popoverKey_.clear();
+        old->close();
+    }
+    if (!anchor || popover_ || !isVisible())
+        return;
+    // A popup over the bar, made afresh each time; a click outside closes it.
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RecordingZoomEditor(model_, anchor->piece.zoom.id, popover));
+    const QString opened = *key;
+    popoverKey_ = opened;
+    connect(popover, &QObject::destroyed, &model_, [model = &model_, opened] {
+        if (model->zoomPopover() == opened)
+            model->setZoomPopover(std::nullopt);
+    });
+    popover_ = popover;
+    popover->adjustSize();
+    const QRect bar = anchor->rect.toAlignedRect();
+    const QPoint over = mapToGlobal(QPoint(bar.center().x(), bar.top()));
+    const QPoint under = mapToGlobal(QPoint(bar.center().x(), bar.bottom() + 1));
+    QPoint at(over.x() - popover->width() / 2, over.y() - 4 - popover->height());
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        if (at.y() < room.top())
+            at.setY(under.y() + 4);
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+    }
+    popover->move(at);
+    popover->show();
+}
+
+void RecordingZoomTrackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<QUuid> zoom = zoomAt(event->pos());
+    if (!zoom)
+        return;
+    QMenu menu(this);
+    RecordingZoomMenu::fill(menu, model_, *zoom);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void RecordingZoomTrackView::leaveEvent(QEvent* event)
+{
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void RecordingZoomTrackView::cancel()
+{
+    press_.reset();
+    moving_.reset();
+    trimming_.reset();
+    drawing_.reset();
+    follow();
+}
+
+bool RecordingZoomTrackView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Hit hit = hitAt(help->pos());
+        const QString text = hit.part == Part::start ? tr("Drag to change when the zoom starts")
+                             : hit.part == Part::end ? tr("Drag to change when the zoom ends")
+                             : hit.part == Part::row ? tr("Drag here to add a zoom")
+                                                     : accessibleText(hit.bar->piece.zoom);
+        QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    if (event->type() == QEvent::Hide)
+        cancel();
+    if (event->type() == QEvent::Show)
+        followPopover();
+    return QWidget::event(event);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "editor/recording_editor_model.h"
+#include "editor/tracks/zoom/recording_zoom_track.h"
+
+#include <QFrame>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+// The title cell of the zoom row: its name, a button that adds a zoom at the playhead and the
+// track's menu (add one, find zooms around the clicks, hide, delete the track).
+class RecordingZoomTrackHeader final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordingZoomTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    // The track menu's items, as it opens (tests).
+    void fillMenu(QMenu& menu);
+    double opacity() const;
+
+private:
+    void follow();
+
+    RecordingEditorModel& model_;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+};
+
+// The zoom row of the timeline: one bar per piece of a zoom in output time and a mark at each
+// recorded click. A click on a bar selects its zoom and opens its popover on that bar, a drag
+// of 4 points moves the zoom, a drag of 1 point on either end trims it, a drag of 4 points on
+// the empty lane draws a new one, a click there unselects; each finished gesture is one undo
+// step, and bars follow a gesture freely while it runs. Drawn at 45 % while the zooms are off.
+class RecordingZoomTrackView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double inset = 14;
+    static constexpr int rowHeight = 30;
+
+    struct Move {
+        QUuid zoom;
+        double dx = 0;
+        bool operator==(const Move&) const = default;
+    };
+    struct Trim {
+        QUuid zoom;
+        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
+        double dx = 0;
+        bool operator==(const Trim&) const = default;
+    };
+    struct Draw {
+        double from = 0;
+        double to = 0;
+        bool operator==(const Draw&) const = default;
+    };
+    // A bar as drawn now.
+    struct Bar {
+        RecordingZoomPiece piece;
+        QRectF rect;
+        bool selected = false;
+        bool handles = false;
+        bool labelled = false;
+    };
+
+    // The amount as the bar and the popover say it: 2×, 1.5×, 1.3× for 1.25.
+    static QString amountText(double amount);
+    // "Zoom 2×, Follow the pointer".
+    static QString accessibleText(const RecordingZoom& zoom);
+
+    explicit RecordingZoomTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
+
+    void setScale(double pps);
+    double pps() const { return pps_; }
+    const std::optional<Move>& moving() const { return moving_; }
+    const std::optional<Trim>& trimming() const { return trimming_; }
+    const std::optional<Draw>& drawing() const { return drawing_; }
+    // Back to front (a selected zoom's bars last).
+    std::vector<Bar> bars() const;
+    // Output times of the click marks.
+    std::vector<double> marks() const;
+    bool prompting() const;
+    QPushButton* findButton() const { return find_; }
+    // The open popover, none when closed (tests).
+    QFrame* popover() const { return popover_; }
+    std::optional<QUuid> zoomAt(QPointF at) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    enum class Part { row, bar, start, end };
+    struct Hit {
+        Part part = Part::row;
+        std::optional<Bar> bar;
+    };
+    struct Press {
+        Hit hit;
+        QPointF at;
+        QPointF globalAt;
+    };
+    Hit hitAt(QPointF at) const;
+    void follow();
+    void followPopover();
+    void cancel();
+
+    RecordingEditorModel& model_;
+    double pps_ = 50;
+    std::optional<Move> moving_;
+    std::optional<Trim> trimming_;
+    std::optional<Draw> drawing_;
+    std::optional<Press> press_;
+    QLabel* prompt_ = nullptr;
+    QPushButton* find_ = nullptr;
+    QPointer<QFrame> popover_;
+    QString popoverKey_;
+};
