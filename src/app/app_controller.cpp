@@ -12,6 +12,7 @@
 #include "app/url_routes.h"
 #include "clipboard/ui/clipboard_controller.h"
 #include "core/access_watcher.h"
+#include "editor/tracks/captions/ui/recording_captions_making.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "core/action_sink.h"
 #include "core/capture_library.h"
@@ -327,6 +328,11 @@ void AppController::launchCapture()
          [](const QString& package) {
              RecordingEditorController::shared().close(QUrl::fromLocalFile(package));
          }});
+    // The captions panel's "Change…" opens the settings that hold the words to recognise.
+    RecordingCaptionsMaking::setShowSettings([self = QPointer<AppController>(this)] {
+        if (self)
+            self->showSettings(SettingsPane::recording);
+    });
     warnAboutBrokenSettingsIfNeeded();
     offerRecordingRecovery();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {

@@ -194,6 +194,11 @@ std::optional<QString> RecordingCaptioning::resolved() const
     return RecordingCaptionLanguages::resolve(language_, *languages_, QStringList{wanted()});
 }
 
+QStringList RecordingCaptioning::captionWords() const
+{
+    return services_.captionWordsSetting ? services_.captionWordsSetting() : QStringList();
+}
+
 void RecordingCaptioning::setPhase(const Phase& phase)
 {
     if (phase == phase_)
@@ -239,7 +244,7 @@ void RecordingCaptioning::start()
     run->maker.sound = *sound;
     run->maker.clips = editor_->clips();
     run->maker.recording = media.length;
-    run->maker.hints = services_.captionWordsSetting ? services_.captionWordsSetting() : QStringList();
+    run->maker.hints = captionWords();
     run->maker.speech = services_.speech;
     run->maker.partLength = partLength;
     run->maker.pauseSearch = pauseSearch;

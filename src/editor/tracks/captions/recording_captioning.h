@@ -103,6 +103,8 @@ public:
     // The wanted language among those recognised here; none before they are read.
     std::optional<QString> resolved() const;
     bool isMaking() const { return phase_.kind == Phase::Kind::making || phase_.kind == Phase::Kind::asking; }
+    // The words to recognise as the settings hold them now.
+    QStringList captionWords() const;
 
     // The panel is shown: the permission is looked at again, the languages read once.
     void appeared();

@@ -7,6 +7,7 @@
 #include "editor/tracks/captions/recording_sphinx_speech.h"
 #include "media/test_media.h"
 #include "scripted_speech.h"
+#include "sound_package.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -37,19 +38,8 @@ protected:
         QJsonObject edits;
         if (!captions.isEmpty())
             edits = {{"captions", QJsonObject{{"captions", captions}, {"edited", edited}, {"shown", true}}}};
-        const QString package = editor_testing::makePackage(root(), QStringLiteral("Speech %1").arg(++opened), 4, edits);
-        RecordingProject project = editor_testing::readProject(package);
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            const QString file = QStringLiteral("sound-%1.m4a").arg(i);
-            if (write)
-                write(QDir(package).filePath(file));
-            else
-                editor_testing::writeSound(QDir(package).filePath(file), 2);
-            project.tracks.push_back({kinds[i], file, 0, 0, {}});
-        }
-        QString error;
-        EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
-        editor = editor_testing::loadedModel(package);
+        editor = editor_testing::loadedModel(
+            caption_testing::soundPackage(root(), QStringLiteral("Speech %1").arg(++opened), 4, kinds, edits, write));
         EXPECT_TRUE(editor->isLoaded());
         return *editor;
     }
