@@ -8669,6 +8669,25 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingCaptionsSection</name>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Words to recognise</source>
+        <translation>Mots à reconnaître</translation>
+    </message>
+    <message>
+        <source>Names, brands or web addresses the captions should spell right, one per line (100 at most). They stay on this Mac.</source>
+        <translation>Noms, marques ou adresses web que les sous-titres doivent bien écrire, un par ligne (100 au plus). Ils restent sur ce Mac.</translation>
+    </message>
+    <message>
+        <source>Names, brands or web addresses the captions should spell right, one per line (100 at most). They stay on this computer.</source>
+        <translation>Noms, marques ou adresses web que les sous-titres doivent bien écrire, un par ligne (100 au plus). Ils restent sur cet ordinateur.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingCaptions</name>
     <message>
         <source>Plain</source>

@@ -37,6 +37,7 @@
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "recorder/ui/recording_camera_section.h"
+#include "recorder/ui/recording_captions_section.h"
 #include "recorder/ui/recording_library_sections.h"
 #include "recorder/ui/recording_library_window.h"
 #include "recorder/ui/recording_preview_card.h"
@@ -975,6 +976,7 @@ void AppController::showCaptureSettings()
             view->form().place(places[i], sections[i]);
         view->form().place(RecordingSettings::Slot::camera,
                            RecordingCameraSection::make(PrefsStore::shared(), RecordingCameras::shared()));
+        view->form().place(RecordingSettings::Slot::captions, RecordingCaptionsSection::make(PrefsStore::shared()));
         // The recordings library's, and the settings of Editor recordings.
         const QList<QWidget*> library =
             RecordingLibrarySections::make(PrefsStore::shared(), RecordingLibrary::shared());

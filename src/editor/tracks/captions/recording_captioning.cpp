@@ -10,8 +10,6 @@
 
 #include <QJsonArray>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -22,27 +20,6 @@ constexpr double partLength = 45;
 constexpr double pauseSearch = 15;
 
 } // namespace
-
-namespace RecordingCaptionHints {
-
-QStringList parse(const QString& text)
-{
-    static const QRegularExpression lines(QStringLiteral("\r\n|[\n\v\f\r\u0085\u2028\u2029]"));
-    QStringList taken;
-    QSet<QString> seen;
-    for (const QString& line : text.split(lines, Qt::SkipEmptyParts)) {
-        const QString entry = line.trimmed();
-        if (entry.isEmpty() || seen.contains(entry.toLower()))
-            continue;
-        seen.insert(entry.toLower());
-        taken.append(entry);
-        if (taken.size() == most)
-            break;
-    }
-    return taken;
-}
-
-} // namespace RecordingCaptionHints
 
 // One request for captions: its cancel flag, shared with its thread, and what its maker uses.
 struct RecordingCaptioning::Run {
