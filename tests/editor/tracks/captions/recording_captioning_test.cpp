@@ -3,11 +3,11 @@
 #include "editor/tracks/captions/recording_captioning.h"
 
 #include "editor/editor_packages.h"
+#include "editor/sound_package.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_sphinx_speech.h"
 #include "media/test_media.h"
 #include "scripted_speech.h"
-#include "sound_package.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ protected:
         if (!captions.isEmpty())
             edits = {{"captions", QJsonObject{{"captions", captions}, {"edited", edited}, {"shown", true}}}};
         editor = editor_testing::loadedModel(
-            caption_testing::soundPackage(root(), QStringLiteral("Speech %1").arg(++opened), 4, kinds, edits, write));
+            editor_testing::soundPackage(root(), QStringLiteral("Speech %1").arg(++opened), 4, kinds, edits, write));
         EXPECT_TRUE(editor->isLoaded());
         return *editor;
     }

@@ -212,14 +212,14 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     progressText_ = SidebarParts::caption(QString(), progressRow);
     progressText_->setObjectName(QStringLiteral("progressText"));
     progressText_->setWordWrap(false);
-    auto* cancel = new QPushButton(tr("Cancel"), progressRow);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel_ = new QPushButton(tr("Cancel"), progressRow);
+    cancel_->setObjectName(QStringLiteral("cancel"));
     progressRow->layout()->addWidget(progressText_);
     static_cast<QHBoxLayout*>(progressRow->layout())->addStretch(1);
-    progressRow->layout()->addWidget(cancel);
+    progressRow->layout()->addWidget(cancel_);
     makingColumn->addWidget(progressRow);
     column->addWidget(making_);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancel_, &QPushButton::clicked, this, [this] {
         if (captioning_)
             captioning_->cancel();
     });
@@ -363,9 +363,12 @@ void RecordingCaptionsMaking::followState()
     const RecordingCaptioning& session = *captioning_;
     const Phase& phase = session.phase();
     const bool mac = onMac();
+    const bool settled = phase.kind == Phase::Kind::ready || phase.kind == Phase::Kind::failed;
+    // The keyboard's focus goes from the button to Cancel and back as they take each other's
+    // place, never on to whatever comes next in the window.
+    QWidget* focused = create_->hasFocus() || cancel_->hasFocus() ? (settled ? create_ : cancel_) : nullptr;
     making_->setVisible(phase.kind == Phase::Kind::making);
     asking_->setVisible(phase.kind == Phase::Kind::asking);
-    const bool settled = phase.kind == Phase::Kind::ready || phase.kind == Phase::Kind::failed;
     if (phase.kind == Phase::Kind::making) {
         const double done = std::clamp(std::isfinite(phase.progress) ? phase.progress : 0.0, 0.0, 1.0);
         progress_->setValue(int(std::lround(done * progress_->maximum())));
@@ -404,6 +407,8 @@ void RecordingCaptionsMaking::followState()
 
     create_->setVisible(settled);
     create_->setEnabled(!session.isMaking() && !session.sources().empty() && session.resolved().has_value());
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
     firstTime_->setVisible(settled && session.access() == RecordingSpeechAccess::undetermined);
     if (session.confirmingReplace())
         askToReplace();

@@ -63,6 +63,7 @@ private:
     QWidget* making_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* progressText_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QWidget* asking_ = nullptr;
     QLabel* askingText_ = nullptr;
     QWidget* failure_ = nullptr;

@@ -4,8 +4,8 @@
 #include "editor/tracks/captions/ui/recording_captions_making.h"
 
 #include "../scripted_speech.h"
-#include "../sound_package.h"
 #include "caption_json.h"
+#include "editor/sound_package.h"
 #include "editor/tracks/captions/recording_caption_languages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_captioning.h"
@@ -53,7 +53,7 @@ protected:
         if (!captions.isEmpty() || edited)
             edits = {{"captions", QJsonObject{{"captions", captions}, {"edited", edited}, {"shown", true}}}};
         model = editor_testing::loadedModel(
-            caption_testing::soundPackage(root(), QStringLiteral("Making %1").arg(++opened), 4, kinds, edits));
+            editor_testing::soundPackage(root(), QStringLiteral("Making %1").arg(++opened), 4, kinds, edits));
         RecordingCaptioning::Services services;
         services.speech = speech;
         services.languageMemory = {[this] { return remembered; }, [this](const QString& id) { remembered = id; }};
@@ -248,16 +248,23 @@ TEST_F(CaptionsMaking, TheStateAreaFollowsARun)
 {
     // Making: the progress and Cancel in place of the button; Cancel brings the button back
     // without a failure.
+    // The keyboard's focus goes with them, never on to the next control of the window.
     speech->hold = true;
     open();
     captioning->readLanguages();
+    making->show();
+    making->activateWindow();
+    ASSERT_TRUE(testing_support::waitUntil([this] { return making->isActiveWindow(); }));
+    create()->setFocus();
     create()->click();
     EXPECT_TRUE(shows("making"));
     EXPECT_FALSE(create()->isVisibleTo(making.get()));
     EXPECT_EQ(text("progressText"), "Writing the captions… 0 %");
+    EXPECT_TRUE(part("cancel")->hasFocus());
     part<QPushButton>("cancel")->click();
     EXPECT_FALSE(shows("making"));
     EXPECT_TRUE(create()->isVisibleTo(making.get()));
+    EXPECT_TRUE(create()->hasFocus());
     EXPECT_FALSE(shows("failure"));
     speech->release();
 

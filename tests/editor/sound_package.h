@@ -11,22 +11,22 @@
 #include <functional>
 #include <vector>
 
-namespace caption_testing {
+namespace editor_testing {
 
-// `editor_testing::makePackage` of `seconds` with one sound track of each of `kinds`, in that
+// `makePackage` of `seconds` with one sound track of each of `kinds`, in that
 // order: 2 s of a quiet tone each, from 0, or the file `write` makes at the path it is given.
 inline QString soundPackage(const QString& folder, const QString& name, double seconds,
                             const std::vector<RecordingProject::Track::Kind>& kinds, const QJsonObject& edits = {},
                             const std::function<void(const QString&)>& write = {})
 {
-    const QString package = editor_testing::makePackage(folder, name, seconds, edits);
-    RecordingProject project = editor_testing::readProject(package);
+    const QString package = makePackage(folder, name, seconds, edits);
+    RecordingProject project = readProject(package);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const QString file = QStringLiteral("sound-%1.m4a").arg(i);
         if (write)
             write(QDir(package).filePath(file));
         else
-            editor_testing::writeSound(QDir(package).filePath(file), 2);
+            writeSound(QDir(package).filePath(file), 2);
         project.tracks.push_back({kinds[i], file, 0, 0, {}});
     }
     QString error;
@@ -34,4 +34,4 @@ inline QString soundPackage(const QString& folder, const QString& name, double s
     return package;
 }
 
-} // namespace caption_testing
+} // namespace editor_testing
