@@ -8525,6 +8525,10 @@ Votre rôle</translation>
         <translation>Son de l’ordinateur</translation>
     </message>
     <message>
+        <source>Mac sound</source>
+        <translation>Son du Mac</translation>
+    </message>
+    <message>
         <source>The video&apos;s sound</source>
         <translation>Le son de la vidéo</translation>
     </message>

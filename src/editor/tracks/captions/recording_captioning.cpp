@@ -82,8 +82,10 @@ QString RecordingCaptioning::label(Kind kind)
     switch (kind) {
     case Kind::microphone:
         return tr("Microphone");
-    case Kind::sound:
-        return tr("Computer sound");
+    case Kind::sound: {
+        const platform::Platform* system = platform::Platform::currentIfInstalled();
+        return system && system->systemInfo().isMac() ? tr("Mac sound") : tr("Computer sound");
+    }
     default:
         return tr("The video's sound");
     }

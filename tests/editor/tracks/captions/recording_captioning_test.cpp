@@ -107,6 +107,11 @@ TEST(RecordingCaptioningLabel, NamesEachSource)
         EXPECT_EQ(RecordingCaptioning::label(kind), "The video's sound");
 }
 
+TEST_F(Captioning, TheSimulatedDesktopNamesTheMacsSound)
+{
+    EXPECT_EQ(RecordingCaptioning::label(Kind::sound), "Mac sound");
+}
+
 TEST_F(Captioning, HeardWordsReplaceTheCaptionsInOneUndoStep)
 {
     const QJsonArray old{QJsonObject{{"start", 0.2}, {"end", 1.0}, {"words", QJsonArray{QJsonObject{{"text", "old"}, {"start", 0.2}, {"end", 1.0}}}}}};
