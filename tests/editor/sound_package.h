@@ -6,9 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace editor_testing {
@@ -16,7 +15,8 @@ namespace editor_testing {
 // `makePackage` of `seconds` with one sound track of each of `kinds`, in that
 // order: 2 s of a quiet tone each, from 0, or the file `write` makes at the path it is given.
 inline QString soundPackage(const QString& folder, const QString& name, double seconds,
-                            const std::vector<RecordingProject::Track::Kind>& kinds, const QJsonObject& edits = {},
+                            const std::vector<RecordingProject::Track::Kind>& kinds,
+                            const QJsonObject& edits = {},
                             const std::function<void(const QString&)>& write = {})
 {
     const QString package = makePackage(folder, name, seconds, edits);

@@ -75,12 +75,13 @@ QGroupBox* make(PrefsStore& store)
     column->addWidget(ground);
 
     const platform::Platform* system = platform::Platform::currentIfInstalled();
-    auto* note = new QLabel(system && system->systemInfo().isMac()
-                                ? tr("Names, brands or web addresses the captions should spell right, one per line "
-                                     "(100 at most). They stay on this Mac.")
-                                : tr("Names, brands or web addresses the captions should spell right, one per line "
-                                     "(100 at most). They stay on this computer."),
-                            box);
+    auto* note = new QLabel(
+        system && system->systemInfo().isMac()
+            ? tr("Names, brands or web addresses the captions should spell right, one per line "
+                 "(100 at most). They stay on this Mac.")
+            : tr("Names, brands or web addresses the captions should spell right, one per line "
+                 "(100 at most). They stay on this computer."),
+        box);
     note->setWordWrap(true);
     note->setForegroundRole(QPalette::PlaceholderText);
     QFont small = note->font();

@@ -50,16 +50,20 @@ int main(int argc, char** argv)
         for (auto* segment : window.findChildren<QToolButton*>())
             if (segment->accessibleName() == captionsTab && shown(segment))
                 tell(QStringLiteral("tab ") + centreOf(segment));
-        if (auto* create = window.findChild<QPushButton*>(QStringLiteral("createCaptions")); shown(create))
+        if (auto* create = window.findChild<QPushButton*>(QStringLiteral("createCaptions"));
+            shown(create))
             tell(QStringLiteral("create ") + centreOf(create));
         if (auto* row = window.findChild<RecordingCaptionTrackView*>(); row && row->isVisible())
             for (const RecordingCaptionTrackView::Bar& bar : row->bars())
-                if (bar.piece.caption.id == QUuid::fromString(captions[0].toObject().value("id").toString()))
+                if (bar.piece.caption.id ==
+                    QUuid::fromString(captions[0].toObject().value("id").toString()))
                     tell(QStringLiteral("bar ") + point(row->mapToGlobal(bar.rect.center())));
-        if (auto* editor = window.findChild<RecordingCaptionEditor*>(); editor && shown(editor->field()))
+        if (auto* editor = window.findChild<RecordingCaptionEditor*>();
+            editor && shown(editor->field()))
             tell(QStringLiteral("field ") + centreOf(editor->field()));
         if (auto* handles = window.findChild<RecordingCaptionHandles*>())
-            if (const std::optional<QRectF> target = handles->target(); target && handles->isVisible())
+            if (const std::optional<QRectF> target = handles->target();
+                target && handles->isVisible())
                 tell(QStringLiteral("box ") + point(handles->mapToGlobal(target->center())));
     });
 }

@@ -61,7 +61,8 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     const auto* pcm = reinterpret_cast<const qint16*>(bytes.constData());
     const qint64 count = bytes.size() / 2;
     const QString package = editor_testing::soundPackage(
-        folder_.path(), "Spoken", 4, {RecordingProject::Track::Kind::microphone}, {}, [&](const QString& path) {
+        folder_.path(), "Spoken", 4, {RecordingProject::Track::Kind::microphone}, {},
+        [&](const QString& path) {
             const QString error = test_media::writeGeneratedSound(path, 4, [&](qint64 frame) {
                 const qint64 at = frame / 3 - 8000;
                 return at >= 0 && at < count ? float(pcm[at]) / 32768.0f : 0.0f;
@@ -80,8 +81,8 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     ASSERT_TRUE(create);
     picture("x11-captions-tab");
     click(EditorPeer::at(*create));
-    std::optional<QStringList> state =
-        peer.told(QStringLiteral("state"), [](const QStringList& w) { return countOf(w) >= 1; }, 120s);
+    std::optional<QStringList> state = peer.told(
+        QStringLiteral("state"), [](const QStringList& w) { return countOf(w) >= 1; }, 120s);
     ASSERT_TRUE(state) << peer.told(QStringLiteral("state"))->join(' ').toStdString();
     EXPECT_EQ(state->value(3), "go_forward_ten_meters");
     peer.settle(QStringLiteral("state"));
@@ -98,7 +99,8 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     ASSERT_TRUE(keyboard({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(keyboard({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                           QStringLiteral("Go forward ten metres.")}));
-    state = peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(3) == "Go_forward_ten_metres."; });
+    state = peer.told(QStringLiteral("state"),
+                      [](const QStringList& w) { return w.value(3) == "Go_forward_ten_metres."; });
     ASSERT_TRUE(state) << peer.told(QStringLiteral("state"))->join(' ').toStdString();
     picture("x11-captions-typed");
 
@@ -106,7 +108,8 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     std::optional<QStringList> box = peer.told(QStringLiteral("box"));
     ASSERT_TRUE(box);
     drag(peer, EditorPeer::at(*box), EditorPeer::at(*box) + QPoint(-100, -160));
-    state = peer.told(QStringLiteral("state"), [](const QStringList& w) { return w.value(4) == "free"; });
+    state = peer.told(QStringLiteral("state"),
+                      [](const QStringList& w) { return w.value(4) == "free"; });
     ASSERT_TRUE(state) << peer.told(QStringLiteral("state"))->join(' ').toStdString();
     const double x = state->value(5).toDouble(), y = state->value(6).toDouble();
     EXPECT_LT(x, 0.5);
@@ -117,7 +120,8 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     // The saved project exported with its SRT file beside the video.
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            const QJsonObject saved = editor_testing::readProject(package).edits.value("captions").toObject();
+            const QJsonObject saved =
+                editor_testing::readProject(package).edits.value("captions").toObject();
             return saved.value("look").toObject().value("place").toString() == "free";
         },
         30s));
@@ -129,8 +133,12 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     ASSERT_TRUE(job);
     // The caption's frame, burnt in and not, to look at and compare.
     const double middle = [&] {
-        const QJsonObject first =
-            editor_testing::readProject(package).edits.value("captions").toObject().value("captions").toArray()[0].toObject();
+        const QJsonObject first = editor_testing::readProject(package)
+                                      .edits.value("captions")
+                                      .toObject()
+                                      .value("captions")
+                                      .toArray()[0]
+                                      .toObject();
         return (first.value("start").toDouble() + first.value("end").toDouble()) / 2;
     }();
     QString why;
@@ -138,7 +146,8 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     ASSERT_TRUE(source) << why.toStdString();
     const QImage burnt = source->frame(middle, &why);
     ASSERT_FALSE(burnt.isNull()) << why.toStdString();
-    burnt.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("x11-captions-exported-frame.png")));
+    burnt.save(
+        QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("x11-captions-exported-frame.png")));
     RecordingExportSettings plainSettings = settings;
     plainSettings.burnCaptions = false;
     std::unique_ptr<RecordingExportSource> plain =
@@ -151,11 +160,12 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
         for (int px = 0; px < burnt.width(); ++px)
             if (burnt.pixel(px, py) != bare.pixel(px, py)) {
                 ++changed;
-                changedNear += std::abs(px - anchor.x()) < burnt.width() / 3 && py <= anchor.y() + 4 &&
-                               py > anchor.y() - burnt.height() / 4;
+                changedNear += std::abs(px - anchor.x()) < burnt.width() / 3 &&
+                               py <= anchor.y() + 4 && py > anchor.y() - burnt.height() / 4;
             }
     EXPECT_GT(changed, 200);
-    EXPECT_GT(changedNear, changed * 9 / 10) << "the captions are drawn away from where they were put";
+    EXPECT_GT(changedNear, changed * 9 / 10)
+        << "the captions are drawn away from where they were put";
 
     RecordingExporter exporter(std::move(*job));
     ASSERT_TRUE(exporter.wantsSubtitles());

@@ -22,7 +22,10 @@ protected:
         QObject::connect(&store, &PrefsStore::configChanged, [this] { ++writes; });
     }
     void open() { section.reset(RecordingCaptionsSection::make(store)); }
-    QPlainTextEdit* field() const { return section->findChild<QPlainTextEdit*>(QStringLiteral("captionWords")); }
+    QPlainTextEdit* field() const
+    {
+        return section->findChild<QPlainTextEdit*>(QStringLiteral("captionWords"));
+    }
     QStringList stored() const { return store.config().recording.captionWords; }
     void setStored(const QStringList& words)
     {
@@ -58,12 +61,12 @@ TEST_F(RecordingCaptionsSectionTest, EachEditStoresTheCleanedListOnlyWhenItChang
     };
     const Step steps[] = {
         {"Acme", {"Acme"}, true},
-        {"Acme\nacme", {"Acme"}, false},          // a repeat in other letter case
+        {"Acme\nacme", {"Acme"}, false}, // a repeat in other letter case
         {"  Acme \n\n\tWidgetCo  ", {"Acme", "WidgetCo"}, true},
         {"  Acme \n\n\tWidgetCo  \n", {"Acme", "WidgetCo"}, false}, // a trailing line feed
         {"Acme\nWidgetCo\nACME", {"Acme", "WidgetCo"}, false},
-        {"Acme\nWidgetCo\nacme", {"Acme", "WidgetCo"}, false},      // only the repeat's case changed
-        {"Acme, WidgetCo", {"Acme, WidgetCo"}, true},               // a comma is no separator
+        {"Acme\nWidgetCo\nacme", {"Acme", "WidgetCo"}, false}, // only the repeat's case changed
+        {"Acme, WidgetCo", {"Acme, WidgetCo"}, true},          // a comma is no separator
         {many.join('\n'), many.mid(0, 100), true},
         {"", {}, true},
     };
@@ -87,7 +90,8 @@ TEST_F(RecordingCaptionsSectionTest, AFreshSectionShowsTheCleanedList)
     EXPECT_EQ(field()->toPlainText(), "Acme\nWidgetCo");
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     section->resize(420, section->sizeHint().height());
-    EXPECT_TRUE(section->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorder-captions-section.png")));
+    EXPECT_TRUE(section->grab().save(
+        QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorder-captions-section.png")));
 }
 
 } // namespace

@@ -82,19 +82,18 @@ void setNote(QWidget* note, const QString& text)
 }
 
 // A combo box's entries as they stand: (text, data), the divider as an empty pair.
-template <class Entry>
-bool sameEntries(const QComboBox* box, const std::vector<Entry>& entries)
+template <class Entry> bool sameEntries(const QComboBox* box, const std::vector<Entry>& entries)
 {
     if (box->count() != int(entries.size()))
         return false;
     for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i) != entries[std::size_t(i)].first || box->itemData(i) != entries[std::size_t(i)].second)
+        if (box->itemText(i) != entries[std::size_t(i)].first ||
+            box->itemData(i) != entries[std::size_t(i)].second)
             return false;
     return true;
 }
 
-template <class Entry>
-void fill(QComboBox* box, const std::vector<Entry>& entries)
+template <class Entry> void fill(QComboBox* box, const std::vector<Entry>& entries)
 {
     if (sameEntries(box, entries))
         return;
@@ -122,8 +121,8 @@ void RecordingCaptionsMaking::setShowSettings(std::function<void()> show)
     showSettings() = std::move(show);
 }
 
-RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, RecordingCaptioning& captioning,
-                                                 QWidget* parent)
+RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model,
+                                                 RecordingCaptioning& captioning, QWidget* parent)
     : QWidget(parent), model_(model), captioning_(&captioning)
 {
     const bool mac = onMac();
@@ -131,12 +130,14 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    explanation_ = SidebarParts::caption(
-        mac ? tr("Tavelin writes down what is said with this Mac's own speech recognition: the sound never leaves "
-                 "the Mac.")
-            : tr("Tavelin writes down what is said with this computer's own speech recognition: the sound never "
-                 "leaves the computer."),
-        this);
+    explanation_ =
+        SidebarParts::caption(mac ? tr("Tavelin writes down what is said with this Mac's own "
+                                       "speech recognition: the sound never leaves "
+                                       "the Mac.")
+                                  : tr("Tavelin writes down what is said with this computer's own "
+                                       "speech recognition: the sound never "
+                                       "leaves the computer."),
+                              this);
     column->addWidget(explanation_);
 
     language_ = new QComboBox;
@@ -151,21 +152,25 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     looking_ = row(this);
     looking_->setObjectName(QStringLiteral("looking"));
     looking_->layout()->addWidget(new BrandSpinner(12, looking_));
-    looking_->layout()->addWidget(SidebarParts::caption(
-        mac ? tr("Looking for the languages this Mac recognises…") : tr("Looking for the languages this computer recognises…"),
-        looking_));
+    looking_->layout()->addWidget(
+        SidebarParts::caption(mac ? tr("Looking for the languages this Mac recognises…")
+                                  : tr("Looking for the languages this computer recognises…"),
+                              looking_));
     static_cast<QHBoxLayout*>(looking_->layout())->setStretch(1, 1);
     column->addWidget(looking_);
     languageNote_ = SidebarParts::caption(QString(), this);
     languageNote_->setObjectName(QStringLiteral("languageNote"));
     column->addWidget(languageNote_);
-    languageWarning_ = symbolNote(QStringLiteral("exclamationmark.triangle.fill"), warningInk, this);
+    languageWarning_ =
+        symbolNote(QStringLiteral("exclamationmark.triangle.fill"), warningInk, this);
     languageWarning_->setObjectName(QStringLiteral("languageWarning"));
     column->addWidget(languageWarning_);
 
     noSound_ = symbolNote(QStringLiteral("speaker.slash"), QColor(), this);
     noSound_->setObjectName(QStringLiteral("noSound"));
-    setNote(noSound_, tr("This recording has no sound. Captions can still be typed: + on the Captions track."));
+    setNote(
+        noSound_,
+        tr("This recording has no sound. Captions can still be typed: + on the Captions track."));
     column->addWidget(noSound_);
     source_ = new QComboBox;
     source_->setObjectName(QStringLiteral("source"));
@@ -183,7 +188,8 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     words_->setWordWrap(false);
     auto* change = new QPushButton(tr("Change…"), wordsRow);
     change->setObjectName(QStringLiteral("changeWords"));
-    change->setToolTip(tr("Names, brands and addresses to spell right: Settings › Tavelin Capture › Captions"));
+    change->setToolTip(
+        tr("Names, brands and addresses to spell right: Settings › Tavelin Capture › Captions"));
     QFont small = change->font();
     small.setPointSizeF(small.pointSizeF() - 1);
     change->setFont(small);
@@ -227,7 +233,8 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     asking_ = row(this);
     asking_->setObjectName(QStringLiteral("asking"));
     asking_->layout()->addWidget(new BrandSpinner(12, asking_));
-    askingText_ = SidebarParts::caption(mac ? tr("macOS asks for your permission…") : tr("The system asks for your permission…"),
+    askingText_ = SidebarParts::caption(mac ? tr("macOS asks for your permission…")
+                                            : tr("The system asks for your permission…"),
                                         asking_);
     asking_->layout()->addWidget(askingText_);
     static_cast<QHBoxLayout*>(asking_->layout())->setStretch(1, 1);
@@ -238,7 +245,8 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     auto* failureColumn = new QVBoxLayout(failure_);
     failureColumn->setContentsMargins(0, 0, 0, 0);
     failureColumn->setSpacing(6);
-    failureColumn->addWidget(symbolNote(QStringLiteral("exclamationmark.triangle.fill"), warningInk, failure_));
+    failureColumn->addWidget(
+        symbolNote(QStringLiteral("exclamationmark.triangle.fill"), warningInk, failure_));
     // The pane of the system's settings that turns recognition on exists only on the Mac.
     openSettings_ = new QPushButton(tr("Open System Settings"), failure_);
     openSettings_->setObjectName(QStringLiteral("openSystemSettings"));
@@ -246,8 +254,8 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model, Re
     failureColumn->addWidget(openSettings_, 0, Qt::AlignLeft);
     column->addWidget(failure_);
     connect(openSettings_, &QPushButton::clicked, this, [] {
-        const QUrl pane(
-            QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_SpeechRecognition"));
+        const QUrl pane(QStringLiteral(
+            "x-apple.systempreferences:com.apple.preference.security?Privacy_SpeechRecognition"));
         if (platform::Platform* system = platform::Platform::currentIfInstalled())
             system->workspace().openUrl(pane);
     });
@@ -309,7 +317,8 @@ void RecordingCaptionsMaking::followLanguages()
     const RecordingCaptioning& session = *captioning_;
     const std::optional<QStringList>& languages = session.languages();
     const QString& chosen = session.language();
-    std::vector<std::pair<QString, QString>> entries{{tr("Automatic (system language)"), QString()}};
+    std::vector<std::pair<QString, QString>> entries{
+        {tr("Automatic (system language)"), QString()}};
     if (languages && !languages->isEmpty()) {
         entries.emplace_back();
         for (const QString& identifier : RecordingCaptionLanguages::sorted(*languages))
@@ -326,22 +335,26 @@ void RecordingCaptionsMaking::followLanguages()
     looking_->setVisible(!languages);
     languageNote_->setVisible(languages && resolved && chosen.isEmpty());
     if (resolved)
-        languageNote_->setText((mac ? tr("Your Mac's language: ") : tr("Your computer's language: ")) +
-                               RecordingCaptionLanguages::name(*resolved));
+        languageNote_->setText(
+            (mac ? tr("Your Mac's language: ") : tr("Your computer's language: ")) +
+            RecordingCaptionLanguages::name(*resolved));
     languageWarning_->setVisible(languages && !resolved);
     if (languages && !resolved) {
         const QString name = RecordingCaptionLanguages::name(session.wanted());
         if (!languages->isEmpty())
-            setNote(languageWarning_,
-                    (mac ? tr("This Mac can't recognise %1 on its own. Choose another language above.")
-                         : tr("This computer can't recognise %1 on its own. Choose another language above."))
-                        .arg(name));
+            setNote(
+                languageWarning_,
+                (mac ? tr("This Mac can't recognise %1 on its own. Choose another language above.")
+                     : tr("This computer can't recognise %1 on its own. Choose another language "
+                          "above."))
+                    .arg(name));
         else
-            setNote(languageWarning_,
-                    mac ? tr("This Mac can't recognise any language on its own. Captions can still be typed: + on "
-                             "the Captions track.")
-                        : tr("This computer can't recognise any language on its own. Captions can still be typed: + "
-                             "on the Captions track."));
+            setNote(languageWarning_, mac ? tr("This Mac can't recognise any language on its own. "
+                                               "Captions can still be typed: + on "
+                                               "the Captions track.")
+                                          : tr("This computer can't recognise any language on its "
+                                               "own. Captions can still be typed: + "
+                                               "on the Captions track."));
     }
 }
 
@@ -366,21 +379,25 @@ void RecordingCaptionsMaking::followState()
     const bool settled = phase.kind == Phase::Kind::ready || phase.kind == Phase::Kind::failed;
     // The keyboard's focus goes from the button to Cancel and back as they take each other's
     // place, never on to whatever comes next in the window.
-    QWidget* focused = create_->hasFocus() || cancel_->hasFocus() ? (settled ? create_ : cancel_) : nullptr;
+    QWidget* focused =
+        create_->hasFocus() || cancel_->hasFocus() ? (settled ? create_ : cancel_) : nullptr;
     making_->setVisible(phase.kind == Phase::Kind::making);
     asking_->setVisible(phase.kind == Phase::Kind::asking);
     if (phase.kind == Phase::Kind::making) {
-        const double done = std::clamp(std::isfinite(phase.progress) ? phase.progress : 0.0, 0.0, 1.0);
+        const double done =
+            std::clamp(std::isfinite(phase.progress) ? phase.progress : 0.0, 0.0, 1.0);
         progress_->setValue(int(std::lround(done * progress_->maximum())));
-        progressText_->setText(tr("Writing the captions… ") + RecordingCaptionsPanel::percent(done));
+        progressText_->setText(tr("Writing the captions… ") +
+                               RecordingCaptionsPanel::percent(done));
     }
 
     // The failure block: the last run's error, or a refused permission that still stands.
     std::optional<ErrorKind> failed;
     if (phase.kind == Phase::Kind::failed)
         failed = phase.error.kind;
-    else if (phase.kind == Phase::Kind::ready && (session.access() == RecordingSpeechAccess::refused ||
-                                                   session.access() == RecordingSpeechAccess::restricted))
+    else if (phase.kind == Phase::Kind::ready &&
+             (session.access() == RecordingSpeechAccess::refused ||
+              session.access() == RecordingSpeechAccess::restricted))
         failed = ErrorKind::refused;
     QString why;
     if (failed) {
@@ -389,11 +406,14 @@ void RecordingCaptionsMaking::followState()
             why = tr("The captions couldn't be made. Try again.");
             break;
         case ErrorKind::unavailable:
-            why = mac ? tr("Speech recognition isn't available on this Mac right now. Try again in a moment.")
-                      : tr("Speech recognition isn't available on this computer right now. Try again in a moment.");
+            why = mac ? tr("Speech recognition isn't available on this Mac right now. Try again in "
+                           "a moment.")
+                      : tr("Speech recognition isn't available on this computer right now. Try "
+                           "again in a moment.");
             break;
         case ErrorKind::refused:
-            why = mac ? tr("Speech recognition is off for Tavelin: turn it on in System Settings › Privacy & "
+            why = mac ? tr("Speech recognition is off for Tavelin: turn it on in System Settings › "
+                           "Privacy & "
                            "Security › Speech Recognition.")
                       : tr("Speech recognition is off for Tavelin.");
             break;
@@ -406,7 +426,8 @@ void RecordingCaptionsMaking::followState()
     openSettings_->setVisible(mac && failed == ErrorKind::refused);
 
     create_->setVisible(settled);
-    create_->setEnabled(!session.isMaking() && !session.sources().empty() && session.resolved().has_value());
+    create_->setEnabled(!session.isMaking() && !session.sources().empty() &&
+                        session.resolved().has_value());
     if (focused && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);
     firstTime_->setVisible(settled && session.access() == RecordingSpeechAccess::undetermined);
@@ -431,10 +452,10 @@ void RecordingCaptionsMaking::askToReplace()
 {
     if (replace_)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Replace your captions?"), tr("Replace your captions?"),
-                                QMessageBox::NoButton, this);
-    box->setInformativeText(
-        tr("You changed these captions by hand. Making them again replaces them; Undo brings them back."));
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Replace your captions?"),
+                                tr("Replace your captions?"), QMessageBox::NoButton, this);
+    box->setInformativeText(tr("You changed these captions by hand. Making them again replaces "
+                               "them; Undo brings them back."));
     box->setObjectName(QStringLiteral("replaceCaptions"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

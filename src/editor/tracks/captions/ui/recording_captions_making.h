@@ -27,7 +27,8 @@ class RecordingCaptionsMaking final : public QWidget {
     Q_OBJECT
 
 public:
-    RecordingCaptionsMaking(RecordingEditorModel& model, RecordingCaptioning& captioning, QWidget* parent = nullptr);
+    RecordingCaptionsMaking(RecordingEditorModel& model, RecordingCaptioning& captioning,
+                            QWidget* parent = nullptr);
 
     // Puts the making of captions into every captions panel, over the editor's own session.
     static void install();

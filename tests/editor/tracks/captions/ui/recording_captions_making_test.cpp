@@ -1,14 +1,13 @@
 // The making of captions in the captions panel over a scripted recogniser: the language menu
 // and its note, the sound to listen to, the state area through a run, and the confirmation
 // before captions typed by hand are replaced.
-#include "editor/tracks/captions/ui/recording_captions_making.h"
-
 #include "../scripted_speech.h"
 #include "caption_json.h"
 #include "editor/sound_package.h"
 #include "editor/tracks/captions/recording_caption_languages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_captioning.h"
+#include "editor/tracks/captions/ui/recording_captions_making.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
@@ -51,12 +50,14 @@ protected:
         close();
         QJsonObject edits;
         if (!captions.isEmpty() || edited)
-            edits = {{"captions", QJsonObject{{"captions", captions}, {"edited", edited}, {"shown", true}}}};
-        model = editor_testing::loadedModel(
-            editor_testing::soundPackage(root(), QStringLiteral("Making %1").arg(++opened), 4, kinds, edits));
+            edits = {{"captions",
+                      QJsonObject{{"captions", captions}, {"edited", edited}, {"shown", true}}}};
+        model = editor_testing::loadedModel(editor_testing::soundPackage(
+            root(), QStringLiteral("Making %1").arg(++opened), 4, kinds, edits));
         RecordingCaptioning::Services services;
         services.speech = speech;
-        services.languageMemory = {[this] { return remembered; }, [this](const QString& id) { remembered = id; }};
+        services.languageMemory = {[this] { return remembered; },
+                                   [this](const QString& id) { remembered = id; }};
         services.captionWordsSetting = [this] { return words; };
         services.preferredLanguages = [] { return QStringList{"en-US"}; };
         services.toast = [](const QString&) {};
@@ -65,8 +66,7 @@ protected:
         making->resize(280, 400);
     }
 
-    template <class W = QWidget>
-    W* part(const char* name) const
+    template <class W = QWidget> W* part(const char* name) const
     {
         auto* found = making->findChild<W*>(QLatin1String(name));
         EXPECT_TRUE(found) << name;
@@ -107,7 +107,8 @@ TEST_F(CaptionsMaking, TheLanguageMenuAndItsNoteFollowWhatCanBeRecognised)
     // Before the languages are read, a remembered one stays offered and the spinner shows.
     remembered = "fr-FR";
     open();
-    EXPECT_EQ(making->languageEntries(), (Entries{{"Automatic (system language)", ""}, {french, "fr-FR"}}));
+    EXPECT_EQ(making->languageEntries(),
+              (Entries{{"Automatic (system language)", ""}, {french, "fr-FR"}}));
     EXPECT_TRUE(shows("looking"));
     EXPECT_FALSE(shows("languageNote"));
     EXPECT_FALSE(shows("languageWarning"));
@@ -121,8 +122,11 @@ TEST_F(CaptionsMaking, TheLanguageMenuAndItsNoteFollowWhatCanBeRecognised)
         bool creates;
     };
     const Case cases[] = {
-        {"", {{"Automatic (system language)", ""}, {}, {english, "en-US"}}, "languageNote",
-         "Your Mac's language: " + english, true},
+        {"",
+         {{"Automatic (system language)", ""}, {}, {english, "en-US"}},
+         "languageNote",
+         "Your Mac's language: " + english,
+         true},
         {"en-US", {{"Automatic (system language)", ""}, {}, {english, "en-US"}}, nullptr, {}, true},
         {"de-DE",
          {{"Automatic (system language)", ""}, {}, {english, "en-US"}, {german, "de-DE"}},
@@ -160,8 +164,9 @@ TEST_F(CaptionsMaking, TheLanguageMenuAndItsNoteFollowWhatCanBeRecognised)
     captioning->readLanguages();
     EXPECT_EQ(making->languageEntries(), (Entries{{"Automatic (system language)", ""}}));
     EXPECT_TRUE(shows("languageWarning"));
-    EXPECT_EQ(text("languageWarning"), "This Mac can't recognise any language on its own. Captions can still be "
-                                       "typed: + on the Captions track.");
+    EXPECT_EQ(text("languageWarning"),
+              "This Mac can't recognise any language on its own. Captions can still be "
+              "typed: + on the Captions track.");
     EXPECT_FALSE(create()->isEnabled());
 }
 
@@ -176,7 +181,8 @@ TEST_F(CaptionsMaking, TheSoundToListenToIsAskedOnlyWhenThereIsAChoice)
     open({});
     captioning->readLanguages();
     EXPECT_TRUE(shows("noSound"));
-    EXPECT_EQ(text("noSound"), "This recording has no sound. Captions can still be typed: + on the Captions track.");
+    EXPECT_EQ(text("noSound"),
+              "This recording has no sound. Captions can still be typed: + on the Captions track.");
     EXPECT_FALSE(create()->isEnabled());
 
     open({Kind::sound, Kind::microphone});
@@ -225,8 +231,8 @@ TEST_F(CaptionsMaking, TypedCaptionsAreReplacedOnlyOnceTheUserSaysSo)
     QMessageBox* box = replaceBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Replace your captions?");
-    EXPECT_EQ(box->informativeText(),
-              "You changed these captions by hand. Making them again replaces them; Undo brings them back.");
+    EXPECT_EQ(box->informativeText(), "You changed these captions by hand. Making them again "
+                                      "replaces them; Undo brings them back.");
     box->findChild<QPushButton*>("keep")->click();
     EXPECT_FALSE(captioning->confirmingReplace());
     EXPECT_EQ(captioning->phase(), Phase::ready());
@@ -280,7 +286,8 @@ TEST_F(CaptionsMaking, TheStateAreaFollowsARun)
     };
     speech->hold = false;
     for (const Case& c : cases) {
-        speech->script = [error = c.error](int) -> RecordingCaptionOutcome<std::vector<RecordingCaptionWord>> {
+        speech->script =
+            [error = c.error](int) -> RecordingCaptionOutcome<std::vector<RecordingCaptionWord>> {
             return RecordingCaptionStop::of(error);
         };
         open();
@@ -325,8 +332,9 @@ TEST_F(CaptionsMaking, ThePermissionIsAskedForAndARefusalStaysSaid)
     EXPECT_FALSE(shows("asking"));
     EXPECT_FALSE(shows("firstTime"));
     EXPECT_TRUE(shows("failure"));
-    EXPECT_EQ(text("failure"), "Speech recognition is off for Tavelin: turn it on in System Settings › Privacy & "
-                               "Security › Speech Recognition.");
+    EXPECT_EQ(text("failure"),
+              "Speech recognition is off for Tavelin: turn it on in System Settings › Privacy & "
+              "Security › Speech Recognition.");
     // Still said once the phase is ready again.
     captioning->cancel();
     EXPECT_EQ(captioning->phase(), Phase::ready());
@@ -364,16 +372,18 @@ TEST_F(CaptionsMaking, AppearingReadsTheLanguagesOnceAndTheWordsComeFromTheSetti
 TEST_F(CaptionsMaking, Pictures)
 {
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    RecordingCaptionsPanel::setMaking([](RecordingEditorModel& editor, QWidget* parent) -> QWidget* {
-        return new RecordingCaptionsMaking(editor, RecordingCaptioning::of(editor), parent);
-    });
+    RecordingCaptionsPanel::setMaking(
+        [](RecordingEditorModel& editor, QWidget* parent) -> QWidget* {
+            return new RecordingCaptionsMaking(editor, RecordingCaptioning::of(editor), parent);
+        });
     const auto picture = [this](const char* file) {
         RecordingCaptionsPanel panel(*model);
         panel.resize(300, 560);
         captioning->appeared();
         captioning->readLanguages();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(panel.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + QLatin1String(file)));
+        EXPECT_TRUE(
+            panel.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + QLatin1String(file)));
     };
     speech->hold = true;
     open({Kind::microphone, Kind::sound});
