@@ -8559,12 +8559,170 @@ Votre rôle</translation>
         <translation>Son de l’ordinateur</translation>
     </message>
     <message>
+        <source>Mac sound</source>
+        <translation>Son du Mac</translation>
+    </message>
+    <message>
         <source>The video&apos;s sound</source>
         <translation>Le son de la vidéo</translation>
     </message>
     <message>
         <source>No words were heard in this video.</source>
         <translation>Aucun mot n’a été entendu dans cette vidéo.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionsMaking</name>
+    <message>
+        <source>Tavelin writes down what is said with this Mac&apos;s own speech recognition: the sound never leaves the Mac.</source>
+        <translation>Tavelin écrit ce qui est dit grâce à la reconnaissance vocale de ce Mac : le son ne quitte jamais le Mac.</translation>
+    </message>
+    <message>
+        <source>Tavelin writes down what is said with this computer&apos;s own speech recognition: the sound never leaves the computer.</source>
+        <translation>Tavelin écrit ce qui est dit grâce à la reconnaissance vocale de cet ordinateur : le son ne quitte jamais l’ordinateur.</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Looking for the languages this Mac recognises…</source>
+        <translation>Recherche des langues que ce Mac reconnaît…</translation>
+    </message>
+    <message>
+        <source>Looking for the languages this computer recognises…</source>
+        <translation>Recherche des langues que cet ordinateur reconnaît…</translation>
+    </message>
+    <message>
+        <source>This recording has no sound. Captions can still be typed: + on the Captions track.</source>
+        <translation>Cet enregistrement n’a pas de son. Les sous-titres peuvent toujours être saisis : + sur la piste Sous-titres.</translation>
+    </message>
+    <message>
+        <source>Listen to</source>
+        <translation>Écouter</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Modifier…</translation>
+    </message>
+    <message>
+        <source>Names, brands and addresses to spell right: Settings › Tavelin Capture › Captions</source>
+        <translation>Noms, marques et adresses à bien écrire : Réglages › Tavelin Capture › Sous-titres</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>macOS asks for your permission…</source>
+        <translation>macOS vous demande votre autorisation…</translation>
+    </message>
+    <message>
+        <source>The system asks for your permission…</source>
+        <translation>Le système vous demande votre autorisation…</translation>
+    </message>
+    <message>
+        <source>Open System Settings</source>
+        <translation>Ouvrir Réglages Système</translation>
+    </message>
+    <message>
+        <source>Create captions</source>
+        <translation>Créer les sous-titres</translation>
+    </message>
+    <message>
+        <source>The first time, macOS asks you to allow it.</source>
+        <translation>La première fois, macOS vous demande de l’autoriser.</translation>
+    </message>
+    <message>
+        <source>The first time, the system asks you to allow it.</source>
+        <translation>La première fois, le système vous demande de l’autoriser.</translation>
+    </message>
+    <message>
+        <source>Words to recognise: </source>
+        <translation>Mots à reconnaître : </translation>
+    </message>
+    <message>
+        <source>Automatic (system language)</source>
+        <translation>Automatique (langue du système)</translation>
+    </message>
+    <message>
+        <source>Your Mac&apos;s language: </source>
+        <translation>Langue de votre Mac : </translation>
+    </message>
+    <message>
+        <source>Your computer&apos;s language: </source>
+        <translation>Langue de votre ordinateur : </translation>
+    </message>
+    <message>
+        <source>This Mac can&apos;t recognise %1 on its own. Choose another language above.</source>
+        <translation>Ce Mac ne sait pas reconnaître seul la langue %1. Choisissez une autre langue ci-dessus.</translation>
+    </message>
+    <message>
+        <source>This computer can&apos;t recognise %1 on its own. Choose another language above.</source>
+        <translation>Cet ordinateur ne sait pas reconnaître seul la langue %1. Choisissez une autre langue ci-dessus.</translation>
+    </message>
+    <message>
+        <source>This Mac can&apos;t recognise any language on its own. Captions can still be typed: + on the Captions track.</source>
+        <translation>Ce Mac ne sait reconnaître seul aucune langue. Les sous-titres peuvent toujours être saisis : + sur la piste Sous-titres.</translation>
+    </message>
+    <message>
+        <source>This computer can&apos;t recognise any language on its own. Captions can still be typed: + on the Captions track.</source>
+        <translation>Cet ordinateur ne sait reconnaître seul aucune langue. Les sous-titres peuvent toujours être saisis : + sur la piste Sous-titres.</translation>
+    </message>
+    <message>
+        <source>Writing the captions… </source>
+        <translation>Écriture des sous-titres… </translation>
+    </message>
+    <message>
+        <source>The captions couldn&apos;t be made. Try again.</source>
+        <translation>Les sous-titres n’ont pas pu être créés. Réessayez.</translation>
+    </message>
+    <message>
+        <source>Speech recognition isn&apos;t available on this Mac right now. Try again in a moment.</source>
+        <translation>La reconnaissance vocale n’est pas disponible sur ce Mac pour le moment. Réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>Speech recognition isn&apos;t available on this computer right now. Try again in a moment.</source>
+        <translation>La reconnaissance vocale n’est pas disponible sur cet ordinateur pour le moment. Réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>Speech recognition is off for Tavelin: turn it on in System Settings › Privacy &amp; Security › Speech Recognition.</source>
+        <translation>La reconnaissance vocale est désactivée pour Tavelin : activez-la dans Réglages Système › Confidentialité et sécurité › Reconnaissance vocale.</translation>
+    </message>
+    <message>
+        <source>Speech recognition is off for Tavelin.</source>
+        <translation>La reconnaissance vocale est désactivée pour Tavelin.</translation>
+    </message>
+    <message>
+        <source>Replace your captions?</source>
+        <translation>Remplacer vos sous-titres ?</translation>
+    </message>
+    <message>
+        <source>You changed these captions by hand. Making them again replaces them; Undo brings them back.</source>
+        <translation>Vous avez modifié ces sous-titres à la main. Les créer à nouveau les remplace ; la commande Annuler les rétablit.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCaptionsSection</name>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Words to recognise</source>
+        <translation>Mots à reconnaître</translation>
+    </message>
+    <message>
+        <source>Names, brands or web addresses the captions should spell right, one per line (100 at most). They stay on this Mac.</source>
+        <translation>Noms, marques ou adresses web que les sous-titres doivent bien écrire, un par ligne (100 au plus). Ils restent sur ce Mac.</translation>
+    </message>
+    <message>
+        <source>Names, brands or web addresses the captions should spell right, one per line (100 at most). They stay on this computer.</source>
+        <translation>Noms, marques ou adresses web que les sous-titres doivent bien écrire, un par ligne (100 au plus). Ils restent sur cet ordinateur.</translation>
     </message>
 </context>
 <context>

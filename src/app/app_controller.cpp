@@ -12,6 +12,7 @@
 #include "app/url_routes.h"
 #include "clipboard/ui/clipboard_controller.h"
 #include "core/access_watcher.h"
+#include "editor/tracks/captions/ui/recording_captions_making.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "core/action_sink.h"
 #include "core/capture_library.h"
@@ -36,6 +37,7 @@
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "recorder/ui/recording_camera_section.h"
+#include "recorder/ui/recording_captions_section.h"
 #include "recorder/ui/recording_library_sections.h"
 #include "recorder/ui/recording_library_window.h"
 #include "recorder/ui/recording_preview_card.h"
@@ -327,6 +329,11 @@ void AppController::launchCapture()
          [](const QString& package) {
              RecordingEditorController::shared().close(QUrl::fromLocalFile(package));
          }});
+    // The captions panel's "Change…" opens the settings that hold the words to recognise.
+    RecordingCaptionsMaking::setShowSettings([self = QPointer<AppController>(this)] {
+        if (self)
+            self->showSettings(SettingsPane::recording);
+    });
     warnAboutBrokenSettingsIfNeeded();
     offerRecordingRecovery();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {
@@ -969,6 +976,7 @@ void AppController::showCaptureSettings()
             view->form().place(places[i], sections[i]);
         view->form().place(RecordingSettings::Slot::camera,
                            RecordingCameraSection::make(PrefsStore::shared(), RecordingCameras::shared()));
+        view->form().place(RecordingSettings::Slot::captions, RecordingCaptionsSection::make(PrefsStore::shared()));
         // The recordings library's, and the settings of Editor recordings.
         const QList<QWidget*> library =
             RecordingLibrarySections::make(PrefsStore::shared(), RecordingLibrary::shared());

@@ -10,6 +10,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
 #include "editor/tracks/captions/ui/recording_caption_handles.h"
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
+#include "editor/tracks/captions/ui/recording_captions_making.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
@@ -215,10 +216,12 @@ private:
     std::function<void(double)> scale_;
 };
 
-// The caption family's views: the captions tab, the caption row (place 3, while the track is on
-// the timeline) and the handle over the preview; once however many controllers a process makes.
+// The caption family's views: the captions tab with its making of captions, the caption row
+// (place 3, while the track is on the timeline) and the handle over the preview; once however
+// many controllers a process makes.
 void installCaptionViews()
 {
+    RecordingCaptionsMaking::install();
     RecordingEditorPanels::addTab(RecordingEditorSidebar::captions, [](RecordingEditorModel& model, QWidget* parent) {
         return new RecordingCaptionsPanel(model, parent);
     });

@@ -10,8 +10,6 @@
 
 #include <QJsonArray>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -22,27 +20,6 @@ constexpr double partLength = 45;
 constexpr double pauseSearch = 15;
 
 } // namespace
-
-namespace RecordingCaptionHints {
-
-QStringList parse(const QString& text)
-{
-    static const QRegularExpression lines(QStringLiteral("\r\n|[\n\v\f\r\u0085\u2028\u2029]"));
-    QStringList taken;
-    QSet<QString> seen;
-    for (const QString& line : text.split(lines, Qt::SkipEmptyParts)) {
-        const QString entry = line.trimmed();
-        if (entry.isEmpty() || seen.contains(entry.toLower()))
-            continue;
-        seen.insert(entry.toLower());
-        taken.append(entry);
-        if (taken.size() == most)
-            break;
-    }
-    return taken;
-}
-
-} // namespace RecordingCaptionHints
 
 // One request for captions: its cancel flag, shared with its thread, and what its maker uses.
 struct RecordingCaptioning::Run {
@@ -105,8 +82,10 @@ QString RecordingCaptioning::label(Kind kind)
     switch (kind) {
     case Kind::microphone:
         return tr("Microphone");
-    case Kind::sound:
-        return tr("Computer sound");
+    case Kind::sound: {
+        const platform::Platform* system = platform::Platform::currentIfInstalled();
+        return system && system->systemInfo().isMac() ? tr("Mac sound") : tr("Computer sound");
+    }
     default:
         return tr("The video's sound");
     }
@@ -194,6 +173,11 @@ std::optional<QString> RecordingCaptioning::resolved() const
     return RecordingCaptionLanguages::resolve(language_, *languages_, QStringList{wanted()});
 }
 
+QStringList RecordingCaptioning::captionWords() const
+{
+    return services_.captionWordsSetting ? services_.captionWordsSetting() : QStringList();
+}
+
 void RecordingCaptioning::setPhase(const Phase& phase)
 {
     if (phase == phase_)
@@ -239,7 +223,7 @@ void RecordingCaptioning::start()
     run->maker.sound = *sound;
     run->maker.clips = editor_->clips();
     run->maker.recording = media.length;
-    run->maker.hints = services_.captionWordsSetting ? services_.captionWordsSetting() : QStringList();
+    run->maker.hints = captionWords();
     run->maker.speech = services_.speech;
     run->maker.partLength = partLength;
     run->maker.pauseSearch = pauseSearch;

@@ -4,6 +4,7 @@
 #include "editor/tracks/captions/recording_caption.h"
 #include "editor/tracks/captions/recording_caption_languages.h"
 #include "editor/tracks/captions/recording_speech.h"
+#include "settings/recording_caption_hints.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,17 +16,6 @@
 #include <memory>
 #include <optional>
 #include <thread>
-
-// The words to recognise as the user types them in the settings: one word or phrase a line.
-namespace RecordingCaptionHints {
-
-constexpr int most = 100;
-
-// The lines trimmed of spaces and tabs, empty ones and repeats (whatever their letter case)
-// left out, at most the first 100. A comma does not separate entries.
-QStringList parse(const QString& text);
-
-} // namespace RecordingCaptionHints
 
 // Making captions automatically for one open editor: which sound track to listen to, which
 // language is wanted and which ones can be recognised, the permission, and a run of the caption
@@ -103,6 +93,8 @@ public:
     // The wanted language among those recognised here; none before they are read.
     std::optional<QString> resolved() const;
     bool isMaking() const { return phase_.kind == Phase::Kind::making || phase_.kind == Phase::Kind::asking; }
+    // The words to recognise as the settings hold them now.
+    QStringList captionWords() const;
 
     // The panel is shown: the permission is looked at again, the languages read once.
     void appeared();

@@ -68,8 +68,10 @@ QString shown(const char* word)
 }
 
 // The stretches of the samples that may hold speech, as [from, to) sample indices: where the
-// level stands above the floor (see RecordingSpeechMap), widened by 0.3 s and joined when
-// closer than 0.6 s.
+// level stands above the floor (see RecordingSpeechMap), widened by 0.1 s and joined when
+// closer than 0.2 s. A second of near-silence costs the recogniser about three times what a
+// second of speech does (nothing stands out, so little is pruned), so the stretches are kept
+// tight: 0.1 s still leaves each utterance its opening silence.
 std::vector<std::pair<std::size_t, std::size_t>> regions(const std::vector<float>& samples)
 {
     constexpr int window = RecordingSpeechMap::window;
@@ -77,7 +79,7 @@ std::vector<std::pair<std::size_t, std::size_t>> regions(const std::vector<float
     for (std::size_t at = 0; at + window <= samples.size(); at += window)
         levels.push_back(RecordingSpeechMap::level(samples.data() + at, window));
     std::vector<std::pair<std::size_t, std::size_t>> found;
-    const auto margin = std::size_t(0.3 * RecordingSphinxSpeech::modelRate);
+    const auto margin = std::size_t(0.1 * RecordingSphinxSpeech::modelRate);
     for (const auto& [a, b] : RecordingSpeechMap::fromLevels(levels, 0).spans) {
         const std::size_t from = std::size_t(std::max(0.0, a * RecordingSphinxSpeech::modelRate - double(margin)));
         const std::size_t to = std::min(samples.size(), std::size_t(b * RecordingSphinxSpeech::modelRate) + margin);

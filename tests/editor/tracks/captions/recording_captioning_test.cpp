@@ -3,6 +3,7 @@
 #include "editor/tracks/captions/recording_captioning.h"
 
 #include "editor/editor_packages.h"
+#include "editor/sound_package.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_sphinx_speech.h"
 #include "media/test_media.h"
@@ -37,19 +38,8 @@ protected:
         QJsonObject edits;
         if (!captions.isEmpty())
             edits = {{"captions", QJsonObject{{"captions", captions}, {"edited", edited}, {"shown", true}}}};
-        const QString package = editor_testing::makePackage(root(), QStringLiteral("Speech %1").arg(++opened), 4, edits);
-        RecordingProject project = editor_testing::readProject(package);
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            const QString file = QStringLiteral("sound-%1.m4a").arg(i);
-            if (write)
-                write(QDir(package).filePath(file));
-            else
-                editor_testing::writeSound(QDir(package).filePath(file), 2);
-            project.tracks.push_back({kinds[i], file, 0, 0, {}});
-        }
-        QString error;
-        EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
-        editor = editor_testing::loadedModel(package);
+        editor = editor_testing::loadedModel(
+            editor_testing::soundPackage(root(), QStringLiteral("Speech %1").arg(++opened), 4, kinds, edits, write));
         EXPECT_TRUE(editor->isLoaded());
         return *editor;
     }
@@ -115,6 +105,11 @@ TEST(RecordingCaptioningLabel, NamesEachSource)
     EXPECT_EQ(RecordingCaptioning::label(Kind::sound), "Computer sound");
     for (const Kind kind : {Kind::audio, Kind::screen, Kind::camera})
         EXPECT_EQ(RecordingCaptioning::label(kind), "The video's sound");
+}
+
+TEST_F(Captioning, TheSimulatedDesktopNamesTheMacsSound)
+{
+    EXPECT_EQ(RecordingCaptioning::label(Kind::sound), "Mac sound");
 }
 
 TEST_F(Captioning, HeardWordsReplaceTheCaptionsInOneUndoStep)
