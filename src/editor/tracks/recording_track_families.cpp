@@ -3,6 +3,7 @@
 #include "editor/composition/recording_scene_families.h"
 #include "editor/recording_track_repairs.h"
 #include "editor/tracks/camera/recording_camera_family.h"
+#include "editor/tracks/camera/recording_camera_operations.h"
 #include "editor/tracks/captions/recording_caption_family.h"
 #include "editor/tracks/canvas/recording_canvas_family.h"
 #include "editor/tracks/pointer/recording_pointer_family.h"
@@ -15,6 +16,11 @@
 #include "editor/tracks/scenes/recording_scene_operations.h"
 #include "editor/recording_key_looks.h"
 
+#include "editor/recording_editor_model.h"
+#include "editor/tracks/zoom/recording_zoom_plan.h"
+#include "editor/tracks/zoom/recording_zoom_track.h"
+
+#include <limits>
 #include <mutex>
 
 namespace RecordingTrackFamilies {
@@ -28,6 +34,16 @@ void install()
         RecordingTrackRepairs::add(repairMasks);
         RecordingSceneFamilies::add(recordingZoomFamily());
         RecordingTrackRepairs::add(repairZooms);
+        // The camera's handle shrinks with the bubble as the zooms ease in, as the picture does.
+        RecordingCameraOperations::setZoomedIn([](const RecordingEditorModel& model, double time) {
+            const RecordingTrack& stored = model.previewEffects().zoom;
+            RecordingZooms zooms = RecordingZoomEdits::cleaned(RecordingZoomTrack::fromTrack(stored).zooms,
+                                                               std::numeric_limits<double>::infinity());
+            if (stored.hidden || zooms.empty())
+                return 0.0;
+            // How far a zoom is in depends on its times alone: no frame or pointer is needed.
+            return RecordingZoomPlanOf(std::move(zooms), QRectF(0, 0, 1, 1), QSizeF(1, 1), nullptr).zoomedIn(time);
+        });
         RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
