@@ -69,6 +69,14 @@ std::vector<qint64> upTo(qint64 count)
     return numbers;
 }
 
+// Hands packets 0 to count - 1 over, each taken.
+void postNumbered(media::PacketWriter& writer, qint64 count)
+{
+    QString error;
+    for (qint64 i = 0; i < count; ++i)
+        ASSERT_TRUE(writer.post(numbered(i), &error)) << i << " " << error.toStdString();
+}
+
 // While the file is held, the packets handed over queue up without holding up the thread that
 // hands them over; once it goes on, every one is written in order by the time `finish` returns.
 TEST(PacketWriterTest, PacketsQueuedBehindAStalledFileAreAllWrittenInOrderByTheEnd)
@@ -76,14 +84,13 @@ TEST(PacketWriterTest, PacketsQueuedBehindAStalledFileAreAllWrittenInOrderByTheE
     HeldFile file;
     file.held = true;
     media::PacketWriter writer(file.write(), 1'000'000);
-    QString error;
-    for (qint64 i = 0; i < 200; ++i)
-        ASSERT_TRUE(writer.post(numbered(i), &error)) << i << " " << error.toStdString();
+    postNumbered(writer, 200);
     ASSERT_TRUE(testing_support::waitUntil([&] { return file.entered > 0; }, 30s));
     EXPECT_TRUE(file.writtenNow().empty());
     EXPECT_GE(writer.mostQueuedBytes(), 199 * 100);
 
     std::thread later([&] { file.release(); });
+    QString error;
     EXPECT_TRUE(writer.finish(&error)) << error.toStdString();
     later.join();
     EXPECT_EQ(file.writtenNow(), upTo(200));
@@ -98,9 +105,7 @@ TEST(PacketWriterTest, AWriterDroppedWithPacketsQueuedWritesThemFirst)
     file.held = true;
     {
         media::PacketWriter writer(file.write(), 1'000'000);
-        QString error;
-        for (qint64 i = 0; i < 20; ++i)
-            ASSERT_TRUE(writer.post(numbered(i), &error));
+        postNumbered(writer, 20);
         file.release();
     }
     EXPECT_EQ(file.writtenNow(), upTo(20));
