@@ -263,6 +263,23 @@ protected:
         return text;
     }
 
+    // For a failure: what the shell, the capture program and the display are doing, and the
+    // journal the programs keep in the home.
+    std::string programsNow() const
+    {
+        std::string report = testing_support::programsReport(programsOfThisHome(),
+                                                             session().display());
+        QDirIterator journals(home_.path(), {QStringLiteral("*.log")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        while (journals.hasNext()) {
+            QFile journal(journals.next());
+            if (journal.open(QIODevice::ReadOnly))
+                report += "\n== " + journal.fileName().toStdString() + "\n" +
+                          journal.readAll().right(20000).toStdString();
+        }
+        return report;
+    }
+
     QElapsedTimer statusRead_;
     testing_support::PrivateBus bus_;
     std::unique_ptr<QDBusConnection> connection_;
@@ -344,7 +361,7 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     tellShell(QStringLiteral("tavelin://record/start"));
     ASSERT_TRUE(
         testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
-        << output_.toStdString();
+        << output_.toStdString() << programsNow();
     // The control bar stands low in the middle, over the empty desktop above the shell's
     // taskbar (whose buttons change as the capture program comes): the lowest place of the
     // column that was black and changed.
@@ -361,12 +378,12 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
             return false;
         },
         30s))
-        << output_.toStdString();
+        << output_.toStdString() << programsNow();
     const QRgb beneathBar = before[bar->y() / 2];
     ASSERT_TRUE(testing_support::waitUntil(
         [this] { return statusStartsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
         << captureStatus().toStdString() << output_.toStdString()
-        << statusItemsText().toStdString();
+        << statusItemsText().toStdString() << programsNow();
 
     tellShell(QStringLiteral("tavelin://record/pause"));
     EXPECT_TRUE(testing_support::waitUntil(

@@ -535,6 +535,61 @@ void X11SessionTest::SetUp()
     ASSERT_TRUE(session().error().empty()) << session().error();
 }
 
+namespace {
+
+// What a helper program prints, within a minute; empty when it is not installed.
+QByteArray helperOutput(const QString& name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return {};
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(program, arguments);
+    if (!helper.waitForFinished(60000)) {
+        helper.kill();
+        helper.waitForFinished();
+    }
+    return helper.readAll();
+}
+
+} // namespace
+
+std::string programsReport(const QList<qint64>& pids, const QByteArray& display)
+{
+    QByteArray report;
+    for (const qint64 pid : pids) {
+        const QString proc = QStringLiteral("/proc/%1").arg(pid);
+        QFile commandLine(proc + QStringLiteral("/cmdline"));
+        report += "\n== process " + QByteArray::number(pid) + ": ";
+        if (commandLine.open(QIODevice::ReadOnly))
+            report += commandLine.readAll().replace('\0', ' ');
+        for (const QString& task : QDir(proc + QStringLiteral("/task"))
+                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const auto read = [&](const char* name) {
+                QFile file(proc + QStringLiteral("/task/") + task + QLatin1Char('/') +
+                           QLatin1String(name));
+                return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+            };
+            const QByteArray stat = read("stat");
+            const qsizetype end = stat.lastIndexOf(')');
+            report += "\n  thread " + task.toLatin1() + " " + read("comm") + " state " +
+                      (end >= 0 ? stat.mid(end + 2, 1) : QByteArray("?")) + " in " +
+                      read("wchan");
+        }
+        report += "\n" + helperOutput(QStringLiteral("gdb"),
+                                      {QStringLiteral("-p"), QString::number(pid),
+                                       QStringLiteral("-batch"), QStringLiteral("-nx"),
+                                       QStringLiteral("-ex"),
+                                       QStringLiteral("thread apply all bt 25")});
+    }
+    report += "\n== windows of " + display + "\n" +
+              helperOutput(QStringLiteral("xwininfo"),
+                           {QStringLiteral("-display"), QString::fromLatin1(display),
+                            QStringLiteral("-root"), QStringLiteral("-tree")});
+    return report.toStdString();
+}
+
 QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at)
 {
     xcb_get_image_reply_t* image =
