@@ -15,7 +15,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -23,7 +22,6 @@ extern "C" {
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -123,21 +121,7 @@ protected:
     }
 
     // The ids of the processes of this user that run with this test's home.
-    QList<qint64> programsOfThisHome() const
-    {
-        const QByteArray home = "HOME=" + QFile::encodeName(home_.path());
-        QList<qint64> found;
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool number = false;
-            const qint64 pid = entry.toLongLong(&number);
-            if (!number || pid == QCoreApplication::applicationPid())
-                continue;
-            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
-                found.append(pid);
-        }
-        return found;
-    }
+    QList<qint64> programsOfThisHome() const { return testing_support::programsWithHome(home_.path()); }
 
     QString moviesFolder() const { return home_.path() + "/Films/Tavelin Capture"; }
     QString inProgress() const
@@ -267,17 +251,7 @@ protected:
     // journal the programs keep in the home.
     std::string programsNow() const
     {
-        std::string report = testing_support::programsReport(programsOfThisHome(),
-                                                             session().display());
-        QDirIterator journals(home_.path(), {QStringLiteral("*.log")}, QDir::Files,
-                              QDirIterator::Subdirectories);
-        while (journals.hasNext()) {
-            QFile journal(journals.next());
-            if (journal.open(QIODevice::ReadOnly))
-                report += "\n== " + journal.fileName().toStdString() + "\n" +
-                          journal.readAll().right(20000).toStdString();
-        }
-        return report;
+        return testing_support::homeReport(home_.path(), session().display());
     }
 
     QElapsedTimer statusRead_;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -588,6 +589,36 @@ std::string programsReport(const QList<qint64>& pids, const QByteArray& display)
                            {QStringLiteral("-display"), QString::fromLatin1(display),
                             QStringLiteral("-root"), QStringLiteral("-tree")});
     return report.toStdString();
+}
+
+QList<qint64> programsWithHome(const QString& home)
+{
+    const QByteArray variable = "HOME=" + QFile::encodeName(home);
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(variable))
+            found.append(pid);
+    }
+    return found;
+}
+
+std::string homeReport(const QString& home, const QByteArray& display)
+{
+    std::string report = programsReport(programsWithHome(home), display);
+    QDirIterator journals(home, {QStringLiteral("*.log")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (journals.hasNext()) {
+        QFile journal(journals.next());
+        if (journal.open(QIODevice::ReadOnly))
+            report += "\n== " + journal.fileName().toStdString() + "\n" +
+                      journal.readAll().right(20000).toStdString();
+    }
+    return report;
 }
 
 QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at)

@@ -131,6 +131,10 @@ QImage rootPicture(xcb_connection_t* connection, xcb_window_t root, const QRect&
 // kernel call it waits in, then every thread's stack as gdb reads it, where gdb is installed),
 // and the windows of `display` (xwininfo's tree, where it is installed).
 std::string programsReport(const QList<qint64>& pids, const QByteArray& display);
+// The processes of this user other than the test that run with `home` as their home.
+QList<qint64> programsWithHome(const QString& home);
+// The report of those programs, then the journals (*.log) kept under `home`.
+std::string homeReport(const QString& home, const QByteArray& display);
 
 // The environment of a program of ours started on `session`'s display: `home` is its home and
 // holds its XDG folders, it has no session bus and speaks C.UTF-8.
