@@ -290,6 +290,13 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     constexpr int column = 640;
     // Each read in one request: the display server of a busy machine serves the programs
     // under test meanwhile.
+    // For a failure: the whole screen as it is, kept beside the other pictures.
+    const auto screenKept = [&] {
+        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+        const QString path = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/shell_recording_failed.png");
+        testing_support::rootPicture(connection, screen->root, {0, 0, 1280, 1024}).save(path);
+        return "\nthe screen: " + path.toStdString();
+    };
     const auto columnNow = [&] {
         const QImage line = testing_support::rootPicture(connection, screen->root, {column, 0, 1, 1024});
         QList<QRgb> pixels;
@@ -335,7 +342,7 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     tellShell(QStringLiteral("tavelin://record/start"));
     ASSERT_TRUE(
         testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
-        << output_.toStdString() << programsNow();
+        << output_.toStdString() << screenKept() << programsNow();
     // The control bar stands low in the middle, over the empty desktop above the shell's
     // taskbar (whose buttons change as the capture program comes): the lowest place of the
     // column that was black and changed.
@@ -352,12 +359,12 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
             return false;
         },
         30s))
-        << output_.toStdString() << programsNow();
+        << output_.toStdString() << screenKept() << programsNow();
     const QRgb beneathBar = before[bar->y() / 2];
     ASSERT_TRUE(testing_support::waitUntil(
         [this] { return statusStartsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
         << captureStatus().toStdString() << output_.toStdString()
-        << statusItemsText().toStdString() << programsNow();
+        << statusItemsText().toStdString() << screenKept() << programsNow();
 
     tellShell(QStringLiteral("tavelin://record/pause"));
     EXPECT_TRUE(testing_support::waitUntil(
