@@ -2,6 +2,7 @@
 
 #include "media/audio_resampler.h"
 #include "media/movie_join.h"
+#include "media/packet_writer.h"
 #include "platform/file_system.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ FragmentedMovie::~FragmentedMovie()
     // nothing to keep.
     finished_ = true;
     encoder_.reset();
+    // What is queued for the file is written first.
+    writer_.reset();
     if (output_ && output_->pb) {
         avio_flush(output_->pb);
         avio_closep(&output_->pb);
@@ -209,8 +212,28 @@ bool FragmentedMovie::open(const AVCodec* codec, QString* error)
         abandon();
         return failWith(error, errorText(AVERROR(ENOMEM)));
     }
+    writer_ = std::make_unique<PacketWriter>(
+        [output = output_.get()](AVPacket& packet) { return av_write_frame(output, &packet); },
+        movieQueueBytes);
     started_ = true;
     return true;
+}
+
+bool FragmentedMovie::post(AVPacket& packet, QString* error)
+{
+    if (!writer_) {
+        av_packet_unref(&packet);
+        return failWith(error, QStringLiteral("the movie is not being written"));
+    }
+    av_packet_rescale_ts(&packet, encoder_->time_base, stream_->time_base);
+    packet.stream_index = stream_->index;
+    PacketPtr queued = allocatePacket();
+    if (!queued) {
+        av_packet_unref(&packet);
+        return failWith(error, errorText(AVERROR(ENOMEM)));
+    }
+    av_packet_move_ref(queued.get(), &packet);
+    return writer_->post(std::move(queued), error);
 }
 
 bool FragmentedMovie::writePending(qint64 nextDts, QString* error)
@@ -222,13 +245,7 @@ bool FragmentedMovie::writePending(qint64 nextDts, QString* error)
         pending_->duration = nextDts - pending_->dts;
     else if (pending_->duration <= 0)
         pending_->duration = 1;
-    av_packet_rescale_ts(pending_.get(), encoder_->time_base, stream_->time_base);
-    pending_->stream_index = stream_->index;
-    const int written = av_write_frame(output_.get(), pending_.get());
-    av_packet_unref(pending_.get());
-    if (written < 0)
-        return failWith(error, errorText(written));
-    return true;
+    return post(*pending_, error);
 }
 
 bool FragmentedMovie::encode(const AVFrame* frame, QString* error)
@@ -254,13 +271,8 @@ bool FragmentedMovie::encode(const AVFrame* frame, QString* error)
                 packet_->duration = nanoScale / fps_;
             av_packet_move_ref(pending_.get(), packet_.get());
             hasPending_ = true;
-        } else {
-            av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
-            packet_->stream_index = stream_->index;
-            const int written = av_write_frame(output_.get(), packet_.get());
-            av_packet_unref(packet_.get());
-            if (written < 0)
-                return failWith(error, errorText(written));
+        } else if (!post(*packet_, error)) {
+            return false;
         }
     }
 }
@@ -388,6 +400,13 @@ bool FragmentedMovie::finish(qint64 endNanos, QString* error)
         if (!writePending(end, error))
             return false;
     }
+    // Everything queued reaches the file before its index.
+    const bool written =
+        writer_ ? writer_->finish(error)
+                : failWith(error, QStringLiteral("the movie is not being written"));
+    writer_.reset();
+    if (!written)
+        return false;
     if (const int trailer = av_write_trailer(output_.get()); trailer < 0)
         return failWith(error, errorText(trailer));
     avio_closep(&output_->pb);
@@ -413,6 +432,9 @@ bool FragmentedMovie::moveTo(const QString& path, QString* error)
 void FragmentedMovie::abandon()
 {
     finished_ = true;
+    if (writer_)
+        writer_->discard();
+    writer_.reset();
     encoder_.reset();
     output_.reset();
     QFile::remove(path_);

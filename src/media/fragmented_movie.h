@@ -19,6 +19,10 @@
 //
 // Media times in the file start at 0 at the start of the file: pictures in nanoseconds, sound in
 // frames of its encoded rate.
+//
+// The packets are written to the file on a thread of the movie's own (PacketWriter), so the
+// thread that encodes never waits for the disk; a write that fails is told by the next call
+// that writes, or by `finish`.
 namespace media {
 
 enum class VideoCodec { h264, hevc };
@@ -47,6 +51,10 @@ inline constexpr const char* liveX264Params =
 
 // Fragment length of every movie, in microseconds.
 inline constexpr qint64 fragmentMicros = 1'000'000;
+
+// The most bytes of encoded packets a movie keeps queued for its file while the disk is slow
+// (about 20 s of 1080p60 pictures, 5 s of 2160p ones); beyond that its encoding waits.
+inline constexpr qint64 movieQueueBytes = 32'000'000;
 
 class FragmentedMovie final {
 public:
@@ -95,6 +103,8 @@ private:
     bool writePending(qint64 nextDts, QString* error);
     bool holdLastUntil(qint64 nanos, QString* error);
     bool sendSoundBlocks(bool all, QString* error);
+    // Hands the packet (its times in the encoder's base) to the file's thread.
+    bool post(AVPacket& packet, QString* error);
 
     QString path_;
     OutputContext output_;
@@ -117,6 +127,8 @@ private:
     FramePtr last_;
     // The header is written: from then on a movie dropped without an ending keeps its file.
     bool started_ = false;
+    // Writes the packets into `output_` from the header on; the only user of `output_` then.
+    std::unique_ptr<class PacketWriter> writer_;
 };
 
 // Flushes a written file and then its folder (so that its name is on the disk too).

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -428,6 +429,28 @@ TEST(FragmentedMovieTest, AMovieDroppedWithoutAnEndingKeepsWhatItWrote)
         // Two whole seconds were written: at least the first one's fragment is on the disk.
         EXPECT_GE(next, 30);
     }
+}
+
+// A file that cannot take what is written (a full disk) fails the movie: its writing thread's
+// error reaches the caller, at a picture or at the end, and is never reported as success.
+TEST(FragmentedMovieTest, AFileThatCannotBeWrittenFailsTheMovieWithItsError)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    QTemporaryDir folder;
+    const QString path = folder.filePath("video-00001-0.mov");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path));
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(path, smallEncoding(), &error);
+    bool failed = !movie;
+    for (int i = 0; i < 90 && !failed; ++i) {
+        media::FramePtr picture = test_media::paintedPicture(160, 96, i);
+        failed = !movie->writePicture(*picture, qint64(i) * media::nanoScale / 30, &error);
+    }
+    if (!failed)
+        failed = !movie->finish(qint64(90) * media::nanoScale / 30, &error);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error, media::errorText(AVERROR(ENOSPC)));
 }
 
 TEST(FragmentedMovieTest, SoundComesBackAtItsPitchWithoutAGap)

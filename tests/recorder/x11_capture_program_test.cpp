@@ -303,7 +303,9 @@ protected:
         launch.setProcessEnvironment(environment_);
         launch.setProcessChannelMode(QProcess::MergedChannels);
         launch.start(program(), {argument});
-        ASSERT_TRUE(launch.waitForFinished(60000)) << argument.toStdString();
+        ASSERT_TRUE(launch.waitForFinished(60000))
+            << argument.toStdString() << " (launch " << launch.processId() << ")"
+            << testing_support::homeReport(home_.path(), session().display());
         EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
     }
 
@@ -319,7 +321,8 @@ protected:
         running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
         ASSERT_TRUE(
             testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
-            << output_.toStdString();
+            << output_.toStdString()
+            << testing_support::homeReport(home_.path(), session().display());
     }
 
     // The one entry of the recordings folder that matches, once the take is gone.
@@ -1164,7 +1167,8 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
     take.title = QFileInfo(take.package).completeBaseName().toUtf8();
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return (editor = programClient(connection, root, take.title)).has_value(); }, 60s))
-        << take.title.toStdString() << output_.toStdString();
+        << take.title.toStdString() << output_.toStdString()
+        << testing_support::homeReport(home_.path(), session().display());
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
 
     // The row through the top of the clips, under the ruler, once the manager has placed the

@@ -15,7 +15,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -23,7 +22,6 @@ extern "C" {
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -123,21 +121,7 @@ protected:
     }
 
     // The ids of the processes of this user that run with this test's home.
-    QList<qint64> programsOfThisHome() const
-    {
-        const QByteArray home = "HOME=" + QFile::encodeName(home_.path());
-        QList<qint64> found;
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool number = false;
-            const qint64 pid = entry.toLongLong(&number);
-            if (!number || pid == QCoreApplication::applicationPid())
-                continue;
-            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
-                found.append(pid);
-        }
-        return found;
-    }
+    QList<qint64> programsOfThisHome() const { return testing_support::programsWithHome(home_.path()); }
 
     QString moviesFolder() const { return home_.path() + "/Films/Tavelin Capture"; }
     QString inProgress() const
@@ -263,6 +247,13 @@ protected:
         return text;
     }
 
+    // For a failure: what the shell, the capture program and the display are doing, and the
+    // journal the programs keep in the home.
+    std::string programsNow() const
+    {
+        return testing_support::homeReport(home_.path(), session().display());
+    }
+
     QElapsedTimer statusRead_;
     testing_support::PrivateBus bus_;
     std::unique_ptr<QDBusConnection> connection_;
@@ -299,6 +290,13 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     constexpr int column = 640;
     // Each read in one request: the display server of a busy machine serves the programs
     // under test meanwhile.
+    // For a failure: the whole screen as it is, kept beside the other pictures.
+    const auto screenKept = [&] {
+        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+        const QString path = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/shell_recording_failed.png");
+        testing_support::rootPicture(connection, screen->root, {0, 0, 1280, 1024}).save(path);
+        return "\nthe screen: " + path.toStdString();
+    };
     const auto columnNow = [&] {
         const QImage line = testing_support::rootPicture(connection, screen->root, {column, 0, 1, 1024});
         QList<QRgb> pixels;
@@ -344,7 +342,7 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     tellShell(QStringLiteral("tavelin://record/start"));
     ASSERT_TRUE(
         testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
-        << output_.toStdString();
+        << output_.toStdString() << screenKept() << programsNow();
     // The control bar stands low in the middle, over the empty desktop above the shell's
     // taskbar (whose buttons change as the capture program comes): the lowest place of the
     // column that was black and changed.
@@ -361,12 +359,12 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
             return false;
         },
         30s))
-        << output_.toStdString();
+        << output_.toStdString() << screenKept() << programsNow();
     const QRgb beneathBar = before[bar->y() / 2];
     ASSERT_TRUE(testing_support::waitUntil(
         [this] { return statusStartsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
         << captureStatus().toStdString() << output_.toStdString()
-        << statusItemsText().toStdString();
+        << statusItemsText().toStdString() << screenKept() << programsNow();
 
     tellShell(QStringLiteral("tavelin://record/pause"));
     EXPECT_TRUE(testing_support::waitUntil(

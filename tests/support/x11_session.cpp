@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -533,6 +534,91 @@ void X11SessionTest::SetUp()
     if (!session().skipReason().empty())
         GTEST_SKIP() << session().skipReason();
     ASSERT_TRUE(session().error().empty()) << session().error();
+}
+
+namespace {
+
+// What a helper program prints, within a minute; empty when it is not installed.
+QByteArray helperOutput(const QString& name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return {};
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(program, arguments);
+    if (!helper.waitForFinished(60000)) {
+        helper.kill();
+        helper.waitForFinished();
+    }
+    return helper.readAll();
+}
+
+} // namespace
+
+std::string programsReport(const QList<qint64>& pids, const QByteArray& display)
+{
+    QByteArray report;
+    for (const qint64 pid : pids) {
+        const QString proc = QStringLiteral("/proc/%1").arg(pid);
+        QFile commandLine(proc + QStringLiteral("/cmdline"));
+        report += "\n== process " + QByteArray::number(pid) + ": ";
+        if (commandLine.open(QIODevice::ReadOnly))
+            report += commandLine.readAll().replace('\0', ' ');
+        for (const QString& task : QDir(proc + QStringLiteral("/task"))
+                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const auto read = [&](const char* name) {
+                QFile file(proc + QStringLiteral("/task/") + task + QLatin1Char('/') +
+                           QLatin1String(name));
+                return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+            };
+            const QByteArray stat = read("stat");
+            const qsizetype end = stat.lastIndexOf(')');
+            report += "\n  thread " + task.toLatin1() + " " + read("comm") + " state " +
+                      (end >= 0 ? stat.mid(end + 2, 1) : QByteArray("?")) + " in " +
+                      read("wchan");
+        }
+        report += "\n" + helperOutput(QStringLiteral("gdb"),
+                                      {QStringLiteral("-p"), QString::number(pid),
+                                       QStringLiteral("-batch"), QStringLiteral("-nx"),
+                                       QStringLiteral("-ex"),
+                                       QStringLiteral("thread apply all bt 25")});
+    }
+    report += "\n== windows of " + display + "\n" +
+              helperOutput(QStringLiteral("xwininfo"),
+                           {QStringLiteral("-display"), QString::fromLatin1(display),
+                            QStringLiteral("-root"), QStringLiteral("-tree")});
+    return report.toStdString();
+}
+
+QList<qint64> programsWithHome(const QString& home)
+{
+    const QByteArray variable = "HOME=" + QFile::encodeName(home);
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(variable))
+            found.append(pid);
+    }
+    return found;
+}
+
+std::string homeReport(const QString& home, const QByteArray& display)
+{
+    std::string report = programsReport(programsWithHome(home), display);
+    QDirIterator journals(home, {QStringLiteral("*.log")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (journals.hasNext()) {
+        QFile journal(journals.next());
+        if (journal.open(QIODevice::ReadOnly))
+            report += "\n== " + journal.fileName().toStdString() + "\n" +
+                      journal.readAll().right(20000).toStdString();
+    }
+    return report;
 }
 
 QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at)

@@ -127,6 +127,15 @@ QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at);
 // be read.
 QImage rootPicture(xcb_connection_t* connection, xcb_window_t root, const QRect& part);
 
+// For a test's failure: what the programs `pids` are doing (each thread's name, state and the
+// kernel call it waits in, then every thread's stack as gdb reads it, where gdb is installed),
+// and the windows of `display` (xwininfo's tree, where it is installed).
+std::string programsReport(const QList<qint64>& pids, const QByteArray& display);
+// The processes of this user other than the test that run with `home` as their home.
+QList<qint64> programsWithHome(const QString& home);
+// The report of those programs, then the journals (*.log) kept under `home`.
+std::string homeReport(const QString& home, const QByteArray& display);
+
 // The environment of a program of ours started on `session`'s display: `home` is its home and
 // holds its XDG folders, it has no session bus and speaks C.UTF-8.
 QProcessEnvironment programEnvironment(const QString& home, const X11Session& session);

@@ -611,7 +611,10 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
     click(1);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !isMinimised(*settings); },
                                            testing_support::managerBound))
-        << "the shell said " << shell_.readAll().toStdString();
+        << "clicked at " << moved->x() + 42 << ", " << moved->y() << " (the painter's button "
+        << painter->x() << " before, " << peerButton().value_or(QPoint(-1, -1)).x()
+        << " now); the window is " << (isActive(*settings) ? "active" : "not active")
+        << "; the shell said " << shell_.readAll().toStdString();
 }
 
 // The show-desktop corner at the bar's right end puts the painter's windows away, and a second

@@ -17,10 +17,12 @@
 #include "tray/ui/tray_view.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -159,6 +161,16 @@ QColor TaskbarView::contentColor(const BarPrefs& prefs) const
 
 void TaskbarView::rebuild()
 {
+    // A button held down keeps its press: a new button in its place would never see it, and the
+    // release would click nothing. The bar is made again once the button is let go.
+    const bool held = (QGuiApplication::mouseButtons() & Qt::LeftButton) &&
+                      std::any_of(items_.cbegin(), items_.cend(), [](QWidget* item) {
+                          const auto* button = qobject_cast<QAbstractButton*>(item);
+                          return button && button->isDown();
+                      });
+    rebuildOnRelease_ = held;
+    if (held)
+        return;
     // A rebuild may come from one of these buttons' own click: they go on the next turn.
     for (QWidget* item : std::as_const(items_)) {
         item->hide();
@@ -171,6 +183,7 @@ void TaskbarView::rebuild()
     const auto addButton = [&](const QString& help, double width, double labelWidth,
                                TaskbarButton::LabelPainter painter) {
         auto* button = new TaskbarButton(help, width, labelWidth, std::move(painter), this);
+        button->installEventFilter(this);
         button->setContentColor(content);
         items_.append(button);
         button->show();
@@ -192,6 +205,7 @@ void TaskbarView::rebuild()
                                prefs.showsTitles);
     for (const TaskbarApp& app : metrics_.shown) {
         auto* button = new TaskbarIconButton(app, metrics_.labelWidth, prefs.iconSize, this);
+        button->installEventFilter(this);
         button->setContentColor(content);
         const auto badge = badges_.constFind(app.appID());
         if (badge != badges_.cend())
@@ -320,6 +334,14 @@ void TaskbarView::layOut()
             }
         }
     }
+}
+
+bool TaskbarView::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the release's own click.
+    if (rebuildOnRelease_ && event->type() == QEvent::MouseButtonRelease)
+        QMetaObject::invokeMethod(this, &TaskbarView::rebuild, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TaskbarView::resizeEvent(QResizeEvent*)

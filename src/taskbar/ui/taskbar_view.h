@@ -68,6 +68,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
@@ -89,6 +90,8 @@ private:
     QSet<QString> attention_;
     BarMetrics metrics_;
     QList<QWidget*> items_;
+    // A rebuild asked for while one of the buttons was held down, made once it is let go.
+    bool rebuildOnRelease_ = false;
     QPointer<TaskbarButton> overflowButton_;
     TrayView* tray_ = nullptr;
     // Full-width form: the show-desktop corner at the right end.

@@ -7,8 +7,10 @@
 #include "tray/ui/tray_view.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -96,6 +98,41 @@ TEST_F(TaskbarViewTest, ClickingAButtonBringsItsProgramForward)
     const std::optional<platform::RunningApplication> front = workspace().frontmostApplication();
     ASSERT_TRUE(front);
     EXPECT_EQ(front->processId, 100);
+}
+
+// The bar changes under a button held down (a window comes, a title changes): the press is kept,
+// and its release still clicks that button.
+TEST_F(TaskbarViewTest, AButtonHeldDownWhileTheBarChangesStillClicksOnItsRelease)
+{
+    // The pointer entering a button looks for its recent files on a thread that would outlive
+    // this test's desktop: none here.
+    PrefsStore::shared().update([](AppPrefs& prefs) { prefs.jumpLists.enabled = false; });
+    const auto restore = qScopeGuard([] {
+        PrefsStore::shared().update([](AppPrefs& prefs) { prefs.jumpLists = JumpListPrefs(); });
+    });
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    view.resize(1440, 48);
+    view.show();
+    view.rebuild();
+    QWindow* window = view.windowHandle();
+    ASSERT_TRUE(window);
+    TaskbarIconButton* mail = view.appButtons().first();
+    ASSERT_EQ(mail->app().id, appIDs[0]);
+    const QPoint at = mail->geometry().center();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QSignalSpy changed(&model_, &TaskbarModel::appsChanged);
+    open(101, QStringLiteral("Browser window 2"));
+    model_.refresh();
+    ASSERT_EQ(changed.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(workspace().frontmostApplication()->processId, 100);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::sendPostedEvents();
+    const std::optional<platform::RunningApplication> front = workspace().frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processId, 100);
+    // The bar then shows the change.
+    EXPECT_EQ(view.appButtons().at(1)->app().windowCount, 2);
 }
 
 // The show-desktop corner at the right end of a full-width bar: a click clears the desktop, the
