@@ -143,19 +143,36 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
     font.setPointSizeF(10);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    for (const RecordingKeyPiece& piece : shown) {
-        const QRectF block = blockOf(piece);
-        const bool selected = chosen && *chosen == piece.segment.id;
-        painter.setPen(selected ? QPen(Brand::accent(), 2) : Qt::NoPen);
+    // The selected segment's blocks are drawn over the others.
+    std::vector<const RecordingKeyPiece*> order;
+    for (const RecordingKeyPiece& piece : shown)
+        order.push_back(&piece);
+    std::stable_partition(order.begin(), order.end(),
+                          [&](const RecordingKeyPiece* piece) { return !(chosen && *chosen == piece->segment.id); });
+    for (const RecordingKeyPiece* piece : order) {
+        const QRectF block = blockOf(*piece);
+        const bool selected = chosen && *chosen == piece->segment.id;
+        painter.setPen(Qt::NoPen);
         painter.setBrush(blockColour);
         painter.drawRoundedRect(block, 5, 5);
-        if (block.width() > 20) {
-            const QString caps = RecordingKeyLabels::caps(RecordingKeysPlayed::keys(piece.segment, model_.cut()), track.look)
-                                     .join(QStringLiteral("  "));
+        if (block.width() > 30) {
+            QString caps = RecordingKeyLabels::caps(RecordingKeysPlayed::keys(piece->segment, model_.cut()), track.look)
+                               .join(QStringLiteral("  "));
+            if (caps.isEmpty())
+                caps = tr("Keys");
+            // What does not fit is cut off at the block's padding.
+            painter.save();
+            painter.setClipRect(block.adjusted(7, 0, -7, 0));
             painter.setPen(Qt::white);
-            painter.drawText(block.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             painter.fontMetrics().elidedText(caps, Qt::ElideRight, int(block.width() - 12)));
+            painter.drawText(block.adjusted(7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caps);
+            painter.restore();
         }
+        // The border inside the block: white and 2 points wide when selected, else a faint line.
+        const double border = selected ? 2 : 1;
+        painter.setPen(QPen(selected ? QColor(Qt::white) : QColor(255, 255, 255, 64), border));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(block.adjusted(border / 2, border / 2, -border / 2, -border / 2), 5 - border / 2,
+                                5 - border / 2);
     }
 }
 
