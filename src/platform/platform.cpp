@@ -12,6 +12,10 @@
 
 #include <atomic>
 
+#include <mutex>
+
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -56,10 +60,32 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.secureInput);
 }
 
+namespace {
+std::mutex goingLock;
+std::vector<std::function<void(Platform&)>>& goingListeners()
+{
+    static std::vector<std::function<void(Platform&)>> listeners;
+    return listeners;
+}
+} // namespace
+
 Platform::~Platform()
 {
+    std::vector<std::function<void(Platform&)>> listeners;
+    {
+        std::lock_guard guard(goingLock);
+        listeners = goingListeners();
+    }
+    for (const auto& going : listeners)
+        going(*this);
     Platform* self = this;
     installed.compare_exchange_strong(self, nullptr);
+}
+
+void Platform::whenDestroyed(std::function<void(Platform& going)> going)
+{
+    std::lock_guard guard(goingLock);
+    goingListeners().push_back(std::move(going));
 }
 
 Platform& Platform::current()

@@ -2,6 +2,7 @@
 
 #include "platform/bundle.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -154,6 +155,9 @@ public:
     // Makes `platform` current and returns the one it replaces (may be null). The caller keeps
     // ownership and must outlive its installation.
     static Platform* install(Platform* platform);
+    // Runs `going` whenever a platform is destroyed, before its services are: for what outlives
+    // a platform and uses its services on threads of its own. Main thread.
+    static void whenDestroyed(std::function<void(Platform& going)> going);
 
     const Bundle& bundle() const { return services_.bundle; }
     UserDefaults& defaults() const { return *services_.defaults; }

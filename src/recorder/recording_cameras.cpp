@@ -30,12 +30,27 @@ RecordingCameras::~RecordingCameras()
 RecordingCameras& RecordingCameras::shared()
 {
     // Made again when another platform was installed (tests install their own). Never
-    // destroyed: the platform's cameras may be gone by the time statics are.
+    // destroyed: the platform's cameras may be gone by the time statics are. When its platform
+    // goes, its reads of that platform's cameras end first and no other starts.
     static RecordingCameras* cameras = nullptr;
+    static const bool watching = [] {
+        platform::Platform::whenDestroyed([](platform::Platform& going) {
+            if (cameras && &cameras->cameras_ == &going.cameras())
+                cameras->detach();
+        });
+        return true;
+    }();
+    (void)watching;
     platform::Cameras& current = platform::Platform::current().cameras();
-    if (!cameras || &cameras->cameras_ != &current)
+    if (!cameras || &cameras->cameras_ != &current || cameras->detached_)
         cameras = new RecordingCameras(current);
     return *cameras;
+}
+
+void RecordingCameras::detach()
+{
+    detached_ = true;
+    queue_->drain();
 }
 
 std::optional<QByteArray> RecordingCameras::defaultId() const
@@ -61,6 +76,8 @@ void RecordingCameras::setChosenId(const QString& id)
 
 void RecordingCameras::refresh(std::function<void()> then)
 {
+    if (detached_)
+        return;
     QPointer<RecordingCameras> self(this);
     platform::Cameras* cameras = &cameras_;
     queue_->async([self, cameras, then = std::move(then)] {

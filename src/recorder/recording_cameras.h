@@ -69,7 +69,11 @@ private:
     void apply(QList<RecordingCamera> devices, Access access, QString reason,
                const std::function<void()>& then);
 
+    // Its platform's cameras are gone (the platform was destroyed): nothing more is read.
+    void detach();
+
     platform::Cameras& cameras_;
+    bool detached_ = false;
     RecordingCameraFeed* feed_;
     std::unique_ptr<platform::SerialQueue> queue_;
     QList<RecordingCamera> devices_;
