@@ -273,45 +273,64 @@ void pixelateInto(QImage& picture, const Coverage& coverage, double block, QPoin
             }
     if (heldRight < 0)
         return;
-    auto filled = [&](int i, int j) {
-        i = std::clamp(i, heldLeft, heldRight);
-        j = std::clamp(j, heldTop, heldBottom);
-        return &means[(std::size_t(j) * std::size_t(across) + std::size_t(i)) * 4];
+    // Blocks beyond that rectangle, or beyond the grid, are read as the nearest one inside.
+    auto heldAt = [&](int i, int j) {
+        return &means[(std::size_t(std::clamp(j, heldTop, heldBottom)) * std::size_t(across) +
+                       std::size_t(std::clamp(i, heldLeft, heldRight))) *
+                      4];
     };
     constexpr float side = 0.117f, middle = 1 - 2 * side;
+    // Smoothed across, row by row; then down, for the blocks over the region only.
     std::vector<float> across1(means.size());
-    for (int j = 0; j < down; ++j)
-        for (int i = 0; i < across; ++i)
+    for (int j = 0; j < down; ++j) {
+        float* out = &across1[std::size_t(j) * std::size_t(across) * 4];
+        for (int i = 0; i < across; ++i) {
+            const float* before = heldAt(i - 1, j);
+            const float* here = heldAt(i, j);
+            const float* after = heldAt(i + 1, j);
             for (std::size_t c = 0; c < 4; ++c)
-                across1[(std::size_t(j) * std::size_t(across) + std::size_t(i)) * 4 + c] =
-                    side * filled(i - 1, j)[c] + middle * filled(i, j)[c] + side * filled(i + 1, j)[c];
-    // Only the blocks over the region are needed from here.
+                out[std::size_t(i) * 4 + c] = side * (before[c] + after[c]) + middle * here[c];
+        }
+    }
     const int innerAcross = across - 2;
     std::vector<QRgb> colours(std::size_t(innerAcross) * std::size_t(down - 2));
-    for (int j = 1; j < down - 1; ++j)
+    auto byte = [](float v) { return int(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    for (int j = 1; j < down - 1; ++j) {
+        const float* above = &across1[std::size_t(j - 1) * std::size_t(across) * 4];
+        const float* here = &across1[std::size_t(j) * std::size_t(across) * 4];
+        const float* below = &across1[std::size_t(j + 1) * std::size_t(across) * 4];
+        QRgb* out = &colours[std::size_t(j - 1) * std::size_t(innerAcross)];
         for (int i = 1; i < across - 1; ++i) {
-            float channel[4];
+            int channel[4];
             for (std::size_t c = 0; c < 4; ++c) {
-                auto at = [&](int row) { return across1[(std::size_t(row) * std::size_t(across) + std::size_t(i)) * 4 + c]; };
-                channel[c] = side * at(j - 1) + middle * at(j) + side * at(j + 1);
+                const std::size_t at = std::size_t(i) * 4 + c;
+                channel[c] = byte(side * (above[at] + below[at]) + middle * here[at]);
             }
-            auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 255.0f))); };
-            const int alpha = byte(channel[0]);
-            colours[std::size_t(j - 1) * std::size_t(innerAcross) + std::size_t(i - 1)] =
-                qRgba(std::min(byte(channel[1]), alpha), std::min(byte(channel[2]), alpha),
-                      std::min(byte(channel[3]), alpha), alpha);
+            const int alpha = channel[0];
+            out[i - 1] = qRgba(std::min(channel[1], alpha), std::min(channel[2], alpha), std::min(channel[3], alpha),
+                               alpha);
         }
-    std::vector<int> column(std::size_t(region.width()));
-    for (int x = 0; x < region.width(); ++x)
-        column[std::size_t(x)] = std::clamp(blockAt(region.left() + x, anchor.x()) - firstX - 1, 0, innerAcross - 1);
+    }
+    // The region's columns in runs of one block each.
+    struct Run {
+        int from, count, block;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < region.width(); ++x) {
+        const int i = std::clamp(blockAt(region.left() + x, anchor.x()) - firstX - 1, 0, innerAcross - 1);
+        if (!runs.empty() && runs.back().block == i)
+            ++runs.back().count;
+        else
+            runs.push_back({x, 1, i});
+    }
     // The rows of one block row are alike: each is made once.
     int made = -1;
     blendInto(picture, coverage, [&](int y, QRgb* scratch) {
         const int j = std::clamp(blockAt(region.top() + y, anchor.y()) - firstY - 1, 0, down - 3);
         if (j != made) {
             const QRgb* row = &colours[std::size_t(j) * std::size_t(innerAcross)];
-            for (std::size_t x = 0; x < column.size(); ++x)
-                scratch[x] = row[column[x]];
+            for (const Run& run : runs)
+                std::fill_n(scratch + run.from, run.count, row[run.block]);
             made = j;
         }
         return static_cast<const QRgb*>(scratch);
