@@ -47,6 +47,7 @@ void install()
             return RecordingZoomPlanOf(std::move(zooms), QRectF(0, 0, 1, 1), QSizeF(1, 1), nullptr).zoomedIn(time);
         });
         RecordingSceneFamilies::add(recordingPointerFamily());
+        RecordingSceneFamilies::add(recordingImagesFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
         RecordingSceneFamilies::add(recordingLooksFamily());
