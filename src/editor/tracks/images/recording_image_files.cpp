@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeDatabase>
@@ -225,6 +226,7 @@ std::list<Kept>& kept()
     return list;
 }
 
+// The picture decoded at most `longest` on its longer side, as premultiplied sRGB.
 QImage decode(const QString& package, const QString& file, int longest)
 {
     if (!RecordingPackage::isSafeName(file))
@@ -293,3 +295,21 @@ QImage picture(const QString& package, const QString& file, double longest)
 }
 
 } // namespace RecordingImagePictures
+
+namespace RecordingImageThumbnails {
+
+QImage image(const QString& package, const QString& file)
+{
+    static QHash<QString, QImage> made;
+    const QString path = QDir::cleanPath(QDir(package).absoluteFilePath(file));
+    if (const auto found = made.constFind(path); found != made.constEnd())
+        return *found;
+    QImage picture = RecordingImagePictures::decode(package, file, side);
+    if (picture.isNull())
+        return {};
+    picture.setDevicePixelRatio(2);
+    made.insert(path, picture);
+    return picture;
+}
+
+} // namespace RecordingImageThumbnails

@@ -68,3 +68,15 @@ int bucket(double longest);
 QImage picture(const QString& package, const QString& file, double longest);
 
 } // namespace RecordingImagePictures
+
+// Small pictures of stored pictures for the views (the images row, the image panel): decoded
+// once per file, their longer side at most 160 pixels, shown at half that in points. Main thread.
+namespace RecordingImageThumbnails {
+
+inline constexpr int side = 160;
+
+// The thumbnail of the picture `file` inside `package` (read as `RecordingImagePictures` reads);
+// a null picture, not kept, when it can't be read.
+QImage image(const QString& package, const QString& file);
+
+} // namespace RecordingImageThumbnails

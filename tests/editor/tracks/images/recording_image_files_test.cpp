@@ -250,3 +250,39 @@ TEST_F(RecordingImageFilesTest, decodedPicturesAreKeptPerSizeStepAndTheOldestLet
     writeFile(QDir(package).filePath("mended.png"), encoded(filled({4, 4}, Qt::green), "png"));
     EXPECT_FALSE(RecordingImagePictures::picture(package, "mended.png", 64).isNull());
 }
+
+TEST_F(RecordingImageFilesTest, thumbnailsAreMadeOnceAndNeverOfAFileThatCannotBeRead)
+{
+    const QString path = QDir(package).filePath("thumb.png");
+    writeFile(path, encoded(filled({640, 320}, Qt::red), "png"));
+    const QImage first = RecordingImageThumbnails::image(package, "thumb.png");
+    EXPECT_EQ(first.size(), QSize(160, 80));
+    EXPECT_EQ(first.deviceIndependentSize(), QSizeF(80, 40));
+    // Made once: a change of the file is not seen.
+    writeFile(path, encoded(filled({640, 320}, Qt::blue), "png"));
+    EXPECT_EQ(QColor(RecordingImageThumbnails::image(package, "thumb.png").pixel(5, 5)), QColor(Qt::red));
+
+    EXPECT_TRUE(RecordingImageThumbnails::image(package, "later.png").isNull());
+    writeFile(QDir(package).filePath("later.png"), encoded(filled({20, 20}, Qt::green), "png"));
+    EXPECT_EQ(RecordingImageThumbnails::image(package, "later.png").size(), QSize(20, 20));
+    EXPECT_TRUE(RecordingImageThumbnails::image(package, "../thumb.png").isNull());
+}
+
+TEST_F(RecordingImageFilesTest, aTurnedPhotoIsStoredUpright)
+{
+    // A JPEG whose EXIF orientation (6) says: turn a quarter clockwise to show it.
+    QByteArray turned = encoded(filled({300, 200}, Qt::red), "jpeg");
+    const QByteArray exif = QByteArray::fromHex("ffe10022" "457869660000" "4d4d002a00000008" "0001"
+                                                "011200030000000100060000" "00000000");
+    turned.insert(2, exif);
+    QBuffer check(&turned);
+    ASSERT_EQ(QImageReader(&check).transformation(), QImageIOHandler::TransformationRotate90);
+
+    const auto added = RecordingImageFiles::add(source("turned.jpg", turned), package);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->pixels, QSize(200, 300));
+    EXPECT_TRUE(added->file.endsWith(".jpg"));
+    QImageReader stored(QDir(package).filePath(added->file));
+    EXPECT_EQ(stored.transformation(), QImageIOHandler::TransformationNone);
+    EXPECT_EQ(stored.size(), QSize(200, 300));
+}
