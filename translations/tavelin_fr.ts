@@ -10069,6 +10069,24 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingImageFiles</name>
+    <message>
+        <source>This picture can&apos;t be used: choose a PNG, JPEG, HEIC or GIF file.</source>
+        <translation>Cette image ne peut pas être utilisée : choisissez un fichier PNG, JPEG, HEIC ou GIF.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingImageOperations</name>
+    <message>
+        <source>There&apos;s no room for an image here.</source>
+        <translation>Il n&apos;y a pas de place pour une image ici.</translation>
+    </message>
+    <message>
+        <source>Choose a picture to add (PNG, JPEG, HEIC or GIF)</source>
+        <translation>Choisissez une image à ajouter (PNG, JPEG, HEIC ou GIF)</translation>
+    </message>
+</context>
+<context>
     <name>RecordingMasks</name>
     <message>
         <source>Blur</source>

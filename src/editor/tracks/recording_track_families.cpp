@@ -11,6 +11,7 @@
 #include "editor/tracks/zoom/recording_zoom_family.h"
 #include "editor/tracks/looks/recording_looks_family.h"
 #include "editor/tracks/masks/recording_masks_family.h"
+#include "editor/tracks/images/recording_images_family.h"
 #include "editor/tracks/keys/recording_keys_family.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/scenes/recording_scene_operations.h"
@@ -32,6 +33,7 @@ void install()
         RecordingSceneFamilies::add(recordingCanvasFamily());
         RecordingSceneFamilies::add(recordingMasksFamily());
         RecordingTrackRepairs::add(repairMasks);
+        RecordingTrackRepairs::add(repairImages);
         RecordingSceneFamilies::add(recordingZoomFamily());
         RecordingTrackRepairs::add(repairZooms);
         // The camera's handle shrinks with the bubble as the zooms ease in, as the picture does.
@@ -45,6 +47,7 @@ void install()
             return RecordingZoomPlanOf(std::move(zooms), QRectF(0, 0, 1, 1), QSizeF(1, 1), nullptr).zoomedIn(time);
         });
         RecordingSceneFamilies::add(recordingPointerFamily());
+        RecordingSceneFamilies::add(recordingImagesFamily());
         RecordingSceneFamilies::add(recordingTextFamily());
         RecordingTrackRepairs::add(repairTexts);
         RecordingSceneFamilies::add(recordingLooksFamily());

@@ -15,6 +15,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_row.h"
+#include "editor/tracks/images/recording_image_drops.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
@@ -330,6 +331,8 @@ RecordingEditorController::RecordingEditorController()
     addRowOnce(sceneRow());
     installCaptionViews();
     installZoomViews();
+    // The image family: a picture dropped on the preview becomes an overlay where it lands.
+    RecordingEditorPanels::setPictureDropInBox(RecordingImageDrops::take);
     // The camera family: its tab and its handle on the preview, in front of the other handles
     // (it takes presses on the bubble's shape alone, so those beside it reach them).
     RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {

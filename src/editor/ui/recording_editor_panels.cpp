@@ -20,6 +20,7 @@ struct Makers {
     std::optional<Panel> canvasBar;
     std::optional<Panel> looksMenu;
     std::optional<PictureDrop> pictureDrop;
+    std::optional<PictureDropInBox> pictureDropInBox;
 };
 
 Makers& makers()
@@ -92,6 +93,15 @@ void setPictureDrop(PictureDrop drop)
     makers().pictureDrop = std::move(drop);
 }
 
+void setPictureDropInBox(PictureDropInBox drop)
+{
+    // An empty taker takes nothing: the plain one, if any, is asked again.
+    if (drop)
+        makers().pictureDropInBox = std::move(drop);
+    else
+        makers().pictureDropInBox.reset();
+}
+
 void reset()
 {
     makers() = Makers{};
@@ -125,6 +135,11 @@ const Panel* looksMenu()
 const PictureDrop* pictureDrop()
 {
     return makers().pictureDrop ? &*makers().pictureDrop : nullptr;
+}
+
+const PictureDropInBox* pictureDropInBox()
+{
+    return makers().pictureDropInBox ? &*makers().pictureDropInBox : nullptr;
 }
 
 } // namespace RecordingEditorPanels

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -34,6 +35,10 @@ using Inspector = std::function<QWidget*(RecordingEditorModel& model, const QUui
 // Takes the dropped files at a point of the preview (inset as the picture is); false when it
 // takes none of them.
 using PictureDrop = std::function<bool(RecordingEditorModel& model, const QList<QUrl>& files, QPointF at)>;
+// The same told the size of the picture's box too (the preview less its inset); taken before a
+// plain one.
+using PictureDropInBox =
+    std::function<bool(RecordingEditorModel& model, const QList<QUrl>& files, QPointF at, QSizeF box)>;
 
 void addTab(RecordingEditorSidebar tab, Panel panel);
 
@@ -64,6 +69,7 @@ void addHandles(const QString& family, Panel handles);
 void setCanvasBar(Panel bar);
 void setLooksMenu(Panel menu);
 void setPictureDrop(PictureDrop drop);
+void setPictureDropInBox(PictureDropInBox drop);
 // Forgets every maker (tests).
 void reset();
 
@@ -74,6 +80,7 @@ const std::vector<Panel>& handles();
 const Panel* canvasBar();
 const Panel* looksMenu();
 const PictureDrop* pictureDrop();
+const PictureDropInBox* pictureDropInBox();
 
 } // namespace RecordingEditorPanels
 

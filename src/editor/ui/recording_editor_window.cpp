@@ -129,6 +129,29 @@ QString droppedAudio(const QMimeData& data)
     return RecordingMusicFiles::isAudio(file) ? file : QString();
 }
 
+// While files are dragged over the preview: the accent frame 4 points inside its edges. Takes
+// no presses.
+class DropFrame final : public QWidget {
+public:
+    explicit DropFrame(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("dropFrame"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Brand::accent(), 2));
+        painter.setBrush(Qt::NoBrush);
+        // Stroked along the inside of a rectangle inset by 4.
+        painter.drawRoundedRect(QRectF(rect()).adjusted(5, 5, -5, -5), 7, 7);
+    }
+};
+
 // The preview's area: an audio file dropped on it becomes the background music; pictures go to
 // the family that takes them.
 class PreviewArea final : public QWidget {
@@ -142,15 +165,23 @@ public:
         setPalette(under);
     }
 
+    // Laid over the area's other layers by the window, once they are in place.
+    void setDropFrame(QWidget* frame) { frame_ = frame; }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override
     {
         if (model_.isLoaded() && event->mimeData()->hasUrls() &&
-            (RecordingEditorPanels::pictureDrop() || !droppedAudio(*event->mimeData()).isEmpty()))
+            (RecordingEditorPanels::pictureDrop() || RecordingEditorPanels::pictureDropInBox() ||
+             !droppedAudio(*event->mimeData()).isEmpty())) {
             event->acceptProposedAction();
+            showFrame(true);
+        }
     }
+    void dragLeaveEvent(QDragLeaveEvent*) override { showFrame(false); }
     void dropEvent(QDropEvent* event) override
     {
+        showFrame(false);
         if (!model_.isLoaded())
             return;
         if (const QString audio = droppedAudio(*event->mimeData()); !audio.isEmpty()) {
@@ -158,14 +189,30 @@ protected:
             event->acceptProposedAction();
             return;
         }
-        const RecordingEditorPanels::PictureDrop* drop = RecordingEditorPanels::pictureDrop();
         const QPointF at = event->position() - QPointF(16, 16);
+        const QSizeF box(std::max(width() - 32, 1), std::max(height() - 32, 1));
+        if (const RecordingEditorPanels::PictureDropInBox* drop = RecordingEditorPanels::pictureDropInBox()) {
+            if ((*drop)(model_, event->mimeData()->urls(), at, box))
+                event->acceptProposedAction();
+            return;
+        }
+        const RecordingEditorPanels::PictureDrop* drop = RecordingEditorPanels::pictureDrop();
         if (drop && (*drop)(model_, event->mimeData()->urls(), at))
             event->acceptProposedAction();
     }
 
 private:
+    void showFrame(bool shown)
+    {
+        if (!frame_)
+            return;
+        frame_->setVisible(shown);
+        if (shown)
+            frame_->raise();
+    }
+
     RecordingEditorModel& model_;
+    QWidget* frame_ = nullptr;
 };
 
 } // namespace
@@ -334,6 +381,9 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     centre_->addWidget(failed);
     centre_->addWidget(preview);
     areaLayers->addWidget(centre_, 0, 0);
+    auto* dropFrame = new DropFrame(previewArea);
+    areaLayers->addWidget(dropFrame, 0, 0);
+    previewArea->setDropFrame(dropFrame);
     left->addWidget(previewArea, 1);
     main->addLayout(left, 1);
     QFrame* upright = Brand::divider(this);

@@ -308,7 +308,8 @@ TEST_F(EditorViewKeysTest, PicturesDroppedOnThePreviewGoToTheirTakerOnly)
         QCoreApplication::sendEvent(area, &dropped);
         return enter.isAccepted() && dropped.isAccepted();
     };
-    // Nobody takes pictures yet: the drop is refused.
+    // Without the image family's taker, nobody takes pictures: the drop is refused.
+    RecordingEditorPanels::setPictureDropInBox({});
     EXPECT_FALSE(drop());
     QList<QUrl> taken;
     QPointF at;
