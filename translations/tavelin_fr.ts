@@ -10071,6 +10071,10 @@ Votre rôle</translation>
 <context>
     <name>RecordingMasks</name>
     <message>
+        <source>There&apos;s no room for a mask here.</source>
+        <translation>Il n&apos;y a pas la place pour un masque ici.</translation>
+    </message>
+    <message>
         <source>Blur</source>
         <translation>Flou</translation>
     </message>
