@@ -109,3 +109,12 @@ std::vector<RecordingMaskPiece> RecordingMaskPiece::pieces(const RecordingMaskLi
     }
     return result;
 }
+
+QHash<QUuid, int> RecordingMaskPiece::lanes(const std::vector<RecordingMaskPiece>& pieces)
+{
+    std::vector<RecordingLanes::Span> spans;
+    spans.reserve(pieces.size());
+    for (const RecordingMaskPiece& piece : pieces)
+        spans.push_back({piece.mask.id, piece.start, piece.end});
+    return RecordingLanes::lanes(spans);
+}

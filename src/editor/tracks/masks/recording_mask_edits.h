@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/recording_cut.h"
+#include "editor/recording_lanes.h"
 #include "editor/tracks/masks/recording_masks.h"
 
 #include <QString>
@@ -46,4 +47,6 @@ struct RecordingMaskPiece {
     // Ordered by placed clip, then by the order of the masks; a mask that runs on over a cut
     // between clips has a piece in each.
     static std::vector<RecordingMaskPiece> pieces(const RecordingMaskList& masks, const RecordingCut& cut);
+    // The lane of every mask with pieces; all pieces of a mask share it.
+    static QHash<QUuid, int> lanes(const std::vector<RecordingMaskPiece>& pieces);
 };
