@@ -10481,4 +10481,81 @@ Votre rôle</translation>
         <translation>Faites glisser ici pour ajouter un zoom</translation>
     </message>
 </context>
+<context>
+    <name>RecordingMaskMenu</name>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>Mouvement</translation>
+    </message>
+    <message>
+        <source>The mask moves</source>
+        <translation>Le masque bouge</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskTrackHeader</name>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Masks track menu</source>
+        <translation>Menu de la piste des masques</translation>
+    </message>
+    <message>
+        <source>Masks track</source>
+        <translation>Piste des masques</translation>
+    </message>
+    <message>
+        <source>Add a mask at the playhead</source>
+        <translation>Ajouter un masque à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Masks</source>
+        <translation>Masques</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskTrackView</name>
+    <message>
+        <source>Mask: %1</source>
+        <translation>Masque : %1</translation>
+    </message>
+    <message>
+        <source>Drag to change when the mask ends</source>
+        <translation>Faites glisser pour changer la fin du masque</translation>
+    </message>
+    <message>
+        <source>Drag to change when the mask starts</source>
+        <translation>Faites glisser pour changer le début du masque</translation>
+    </message>
+    <message>
+        <source>Key point: click to put the playhead on it</source>
+        <translation>Point clé : cliquez pour y placer la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Drag here to add a mask, or</source>
+        <translation>Faites glisser ici pour ajouter un masque, ou</translation>
+    </message>
+    <message>
+        <source>Drag here to add a mask</source>
+        <translation>Faites glisser ici pour ajouter un masque</translation>
+    </message>
+</context>
 </TS>
