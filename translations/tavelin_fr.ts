@@ -10558,4 +10558,126 @@ Votre rôle</translation>
         <translation>Faites glisser ici pour ajouter un masque</translation>
     </message>
 </context>
+<context>
+    <name>RecordingMaskKeyRow</name>
+    <message>
+        <source>Put the playhead on a key point first</source>
+        <translation>Placez d’abord la tête de lecture sur un point clé</translation>
+    </message>
+    <message>
+        <source>Deletes the key point at the playhead</source>
+        <translation>Supprime le point clé à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>%1 key points</source>
+        <translation>%1 points clés</translation>
+    </message>
+    <message>
+        <source>1 key point</source>
+        <translation>1 point clé</translation>
+    </message>
+    <message>
+        <source>Delete this key point</source>
+        <translation>Supprimer ce point clé</translation>
+    </message>
+    <message>
+        <source>Next key point</source>
+        <translation>Point clé suivant</translation>
+    </message>
+    <message>
+        <source>Previous key point</source>
+        <translation>Point clé précédent</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskPanel</name>
+    <message>
+        <source>Delete this mask</source>
+        <translation>Supprimer ce masque</translation>
+    </message>
+    <message>
+        <source>The mask stays in the same place for its whole time. Turn this on to follow something that moves: each move or resize on the preview then adds a key point at the playhead.</source>
+        <translation>Le masque reste au même endroit pendant toute sa durée. Activez ceci pour suivre quelque chose qui bouge : chaque déplacement ou redimensionnement sur l’aperçu ajoute alors un point clé à la tête de lecture.</translation>
+    </message>
+    <message>
+        <source>Between key points</source>
+        <translation>Entre les points clés</translation>
+    </message>
+    <message>
+        <source>Move the playhead, then move or resize the mask on the preview: a key point is added there, and the mask goes from one key point to the next.</source>
+        <translation>Déplacez la tête de lecture, puis déplacez ou redimensionnez le masque sur l’aperçu : un point clé y est ajouté, et le masque va d’un point clé au suivant.</translation>
+    </message>
+    <message>
+        <source>The mask moves</source>
+        <translation>Le masque bouge</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>Mouvement</translation>
+    </message>
+    <message>
+        <source>Drag the mask on the preview to move it, its corners to resize it.</source>
+        <translation>Faites glisser le masque sur l’aperçu pour le déplacer, ses coins pour le redimensionner.</translation>
+    </message>
+    <message>
+        <source>The edges soften outside the shape: what is inside stays hidden.</source>
+        <translation>Les bords s’adoucissent hors de la forme : ce qui est dedans reste caché.</translation>
+    </message>
+    <message>
+        <source>The edges soften outside the shape: what is inside stays clear.</source>
+        <translation>Les bords s’adoucissent hors de la forme : ce qui est dedans reste net.</translation>
+    </message>
+    <message>
+        <source>Soft edges</source>
+        <translation>Bords adoucis</translation>
+    </message>
+    <message>
+        <source>Corner radius</source>
+        <translation>Rayon des coins</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Everything outside the shape is darker; the inside stays clear.</source>
+        <translation>Tout ce qui est hors de la forme est plus sombre ; l’intérieur reste net.</translation>
+    </message>
+    <message>
+        <source>Dim outside</source>
+        <translation>Assombrir l’extérieur</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Block size</source>
+        <translation>Taille des blocs</translation>
+    </message>
+    <message>
+        <source>Strong enough by default that words under it can&apos;t be read.</source>
+        <translation>Assez fort par défaut pour que les mots dessous soient illisibles.</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Back to the tabs</source>
+        <translation>Retour aux onglets</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Masque</translation>
+    </message>
+</context>
 </TS>

@@ -36,6 +36,21 @@ QMenu* choice(QMenu& menu, const QString& title, const Cases& cases, Case curren
 
 } // namespace
 
+QString symbol(RecordingMaskKind kind)
+{
+    switch (kind) {
+    case RecordingMaskKind::pixelate:
+        return QStringLiteral("square.grid.3x3.fill");
+    case RecordingMaskKind::solid:
+        return QStringLiteral("rectangle.fill");
+    case RecordingMaskKind::spotlight:
+        return QStringLiteral("flashlight.on.fill");
+    case RecordingMaskKind::blur:
+        break;
+    }
+    return QStringLiteral("drop.halffull");
+}
+
 void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& id)
 {
     const RecordingMaskList masks = RecordingMaskOperations::track(model).masks;

@@ -45,21 +45,6 @@ void dimWhile(QWidget* widget, bool hidden, double opacity)
     }
 }
 
-QString kindSymbol(RecordingMaskKind kind)
-{
-    switch (kind) {
-    case RecordingMaskKind::pixelate:
-        return QStringLiteral("square.grid.3x3.fill");
-    case RecordingMaskKind::solid:
-        return QStringLiteral("rectangle.fill");
-    case RecordingMaskKind::spotlight:
-        return QStringLiteral("flashlight.on.fill");
-    case RecordingMaskKind::blur:
-        break;
-    }
-    return QStringLiteral("drop.halffull");
-}
-
 int laneOf(const QHash<QUuid, int>& lanes, const RecordingMaskPiece& piece)
 {
     return lanes.value(piece.mask.id, 0);
@@ -244,7 +229,7 @@ void RecordingMaskTrackView::paintEvent(QPaintEvent*)
             painter.drawRoundedRect(block, 5, 5);
             if (block.width() > 40) {
                 const QRectF label = block.adjusted(10, 0, -10, 0);
-                Symbols::paint(painter, QRectF(label.x(), block.center().y() - 6, 12, 12), kindSymbol(piece.mask.kind),
+                Symbols::paint(painter, QRectF(label.x(), block.center().y() - 6, 12, 12), RecordingMaskMenu::symbol(piece.mask.kind),
                                Qt::white);
                 painter.setPen(Qt::white);
                 painter.drawText(label.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
