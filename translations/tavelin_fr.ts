@@ -10680,4 +10680,19 @@ Votre rôle</translation>
         <translation>Masque</translation>
     </message>
 </context>
+<context>
+    <name>RecordingMaskHandles</name>
+    <message>
+        <source>Click to change this mask</source>
+        <translation>Cliquez pour modifier ce masque</translation>
+    </message>
+    <message>
+        <source>Drag to move the mask</source>
+        <translation>Faites glisser pour déplacer le masque</translation>
+    </message>
+    <message>
+        <source>Drag to resize the mask</source>
+        <translation>Faites glisser pour redimensionner le masque</translation>
+    </message>
+</context>
 </TS>

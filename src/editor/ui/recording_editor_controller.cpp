@@ -16,6 +16,7 @@
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
+#include "editor/tracks/masks/ui/recording_mask_handles.h"
 #include "editor/tracks/masks/ui/recording_mask_panel.h"
 #include "editor/tracks/masks/ui/recording_mask_track_view.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
@@ -278,8 +279,9 @@ void installZoomViews()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingZoomFrameOverlay(model, parent); });
 }
 
-// The masks' views: their row (place 5, while the track is on the timeline) and the inspector of
-// a selected mask; once however many controllers a process makes.
+// The masks' views: their row (place 5, while the track is on the timeline), the inspector of a
+// selected mask and their handles over the preview; once however many controllers a process
+// makes.
 void installMaskViews()
 {
     constexpr int place = 5;
@@ -301,6 +303,9 @@ void installMaskViews()
                                         [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
                                             return new RecordingMaskPanel(model, id, parent);
                                         });
+    RecordingEditorPanels::addHandles(
+        QStringLiteral("masks"),
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMaskHandles(model, parent); });
 }
 
 } // namespace
