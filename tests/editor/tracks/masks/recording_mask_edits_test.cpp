@@ -1,4 +1,5 @@
 // The mask list's edits and the masks' pieces on the output time line.
+#include "editor/tracks/masks/mask_values.h"
 #include "editor/tracks/masks/recording_mask_edits.h"
 
 #include <cmath>
@@ -8,15 +9,9 @@
 
 namespace mask_edits_test {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using mask_values::maskFrom;
 
-RecordingMask maskFrom(double start, double end)
-{
-    RecordingMask mask;
-    mask.start = start;
-    mask.end = end;
-    return mask;
-}
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 RecordingMaskKey keyAt(double time, double x)
 {
@@ -44,7 +39,6 @@ RecordingCut cutOf(std::vector<RecordingCut::Placed> clips)
     cut.placed = std::move(clips);
     return cut;
 }
-
 
 TEST(MaskEditsTest, RemoveTakesEveryMaskWithTheId)
 {

@@ -1,5 +1,6 @@
 // The editor's mask operations on a loaded project: adding, trimming, moving, placing and key
 // points, each change one undo step.
+#include "editor/tracks/masks/mask_values.h"
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
@@ -12,30 +13,17 @@
 
 namespace mask_operations_test {
 
+using mask_values::maskFrom;
+using mask_values::clip;
+
 namespace Ops = RecordingMaskOperations;
 using Edge = RecordingClipEdits::Edge;
 using Selection = RecordingEditorModel::Selection;
-
-QJsonObject clip(double start, double end, double speed = 1)
-{
-    return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                       {"start", start},
-                       {"end", end},
-                       {"speed", speed}};
-}
 
 // The project's edits holding `masks` on a shown track.
 QJsonObject stored(const RecordingMaskList& masks)
 {
     return QJsonObject{{"masks", QJsonObject{{"masks", RecordingMaskTrack{masks}.toTrack().items}, {"shown", true}}}};
-}
-
-RecordingMask maskFrom(double start, double end)
-{
-    RecordingMask mask;
-    mask.start = start;
-    mask.end = end;
-    return mask;
 }
 
 class MaskOperationsTest : public testing_support::SimDesktopTest {

@@ -1,4 +1,5 @@
 // The masks' handles over the preview.
+#include "editor/tracks/masks/mask_values.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
@@ -11,17 +12,11 @@
 
 namespace mask_handles_test {
 
+using mask_values::maskFrom;
+
 namespace Ops = RecordingMaskOperations;
 using Selection = RecordingEditorModel::Selection;
 using Corner = RecordingMaskHandles::Corner;
-
-RecordingMask maskFrom(double start, double end)
-{
-    RecordingMask mask;
-    mask.start = start;
-    mask.end = end;
-    return mask;
-}
 
 TEST(MaskHandlesResize, TheOppositeCornerStaysAndTheBoxKeepsItsGap)
 {

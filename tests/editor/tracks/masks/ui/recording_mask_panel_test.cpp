@@ -1,4 +1,5 @@
 // The mask inspector and its key points row.
+#include "editor/tracks/masks/mask_values.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/tracks/masks/ui/recording_mask_panel.h"
@@ -16,22 +17,11 @@
 
 namespace mask_panel_test {
 
+using mask_values::maskFrom;
+using mask_values::shotPath;
+
 namespace Ops = RecordingMaskOperations;
 using Selection = RecordingEditorModel::Selection;
-
-RecordingMask maskFrom(double start, double end)
-{
-    RecordingMask mask;
-    mask.start = start;
-    mask.end = end;
-    return mask;
-}
-
-QString shotPath(const char* name)
-{
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
-}
 
 class MaskPanelTest : public testing_support::SimDesktopTest {
 protected:

@@ -1,4 +1,5 @@
 // The masks' row on the timeline, its header and a mask's menu.
+#include "editor/tracks/masks/mask_values.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/tracks/masks/ui/recording_mask_menu.h"
@@ -16,34 +17,16 @@
 
 namespace mask_track_view_test {
 
+using mask_values::maskFrom;
+using mask_values::clip;
+using mask_values::shotPath;
+
 namespace Ops = RecordingMaskOperations;
 using Edge = RecordingClipEdits::Edge;
 using Selection = RecordingEditorModel::Selection;
 using View = RecordingMaskTrackView;
 
 constexpr double pps = 50;
-
-QJsonObject clip(double start, double end, double speed = 1)
-{
-    return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                       {"start", start},
-                       {"end", end},
-                       {"speed", speed}};
-}
-
-RecordingMask maskFrom(double start, double end)
-{
-    RecordingMask mask;
-    mask.start = start;
-    mask.end = end;
-    return mask;
-}
-
-QString shotPath(const char* name)
-{
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
-}
 
 class MaskTrackViewTest : public testing_support::SimDesktopTest {
 protected:
