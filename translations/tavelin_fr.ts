@@ -10683,6 +10683,10 @@ Votre rôle</translation>
 <context>
     <name>RecordingMaskHandles</name>
     <message>
+        <source>Mask: %1</source>
+        <translation>Masque : %1</translation>
+    </message>
+    <message>
         <source>Click to change this mask</source>
         <translation>Cliquez pour modifier ce masque</translation>
     </message>

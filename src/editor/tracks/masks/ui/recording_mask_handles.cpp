@@ -55,7 +55,18 @@ void RecordingMaskHandles::follow()
             }
     }
     setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
+    RecordingTextParts::tellChanged(this);
     update();
+}
+
+std::vector<RecordingTextParts::Part> RecordingMaskHandles::accessibleParts() const
+{
+    const std::optional<QUuid> selected = model_.selected(Selection::mask);
+    std::vector<Part> parts;
+    for (const auto& [placement, box] : shown())
+        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(placement.mask.kind)), atLeast(box).toAlignedRect(),
+                         placement.mask.id == selected});
+    return parts;
 }
 
 void RecordingMaskHandles::resizeEvent(QResizeEvent*)

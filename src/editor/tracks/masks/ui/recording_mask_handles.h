@@ -3,6 +3,7 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/masks/recording_mask_painter.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -17,8 +18,8 @@
 // opposite corner (passing over it flips the box). A moving mask takes each drag as a key point
 // at the playhead. Each drag is live and one undo step once let go. Nothing shows while the
 // preview plays or a zoom's point is placed. Presses beside every mask go on to the layers
-// below.
-class RecordingMaskHandles final : public QWidget {
+// below. Each shown mask is an element of its own for assistive technologies.
+class RecordingMaskHandles final : public QWidget, public RecordingTextParts {
     Q_OBJECT
 
 public:
@@ -35,6 +36,8 @@ public:
     // keeps `gap` on each axis, flipping when the corner passes over.
     static QRectF resized(const QRectF& box, Corner corner, QPointF by, double gap);
     QString helpAt(QPointF at) const;
+    // The shown masks, as `shown` orders them: "Mask: " and the kind.
+    std::vector<Part> accessibleParts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

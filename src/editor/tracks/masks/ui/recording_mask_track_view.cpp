@@ -108,6 +108,7 @@ int RecordingMaskTrackView::heightFor(const RecordingEditorModel& model)
 
 void RecordingMaskTrackView::follow()
 {
+    RecordingTextParts::tellChanged(this);
     dimWhile(this, model_.effects().masks.hidden, 0.45);
     hint_->setVisible(hinting());
     placeHint();
@@ -164,6 +165,18 @@ double RecordingMaskTrackView::diamondOffset(const RecordingMaskPiece& piece, co
 {
     const double d = moving_ && moving_->mask == piece.mask.id ? moving_->dx : 0;
     return std::min(std::max(block.width() - 12, 0.0), std::max(inset + at * pps_ + d - block.x() - 6, 0.0));
+}
+
+std::vector<RecordingTextParts::Part> RecordingMaskTrackView::accessibleParts() const
+{
+    const std::vector<RecordingMaskPiece> all = pieces();
+    const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
+    const std::optional<QUuid> chosen = model_.selected(Selection::mask);
+    std::vector<Part> parts;
+    for (const RecordingMaskPiece& piece : all)
+        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(piece.mask.kind)),
+                         blockOf(piece, laneOf(lanes, piece)).toAlignedRect(), chosen && *chosen == piece.mask.id});
+    return parts;
 }
 
 std::optional<RecordingMaskTrackView::Hit> RecordingMaskTrackView::hitAt(QPointF at) const

@@ -2,6 +2,7 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/masks/recording_mask_edits.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include <QRectF>
 #include <QUuid>
@@ -19,8 +20,8 @@ class QLabel;
 // a drag of an edge trims it, a click on a diamond puts the playhead on that key point, and a
 // drag across the row draws a new mask. While a drag lasts only the drawing changes; its
 // release is one edit. A secondary click opens the mask's menu. A hidden track's row is dimmed
-// and stays usable.
-class RecordingMaskTrackView final : public QWidget {
+// and stays usable. Each block is an element of its own for assistive technologies.
+class RecordingMaskTrackView final : public QWidget, public RecordingTextParts {
     Q_OBJECT
 
 public:
@@ -60,6 +61,8 @@ public:
     const std::optional<Move>& moving() const { return moving_; }
     const std::optional<Trim>& trimming() const { return trimming_; }
     const std::optional<Draw>& drawing() const { return drawing_; }
+    // The blocks in the order of the cut: "Mask: " and the kind.
+    std::vector<Part> accessibleParts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

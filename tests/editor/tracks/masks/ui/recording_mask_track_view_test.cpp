@@ -213,6 +213,21 @@ TEST_F(MaskTrackViewTest, TheMenuEditsTheMask)
     EXPECT_TRUE(gone.actions().isEmpty());
 }
 
+TEST_F(MaskTrackViewTest, EachBlockIsAnElementNamedByItsKind)
+{
+    RecordingMask a = maskFrom(1, 3), b = maskFrom(2, 4);
+    b.kind = RecordingMaskKind::spotlight;
+    open({a, b});
+    model_->select(Selection::mask, b.id);
+    const auto parts = view_->accessibleParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].name, "Mask: Blur");
+    EXPECT_FALSE(parts[0].selected);
+    EXPECT_EQ(parts[1].name, "Mask: Spotlight");
+    EXPECT_TRUE(parts[1].selected);
+    EXPECT_EQ(parts[1].rect.top(), 29);
+}
+
 TEST_F(MaskTrackViewTest, PictureOfTheRow)
 {
     RecordingMask a = maskFrom(1, 6), b = maskFrom(2, 9), c = maskFrom(10, 12);
