@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -389,8 +390,15 @@ bool RecordingMaskTrackView::event(QEvent* event)
 
 RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 4, 0);
+    // 30 points high at the top of the row, however many lanes the row has.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QWidget(this);
+    line->setFixedHeight(30);
+    column->addWidget(line);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const QColor secondary = palette().color(QPalette::PlaceholderText);
     auto* symbol = new QLabel(this);
@@ -402,6 +410,8 @@ RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, 
     font.setWeight(QFont::Medium);
     title->setFont(font);
     title->setForegroundRole(QPalette::PlaceholderText);
+    // The title at its natural size before anything else gives way.
+    title->setMinimumWidth(title->sizeHint().width());
     row->addWidget(title);
     row->addStretch(1);
     auto* add = new QToolButton(this);
@@ -418,6 +428,7 @@ RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, 
     button->setAccessibleName(tr("Masks track menu"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(button);
     button->setMenu(menu);
     row->addWidget(button);
