@@ -10089,6 +10089,10 @@ Votre rôle</translation>
 <context>
     <name>RecordingMasks</name>
     <message>
+        <source>There&apos;s no room for a mask here.</source>
+        <translation>Il n&apos;y a pas la place pour un masque ici.</translation>
+    </message>
+    <message>
         <source>Blur</source>
         <translation>Flou</translation>
     </message>
@@ -10493,6 +10497,224 @@ Votre rôle</translation>
     <message>
         <source>Drag here to add a zoom</source>
         <translation>Faites glisser ici pour ajouter un zoom</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskMenu</name>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>Mouvement</translation>
+    </message>
+    <message>
+        <source>The mask moves</source>
+        <translation>Le masque bouge</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskTrackHeader</name>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Masks track menu</source>
+        <translation>Menu de la piste des masques</translation>
+    </message>
+    <message>
+        <source>Masks track</source>
+        <translation>Piste des masques</translation>
+    </message>
+    <message>
+        <source>Add a mask at the playhead</source>
+        <translation>Ajouter un masque à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Masks</source>
+        <translation>Masques</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskTrackView</name>
+    <message>
+        <source>Mask: %1</source>
+        <translation>Masque : %1</translation>
+    </message>
+    <message>
+        <source>Drag to change when the mask ends</source>
+        <translation>Faites glisser pour changer la fin du masque</translation>
+    </message>
+    <message>
+        <source>Drag to change when the mask starts</source>
+        <translation>Faites glisser pour changer le début du masque</translation>
+    </message>
+    <message>
+        <source>Key point: click to put the playhead on it</source>
+        <translation>Point clé : cliquez pour y placer la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Drag here to add a mask, or</source>
+        <translation>Faites glisser ici pour ajouter un masque, ou</translation>
+    </message>
+    <message>
+        <source>Drag here to add a mask</source>
+        <translation>Faites glisser ici pour ajouter un masque</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskKeyRow</name>
+    <message>
+        <source>Put the playhead on a key point first</source>
+        <translation>Placez d’abord la tête de lecture sur un point clé</translation>
+    </message>
+    <message>
+        <source>Deletes the key point at the playhead</source>
+        <translation>Supprime le point clé à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>%1 key points</source>
+        <translation>%1 points clés</translation>
+    </message>
+    <message>
+        <source>1 key point</source>
+        <translation>1 point clé</translation>
+    </message>
+    <message>
+        <source>Delete this key point</source>
+        <translation>Supprimer ce point clé</translation>
+    </message>
+    <message>
+        <source>Next key point</source>
+        <translation>Point clé suivant</translation>
+    </message>
+    <message>
+        <source>Previous key point</source>
+        <translation>Point clé précédent</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskPanel</name>
+    <message>
+        <source>Delete this mask</source>
+        <translation>Supprimer ce masque</translation>
+    </message>
+    <message>
+        <source>The mask stays in the same place for its whole time. Turn this on to follow something that moves: each move or resize on the preview then adds a key point at the playhead.</source>
+        <translation>Le masque reste au même endroit pendant toute sa durée. Activez ceci pour suivre quelque chose qui bouge : chaque déplacement ou redimensionnement sur l’aperçu ajoute alors un point clé à la tête de lecture.</translation>
+    </message>
+    <message>
+        <source>Between key points</source>
+        <translation>Entre les points clés</translation>
+    </message>
+    <message>
+        <source>Move the playhead, then move or resize the mask on the preview: a key point is added there, and the mask goes from one key point to the next.</source>
+        <translation>Déplacez la tête de lecture, puis déplacez ou redimensionnez le masque sur l’aperçu : un point clé y est ajouté, et le masque va d’un point clé au suivant.</translation>
+    </message>
+    <message>
+        <source>The mask moves</source>
+        <translation>Le masque bouge</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>Mouvement</translation>
+    </message>
+    <message>
+        <source>Drag the mask on the preview to move it, its corners to resize it.</source>
+        <translation>Faites glisser le masque sur l’aperçu pour le déplacer, ses coins pour le redimensionner.</translation>
+    </message>
+    <message>
+        <source>The edges soften outside the shape: what is inside stays hidden.</source>
+        <translation>Les bords s’adoucissent hors de la forme : ce qui est dedans reste caché.</translation>
+    </message>
+    <message>
+        <source>The edges soften outside the shape: what is inside stays clear.</source>
+        <translation>Les bords s’adoucissent hors de la forme : ce qui est dedans reste net.</translation>
+    </message>
+    <message>
+        <source>Soft edges</source>
+        <translation>Bords adoucis</translation>
+    </message>
+    <message>
+        <source>Corner radius</source>
+        <translation>Rayon des coins</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Everything outside the shape is darker; the inside stays clear.</source>
+        <translation>Tout ce qui est hors de la forme est plus sombre ; l’intérieur reste net.</translation>
+    </message>
+    <message>
+        <source>Dim outside</source>
+        <translation>Assombrir l’extérieur</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Block size</source>
+        <translation>Taille des blocs</translation>
+    </message>
+    <message>
+        <source>Strong enough by default that words under it can&apos;t be read.</source>
+        <translation>Assez fort par défaut pour que les mots dessous soient illisibles.</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Back to the tabs</source>
+        <translation>Retour aux onglets</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Masque</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMaskHandles</name>
+    <message>
+        <source>Mask: %1</source>
+        <translation>Masque : %1</translation>
+    </message>
+    <message>
+        <source>Click to change this mask</source>
+        <translation>Cliquez pour modifier ce masque</translation>
+    </message>
+    <message>
+        <source>Drag to move the mask</source>
+        <translation>Faites glisser pour déplacer le masque</translation>
+    </message>
+    <message>
+        <source>Drag to resize the mask</source>
+        <translation>Faites glisser pour redimensionner le masque</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,9 @@
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 #include "editor/tracks/images/recording_image_drops.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
+#include "editor/tracks/masks/ui/recording_mask_handles.h"
+#include "editor/tracks/masks/ui/recording_mask_panel.h"
+#include "editor/tracks/masks/ui/recording_mask_track_view.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/tracks/scenes/ui/recording_scene_track_view.h"
@@ -277,6 +280,35 @@ void installZoomViews()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingZoomFrameOverlay(model, parent); });
 }
 
+// The masks' views: their row (place 5, while the track is on the timeline), the inspector of a
+// selected mask and their handles over the preview; once however many controllers a process
+// makes.
+void installMaskViews()
+{
+    constexpr int place = 5;
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == place; }))
+        return;
+    RecordingEditorPanels::TimelineRow row;
+    row.place = place;
+    row.shown = RecordingMaskTrackView::shownFor;
+    row.height = RecordingMaskTrackView::heightFor;
+    row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMaskTrackHeader(model, parent); };
+    row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+        return new FamilyRow<RecordingMaskTrackView>(model, parent);
+    };
+    row.entry = QCoreApplication::translate("RecordingMaskTrackHeader", "Masks");
+    row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::masks); };
+    RecordingEditorPanels::addTimelineRow(std::move(row));
+    RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::mask,
+                                        [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
+                                            return new RecordingMaskPanel(model, id, parent);
+                                        });
+    RecordingEditorPanels::addHandles(
+        QStringLiteral("masks"),
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMaskHandles(model, parent); });
+}
+
 } // namespace
 
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
@@ -333,6 +365,7 @@ RecordingEditorController::RecordingEditorController()
     installZoomViews();
     // The image family: a picture dropped on the preview becomes an overlay where it lands.
     RecordingEditorPanels::setPictureDropInBox(RecordingImageDrops::take);
+    installMaskViews();
     // The camera family: its tab and its handle on the preview, in front of the other handles
     // (it takes presses on the bubble's shape alone, so those beside it reach them).
     RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {

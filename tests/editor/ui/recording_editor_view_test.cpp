@@ -97,6 +97,9 @@ protected:
         RecordingEditorPanels::addInspector(Selection::text, [](RecordingEditorModel&, const QUuid&, QWidget* parent) {
             return standIn(QStringLiteral("Text inspector"), parent);
         });
+        RecordingEditorPanels::addInspector(Selection::mask, [](RecordingEditorModel&, const QUuid&, QWidget* parent) {
+            return standIn(QStringLiteral("Mask inspector"), parent);
+        });
     }
 
     RecordingEditorController controller_;
@@ -215,10 +218,14 @@ TEST_F(EditorViewKeysTest, TheSidebarShowsExportThenAnInspectedItemThenTheTabs)
     waitForSample(*window);
     model.closeExport();
     EXPECT_EQ(sidebar.content(), Content::text);
-    // A deleted text and a mask without an inspector leave the tabs, on the same tab.
+    // A deleted text leaves the tabs; a mask shows its own inspector, and deleted leaves the
+    // tabs again, on the same tab.
     EXPECT_TRUE(model.handle(RecordingEditorKey::remove));
     EXPECT_EQ(sidebar.content(), Content::tabs);
     model.select(Selection::mask, mask);
+    EXPECT_EQ(sidebar.content(), Content::mask);
+    EXPECT_EQ(panelText(), QStringLiteral("Mask inspector"));
+    EXPECT_TRUE(model.handle(RecordingEditorKey::remove));
     EXPECT_EQ(sidebar.content(), Content::tabs);
     EXPECT_EQ(panelText(), QStringLiteral("Captions panel"));
     // A tab whose track is missing shows the canvas panel with no segment picked.

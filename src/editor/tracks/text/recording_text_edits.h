@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/recording_cut.h"
+#include "editor/recording_lanes.h"
 #include "editor/tracks/text/recording_text.h"
 
 #include <QHash>
@@ -40,17 +41,6 @@ struct RecordingTextPiece {
     // Ordered by placed clip, then by the order of the texts.
     static std::vector<RecordingTextPiece> pieces(const RecordingTexts& texts, const RecordingCut& cut);
 };
-
-namespace RecordingLanes {
-struct Span {
-    QUuid id;
-    double start = 0;
-    double end = 0;
-};
-// A lane from 0 for every id, so that spans in one lane never overlap (touching is allowed):
-// ids in order of their earliest start, each in the lowest lane that takes all its spans.
-QHash<QUuid, int> lanes(const std::vector<Span>& spans);
-} // namespace RecordingLanes
 
 namespace RecordingTextLanes {
 // A lane for every text that has pieces; all pieces of a text share it.

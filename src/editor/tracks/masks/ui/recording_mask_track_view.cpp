@@ -1,0 +1,451 @@
+#include "editor/tracks/masks/ui/recording_mask_track_view.h"
+
+#include "brand/brand.h"
+#include "brand/symbols.h"
+#include "editor/recording_editor_time.h"
+#include "editor/tracks/masks/recording_mask_operations.h"
+#include "editor/tracks/masks/ui/recording_mask_menu.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ops = RecordingMaskOperations;
+using Edge = RecordingClipEdits::Edge;
+using Selection = RecordingEditorModel::Selection;
+
+namespace {
+
+constexpr double handleWidth = 7;
+constexpr double blockHeight = 24;
+
+void dimWhile(QWidget* widget, bool hidden, double opacity)
+{
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (hidden && !dim) {
+        dim = new QGraphicsOpacityEffect(widget);
+        dim->setOpacity(opacity);
+        widget->setGraphicsEffect(dim);
+    } else if (!hidden && dim) {
+        widget->setGraphicsEffect(nullptr);
+    }
+}
+
+int laneOf(const QHash<QUuid, int>& lanes, const RecordingMaskPiece& piece)
+{
+    return lanes.value(piece.mask.id, 0);
+}
+
+void paintDiamond(QPainter& painter, const QRectF& frame, const QColor& colour)
+{
+    const QPointF c = frame.center();
+    QPainterPath diamond;
+    diamond.moveTo(c.x(), c.y() - 5);
+    diamond.lineTo(c.x() + 4, c.y());
+    diamond.lineTo(c.x(), c.y() + 5);
+    diamond.lineTo(c.x() - 4, c.y());
+    diamond.closeSubpath();
+    painter.setPen(QPen(QColor(0, 0, 0, 128), 1));
+    painter.setBrush(colour);
+    painter.drawPath(diamond);
+}
+
+} // namespace
+
+RecordingMaskTrackView::RecordingMaskTrackView(RecordingEditorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    setMouseTracking(true);
+    setToolTip(tr("Drag here to add a mask"));
+    hint_ = new QWidget(this);
+    auto* line = new QHBoxLayout(hint_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* words = new QLabel(tr("Drag here to add a mask, or"), hint_);
+    words->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = words->font();
+    font.setPointSizeF(10);
+    words->setFont(font);
+    words->setForegroundRole(QPalette::PlaceholderText);
+    auto* add = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), hint_);
+    add->setFont(font);
+    add->setFocusPolicy(Qt::NoFocus);
+    line->addWidget(words);
+    line->addWidget(add);
+    connect(add, &QPushButton::clicked, this, [this] { ops::addMask(model_); });
+    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingMaskTrackView::follow);
+    connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    follow();
+}
+
+bool RecordingMaskTrackView::shownFor(const RecordingEditorModel& model)
+{
+    return model.effects().masks.present();
+}
+
+int RecordingMaskTrackView::heightFor(const RecordingEditorModel& model)
+{
+    const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(RecordingMaskPiece::pieces(ops::track(model).masks, model.cut()));
+    int highest = 0;
+    for (const int lane : lanes)
+        highest = std::max(highest, lane);
+    return int((highest + 1) * laneHeight + 4);
+}
+
+void RecordingMaskTrackView::follow()
+{
+    RecordingTextParts::tellChanged(this);
+    dimWhile(this, model_.effects().masks.hidden, 0.45);
+    hint_->setVisible(hinting());
+    placeHint();
+    update();
+}
+
+bool RecordingMaskTrackView::hinting() const
+{
+    return !drawing_ && pieces().empty();
+}
+
+void RecordingMaskTrackView::placeHint()
+{
+    hint_->adjustSize();
+    hint_->setFixedHeight(30);
+    hint_->move(int(inset + 8), std::max(0, (height() - 30) / 2));
+}
+
+void RecordingMaskTrackView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeHint();
+}
+
+void RecordingMaskTrackView::setScale(double pps)
+{
+    pps_ = pps;
+    update();
+}
+
+std::vector<RecordingMaskPiece> RecordingMaskTrackView::pieces() const
+{
+    return RecordingMaskPiece::pieces(ops::track(model_).masks, model_.cut());
+}
+
+QRectF RecordingMaskTrackView::blockOf(const RecordingMaskPiece& piece, int lane) const
+{
+    double x0 = inset + piece.start * pps_;
+    double x1 = inset + piece.end * pps_;
+    if (moving_ && moving_->mask == piece.mask.id) {
+        x0 += moving_->dx;
+        x1 += moving_->dx;
+    }
+    if (trimming_ && trimming_->mask == piece.mask.id) {
+        if (trimming_->edge == Edge::start)
+            x0 = std::min(x0 + trimming_->dx, x1 - 6);
+        else
+            x1 = std::max(x0 + 6, x1 + trimming_->dx);
+    }
+    return {x0, lane * laneHeight + 3, std::max(x1 - x0, 6.0), blockHeight};
+}
+
+double RecordingMaskTrackView::diamondOffset(const RecordingMaskPiece& piece, const QRectF& block, double at) const
+{
+    const double d = moving_ && moving_->mask == piece.mask.id ? moving_->dx : 0;
+    return std::min(std::max(block.width() - 12, 0.0), std::max(inset + at * pps_ + d - block.x() - 6, 0.0));
+}
+
+std::vector<RecordingTextParts::Part> RecordingMaskTrackView::accessibleParts() const
+{
+    const std::vector<RecordingMaskPiece> all = pieces();
+    const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
+    const std::optional<QUuid> chosen = model_.selected(Selection::mask);
+    std::vector<Part> parts;
+    for (const RecordingMaskPiece& piece : all)
+        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(piece.mask.kind)),
+                         blockOf(piece, laneOf(lanes, piece)).toAlignedRect(), chosen && *chosen == piece.mask.id});
+    return parts;
+}
+
+std::optional<RecordingMaskTrackView::Hit> RecordingMaskTrackView::hitAt(QPointF at) const
+{
+    const std::vector<RecordingMaskPiece> all = pieces();
+    const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
+    const std::optional<QUuid> chosen = model_.selected(Selection::mask);
+    // The selected mask lies in front.
+    std::optional<Hit> found;
+    for (const RecordingMaskPiece& piece : all) {
+        const QRectF block = blockOf(piece, laneOf(lanes, piece));
+        if (!block.contains(at))
+            continue;
+        Hit hit{piece, block, std::nullopt, std::nullopt};
+        for (const RecordingMaskPiece::Key& key : piece.keys) {
+            const double x = block.x() + diamondOffset(piece, block, key.at);
+            if (at.x() >= x && at.x() < x + 12)
+                hit.key = key.at;
+        }
+        if (!hit.key && block.width() >= 22) {
+            if (at.x() < block.left() + handleWidth)
+                hit.edge = Edge::start;
+            else if (at.x() >= block.right() - handleWidth)
+                hit.edge = Edge::end;
+        }
+        if (!found || (chosen && *chosen == piece.mask.id))
+            found = hit;
+    }
+    return found;
+}
+
+void RecordingMaskTrackView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ground = palette().color(QPalette::WindowText);
+    ground.setAlphaF(0.05);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+
+    const std::vector<RecordingMaskPiece> all = pieces();
+    const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
+    const std::optional<QUuid> chosen = model_.selected(Selection::mask);
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    // The selected mask's blocks last, over the others.
+    for (const bool front : {false, true})
+        for (const RecordingMaskPiece& piece : all) {
+            const bool selected = chosen && *chosen == piece.mask.id;
+            if (selected != front)
+                continue;
+            const QRectF block = blockOf(piece, laneOf(lanes, piece));
+            painter.save();
+            painter.setClipRect(block);
+            QLinearGradient fill(block.topLeft(), block.bottomLeft());
+            fill.setColorAt(0, QColor::fromRgbF(0.42f, 0.42f, 0.42f));
+            fill.setColorAt(1, QColor::fromRgbF(0.28f, 0.28f, 0.28f));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(block, 5, 5);
+            if (block.width() > 40) {
+                const QRectF label = block.adjusted(10, 0, -10, 0);
+                Symbols::paint(painter, QRectF(label.x(), block.center().y() - 6, 12, 12), RecordingMaskMenu::symbol(piece.mask.kind),
+                               Qt::white);
+                painter.setPen(Qt::white);
+                painter.drawText(label.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                 painter.fontMetrics().elidedText(RecordingMaskChoices::label(piece.mask.kind),
+                                                                  Qt::ElideRight, int(std::max(label.width() - 16, 0.0))));
+            }
+            painter.setBrush(Qt::NoBrush);
+            if (selected)
+                painter.setPen(QPen(Brand::accent(), 2));
+            else
+                painter.setPen(QPen(QColor(255, 255, 255, 64), 1));
+            const double inner = selected ? 1 : 0.5;
+            painter.drawRoundedRect(block.adjusted(inner, inner, -inner, -inner), 5, 5);
+            if (block.width() >= 22)
+                for (const double x : {block.left() + handleWidth / 2, block.right() - handleWidth / 2}) {
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(QColor(255, 255, 255, 230));
+                    painter.drawRoundedRect(QRectF(x - 1, block.center().y() - 6, 2, 12), 1, 1);
+                }
+            for (const RecordingMaskPiece::Key& key : piece.keys)
+                paintDiamond(painter, QRectF(block.x() + diamondOffset(piece, block, key.at), block.y(), 12, blockHeight),
+                             selected ? Brand::accent() : QColor(Qt::white));
+            painter.restore();
+        }
+
+    if (drawing_) {
+        const QRectF range(std::min(drawing_->from, drawing_->to), 3, std::max(std::abs(drawing_->to - drawing_->from), 2.0),
+                           blockHeight);
+        QColor fill = Brand::accent();
+        fill.setAlphaF(0.35);
+        painter.setBrush(fill);
+        painter.setPen(QPen(Brand::accent(), 1));
+        painter.drawRoundedRect(range.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    }
+}
+
+void RecordingMaskTrackView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    press_ = Press{event->position(), hitAt(event->position())};
+}
+
+void RecordingMaskTrackView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position();
+    if (!press_) {
+        const std::optional<Hit> hit = hitAt(at);
+        setCursor(hit && hit->edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    const double dx = at.x() - press_->at.x();
+    const double distance = QLineF(press_->at, at).length();
+    if (!press_->hit) {
+        if (drawing_ || distance >= 4) {
+            drawing_ = Draw{press_->at.x(), at.x()};
+            hint_->setVisible(false);
+        }
+    } else if (press_->hit->key) {
+        // A diamond takes clicks only.
+    } else if (press_->hit->edge) {
+        if (trimming_ || distance >= 1)
+            trimming_ = Trim{press_->hit->piece.mask.id, *press_->hit->edge, dx};
+    } else if (moving_ || distance >= 4) {
+        moving_ = Move{press_->hit->piece.mask.id, dx};
+    }
+    update();
+}
+
+void RecordingMaskTrackView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!press_ || event->button() != Qt::LeftButton)
+        return;
+    const Press press = *press_;
+    const std::optional<Move> moved = moving_;
+    const std::optional<Trim> trimmed = trimming_;
+    const std::optional<Draw> drawn = drawing_;
+    cancel();
+    if (drawn) {
+        ops::addMask(model_, (drawn->from - inset) / pps_, (drawn->to - inset) / pps_);
+        return;
+    }
+    if (!press.hit) {
+        model_.select(Selection::mask, std::nullopt);
+        return;
+    }
+    const RecordingMaskPiece& piece = press.hit->piece;
+    const QUuid id = piece.mask.id;
+    if (trimmed) {
+        ops::trimMask(model_, id, trimmed->edge, trimmed->dx / pps_ * piece.speed);
+    } else if (moved) {
+        ops::moveMask(model_, id, moved->dx / pps_ * piece.speed);
+    } else if (press.hit->key) {
+        ops::selectMaskKey(model_, id, *press.hit->key);
+    } else {
+        ops::selectMask(model_, id, piece);
+    }
+}
+
+void RecordingMaskTrackView::cancel()
+{
+    press_.reset();
+    moving_.reset();
+    trimming_.reset();
+    drawing_.reset();
+    hint_->setVisible(hinting());
+    update();
+}
+
+void RecordingMaskTrackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<Hit> hit = hitAt(event->pos());
+    if (!hit)
+        return;
+    QMenu menu(this);
+    RecordingMaskMenu::fill(menu, model_, hit->piece.mask.id);
+    menu.exec(event->globalPos());
+}
+
+bool RecordingMaskTrackView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString text = tr("Drag here to add a mask");
+        if (const std::optional<Hit> hit = hitAt(help->pos())) {
+            if (hit->key)
+                text = tr("Key point: click to put the playhead on it");
+            else if (hit->edge == Edge::start)
+                text = tr("Drag to change when the mask starts");
+            else if (hit->edge == Edge::end)
+                text = tr("Drag to change when the mask ends");
+            else
+                text = tr("Mask: %1").arg(RecordingMaskChoices::label(hit->piece.mask.kind));
+        }
+        QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && press_) {
+        cancel();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent) : QWidget(parent)
+{
+    // 30 points high at the top of the row, however many lanes the row has.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QWidget(this);
+    line->setFixedHeight(30);
+    column->addWidget(line);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("eye.slash"), 12, secondary, devicePixelRatioF()));
+    row->addWidget(symbol);
+    auto* title = new QLabel(tr("Masks"), this);
+    QFont font = title->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    title->setFont(font);
+    title->setForegroundRole(QPalette::PlaceholderText);
+    // The title at its natural size before anything else gives way.
+    title->setMinimumWidth(title->sizeHint().width());
+    row->addWidget(title);
+    row->addStretch(1);
+    auto* add = new QToolButton(this);
+    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
+    add->setIconSize(QSize(14, 14));
+    add->setAutoRaise(true);
+    add->setToolTip(tr("Add a mask at the playhead"));
+    add->setAccessibleName(tr("Add a mask at the playhead"));
+    connect(add, &QToolButton::clicked, this, [&model] { ops::addMask(model); });
+    row->addWidget(add);
+    auto* button = new QToolButton(this);
+    button->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
+    button->setToolTip(tr("Masks track"));
+    button->setAccessibleName(tr("Masks track menu"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    row->addWidget(button);
+    const auto follow = [this, &model] { dimWhile(this, model.effects().masks.hidden, 0.5); };
+    connect(&model, &RecordingEditorModel::stateChanged, this, follow);
+    follow();
+    connect(menu, &QMenu::aboutToShow, this, [menu, &model] {
+        menu->clear();
+        QObject::connect(menu->addAction(tr("Add a mask at the playhead")), &QAction::triggered, menu,
+                         [&model] { ops::addMask(model); });
+        menu->addSeparator();
+        QAction* hide = menu->addAction(tr("Hide"));
+        hide->setCheckable(true);
+        hide->setChecked(model.effects().masks.hidden);
+        QObject::connect(hide, &QAction::toggled, menu, [&model](bool on) { ops::hideMasks(model, on); });
+        QAction* remove = menu->addAction(tr("Delete track"));
+        remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+        QObject::connect(remove, &QAction::triggered, menu, [&model] { ops::deleteMaskTrack(model); });
+    });
+}
