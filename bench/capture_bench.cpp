@@ -186,9 +186,10 @@ TakeResult writeTake(const QString& folder, const TakeShape& shape, bool paced)
                 std::chrono::nanoseconds(at)));
         while (soundFrames < qint64(i + 1) * 48000 / fps) {
             const qint64 soundAt = start + soundFrames * media::nanoScale / 48000;
-            take->appendAudio({media::share(sound.nextSound(1024)), soundAt}, RecordingTrack::sound);
+            take->appendAudio({media::share(sound.nextSound(1024)), soundAt},
+                              RecordingTakeTrack::sound);
             take->appendAudio({media::share(microphone.nextSound(1024)), soundAt},
-                              RecordingTrack::microphone);
+                              RecordingTakeTrack::microphone);
             soundFrames += 1024;
         }
         take->appendVideo({media::share(pictures.next()), at});
@@ -453,7 +454,7 @@ private:
     qint64 end_ = 0;
 };
 
-std::vector<QString> piecePaths(const QString& take, RecordingTrack track)
+std::vector<QString> piecePaths(const QString& take, RecordingTakeTrack track)
 {
     std::vector<QString> paths;
     auto pieces = RecordingPiece::all(take);
@@ -469,7 +470,7 @@ double libraryJoin(const QString& take, const QString& output)
 {
     QElapsedTimer timer;
     timer.start();
-    const std::vector<QString> video = piecePaths(take, RecordingTrack::video);
+    const std::vector<QString> video = piecePaths(take, RecordingTakeTrack::video);
     if (video.empty())
         return 0;
     media::InputContext first = media::openMovie(video.front());
@@ -486,8 +487,8 @@ double libraryJoin(const QString& take, const QString& output)
     videoOut->time_base = first->streams[firstStream]->time_base;
     first.reset();
 
-    PieceFrames sound(piecePaths(take, RecordingTrack::sound), AVMEDIA_TYPE_AUDIO);
-    PieceFrames microphone(piecePaths(take, RecordingTrack::microphone), AVMEDIA_TYPE_AUDIO);
+    PieceFrames sound(piecePaths(take, RecordingTakeTrack::sound), AVMEDIA_TYPE_AUDIO);
+    PieceFrames microphone(piecePaths(take, RecordingTakeTrack::microphone), AVMEDIA_TYPE_AUDIO);
     std::vector<PieceFrames*> tracks;
     QStringList sourceArgs;
     for (PieceFrames* track : {&sound, &microphone}) {

@@ -247,9 +247,8 @@ LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& targe
                                                             target, 1, false, true, QStringList(),
                                                             QStringList(), false);
         sources.screen = std::make_shared<RecordingCameraOnlySource>(
-            std::make_unique<RecordingCameraSource>(
-                feed, RecordingTrack::video, chosenCamera(),
-                QSize(target.pixelWidth, target.pixelHeight)),
+            std::make_unique<RecordingCameraSource>(feed, RecordingTakeTrack::video, chosenCamera(),
+                                                    QSize(target.pixelWidth, target.pixelHeight)),
             std::move(sound));
     } else {
         const RecordingExclusion::Apps apps = RecordingExclusion::recorderApps(
@@ -270,8 +269,8 @@ LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& targe
     }
     // The camera beside a display, window or area: the chosen one, else the first listed.
     if (prefs.camera && target.kind != RecordingKind::camera)
-        sources.camera =
-            std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera, chosenCamera());
+        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTakeTrack::camera,
+                                                                 chosenCamera());
     return sources;
 }
 

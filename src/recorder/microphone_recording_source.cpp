@@ -100,7 +100,7 @@ RecordingSource::Result MicrophoneRecordingSource::open(const QByteArray& device
     const platform::AudioCapture::Recording recording = capture_.start(
         platform::AudioCapture::Source::microphone, device,
         [intake](const float* samples, int frames, qint64 hostNanos) {
-            intake->handSound(RecordingTrack::microphone, samples, frames, hostNanos);
+            intake->handSound(RecordingTakeTrack::microphone, samples, frames, hostNanos);
         },
         stoppedHandler(generation, &MicrophoneRecordingSource::deviceLost),
         stoppedHandler(generation, &MicrophoneRecordingSource::captureFailed));

@@ -16,7 +16,7 @@ struct RecordingCameraSource::Shared {
     std::atomic<quint64> damaged = 0;
 };
 
-RecordingCameraSource::RecordingCameraSource(platform::Cameras& cameras, RecordingTrack track,
+RecordingCameraSource::RecordingCameraSource(platform::Cameras& cameras, RecordingTakeTrack track,
                                              std::optional<QByteArray> device, QSize wanted,
                                              QObject* parent)
     : RecordingSource(parent), cameras_(cameras), track_(track), device_(std::move(device)),
@@ -45,7 +45,7 @@ RecordingSource::Result RecordingCameraSource::start(platform::SerialQueue& queu
             device = devices.first().id;
     }
     const std::shared_ptr<Shared> shared = shared_;
-    const RecordingTrack track = track_;
+    const RecordingTakeTrack track = track_;
     QPointer<RecordingCameraSource> self(this);
     // Through the shared feed, as a recording's reader, so a choice of camera meanwhile does not
     // change the recorded one.
@@ -143,7 +143,7 @@ RecordingSource::Result RecordingCameraOnlySource::start(platform::SerialQueue& 
     Result failed = sound_->start(
         queue,
         [deliver](const RecordingSample& sample) {
-            if (sample.track == RecordingTrack::sound && deliver)
+            if (sample.track == RecordingTakeTrack::sound && deliver)
                 deliver(sample);
         },
         [events](const RecordingSourceEvent& event) {

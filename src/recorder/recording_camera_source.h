@@ -21,7 +21,7 @@ class RecordingCameraSource final : public RecordingSource {
     Q_OBJECT
 public:
     // `device`: the chosen camera; none for the first one the system lists.
-    RecordingCameraSource(platform::Cameras& cameras, RecordingTrack track,
+    RecordingCameraSource(platform::Cameras& cameras, RecordingTakeTrack track,
                           std::optional<QByteArray> device, QSize wanted = QSize(1280, 720),
                           QObject* parent = nullptr);
     ~RecordingCameraSource() override;
@@ -30,7 +30,7 @@ public:
     Result restart() override;
     void stop() override;
 
-    RecordingTrack track() const { return track_; }
+    RecordingTakeTrack track() const { return track_; }
     // Pictures the camera gave that could not be read.
     quint64 damagedPictures() const;
 
@@ -39,7 +39,7 @@ private:
     void reportLost();
 
     platform::Cameras& cameras_;
-    const RecordingTrack track_;
+    const RecordingTakeTrack track_;
     const std::optional<QByteArray> device_;
     const QSize wanted_;
     std::shared_ptr<Shared> shared_;

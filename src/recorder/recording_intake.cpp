@@ -59,7 +59,7 @@ RecordingSource::Events RecordingIntake::events() const
     return events_;
 }
 
-void RecordingIntake::handSound(RecordingTrack track, const float* samples, int frames,
+void RecordingIntake::handSound(RecordingTakeTrack track, const float* samples, int frames,
                                 qint64 hostNanos)
 {
     if (frames <= 0)

@@ -70,9 +70,9 @@ namespace RecordingJoin {
 
 namespace {
 
-bool isVideoTrack(RecordingTrack track)
+bool isVideoTrack(RecordingTakeTrack track)
 {
-    return track == RecordingTrack::video || track == RecordingTrack::camera;
+    return track == RecordingTakeTrack::video || track == RecordingTakeTrack::camera;
 }
 
 // Only a name the join itself gives is taken from the manifest: nothing outside the take folder
@@ -145,7 +145,8 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     const QStringList held = partial ? manifest.joinedPieces.value_or(QStringList()) : QStringList();
 
     // Each piece is read once, by the join itself, which learns the pieces' ends as it goes.
-    std::map<RecordingTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(take.path());
+    std::map<RecordingTakeTrack, std::vector<RecordingPiece>> listed =
+        RecordingPiece::all(take.path());
     // Pieces the partial output holds are gone or about to go; a deletion cut short by the
     // program's end left them here.
     for (auto& [track, pieces] : listed) {
@@ -156,12 +157,12 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
             return true;
         });
     }
-    std::vector<RecordingPiece> video = listed[RecordingTrack::video];
+    std::vector<RecordingPiece> video = listed[RecordingTakeTrack::video];
     // Without the screen's pictures, the camera's stand in for them.
     if (video.empty() && !partial && options.withoutScreen)
-        video = listed[RecordingTrack::camera];
-    const bool anySound =
-        !listed[RecordingTrack::sound].empty() || !listed[RecordingTrack::microphone].empty();
+        video = listed[RecordingTakeTrack::camera];
+    const bool anySound = !listed[RecordingTakeTrack::sound].empty() ||
+                          !listed[RecordingTakeTrack::microphone].empty();
     if (video.empty() && !partial && !(options.withoutScreen && anySound)) {
         outcome.error = RecordingError::noVideo;
         outcome.why = QStringLiteral("the take holds no readable picture piece");
@@ -189,8 +190,9 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     request.slack = std::numeric_limits<double>::infinity();
     // The sound tracks of the output: those with pieces left and those the partial output holds
     // pieces of, which it has as tracks of its own in this order when they are not mixed.
-    std::vector<RecordingTrack> soundTracks;
-    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone}) {
+    std::vector<RecordingTakeTrack> soundTracks;
+    for (const RecordingTakeTrack track :
+         {RecordingTakeTrack::sound, RecordingTakeTrack::microphone}) {
         const bool inPartial = std::any_of(held.begin(), held.end(), [&](const QString& name) {
             return name.startsWith(rawValue(track) + QLatin1Char('-'));
         });
@@ -224,14 +226,15 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
 
     // The sound tracks found: those of the partial output and those with a piece not found
     // unreadable.
-    std::set<RecordingTrack> soundFound;
+    std::set<RecordingTakeTrack> soundFound;
     for (const QString& name : held)
-        for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
+        for (const RecordingTakeTrack track :
+             {RecordingTakeTrack::sound, RecordingTakeTrack::microphone})
             if (name.startsWith(rawValue(track) + QLatin1Char('-')))
                 soundFound.insert(track);
     // The pieces of the take read to their end, with the output time they end at.
     std::map<QString, double> readPieces;
-    std::map<QString, RecordingTrack> trackOf;
+    std::map<QString, RecordingTakeTrack> trackOf;
     for (const auto& [track, pieces] : listed)
         for (const RecordingPiece& piece : pieces)
             trackOf[piece.path] = track;
@@ -249,7 +252,8 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     };
 
     std::vector<RecordingPiece> remaining = video;
-    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
+    for (const RecordingTakeTrack track :
+         {RecordingTakeTrack::sound, RecordingTakeTrack::microphone})
         remaining.insert(remaining.end(), listed[track].begin(), listed[track].end());
     // Whether the manifest names this join's output as the partial one.
     bool outputHeld = false;
@@ -320,7 +324,7 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
         return outcome;
     }
     QStringList sounds;
-    for (const RecordingTrack track : soundTracks) {
+    for (const RecordingTakeTrack track : soundTracks) {
         for (const RecordingPiece& piece : listed[track])
             if (!unreadable.count(piece.path))
                 soundFound.insert(track);
@@ -349,8 +353,8 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
                          bool deleteAsYouGo)
 {
     CameraOutcome outcome;
-    std::map<RecordingTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(folder);
-    std::vector<RecordingPiece>& pieces = listed[RecordingTrack::camera];
+    std::map<RecordingTakeTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(folder);
+    std::vector<RecordingPiece>& pieces = listed[RecordingTakeTrack::camera];
     // The camera file begins with the first piece that holds a picture.
     while (!pieces.empty() && !media::pieceDuration(pieces.front().path, true)) {
         Log::info(QStringLiteral("Recording piece not readable, left out: ") +

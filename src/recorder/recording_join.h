@@ -75,7 +75,7 @@ struct Loaded {
     double start() const { return double(piece.startNanos) / 1e9; }
     double end() const { return start() + duration; }
 };
-using LoadedTake = std::map<RecordingTrack, std::vector<Loaded>>;
+using LoadedTake = std::map<RecordingTakeTrack, std::vector<Loaded>>;
 
 // The readable pieces of a take folder by track; an unreadable piece is left out and logged.
 LoadedTake load(const QString& folder);

@@ -40,7 +40,7 @@ qint64 RecordingPiece::nanos(double startSeconds)
     return static_cast<qint64>(value);
 }
 
-QString RecordingPiece::fileName(RecordingTrack track, qint64 index, double startSeconds)
+QString RecordingPiece::fileName(RecordingTakeTrack track, qint64 index, double startSeconds)
 {
     return QStringLiteral("%1-%2-%3.mov")
         .arg(rawValue(track))
@@ -56,7 +56,7 @@ std::optional<RecordingPiece> RecordingPiece::fromPath(const QString& path)
     const QStringList parts = name.chopped(4).split(QLatin1Char('-'), Qt::SkipEmptyParts);
     if (parts.size() != 3)
         return std::nullopt;
-    const std::optional<RecordingTrack> track = fromRawValue<RecordingTrack>(parts[0]);
+    const std::optional<RecordingTakeTrack> track = fromRawValue<RecordingTakeTrack>(parts[0]);
     const std::optional<qint64> index = decimal(parts[1]);
     const std::optional<qint64> start = decimal(parts[2]);
     if (!track || !index || !start)
@@ -64,9 +64,9 @@ std::optional<RecordingPiece> RecordingPiece::fromPath(const QString& path)
     return RecordingPiece{*track, *index, *start, path};
 }
 
-std::map<RecordingTrack, std::vector<RecordingPiece>> RecordingPiece::all(const QString& folder)
+std::map<RecordingTakeTrack, std::vector<RecordingPiece>> RecordingPiece::all(const QString& folder)
 {
-    std::map<RecordingTrack, std::vector<RecordingPiece>> pieces;
+    std::map<RecordingTakeTrack, std::vector<RecordingPiece>> pieces;
     const QDir dir(folder);
     const QStringList names = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

@@ -12,25 +12,25 @@
 #include <vector>
 
 // A track of a take; its name is both its JSON form and the prefix of its piece files.
-enum class RecordingTrack {
+enum class RecordingTakeTrack {
     video, // the recorded display, window or area
     sound, // the computer's own sound
     microphone,
     camera, // the camera picture
 };
-template <> struct EnumNames<RecordingTrack> {
+template <> struct EnumNames<RecordingTakeTrack> {
     static constexpr std::array table{
-        std::pair{RecordingTrack::video, "video"},
-        std::pair{RecordingTrack::sound, "sound"},
-        std::pair{RecordingTrack::microphone, "microphone"},
-        std::pair{RecordingTrack::camera, "camera"},
+        std::pair{RecordingTakeTrack::video, "video"},
+        std::pair{RecordingTakeTrack::sound, "sound"},
+        std::pair{RecordingTakeTrack::microphone, "microphone"},
+        std::pair{RecordingTakeTrack::camera, "camera"},
     };
 };
 
 // One piece file of a take: "<track>-<index>-<start>.mov", the index with at least five digits,
 // the start in nanoseconds of the take's output time (the recorded time without its pauses).
 struct RecordingPiece {
-    RecordingTrack track = RecordingTrack::video;
+    RecordingTakeTrack track = RecordingTakeTrack::video;
     // 1 for a track's first piece, one more for each piece its writer opens.
     qint64 index = 1;
     // Never negative.
@@ -42,7 +42,7 @@ struct RecordingPiece {
     // The file name of a piece starting `startSeconds` into the output: a negative (or NaN)
     // start counts as 0; nanoseconds are rounded to the nearest, halves away from zero, and held
     // to what 64 bits hold.
-    static QString fileName(RecordingTrack track, qint64 index, double startSeconds);
+    static QString fileName(RecordingTakeTrack track, qint64 index, double startSeconds);
     // The nanoseconds `fileName` writes for `startSeconds`.
     static qint64 nanos(double startSeconds);
     // The piece a path names, or none: the extension exactly "mov"; the rest split at hyphens,
@@ -52,5 +52,5 @@ struct RecordingPiece {
     // The pieces of a folder by track, each track's in ascending index (equal indices in name
     // order); entries that are not pieces are skipped, and a folder that cannot be read lists
     // nothing. A track without pieces has no key.
-    static std::map<RecordingTrack, std::vector<RecordingPiece>> all(const QString& folder);
+    static std::map<RecordingTakeTrack, std::vector<RecordingPiece>> all(const QString& folder);
 };

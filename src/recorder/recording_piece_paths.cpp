@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-QString FolderPiecePaths::piecePath(RecordingTrack track, int index, double startSeconds) const
+QString FolderPiecePaths::piecePath(RecordingTakeTrack track, int index, double startSeconds) const
 {
     return QDir(folder_).filePath(RecordingPiece::fileName(track, index, startSeconds));
 }

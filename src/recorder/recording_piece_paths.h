@@ -11,7 +11,7 @@ class RecordingPiecePaths {
 public:
     virtual ~RecordingPiecePaths() = default;
     virtual QString folder() const = 0;
-    virtual QString piecePath(RecordingTrack track, int index, double startSeconds) const = 0;
+    virtual QString piecePath(RecordingTakeTrack track, int index, double startSeconds) const = 0;
     // Called on a writer's finishing thread once the piece at `path` is finished and flushed.
     virtual void pieceFinished(const QString& path) { Q_UNUSED(path) }
 };
@@ -21,7 +21,7 @@ class FolderPiecePaths final : public RecordingPiecePaths {
 public:
     explicit FolderPiecePaths(QString folder) : folder_(std::move(folder)) {}
     QString folder() const override { return folder_; }
-    QString piecePath(RecordingTrack track, int index, double startSeconds) const override;
+    QString piecePath(RecordingTakeTrack track, int index, double startSeconds) const override;
 
 private:
     QString folder_;

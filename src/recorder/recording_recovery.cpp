@@ -245,7 +245,7 @@ bool canRecover(const QString& folder)
         if (media::movieFacts(screen, &ignored))
             return true;
     }
-    if (RecordingJoin::load(folder).count(RecordingTrack::video))
+    if (RecordingJoin::load(folder).count(RecordingTakeTrack::video))
         return true;
     // Anything recorded is worth the question: sound or camera pieces, a piece this build
     // cannot read, a join cut off part-way.

@@ -301,7 +301,7 @@ std::optional<QString> placedBefore(const RecordingTakeFolder& take, const Recor
 // an empty path when the take has no camera to keep, or none when it could not be kept.
 std::optional<QString> keepCamera(RecordingTakeFolder& take, const QString& placed)
 {
-    if (!RecordingPiece::all(take.path()).count(RecordingTrack::camera))
+    if (!RecordingPiece::all(take.path()).count(RecordingTakeTrack::camera))
         return QString();
     const QString joined = QDir(take.path()).filePath(QStringLiteral("camera.mov"));
     const RecordingManifest manifest = take.manifest();
@@ -379,8 +379,9 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
     }
     // Without the screen's pictures the camera's are the movie's (a take joined before keeps
     // its camera all the same: a second copy rather than none).
-    const bool withoutScreen = !RecordingPiece::all(take->path()).count(RecordingTrack::video) &&
-                               !manifest.joinedPartial;
+    const bool withoutScreen =
+        !RecordingPiece::all(take->path()).count(RecordingTakeTrack::video) &&
+        !manifest.joinedPartial;
     RecordingJoin::Outcome joined;
     {
         const RecordingJoinGate::Slot slot(RecordingJoinGate::shared());

@@ -315,8 +315,8 @@ void RecordingSession::startSource(const std::shared_ptr<RecordingSource>& sourc
 
 void RecordingSession::receive(const RecordingSample& sample)
 {
-    const RecordingTrack track = sample.track;
-    const bool pictures = track == RecordingTrack::video || track == RecordingTrack::camera;
+    const RecordingTakeTrack track = sample.track;
+    const bool pictures = track == RecordingTakeTrack::video || track == RecordingTakeTrack::camera;
     const qint64 nanos = pictures ? sample.video.hostNanos : sample.audio.hostNanos;
     if (nanos == media::noTime)
         return;
@@ -326,25 +326,25 @@ void RecordingSession::receive(const RecordingSample& sample)
     std::shared_ptr<RecordingTake> take;
     {
         const std::lock_guard guard(lock_);
-        if ((state_ == State::starting || state_ == State::running) && current_
-            && !(track == RecordingTrack::camera && cameraStopped_)
-            && !(track == RecordingTrack::microphone && muted_))
+        if ((state_ == State::starting || state_ == State::running) && current_ &&
+            !(track == RecordingTakeTrack::camera && cameraStopped_) &&
+            !(track == RecordingTakeTrack::microphone && muted_))
             take = current_;
     }
     if (!take)
         return;
     switch (track) {
-    case RecordingTrack::sound:
-    case RecordingTrack::microphone:
+    case RecordingTakeTrack::sound:
+    case RecordingTakeTrack::microphone:
         take->appendAudio(sample.audio, track);
         break;
-    case RecordingTrack::video:
+    case RecordingTakeTrack::video:
         if (frames_)
             frames_->main(sample.video);
         else
             take->appendVideo(sample.video);
         break;
-    case RecordingTrack::camera:
+    case RecordingTakeTrack::camera:
         if (frames_)
             frames_->camera(sample.video);
         else

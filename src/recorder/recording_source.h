@@ -41,7 +41,7 @@ struct RecordingSourceEvent {
 // One sample handed to the session: a picture (video, camera) or sound (sound, microphone),
 // stamped on the host clock, shared and never copied on the way.
 struct RecordingSample {
-    RecordingTrack track = RecordingTrack::video;
+    RecordingTakeTrack track = RecordingTakeTrack::video;
     media::VideoSample video;
     media::AudioSample audio;
 };
@@ -92,7 +92,7 @@ public:
     void hand(RecordingSample sample);
     // The sound server's buffer of `frames` stereo frames as a sample of `track`, queued as
     // `hand` does; an empty buffer or one that cannot be copied gives nothing.
-    void handSound(RecordingTrack track, const float* samples, int frames, qint64 hostNanos);
+    void handSound(RecordingTakeTrack track, const float* samples, int frames, qint64 hostNanos);
     // The session's event handler, or none once stopped. Call on the main thread.
     RecordingSource::Events events() const;
 

@@ -87,7 +87,7 @@ std::unique_ptr<RecordingTake> RecordingTake::open(std::shared_ptr<RecordingTake
                                                    RecordingWriting writing)
 {
     std::unique_ptr<RecordingTake> take(new RecordingTake(store, std::move(writing)));
-    take->video_ = std::make_unique<RecordingVideoWriter>(store, RecordingTrack::video, video,
+    take->video_ = std::make_unique<RecordingVideoWriter>(store, RecordingTakeTrack::video, video,
                                                           take->writing_, take->group_);
     QPointer<RecordingTake> guard(take.get());
     RecordingTake* raw = take.get();
@@ -220,8 +220,8 @@ void RecordingTake::appendCamera(const media::VideoSample& sample)
         settings.height = std::max(2, sample.frame->height / 2 * 2);
         settings.fps = cameraFps;
         settings.codec = media::VideoCodec::h264;
-        camera_ = std::make_unique<RecordingVideoWriter>(store_, RecordingTrack::camera, settings,
-                                                         writing_, group_);
+        camera_ = std::make_unique<RecordingVideoWriter>(store_, RecordingTakeTrack::camera,
+                                                         settings, writing_, group_);
         // A camera failure ends the camera track only; the recording goes on.
         camera_->setOnFailure([](const RecordingWriterFault& fault) {
             Log::error(QStringLiteral("Recording camera track stopped: ") + fault.why);
@@ -231,9 +231,9 @@ void RecordingTake::appendCamera(const media::VideoSample& sample)
     lastCameraTime_ = lastCameraTime_ ? std::max(*lastCameraTime_, *output) : *output;
 }
 
-void RecordingTake::appendAudio(const media::AudioSample& sample, RecordingTrack track)
+void RecordingTake::appendAudio(const media::AudioSample& sample, RecordingTakeTrack track)
 {
-    if (closed_ || track == RecordingTrack::video || track == RecordingTrack::camera)
+    if (closed_ || track == RecordingTakeTrack::video || track == RecordingTakeTrack::camera)
         return;
     const std::optional<media::AudioFormat> format = sample.format();
     const int count = sample.frameCount();
@@ -434,7 +434,7 @@ RecordingTimeline RecordingTake::timeline() const
     return timeline_;
 }
 
-const RecordingAudioWriter* RecordingTake::audioWriter(RecordingTrack track) const
+const RecordingAudioWriter* RecordingTake::audioWriter(RecordingTakeTrack track) const
 {
     const auto found = audio_.find(track);
     return found == audio_.end() ? nullptr : found->second.get();

@@ -46,7 +46,7 @@ public:
     QString folder() const override { return folder_->path(); }
     // The take folder made with its manifest (RecordingTakeFolder::make).
     std::optional<QString> make() override;
-    QString piecePath(RecordingTrack track, int index, double startSeconds) const override
+    QString piecePath(RecordingTakeTrack track, int index, double startSeconds) const override
     {
         return folder_->piecePath(track, index, startSeconds);
     }
@@ -91,7 +91,7 @@ public:
     // Starts the take with `sample` at host time `host` (a restart's last picture).
     void begin(const media::VideoSample& sample, double host);
     void appendCamera(const media::VideoSample& sample);
-    void appendAudio(const media::AudioSample& sample, RecordingTrack track);
+    void appendAudio(const media::AudioSample& sample, RecordingTakeTrack track);
     void pause(double host);
     void resume(double host);
     // The session's stop: ends the open part at `host` while the part stays the one samples
@@ -126,7 +126,7 @@ public:
     // The last screen picture taken; read on the thread that feeds the take.
     const std::optional<media::VideoSample>& latestFrame() const { return latestFrame_; }
     const RecordingVideoWriter& videoWriter() const { return *video_; }
-    const RecordingAudioWriter* audioWriter(RecordingTrack track) const;
+    const RecordingAudioWriter* audioWriter(RecordingTakeTrack track) const;
     const RecordingVideoWriter* cameraWriter() const { return camera_.get(); }
 
 private:
@@ -140,7 +140,7 @@ private:
     RecordingWriting writing_;
     std::shared_ptr<RecordingFinishGroup> group_;
     std::unique_ptr<RecordingVideoWriter> video_;
-    std::map<RecordingTrack, std::unique_ptr<RecordingAudioWriter>> audio_;
+    std::map<RecordingTakeTrack, std::unique_ptr<RecordingAudioWriter>> audio_;
     std::unique_ptr<RecordingVideoWriter> camera_;
     std::optional<media::VideoSample> latestCamera_;
     std::optional<double> lastCameraTime_;

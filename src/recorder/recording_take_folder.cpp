@@ -245,7 +245,7 @@ bool RecordingTakeFolder::updateManifest(const std::function<void(RecordingManif
     return writeManifest(manifest_, path_);
 }
 
-QString RecordingTakeFolder::piecePath(RecordingTrack track, qint64 index,
+QString RecordingTakeFolder::piecePath(RecordingTakeTrack track, qint64 index,
                                        double startSeconds) const
 {
     return path_ + QLatin1Char('/') + RecordingPiece::fileName(track, index, startSeconds);
@@ -271,7 +271,7 @@ bool RecordingTakeFolder::pieceFinished(const QString& piecePath, QString* error
     return false;
 }
 
-std::map<RecordingTrack, std::vector<RecordingPiece>> RecordingTakeFolder::pieces() const
+std::map<RecordingTakeTrack, std::vector<RecordingPiece>> RecordingTakeFolder::pieces() const
 {
     return RecordingPiece::all(path_);
 }

@@ -70,14 +70,14 @@ public:
 
     // Where a track's piece with that index, starting `startSeconds` into the output, is
     // written.
-    QString piecePath(RecordingTrack track, qint64 index, double startSeconds) const;
+    QString piecePath(RecordingTakeTrack track, qint64 index, double startSeconds) const;
     // Records a piece whose writer has finished it: flushes the file and the folder to disk,
     // then names it in the manifest's finished pieces and writes the manifest. False, with the
     // reason in `error`, when the path names no piece of this folder or the flush failed (the
     // manifest is then left as it was).
     bool pieceFinished(const QString& piecePath, QString* error = nullptr);
     // The pieces in the folder, by track (RecordingPiece::all).
-    std::map<RecordingTrack, std::vector<RecordingPiece>> pieces() const;
+    std::map<RecordingTakeTrack, std::vector<RecordingPiece>> pieces() const;
 
     // Deletes the folder with everything in it; errors are ignored.
     void remove();

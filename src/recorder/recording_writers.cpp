@@ -91,8 +91,9 @@ media::VideoEncoding RecordingVideoSettings::encoding() const
 // What a video writer shares with its threads. Every job holds it, so a thread the writer let go
 // finds everything it uses still there.
 struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
-    Core(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track, RecordingWriting writing,
-         std::shared_ptr<RecordingFinishGroup> group, const RecordingVideoSettings& settings)
+    Core(std::shared_ptr<RecordingPiecePaths> paths, RecordingTakeTrack track,
+         RecordingWriting writing, std::shared_ptr<RecordingFinishGroup> group,
+         const RecordingVideoSettings& settings)
         : paths(std::move(paths)), track(track), writing(std::move(writing)),
           group(std::move(group)), budget(budgetFor(this->writing, settings)),
           finisher(std::make_unique<RecordingPieceWorker>(1)),
@@ -200,7 +201,7 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
     }
 
     const std::shared_ptr<RecordingPiecePaths> paths;
-    const RecordingTrack track;
+    const RecordingTakeTrack track;
     const RecordingWriting writing;
     const std::shared_ptr<RecordingFinishGroup> group;
     const int budget;
@@ -234,7 +235,8 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
 };
 
 RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths,
-                                           RecordingTrack track, RecordingVideoSettings settings,
+                                           RecordingTakeTrack track,
+                                           RecordingVideoSettings settings,
                                            RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
     : track_(track), settings_(settings),
@@ -551,7 +553,7 @@ void RecordingVideoWriter::cancel()
 }
 
 RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths,
-                                           RecordingTrack track, RecordingWriting writing,
+                                           RecordingTakeTrack track, RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
     : paths_(std::move(paths)), track_(track), writing_(std::move(writing)),
       group_(std::move(group)), finisher_(std::make_unique<RecordingPieceWorker>(1)),

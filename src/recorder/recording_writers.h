@@ -88,7 +88,7 @@ using RecordingWriterFailure = std::function<void(const RecordingWriterFault& fa
 // stalls lets them go (after `letGoLimit`) without leaving them anything destroyed.
 class RecordingVideoWriter final {
 public:
-    RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
+    RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTakeTrack track,
                          RecordingVideoSettings settings, RecordingWriting writing,
                          std::shared_ptr<RecordingFinishGroup> group);
     ~RecordingVideoWriter();
@@ -109,7 +109,7 @@ public:
     void cancel();
 
     const RecordingVideoSettings& settings() const { return settings_; }
-    RecordingTrack track() const { return track_; }
+    RecordingTakeTrack track() const { return track_; }
     bool failed() const;
     int dropped() const;
     int piecesWritten() const { return piecesWritten_; }
@@ -127,7 +127,7 @@ private:
     void dropNext();
     double openAheadSeconds() const;
 
-    RecordingTrack track_;
+    RecordingTakeTrack track_;
     RecordingVideoSettings settings_;
     bool pieceOpen_ = false;
     QString piecePath_;
@@ -154,7 +154,7 @@ public:
         QString path;
     };
 
-    RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
+    RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTakeTrack track,
                          RecordingWriting writing, std::shared_ptr<RecordingFinishGroup> group);
     ~RecordingAudioWriter();
     RecordingAudioWriter(const RecordingAudioWriter&) = delete;
@@ -169,7 +169,7 @@ public:
     // The encoding of a source format: its rate up to 48 kHz, 1 or 2 channels, 96 or 192 kbit/s.
     static media::SoundEncoding encodingFor(const media::AudioFormat& source);
 
-    RecordingTrack track() const { return track_; }
+    RecordingTakeTrack track() const { return track_; }
     const std::optional<Piece>& piece() const { return piece_; }
     bool failed() const { return failed_; }
     int dropped() const { return dropped_; }
@@ -181,7 +181,7 @@ private:
     void fail(const RecordingWriterFault& fault);
 
     std::shared_ptr<RecordingPiecePaths> paths_;
-    RecordingTrack track_;
+    RecordingTakeTrack track_;
     RecordingWriting writing_;
     std::shared_ptr<RecordingFinishGroup> group_;
     std::optional<Piece> piece_;

@@ -200,7 +200,7 @@ RecordingSource::Result ScreenRecordingSource::startStream()
             std::get<platform::ScreenStreamOptions>(options),
             [intake](const platform::ScreenFrame& frame) {
                 RecordingSample sample;
-                sample.track = RecordingTrack::video;
+                sample.track = RecordingTakeTrack::video;
                 sample.video.frame = frameOverPicture(frame.image);
                 sample.video.hostNanos = frame.hostNanos;
                 if (sample.video.frame)
@@ -229,7 +229,7 @@ RecordingSource::Result ScreenRecordingSource::startStream()
         const platform::AudioCapture::Recording recording = desktop_.audio.start(
             platform::AudioCapture::Source::systemSound, {},
             [intake](const float* samples, int frames, qint64 hostNanos) {
-                intake->handSound(RecordingTrack::sound, samples, frames, hostNanos);
+                intake->handSound(RecordingTakeTrack::sound, samples, frames, hostNanos);
             },
             [this, generation](const QString& reason) {
                 Log::error(QStringLiteral("Recording sound stopped: ") + reason);

@@ -42,11 +42,44 @@ bool isSafeTypeName(const QString& type)
     });
 }
 
-// Runs `work` on the main thread's next turn.
+// Runs `work` on the main thread's next turn; dropped once the application has gone.
 void onMainThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
-                              Qt::QueuedConnection);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+}
+
+QStringList ownTypesIn(const platform::RecentDocuments& documents, const QString& location)
+{
+    QStringList types;
+    for (const QString& type : documents.documentTypes(location)) {
+        if (isSafeTypeName(type) && !genericDocumentTypes.contains(type) && !types.contains(type))
+            types.append(type);
+    }
+    return types;
+}
+
+// Only `documents` is used, so that a search can finish after the platform it began on went.
+QStringList searchIn(const platform::RecentDocuments& documents, const QString& location,
+                     const QString& appID, const QDateTime& since)
+{
+    const QStringList types = ownTypesIn(documents, location);
+    if (types.isEmpty())
+        return {};
+    QStringList kept;
+    for (const platform::RecentDocument& document :
+         documents.documents(types, since, JumpLists::queryLimit)) {
+        if (kept.size() == JumpLists::recentLimit)
+            break;
+        if (document.opener == appID)
+            kept.append(document.path);
+    }
+    return kept;
+}
+
+QDateTime searchedSince(const platform::Clock& clock)
+{
+    return clock.wallNow().addDays(-JumpLists::recentDays);
 }
 
 } // namespace
@@ -65,6 +98,8 @@ JumpLists& JumpLists::shared()
     static JumpLists* instance = [] {
         auto* made = new JumpLists; // kept for the life of the process
         JumpListFetchTimes::install(made);
+        // No search may still be running while the program's statics are torn down.
+        qAddPostRoutine([] { JumpLists::shared().drain(); });
         return made;
     }();
     return *instance;
@@ -74,24 +109,29 @@ void JumpLists::prefetch(const QString& appID, const std::optional<QString>& loc
 {
     if (!PrefsStore::shared().config().jumpLists.enabled || !location || appID.isEmpty())
         return;
-    platform::Platform& platform = platform::Platform::current();
+    const platform::Platform& platform = platform::Platform::current();
     const platform::Clock& clock = platform.clock();
+    const platform::TimePoint now = clock.now();
     {
         std::lock_guard guard(cache_->lock);
         const auto last = cache_->fetchedAt.constFind(appID);
         if (cache_->running.contains(appID) ||
-            (last != cache_->fetchedAt.constEnd() && clock.now() - *last < searchAgainAfter))
+            (last != cache_->fetchedAt.constEnd() && now - *last < searchAgainAfter))
             return;
         cache_->running.insert(appID);
+        cache_->fetchedAt.insert(appID, now);
     }
-    queue_.async([weak = std::weak_ptr<Cache>(cache_), &clock, appID, location = *location] {
-        const QStringList found = search(location, appID);
+    // The search holds the one service it uses and reads no clock, so that it may end after the
+    // platform it began on went.
+    queue_.async([weak = std::weak_ptr<Cache>(cache_), documents = platform.recentDocuments(),
+                  since = searchedSince(clock), appID, location = *location] {
+        const QStringList found =
+            documents ? searchIn(*documents, location, appID, since) : QStringList();
         const std::shared_ptr<Cache> cache = weak.lock();
         if (!cache)
             return;
         std::lock_guard guard(cache->lock);
         cache->recentFiles.insert(appID, found);
-        cache->fetchedAt.insert(appID, clock.now());
         cache->running.remove(appID);
     });
 }
@@ -100,34 +140,15 @@ QStringList JumpLists::ownTypes(const QString& location)
 {
     const std::shared_ptr<platform::RecentDocuments> documents =
         platform::Platform::current().recentDocuments();
-    if (!documents)
-        return {};
-    QStringList types;
-    for (const QString& type : documents->documentTypes(location)) {
-        if (isSafeTypeName(type) && !genericDocumentTypes.contains(type) && !types.contains(type))
-            types.append(type);
-    }
-    return types;
+    return documents ? ownTypesIn(*documents, location) : QStringList();
 }
 
 QStringList JumpLists::search(const QString& location, const QString& appID)
 {
-    const QStringList types = ownTypes(location);
-    const std::shared_ptr<platform::RecentDocuments> documents =
-        platform::Platform::current().recentDocuments();
-    if (types.isEmpty() || !documents)
-        return {};
-    const QDateTime since =
-        platform::Platform::current().clock().wallNow().addDays(-recentDays);
-    QStringList kept;
-    for (const platform::RecentDocument& document :
-         documents->documents(types, since, queryLimit)) {
-        if (kept.size() == recentLimit)
-            break;
-        if (document.opener == appID)
-            kept.append(document.path);
-    }
-    return kept;
+    const platform::Platform& platform = platform::Platform::current();
+    const std::shared_ptr<platform::RecentDocuments> documents = platform.recentDocuments();
+    return documents ? searchIn(*documents, location, appID, searchedSince(platform.clock()))
+                     : QStringList();
 }
 
 QStringList JumpLists::recentFiles(const QString& appID) const

@@ -31,9 +31,11 @@ struct FolderAccess {
 // A search takes the application's own document types (those it declares, without the generic
 // ones and any not made of letters, digits and ".+/-"), asks the platform's recent documents
 // for those used in the last 90 days, newest first, and keeps the first 10 that the application
-// itself opens by default. An application is searched at most once in 10 s (from the end of its
-// last search) and never twice at once. The cache is guarded by one lock, never held during a
-// search. Installs itself as the window layer's `JumpListFetchTimes`.
+// itself opens by default. An application is searched at most once in 10 s (from the start of
+// its last search, a search taking milliseconds) and never twice at once. The cache is guarded by
+// one lock, never held during a search. A search holds the recent documents it asks and reads no
+// clock, so it may end after the platform it began on went; the shared instance's queue is
+// drained as the application goes. Installs itself as the window layer's `JumpListFetchTimes`.
 class JumpLists final : public JumpListFetchTimes {
 public:
     static constexpr auto searchAgainAfter = platform::seconds(10);

@@ -119,7 +119,7 @@ class FakeTakeStore final : public RecordingTakeStore {
 public:
     explicit FakeTakeStore(QString folder) : paths_(std::move(folder)) {}
     QString folder() const override { return paths_.folder(); }
-    QString piecePath(RecordingTrack track, int index, double start) const override
+    QString piecePath(RecordingTakeTrack track, int index, double start) const override
     {
         return paths_.piecePath(track, index, start);
     }

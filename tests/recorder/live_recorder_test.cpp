@@ -184,7 +184,7 @@ protected:
     std::shared_ptr<ScriptedSource> microphone = std::make_shared<ScriptedSource>();
     std::shared_ptr<ScriptedSource> camera = [] {
         auto source = std::make_shared<ScriptedSource>();
-        source->track = RecordingTrack::camera;
+        source->track = RecordingTakeTrack::camera;
         return source;
     }();
     // Whether the sources built include the camera.

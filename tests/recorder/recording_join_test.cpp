@@ -62,7 +62,7 @@ protected:
 
     // Pictures numbered `firstCode` on, `seconds` long, starting at `start` on the take's line.
     void addVideo(int index, double start, double seconds, int firstCode,
-                  RecordingTrack track = RecordingTrack::video)
+                  RecordingTakeTrack track = RecordingTakeTrack::video)
     {
         media::VideoEncoding encoding;
         encoding.width = joinWidth;
@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(movie->finish(qint64(count) * media::nanoScale / joinFps, &error));
     }
 
-    void addSound(RecordingTrack track, int index, double start, double seconds, double frequency)
+    void addSound(RecordingTakeTrack track, int index, double start, double seconds, double frequency)
     {
         QString error;
         auto movie = media::FragmentedMovie::createSound(take_->piecePath(track, index, start),
@@ -104,7 +104,7 @@ protected:
         for (double at = 0; at < seconds - 1e-9; at += pieceSeconds, ++index) {
             const double span = std::min(pieceSeconds, seconds - at);
             addVideo(index, at, span, int(std::lround(at * joinFps)));
-            addSound(RecordingTrack::sound, index, at, span, 440);
+            addSound(RecordingTakeTrack::sound, index, at, span, 440);
         }
     }
 
@@ -159,8 +159,8 @@ TEST_F(JoinTakeTest, AGapHoldsTheLastPictureAndGoesSilent)
 {
     addVideo(1, 0, 2, 0);
     addVideo(2, 4, 2, 100);
-    addSound(RecordingTrack::sound, 1, 0, 2, 440);
-    addSound(RecordingTrack::sound, 2, 4, 2, 440);
+    addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
+    addSound(RecordingTakeTrack::sound, 2, 4, 2, 440);
 
     const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
     ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
@@ -210,8 +210,8 @@ TEST_F(JoinTakeTest, UnmixedEachSoundIsATrackOfItsOwnInTheFileTypeAsked)
         SCOPED_TRACE(quickTime ? "QuickTime" : "MPEG-4");
         take_ = makeTake(root_.filePath(quickTime ? "mov" : "mp4"));
         addVideo(1, 0, 2, 0);
-        addSound(RecordingTrack::sound, 1, 0, 2, 440);
-        addSound(RecordingTrack::microphone, 1, 0.5, 1.5, 660);
+        addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
+        addSound(RecordingTakeTrack::microphone, 1, 0.5, 1.5, 660);
         RecordingJoin::Options options;
         options.mixed = false;
         options.quickTime = quickTime;
@@ -240,8 +240,8 @@ TEST_F(JoinTakeTest, UnmixedEachSoundIsATrackOfItsOwnInTheFileTypeAsked)
 TEST_F(JoinTakeTest, TwoSoundsAreMixedIntoOneTrackWithinFullScale)
 {
     addVideo(1, 0, 2, 0);
-    addSound(RecordingTrack::sound, 1, 0, 2, 440);
-    addSound(RecordingTrack::microphone, 1, 0, 2, 440);
+    addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
+    addSound(RecordingTakeTrack::microphone, 1, 0, 2, 440);
 
     const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
     ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
@@ -297,12 +297,12 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
         take_ = makeTake(root_.filePath(c.name));
         ASSERT_TRUE(take_);
         addVideo(1, 0, c.pictures, 0);
-        addSound(RecordingTrack::sound, 1, 0, c.sound, 440);
+        addSound(RecordingTakeTrack::sound, 1, 0, c.sound, 440);
         media::JoinRequest request;
         request.output = root_.filePath(QStringLiteral("%1.mp4").arg(c.name));
         request.noted = c.noted;
-        request.video.push_back({take_->piecePath(RecordingTrack::video, 1, 0), 0});
-        request.sounds.push_back({{take_->piecePath(RecordingTrack::sound, 1, 0), 0}});
+        request.video.push_back({take_->piecePath(RecordingTakeTrack::video, 1, 0), 0});
+        request.sounds.push_back({{take_->piecePath(RecordingTakeTrack::sound, 1, 0), 0}});
         std::map<QString, std::vector<double>> told;
         request.pieceRead = [&](const QString& path, std::optional<double> end) {
             told[QFileInfo(path).fileName()].push_back(end.value_or(-1));
@@ -313,7 +313,7 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
         EXPECT_NEAR(result.length, c.length, 1024.0 / 48000);
         EXPECT_EQ(result.soundFrames, std::llround(result.length * 48000));
         // A piece is told of once, with the end of its last sample, when it was read to it.
-        const QString soundPiece = take_->piecePath(RecordingTrack::sound, 1, 0);
+        const QString soundPiece = take_->piecePath(RecordingTakeTrack::sound, 1, 0);
         const double soundEnd = media::pieceDuration(soundPiece, false).value_or(0);
         for (const auto& [name, ends] : told) {
             SCOPED_TRACE(name.toStdString());
@@ -327,8 +327,8 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
 TEST(RecordingJoinLengthTest, TheNotedLengthIsTheLengthElseTheLastPieceEnd)
 {
     RecordingJoin::LoadedTake take;
-    take[RecordingTrack::video].push_back({{RecordingTrack::video, 1, 0, {}}, 6});
-    take[RecordingTrack::sound].push_back({{RecordingTrack::sound, 1, 6'000'000'000, {}}, 7});
+    take[RecordingTakeTrack::video].push_back({{RecordingTakeTrack::video, 1, 0, {}}, 6});
+    take[RecordingTakeTrack::sound].push_back({{RecordingTakeTrack::sound, 1, 6'000'000'000, {}}, 7});
     struct Case {
         std::optional<double> noted;
         double length;
@@ -348,7 +348,7 @@ TEST_F(JoinTakeTest, ATruncatedLastPieceJoinsUpToItsLastFragment)
     const platform::ScopedPlatform installed(*platform);
     addVideo(1, 0, 3, 0);
     addVideo(2, 3, 4, 30);
-    const QString last = take_->piecePath(RecordingTrack::video, 2, 3);
+    const QString last = take_->piecePath(RecordingTakeTrack::video, 2, 3);
     QFile file(last);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.resize(file.size() * 6 / 10));
@@ -395,13 +395,13 @@ TEST_F(JoinTakeTest, ANotedLengthPastThePiecesIsKept)
 TEST_F(JoinTakeTest, TheCameraBeginsWithItsFirstReadablePiece)
 {
     addVideo(1, 0, 6, 0);
-    const QString unreadable = take_->piecePath(RecordingTrack::camera, 1, 1);
+    const QString unreadable = take_->piecePath(RecordingTakeTrack::camera, 1, 1);
     {
         QFile file(unreadable);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("no movie here");
     }
-    addVideo(2, 2.5, 2, 700, RecordingTrack::camera);
+    addVideo(2, 2.5, 2, 700, RecordingTakeTrack::camera);
     const RecordingJoin::CameraOutcome outcome = RecordingJoin::joinCamera(
         take_->path(), root_.filePath("camera.mov"), 6, true);
     ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
@@ -409,13 +409,13 @@ TEST_F(JoinTakeTest, TheCameraBeginsWithItsFirstReadablePiece)
     EXPECT_DOUBLE_EQ(*outcome.start, 2.5);
     EXPECT_NEAR(outcome.length, 2, 0.01);
     EXPECT_TRUE(QFileInfo::exists(unreadable));
-    EXPECT_FALSE(QFileInfo::exists(take_->piecePath(RecordingTrack::camera, 2, 2.5)));
+    EXPECT_FALSE(QFileInfo::exists(take_->piecePath(RecordingTakeTrack::camera, 2, 2.5)));
 }
 
 TEST_F(JoinTakeTest, ATakeWithoutPicturesFailsWithNoVideoAndStays)
 {
-    addSound(RecordingTrack::sound, 1, 0, 2, 440);
-    const QString bad = take_->piecePath(RecordingTrack::video, 1, 0);
+    addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
+    const QString bad = take_->piecePath(RecordingTakeTrack::video, 1, 0);
     QFile file(bad);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a movie");
@@ -424,7 +424,7 @@ TEST_F(JoinTakeTest, ATakeWithoutPicturesFailsWithNoVideoAndStays)
     const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
     EXPECT_EQ(outcome.error, RecordingError::noVideo);
     EXPECT_TRUE(QFileInfo::exists(bad));
-    EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTrack::sound, 1, 0)));
+    EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTakeTrack::sound, 1, 0)));
     EXPECT_FALSE(QFileInfo::exists(QDir(take_->path()).filePath("joined.mp4")));
     EXPECT_EQ(take_->manifest().state, RecordingManifest::State::stopped);
 }
@@ -440,7 +440,7 @@ TEST_F(JoinTakeTest, AJoinedTakeIsNotJoinedAgain)
     QString error;
     auto reopened = RecordingTakeFolder::open(take_->path(), &error);
     ASSERT_TRUE(reopened) << error.toStdString();
-    QFile::remove(take_->piecePath(RecordingTrack::video, 1, 0));
+    QFile::remove(take_->piecePath(RecordingTakeTrack::video, 1, 0));
     const RecordingJoin::Outcome second = RecordingJoin::join(*reopened);
     EXPECT_FALSE(second.error);
     EXPECT_TRUE(second.wasJoined);
@@ -478,15 +478,15 @@ TEST_F(JoinTakeTest, TheCameraIsJoinedIntoAMovieOfItsOwn)
         ASSERT_TRUE(take_);
         addVideo(1, 0, 6, 500);
         if (c.camera) {
-            addVideo(1, 2, 2, 0, RecordingTrack::camera);
-            addVideo(2, 5, 1, 100, RecordingTrack::camera);
+            addVideo(1, 2, 2, 0, RecordingTakeTrack::camera);
+            addVideo(2, 5, 1, 100, RecordingTakeTrack::camera);
         }
         const QString output = root_.filePath(QStringLiteral("%1.mov").arg(c.name));
         const RecordingJoin::CameraOutcome outcome =
             RecordingJoin::joinCamera(take_->path(), output, c.length, c.deleteAsYouGo);
         EXPECT_FALSE(outcome.error) << outcome.why.toStdString();
         EXPECT_EQ(QDir(take_->path()).entryList({"camera-*"}, QDir::Files), c.piecesLeft);
-        EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTrack::video, 1, 0)));
+        EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTakeTrack::video, 1, 0)));
         if (!c.joinedLength) {
             EXPECT_FALSE(outcome.start);
             EXPECT_FALSE(QFileInfo::exists(output));
@@ -583,7 +583,7 @@ TEST_P(JoinFaultTest, ADiskFullLosesNoSampleAndTheNextSaveFinishesTheJoin)
     const bool mixed = GetParam().mixed;
     if (!mixed)
         for (int index = 1; index <= 3; ++index)
-            addSound(RecordingTrack::microphone, index, (index - 1) * 3, 3, 660);
+            addSound(RecordingTakeTrack::microphone, index, (index - 1) * 3, 3, 660);
     const QStringList original = QDir(take_->path()).entryList({"*.mov"}, QDir::Files);
     copyFolder(take_->path(), root_.filePath("reference"));
     QString error;
@@ -846,42 +846,42 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
     const Case cases[] = {
         {"sound and microphone",
          [&] {
-             addSound(RecordingTrack::sound, 1, 0, 2, 440);
-             addSound(RecordingTrack::microphone, 1, 0, 2, 660);
+             addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
+             addSound(RecordingTakeTrack::microphone, 1, 0, 2, 660);
          },
          "m4a", 0},
         {"camera and sound",
          [&] {
-             addVideo(1, 0, 2, 0, RecordingTrack::camera);
-             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+             addVideo(1, 0, 2, 0, RecordingTakeTrack::camera);
+             addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
          },
          "mp4", 20},
         {"unreadable screen and sound",
          [&] {
-             writeJunk(take_->piecePath(RecordingTrack::video, 1, 0));
-             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+             writeJunk(take_->piecePath(RecordingTakeTrack::video, 1, 0));
+             addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
          },
          "m4a", 0},
-        {"nothing readable", [&] { writeJunk(take_->piecePath(RecordingTrack::sound, 1, 0)); }, nullptr, 0},
+        {"nothing readable", [&] { writeJunk(take_->piecePath(RecordingTakeTrack::sound, 1, 0)); }, nullptr, 0},
         {"screen, camera and sound",
          [&] {
              addVideo(1, 0, 2, 0);
-             addVideo(1, 0.5, 1.5, 500, RecordingTrack::camera);
-             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+             addVideo(1, 0.5, 1.5, 500, RecordingTakeTrack::camera);
+             addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
          },
          "mp4", 20, 15},
         {"screen, camera and sound on a nearly full disk",
          [&] {
              addVideo(1, 0, 2, 0);
-             addVideo(1, 0.5, 1.5, 500, RecordingTrack::camera);
-             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+             addVideo(1, 0.5, 1.5, 500, RecordingTakeTrack::camera);
+             addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
          },
          "mp4", 20, 15, true},
         {"unreadable screen, camera and sound",
          [&] {
-             writeJunk(take_->piecePath(RecordingTrack::video, 1, 0));
-             addVideo(1, 0, 2, 500, RecordingTrack::camera);
-             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+             writeJunk(take_->piecePath(RecordingTakeTrack::video, 1, 0));
+             addVideo(1, 0, 2, 500, RecordingTakeTrack::camera);
+             addSound(RecordingTakeTrack::sound, 1, 0, 2, 440);
          },
          "m4a", 0, 20},
     };
@@ -1301,7 +1301,7 @@ namespace {
 TEST_F(JoinTakeTest, AnOpeningStoppedOrPastItsTimeReadsNothing)
 {
     addPlainTake(2, 2);
-    const QString piece = take_->piecePath(RecordingTrack::video, 1, 0);
+    const QString piece = take_->piecePath(RecordingTakeTrack::video, 1, 0);
     EXPECT_TRUE(media::openMovie(piece));
     media::MovieOpening allowed;
     EXPECT_TRUE(media::openMovie(piece, &allowed));

@@ -12,27 +12,27 @@ namespace {
 TEST(RecordingPieceTest, FileNames)
 {
     struct Case {
-        RecordingTrack track;
+        RecordingTakeTrack track;
         qint64 index;
         double start;
         const char* name;
     };
     const Case cases[] = {
-        {RecordingTrack::video, 1, 0, "video-00001-0.mov"},
-        {RecordingTrack::microphone, 3, 10, "microphone-00003-10000000000.mov"},
-        {RecordingTrack::sound, 2, 9.5, "sound-00002-9500000000.mov"},
-        {RecordingTrack::camera, 99999, 1, "camera-99999-1000000000.mov"},
+        {RecordingTakeTrack::video, 1, 0, "video-00001-0.mov"},
+        {RecordingTakeTrack::microphone, 3, 10, "microphone-00003-10000000000.mov"},
+        {RecordingTakeTrack::sound, 2, 9.5, "sound-00002-9500000000.mov"},
+        {RecordingTakeTrack::camera, 99999, 1, "camera-99999-1000000000.mov"},
         // More than five digits when the index needs them.
-        {RecordingTrack::video, 100000, 0, "video-100000-0.mov"},
+        {RecordingTakeTrack::video, 100000, 0, "video-100000-0.mov"},
         // A start before the output's start counts as 0.
-        {RecordingTrack::video, 1, -0.2, "video-00001-0.mov"},
+        {RecordingTakeTrack::video, 1, -0.2, "video-00001-0.mov"},
         // Halves round away from zero.
-        {RecordingTrack::video, 1, 0.0000000015, "video-00001-2.mov"},
-        {RecordingTrack::video, 1, 0.0000000025, "video-00001-3.mov"},
-        {RecordingTrack::video, 1, 0.0000000014, "video-00001-1.mov"},
+        {RecordingTakeTrack::video, 1, 0.0000000015, "video-00001-2.mov"},
+        {RecordingTakeTrack::video, 1, 0.0000000025, "video-00001-3.mov"},
+        {RecordingTakeTrack::video, 1, 0.0000000014, "video-00001-1.mov"},
         // Starts no number can hold.
-        {RecordingTrack::video, 1, std::numeric_limits<double>::quiet_NaN(), "video-00001-0.mov"},
-        {RecordingTrack::video, 1, 1e30, "video-00001-9223372036854775807.mov"},
+        {RecordingTakeTrack::video, 1, std::numeric_limits<double>::quiet_NaN(), "video-00001-0.mov"},
+        {RecordingTakeTrack::video, 1, 1e30, "video-00001-9223372036854775807.mov"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -54,17 +54,17 @@ TEST(RecordingPieceTest, OnlyExactNamesArePieces)
         const char* name;
         std::optional<RecordingPiece> piece;
     };
-    const auto piece = [](RecordingTrack track, qint64 index, qint64 start, const char* name) {
+    const auto piece = [](RecordingTakeTrack track, qint64 index, qint64 start, const char* name) {
         return RecordingPiece{track, index, start, QStringLiteral("/take/") + QLatin1String(name)};
     };
     const Case cases[] = {
-        {"video-00001-0.mov", piece(RecordingTrack::video, 1, 0, "video-00001-0.mov")},
+        {"video-00001-0.mov", piece(RecordingTakeTrack::video, 1, 0, "video-00001-0.mov")},
         {"sound-00012-120000000000.mov",
-         piece(RecordingTrack::sound, 12, 120000000000, "sound-00012-120000000000.mov")},
+         piece(RecordingTakeTrack::sound, 12, 120000000000, "sound-00012-120000000000.mov")},
         // Empty parts between hyphens are dropped.
-        {"video--00001--0.mov", piece(RecordingTrack::video, 1, 0, "video--00001--0.mov")},
+        {"video--00001--0.mov", piece(RecordingTakeTrack::video, 1, 0, "video--00001--0.mov")},
         {"camera-7-9223372036854775807.mov",
-         piece(RecordingTrack::camera, 7, std::numeric_limits<qint64>::max(),
+         piece(RecordingTakeTrack::camera, 7, std::numeric_limits<qint64>::max(),
                "camera-7-9223372036854775807.mov")},
         {"notes.mov", std::nullopt},
         {"screen-00001-0.mov", std::nullopt},
@@ -109,13 +109,13 @@ TEST(RecordingPieceTest, ListingGroupsByTrackInIndexOrder)
     const auto pieces = RecordingPiece::all(take.path());
     ASSERT_EQ(pieces.size(), 2U);
     std::vector<qint64> videoIndices;
-    for (const RecordingPiece& piece : pieces.at(RecordingTrack::video)) {
+    for (const RecordingPiece& piece : pieces.at(RecordingTakeTrack::video)) {
         EXPECT_EQ(QFileInfo(piece.path).absolutePath(), take.path());
         videoIndices.push_back(piece.index);
     }
     EXPECT_EQ(videoIndices, (std::vector<qint64>{1, 2, 99999, 100000}));
-    ASSERT_EQ(pieces.at(RecordingTrack::sound).size(), 1U);
-    EXPECT_EQ(pieces.at(RecordingTrack::sound)[0].index, 1);
+    ASSERT_EQ(pieces.at(RecordingTakeTrack::sound).size(), 1U);
+    EXPECT_EQ(pieces.at(RecordingTakeTrack::sound)[0].index, 1);
 
     // A folder that cannot be read lists nothing.
     EXPECT_TRUE(RecordingPiece::all(take.path() + QStringLiteral("/missing")).empty());

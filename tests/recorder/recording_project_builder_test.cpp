@@ -124,12 +124,12 @@ protected:
         take_ = RecordingTakeFolder::create(root_.filePath("takes"), manifest, &error);
         ASSERT_TRUE(take_) << error.toStdString();
         for (int i = 0; i < 3; ++i) {
-            writeBuildPicturePiece(take_->piecePath(RecordingTrack::video, i + 1, i), 1, i * buildFps);
-            writeBuildSoundPiece(take_->piecePath(RecordingTrack::sound, i + 1, i), 1, 440);
-            writeBuildSoundPiece(take_->piecePath(RecordingTrack::microphone, i + 1, i), 1, 660);
+            writeBuildPicturePiece(take_->piecePath(RecordingTakeTrack::video, i + 1, i), 1, i * buildFps);
+            writeBuildSoundPiece(take_->piecePath(RecordingTakeTrack::sound, i + 1, i), 1, 440);
+            writeBuildSoundPiece(take_->piecePath(RecordingTakeTrack::microphone, i + 1, i), 1, 660);
         }
         // The camera from the second second on.
-        writeBuildPicturePiece(take_->piecePath(RecordingTrack::camera, 1, 1), 2, 500);
+        writeBuildPicturePiece(take_->piecePath(RecordingTakeTrack::camera, 1, 1), 2, 500);
         QFile log(QDir(take_->path()).filePath("pointer.log"));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         log.write("{\"e\":\"c\",\"t\":0,\"c\":1,\"hx\":1,\"hy\":1,\"w\":8,\"h\":8}\n"

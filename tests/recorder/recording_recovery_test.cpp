@@ -60,7 +60,7 @@ protected:
         }
         return path;
     }
-    static QString piece(const QString& take, RecordingTrack track)
+    static QString piece(const QString& take, RecordingTakeTrack track)
     {
         return QDir(take).filePath(RecordingPiece::fileName(track, 1, 0));
     }
@@ -124,24 +124,24 @@ TEST_F(RecordingRecoveryTest, TheTestOffersEveryTakeThatHoldsSomethingRecorded)
              recording_fixtures::writeMovie(QDir(t).filePath("project.tavelincapture/recording.mov"), 5);
          },
          State::saving, true, true},
-        {"video pieces", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTrack::video), 5); },
+        {"video pieces", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTakeTrack::video), 5); },
          State::recording, false, true},
-        {"video piece, no manifest", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTrack::video), 5); },
+        {"video piece, no manifest", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTakeTrack::video), 5); },
          std::nullopt, false, true},
-        {"sound only", [](const QString& t) { writeRecoveryFile(piece(t, RecordingTrack::sound), "sound bytes"); },
+        {"sound only", [](const QString& t) { writeRecoveryFile(piece(t, RecordingTakeTrack::sound), "sound bytes"); },
          State::stopped, false, true},
         {"a piece this build cannot read",
-         [](const QString& t) { writeRecoveryFile(piece(t, RecordingTrack::video), "not a movie"); },
+         [](const QString& t) { writeRecoveryFile(piece(t, RecordingTakeTrack::video), "not a movie"); },
          State::recording, false, true},
         {"nothing", [](const QString&) {}, State::recording, false, false},
         {"nothing, no manifest", [](const QString&) {}, std::nullopt, false, false},
         {"empty pieces", [](const QString& t) {
-             writeRecoveryFile(piece(t, RecordingTrack::video), "");
-             writeRecoveryFile(piece(t, RecordingTrack::microphone), "");
+             writeRecoveryFile(piece(t, RecordingTakeTrack::video), "");
+             writeRecoveryFile(piece(t, RecordingTakeTrack::microphone), "");
          },
          State::recording, false, false},
         {"joined without its movie", [](const QString&) {}, State::joined, false, false},
-        {"saved already", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTrack::video), 5); },
+        {"saved already", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTakeTrack::video), 5); },
          State::saved, false, false},
     };
     int number = 0;
@@ -170,9 +170,9 @@ TEST_F(RecordingRecoveryTest, EmptyTakesGoUnaskedAndTheOthersAreOfferedInOneQues
 {
     const QString empty = take("1", RecordingManifest::State::recording);
     const QString sound = take("2", RecordingManifest::State::stopped);
-    writeRecoveryFile(piece(sound, RecordingTrack::sound), "sound bytes");
+    writeRecoveryFile(piece(sound, RecordingTakeTrack::sound), "sound bytes");
     const QString video = take("3", std::nullopt);
-    recording_fixtures::writeMovie(piece(video, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(video, RecordingTakeTrack::video), 5);
     const QString recording = take("4", RecordingManifest::State::recording);
     active_ = {recording};
     writeRecoveryFile(QDir(folder_).filePath("notes.txt"), "kept");
@@ -199,9 +199,9 @@ TEST_F(RecordingRecoveryTest, EmptyTakesGoUnaskedAndTheOthersAreOfferedInOneQues
 TEST_F(RecordingRecoveryTest, DeleteSparesATakeThatBecameActive)
 {
     const QString first = take("1", std::nullopt);
-    recording_fixtures::writeMovie(piece(first, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(first, RecordingTakeTrack::video), 5);
     const QString second = take("2", std::nullopt);
-    recording_fixtures::writeMovie(piece(second, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(second, RecordingTakeTrack::video), 5);
     offerNow(services());
     ASSERT_TRUE(asked_);
     EXPECT_EQ(asked_->text().message, "2 recordings were interrupted");
@@ -217,9 +217,9 @@ TEST_F(RecordingRecoveryTest, DeleteSparesATakeThatBecameActive)
 TEST_F(RecordingRecoveryTest, ATakeBegunWhileTheFoldersAreListedIsLeftAlone)
 {
     const QString left = take("1", std::nullopt);
-    recording_fixtures::writeMovie(piece(left, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(left, RecordingTakeTrack::video), 5);
     const QString begun = take("2", RecordingManifest::State::recording);
-    recording_fixtures::writeMovie(piece(begun, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(begun, RecordingTakeTrack::video), 5);
     RecordingRecovery::Services made = services();
     int asked = 0;
     made.active = [&] { return ++asked == 1 ? QStringList() : QStringList{begun}; };
@@ -302,7 +302,7 @@ TEST_F(RecordingRecoveryTest, NothingLeftAsksNothingAndTheLaunchOfferIsScheduled
 TEST_F(RecordingRecoveryTest, ALaterLaunchOffersWhatWasLeftSince)
 {
     const QString first = take("1", std::nullopt);
-    recording_fixtures::writeMovie(piece(first, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(first, RecordingTakeTrack::video), 5);
     const RecordingRecovery::Services made = services();
     if (!RecordingRecovery::offered()) {
         // Before the launch offer has run, a later launch leaves the offer to it.
@@ -321,7 +321,7 @@ TEST_F(RecordingRecoveryTest, ALaterLaunchOffersWhatWasLeftSince)
 
     // A save fails while that question is open; a later launch asks about that take alone.
     const QString second = take("2", RecordingManifest::State::stopped);
-    recording_fixtures::writeMovie(piece(second, RecordingTrack::video), 5);
+    recording_fixtures::writeMovie(piece(second, RecordingTakeTrack::video), 5);
     bool done = false;
     RecordingRecovery::offerAtRelaunch(made, [&] { done = true; });
     ASSERT_TRUE(testing_support::waitUntil([&] { return done; }));

@@ -432,7 +432,7 @@ TEST_F(ScreenRecordingSourceTest, FramesReachTheSessionOnItsQueueAndNothingAfter
     {
         std::lock_guard guard(session.mutex);
         const RecordingSample& first = session.samples.front();
-        EXPECT_EQ(first.track, RecordingTrack::video);
+        EXPECT_EQ(first.track, RecordingTakeTrack::video);
         EXPECT_EQ(first.video.hostNanos, 1000);
         ASSERT_TRUE(first.video.frame);
         EXPECT_EQ(first.video.frame->width, 64);
@@ -494,7 +494,7 @@ TEST_F(ScreenRecordingSourceTest, TheComputersSoundComesBesideTheFrames)
     {
         std::lock_guard guard(session.mutex);
         const RecordingSample& sound = session.samples.front();
-        EXPECT_EQ(sound.track, RecordingTrack::sound);
+        EXPECT_EQ(sound.track, RecordingTakeTrack::sound);
         EXPECT_EQ(sound.audio.hostNanos, 5000);
         EXPECT_EQ(sound.audio.frameCount(), 2);
         EXPECT_EQ(reinterpret_cast<const float*>(sound.audio.frame->data[0])[2], 0.5f);
@@ -555,7 +555,7 @@ TEST_F(MicrophoneRecordingSourceTest, SoundComesAsTheMicrophoneTrackUntilTheStop
     ASSERT_EQ(session.sampleCount(), 1u);
     {
         std::lock_guard guard(session.mutex);
-        EXPECT_EQ(session.samples.front().track, RecordingTrack::microphone);
+        EXPECT_EQ(session.samples.front().track, RecordingTakeTrack::microphone);
         EXPECT_EQ(session.samples.front().audio.hostNanos, 777);
         EXPECT_EQ(session.samples.front().audio.frameCount(), 1);
     }
@@ -796,7 +796,7 @@ public:
     Result restart() override { return std::nullopt; }
     void stop() override { stopped = true; }
 
-    void hand(RecordingTrack track)
+    void hand(RecordingTakeTrack track)
     {
         RecordingSample sample;
         sample.track = track;
@@ -828,7 +828,7 @@ protected:
 
 TEST_F(RecordingCameraSourceTest, PicturesReachTheSessionAsFramesOfItsTrackUntilTheCameraIsLost)
 {
-    RecordingCameraSource camera(cameras, RecordingTrack::camera, std::nullopt);
+    RecordingCameraSource camera(cameras, RecordingTakeTrack::camera, std::nullopt);
     ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
     EXPECT_EQ(cameras.opened, QByteArray("cam0")) << "none chosen: the first camera";
     cameras.picture(100);
@@ -838,7 +838,7 @@ TEST_F(RecordingCameraSourceTest, PicturesReachTheSessionAsFramesOfItsTrackUntil
     ASSERT_EQ(session.sampleCount(), 2u);
     {
         std::lock_guard guard(session.mutex);
-        EXPECT_EQ(session.samples[0].track, RecordingTrack::camera);
+        EXPECT_EQ(session.samples[0].track, RecordingTakeTrack::camera);
         EXPECT_EQ(session.samples[0].video.hostNanos, 100);
         EXPECT_EQ(session.samples[1].video.hostNanos, 200);
         ASSERT_TRUE(session.samples[1].video.frame);
@@ -864,7 +864,7 @@ TEST_F(RecordingCameraSourceTest, PicturesReachTheSessionAsFramesOfItsTrackUntil
 TEST_F(RecordingCameraSourceTest, ACameraThatCannotOpenIsLostNotAFailedStart)
 {
     cameras.refuses = true;
-    RecordingCameraSource camera(cameras, RecordingTrack::video, QByteArray("cam0"));
+    RecordingCameraSource camera(cameras, RecordingTakeTrack::video, QByteArray("cam0"));
     EXPECT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
     QCoreApplication::processEvents();
     EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
@@ -872,7 +872,7 @@ TEST_F(RecordingCameraSourceTest, ACameraThatCannotOpenIsLostNotAFailedStart)
 
 TEST_F(RecordingCameraSourceTest, APictureQueuedWhenTheStopRunsIsDropped)
 {
-    RecordingCameraSource camera(cameras, RecordingTrack::camera, std::nullopt);
+    RecordingCameraSource camera(cameras, RecordingTakeTrack::camera, std::nullopt);
     ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
     // The queue is held until the picture is on it and the stop is through.
     std::promise<void> release;
@@ -890,11 +890,11 @@ TEST_F(RecordingCameraSourceTest, CameraOnlyTakesTheSoundSourcesSoundAndInterrup
     auto owned = std::make_unique<ScriptedSource>();
     ScriptedSource* sound = owned.get();
     RecordingCameraOnlySource source(
-        std::make_unique<RecordingCameraSource>(cameras, RecordingTrack::video, std::nullopt),
+        std::make_unique<RecordingCameraSource>(cameras, RecordingTakeTrack::video, std::nullopt),
         std::move(owned));
     ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
-    sound->hand(RecordingTrack::video);
-    sound->hand(RecordingTrack::sound);
+    sound->hand(RecordingTakeTrack::video);
+    sound->hand(RecordingTakeTrack::sound);
     for (const RecordingSourceEvent& event :
          {RecordingSourceEvent::lost(), RecordingSourceEvent::hidden(),
           RecordingSourceEvent::back(), RecordingSourceEvent::interrupted(true)})
@@ -902,7 +902,7 @@ TEST_F(RecordingCameraSourceTest, CameraOnlyTakesTheSoundSourcesSoundAndInterrup
     {
         std::lock_guard guard(session.mutex);
         ASSERT_EQ(session.samples.size(), 1u);
-        EXPECT_EQ(session.samples[0].track, RecordingTrack::sound);
+        EXPECT_EQ(session.samples[0].track, RecordingTakeTrack::sound);
     }
     EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::interrupted(true)});
     source.stop();
@@ -915,7 +915,7 @@ TEST_F(RecordingCameraSourceTest, CameraOnlyGoesOnWithoutSoundThatCannotStart)
     auto owned = std::make_unique<ScriptedSource>();
     owned->refusal = QStringLiteral("no sound server");
     RecordingCameraOnlySource source(
-        std::make_unique<RecordingCameraSource>(cameras, RecordingTrack::video, std::nullopt),
+        std::make_unique<RecordingCameraSource>(cameras, RecordingTakeTrack::video, std::nullopt),
         std::move(owned));
     EXPECT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
     cameras.picture(100);

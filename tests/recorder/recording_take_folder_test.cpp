@@ -235,7 +235,7 @@ TEST_F(RecordingTakeFolderTest, ANewTakeIsAPrivateFolderWithItsManifest)
     const auto second = make();
     ASSERT_TRUE(second);
     EXPECT_NE(second->path(), take->path());
-    EXPECT_EQ(second->piecePath(RecordingTrack::microphone, 3, 10),
+    EXPECT_EQ(second->piecePath(RecordingTakeTrack::microphone, 3, 10),
               second->path() + QStringLiteral("/microphone-00003-10000000000.mov"));
 }
 
@@ -395,8 +395,8 @@ TEST_F(RecordingTakeFolderTest, FinishedPiecesAreNamedInTheManifest)
 {
     const auto take = make();
     ASSERT_TRUE(take);
-    const QString first = take->piecePath(RecordingTrack::video, 1, 0);
-    const QString second = take->piecePath(RecordingTrack::sound, 1, 0);
+    const QString first = take->piecePath(RecordingTakeTrack::video, 1, 0);
+    const QString second = take->piecePath(RecordingTakeTrack::sound, 1, 0);
     for (const QString& path : {first, second}) {
         QFile piece(path);
         ASSERT_TRUE(piece.open(QIODevice::WriteOnly));
@@ -416,7 +416,7 @@ TEST_F(RecordingTakeFolderTest, FinishedPiecesAreNamedInTheManifest)
         QString path;
     };
     const Case refused[] = {
-        {"missing", take->piecePath(RecordingTrack::video, 2, 10)},
+        {"missing", take->piecePath(RecordingTakeTrack::video, 2, 10)},
         {"not a piece name", take->path() + QStringLiteral("/notes.mov")},
         {"another folder", root() + QStringLiteral("/video-00003-20000000000.mov")},
     };
@@ -432,8 +432,8 @@ TEST_F(RecordingTakeFolderTest, FinishedPiecesAreNamedInTheManifest)
     EXPECT_EQ(RecordingTakeFolder::readManifest(take->path(), nullptr)->pieces, named);
 
     const auto pieces = take->pieces();
-    EXPECT_EQ(pieces.at(RecordingTrack::video).size(), 1U);
-    EXPECT_EQ(pieces.at(RecordingTrack::sound).size(), 1U);
+    EXPECT_EQ(pieces.at(RecordingTakeTrack::video).size(), 1U);
+    EXPECT_EQ(pieces.at(RecordingTakeTrack::sound).size(), 1U);
 
     take->remove();
     EXPECT_FALSE(QFileInfo::exists(take->path()));

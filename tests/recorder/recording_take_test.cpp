@@ -135,7 +135,7 @@ TEST_F(TakeTest, SoundIsCutToTheOpenPart)
         auto take = makeTake();
         take->appendVideo(picture(100));
         take->stopAt(105);
-        take->appendAudio(sound(c.at, 4800), RecordingTrack::microphone);
+        take->appendAudio(sound(c.at, 4800), RecordingTakeTrack::microphone);
         take->close();
         written(take);
         int frames = 0;
@@ -229,8 +229,8 @@ TEST_F(TakeTest, TwoFailingWritersAreReportedOnceWithTheFirstError)
     QStringList reports;
     take->setOnFailure([&](const QString& error) { reports << error; });
     take->appendVideo(picture(100));
-    take->appendAudio(sound(100, 480), RecordingTrack::sound);
-    take->appendAudio(sound(100, 480), RecordingTrack::microphone);
+    take->appendAudio(sound(100, 480), RecordingTakeTrack::sound);
+    take->appendAudio(sound(100, 480), RecordingTakeTrack::microphone);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !reports.isEmpty(); }));
     // The second failure's queued report has reached the take's thread too by now.
     take->close();
@@ -244,7 +244,7 @@ TEST_F(TakeTest, CancellingDropsTheOpenPiecesAndKeepsTheFinishedOnes)
     auto take = makeTake();
     for (int i = 0; i <= 315; ++i)
         take->appendVideo(picture(100 + i / 30.0));
-    take->appendAudio(sound(110.2, 4800), RecordingTrack::sound);
+    take->appendAudio(sound(110.2, 4800), RecordingTakeTrack::sound);
     take->cancelWriters();
     EXPECT_FALSE(take->appendVideo(picture(111)));
     take->pause(112);

@@ -59,10 +59,10 @@ TEST(RecordingThumbnailTest, AMoviesFirstPictureIsItsThumbnailAndAnUnreadableFil
     ASSERT_TRUE(take->writersDone(std::chrono::seconds(60)));
     take.reset();
     const auto pieces = RecordingPiece::all(folder->path());
-    ASSERT_FALSE(pieces.at(RecordingTrack::video).empty());
+    ASSERT_FALSE(pieces.at(RecordingTakeTrack::video).empty());
 
     const std::optional<QImage> picture =
-        RecordingThumbnail::of(pieces.at(RecordingTrack::video).front().path, 256);
+        RecordingThumbnail::of(pieces.at(RecordingTakeTrack::video).front().path, 256);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(256, 144));
 

@@ -28,7 +28,7 @@ protected:
         writing.lagBytes = lagBytes;
         writing.startLimit = startLimit;
         writing.letGoLimit = letGoLimit;
-        auto writer = std::make_unique<RecordingVideoWriter>(paths, RecordingTrack::video,
+        auto writer = std::make_unique<RecordingVideoWriter>(paths, RecordingTakeTrack::video,
                                                              settings, writing, group);
         writer->setOnFailure([this](const RecordingWriterFault& fault) {
             std::lock_guard lock(failuresMutex);
@@ -42,7 +42,7 @@ protected:
         RecordingWriting writing;
         writing.movies = movies;
         writing.waitsForWriters = true;
-        auto writer = std::make_unique<RecordingAudioWriter>(paths, RecordingTrack::sound, writing,
+        auto writer = std::make_unique<RecordingAudioWriter>(paths, RecordingTakeTrack::sound, writing,
                                                              group);
         writer->setOnFailure([this](const RecordingWriterFault& fault) {
             std::lock_guard lock(failuresMutex);

@@ -20,7 +20,7 @@ public:
     std::atomic<int> stops = 0;
     std::atomic<int> restarts = 0;
     // The track its pictures are for: the screen's, or the camera's.
-    std::atomic<RecordingTrack> track = RecordingTrack::video;
+    std::atomic<RecordingTakeTrack> track = RecordingTakeTrack::video;
 
     ~ScriptedSource() override { release(); }
 

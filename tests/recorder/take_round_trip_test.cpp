@@ -63,7 +63,7 @@ struct TakeFeeder {
                                                                       1024, soundFrame, 440, at,
                                                                       at + 48)),
                                   nanos(takeHost + soundFrame / 48000.0)},
-                                 RecordingTrack::sound);
+                                 RecordingTakeTrack::sound);
                 soundFrame += 1024;
             }
             while (microphoneFrame < qint64((t + 1.0 / takeFps) * 48000)) {
@@ -73,7 +73,7 @@ struct TakeFeeder {
                                                                       480, microphoneFrame, 660, at,
                                                                       at + 48)),
                                   nanos(takeHost + microphoneFrame / 48000.0)},
-                                 RecordingTrack::microphone);
+                                 RecordingTakeTrack::microphone);
                 microphoneFrame += 480;
             }
             const bool flash = std::find(flashes.begin(), flashes.end(), i) != flashes.end();
@@ -181,13 +181,13 @@ TEST(TakeRoundTripTest, PicturesComeBackFrameExactAndSoundInStepAcrossPieces)
     EXPECT_NEAR(manifest->length.value_or(0), 12, 1e-6);
 
     const auto pieces = RecordingPiece::all(folder->path());
-    ASSERT_EQ(pieces.at(RecordingTrack::video).size(), 2u);
+    ASSERT_EQ(pieces.at(RecordingTakeTrack::video).size(), 2u);
     ASSERT_TRUE(manifest->pieces);
     EXPECT_EQ(manifest->pieces->size(), 6);
 
     std::vector<double> flashSeconds;
     int next = 0;
-    for (const RecordingPiece& piece : pieces.at(RecordingTrack::video)) {
+    for (const RecordingPiece& piece : pieces.at(RecordingTakeTrack::video)) {
         const PictureRun run = readPictures(piece);
         EXPECT_EQ(run.first, next);
         next += run.count;
@@ -198,8 +198,8 @@ TEST(TakeRoundTripTest, PicturesComeBackFrameExactAndSoundInStepAcrossPieces)
 
     // Each track keeps its tone, and its clicks fall on the flashes within a picture, on either
     // side of the pieces' boundary.
-    for (const auto& [track, frequency] : {std::pair{RecordingTrack::sound, 440.0},
-                                           std::pair{RecordingTrack::microphone, 660.0}}) {
+    for (const auto& [track, frequency] : {std::pair{RecordingTakeTrack::sound, 440.0},
+                                           std::pair{RecordingTakeTrack::microphone, 660.0}}) {
         SCOPED_TRACE(rawValue(track).toStdString());
         ASSERT_EQ(pieces.at(track).size(), 2u);
         std::vector<double> clicks;
@@ -265,15 +265,15 @@ TEST(TakeCrashTest, EveryPieceReadsBackUpToItsLastFragmentAfterAKill)
 
     const auto pieces = RecordingPiece::all(takePath);
     // The second piece of the screen was open: it holds at least its first whole seconds.
-    ASSERT_EQ(pieces.at(RecordingTrack::video).size(), 2u);
-    const PictureRun first = readPictures(pieces.at(RecordingTrack::video)[0]);
-    const PictureRun open = readPictures(pieces.at(RecordingTrack::video)[1]);
+    ASSERT_EQ(pieces.at(RecordingTakeTrack::video).size(), 2u);
+    const PictureRun first = readPictures(pieces.at(RecordingTakeTrack::video)[0]);
+    const PictureRun open = readPictures(pieces.at(RecordingTakeTrack::video)[1]);
     EXPECT_EQ(first.first, 0);
     EXPECT_GE(first.count, 9 * takeFps);
     EXPECT_EQ(open.first, 10 * takeFps);
     EXPECT_GE(open.count, 2 * takeFps);
-    for (const auto& [track, frequency] : {std::pair{RecordingTrack::sound, 440.0},
-                                           std::pair{RecordingTrack::microphone, 660.0}}) {
+    for (const auto& [track, frequency] : {std::pair{RecordingTakeTrack::sound, 440.0},
+                                           std::pair{RecordingTakeTrack::microphone, 660.0}}) {
         SCOPED_TRACE(rawValue(track).toStdString());
         ASSERT_EQ(pieces.at(track).size(), 2u);
         for (const RecordingPiece& piece : pieces.at(track)) {
@@ -344,14 +344,14 @@ private:
 };
 
 // The end on the take's time line of what a track's pieces hold that can be read.
-double readableEnd(const QString& takeFolder, RecordingTrack track)
+double readableEnd(const QString& takeFolder, RecordingTakeTrack track)
 {
     double end = 0;
     const auto pieces = RecordingPiece::all(takeFolder);
     if (const auto found = pieces.find(track); found != pieces.end())
         for (const RecordingPiece& piece : found->second)
             if (const std::optional<double> duration =
-                    media::pieceDuration(piece.path, track == RecordingTrack::video))
+                    media::pieceDuration(piece.path, track == RecordingTakeTrack::video))
                 end = std::max(end, piece.startNanos / 1e9 + *duration);
     return end;
 }
@@ -405,8 +405,8 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
                 // Once the first pieces are on the disk up to their last second.
                 ASSERT_TRUE(testing_support::waitUntil(
                     [&] {
-                        return readableEnd(folder->path(), RecordingTrack::video) >= 9 &&
-                               readableEnd(folder->path(), RecordingTrack::sound) >= 9;
+                        return readableEnd(folder->path(), RecordingTakeTrack::video) >= 9 &&
+                               readableEnd(folder->path(), RecordingTakeTrack::sound) >= 9;
                     },
                     std::chrono::seconds(60)));
                 disk.fill(c.room);
@@ -421,8 +421,8 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
         take.reset();
         const QString takeFolder = folder->path();
         folder.reset();
-        const double pictures = readableEnd(takeFolder, RecordingTrack::video);
-        const double sound = readableEnd(takeFolder, RecordingTrack::sound);
+        const double pictures = readableEnd(takeFolder, RecordingTakeTrack::video);
+        const double sound = readableEnd(takeFolder, RecordingTakeTrack::sound);
         ASSERT_GT(pictures, 0.5) << "the test's disk leaves room for some pictures";
         // The last seconds before the fill may be in no whole fragment yet.
         EXPECT_GE(pictures, filled - 3);
@@ -430,7 +430,7 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
         // A piece that the full disk left without a readable second is not kept.
         for (const auto& [track, pieces] : RecordingPiece::all(takeFolder))
             for (const RecordingPiece& piece : pieces)
-                EXPECT_TRUE(media::pieceDuration(piece.path, track == RecordingTrack::video))
+                EXPECT_TRUE(media::pieceDuration(piece.path, track == RecordingTakeTrack::video))
                     << piece.path.toStdString();
         if (c.moment == Moment::join)
             disk.fill(c.room);

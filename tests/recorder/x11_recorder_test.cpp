@@ -473,7 +473,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
     const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(takePath, &error);
     ASSERT_TRUE(manifest) << error.toStdString();
     EXPECT_EQ(manifest->state, RecordingManifest::State::recording);
-    ASSERT_FALSE(RecordingPiece::all(takePath)[RecordingTrack::video].empty());
+    ASSERT_FALSE(RecordingPiece::all(takePath)[RecordingTakeTrack::video].empty());
 
     // The saver makes a movie of it, which holds what was recorded but the last fragment.
     RecordingPrefs prefs;

@@ -95,7 +95,7 @@ inline LiveRecorder::Services cameraTakeServices(
         LiveRecorder::Sources sources;
         sources.screen = std::make_shared<ScreenRecordingSource>(
             desktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
-        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera,
+        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTakeTrack::camera,
                                                                  std::nullopt);
         return sources;
     };

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
+#include <atomic>
 #include <future>
 
 using namespace std::chrono_literals;
@@ -207,6 +209,38 @@ TEST_F(JumpListsTest, AHoverDuringASearchQueuesNoSecondOne)
     lists_.drain();
     EXPECT_EQ(recent().queries(), 1);
     EXPECT_EQ(lists_.recentFiles(jumpEditorID), jumpHomePaths({"a.md"}));
+}
+
+// The program ends (or a test's desktop goes) while searches run or wait: they finish on the
+// services they began with.
+TEST_F(JumpListsTest, SearchesOutliveThePlatformTheyBeganOn)
+{
+    const QString notesID = QStringLiteral("org.example.Notes");
+    recent().setDocumentTypes(notesID, {QStringLiteral("text/plain")});
+    recent().setDocuments({document("a.md", 1), document("b.txt", 2, "text/plain", notesID)});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto searching = std::make_shared<std::promise<void>>();
+    std::future<void> started = searching->get_future();
+    // Only the first question is held.
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    recent().setOnQuery([released, searching, asked] {
+        if (asked->fetch_add(1) == 0) {
+            searching->set_value();
+            released.wait();
+        }
+    });
+    lists_.prefetch(jumpEditorID, jumpEditorID);
+    started.wait();
+    lists_.prefetch(notesID, notesID);
+
+    platform::Platform* const previous = platform::Platform::install(nullptr);
+    const auto reinstall = qScopeGuard([previous] { platform::Platform::install(previous); });
+    release.set_value();
+    lists_.drain();
+    EXPECT_EQ(recent().queries(), 2);
+    EXPECT_EQ(lists_.recentFiles(jumpEditorID), jumpHomePaths({"a.md"}));
+    EXPECT_EQ(lists_.recentFiles(notesID), jumpHomePaths({"b.txt"}));
 }
 
 TEST_F(JumpListsTest, SwitchedOffOrWithoutLocationNothingIsSearched)

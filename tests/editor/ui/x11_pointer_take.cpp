@@ -62,7 +62,7 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
         sources.screen = std::make_shared<ScreenRecordingSource>(desktop, target, rules.fps, rules.cursorInVideo,
                                                                  false, QStringList(), QStringList(), true);
         if (recorded.camera)
-            sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera, std::nullopt);
+            sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTakeTrack::camera, std::nullopt);
         return sources;
     };
     services.save = [&package](const QString& take, const RecordingPrefs& chosen) {

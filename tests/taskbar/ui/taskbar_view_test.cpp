@@ -7,7 +7,6 @@
 #include "tray/ui/tray_view.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -104,12 +103,6 @@ TEST_F(TaskbarViewTest, ClickingAButtonBringsItsProgramForward)
 // and its release still clicks that button.
 TEST_F(TaskbarViewTest, AButtonHeldDownWhileTheBarChangesStillClicksOnItsRelease)
 {
-    // The pointer entering a button looks for its recent files on a thread that would outlive
-    // this test's desktop: none here.
-    PrefsStore::shared().update([](AppPrefs& prefs) { prefs.jumpLists.enabled = false; });
-    const auto restore = qScopeGuard([] {
-        PrefsStore::shared().update([](AppPrefs& prefs) { prefs.jumpLists = JumpListPrefs(); });
-    });
     TaskbarView view(model_, true, QStringLiteral("0"), 1);
     view.resize(1440, 48);
     view.show();
