@@ -68,17 +68,44 @@ QString shown(const char* word)
     return text;
 }
 
-// The stretches of the samples that may hold speech, as [from, to) sample indices: where the
-// level stands above the floor (see RecordingSpeechMap), widened by 0.1 s and joined when
-// closer than 0.2 s. A second of near-silence costs the recogniser about three times what a
-// second of speech does (nothing stands out, so little is pruned), so the stretches are kept
-// tight: 0.1 s still leaves each utterance its opening silence.
-std::vector<std::pair<std::size_t, std::size_t>> regions(const std::vector<float>& samples)
+// Below any microphone's own noise: what a muted microphone or a gap in the track gives.
+constexpr float digitalSilence = -90;
+// The loudest floor that can be a room's noise rather than the soft end of clean sound.
+constexpr float loudestRoom = -50;
+
+// The levels of the samples' 20 ms windows, those of digital silence raised to the floor of
+// the others (their tenth percentile) when that can be a room's noise: the floor is the
+// room's, and silence under it would make every breath and hum of the room stand out as speech.
+std::vector<float> heardLevels(const std::vector<float>& samples)
 {
     constexpr int window = RecordingSpeechMap::window;
     std::vector<float> levels;
-    for (std::size_t at = 0; at + window <= samples.size(); at += window)
+    std::vector<float> heard;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
         levels.push_back(RecordingSpeechMap::level(samples.data() + at, window));
+        if (levels.back() > digitalSilence)
+            heard.push_back(levels.back());
+    }
+    if (heard.empty())
+        return levels;
+    std::nth_element(heard.begin(), heard.begin() + std::ptrdiff_t(heard.size() / 10), heard.end());
+    const float floor = heard[heard.size() / 10];
+    if (!(floor < loudestRoom))
+        return levels;
+    for (float& level : levels)
+        if (level <= digitalSilence)
+            level = floor;
+    return levels;
+}
+
+// The stretches of the samples that may hold speech, as [from, to) sample indices: where the
+// level stands above the floor (see RecordingSpeechMap and `heardLevels`), widened by 0.1 s
+// and joined when closer than 0.2 s. A second of near-silence costs the recogniser about three
+// times what a second of speech does (nothing stands out, so little is pruned), so the
+// stretches are kept tight: 0.1 s still leaves each utterance its opening silence.
+std::vector<std::pair<std::size_t, std::size_t>> regions(const std::vector<float>& samples)
+{
+    const std::vector<float> levels = heardLevels(samples);
     std::vector<std::pair<std::size_t, std::size_t>> found;
     const auto margin = std::size_t(0.1 * RecordingSphinxSpeech::modelRate);
     for (const auto& [a, b] : RecordingSpeechMap::fromLevels(levels, 0).spans) {
