@@ -1,10 +1,14 @@
-// The PocketSphinx recogniser on a spoken sample: words, times, languages and cancelling.
+// The PocketSphinx recogniser on a spoken sample: words, times, languages, cancelling and its kept model.
 #include "editor/tracks/captions/recording_sphinx_speech.h"
+
+#include "support/test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -31,6 +35,15 @@ QStringList texts(const std::vector<RecordingCaptionWord>& words)
     QStringList list;
     for (const RecordingCaptionWord& word : words)
         list.append(word.text);
+    return list;
+}
+
+// The words with their times to the last bit.
+QStringList timed(const std::vector<RecordingCaptionWord>& words)
+{
+    QStringList list;
+    for (const RecordingCaptionWord& word : words)
+        list.append(QStringLiteral("%1 %2-%3").arg(word.text).arg(word.start, 0, 'g', 17).arg(word.end, 0, 'g', 17));
     return list;
 }
 
@@ -105,6 +118,57 @@ TEST(RecordingSphinxSpeech, SilenceGivesNoWords)
         ASSERT_TRUE(words) << count;
         EXPECT_TRUE(words->empty()) << count;
     }
+}
+
+TEST(RecordingSphinxSpeech, WhatWasHeardBeforeChangesNothing)
+{
+    // One model serves recognition after recognition, set back before each: the same sounds
+    // heard in either order give the same words at the same times. The other sound (the sample
+    // faint under a hiss, three times, with words to expect) pulls the recogniser's idea of the
+    // voice, the room and the words far from what the plain sample gives it.
+    const std::vector<float> plain = spokenSample();
+    ASSERT_FALSE(plain.empty()) << "the spoken sample is missing: " << sample;
+    std::vector<float> faint;
+    quint32 noise = 1;
+    for (int time = 0; time < 3; ++time)
+        for (float value : plain) {
+            noise = noise * 1664525u + 1013904223u;
+            faint.push_back(0.08f * value + 0.004f * (float(noise >> 8) / float(1 << 24) - 0.5f));
+        }
+    const QStringList hints{"forward", "backward", "meters", "turn", "left"};
+    const std::atomic<bool> cancel = false;
+    const auto hear = [&](RecordingSphinxSpeech& speech, const std::vector<float>& sound, const QStringList& words) {
+        auto heard = speech.transcribe(sound, 16000, "en-US", words, cancel);
+        EXPECT_TRUE(std::holds_alternative<std::vector<RecordingCaptionWord>>(heard));
+        return std::holds_alternative<std::vector<RecordingCaptionWord>>(heard)
+                   ? std::get<std::vector<RecordingCaptionWord>>(heard)
+                   : std::vector<RecordingCaptionWord>{};
+    };
+    // Models kept for an hour: the second recognition of each is sure to take the kept one.
+    RecordingSphinxSpeech one({}, std::chrono::hours(1));
+    const auto plainFirst = hear(one, plain, {});
+    const auto faintSecond = hear(one, faint, hints);
+    EXPECT_TRUE(one.holdsModel());
+    RecordingSphinxSpeech other({}, std::chrono::hours(1));
+    const auto faintFirst = hear(other, faint, hints);
+    const auto plainSecond = hear(other, plain, {});
+    EXPECT_EQ(texts(plainFirst).join(' '), "go forward ten meters");
+    EXPECT_EQ(timed(plainFirst), timed(plainSecond));
+    EXPECT_EQ(timed(faintFirst), timed(faintSecond));
+}
+
+TEST(RecordingSphinxSpeech, AnIdleModelIsFreed)
+{
+    const std::atomic<bool> cancel = false;
+    RecordingSphinxSpeech speech({}, std::chrono::milliseconds(20));
+    EXPECT_FALSE(speech.holdsModel());
+    ASSERT_TRUE(std::holds_alternative<std::vector<RecordingCaptionWord>>(
+        speech.transcribe(spokenSample(), 16000, "en-US", {}, cancel)));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !speech.holdsModel(); }, std::chrono::seconds(30)));
+    // The next recognition loads it again.
+    const auto heard = speech.transcribe(spokenSample(), 16000, "en-US", {}, cancel);
+    ASSERT_TRUE(std::holds_alternative<std::vector<RecordingCaptionWord>>(heard));
+    EXPECT_EQ(texts(std::get<std::vector<RecordingCaptionWord>>(heard)).join(' '), "go forward ten meters");
 }
 
 TEST(RecordingSphinxSpeech, ALanguageWithoutAModelIsNotOffered)
