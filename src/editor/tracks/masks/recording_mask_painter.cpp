@@ -44,14 +44,13 @@ QImage reduced(const QImage& picture, const QRect& source, int step)
         QRgb* out = reinterpret_cast<QRgb*>(small.scanLine(by));
         for (int bx = 0; bx < width; ++bx) {
             const int from = bx * step, to = std::min(from + step, source.width());
-            std::uint32_t a = 0, r = 0, g = 0, b = 0;
-            for (int x = from; x < to; ++x) {
-                const std::uint32_t ag = alphaGreen[std::size_t(x)], rb = redBlue[std::size_t(x)];
-                a += ag >> 16, g += ag & 0xffff, r += rb >> 16, b += rb & 0xffff;
-            }
+            // A block's sums stay within their 16-bit lanes (16 × 16 × 255 at most).
+            std::uint32_t ag = 0, rb = 0;
+            for (int x = from; x < to; ++x)
+                ag += alphaGreen[std::size_t(x)], rb += redBlue[std::size_t(x)];
             const std::uint32_t count = std::uint32_t((to - from) * (bottom - top));
             auto mean = [count](std::uint32_t sum) { return (sum + count / 2) / count; };
-            out[bx] = (mean(a) << 24) | (mean(r) << 16) | (mean(g) << 8) | mean(b);
+            out[bx] = (mean(ag >> 16) << 24) | (mean(rb >> 16) << 16) | (mean(ag & 0xffff) << 8) | mean(rb & 0xffff);
         }
     }
     return small;
