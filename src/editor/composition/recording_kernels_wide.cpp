@@ -713,21 +713,24 @@ bool blurWide(QImage& picture, int radius, const QRect& area)
     const int width = area.width(), height = area.height();
     std::vector<QRgb> rows(std::size_t(width) * std::size_t(height));
     std::vector<QRgb> columns(rows.size()), scratch(rows.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rows.data() + std::size_t(y) * std::size_t(width),
-                    reinterpret_cast<const QRgb*>(picture.constScanLine(area.top() + y)) + area.left(),
-                    std::size_t(width) * sizeof(QRgb));
+    // The first pass reads the picture and the last writes it, in place of copies in and out.
+    const qsizetype line = picture.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* inPicture = reinterpret_cast<QRgb*>(picture.bits()) + area.top() * line + area.left();
     for (int pass = 0; pass < 3; ++pass) {
         // Along the rows, as down the columns of the transposed picture; then down the columns.
-        transposeWide(rows.data(), width, columns.data(), height, width, height);
+        if (pass == 0)
+            transposeWide(inPicture, line, columns.data(), height, width, height);
+        else
+            transposeWide(rows.data(), width, columns.data(), height, width, height);
         boxDownWide(columns.data(), height, scratch.data(), height, height, width, radius);
         transposeWide(scratch.data(), height, rows.data(), width, height, width);
-        boxDownWide(rows.data(), width, scratch.data(), width, width, height, radius);
-        rows.swap(scratch);
+        if (pass == 2) {
+            boxDownWide(rows.data(), width, inPicture, line, width, height, radius);
+        } else {
+            boxDownWide(rows.data(), width, scratch.data(), width, width, height, radius);
+            rows.swap(scratch);
+        }
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(picture.scanLine(area.top() + y)) + area.left(),
-                    rows.data() + std::size_t(y) * std::size_t(width), std::size_t(width) * sizeof(QRgb));
     return true;
 #else
     (void)picture;
