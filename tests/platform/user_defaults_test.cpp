@@ -221,11 +221,13 @@ protected:
     }
     QByteArray contents(const QString& name) const
     {
+        platform::FileWriter::flushAll();
         QFile in(folder.path() + QLatin1Char('/') + name);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
     QStringList files() const
     {
+        platform::FileWriter::flushAll();
         return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 };
