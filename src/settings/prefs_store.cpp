@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -253,6 +252,9 @@ PrefsStore::PrefsStore(const QString& folder, AppRole::Value role, platform::Sch
             return false;
         };
     }
+    connect(&writer_, &platform::FileWriter::failed, this, [](const QString&, const QString& error) {
+        Log::error(QStringLiteral("Config save failed: ") + error);
+    });
     load();
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -402,6 +404,7 @@ std::uint64_t PrefsStore::firstSnapshotStamp()
 void PrefsStore::flushPendingSave()
 {
     saveDebounce_.flush();
+    writer_.flush();
 }
 
 void PrefsStore::save()
@@ -422,16 +425,7 @@ void PrefsStore::save()
     // QJsonDocument writes object keys sorted.
     const QByteArray data = QJsonDocument(*object).toJson(QJsonDocument::Indented);
 
-    if (!QFileInfo::exists(folder_) && QDir().mkpath(folder_))
-        QFile::setPermissions(folder_, privateFolder);
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::error(QStringLiteral("Config save failed: ") + file.errorString());
-        return;
-    }
-    file.setPermissions(privateFile);
-    if (file.write(data) != data.size() || !file.commit())
-        Log::error(QStringLiteral("Config save failed: ") + file.errorString());
+    writer_.write(filePath(), data, {privateFile, privateFolder});
 }
 
 PrefsStore::LoadResult PrefsStore::decode(const QByteArray& data)

@@ -2,6 +2,7 @@
 
 #include "core/app_role.h"
 #include "platform/debouncer.h"
+#include "platform/file_writer.h"
 #include "settings/app_prefs.h"
 
 #include <QJsonObject>
@@ -86,10 +87,10 @@ public:
     bool inMemory() const { return inMemory_; }
     bool savePending() const { return saveDebounce_.isPending(); }
 
-    // Writes the file now (pretty printed, sorted keys, atomically); refused while writes are
-    // blocked.
+    // Writes the file (pretty printed, sorted keys, atomically) on the writer's thread, so the
+    // main thread never waits on the disk; refused while writes are blocked.
     void save();
-    // Runs a pending save now; nothing when none is pending or writes are blocked.
+    // Runs a pending save now and waits until the file is written.
     void flushPendingSave();
 
     // Reading a settings file's bytes.
@@ -126,4 +127,5 @@ private:
     bool partlyRecovered_ = false;
     bool writesBlocked_ = false;
     bool inMemory_ = false;
+    platform::FileWriter writer_{QStringLiteral("Tavelin.Settings")};
 };

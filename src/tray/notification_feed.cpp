@@ -26,11 +26,18 @@ NotificationFeed*& installedFeed()
 
 } // namespace
 
-NotificationFeed::NotificationFeed() = default;
+NotificationFeed::NotificationFeed()
+{
+    connect(&writer_, &platform::FileWriter::failed, this, &NotificationFeed::tellSaveFailed);
+    connect(&writer_, &platform::FileWriter::written, this, [this] { toldSaveFailed_ = false; });
+}
 
 NotificationFeed::NotificationFeed(platform::Scheduler& scheduler, QString storePath)
-    : scheduler_(&scheduler), storePath_(std::move(storePath))
-{}
+    : NotificationFeed()
+{
+    scheduler_ = &scheduler;
+    storePath_ = std::move(storePath);
+}
 
 NotificationFeed::~NotificationFeed()
 {
@@ -187,8 +194,11 @@ void NotificationFeed::stop(bool forget)
     if (scheduler_ && saveTimer_ != platform::TimerId::none)
         scheduler_->cancel(saveTimer_);
     saveTimer_ = platform::TimerId::none;
-    if (!storePath_.isEmpty())
+    if (!storePath_.isEmpty()) {
+        // A write still on its way would bring the file back.
+        writer_.flush();
         QFile::remove(storePath_);
+    }
 }
 
 void NotificationFeed::setList(const NotificationList& list)
@@ -251,6 +261,7 @@ void NotificationFeed::scheduleSave()
 void NotificationFeed::saveNow()
 {
     writePending();
+    writer_.flush();
 }
 
 void NotificationFeed::writePending()
@@ -268,12 +279,9 @@ void NotificationFeed::writePending()
         return;
     }
     setAside_ = false;
-    // A failed write is tried again with the next change.
-    if (!list.save(storePath_)) {
-        tellSaveFailed();
-        return;
-    }
-    toldSaveFailed_ = false;
+    // A failed write is tried again with the next change. The texts may hold one-time codes
+    // and private messages.
+    writer_.write(storePath_, list.toJson(), {QFileDevice::ReadOwner | QFileDevice::WriteOwner, {}});
 }
 
 bool NotificationFeed::setAsideUnusableFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_writer.h"
 #include "platform/notification_source.h"
 #include "platform/scheduler.h"
 #include "tray/notification_list.h"
@@ -74,7 +75,9 @@ public:
     // Writes the pending list now, if one is pending. A file found at start that could not be
     // used (damaged, too large, not a regular file) is first set aside beside it as
     // "notifications.damaged-<n>.json", never replaced; when it cannot be set aside nothing is
-    // written. The first save that fails after one that did not tells the user, once.
+    // written. The first save that fails after one that did not tells the user, once. Waits
+    // until the file is written; saves the feed makes by itself are written on a thread of
+    // their own, so the main thread never waits on the disk.
     virtual void saveNow();
     bool savePending() const { return pending_.has_value(); }
 
@@ -152,6 +155,7 @@ private:
     bool setAside_ = false;
     // The last save failed and the user was told.
     bool toldSaveFailed_ = false;
+    platform::FileWriter writer_{QStringLiteral("Tavelin.Notifications")};
     // The source may go first (it is a platform service).
     QPointer<platform::NotificationSource> source_;
     platform::Workspace* workspace_ = nullptr;

@@ -7,12 +7,12 @@
 #include "settings/prefs_store.h"
 #include "windows/screen_setup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <cmath>
@@ -244,6 +244,11 @@ LayoutStore::LayoutStore(const QString& folder, const platform::Clock& clock, Fi
             return false;
         };
     }
+    connect(&writer_, &platform::FileWriter::failed, this, [](const QString&, const QString& error) {
+        Log::error(QStringLiteral("Window layouts not saved: ") + error);
+    });
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &LayoutStore::flush);
     load(clock);
 }
 
@@ -350,16 +355,12 @@ void LayoutStore::save()
         Log::error(failed + error);
         return;
     }
-    if (!QFileInfo::exists(folder_))
-        QDir().mkpath(folder_);
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::error(failed + file.errorString());
-        return;
-    }
-    file.setPermissions(privateLayoutsFile);
-    if (file.write(*data) != data->size() || !file.commit())
-        Log::error(failed + file.errorString());
+    writer_.write(filePath(), *data, {privateLayoutsFile, {}});
+}
+
+void LayoutStore::flush()
+{
+    writer_.flush();
 }
 
 std::optional<QByteArray> LayoutStore::encode(const File& file, QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_writer.h"
 #include "settings/coding_fwd.h"
 
 #include <QDateTime>
@@ -117,6 +118,9 @@ public:
     void setMain(const WindowLayout& layout, const QString& profileID);
 
     QString filePath() const;
+    // Waits until the file holds the last change (it is written on a thread of its own, so the
+    // main thread never waits on the disk); done too when the program quits.
+    void flush();
     // Where the unreadable file found at load was set aside, if one was.
     const std::optional<QString>& brokenBackup() const { return brokenBackup_; }
 
@@ -143,4 +147,5 @@ private:
     bool loading_ = false;
     // An unreadable file that could not be set aside is never overwritten.
     bool writesBlocked_ = false;
+    platform::FileWriter writer_{QStringLiteral("Tavelin.Windows.Layouts")};
 };

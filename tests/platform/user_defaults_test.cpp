@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/file_writer.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/property_list.h"
 #include "platform/sim/memory_user_defaults.h"
@@ -119,11 +120,14 @@ TEST_F(PlistUserDefaultsTest, KeysOfTheStandardDomainAreReadWrittenAndRemoved)
     ASSERT_TRUE(
         defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("count"), 3));
+    // Another program sees a change once it is on the disk.
+    platform::FileWriter::flushAll();
 
     PlistUserDefaults again(preferences(), QStringLiteral("app.tavelin.capture"));
     EXPECT_EQ(again.value(QStringLiteral("AppleLanguages")).toStringList(), QStringList{"fr"});
     EXPECT_EQ(again.value(QStringLiteral("count")).toLongLong(), 3);
     ASSERT_TRUE(again.removeValue(QStringLiteral("AppleLanguages")));
+    platform::FileWriter::flushAll();
     EXPECT_FALSE(defaults.contains(QStringLiteral("AppleLanguages")));
     EXPECT_TRUE(defaults.contains(QStringLiteral("count")));
     EXPECT_TRUE(again.removeValue(QStringLiteral("never-there")));
@@ -140,10 +144,28 @@ TEST_F(PlistUserDefaultsTest, MissingAndRemovedDomainsReadAsNothing)
     EXPECT_TRUE(defaults.removePersistentDomain(QStringLiteral("empty")));
 }
 
+TEST_F(PlistUserDefaultsTest, AProgramReadsItsOwnChangesWhileTheyAreOnTheirWayToTheDisk)
+{
+    PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("n"), i));
+        ASSERT_EQ(defaults.value(QStringLiteral("n")).toInt(), i);
+        // A rewrite keeps the other keys of the change still waiting.
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("m"), -i));
+        ASSERT_EQ(defaults.value(QStringLiteral("n")).toInt(), i);
+    }
+    platform::FileWriter::flushAll();
+    PlistUserDefaults other(preferences(), QStringLiteral("other"));
+    EXPECT_EQ(other.persistentDomain(QStringLiteral("d")),
+              (QVariantMap{{QStringLiteral("n"), 199}, {QStringLiteral("m"), -199}}));
+}
+
 TEST_F(PlistUserDefaultsTest, DomainFileIsPrivateToTheUser)
 {
     PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("k"), true));
+    platform::FileWriter::flushAll();
+    ASSERT_TRUE(QFileInfo::exists(defaults.fileForDomain(QStringLiteral("d"))));
     const auto permissions = QFile::permissions(defaults.fileForDomain(QStringLiteral("d")));
     EXPECT_EQ(permissions &
                   (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
@@ -154,6 +176,7 @@ TEST_F(PlistUserDefaultsTest, DamagedFileReadsAsNoDomain)
 {
     PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("k"), true));
+    platform::FileWriter::flushAll();
     QFile file(defaults.fileForDomain(QStringLiteral("d")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("not a property list");
@@ -198,11 +221,13 @@ protected:
     }
     QByteArray contents(const QString& name) const
     {
+        platform::FileWriter::flushAll();
         QFile in(folder.path() + QLatin1Char('/') + name);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
     QStringList files() const
     {
+        platform::FileWriter::flushAll();
         return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 };
@@ -429,9 +454,11 @@ TEST_F(PlistUserDefaultsTest, ChangesByAnotherProgramAfterAReadShowOnTheNextRead
         PlistUserDefaults reader(folderPath, QStringLiteral("reader"));
         PlistUserDefaults other(folderPath, QStringLiteral("other"));
         ASSERT_TRUE(other.setPersistentDomain(before, domain));
+        platform::FileWriter::flushAll();
         ASSERT_EQ(reader.persistentDomain(domain), before);
         ASSERT_EQ(reader.persistentDomain(domain), before);
         ASSERT_TRUE(c.change(reader.fileForDomain(domain), other));
+        platform::FileWriter::flushAll();
         EXPECT_EQ(reader.persistentDomain(domain), c.expected);
     }
 }

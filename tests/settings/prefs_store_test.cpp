@@ -1,3 +1,4 @@
+#include "platform/file_writer.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/suite.h"
@@ -50,6 +51,7 @@ protected:
 
     QByteArray read(const QString& name = QStringLiteral("config.json")) const
     {
+        platform::FileWriter::flushAll();
         QFile in(file(name));
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
@@ -437,6 +439,8 @@ TEST_F(PrefsStoreTest, FailedWriteKeepsTheTreeAndTheNextChangeTriesAgain)
         SCOPED_TRACE(testCase.obstacle);
         QDir(folder()).removeRecursively();
         auto store = open();
+        // The file the first start writes is in place before the obstacle.
+        platform::FileWriter::flushAll();
         testCase.block();
         const qsizetype before = errors().size();
 
@@ -543,6 +547,7 @@ TEST_F(PrefsStoreTest, FileThatCannotBeReadAsBytesIsSetAsideForTheDefaults)
             errorsSince(earlier),
             QStringList{QStringLiteral("Unreadable config kept as config.json.broken-") + stamp()});
         // The defaults, with the guide done, are written in its place as a plain file.
+        platform::FileWriter::flushAll();
         EXPECT_TRUE(QFileInfo(file()).isFile());
         EXPECT_FALSE(QFileInfo(file()).isSymLink());
         EXPECT_EQ(stored(), withValue(defaults(), "welcomeDone", true));

@@ -1,5 +1,6 @@
 // The Window Layouts page with the real layout store on the simulated desktop; the window
 // operations it calls are recorded (and save what they would into the store).
+#include "platform/file_writer.h"
 #include "platform/sim/sim_desktop.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
@@ -218,7 +219,8 @@ TEST_F(LayoutsPageTest, RenamingSavesEachChangeAndKeepsTheFieldAndItsFocus)
     EXPECT_EQ(layouts_.layouts()[1].name, QStringLiteral("Focus"));
     EXPECT_EQ(page.layoutNames()[1], second);
     EXPECT_EQ(QApplication::focusWidget(), second);
-    // On disk at once.
+    // On disk as soon as the write lands.
+    platform::FileWriter::flushAll();
     LayoutStore reread(layoutsFolder(root()), platform().clock());
     EXPECT_EQ(reread.layouts()[1].name, QStringLiteral("Focus"));
 

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "platform/file_writer.h"
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/manual_scheduler.h"
 
@@ -39,7 +40,10 @@ SimDesktopTest::~SimDesktopTest() = default;
 
 int SimDesktopTest::advance(platform::Duration by)
 {
-    return desktop_->manualScheduler().advance(by);
+    const int ran = desktop_->manualScheduler().advance(by);
+    // What was written meanwhile is on the disk, as it would be after that much real time.
+    platform::FileWriter::flushAll();
+    return ran;
 }
 
 DesktopEntriesPlatform::DesktopEntriesPlatform(const platform::SimDesktop& desktop,

@@ -1,4 +1,5 @@
 #include "core/capture_toast.h"
+#include "platform/file_writer.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_workspace.h"
@@ -29,8 +30,18 @@ protected:
         return TrayNotification{{}, app, title, {}, QStringLiteral("Body"), {}, key};
     }
     // Writes seen so far: the file changes its modification each time it is replaced.
-    bool fileExists() const { return QFileInfo::exists(path_); }
-    std::optional<NotificationList> stored() const { return NotificationList::load(path_); }
+    bool fileExists() const
+    {
+        platform::FileWriter::flushAll();
+        return QFileInfo::exists(path_);
+    }
+    std::optional<NotificationList> stored() const { return onDisk(path_); }
+    // The list in the file once every write asked for has landed.
+    static std::optional<NotificationList> onDisk(const QString& path)
+    {
+        platform::FileWriter::flushAll();
+        return NotificationList::load(path);
+    }
 
     QTemporaryDir folder_;
     QString path_ = folder_.filePath("notifications.json");
@@ -136,11 +147,11 @@ TEST_F(NotificationFeedTest, StartLoadsTheFileAndAMalformedOneStaysUntilTheNextW
     other.start();
     EXPECT_EQ(other.list(), NotificationList());
     scheduler_.advance(2s);
+    EXPECT_FALSE(onDisk(other.storePath()));
     EXPECT_TRUE(QFileInfo::exists(other.storePath()));
-    EXPECT_FALSE(NotificationList::load(other.storePath()));
     other.receive(banner("x"));
     scheduler_.advance(1s);
-    EXPECT_EQ(NotificationList::load(other.storePath()), other.list());
+    EXPECT_EQ(onDisk(other.storePath()), other.list());
     QFile aside(folder_.filePath("broken.damaged-1.json"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), damaged);
@@ -223,7 +234,7 @@ TEST_F(NotificationFeedTest, AFileThatCannotBeWrittenTellsTheUserOnce)
     feed.receive(banner("c", "Third"));
     feed.saveNow();
     EXPECT_FALSE(CaptureToast::shared().lastMessage());
-    EXPECT_EQ(NotificationList::load(feed.storePath()), feed.list());
+    EXPECT_EQ(onDisk(feed.storePath()), feed.list());
     ASSERT_TRUE(QDir(blocker).removeRecursively());
     ASSERT_TRUE(writeBytes(blocker, "not a folder"));
     feed.receive(banner("d", "Fourth"));

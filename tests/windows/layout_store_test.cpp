@@ -1,4 +1,5 @@
 // The saved window layouts: their JSON form, the file and its store, and the screen set-up's id.
+#include "platform/file_writer.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_windows.h"
 #include "settings/json_coding.h"
@@ -124,8 +125,15 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(data);
     }
+    // Whether the file is on the disk, once every write asked for has landed.
+    bool written() const
+    {
+        platform::FileWriter::flushAll();
+        return QFileInfo::exists(path());
+    }
     QByteArray read(const QString& name = QString::fromLatin1(LayoutStore::fileName)) const
     {
+        platform::FileWriter::flushAll();
         QFile in(path(name));
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
@@ -429,7 +437,7 @@ TEST_F(LayoutStoreTest, WithoutAFileTheStoreStartsEmptyAndWritesNothingUntilACha
     auto store = open();
     EXPECT_TRUE(store->profiles().isEmpty());
     EXPECT_TRUE(store->layouts().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(written());
 
     const ChangeCount changes(*store);
     store->setLayouts({sampleLayout()});
@@ -466,11 +474,12 @@ TEST_F(LayoutStoreTest, TheCurrentProfileIsMadeOnceForANewSetUp)
     const LayoutProfile first = store->currentProfile();
     EXPECT_EQ(first, (LayoutProfile{QStringLiteral("display-3"), QStringLiteral("Wide"), {}}));
     EXPECT_EQ(changes.count, 1);
+    ASSERT_TRUE(written());
     ASSERT_TRUE(QFile::remove(path()));
 
     EXPECT_EQ(store->currentProfile(), first);
     EXPECT_EQ(changes.count, 1);
-    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(written());
     EXPECT_EQ(store->profiles(), QList<LayoutProfile>{first});
 
     // The name is the one of the first sight, even when the screen is renamed.
@@ -504,7 +513,7 @@ TEST_F(LayoutStoreTest, SetMainReplacesTheMainLayoutOfTheFirstMatchingProfileOnl
     ASSERT_TRUE(QFile::remove(path()));
     store->setMain(sampleLayout(), QStringLiteral("display-2"));
     EXPECT_EQ(changes.count, 1);
-    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(written());
     EXPECT_EQ(store->profiles()[0].main, layout);
     EXPECT_TRUE(errors().isEmpty());
 }
@@ -520,6 +529,7 @@ TEST_F(LayoutStoreTest, AFailedWriteIsLoggedAndTheListsStayInMemory)
     auto store = open();
     store->setLayouts({sampleLayout()});
     EXPECT_EQ(store->layouts(), QList<WindowLayout>{sampleLayout()});
+    store->flush();
     ASSERT_EQ(errors().size(), 1);
     EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Window layouts not saved: ")))
         << errors()[0].toStdString();
@@ -540,7 +550,7 @@ TEST_F(LayoutStoreTest, AnUnreadableFileIsSetAsideBeforeTheNextSaveCanReplaceIt)
     ASSERT_TRUE(store->brokenBackup());
     EXPECT_EQ(*store->brokenBackup(), path(kept));
     EXPECT_EQ(read(kept), broken);
-    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(written());
     EXPECT_EQ(errors(), QStringList{QStringLiteral("Unreadable window layouts kept as ") + kept});
 
     // The next save writes a new file beside it.

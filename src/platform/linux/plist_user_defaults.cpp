@@ -4,10 +4,10 @@
 #include "platform/property_list.h"
 #include "platform/system_log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -88,6 +88,13 @@ PlistUserDefaults::PlistUserDefaults(QString folder, QString standardDomain,
             return false;
         };
     }
+    QObject::connect(&writer_, &FileWriter::failed, &writer_, [this](const QString& path, const QString& error) {
+        report(QStringLiteral("Defaults file %1 not written: %2").arg(QFileInfo(path).fileName(), error));
+    });
+    if (QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &writer_,
+                         [this] { writer_.flush(); });
+    }
 }
 
 PlistUserDefaults::~PlistUserDefaults() = default;
@@ -100,6 +107,11 @@ QString PlistUserDefaults::fileForDomain(const QString& name) const
 PlistUserDefaults::Stored PlistUserDefaults::load(const QString& name, bool retried) const
 {
     const QString path = fileForDomain(name);
+    // What this program wrote last counts, whether or not it is on the disk yet.
+    if (const std::optional<QByteArray> waiting = writer_.pending(path)) {
+        if (auto document = PropertyList::decodeDocument(*waiting))
+            return {std::move(document), false, std::nullopt};
+    }
     QFile file(path);
     std::optional<std::pair<dev_t, ino_t>> readFrom;
     if (file.open(QIODevice::ReadOnly)) {
@@ -169,7 +181,8 @@ std::optional<QVariantMap> PlistUserDefaults::persistentDomain(const QString& na
         return std::nullopt;
     struct stat info {};
     const bool there = ::stat(QFile::encodeName(fileForDomain(name)).constData(), &info) == 0;
-    {
+    // The file is older than a write still on its way.
+    if (!writer_.pending(fileForDomain(name))) {
         std::lock_guard lock(keptLock_);
         const auto found = kept_.constFind(name);
         if (found != kept_.constEnd()) {
@@ -239,22 +252,20 @@ bool PlistUserDefaults::removeKey(const QString& key, const QString& name)
 
 bool PlistUserDefaults::store(const QString& name, const QByteArray& data)
 {
-    if (!QDir().mkpath(folder_))
-        return false;
-    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(fileForDomain(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    // Written on the writer's thread, so that no thread asking waits on the disk; a failure
+    // goes to the log.
+    writer_.write(fileForDomain(name), data,
+                  {QFile::ReadOwner | QFile::WriteOwner,
+                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner});
+    return true;
 }
 
 bool PlistUserDefaults::removePersistentDomain(const QString& name)
 {
     if (!isValidDomainName(name))
         return false;
+    // A write still on its way would bring the file back.
+    writer_.flush();
     QFile file(fileForDomain(name));
     return !file.exists() || file.remove();
 }

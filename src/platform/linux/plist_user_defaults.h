@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_writer.h"
 #include "platform/user_defaults.h"
 
 #include <QHash>
@@ -23,7 +24,8 @@ class Document;
 // and change times, and read again only when one of them differs (a write here or by another
 // program replaces the file, so its identity changes; a change in place moves its times). A
 // rewrite keeps what the file holds that the QVariant form skips, and writes values that did
-// not change in their stored form, byte for byte.
+// not change in their stored form, byte for byte. Files are written on a thread of their own
+// (reads here see a write still on its way), all of them before the program quits.
 //
 // A file that cannot be read is never written over: it is set aside beside itself as
 // "<domain>.plist.broken-<local time>" (with "-2", "-3"... when that name is taken), which
@@ -71,6 +73,8 @@ private:
     // The domains read last, by name, with the stamp of the file they were read from.
     mutable std::mutex keptLock_;
     mutable QHash<QString, std::shared_ptr<const Kept>> kept_;
+    // Puts the domain files in place; last, so it writes what is left before the rest goes.
+    FileWriter writer_{QStringLiteral("Tavelin.Defaults")};
 };
 
 } // namespace platform
