@@ -1631,12 +1631,18 @@ TEST_F(X11CaptureProgramTest, TheTimelinesClipsAreTrimmedMovedAndGivenATransitio
     pointerTo(inFirst);
     button(XCB_BUTTON_PRESS, 3);
     button(XCB_BUTTON_RELEASE, 3);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return programDifference(noMenu, programScreen(connection, root, menuArea)) > 0.05; },
-                                           30s));
+    double opened = 0;
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        opened = programDifference(noMenu, programScreen(connection, root, menuArea));
+        return opened > 0.05;
+    }, 30s));
     shoot("7_clip_menu");
     tap(escape);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return programDifference(noMenu, programScreen(connection, root, menuArea)) < 0.02; },
-                                           30s));
+    // The menu is gone when most of what it changed is back; a tooltip of the clip under the
+    // pointer may show meanwhile, which is no menu.
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        return programDifference(noMenu, programScreen(connection, root, menuArea)) < std::max(0.02, opened / 4);
+    }, 30s));
     EXPECT_EQ(strip().clips, 2);
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
