@@ -474,8 +474,10 @@ void RecordingSession::startTake(const std::shared_ptr<RecordingTake>& take,
             current_ = take;
     }
     if (overtaken) {
-        take->discard(std::chrono::milliseconds(0));
-        done(failureOf(RecordingError::stopped));
+        // Its writers may still be finishing what the preparation began: the folder goes once
+        // they are done (or their limit has passed), before the start answers.
+        take->discard(scheduler_, limits.writers,
+                      [done] { done(failureOf(RecordingError::stopped)); });
         return;
     }
     const std::shared_ptr<RecordingSession> self = shared_from_this();
