@@ -40,11 +40,26 @@ protected:
     }
     ~SessionTest() override
     {
+        settle();
+        EXPECT_TRUE(madeTakes.empty() && madeQueues.empty())
+            << madeTakes.size() << " takes and " << madeQueues.size()
+            << " recording queues outlived the test";
+    }
+
+    // Lets everything held go on and waits, bounded, until the work the sessions left on
+    // threads of their own is over, so that none of it outlasts what it uses.
+    void settle()
+    {
         movies->openGate();
         screen->release();
         microphone->release();
-        if (session && session->queue())
-            unblockQueue();
+        unblockQueue();
+        session.reset();
+        const auto gone = [](auto& list) {
+            std::erase_if(list, [](const auto& weak) { return weak.expired(); });
+            return list.empty();
+        };
+        runUntil([&] { return gone(madeTakes) & gone(madeQueues); }, 100ms);
     }
 
     std::shared_ptr<RecordingSession> makeSession(bool withMicrophone = false)
@@ -60,8 +75,11 @@ protected:
                 }
                 auto store = std::make_shared<FakeTakeStore>(folder);
                 store->beforeMake = beforeMake;
-                return RecordingTake::open(store, {64, 36, 30}, writing);
+                std::shared_ptr<RecordingTake> take = RecordingTake::open(store, {64, 36, 30}, writing);
+                madeTakes.push_back(take);
+                return take;
             });
+        madeQueues.push_back(session->queue());
         session->limits = {never, never, never, never};
         // Virtual time: what the system tells of the threads does not go with it.
         session->threadTimes = nullptr;
@@ -83,6 +101,22 @@ protected:
                 return condition();
             },
             60s);
+    }
+    // As runUntil, but virtual time stops at `latest` seconds after `from`: from there the test
+    // waits in real time alone, so that an answer decided in time but handed over slowly
+    // between threads (a loaded machine) does not count the virtual time turned meanwhile.
+    bool runUntilAtMost(const std::function<bool()>& condition, double from, double latest,
+                        platform::Duration step)
+    {
+        const bool inTime = testing_support::waitUntil(
+            [&] {
+                if (condition() || virtualSeconds() - from >= latest)
+                    return true;
+                advance(step);
+                return condition();
+            },
+            60s);
+        return inTime && testing_support::waitUntil(condition, 60s);
     }
     double virtualSeconds() const
     {
@@ -155,6 +189,8 @@ protected:
     media::SharedFrame picturePainted = media::share(test_media::paintedPicture(64, 36, 0));
     std::shared_future<void> queueOpen;
     std::shared_ptr<std::promise<void>> queueOpener;
+    std::vector<std::weak_ptr<RecordingTake>> madeTakes;
+    std::vector<std::weak_ptr<platform::SerialQueue>> madeQueues;
 };
 
 TEST_F(SessionTest, AStartWaitsForItsSourcesWithinTheirLimits)
@@ -512,7 +548,8 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
                 session->start(5, [&](auto failure) { result = failure; });
                 ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
                 began = virtualSeconds();
-                ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 100ms));
+                ASSERT_TRUE(runUntilAtMost([&] { return result.has_value(); }, began,
+                                           5 / c.share + 0.6, 100ms));
                 EXPECT_EQ(*result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
             } else {
                 ASSERT_TRUE(startRunning());
@@ -527,7 +564,8 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
                 }
                 began = virtualSeconds();
                 session->stop(base + 1, [&](auto) { answered = true; });
-                ASSERT_TRUE(runUntil([&] { return answered; }, 100ms));
+                ASSERT_TRUE(runUntilAtMost([&] { return answered; }, began, 5 / c.share + 0.6,
+                                           100ms));
                 unblockQueue();
                 movies->openGate();
             }
