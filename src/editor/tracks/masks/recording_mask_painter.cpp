@@ -281,12 +281,13 @@ void pixelateInto(QImage& picture, const Coverage& coverage, double block, QPoin
     runStarts.push_back(int(columnBlock.size()));
     for (int y = top; y <= bottom;) {
         const int j = std::clamp(blockAt(y, anchor.y()) - firstY, 0, down - 1);
-        std::fill(columnAlphaGreen.begin(), columnAlphaGreen.end(), 0);
-        std::fill(columnRedBlue.begin(), columnRedBlue.end(), 0);
         int rows = 0;
-        for (; y <= bottom && std::clamp(blockAt(y, anchor.y()) - firstY, 0, down - 1) == j; ++y, ++rows)
-            RecordingKernels::addChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + left,
-                                          int(columnBlock.size()), columnAlphaGreen.data(), columnRedBlue.data());
+        while (y + rows <= bottom && std::clamp(blockAt(y + rows, anchor.y()) - firstY, 0, down - 1) == j)
+            ++rows;
+        RecordingKernels::sumChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + left,
+                                      picture.bytesPerLine() / qsizetype(sizeof(QRgb)), rows, int(columnBlock.size()),
+                                      columnAlphaGreen.data(), columnRedBlue.data());
+        y += rows;
         for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
             std::uint32_t a = 0, r = 0, g = 0, b = 0;
             for (int x = runStarts[run], end = runStarts[run + 1]; x < end; ++x) {
