@@ -3,10 +3,10 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
-#include "editor/tracks/zoom/recording_zoom_track.h"
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
@@ -97,12 +97,8 @@ TEST_F(MaskHandlesTest, AClickSelectsAndADragMovesInOneStep)
 TEST_F(MaskHandlesTest, UnderAZoomADragLandsWhereThePointerIs)
 {
     // Twice in on the middle of the 160 × 96 recording from 1 s to 9 s: at 2 s fully in.
-    RecordingZoom zoom;
-    zoom.start = 1;
-    zoom.end = 9;
-    zoom.amount = 2;
-    zoom.mode = RecordingZoom::Mode::fixedPoint;
-    open(maskFrom(1, 5), QJsonObject{{"zoom", RecordingZoomTrack{{zoom}, true, false}.toJson()}});
+    const QJsonObject zoom{{"start", 1}, {"end", 9}, {"amount", 2}, {"x", 0.5}, {"y", 0.5}, {"mode", "fixedPoint"}};
+    open(maskFrom(1, 5), QJsonObject{{"zoom", QJsonObject{{"zooms", QJsonArray{zoom}}, {"shown", true}}}});
     model_->select(Selection::mask, id_);
     const QRectF before = box();
     ASSERT_FALSE(before.isEmpty());
