@@ -2,6 +2,7 @@
 // `grade_vs_lut3d`: a 1080p frame graded through a look's 32-step colour cube (trilinear, one
 // thread) beside libavfilter's lut3d filter (trilinear, one thread) with the same cube on the
 // same frame; each side starts from a fresh copy of the frame (goal ≥ 1.0).
+#include "editor_filter_graph.h"
 #include "editor/tracks/looks/recording_look_render.h"
 
 #include <QFile>
@@ -13,13 +14,6 @@
 #include <chrono>
 #include <cstring>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-}
 
 namespace {
 
@@ -51,35 +45,6 @@ QString writeCube(const QString& folder, const std::vector<float>& cube)
     return path;
 }
 
-struct Lut3d {
-    AVFilterGraph* graph = nullptr;
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-
-    Lut3d(const QString& cube, QSize size)
-    {
-        graph = avfilter_graph_alloc();
-        graph->nb_threads = 1;
-        const QByteArray args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/30")
-                                    .arg(size.width())
-                                    .arg(size.height())
-                                    .arg(int(AV_PIX_FMT_BGRA))
-                                    .toLatin1();
-        AVFilterContext* lut = nullptr;
-        const QByteArray lutArgs = ("file=" + cube + ":interp=trilinear").toLocal8Bit();
-        if (avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args.constData(), nullptr,
-                                         graph) < 0 ||
-            avfilter_graph_create_filter(&lut, avfilter_get_by_name("lut3d"), "lut", lutArgs.constData(), nullptr,
-                                         graph) < 0 ||
-            avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                         graph) < 0 ||
-            avfilter_link(source, 0, lut, 0) < 0 || avfilter_link(lut, 0, sink, 0) < 0 ||
-            avfilter_graph_config(graph, nullptr) < 0)
-            sink = nullptr;
-    }
-    ~Lut3d() { avfilter_graph_free(&graph); }
-};
-
 void BM_GradeBesideLut3d(benchmark::State& state)
 {
     RecordingColourLook look;
@@ -90,7 +55,8 @@ void BM_GradeBesideLut3d(benchmark::State& state)
     QTemporaryDir folder;
     const QString cube = writeCube(folder.path(), *RecordingLookMaths::cube(look));
     const QImage frame = gradeBenchFrame();
-    Lut3d lut(cube, frame.size());
+    const EditorFilterGraph lut("lut3d", ("file=" + cube + ":interp=trilinear").toLocal8Bit(), frame.size(),
+                                AV_PIX_FMT_BGRA);
     if (!grade || !lut.sink) {
         state.SkipWithError("lut3d or the grade can't be made");
         return;
@@ -114,7 +80,7 @@ void BM_GradeBesideLut3d(benchmark::State& state)
         for (int y = 0; y < frame.height(); ++y)
             std::memcpy(in->data[0] + std::ptrdiff_t(y) * in->linesize[0], frame.constScanLine(y),
                         std::size_t(frame.bytesPerLine()));
-        if (av_buffersrc_add_frame(lut.source, in) < 0 || av_buffersink_get_frame(lut.sink, out) < 0) {
+        if (!lut.run(in, out)) {
             state.SkipWithError("lut3d gave no frame");
             break;
         }

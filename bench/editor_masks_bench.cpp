@@ -1,9 +1,10 @@
 // The masks burnt into a 1080p recording.
 // `blur_vs_gblur`: a blur mask over a 960×540 region of a 1080p frame beside libavfilter's
-// gblur on the same region (planar, one thread) with the same sigma (goal ≥ 1.0).
+// gblur on the same region (planar, one thread) with the same sigma (goal ≥ 1.1).
 // `pixelate_vs_scale`: a pixelate mask over the same region beside one QPainter draw of the
 // region scaled down to its blocks and one back up (goal ≥ 0.8).
 // Each side works on a frame already in memory; the mask draws in place, gblur gets its copy.
+#include "editor_filter_graph.h"
 #include "editor/tracks/masks/recording_mask_painter.h"
 
 #include <QPainter>
@@ -12,12 +13,6 @@
 #include <chrono>
 #include <cstring>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-}
 
 namespace {
 
@@ -47,41 +42,12 @@ RecordingMask maskOver(RecordingMaskKind kind)
     return mask;
 }
 
-struct Gblur {
-    AVFilterGraph* graph = nullptr;
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-
-    Gblur(QSize size, double sigma)
-    {
-        graph = avfilter_graph_alloc();
-        graph->nb_threads = 1;
-        const QByteArray args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/30")
-                                    .arg(size.width())
-                                    .arg(size.height())
-                                    .arg(int(AV_PIX_FMT_GBRAP))
-                                    .toLatin1();
-        AVFilterContext* blur = nullptr;
-        const QByteArray blurArgs = QStringLiteral("sigma=%1").arg(sigma).toLatin1();
-        if (avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args.constData(), nullptr,
-                                         graph) < 0 ||
-            avfilter_graph_create_filter(&blur, avfilter_get_by_name("gblur"), "blur", blurArgs.constData(), nullptr,
-                                         graph) < 0 ||
-            avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                         graph) < 0 ||
-            avfilter_link(source, 0, blur, 0) < 0 || avfilter_link(blur, 0, sink, 0) < 0 ||
-            avfilter_graph_config(graph, nullptr) < 0)
-            sink = nullptr;
-    }
-    ~Gblur() { avfilter_graph_free(&graph); }
-};
-
 void BM_BlurMaskBesideGblur(benchmark::State& state)
 {
     QImage picture = maskBenchFrame();
     // The default strength: 17 points at one pixel a point.
     const RecordingMasksPainter painter({maskOver(RecordingMaskKind::blur)}, QSizeF(hd), 1);
-    Gblur gblur(region.size(), 17);
+    const EditorFilterGraph gblur("gblur", QByteArrayLiteral("sigma=17"), region.size(), AV_PIX_FMT_GBRAP);
     if (!gblur.sink) {
         state.SkipWithError("gblur can't be made");
         return;
@@ -115,7 +81,7 @@ void BM_BlurMaskBesideGblur(benchmark::State& state)
             for (int y = 0; y < part.height(); ++y)
                 std::memcpy(in->data[plane] + std::ptrdiff_t(y) * in->linesize[plane],
                             planes[plane].data() + std::size_t(y) * part.width(), std::size_t(part.width()));
-        if (av_buffersrc_add_frame(gblur.source, in) < 0 || av_buffersink_get_frame(gblur.sink, out) < 0) {
+        if (!gblur.run(in, out)) {
             state.SkipWithError("gblur gave no frame");
             break;
         }

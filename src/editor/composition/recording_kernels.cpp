@@ -215,10 +215,14 @@ void blur(QImage& picture, int radius, QRect area, Lanes lanes)
         return;
     if (lanes == Lanes::widest && blurWide(picture, radius, area))
         return;
+    // Three passes along the rows, then three down the columns; the rounding of each pass is
+    // the wide path's.
     QImage scratch = picture.copy();
-    for (int pass = 0; pass < 3; ++pass) {
-        boxPass(picture, scratch, area, radius, false);
-        boxPass(scratch, picture, area, radius, true);
+    for (const bool vertical : {false, true}) {
+        boxPass(picture, scratch, area, radius, vertical);
+        boxPass(scratch, picture, area, radius, vertical);
+        boxPass(picture, scratch, area, radius, vertical);
+        std::swap(picture, scratch);
     }
 }
 

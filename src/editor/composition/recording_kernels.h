@@ -93,6 +93,10 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},
 // pixels' worth).
 void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uint32_t* redBlue,
                  Lanes lanes = Lanes::widest);
+// The same sums of `rows` rows from `first` on, `line` pixels apart, written over what
+// `alphaGreen` and `redBlue` held (1 to 257 rows).
+void sumChannels(const QRgb* first, qsizetype line, int rows, int count, std::uint32_t* alphaGreen,
+                 std::uint32_t* redBlue, Lanes lanes = Lanes::widest);
 // `blur` with the widest instructions, when the processor has them and the radius is at most
 // 128; false (nothing done) otherwise.
 bool blurWide(QImage& picture, int radius, const QRect& area);

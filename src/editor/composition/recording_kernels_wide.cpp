@@ -687,8 +687,49 @@ __attribute__((target("avx2"))) int addChannelsWide(const QRgb* row, int count, 
     }
     return x;
 }
+
+__attribute__((target("avx2"))) int sumChannelsWide(const QRgb* first, qsizetype line, int rows, int count,
+                                                    std::uint32_t* alphaGreen, std::uint32_t* redBlue)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256i ag = _mm256_setzero_si256(), rb = _mm256_setzero_si256();
+        const QRgb* at = first + x;
+        for (int y = 0; y < rows; ++y, at += line) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            ag = _mm256_add_epi32(ag, _mm256_and_si256(_mm256_srli_epi32(p, 8), low));
+            rb = _mm256_add_epi32(rb, _mm256_and_si256(p, low));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(alphaGreen + x), ag);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(redBlue + x), rb);
+    }
+    return x;
+}
 } // namespace
 #endif
+
+void sumChannels(const QRgb* first, qsizetype line, int rows, int count, std::uint32_t* alphaGreen,
+                 std::uint32_t* redBlue, Lanes lanes)
+{
+    int x = 0;
+#ifdef RECORDING_SCALE_AVX2
+    if (lanes == Lanes::widest && scaleHasAvx2())
+        x = sumChannelsWide(first, line, rows, count, alphaGreen, redBlue);
+#else
+    (void)lanes;
+#endif
+    for (; x < count; ++x) {
+        std::uint32_t ag = 0, rb = 0;
+        for (int y = 0; y < rows; ++y) {
+            const QRgb p = first[y * line + x];
+            ag += (p >> 8) & 0x00ff00ff;
+            rb += p & 0x00ff00ff;
+        }
+        alphaGreen[x] = ag;
+        redBlue[x] = rb;
+    }
+}
 
 void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uint32_t* redBlue, Lanes lanes)
 {
@@ -705,31 +746,44 @@ void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uin
     }
 }
 
+// The largest blur, pixels, whose buffers a thread keeps (three of 4 MB).
+constexpr std::size_t keptBlurPixels = std::size_t(1) << 20;
+
 bool blurWide(QImage& picture, int radius, const QRect& area)
 {
 #ifdef RECORDING_SCALE_AVX2
     if (radius > widestBoxRadius || !scaleHasAvx2())
         return false;
     const int width = area.width(), height = area.height();
-    std::vector<QRgb> rows(std::size_t(width) * std::size_t(height));
-    std::vector<QRgb> columns(rows.size()), scratch(rows.size());
+    const std::size_t size = std::size_t(width) * std::size_t(height);
+    // Each pass writes all of a buffer before reading it. A thread keeps its buffers for the
+    // next frame up to a size, so a mask's blur doesn't take and fault in fresh pages each time.
+    thread_local std::vector<QRgb> keptRows, keptColumns, keptScratch;
+    std::vector<QRgb> rows, columns, scratch;
+    rows.swap(keptRows);
+    columns.swap(keptColumns);
+    scratch.swap(keptScratch);
+    for (std::vector<QRgb>* buffer : {&rows, &columns, &scratch})
+        if (buffer->size() < size)
+            buffer->resize(size);
     // The first pass reads the picture and the last writes it, in place of copies in and out.
     const qsizetype line = picture.bytesPerLine() / qsizetype(sizeof(QRgb));
     QRgb* inPicture = reinterpret_cast<QRgb*>(picture.bits()) + area.top() * line + area.left();
-    for (int pass = 0; pass < 3; ++pass) {
-        // Along the rows, as down the columns of the transposed picture; then down the columns.
-        if (pass == 0)
-            transposeWide(inPicture, line, columns.data(), height, width, height);
-        else
-            transposeWide(rows.data(), width, columns.data(), height, width, height);
-        boxDownWide(columns.data(), height, scratch.data(), height, height, width, radius);
-        transposeWide(scratch.data(), height, rows.data(), width, height, width);
-        if (pass == 2) {
-            boxDownWide(rows.data(), width, inPicture, line, width, height, radius);
-        } else {
-            boxDownWide(rows.data(), width, scratch.data(), width, width, height, radius);
-            rows.swap(scratch);
-        }
+    // Along the rows three times, as down the columns of the transposed picture; then down the
+    // columns three times, the first pass reading the picture's rows back and the last writing
+    // them into the picture.
+    transposeWide(inPicture, line, columns.data(), height, width, height);
+    boxDownWide(columns.data(), height, scratch.data(), height, height, width, radius);
+    boxDownWide(scratch.data(), height, columns.data(), height, height, width, radius);
+    boxDownWide(columns.data(), height, scratch.data(), height, height, width, radius);
+    transposeWide(scratch.data(), height, rows.data(), width, height, width);
+    boxDownWide(rows.data(), width, scratch.data(), width, width, height, radius);
+    boxDownWide(scratch.data(), width, rows.data(), width, width, height, radius);
+    boxDownWide(rows.data(), width, inPicture, line, width, height, radius);
+    if (size <= keptBlurPixels) {
+        keptRows.swap(rows);
+        keptColumns.swap(columns);
+        keptScratch.swap(scratch);
     }
     return true;
 #else

@@ -153,6 +153,51 @@ QRectF RecordingSceneFrame::inner(QSizeF frame, double padding)
                   std::max(0.0, frame.height() - 2 * inset));
 }
 
+RecordingSceneFrame::Halves RecordingSceneFrame::sideBySide(QSizeF frame, double padding, const QRectF& crop,
+                                                            const QRectF& bubble)
+{
+    const double W = frame.width(), H = frame.height();
+    const QRectF I = inner(frame, padding);
+    double aspect = crop.width() / std::max(crop.height(), 1.0);
+    if (!(aspect > 0) || !std::isfinite(aspect))
+        aspect = 16.0 / 9.0;
+    const bool portrait = H > W;
+    const double L = portrait ? I.height() : I.width();
+    double gap = std::max(I.left(), 0.02 * std::min(W, H));
+    gap = L < 2 ? 0 : std::min(gap, L - 2);
+    QRectF screen, cameraRect;
+    if (portrait) {
+        const double wid =
+            std::max(0.0, std::min((I.height() - gap) / (1 / aspect + 0.75), I.width()));
+        const double sh = wid / aspect;
+        const double ch = std::max(0.0, std::min(wid / 0.75, I.height() - gap - sh));
+        const double x0 = I.left() + (I.width() - wid) / 2;
+        const double y0 = I.top() + (I.height() - sh - gap - ch) / 2;
+        if (bubble.center().y() < H / 2) {
+            cameraRect = QRectF(x0, y0, wid, ch);
+            screen = QRectF(x0, y0 + ch + gap, wid, sh);
+        } else {
+            screen = QRectF(x0, y0, wid, sh);
+            cameraRect = QRectF(x0, y0 + sh + gap, wid, ch);
+        }
+    } else {
+        const double hgt =
+            std::max(0.0, std::min((I.width() - gap) / (aspect + 0.75), I.height()));
+        const double sw = aspect * hgt;
+        const double cw = std::max(0.0, std::min(hgt * 4 / 3, I.width() - gap - sw));
+        const double x0 = I.left() + (I.width() - sw - gap - cw) / 2;
+        const double y0 = I.top() + (I.height() - hgt) / 2;
+        if (bubble.center().x() < W / 2) {
+            cameraRect = QRectF(x0, y0, cw, hgt);
+            screen = QRectF(x0 + cw + gap, y0, sw, hgt);
+        } else {
+            screen = QRectF(x0, y0, sw, hgt);
+            cameraRect = QRectF(x0 + sw + gap, y0, cw, hgt);
+        }
+    }
+    return {screen, cameraRect};
+}
+
 QRectF RecordingSceneFrame::rounded(const QRectF& rect)
 {
     const double x = sceneRound(rect.left()), y = sceneRound(rect.top());
@@ -315,48 +360,11 @@ RecordingSceneArrangement RecordingScene::arrangement(RecordingSceneLayout layou
     }
 
     // Side by side: the camera on the side where the bubble sits.
-    const QRectF bubble = painter.rect(time, false);
-    const QRectF crop = canvas->crop();
-    double aspect = crop.width() / std::max(crop.height(), 1.0);
-    if (!(aspect > 0) || !std::isfinite(aspect))
-        aspect = 16.0 / 9.0;
-    const bool portrait = H > W;
-    const double L = portrait ? I.height() : I.width();
-    double gap = std::max(I.left(), 0.02 * std::min(W, H));
-    gap = L < 2 ? 0 : std::min(gap, L - 2);
-    QRectF screen, cameraRect;
-    if (portrait) {
-        const double wid =
-            std::max(0.0, std::min((I.height() - gap) / (1 / aspect + 0.75), I.width()));
-        const double sh = wid / aspect;
-        const double ch = std::max(0.0, std::min(wid / 0.75, I.height() - gap - sh));
-        const double x0 = I.left() + (I.width() - wid) / 2;
-        const double y0 = I.top() + (I.height() - sh - gap - ch) / 2;
-        if (bubble.center().y() < H / 2) {
-            cameraRect = QRectF(x0, y0, wid, ch);
-            screen = QRectF(x0, y0 + ch + gap, wid, sh);
-        } else {
-            screen = QRectF(x0, y0, wid, sh);
-            cameraRect = QRectF(x0, y0 + sh + gap, wid, ch);
-        }
-    } else {
-        const double hgt =
-            std::max(0.0, std::min((I.width() - gap) / (aspect + 0.75), I.height()));
-        const double sw = aspect * hgt;
-        const double cw = std::max(0.0, std::min(hgt * 4 / 3, I.width() - gap - sw));
-        const double x0 = I.left() + (I.width() - sw - gap - cw) / 2;
-        const double y0 = I.top() + (I.height() - hgt) / 2;
-        if (bubble.center().x() < W / 2) {
-            cameraRect = QRectF(x0, y0, cw, hgt);
-            screen = QRectF(x0 + cw + gap, y0, sw, hgt);
-        } else {
-            screen = QRectF(x0, y0, sw, hgt);
-            cameraRect = QRectF(x0 + sw + gap, y0, cw, hgt);
-        }
-    }
-    result.screen = screen;
+    const RecordingSceneFrame::Halves halves =
+        RecordingSceneFrame::sideBySide(QSizeF(W, H), canvas->padding(), canvas->crop(), painter.rect(time, false));
+    result.screen = halves.screen;
     result.screenOpacity = 1;
-    result.camera = RecordingSceneFrame::rounded(cameraRect);
+    result.camera = RecordingSceneFrame::rounded(halves.camera);
     result.cameraOpacity = 1;
     result.look = painter.panelLook(*canvas, result.camera.size());
     return result;

@@ -20,9 +20,80 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/zoom/recording_zoom_plan.h"
 #include "editor/tracks/zoom/recording_zoom_track.h"
+#include "editor/tracks/masks/recording_mask_operations.h"
+#include "editor/composition/recording_scene.h"
+#include "editor/recording_camera_frame.h"
+#include "editor/recording_pointer_style.h"
 
 #include <limits>
 #include <mutex>
+
+namespace {
+
+// The model's zooms as previewed; none while they are hidden or there are none.
+std::optional<RecordingZooms> previewZooms(const RecordingEffects& effects)
+{
+    const RecordingTrack& stored = effects.zoom;
+    RecordingZooms zooms = RecordingZoomEdits::cleaned(RecordingZoomTrack::fromTrack(stored).zooms,
+                                                       std::numeric_limits<double>::infinity());
+    if (stored.hidden || zooms.empty())
+        return std::nullopt;
+    return zooms;
+}
+
+// Where the preview's frames show the recording: the zoom's view of it, in the window the
+// canvas gives it or the one a scene layout moves it to (blended while scenes change).
+std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& model, double time, double speed)
+{
+    const std::optional<RecordingCanvasLayout> layout = model.canvasLayout();
+    if (!layout || !model.project())
+        return std::nullopt;
+    const RecordingEffects effects = model.previewEffects();
+    QRectF view = layout->crop;
+    if (std::optional<RecordingZooms> zooms = previewZooms(effects)) {
+        std::shared_ptr<const RecordingPointerMotion> motion;
+        if (model.media() && model.media()->pointer)
+            motion = model.media()->motion(RecordingPointerStyle::stored(effects.pointer).cleaned().spring());
+        view = RecordingZoomPlanOf(std::move(*zooms), layout->crop, QSizeF(model.project()->width, model.project()->height),
+                                   std::move(motion))
+                   .view(time);
+    }
+    QRectF window = layout->window;
+    // Scene layouts play only over a recording with a camera, as the compositions build them.
+    const RecordingTrack& scenes = effects.scenes;
+    if (!scenes.hidden && !scenes.items.isEmpty() && model.hasCameraTrack()) {
+        const RecordingScenePlan::Moment moment = RecordingScenePlan(scenes.items).moment(time, speed);
+        const RecordingCameraStyle style = model.cameraStyle();
+        const auto screen = [&](std::optional<RecordingSceneLayout> in) -> std::optional<QRectF> {
+            switch (in.value_or(style.shown ? RecordingSceneLayout::screenAndCamera
+                                                 : RecordingSceneLayout::screenOnly)) {
+            case RecordingSceneLayout::cameraOnly:
+                return std::nullopt;
+            case RecordingSceneLayout::sideBySide:
+                return RecordingSceneFrame::sideBySide(
+                           layout->size, model.canvas().cleaned().padding, layout->crop,
+                           RecordingCameraFrame::square(style, layout->size, model.project()->scale))
+                    .screen;
+            default:
+                return layout->window;
+            }
+        };
+        const std::optional<QRectF> to = screen(moment.to);
+        if (moment.settled()) {
+            if (!to)
+                return std::nullopt;
+            window = *to;
+        } else {
+            RecordingSceneArrangement from, into;
+            from.screen = screen(moment.from).value_or(QRectF());
+            into.screen = to.value_or(QRectF());
+            window = RecordingSceneArrangement::blend(from, into, moment.progress).screen;
+        }
+    }
+    return RecordingMaskMapping{view, layout->contentInWindow(window)};
+}
+
+} // namespace
 
 namespace RecordingTrackFamilies {
 
@@ -38,14 +109,14 @@ void install()
         RecordingTrackRepairs::add(repairZooms);
         // The camera's handle shrinks with the bubble as the zooms ease in, as the picture does.
         RecordingCameraOperations::setZoomedIn([](const RecordingEditorModel& model, double time) {
-            const RecordingTrack& stored = model.previewEffects().zoom;
-            RecordingZooms zooms = RecordingZoomEdits::cleaned(RecordingZoomTrack::fromTrack(stored).zooms,
-                                                               std::numeric_limits<double>::infinity());
-            if (stored.hidden || zooms.empty())
+            std::optional<RecordingZooms> zooms = previewZooms(model.previewEffects());
+            if (!zooms)
                 return 0.0;
             // How far a zoom is in depends on its times alone: no frame or pointer is needed.
-            return RecordingZoomPlanOf(std::move(zooms), QRectF(0, 0, 1, 1), QSizeF(1, 1), nullptr).zoomedIn(time);
+            return RecordingZoomPlanOf(std::move(*zooms), QRectF(0, 0, 1, 1), QSizeF(1, 1), nullptr).zoomedIn(time);
         });
+        // The masks' handles map through the recording as the frames show it.
+        RecordingMaskOperations::setShown(shownRecording);
         RecordingSceneFamilies::add(recordingPointerFamily());
         RecordingSceneFamilies::add(recordingImagesFamily());
         RecordingSceneFamilies::add(recordingTextFamily());

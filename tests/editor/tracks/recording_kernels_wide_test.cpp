@@ -218,18 +218,28 @@ TEST(RecordingKernels, ChannelsAddUpColumnByColumnWithEitherLanes)
 {
     const QImage picture = noisePicture(QSize(21, 3), true, 4);
     for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
-        std::vector<std::uint32_t> alphaGreen(21, 0), redBlue(21, 0);
-        for (int y = 0; y < 3; ++y)
-            RecordingKernels::addChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), 21,
-                                          alphaGreen.data(), redBlue.data(), lanes);
-        for (int x = 0; x < 21; ++x) {
-            int a = 0, r = 0, g = 0, b = 0;
-            for (int y = 0; y < 3; ++y) {
-                const QRgb p = picture.pixel(x, y);
-                a += qAlpha(p), r += qRed(p), g += qGreen(p), b += qBlue(p);
+        for (const bool written : {false, true}) {
+            std::vector<std::uint32_t> alphaGreen(21, 0), redBlue(21, 0);
+            if (written) {
+                // Written over what was there, from the rows in one call.
+                std::fill(alphaGreen.begin(), alphaGreen.end(), 0x12345678u);
+                std::fill(redBlue.begin(), redBlue.end(), 0x9abcdef0u);
+                RecordingKernels::sumChannels(reinterpret_cast<const QRgb*>(picture.constBits()),
+                                              picture.bytesPerLine() / 4, 3, 21, alphaGreen.data(), redBlue.data(), lanes);
+            } else {
+                for (int y = 0; y < 3; ++y)
+                    RecordingKernels::addChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), 21,
+                                                  alphaGreen.data(), redBlue.data(), lanes);
             }
-            EXPECT_EQ(alphaGreen[std::size_t(x)], std::uint32_t(a << 16 | g)) << x;
-            EXPECT_EQ(redBlue[std::size_t(x)], std::uint32_t(r << 16 | b)) << x;
+            for (int x = 0; x < 21; ++x) {
+                int a = 0, r = 0, g = 0, b = 0;
+                for (int y = 0; y < 3; ++y) {
+                    const QRgb p = picture.pixel(x, y);
+                    a += qAlpha(p), r += qRed(p), g += qGreen(p), b += qBlue(p);
+                }
+                EXPECT_EQ(alphaGreen[std::size_t(x)], std::uint32_t(a << 16 | g)) << x;
+                EXPECT_EQ(redBlue[std::size_t(x)], std::uint32_t(r << 16 | b)) << x;
+            }
         }
     }
 }

@@ -8,8 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
+
+std::mutex shownLock;
+RecordingMaskOperations::Shown& installedShown()
+{
+    static RecordingMaskOperations::Shown installed;
+    return installed;
+}
 
 using Family = RecordingEffects::Family;
 using Selection = RecordingEditorModel::Selection;
@@ -244,6 +252,12 @@ std::optional<double> timelineTime(const RecordingEditorModel& editor, double ti
     return std::nullopt;
 }
 
+void setShown(Shown shown)
+{
+    std::lock_guard guard(shownLock);
+    installedShown() = std::move(shown);
+}
+
 std::optional<RecordingMaskMapping> recordingMapping(const RecordingEditorModel& editor, double time)
 {
     const std::optional<RecordingCanvasLayout> layout = editor.canvasLayout();
@@ -252,7 +266,18 @@ std::optional<RecordingMaskMapping> recordingMapping(const RecordingEditorModel&
     const RecordingCut::Placed* placed = editor.cut().clip(time);
     if (!placed || placed->hold(time))
         return std::nullopt;
-    return RecordingMaskMapping{layout->crop, layout->content};
+    Shown shown;
+    {
+        std::lock_guard guard(shownLock);
+        shown = installedShown();
+    }
+    if (!shown)
+        return RecordingMaskMapping{layout->crop, layout->content};
+    std::optional<RecordingMaskMapping> mapping = shown(editor, sourceTimeIn(*placed, time), placed->clip.speed);
+    if (mapping && !(mapping->view.width() > 0 && mapping->view.height() > 0 && mapping->place.width() > 0 &&
+                     mapping->place.height() > 0))
+        return std::nullopt;
+    return mapping;
 }
 
 std::vector<RecordingMaskPlacement> maskBoxes(const RecordingEditorModel& editor, double time)

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,27 @@ QRect grown(const QRectF& rect, double by)
     return rect.adjusted(-by, -by, by, by).toAlignedRect();
 }
 
+// Rounded means of sums under 2^17 by a count of 1 to 256, by one multiplication each: with
+// m = ceil(2^32 / count), (x m) >> 32 errs above x / count by less than 2^-15, which is less
+// than the 1 / count a quotient's fraction keeps from the next whole number.
+class Divider {
+public:
+    explicit Divider(std::uint32_t count)
+        : half_(count / 2), by_((std::uint64_t(1) << 32) / count + ((std::uint64_t(1) << 32) % count != 0))
+    {
+    }
+    std::uint32_t operator()(std::uint32_t sum) const { return std::uint32_t((std::uint64_t(sum + half_) * by_) >> 32); }
+    // The pixel of a block's sums: alpha and green in `ag`'s 16-bit lanes, red and blue in `rb`'s.
+    QRgb mean(std::uint32_t ag, std::uint32_t rb) const
+    {
+        return ((*this)(ag >> 16) << 24) | ((*this)(rb >> 16) << 16) | ((*this)(ag & 0xffff) << 8) | (*this)(rb & 0xffff);
+    }
+
+private:
+    std::uint32_t half_;
+    std::uint64_t by_;
+};
+
 // Each `step` × `step` block of `picture`'s part `source` averaged into one pixel (the last
 // blocks of a row or column over what they hold): the block row summed down its columns, two
 // channels to a word, then across each block.
@@ -34,23 +56,45 @@ QImage reduced(const QImage& picture, const QRect& source, int step)
     QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
     std::vector<std::uint32_t> alphaGreen(static_cast<std::size_t>(source.width()));
     std::vector<std::uint32_t> redBlue(static_cast<std::size_t>(source.width()));
+    const qsizetype line = picture.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* corner = reinterpret_cast<const QRgb*>(picture.constBits()) + source.top() * line + source.left();
+    const int full = source.width() / step;
+    const int left = source.width() - full * step;
     for (int by = 0; by < height; ++by) {
-        std::fill(alphaGreen.begin(), alphaGreen.end(), 0);
-        std::fill(redBlue.begin(), redBlue.end(), 0);
-        const int top = source.top() + by * step, bottom = std::min(top + step, source.bottom() + 1);
-        for (int y = top; y < bottom; ++y)
-            RecordingKernels::addChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + source.left(),
-                                          source.width(), alphaGreen.data(), redBlue.data());
+        const int rows = std::min(step, source.height() - by * step);
+        RecordingKernels::sumChannels(corner + by * step * line, line, rows, source.width(), alphaGreen.data(),
+                                      redBlue.data());
         QRgb* out = reinterpret_cast<QRgb*>(small.scanLine(by));
-        for (int bx = 0; bx < width; ++bx) {
-            const int from = bx * step, to = std::min(from + step, source.width());
-            // A block's sums stay within their 16-bit lanes (16 × 16 × 255 at most).
+        const std::uint32_t* ags = alphaGreen.data();
+        const std::uint32_t* rbs = redBlue.data();
+        // A block's sums stay within their 16-bit lanes (16 × 16 × 255 at most).
+        const std::uint32_t count = std::uint32_t(step * rows);
+        if ((count & (count - 1)) == 0) {
+            // Whole blocks of a power of two pixels are shifted, both lanes of a word at once:
+            // a quotient fits its lane's low byte, and what the upper lane shifts down lands
+            // above it, where the mask takes it off.
+            const int shift = std::countr_zero(count);
+            const std::uint32_t half = (count / 2) * 0x00010001u;
+            for (int bx = 0; bx < full; ++bx, ags += step, rbs += step) {
+                std::uint32_t ag = half, rb = half;
+                for (int x = 0; x < step; ++x)
+                    ag += ags[x], rb += rbs[x];
+                out[bx] = (((ag >> shift) & 0x00ff00ffu) << 8) | ((rb >> shift) & 0x00ff00ffu);
+            }
+        } else {
+            const Divider whole(count);
+            for (int bx = 0; bx < full; ++bx, ags += step, rbs += step) {
+                std::uint32_t ag = 0, rb = 0;
+                for (int x = 0; x < step; ++x)
+                    ag += ags[x], rb += rbs[x];
+                out[bx] = whole.mean(ag, rb);
+            }
+        }
+        if (left > 0) {
             std::uint32_t ag = 0, rb = 0;
-            for (int x = from; x < to; ++x)
-                ag += alphaGreen[std::size_t(x)], rb += redBlue[std::size_t(x)];
-            const std::uint32_t count = std::uint32_t((to - from) * (bottom - top));
-            auto mean = [count](std::uint32_t sum) { return (sum + count / 2) / count; };
-            out[bx] = (mean(ag >> 16) << 24) | (mean(rb >> 16) << 16) | (mean(ag & 0xffff) << 8) | mean(rb & 0xffff);
+            for (int x = 0; x < left; ++x)
+                ag += ags[x], rb += rbs[x];
+            out[full] = Divider(std::uint32_t(left * rows)).mean(ag, rb);
         }
     }
     return small;
@@ -237,12 +281,13 @@ void pixelateInto(QImage& picture, const Coverage& coverage, double block, QPoin
     runStarts.push_back(int(columnBlock.size()));
     for (int y = top; y <= bottom;) {
         const int j = std::clamp(blockAt(y, anchor.y()) - firstY, 0, down - 1);
-        std::fill(columnAlphaGreen.begin(), columnAlphaGreen.end(), 0);
-        std::fill(columnRedBlue.begin(), columnRedBlue.end(), 0);
         int rows = 0;
-        for (; y <= bottom && std::clamp(blockAt(y, anchor.y()) - firstY, 0, down - 1) == j; ++y, ++rows)
-            RecordingKernels::addChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + left,
-                                          int(columnBlock.size()), columnAlphaGreen.data(), columnRedBlue.data());
+        while (y + rows <= bottom && std::clamp(blockAt(y + rows, anchor.y()) - firstY, 0, down - 1) == j)
+            ++rows;
+        RecordingKernels::sumChannels(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + left,
+                                      picture.bytesPerLine() / qsizetype(sizeof(QRgb)), rows, int(columnBlock.size()),
+                                      columnAlphaGreen.data(), columnRedBlue.data());
+        y += rows;
         for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
             std::uint32_t a = 0, r = 0, g = 0, b = 0;
             for (int x = runStarts[run], end = runStarts[run + 1]; x < end; ++x) {

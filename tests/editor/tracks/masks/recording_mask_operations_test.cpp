@@ -4,6 +4,11 @@
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
+#include "editor/composition/recording_scene.h"
+#include "editor/composition/recording_scene_families.h"
+#include "editor/recording_canvas_layout.h"
+#include "editor/tracks/camera/camera_packages.h"
+#include "editor/tracks/zoom/recording_zoom_track.h"
 #include "support/test_support.h"
 
 #include <QJsonArray>
@@ -287,6 +292,115 @@ TEST_F(MaskOperationsTest, TimelineTimesOfRecordingTimes)
     EXPECT_NEAR(*Ops::timelineTime(m, 5 + 1e-10), 5, 1e-9);
     EXPECT_FALSE(Ops::timelineTime(m, 5.001));
     EXPECT_NEAR(*Ops::timelineTime(m, 9), 6, 1e-9);
+}
+
+// A zoom of `amount` at the recording's fraction (x, y) over [start, end) recording seconds.
+QJsonObject zoomOver(double start, double end, double amount, double x, double y)
+{
+    RecordingZoom zoom;
+    zoom.start = start;
+    zoom.end = end;
+    zoom.amount = amount;
+    zoom.x = x;
+    zoom.y = y;
+    zoom.mode = RecordingZoom::Mode::fixedPoint;
+    return RecordingZoomTrack{{zoom}, true, false}.toJson();
+}
+
+void expectRect(const QRectF& got, const QRectF& want, const char* what)
+{
+    EXPECT_NEAR(got.x(), want.x(), 1e-6) << what;
+    EXPECT_NEAR(got.y(), want.y(), 1e-6) << what;
+    EXPECT_NEAR(got.width(), want.width(), 1e-6) << what;
+    EXPECT_NEAR(got.height(), want.height(), 1e-6) << what;
+}
+
+TEST_F(MaskOperationsTest, TheVisiblePartFollowsTheCropAndTheZooms)
+{
+    const QJsonObject crop{{"crop", QJsonObject{{"x", 40}, {"y", 24}, {"width", 80}, {"height", 48}}}};
+    const struct {
+        const char* what;
+        QJsonObject edits;
+        double time;
+        QRectF view;
+    } cases[] = {
+        {"the whole recording", {}, 1, QRectF(0, 0, 160, 96)},
+        {"a crop", {{"canvas", crop}}, 1, QRectF(40, 24, 80, 48)},
+        {"twice in on the middle", {{"zoom", zoomOver(2, 8, 2, 0.5, 0.5)}}, 5, QRectF(40, 24, 80, 48)},
+        {"before the zoom starts", {{"zoom", zoomOver(2, 8, 2, 0.5, 0.5)}}, 1, QRectF(0, 0, 160, 96)},
+        {"after the zoom ends", {{"zoom", zoomOver(2, 8, 2, 0.5, 0.5)}}, 12, QRectF(0, 0, 160, 96)},
+        {"into a corner of the crop", {{"canvas", crop}, {"zoom", zoomOver(2, 8, 4, 0, 0)}}, 5, QRectF(40, 24, 20, 12)},
+        {"hidden zooms", {{"zoom", QJsonObject{{"zooms", zoomOver(2, 8, 2, 0.5, 0.5)["zooms"]}, {"hidden", true}}}},
+         5, QRectF(0, 0, 160, 96)},
+    };
+    for (const auto& c : cases) {
+        RecordingEditorModel& m = open(c.edits);
+        const auto mapping = Ops::recordingMapping(m, c.time);
+        ASSERT_TRUE(mapping) << c.what;
+        expectRect(mapping->view, c.view, c.what);
+        // Wherever the view is, the recording keeps its window on the canvas.
+        expectRect(mapping->place, m.canvasLayout()->content, c.what);
+    }
+}
+
+TEST_F(MaskOperationsTest, AZoomedMaskBoxCoversWhatTheFrameShowsOfIt)
+{
+    // A mask over the middle quarter of the recording, twice in on the middle: on the canvas it
+    // fills the middle half of the content.
+    RecordingMask mask = maskFrom(0, 10);
+    mask.place = {0.375, 0.375, 0.25, 0.25};
+    QJsonObject edits = stored({mask});
+    edits.insert("zoom", zoomOver(2, 8, 2, 0.5, 0.5));
+    RecordingEditorModel& m = open(edits);
+    const QRectF content = m.canvasLayout()->content;
+    const auto boxes = Ops::maskBoxes(m, 5);
+    ASSERT_EQ(boxes.size(), 1u);
+    expectRect(boxes[0].box,
+               QRectF(content.x() + content.width() / 4, content.y() + content.height() / 4, content.width() / 2,
+                      content.height() / 2),
+               "zoomed box");
+    // Out of the zoom it is a quarter of the content again.
+    const auto before = Ops::maskBoxes(m, 1);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_NEAR(before[0].box.width(), content.width() / 4, 1e-6);
+}
+
+TEST_F(MaskOperationsTest, ScenesMoveTheRecordingOnTheCanvas)
+{
+    const auto scene = [](double start, double end, const char* layout) {
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"start", start},
+                           {"end", end},
+                           {"layout", layout},
+                           {"transition", "cut"}};
+    };
+    std::unique_ptr<RecordingEditorModel> model =
+        camera_testing::openCamera(root(), "Scenes", QJsonObject{{"shown", true}},
+                                   QJsonArray{scene(0, 1, "sideBySide"), scene(1, 2, "cameraOnly")});
+    RecordingEditorModel& m = *model;
+    const RecordingCanvasLayout layout = *m.canvasLayout();
+
+    // The composition's own arrangement of a scene built at the canvas layout's size.
+    const RecordingEffects effects = m.previewEffects();
+    RecordingScene built;
+    const QSize size = layout.size.toSize();
+    const RecordingSceneBuild build{m.canvas(), effects, layout.crop.size(), m.project()->scale, m.url(), size,
+                                    true, true, &m.cut(), nullptr};
+    for (const auto& family : RecordingSceneFamilies::all())
+        family->install(built, build);
+    ASSERT_TRUE(built.canvas && built.camera);
+    const QRectF window = built.arrangement(RecordingSceneLayout::sideBySide, *built.camera, 0.5).screen;
+
+    const auto side = Ops::recordingMapping(m, 0.5);
+    ASSERT_TRUE(side);
+    expectRect(side->place, layout.contentInWindow(window), "side by side");
+    EXPECT_LT(side->place.width(), layout.content.width() - 1);
+    expectRect(side->view, layout.crop, "side by side view");
+    // A camera-only scene shows no recording to place a mask on; after the scenes it is back.
+    EXPECT_FALSE(Ops::recordingMapping(m, 1.5));
+    const auto after = Ops::recordingMapping(m, 2.5);
+    ASSERT_TRUE(after);
+    expectRect(after->place, layout.content, "after the scenes");
 }
 
 } // namespace mask_operations_test

@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,9 +43,9 @@ TEST(MaskHandlesResize, TheOppositeCornerStaysAndTheBoxKeepsItsGap)
 
 class MaskHandlesTest : public testing_support::SimDesktopTest {
 protected:
-    void open(const RecordingMask& mask)
+    void open(const RecordingMask& mask, const QJsonObject& edits = {})
     {
-        model_ = editor_testing::loadedModel(editor_testing::makePackage(root(), "Handles", 20, {}, 10));
+        model_ = editor_testing::loadedModel(editor_testing::makePackage(root(), "Handles", 20, edits, 10));
         Ops::changeMasks(*model_, false, {mask});
         base_ = model_->history().undoStack.size();
         id_ = mask.id;
@@ -90,6 +92,28 @@ TEST_F(MaskHandlesTest, AClickSelectsAndADragMovesInOneStep)
     EXPECT_NEAR(box().left(), before.left() + 20, 1e-6);
     EXPECT_NEAR(box().top(), before.top() + 10, 1e-6);
     EXPECT_NEAR(box().width(), before.width(), 1e-6);
+}
+
+TEST_F(MaskHandlesTest, UnderAZoomADragLandsWhereThePointerIs)
+{
+    // Twice in on the middle of the 160 × 96 recording from 1 s to 9 s: at 2 s fully in.
+    const QJsonObject zoom{{"start", 1}, {"end", 9}, {"amount", 2}, {"x", 0.5}, {"y", 0.5}, {"mode", "fixedPoint"}};
+    open(maskFrom(1, 5), QJsonObject{{"zoom", QJsonObject{{"zooms", QJsonArray{zoom}}, {"shown", true}}}});
+    model_->select(Selection::mask, id_);
+    const QRectF before = box();
+    ASSERT_FALSE(before.isEmpty());
+    // The mask's quarter of the recording shows twice as large round the middle.
+    const QSizeF canvas = model_->canvasLayout()->size;
+    EXPECT_NEAR(before.width(), 2 * 2 * canvas.width() / 4, 1.5);
+    EXPECT_NEAR(before.center().x(), canvas.width(), 1.5);
+
+    drag(before.center(), before.center() + QPointF(20, 10));
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_NEAR(box().left(), before.left() + 20, 1e-6);
+    EXPECT_NEAR(box().top(), before.top() + 10, 1e-6);
+    // 20 widget pixels are 5 recording pixels at two widget pixels a canvas unit, twice in.
+    EXPECT_NEAR(shown().place.x, 0.375 + 5.0 / 160, 1e-9);
+    EXPECT_NEAR(shown().place.y, 0.375 + 2.5 / 96, 1e-9);
 }
 
 TEST_F(MaskHandlesTest, ACornerResizesAMovingMaskAtItsKeyPoint)
