@@ -117,23 +117,21 @@ public:
         begin(zone, id, at);
     }
     // What the press is on, while pressed.
-    const Hit* hit() const { return pressed() ? &*hit_ : nullptr; }
+    const Hit* hit() const { return pressed() ? &hit_ : nullptr; }
     // The finished press, none when there was none.
     std::optional<Done> release()
     {
-        std::optional<Outcome> outcome = finish();
-        if (!outcome)
-            return std::nullopt;
-        Done done{std::move(*outcome), std::move(*hit_)};
-        hit_.reset();
+        std::optional<Done> done;
+        if (std::optional<Outcome> outcome = finish())
+            done = Done{std::move(*outcome), std::exchange(hit_, Hit())};
         return done;
     }
     void cancel()
     {
-        hit_.reset();
+        hit_ = Hit();
         clear();
     }
 
 private:
-    std::optional<Hit> hit_;
+    Hit hit_{};
 };

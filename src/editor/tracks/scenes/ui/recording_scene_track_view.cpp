@@ -32,10 +32,11 @@ namespace {
 
 namespace ops = RecordingSceneOperations;
 using Edge = RecordingClipEdits::Edge;
+using Zone = RecordingRowDrag::Zone;
 
-constexpr double handleWidth = 7;
-constexpr double narrowest = 6;
-constexpr double handlesFrom = 22;
+constexpr double handleWidth = RecordingRowDrag::handleWidth;
+constexpr double narrowest = RecordingRowDrag::narrowest;
+constexpr double handlesFrom = RecordingRowDrag::handlesFrom;
 constexpr double labelFrom = 40;
 
 std::optional<RecordingSceneSegment> sceneWithId(const RecordingEditorModel& model, const QUuid& id)
@@ -219,8 +220,8 @@ QAccessibleInterface* RecordingSceneTrackView::pieceElement(const QString& key)
 
 void RecordingSceneTrackView::setScale(double pps)
 {
-    pps_ = pps;
-    update();
+    if (scale_.set(pps))
+        update();
 }
 
 std::vector<RecordingScenePiece> RecordingSceneTrackView::pieces() const
@@ -241,25 +242,7 @@ QString RecordingSceneTrackView::spokenName(const RecordingScenePiece& piece)
 
 QRectF RecordingSceneTrackView::frameOf(const RecordingScenePiece& piece) const
 {
-    double left = inset + piece.start * pps_;
-    double right = inset + piece.end * pps_;
-    if (gesture_ && gesture_->started && gesture_->hit.piece && gesture_->hit.piece->scene.id == piece.scene.id) {
-        const double dx = gesture_->dx;
-        switch (gesture_->hit.part) {
-        case Part::body:
-            left += dx;
-            right += dx;
-            break;
-        case Part::end:
-            right = std::max(left + narrowest, right + dx);
-            break;
-        case Part::start:
-            left = std::min(left + dx, right - narrowest);
-            break;
-        case Part::background:
-            break;
-        }
-    }
+    const auto [left, right] = gesture_.shown(piece.scene.id, scale_.x(piece.start), scale_.x(piece.end));
     return QRectF(left, 3, std::max(right - left, narrowest), height() - 6);
 }
 
@@ -274,21 +257,14 @@ RecordingSceneTrackView::Hit RecordingSceneTrackView::hitAt(QPointF at) const
         const QRectF frame = frameOf(piece);
         if (!frame.contains(at))
             continue;
-        Hit hit{Part::body, piece};
-        if (frame.width() >= handlesFrom) {
-            if (at.x() < frame.left() + handleWidth)
-                hit.part = Part::start;
-            else if (at.x() >= frame.right() - handleWidth)
-                hit.part = Part::end;
-        }
-        return hit;
+        return {RecordingRowDrag::zoneIn(frame, at.x()), piece};
     }
     return {};
 }
 
 void RecordingSceneTrackView::follow()
 {
-    const bool empty = pieces().empty() && !(gesture_ && gesture_->hit.part == Part::background && gesture_->started);
+    const bool empty = pieces().empty() && !gesture_.drawing();
     const bool hidden = ops::track(model_).hidden;
     for (QWidget* part : {static_cast<QWidget*>(hintWords_), static_cast<QWidget*>(hintButton_)}) {
         part->setVisible(empty);
@@ -346,13 +322,12 @@ void RecordingSceneTrackView::paintEvent(QPaintEvent*)
     painter.setBrush(back);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
 
-    if (gesture_ && gesture_->started && gesture_->hit.part == Part::background) {
-        const double a = gesture_->from, b = gesture_->from + gesture_->dx;
+    if (const std::optional<QRectF> drawn = gesture_.drawnSpan(3, height() - 6)) {
         QColor fill = Brand::accent();
         fill.setAlphaF(0.35);
         painter.setBrush(fill);
         painter.setPen(QPen(Brand::accent(), 1));
-        painter.drawRoundedRect(QRectF(std::min(a, b), 3, std::max(std::abs(b - a), 2.0), height() - 6), 5, 5);
+        painter.drawRoundedRect(*drawn, 5, 5);
     }
 
     const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::scene);
@@ -406,62 +381,51 @@ void RecordingSceneTrackView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    gesture_ = Gesture{hitAt(event->position()), event->position().x(), 0, false};
+    const Hit hit = hitAt(event->position());
+    gesture_.press(hit.zone, hit.piece ? hit.piece->scene.id : QUuid(), event->position(), hit);
 }
 
 void RecordingSceneTrackView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!gesture_) {
-        const Part part = hitAt(event->position()).part;
-        setCursor(part == Part::start || part == Part::end ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (!gesture_.pressed()) {
+        const Zone zone = hitAt(event->position()).zone;
+        setCursor(RecordingRowDrag::isEnd(zone) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    gesture_->dx = event->position().x() - gesture_->from;
-    const bool trim = gesture_->hit.part == Part::start || gesture_->hit.part == Part::end;
-    if (std::abs(gesture_->dx) >= (trim ? 1 : 4) && !gesture_->started) {
-        gesture_->started = true;
-        if (gesture_->hit.part == Part::background) {
-            hintWords_->hide();
-            hintButton_->hide();
-        }
+    if (gesture_.moveTo(event->position()) == RecordingRowDrag::Step::started && gesture_.drawing()) {
+        hintWords_->hide();
+        hintButton_->hide();
     }
     update();
 }
 
 void RecordingSceneTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!gesture_ || event->button() != Qt::LeftButton)
+    if (!gesture_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Gesture gesture = *gesture_;
-    gesture_.reset();
+    const auto done = gesture_.release();
     follow();
-    if (!gesture.started) {
-        if (!gesture.hit.piece) {
+    const std::optional<RecordingScenePiece>& piece = done->hit.piece;
+    if (done->click()) {
+        if (!piece) {
             model_.select(RecordingEditorModel::Selection::scene, std::nullopt);
             return;
         }
-        ops::selectScene(model_, gesture.hit.piece->scene.id, *gesture.hit.piece);
-        model_.setScenePopover(gesture.hit.piece->key());
+        ops::selectScene(model_, piece->scene.id, *piece);
+        model_.setScenePopover(piece->key());
         return;
     }
-    switch (gesture.hit.part) {
-    case Part::background:
-        ops::addScene(model_, (gesture.from - inset) / pps_, (gesture.from + gesture.dx - inset) / pps_);
-        return;
-    case Part::body:
-        ops::moveScene(model_, gesture.hit.piece->scene.id, gesture.dx / pps_ * gesture.hit.piece->speed);
-        return;
-    case Part::start:
-    case Part::end:
-        ops::trimScene(model_, gesture.hit.piece->scene.id, gesture.hit.part == Part::start ? Edge::start : Edge::end,
-                       gesture.dx / pps_ * gesture.hit.piece->speed);
-        return;
-    }
+    if (done->draw)
+        ops::addScene(model_, scale_.time(done->draw->from), scale_.time(done->draw->to));
+    else if (done->move)
+        ops::moveScene(model_, piece->scene.id, scale_.seconds(done->move->dx) * piece->speed);
+    else if (done->trim)
+        ops::trimScene(model_, piece->scene.id, done->trim->edge, scale_.seconds(done->trim->dx) * piece->speed);
 }
 
 void RecordingSceneTrackView::cancel()
 {
-    gesture_.reset();
+    gesture_.cancel();
     follow();
 }
 
@@ -482,11 +446,11 @@ bool RecordingSceneTrackView::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const Hit hit = hitAt(help->pos());
         QString tip;
-        if (hit.part == Part::background)
+        if (hit.zone == Zone::empty)
             tip = tr("Drag here to add a scene");
-        else if (hit.part == Part::start)
+        else if (hit.zone == Zone::start)
             tip = tr("Drag to change when the scene starts");
-        else if (hit.part == Part::end)
+        else if (hit.zone == Zone::end)
             tip = tr("Drag to change when the scene ends");
         if (tip.isEmpty())
             QToolTip::hideText();

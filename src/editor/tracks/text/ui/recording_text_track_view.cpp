@@ -26,10 +26,10 @@
 namespace {
 
 using Edge = RecordingClipEdits::Edge;
+using Zone = RecordingRowDrag::Zone;
 
 constexpr double pieceHeight = 24;
-constexpr double edgeWidth = 7;
-constexpr double dragStart = 4;
+constexpr double edgeWidth = RecordingRowDrag::handleWidth;
 // Pieces up to this wide keep their drawing between paints; as many drawings as this are kept
 // at most beyond those just shown.
 constexpr double widestKept = 2048;
@@ -106,9 +106,8 @@ int RecordingTextTrackView::heightFor(const RecordingEditorModel& model)
 
 void RecordingTextTrackView::setScale(double pps)
 {
-    if (pps_ == pps || !(pps > 0))
+    if (!scale_.set(pps))
         return;
-    pps_ = pps;
     placed_.reset();
     redraw(rect());
 }
@@ -141,18 +140,7 @@ std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::layOut() con
     std::vector<Placed> over;
     std::optional<Placed> chosen;
     for (const RecordingTextPiece& piece : pieces) {
-        double x0 = inset + piece.start * pps_;
-        double x1 = inset + piece.end * pps_;
-        if (moving_ && moving_->text == piece.text.id) {
-            x0 += moving_->dx;
-            x1 += moving_->dx;
-        }
-        if (trimming_ && trimming_->text == piece.text.id) {
-            if (trimming_->edge == Edge::end)
-                x1 = std::max(x0 + 6, x1 + trimming_->dx);
-            else
-                x0 = std::min(x0 + trimming_->dx, x1 - 6);
-        }
+        const auto [x0, x1] = gesture_.shown(piece.text.id, scale_.x(piece.start), scale_.x(piece.end));
         const int lane = lanes.value(piece.text.id, 0);
         Placed one{piece, lane, QRectF(x0, lane * laneHeight + 3, std::max(x1 - x0, 6.0), pieceHeight),
                    selected == piece.text.id};
@@ -171,7 +159,7 @@ std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::layOut() con
 
 bool RecordingTextTrackView::hinting() const
 {
-    return !drawing_ && pieces().pieces.empty();
+    return !gesture_.drawing() && pieces().pieces.empty();
 }
 
 void RecordingTextTrackView::follow()
@@ -182,10 +170,7 @@ void RecordingTextTrackView::follow()
 
 std::optional<QRectF> RecordingTextTrackView::drawnSpan() const
 {
-    if (!drawing_)
-        return std::nullopt;
-    return QRectF(std::min(drawing_->from, drawing_->to), 3, std::max(std::abs(drawing_->to - drawing_->from), 2.0),
-                  pieceHeight);
+    return gesture_.drawnSpan(3, pieceHeight);
 }
 
 void RecordingTextTrackView::refresh()
@@ -254,12 +239,8 @@ RecordingTextTrackView::Hit RecordingTextTrackView::hitAt(QPointF at) const
         if (!it->rect.contains(at))
             continue;
         Hit hit{*it, std::nullopt};
-        if (it->rect.width() >= 22) {
-            if (at.x() < it->rect.left() + edgeWidth)
-                hit.edge = Edge::start;
-            else if (at.x() >= it->rect.right() - edgeWidth)
-                hit.edge = Edge::end;
-        }
+        if (const Zone zone = RecordingRowDrag::zoneIn(it->rect, at.x()); RecordingRowDrag::isEnd(zone))
+            hit.edge = zone == Zone::start ? Edge::start : Edge::end;
         return hit;
     }
     return {};
@@ -388,7 +369,7 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
     for (Drawn& drawn : drawn_)
         drawn.used = false;
     bool drew = false;
-    if (drawing_) {
+    if (gesture_.drawing()) {
         // The drawn span changes with every movement: straight onto the row.
         paintRow(painter, QRectF(exposed).adjusted(-reach, -reach, reach, reach), ratio);
         drew = true;
@@ -429,55 +410,47 @@ void RecordingTextTrackView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    press_ = Press{event->position(), hitAt(event->position())};
+    const Hit hit = hitAt(event->position());
+    const Zone zone = !hit.piece ? Zone::empty
+                      : !hit.edge ? Zone::body
+                      : *hit.edge == Edge::start ? Zone::start
+                                                 : Zone::end;
+    gesture_.press(zone, hit.piece ? hit.piece->piece.text.id : QUuid(), event->position(), hit);
     event->accept();
 }
 
 void RecordingTextTrackView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    if (!press_) {
+    if (!gesture_.pressed()) {
         const Hit hit = hitAt(at);
         setCursor(hit.edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    const double dx = at.x() - press_->at.x();
-    const double distance = std::hypot(dx, at.y() - press_->at.y());
-    const Hit& hit = press_->hit;
-    if (hit.piece && hit.edge) {
-        if (trimming_ || distance >= 1)
-            trimming_ = Trim{hit.piece->piece.text.id, *hit.edge, dx};
-    } else if (hit.piece) {
-        if (moving_ || distance >= dragStart)
-            moving_ = Move{hit.piece->piece.text.id, dx};
-    } else if (drawing_ || distance >= dragStart) {
-        drawing_ = Draw{press_->at.x(), at.x()};
-    }
+    gesture_.moveTo(at);
     refresh();
 }
 
 void RecordingTextTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !press_)
+    if (event->button() != Qt::LeftButton || !gesture_.pressed())
         return;
-    const Press press = *press_;
-    const std::optional<Move> move = moving_;
-    const std::optional<Trim> trim = trimming_;
-    const std::optional<Draw> draw = drawing_;
-    cancel();
-    if (!press.hit.piece && !draw) {
+    const auto done = gesture_.release();
+    follow();
+    if (!done->hit.piece && !done->draw) {
         model_.select(RecordingEditorModel::Selection::text, std::nullopt);
         return;
     }
-    if (draw) {
-        RecordingTextOperations::addText(model_, (draw->from - inset) / pps_, (draw->to - inset) / pps_);
+    if (done->draw) {
+        RecordingTextOperations::addText(model_, scale_.time(done->draw->from), scale_.time(done->draw->to));
         return;
     }
-    const RecordingTextPiece& piece = press.hit.piece->piece;
-    if (trim) {
-        RecordingTextOperations::trimText(model_, piece.text.id, trim->edge, trim->dx / pps_ * piece.speed);
-    } else if (move) {
-        const double seconds = move->dx / pps_;
+    const RecordingTextPiece& piece = done->hit.piece->piece;
+    if (done->trim) {
+        RecordingTextOperations::trimText(model_, piece.text.id, done->trim->edge,
+                                          scale_.seconds(done->trim->dx) * piece.speed);
+    } else if (done->move) {
+        const double seconds = scale_.seconds(done->move->dx);
         if (piece.text.isCard())
             RecordingTextOperations::moveCard(model_, piece.text.id, seconds);
         else
@@ -489,7 +462,7 @@ void RecordingTextTrackView::mouseReleaseEvent(QMouseEvent* event)
 
 void RecordingTextTrackView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && press_) {
+    if (event->key() == Qt::Key_Escape && gesture_.pressed()) {
         cancel();
         return;
     }
@@ -498,10 +471,7 @@ void RecordingTextTrackView::keyPressEvent(QKeyEvent* event)
 
 void RecordingTextTrackView::cancel()
 {
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
+    gesture_.cancel();
     follow();
 }
 
@@ -577,7 +547,7 @@ std::vector<RecordingTextParts::Part> RecordingTextTrackView::accessibleParts() 
 
 void RecordingTextTrackView::leaveEvent(QEvent* event)
 {
-    if (!press_)
+    if (!gesture_.pressed())
         setCursor(Qt::ArrowCursor);
     QWidget::leaveEvent(event);
 }
