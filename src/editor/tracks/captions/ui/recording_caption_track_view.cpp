@@ -66,71 +66,42 @@ void RecordingCaptionMenu::fill(QMenu& menu, RecordingEditorModel& model, const 
 }
 
 RecordingCaptionTrackHeader::RecordingCaptionTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("captions.bubble"),
+                          .symbolSize = 14,
+                          .title = tr("Captions"),
+                          .add = tr("Add a caption at the playhead"),
+                          .menuTip = tr("Captions track"),
+                          .menuName = tr("Captions track menu"),
+                          .titleRoom = Title::givesWay},
+                         parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    setFont(font);
-    symbol_ = new QLabel(this);
-    symbol_->setPixmap(Symbols::pixmap(QStringLiteral("captions.bubble"), 14,
-                                       palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
-    opacity_ = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(opacity_);
-    title_ = new QLabel(tr("Captions"), this);
-    title_->setForegroundRole(QPalette::PlaceholderText);
-    // The name gives way first when the title column is narrow.
-    title_->setMinimumWidth(0);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(symbol_);
-    row->addWidget(title_, 1);
-    auto* add = new QToolButton(this);
-    add->setAutoRaise(true);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), palette().color(QPalette::PlaceholderText)));
-    add->setIconSize({14, 14});
-    add->setToolTip(tr("Add a caption at the playhead"));
-    add->setAccessibleName(tr("Add a caption at the playhead"));
-    connect(add, &QToolButton::clicked, this, [this] { Ops::addCaption(model_); });
-    row->addWidget(add);
-    auto* more = new QToolButton(this);
-    more->setAutoRaise(true);
-    more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), palette().color(QPalette::PlaceholderText)));
-    more->setToolTip(tr("Captions track"));
-    more->setAccessibleName(tr("Captions track menu"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
-        fillMenu(*menu);
-    });
-    more->setMenu(menu);
-    row->addWidget(more);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingCaptionTrackHeader::follow);
-    follow();
+    ready();
 }
 
 void RecordingCaptionTrackHeader::fillMenu(QMenu& menu)
 {
     connect(menu.addAction(tr("Create captions…")), &QAction::triggered, this,
-            [this] { model_.openTab(RecordingEditorSidebar::captions); });
+            [this] { model().openTab(RecordingEditorSidebar::captions); });
     connect(menu.addAction(tr("Add a caption at the playhead")), &QAction::triggered, this,
-            [this] { Ops::addCaption(model_); });
+            [this] { Ops::addCaption(model()); });
     menu.addSeparator();
     QAction* hide = menu.addAction(tr("Hide"));
     hide->setCheckable(true);
-    hide->setChecked(Ops::track(model_).hidden);
-    connect(hide, &QAction::toggled, this, [this](bool on) { model_.hide(RecordingEffects::Family::captions, on); });
-    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model_); });
+    hide->setChecked(Ops::track(model()).hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { model().hide(RecordingEffects::Family::captions, on); });
+    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model()); });
 }
 
-void RecordingCaptionTrackHeader::follow()
+bool RecordingCaptionTrackHeader::trackHidden() const
 {
     // Half drawn while the track is hidden.
-    opacity_->setOpacity(Ops::track(model_).hidden ? 0.5 : 1);
+    return Ops::track(model()).hidden;
+}
+
+void RecordingCaptionTrackHeader::addAtPlayhead()
+{
+    Ops::addCaption(model());
 }
 
 QColor RecordingCaptionTrackView::colour()

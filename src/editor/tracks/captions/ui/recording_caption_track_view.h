@@ -4,6 +4,7 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/captions/recording_caption_played.h"
 #include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QColor>
@@ -28,22 +29,17 @@ void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& caption);
 
 // The title cell of the caption row: its name, a button that adds a caption at the playhead and
 // the track's menu (make captions, add one, hide, delete the track).
-class RecordingCaptionTrackHeader final : public QWidget {
+class RecordingCaptionTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingCaptionTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    // The track menu's items, as it opens (tests).
-    void fillMenu(QMenu& menu);
+    void fillMenu(QMenu& menu) override;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QLabel* symbol_ = nullptr;
-    QLabel* title_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };
 
 // The caption row of the timeline: one bar per piece of a caption in output time. A click on a

@@ -364,64 +364,38 @@ bool RecordingMaskTrackView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent) : QWidget(parent)
+RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("eye.slash"),
+                          .title = tr("Masks"),
+                          .add = tr("Add a mask at the playhead"),
+                          .menuTip = tr("Masks track"),
+                          .menuName = tr("Masks track menu"),
+                          .topLine = true},
+                         parent)
 {
-    // 30 points high at the top of the row, however many lanes the row has.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QWidget(this);
-    line->setFixedHeight(30);
-    column->addWidget(line);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("eye.slash"), 12, secondary, devicePixelRatioF()));
-    row->addWidget(symbol);
-    auto* title = new QLabel(tr("Masks"), this);
-    QFont font = title->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    // The title at its natural size before anything else gives way.
-    title->setMinimumWidth(title->sizeHint().width());
-    row->addWidget(title);
-    row->addStretch(1);
-    auto* add = new QToolButton(this);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize(QSize(14, 14));
-    add->setAutoRaise(true);
-    add->setToolTip(tr("Add a mask at the playhead"));
-    add->setAccessibleName(tr("Add a mask at the playhead"));
-    connect(add, &QToolButton::clicked, this, [&model] { ops::addMask(model); });
-    row->addWidget(add);
-    auto* button = new QToolButton(this);
-    button->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    button->setToolTip(tr("Masks track"));
-    button->setAccessibleName(tr("Masks track menu"));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto* menu = new QMenu(button);
-    button->setMenu(menu);
-    row->addWidget(button);
-    const auto follow = [this, &model] { dimWhile(this, model.effects().masks.hidden, 0.5); };
-    connect(&model, &RecordingEditorModel::stateChanged, this, follow);
-    follow();
-    connect(menu, &QMenu::aboutToShow, this, [menu, &model] {
-        menu->clear();
-        QObject::connect(menu->addAction(tr("Add a mask at the playhead")), &QAction::triggered, menu,
-                         [&model] { ops::addMask(model); });
-        menu->addSeparator();
-        QAction* hide = menu->addAction(tr("Hide"));
-        hide->setCheckable(true);
-        hide->setChecked(model.effects().masks.hidden);
-        QObject::connect(hide, &QAction::toggled, menu, [&model](bool on) { ops::hideMasks(model, on); });
-        QAction* remove = menu->addAction(tr("Delete track"));
-        remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-        QObject::connect(remove, &QAction::triggered, menu, [&model] { ops::deleteMaskTrack(model); });
-    });
+    ready();
+}
+
+void RecordingMaskTrackHeader::fillMenu(QMenu& menu)
+{
+    connect(menu.addAction(tr("Add a mask at the playhead")), &QAction::triggered, this, [this] { ops::addMask(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(model().effects().masks.hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { ops::hideMasks(model(), on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { ops::deleteMaskTrack(model()); });
+}
+
+bool RecordingMaskTrackHeader::trackHidden() const
+{
+    return model().effects().masks.hidden;
+}
+
+void RecordingMaskTrackHeader::addAtPlayhead()
+{
+    ops::addMask(model());
 }

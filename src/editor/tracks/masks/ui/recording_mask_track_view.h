@@ -4,6 +4,7 @@
 #include "editor/tracks/masks/recording_mask_edits.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 #include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QRectF>
@@ -85,9 +86,14 @@ private:
 
 // The header beside the row: "Masks", a button adding a mask at the playhead and the track's
 // menu (add one, hide, delete the track), dimmed while the track is hidden.
-class RecordingMaskTrackHeader final : public QWidget {
+class RecordingMaskTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+    void fillMenu(QMenu& menu) override;
+
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

@@ -506,70 +506,40 @@ void RecordingSceneTrackView::openPopover()
 // ---- The header ----
 
 RecordingSceneTrackHeader::RecordingSceneTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("rectangle.stack.person.crop"),
+                          .title = tr("Scenes"),
+                          .add = tr("Add a scene at the playhead"),
+                          .menuTip = tr("Scenes track"),
+                          .menuName = tr("Scenes track menu"),
+                          .smallAdd = true,
+                          .smallMenu = true},
+                         parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("rectangle.stack.person.crop"), 12, secondary, devicePixelRatioF()));
-    auto* title = new QLabel(tr("Scenes"), this);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    title->setMinimumWidth(title->sizeHint().width());
-    auto* add = new QToolButton(this);
-    add->setFixedSize(14, 14);
-    add->setAutoRaise(true);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize(QSize(12, 12));
-    add->setToolTip(tr("Add a scene at the playhead"));
-    add->setAccessibleName(tr("Add a scene at the playhead"));
-    connect(add, &QToolButton::clicked, this, [this] { ops::addScene(model_); });
-    menu_ = new QToolButton(this);
-    menu_->setFixedSize(16, 16);
-    menu_->setAutoRaise(true);
-    menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    menu_->setToolTip(tr("Scenes track"));
-    menu_->setAccessibleName(tr("Scenes track menu"));
-    auto* menu = new QMenu(menu_);
-    connect(menu->addAction(tr("Add a scene at the playhead")), &QAction::triggered, this,
-            [this] { ops::addScene(model_); });
-    menu->addSeparator();
-    QAction* hide = menu->addAction(tr("Hide"));
-    hide->setCheckable(true);
-    hide->setObjectName(QStringLiteral("hide"));
-    connect(hide, &QAction::triggered, this, [this](bool on) { ops::hideScenes(model_, on); });
-    QAction* remove = menu->addAction(tr("Delete track"));
-    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-    connect(remove, &QAction::triggered, this, [this] { ops::deleteSceneTrack(model_); });
-    connect(menu, &QMenu::aboutToShow, this, [this, hide] { hide->setChecked(ops::track(model_).hidden); });
-    menu_->setMenu(menu);
-    row->addWidget(icon);
-    row->addWidget(title);
-    row->addStretch(1);
-    row->addWidget(add);
-    row->addWidget(menu_);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingSceneTrackHeader::follow);
-    follow();
+    ready();
 }
 
-void RecordingSceneTrackHeader::follow()
+void RecordingSceneTrackHeader::fillMenu(QMenu& menu)
 {
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    const bool hidden = ops::track(model_).hidden;
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.5);
-        setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        setGraphicsEffect(nullptr);
-    }
-    if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
-        hide->setChecked(hidden);
+    connect(menu.addAction(tr("Add a scene at the playhead")), &QAction::triggered, this,
+            [this] { ops::addScene(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setObjectName(QStringLiteral("hide"));
+    hide->setChecked(ops::track(model()).hidden);
+    connect(hide, &QAction::triggered, this, [this](bool on) { ops::hideScenes(model(), on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { ops::deleteSceneTrack(model()); });
+}
+
+bool RecordingSceneTrackHeader::trackHidden() const
+{
+    return ops::track(model()).hidden;
+}
+
+void RecordingSceneTrackHeader::addAtPlayhead()
+{
+    ops::addScene(model());
 }

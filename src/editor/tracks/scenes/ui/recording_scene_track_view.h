@@ -3,6 +3,7 @@
 #include "editor/recording_clip.h"
 #include "editor/tracks/scenes/recording_scene_edits.h"
 #include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QAccessible>
@@ -91,15 +92,13 @@ private:
 
 // The scenes row's title cell: the track's name, adding a scene at the playhead and the
 // track's menu (add, hide, delete the track). Dimmed while the scenes are hidden.
-class RecordingSceneTrackHeader final : public QWidget {
+class RecordingSceneTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 public:
     explicit RecordingSceneTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
-    QToolButton* menuButton() const { return menu_; }
+    void fillMenu(QMenu& menu) override;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QToolButton* menu_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

@@ -555,77 +555,42 @@ void RecordingTextTrackView::leaveEvent(QEvent* event)
 // ---- The header ----
 
 RecordingTextTrackHeader::RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("textformat"),
+                          .title = tr("Text"),
+                          .add = tr("Add a text at the playhead"),
+                          .menuTip = tr("Text track"),
+                          .menuName = tr("Text track menu"),
+                          .titleRoom = Title::label,
+                          .topLine = true},
+                         parent)
 {
-    // 30 points high at the top of the row, however many lanes the row has.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QWidget(this);
-    line->setFixedHeight(30);
-    column->addWidget(line);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("textformat"), 12, secondary, devicePixelRatioF()));
-    auto* title = new QLabel(tr("Text"), this);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    add_ = new QToolButton(this);
-    add_->setAutoRaise(true);
-    add_->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add_->setIconSize(QSize(14, 14));
-    add_->setToolTip(tr("Add a text at the playhead"));
-    add_->setAccessibleName(tr("Add a text at the playhead"));
-    connect(add_, &QToolButton::clicked, this, [this] { RecordingTextOperations::addText(model_); });
-    menu_ = new QToolButton(this);
-    menu_->setAutoRaise(true);
-    menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    menu_->setToolTip(tr("Text track"));
-    menu_->setAccessibleName(tr("Text track menu"));
-    auto* menu = new QMenu(menu_);
-    connect(menu->addAction(tr("Add a text at the playhead")), &QAction::triggered, this,
-            [this] { RecordingTextOperations::addText(model_); });
-    connect(menu->addAction(tr("Add a full-screen card at the playhead")), &QAction::triggered, this,
-            [this] { RecordingTextOperations::addCard(model_); });
-    menu->addSeparator();
-    QAction* hide = menu->addAction(tr("Hide"));
-    hide->setCheckable(true);
-    hide->setObjectName(QStringLiteral("hide"));
-    connect(hide, &QAction::triggered, this,
-            [this](bool on) { model_.hide(RecordingEffects::Family::texts, on); });
-    QAction* remove = menu->addAction(tr("Delete track"));
-    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-    connect(remove, &QAction::triggered, this, [this] { RecordingTextOperations::deleteTextTrack(model_); });
-    connect(menu, &QMenu::aboutToShow, this, [this, hide] { hide->setChecked(hiddenTrack(model_)); });
-    menu_->setMenu(menu);
-    row->addWidget(icon);
-    row->addWidget(title);
-    row->addStretch(1);
-    row->addWidget(add_);
-    row->addWidget(menu_);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingTextTrackHeader::follow);
-    follow();
+    ready();
 }
 
-void RecordingTextTrackHeader::follow()
+void RecordingTextTrackHeader::fillMenu(QMenu& menu)
 {
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    const bool hidden = hiddenTrack(model_);
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.5);
-        setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        setGraphicsEffect(nullptr);
-    }
-    if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
-        hide->setChecked(hidden);
+    connect(menu.addAction(tr("Add a text at the playhead")), &QAction::triggered, this,
+            [this] { RecordingTextOperations::addText(model()); });
+    connect(menu.addAction(tr("Add a full-screen card at the playhead")), &QAction::triggered, this,
+            [this] { RecordingTextOperations::addCard(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setObjectName(QStringLiteral("hide"));
+    hide->setChecked(hiddenTrack(model()));
+    connect(hide, &QAction::triggered, this, [this](bool on) { model().hide(RecordingEffects::Family::texts, on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { RecordingTextOperations::deleteTextTrack(model()); });
+}
+
+bool RecordingTextTrackHeader::trackHidden() const
+{
+    return hiddenTrack(model());
+}
+
+void RecordingTextTrackHeader::addAtPlayhead()
+{
+    RecordingTextOperations::addText(model());
 }

@@ -4,6 +4,7 @@
 #include "editor/tracks/text/recording_text_edits.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 #include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QPixmap>
@@ -146,19 +147,15 @@ private:
 
 // The header beside the row: "Text", a button adding a text at the playhead and the track's
 // menu (add a text or a card, hide, delete the track).
-class RecordingTextTrackHeader final : public QWidget {
+class RecordingTextTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    QToolButton* addButton() const { return add_; }
-    QToolButton* menuButton() const { return menu_; }
+    void fillMenu(QMenu& menu) override;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QToolButton* add_ = nullptr;
-    QToolButton* menu_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

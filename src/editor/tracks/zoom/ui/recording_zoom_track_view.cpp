@@ -149,78 +149,48 @@ QAccessibleInterface* zoomRowAccessible(const QString& className, QObject* objec
 } // namespace
 
 RecordingZoomTrackHeader::RecordingZoomTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("plus.magnifyingglass"),
+                          .symbolSize = 14,
+                          .title = tr("Zoom"),
+                          .add = tr("Add a zoom at the playhead"),
+                          .menuTip = tr("Zoom track"),
+                          .menuName = tr("Zoom track menu"),
+                          .smallAdd = true,
+                          .menuSymbol = 14},
+                         parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    setFont(font);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("plus.magnifyingglass"), 14, secondary, devicePixelRatioF()));
-    opacity_ = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(opacity_);
-    auto* title = new QLabel(tr("Zoom"), this);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    // Never truncated: it keeps its whole width, the buttons beside it stay small.
-    title->setMinimumWidth(title->sizeHint().width());
-    title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    row->addWidget(symbol);
-    row->addWidget(title);
-    row->addStretch(1);
-    auto* add = new QToolButton(this);
-    add->setAutoRaise(true);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize({12, 12});
-    add->setFixedSize(14, 14);
-    add->setToolTip(tr("Add a zoom at the playhead"));
-    add->setAccessibleName(tr("Add a zoom at the playhead"));
-    connect(add, &QToolButton::clicked, this, [this] { Ops::addZoom(model_); });
-    row->addWidget(add);
-    auto* more = new QToolButton(this);
-    more->setAutoRaise(true);
-    more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    more->setIconSize({14, 14});
-    more->setToolTip(tr("Zoom track"));
-    more->setAccessibleName(tr("Zoom track menu"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
-        fillMenu(*menu);
-    });
-    more->setMenu(menu);
-    row->addWidget(more);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingZoomTrackHeader::follow);
-    follow();
+    ready();
 }
 
 void RecordingZoomTrackHeader::fillMenu(QMenu& menu)
 {
-    connect(menu.addAction(tr("Add a zoom at the playhead")), &QAction::triggered, this, [this] { Ops::addZoom(model_); });
+    connect(menu.addAction(tr("Add a zoom at the playhead")), &QAction::triggered, this, [this] { Ops::addZoom(model()); });
     QAction* find = menu.addAction(tr("Find zooms"));
-    find->setEnabled(model_.hasPointerTrack());
-    connect(find, &QAction::triggered, this, [this] { Ops::findZooms(model_); });
+    find->setEnabled(model().hasPointerTrack());
+    connect(find, &QAction::triggered, this, [this] { Ops::findZooms(model()); });
     menu.addSeparator();
     QAction* hide = menu.addAction(tr("Hide"));
     hide->setCheckable(true);
-    hide->setChecked(model_.effects().zoom.hidden);
-    connect(hide, &QAction::toggled, this, [this](bool on) { Ops::hideZooms(model_, on); });
-    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteZoomTrack(model_); });
+    hide->setChecked(model().effects().zoom.hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { Ops::hideZooms(model(), on); });
+    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteZoomTrack(model()); });
 }
 
 double RecordingZoomTrackHeader::opacity() const
 {
-    return opacity_->opacity();
+    const auto* dim = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+    return dim ? dim->opacity() : 1;
 }
 
-void RecordingZoomTrackHeader::follow()
+bool RecordingZoomTrackHeader::trackHidden() const
 {
-    opacity_->setOpacity(model_.effects().zoom.hidden ? 0.5 : 1);
+    return model().effects().zoom.hidden;
+}
+
+void RecordingZoomTrackHeader::addAtPlayhead()
+{
+    Ops::addZoom(model());
 }
 
 QString RecordingZoomTrackView::amountText(double amount)

@@ -3,6 +3,7 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/zoom/recording_zoom_track.h"
 #include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QFrame>
@@ -24,21 +25,18 @@ class QToolButton;
 
 // The title cell of the zoom row: its name, a button that adds a zoom at the playhead and the
 // track's menu (add one, find zooms around the clicks, hide, delete the track).
-class RecordingZoomTrackHeader final : public QWidget {
+class RecordingZoomTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingZoomTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    // The track menu's items, as it opens (tests).
-    void fillMenu(QMenu& menu);
+    void fillMenu(QMenu& menu) override;
     double opacity() const;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };
 
 // The zoom row of the timeline: one bar per piece of a zoom in output time and a mark at each
