@@ -227,6 +227,12 @@ RecordingZoomTrackView::RecordingZoomTrackView(RecordingEditorModel& model, QWid
     follow();
 }
 
+RecordingZoomTrackView::~RecordingZoomTrackView()
+{
+    // Its popover goes first, while the row can still hear the model forget it.
+    delete popover_;
+}
+
 void RecordingZoomTrackView::setScale(double pps)
 {
     if (scale_.set(pps))

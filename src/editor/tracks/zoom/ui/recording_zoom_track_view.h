@@ -69,6 +69,7 @@ public:
     static QString accessibleText(const RecordingZoom& zoom);
 
     explicit RecordingZoomTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
+    ~RecordingZoomTrackView() override;
 
     void setScale(double pps);
     double pps() const { return scale_.pps(); }
