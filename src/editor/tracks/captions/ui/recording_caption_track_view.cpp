@@ -6,8 +6,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,7 +14,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStringList>
-#include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>

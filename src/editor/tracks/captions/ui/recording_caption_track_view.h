@@ -16,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
 class QPushButton;

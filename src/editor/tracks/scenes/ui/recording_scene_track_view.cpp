@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,7 +20,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -526,7 +524,6 @@ void RecordingSceneTrackHeader::fillMenu(QMenu& menu)
     menu.addSeparator();
     QAction* hide = menu.addAction(tr("Hide"));
     hide->setCheckable(true);
-    hide->setObjectName(QStringLiteral("hide"));
     hide->setChecked(ops::track(model()).hidden);
     connect(hide, &QAction::triggered, this, [this](bool on) { ops::hideScenes(model(), on); });
     QAction* remove = menu.addAction(tr("Delete track"));

@@ -20,7 +20,6 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class RecordingEditorModel;
 
 // The scene menu of one scene: its layout and transition to choose, and "Delete". Empty when

@@ -8,8 +8,6 @@
 #include "editor/tracks/text/ui/recording_text_menu.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,7 +16,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -577,7 +574,6 @@ void RecordingTextTrackHeader::fillMenu(QMenu& menu)
     menu.addSeparator();
     QAction* hide = menu.addAction(tr("Hide"));
     hide->setCheckable(true);
-    hide->setObjectName(QStringLiteral("hide"));
     hide->setChecked(hiddenTrack(model()));
     connect(hide, &QAction::triggered, this, [this](bool on) { model().hide(RecordingEffects::Family::texts, on); });
     QAction* remove = menu.addAction(tr("Delete track"));

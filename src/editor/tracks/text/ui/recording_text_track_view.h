@@ -17,7 +17,6 @@
 
 class QLabel;
 class QPushButton;
-class QToolButton;
 
 // The text track's row of the timeline: a coloured piece for each text over each clip it shows
 // in, and for each card over its hold, stacked in lanes. A click selects a piece (or, on the

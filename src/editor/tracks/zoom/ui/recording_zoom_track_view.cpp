@@ -12,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,7 +20,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 #include <QToolTip>
 #include <QPointer>
 #include <QVBoxLayout>

@@ -17,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
 class QPushButton;
