@@ -193,33 +193,6 @@ RecordingEditorPanels::TimelineRow sceneRow()
 
 namespace {
 
-// A family's row widget as the timeline holds rows: it fills the row and is told each scale.
-class ScaledRow final : public RecordingTimelineRow {
-public:
-    using RecordingTimelineRow::RecordingTimelineRow;
-    void follow(QWidget* view, std::function<void(double)> scale)
-    {
-        view_ = view;
-        scale_ = std::move(scale);
-    }
-    void setScale(double pps) override
-    {
-        if (scale_)
-            scale_(pps);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (view_)
-            view_->setGeometry(rect());
-    }
-
-private:
-    QWidget* view_ = nullptr;
-    std::function<void(double)> scale_;
-};
-
 // The caption family's views: the captions tab with its making of captions, the caption row
 // (place 3, while the track is on the timeline) and the handle over the preview; once however
 // many controllers a process makes.
@@ -239,10 +212,7 @@ void installCaptionViews()
     row.height = [](const RecordingEditorModel&) { return RecordingCaptionTrackView::rowHeight; };
     row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingCaptionTrackHeader(model, parent); };
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
-        auto* frame = new ScaledRow(parent);
-        auto* view = new RecordingCaptionTrackView(model, frame);
-        frame->follow(view, [view](double pps) { view->setScale(pps); });
-        return frame;
+        return new FamilyRow<RecordingCaptionTrackView>(model, parent);
     };
     row.entry = QCoreApplication::translate("RecordingCaptionTrackHeader", "Captions");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::captions); };
@@ -267,10 +237,7 @@ void installZoomViews()
     row.height = [](const RecordingEditorModel&) { return RecordingZoomTrackView::rowHeight; };
     row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingZoomTrackHeader(model, parent); };
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
-        auto* frame = new ScaledRow(parent);
-        auto* view = new RecordingZoomTrackView(model, frame);
-        frame->follow(view, [view](double pps) { view->setScale(pps); });
-        return frame;
+        return new FamilyRow<RecordingZoomTrackView>(model, parent);
     };
     row.entry = QCoreApplication::translate("RecordingZoomTrackHeader", "Zoom");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::zoom); };

@@ -26,16 +26,6 @@ constexpr int keptTiles = 32;
 
 namespace RecordingTimelineScale {
 
-double x(double time, double pps)
-{
-    return inset + time * pps;
-}
-
-double time(double x, double pps)
-{
-    return (x - inset) / pps;
-}
-
 double pointsPerSecond(double visible, double duration, double zoom)
 {
     const double shown = std::max(visible, 120.0);

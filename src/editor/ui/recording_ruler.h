@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ui/rows/recording_row_scale.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
@@ -9,16 +11,13 @@
 class QPainter;
 class RecordingEditorClock;
 
-// Where output time lies along the timeline: every row and the playhead put time t at
-// x = inset + t × pps, pps being the points per second of the zoom.
+// The timeline's scale: where output time lies (x, time and the inset, shared with the rows),
+// the scale for a zoom and the ruler's ticks.
 namespace RecordingTimelineScale {
 
-constexpr double inset = 14;
 // Points added to the drawn length of the output (an inset at either end).
 constexpr double endMargin = 2 * inset;
 
-double x(double time, double pps);
-double time(double x, double pps);
 // The scale for a visible width, an output duration and a zoom of 0 (the whole output fits,
 // never under 0.5 points per second) to 1 (up to 400 points per second, never over 50,000
 // points of output); geometric between.

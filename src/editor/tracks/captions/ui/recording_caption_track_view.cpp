@@ -6,8 +6,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,7 +14,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStringList>
-#include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
@@ -26,14 +23,18 @@ namespace {
 
 namespace Ops = RecordingCaptionOperations;
 using Selection = RecordingEditorModel::Selection;
-using Edge = RecordingClipEdits::Edge;
+using Zone = RecordingRowDrag::Zone;
+using Step = RecordingRowDrag::Step;
 
 constexpr double barTop = 3;
 constexpr double barHeight = 24;
-constexpr double handleWidth = 7;
-constexpr double moveDistance = 4;
-constexpr double trimDistance = 1;
-constexpr double drawDistance = 4;
+constexpr double handleWidth = RecordingRowDrag::handleWidth;
+
+// A bar's drag follows the pointer on the screen, a caption being drawn follows it on the row.
+QPointF dragPoint(Zone zone, const QMouseEvent& event)
+{
+    return zone == Zone::empty ? event.position() : event.globalPosition();
+}
 
 QPainterPath rounded(const QRectF& rect, double radius)
 {
@@ -62,71 +63,42 @@ void RecordingCaptionMenu::fill(QMenu& menu, RecordingEditorModel& model, const 
 }
 
 RecordingCaptionTrackHeader::RecordingCaptionTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("captions.bubble"),
+                          .symbolSize = 14,
+                          .title = tr("Captions"),
+                          .add = tr("Add a caption at the playhead"),
+                          .menuTip = tr("Captions track"),
+                          .menuName = tr("Captions track menu"),
+                          .titleRoom = Title::givesWay},
+                         parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    setFont(font);
-    symbol_ = new QLabel(this);
-    symbol_->setPixmap(Symbols::pixmap(QStringLiteral("captions.bubble"), 14,
-                                       palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
-    opacity_ = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(opacity_);
-    title_ = new QLabel(tr("Captions"), this);
-    title_->setForegroundRole(QPalette::PlaceholderText);
-    // The name gives way first when the title column is narrow.
-    title_->setMinimumWidth(0);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(symbol_);
-    row->addWidget(title_, 1);
-    auto* add = new QToolButton(this);
-    add->setAutoRaise(true);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), palette().color(QPalette::PlaceholderText)));
-    add->setIconSize({14, 14});
-    add->setToolTip(tr("Add a caption at the playhead"));
-    add->setAccessibleName(tr("Add a caption at the playhead"));
-    connect(add, &QToolButton::clicked, this, [this] { Ops::addCaption(model_); });
-    row->addWidget(add);
-    auto* more = new QToolButton(this);
-    more->setAutoRaise(true);
-    more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), palette().color(QPalette::PlaceholderText)));
-    more->setToolTip(tr("Captions track"));
-    more->setAccessibleName(tr("Captions track menu"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
-        fillMenu(*menu);
-    });
-    more->setMenu(menu);
-    row->addWidget(more);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingCaptionTrackHeader::follow);
-    follow();
+    ready();
 }
 
 void RecordingCaptionTrackHeader::fillMenu(QMenu& menu)
 {
     connect(menu.addAction(tr("Create captions…")), &QAction::triggered, this,
-            [this] { model_.openTab(RecordingEditorSidebar::captions); });
+            [this] { model().openTab(RecordingEditorSidebar::captions); });
     connect(menu.addAction(tr("Add a caption at the playhead")), &QAction::triggered, this,
-            [this] { Ops::addCaption(model_); });
+            [this] { Ops::addCaption(model()); });
     menu.addSeparator();
     QAction* hide = menu.addAction(tr("Hide"));
     hide->setCheckable(true);
-    hide->setChecked(Ops::track(model_).hidden);
-    connect(hide, &QAction::toggled, this, [this](bool on) { model_.hide(RecordingEffects::Family::captions, on); });
-    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model_); });
+    hide->setChecked(Ops::track(model()).hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { model().hide(RecordingEffects::Family::captions, on); });
+    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model()); });
 }
 
-void RecordingCaptionTrackHeader::follow()
+bool RecordingCaptionTrackHeader::trackHidden() const
 {
     // Half drawn while the track is hidden.
-    opacity_->setOpacity(Ops::track(model_).hidden ? 0.5 : 1);
+    return Ops::track(model()).hidden;
+}
+
+void RecordingCaptionTrackHeader::addAtPlayhead()
+{
+    Ops::addCaption(model());
 }
 
 QColor RecordingCaptionTrackView::colour()
@@ -156,10 +128,8 @@ RecordingCaptionTrackView::RecordingCaptionTrackView(RecordingEditorModel& model
 
 void RecordingCaptionTrackView::setScale(double pps)
 {
-    if (pps > 0 && std::isfinite(pps) && pps != pps_) {
-        pps_ = pps;
+    if (scale_.set(pps))
         update();
-    }
 }
 
 void RecordingCaptionTrackView::follow()
@@ -180,7 +150,7 @@ void RecordingCaptionTrackView::follow()
 
 bool RecordingCaptionTrackView::prompting() const
 {
-    return !drawing_ && RecordingCaptionPiece::pieces(Ops::track(model_).captions, model_.cut()).empty();
+    return !gesture_.drawing() && RecordingCaptionPiece::pieces(Ops::track(model_).captions, model_.cut()).empty();
 }
 
 std::vector<RecordingCaptionTrackView::Bar> RecordingCaptionTrackView::bars() const
@@ -189,18 +159,7 @@ std::vector<RecordingCaptionTrackView::Bar> RecordingCaptionTrackView::bars() co
     std::vector<Bar> made;
     std::vector<Bar> front;
     for (const RecordingCaptionPiece& piece : RecordingCaptionPiece::pieces(Ops::track(model_).captions, model_.cut())) {
-        double x0 = inset + piece.start * pps_;
-        double x1 = inset + piece.end * pps_;
-        if (moving_ && moving_->caption == piece.caption.id) {
-            x0 += moving_->dx;
-            x1 += moving_->dx;
-        }
-        if (trimming_ && trimming_->caption == piece.caption.id) {
-            if (trimming_->edge == Edge::start)
-                x0 = std::min(x0 + trimming_->dx, x1 - 6);
-            else
-                x1 = std::max(x1 + trimming_->dx, x0 + 6);
-        }
+        const auto [x0, x1] = gesture_.shown(piece.caption.id, scale_.x(piece.start), scale_.x(piece.end));
         Bar bar;
         bar.piece = piece;
         bar.rect = QRectF(x0, barTop, std::max(x1 - x0, 4.0), barHeight);
@@ -221,14 +180,8 @@ RecordingCaptionTrackView::Hit RecordingCaptionTrackView::hitAt(QPointF at) cons
 {
     const std::vector<Bar> drawn = bars();
     for (auto bar = drawn.rbegin(); bar != drawn.rend(); ++bar) {
-        if (!bar->rect.contains(at))
-            continue;
-        Part part = Part::bar;
-        if (bar->handles && at.x() < bar->rect.left() + handleWidth)
-            part = Part::start;
-        else if (bar->handles && at.x() >= bar->rect.right() - handleWidth)
-            part = Part::end;
-        return {part, *bar};
+        if (bar->rect.contains(at))
+            return {RecordingRowDrag::zoneIn(bar->rect, at.x()), *bar};
     }
     return {};
 }
@@ -251,9 +204,8 @@ void RecordingCaptionTrackView::paintEvent(QPaintEvent*)
     ground.setAlphaF(0.05f);
     painter.fillPath(rounded(QRectF(0, 0, width(), rowHeight), 6), ground);
     const QColor tint = colour();
-    if (drawing_) {
-        const double left = std::min(drawing_->from, drawing_->to);
-        const QRectF rect(left, barTop, std::max(std::abs(drawing_->to - drawing_->from), 2.0), barHeight);
+    if (const std::optional<QRectF> drawn = gesture_.drawnSpan(barTop, barHeight)) {
+        const QRectF& rect = *drawn;
         QColor fill = tint;
         fill.setAlphaF(0.35f);
         painter.fillPath(rounded(rect, 5), fill);
@@ -297,76 +249,46 @@ void RecordingCaptionTrackView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    press_ = Press{hitAt(event->position()), event->position(), event->globalPosition()};
+    const Hit hit = hitAt(event->position());
+    gesture_.press(hit.zone, hit.bar ? hit.bar->piece.caption.id : QUuid(), dragPoint(hit.zone, *event), hit);
 }
 
 void RecordingCaptionTrackView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!press_) {
-        const Part part = hitAt(event->position()).part;
-        if (part == Part::start || part == Part::end)
+    if (!gesture_.pressed()) {
+        if (RecordingRowDrag::isEnd(hitAt(event->position()).zone))
             setCursor(Qt::SizeHorCursor);
         else
             unsetCursor();
         return;
     }
-    const double dx = event->globalPosition().x() - press_->globalAt.x();
-    const double dy = event->globalPosition().y() - press_->globalAt.y();
-    const double travelled = std::hypot(dx, dy);
-    const Hit& hit = press_->hit;
-    switch (hit.part) {
-    case Part::row: {
-        const QPointF local = event->position() - press_->at;
-        if (drawing_ || std::hypot(local.x(), local.y()) >= drawDistance) {
-            const bool started = !drawing_;
-            drawing_ = Draw{press_->at.x(), event->position().x()};
-            if (started)
-                follow();
-            update();
-        }
-        break;
-    }
-    case Part::bar:
-        if (moving_ || travelled >= moveDistance) {
-            moving_ = Move{hit.bar->piece.caption.id, dx};
-            update();
-        }
-        break;
-    case Part::start:
-    case Part::end:
-        if (trimming_ || travelled >= trimDistance) {
-            trimming_ = Trim{hit.bar->piece.caption.id, hit.part == Part::start ? Edge::start : Edge::end, dx};
-            update();
-        }
-        break;
-    }
+    const Step step = gesture_.moveTo(dragPoint(gesture_.zone(), *event));
+    if (step == Step::none)
+        return;
+    if (step == Step::started && gesture_.drawing())
+        follow();
+    update();
 }
 
 void RecordingCaptionTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !press_) {
+    if (event->button() != Qt::LeftButton || !gesture_.pressed()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const Press press = *press_;
-    const std::optional<Move> moved = moving_;
-    const std::optional<Trim> trimmed = trimming_;
-    const std::optional<Draw> drawn = drawing_;
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
-    const QUuid id = press.hit.bar ? press.hit.bar->piece.caption.id : QUuid();
-    const double speed = press.hit.bar ? press.hit.bar->piece.speed : 1;
-    if (drawn) {
+    const auto done = gesture_.release();
+    const std::optional<Bar>& bar = done->hit.bar;
+    const QUuid id = bar ? bar->piece.caption.id : QUuid();
+    const double speed = bar ? bar->piece.speed : 1;
+    if (done->draw) {
         follow();
-        Ops::addCaption(model_, (drawn->from - inset) / pps_, (event->position().x() - inset) / pps_);
-    } else if (moved) {
-        Ops::moveCaption(model_, id, moved->dx / pps_ * speed);
-    } else if (trimmed) {
-        Ops::trimCaption(model_, id, trimmed->edge, trimmed->dx / pps_ * speed);
-    } else if (press.hit.bar) {
-        Ops::selectCaption(model_, id, press.hit.bar->piece);
+        Ops::addCaption(model_, scale_.time(done->draw->from), scale_.time(event->position().x()));
+    } else if (done->move) {
+        Ops::moveCaption(model_, id, scale_.seconds(done->move->dx) * speed);
+    } else if (done->trim) {
+        Ops::trimCaption(model_, id, done->trim->edge, scale_.seconds(done->trim->dx) * speed);
+    } else if (bar) {
+        Ops::selectCaption(model_, id, bar->piece);
     } else {
         model_.select(Selection::caption, std::nullopt);
     }
@@ -392,10 +314,7 @@ void RecordingCaptionTrackView::leaveEvent(QEvent* event)
 
 void RecordingCaptionTrackView::cancel()
 {
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
+    gesture_.cancel();
     follow();
 }
 
@@ -403,10 +322,10 @@ bool RecordingCaptionTrackView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const Part part = hitAt(help->pos()).part;
-        const QString text = part == Part::start ? tr("Drag to change when the caption starts")
-                             : part == Part::end ? tr("Drag to change when the caption ends")
-                             : part == Part::row ? tr("Drag here to add a caption")
+        const Zone zone = hitAt(help->pos()).zone;
+        const QString text = zone == Zone::start ? tr("Drag to change when the caption starts")
+                             : zone == Zone::end ? tr("Drag to change when the caption ends")
+                             : zone == Zone::empty ? tr("Drag here to add a caption")
                                                  : QString();
         if (text.isEmpty())
             QToolTip::hideText();

@@ -3,6 +3,9 @@
 #include "editor/recording_cut.h"
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/captions/recording_caption_played.h"
+#include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_scale.h"
 
 #include <QColor>
 #include <QPointF>
@@ -13,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -26,22 +28,17 @@ void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& caption);
 
 // The title cell of the caption row: its name, a button that adds a caption at the playhead and
 // the track's menu (make captions, add one, hide, delete the track).
-class RecordingCaptionTrackHeader final : public QWidget {
+class RecordingCaptionTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingCaptionTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    // The track menu's items, as it opens (tests).
-    void fillMenu(QMenu& menu);
+    void fillMenu(QMenu& menu) override;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QLabel* symbol_ = nullptr;
-    QLabel* title_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };
 
 // The caption row of the timeline: one bar per piece of a caption in output time. A click on a
@@ -52,25 +49,12 @@ class RecordingCaptionTrackView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double inset = 14;
+    static constexpr double inset = RecordingTimelineScale::inset;
     static constexpr int rowHeight = 30;
 
-    struct Move {
-        QUuid caption;
-        double dx = 0;
-        bool operator==(const Move&) const = default;
-    };
-    struct Trim {
-        QUuid caption;
-        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
-        double dx = 0;
-        bool operator==(const Trim&) const = default;
-    };
-    struct Draw {
-        double from = 0;
-        double to = 0;
-        bool operator==(const Draw&) const = default;
-    };
+    using Move = RecordingRowDrag::Move;
+    using Trim = RecordingRowDrag::Trim;
+    using Draw = RecordingRowDrag::Draw;
     // A bar as drawn now: its piece, its rectangle and whether it has handles and a label.
     struct Bar {
         RecordingCaptionPiece piece;
@@ -86,10 +70,10 @@ public:
     explicit RecordingCaptionTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
     void setScale(double pps);
-    double pps() const { return pps_; }
-    const std::optional<Move>& moving() const { return moving_; }
-    const std::optional<Trim>& trimming() const { return trimming_; }
-    const std::optional<Draw>& drawing() const { return drawing_; }
+    double pps() const { return scale_.pps(); }
+    const std::optional<Move>& moving() const { return gesture_.moving(); }
+    const std::optional<Trim>& trimming() const { return gesture_.trimming(); }
+    const std::optional<Draw>& drawing() const { return gesture_.drawing(); }
     // Back to front (a selected caption's bars last).
     std::vector<Bar> bars() const;
     bool prompting() const;
@@ -106,26 +90,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    enum class Part { row, bar, start, end };
+    using Zone = RecordingRowDrag::Zone;
     struct Hit {
-        Part part = Part::row;
+        Zone zone = Zone::empty;
         std::optional<Bar> bar;
-    };
-    struct Press {
-        Hit hit;
-        QPointF at;       // row coordinates
-        QPointF globalAt; // screen coordinates
     };
     Hit hitAt(QPointF at) const;
     void follow();
     void cancel();
 
     RecordingEditorModel& model_;
-    double pps_ = 50;
-    std::optional<Move> moving_;
-    std::optional<Trim> trimming_;
-    std::optional<Draw> drawing_;
-    std::optional<Press> press_;
+    RecordingRowScale scale_;
+    RecordingRowGesture<Hit> gesture_;
     QLabel* prompt_ = nullptr;
     QPushButton* create_ = nullptr;
 };

@@ -18,9 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QToolButton>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +26,11 @@
 namespace ops = RecordingMaskOperations;
 using Edge = RecordingClipEdits::Edge;
 using Selection = RecordingEditorModel::Selection;
+using Zone = RecordingRowDrag::Zone;
 
 namespace {
 
-constexpr double handleWidth = 7;
+constexpr double handleWidth = RecordingRowDrag::handleWidth;
 constexpr double blockHeight = 24;
 
 void dimWhile(QWidget* widget, bool hidden, double opacity)
@@ -118,7 +117,7 @@ void RecordingMaskTrackView::follow()
 
 bool RecordingMaskTrackView::hinting() const
 {
-    return !drawing_ && pieces().empty();
+    return !gesture_.drawing() && pieces().empty();
 }
 
 void RecordingMaskTrackView::placeHint()
@@ -136,8 +135,8 @@ void RecordingMaskTrackView::resizeEvent(QResizeEvent* event)
 
 void RecordingMaskTrackView::setScale(double pps)
 {
-    pps_ = pps;
-    update();
+    if (scale_.set(pps))
+        update();
 }
 
 std::vector<RecordingMaskPiece> RecordingMaskTrackView::pieces() const
@@ -147,25 +146,15 @@ std::vector<RecordingMaskPiece> RecordingMaskTrackView::pieces() const
 
 QRectF RecordingMaskTrackView::blockOf(const RecordingMaskPiece& piece, int lane) const
 {
-    double x0 = inset + piece.start * pps_;
-    double x1 = inset + piece.end * pps_;
-    if (moving_ && moving_->mask == piece.mask.id) {
-        x0 += moving_->dx;
-        x1 += moving_->dx;
-    }
-    if (trimming_ && trimming_->mask == piece.mask.id) {
-        if (trimming_->edge == Edge::start)
-            x0 = std::min(x0 + trimming_->dx, x1 - 6);
-        else
-            x1 = std::max(x0 + 6, x1 + trimming_->dx);
-    }
+    const auto [x0, x1] = gesture_.shown(piece.mask.id, scale_.x(piece.start), scale_.x(piece.end));
     return {x0, lane * laneHeight + 3, std::max(x1 - x0, 6.0), blockHeight};
 }
 
 double RecordingMaskTrackView::diamondOffset(const RecordingMaskPiece& piece, const QRectF& block, double at) const
 {
-    const double d = moving_ && moving_->mask == piece.mask.id ? moving_->dx : 0;
-    return std::min(std::max(block.width() - 12, 0.0), std::max(inset + at * pps_ + d - block.x() - 6, 0.0));
+    const std::optional<Move>& moving = gesture_.moving();
+    const double d = moving && moving->id == piece.mask.id ? moving->dx : 0;
+    return std::min(std::max(block.width() - 12, 0.0), std::max(scale_.x(at) + d - block.x() - 6, 0.0));
 }
 
 std::vector<RecordingTextParts::Part> RecordingMaskTrackView::accessibleParts() const
@@ -197,12 +186,8 @@ std::optional<RecordingMaskTrackView::Hit> RecordingMaskTrackView::hitAt(QPointF
             if (at.x() >= x && at.x() < x + 12)
                 hit.key = key.at;
         }
-        if (!hit.key && block.width() >= 22) {
-            if (at.x() < block.left() + handleWidth)
-                hit.edge = Edge::start;
-            else if (at.x() >= block.right() - handleWidth)
-                hit.edge = Edge::end;
-        }
+        if (const Zone zone = RecordingRowDrag::zoneIn(block, at.x()); !hit.key && RecordingRowDrag::isEnd(zone))
+            hit.edge = zone == Zone::start ? Edge::start : Edge::end;
         if (!found || (chosen && *chosen == piece.mask.id))
             found = hit;
     }
@@ -269,9 +254,8 @@ void RecordingMaskTrackView::paintEvent(QPaintEvent*)
             painter.restore();
         }
 
-    if (drawing_) {
-        const QRectF range(std::min(drawing_->from, drawing_->to), 3, std::max(std::abs(drawing_->to - drawing_->from), 2.0),
-                           blockHeight);
+    if (const std::optional<QRectF> drawn = gesture_.drawnSpan(3, blockHeight)) {
+        const QRectF& range = *drawn;
         QColor fill = Brand::accent();
         fill.setAlphaF(0.35);
         painter.setBrush(fill);
@@ -284,60 +268,53 @@ void RecordingMaskTrackView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    press_ = Press{event->position(), hitAt(event->position())};
+    const std::optional<Hit> hit = hitAt(event->position());
+    const Zone zone = !hit        ? Zone::empty
+                      : hit->key  ? Zone::still
+                      : !hit->edge ? Zone::body
+                      : *hit->edge == Edge::start ? Zone::start
+                                                  : Zone::end;
+    gesture_.press(zone, hit ? hit->piece.mask.id : QUuid(), event->position(), hit);
 }
 
 void RecordingMaskTrackView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    if (!press_) {
+    if (!gesture_.pressed()) {
         const std::optional<Hit> hit = hitAt(at);
         setCursor(hit && hit->edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    const double dx = at.x() - press_->at.x();
-    const double distance = QLineF(press_->at, at).length();
-    if (!press_->hit) {
-        if (drawing_ || distance >= 4) {
-            drawing_ = Draw{press_->at.x(), at.x()};
-            hint_->setVisible(false);
-        }
-    } else if (press_->hit->key) {
-        // A diamond takes clicks only.
-    } else if (press_->hit->edge) {
-        if (trimming_ || distance >= 1)
-            trimming_ = Trim{press_->hit->piece.mask.id, *press_->hit->edge, dx};
-    } else if (moving_ || distance >= 4) {
-        moving_ = Move{press_->hit->piece.mask.id, dx};
-    }
+    // A diamond takes clicks only.
+    gesture_.moveTo(at);
+    if (gesture_.drawing())
+        hint_->setVisible(false);
     update();
 }
 
 void RecordingMaskTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!press_ || event->button() != Qt::LeftButton)
+    if (!gesture_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Press press = *press_;
-    const std::optional<Move> moved = moving_;
-    const std::optional<Trim> trimmed = trimming_;
-    const std::optional<Draw> drawn = drawing_;
+    const auto done = gesture_.release();
     cancel();
-    if (drawn) {
-        ops::addMask(model_, (drawn->from - inset) / pps_, (drawn->to - inset) / pps_);
+    if (done->draw) {
+        ops::addMask(model_, scale_.time(done->draw->from), scale_.time(done->draw->to));
         return;
     }
-    if (!press.hit) {
+    const std::optional<Hit>& hit = done->hit;
+    if (!hit) {
         model_.select(Selection::mask, std::nullopt);
         return;
     }
-    const RecordingMaskPiece& piece = press.hit->piece;
+    const RecordingMaskPiece& piece = hit->piece;
     const QUuid id = piece.mask.id;
-    if (trimmed) {
-        ops::trimMask(model_, id, trimmed->edge, trimmed->dx / pps_ * piece.speed);
-    } else if (moved) {
-        ops::moveMask(model_, id, moved->dx / pps_ * piece.speed);
-    } else if (press.hit->key) {
-        ops::selectMaskKey(model_, id, *press.hit->key);
+    if (done->trim) {
+        ops::trimMask(model_, id, done->trim->edge, scale_.seconds(done->trim->dx) * piece.speed);
+    } else if (done->move) {
+        ops::moveMask(model_, id, scale_.seconds(done->move->dx) * piece.speed);
+    } else if (hit->key) {
+        ops::selectMaskKey(model_, id, *hit->key);
     } else {
         ops::selectMask(model_, id, piece);
     }
@@ -345,10 +322,7 @@ void RecordingMaskTrackView::mouseReleaseEvent(QMouseEvent* event)
 
 void RecordingMaskTrackView::cancel()
 {
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
+    gesture_.cancel();
     hint_->setVisible(hinting());
     update();
 }
@@ -381,71 +355,45 @@ bool RecordingMaskTrackView::event(QEvent* event)
         QToolTip::showText(help->globalPos(), text, this);
         return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && press_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && gesture_.pressed()) {
         cancel();
         return true;
     }
     return QWidget::event(event);
 }
 
-RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent) : QWidget(parent)
+RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("eye.slash"),
+                          .title = tr("Masks"),
+                          .add = tr("Add a mask at the playhead"),
+                          .menuTip = tr("Masks track"),
+                          .menuName = tr("Masks track menu"),
+                          .topLine = true},
+                         parent)
 {
-    // 30 points high at the top of the row, however many lanes the row has.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QWidget(this);
-    line->setFixedHeight(30);
-    column->addWidget(line);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("eye.slash"), 12, secondary, devicePixelRatioF()));
-    row->addWidget(symbol);
-    auto* title = new QLabel(tr("Masks"), this);
-    QFont font = title->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    // The title at its natural size before anything else gives way.
-    title->setMinimumWidth(title->sizeHint().width());
-    row->addWidget(title);
-    row->addStretch(1);
-    auto* add = new QToolButton(this);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize(QSize(14, 14));
-    add->setAutoRaise(true);
-    add->setToolTip(tr("Add a mask at the playhead"));
-    add->setAccessibleName(tr("Add a mask at the playhead"));
-    connect(add, &QToolButton::clicked, this, [&model] { ops::addMask(model); });
-    row->addWidget(add);
-    auto* button = new QToolButton(this);
-    button->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    button->setToolTip(tr("Masks track"));
-    button->setAccessibleName(tr("Masks track menu"));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto* menu = new QMenu(button);
-    button->setMenu(menu);
-    row->addWidget(button);
-    const auto follow = [this, &model] { dimWhile(this, model.effects().masks.hidden, 0.5); };
-    connect(&model, &RecordingEditorModel::stateChanged, this, follow);
-    follow();
-    connect(menu, &QMenu::aboutToShow, this, [menu, &model] {
-        menu->clear();
-        QObject::connect(menu->addAction(tr("Add a mask at the playhead")), &QAction::triggered, menu,
-                         [&model] { ops::addMask(model); });
-        menu->addSeparator();
-        QAction* hide = menu->addAction(tr("Hide"));
-        hide->setCheckable(true);
-        hide->setChecked(model.effects().masks.hidden);
-        QObject::connect(hide, &QAction::toggled, menu, [&model](bool on) { ops::hideMasks(model, on); });
-        QAction* remove = menu->addAction(tr("Delete track"));
-        remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-        QObject::connect(remove, &QAction::triggered, menu, [&model] { ops::deleteMaskTrack(model); });
-    });
+    ready();
+}
+
+void RecordingMaskTrackHeader::fillMenu(QMenu& menu)
+{
+    connect(menu.addAction(tr("Add a mask at the playhead")), &QAction::triggered, this, [this] { ops::addMask(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(model().effects().masks.hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { ops::hideMasks(model(), on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { ops::deleteMaskTrack(model()); });
+}
+
+bool RecordingMaskTrackHeader::trackHidden() const
+{
+    return model().effects().masks.hidden;
+}
+
+void RecordingMaskTrackHeader::addAtPlayhead()
+{
+    ops::addMask(model());
 }

@@ -3,6 +3,9 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/masks/recording_mask_edits.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_scale.h"
 
 #include <QRectF>
 #include <QUuid>
@@ -25,22 +28,12 @@ class RecordingMaskTrackView final : public QWidget, public RecordingTextParts {
     Q_OBJECT
 
 public:
-    static constexpr double inset = 14;
+    static constexpr double inset = RecordingTimelineScale::inset;
     static constexpr double laneHeight = 26;
 
-    struct Move {
-        QUuid mask;
-        double dx = 0;
-    };
-    struct Trim {
-        QUuid mask;
-        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
-        double dx = 0;
-    };
-    struct Draw {
-        double from = 0;
-        double to = 0;
-    };
+    using Move = RecordingRowDrag::Move;
+    using Trim = RecordingRowDrag::Trim;
+    using Draw = RecordingRowDrag::Draw;
 
     explicit RecordingMaskTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
@@ -58,9 +51,9 @@ public:
     // The x of a key point's diamond inside its block.
     double diamondOffset(const RecordingMaskPiece& piece, const QRectF& block, double at) const;
     bool hinting() const;
-    const std::optional<Move>& moving() const { return moving_; }
-    const std::optional<Trim>& trimming() const { return trimming_; }
-    const std::optional<Draw>& drawing() const { return drawing_; }
+    const std::optional<Move>& moving() const { return gesture_.moving(); }
+    const std::optional<Trim>& trimming() const { return gesture_.trimming(); }
+    const std::optional<Draw>& drawing() const { return gesture_.drawing(); }
     // The blocks in the order of the cut: "Mask: " and the kind.
     std::vector<Part> accessibleParts() const override;
 
@@ -80,29 +73,27 @@ private:
         std::optional<RecordingClipEdits::Edge> edge;
         std::optional<double> key; // a diamond's output time
     };
-    struct Press {
-        QPointF at;
-        std::optional<Hit> hit;
-    };
     std::optional<Hit> hitAt(QPointF at) const;
     void follow();
     void placeHint();
     void cancel();
 
     RecordingEditorModel& model_;
-    double pps_ = 50;
-    std::optional<Press> press_;
-    std::optional<Move> moving_;
-    std::optional<Trim> trimming_;
-    std::optional<Draw> drawing_;
+    RecordingRowScale scale_;
+    RecordingRowGesture<std::optional<Hit>> gesture_;
     QWidget* hint_ = nullptr;
 };
 
 // The header beside the row: "Masks", a button adding a mask at the playhead and the track's
 // menu (add one, hide, delete the track), dimmed while the track is hidden.
-class RecordingMaskTrackHeader final : public QWidget {
+class RecordingMaskTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingMaskTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+    void fillMenu(QMenu& menu) override;
+
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,7 +20,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -32,10 +30,11 @@ namespace {
 
 namespace ops = RecordingSceneOperations;
 using Edge = RecordingClipEdits::Edge;
+using Zone = RecordingRowDrag::Zone;
 
-constexpr double handleWidth = 7;
-constexpr double narrowest = 6;
-constexpr double handlesFrom = 22;
+constexpr double handleWidth = RecordingRowDrag::handleWidth;
+constexpr double narrowest = RecordingRowDrag::narrowest;
+constexpr double handlesFrom = RecordingRowDrag::handlesFrom;
 constexpr double labelFrom = 40;
 
 std::optional<RecordingSceneSegment> sceneWithId(const RecordingEditorModel& model, const QUuid& id)
@@ -219,8 +218,8 @@ QAccessibleInterface* RecordingSceneTrackView::pieceElement(const QString& key)
 
 void RecordingSceneTrackView::setScale(double pps)
 {
-    pps_ = pps;
-    update();
+    if (scale_.set(pps))
+        update();
 }
 
 std::vector<RecordingScenePiece> RecordingSceneTrackView::pieces() const
@@ -241,25 +240,7 @@ QString RecordingSceneTrackView::spokenName(const RecordingScenePiece& piece)
 
 QRectF RecordingSceneTrackView::frameOf(const RecordingScenePiece& piece) const
 {
-    double left = inset + piece.start * pps_;
-    double right = inset + piece.end * pps_;
-    if (gesture_ && gesture_->started && gesture_->hit.piece && gesture_->hit.piece->scene.id == piece.scene.id) {
-        const double dx = gesture_->dx;
-        switch (gesture_->hit.part) {
-        case Part::body:
-            left += dx;
-            right += dx;
-            break;
-        case Part::end:
-            right = std::max(left + narrowest, right + dx);
-            break;
-        case Part::start:
-            left = std::min(left + dx, right - narrowest);
-            break;
-        case Part::background:
-            break;
-        }
-    }
+    const auto [left, right] = gesture_.shown(piece.scene.id, scale_.x(piece.start), scale_.x(piece.end));
     return QRectF(left, 3, std::max(right - left, narrowest), height() - 6);
 }
 
@@ -274,21 +255,14 @@ RecordingSceneTrackView::Hit RecordingSceneTrackView::hitAt(QPointF at) const
         const QRectF frame = frameOf(piece);
         if (!frame.contains(at))
             continue;
-        Hit hit{Part::body, piece};
-        if (frame.width() >= handlesFrom) {
-            if (at.x() < frame.left() + handleWidth)
-                hit.part = Part::start;
-            else if (at.x() >= frame.right() - handleWidth)
-                hit.part = Part::end;
-        }
-        return hit;
+        return {RecordingRowDrag::zoneIn(frame, at.x()), piece};
     }
     return {};
 }
 
 void RecordingSceneTrackView::follow()
 {
-    const bool empty = pieces().empty() && !(gesture_ && gesture_->hit.part == Part::background && gesture_->started);
+    const bool empty = pieces().empty() && !gesture_.drawing();
     const bool hidden = ops::track(model_).hidden;
     for (QWidget* part : {static_cast<QWidget*>(hintWords_), static_cast<QWidget*>(hintButton_)}) {
         part->setVisible(empty);
@@ -346,13 +320,12 @@ void RecordingSceneTrackView::paintEvent(QPaintEvent*)
     painter.setBrush(back);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
 
-    if (gesture_ && gesture_->started && gesture_->hit.part == Part::background) {
-        const double a = gesture_->from, b = gesture_->from + gesture_->dx;
+    if (const std::optional<QRectF> drawn = gesture_.drawnSpan(3, height() - 6)) {
         QColor fill = Brand::accent();
         fill.setAlphaF(0.35);
         painter.setBrush(fill);
         painter.setPen(QPen(Brand::accent(), 1));
-        painter.drawRoundedRect(QRectF(std::min(a, b), 3, std::max(std::abs(b - a), 2.0), height() - 6), 5, 5);
+        painter.drawRoundedRect(*drawn, 5, 5);
     }
 
     const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::scene);
@@ -406,62 +379,51 @@ void RecordingSceneTrackView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    gesture_ = Gesture{hitAt(event->position()), event->position().x(), 0, false};
+    const Hit hit = hitAt(event->position());
+    gesture_.press(hit.zone, hit.piece ? hit.piece->scene.id : QUuid(), event->position(), hit);
 }
 
 void RecordingSceneTrackView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!gesture_) {
-        const Part part = hitAt(event->position()).part;
-        setCursor(part == Part::start || part == Part::end ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (!gesture_.pressed()) {
+        const Zone zone = hitAt(event->position()).zone;
+        setCursor(RecordingRowDrag::isEnd(zone) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    gesture_->dx = event->position().x() - gesture_->from;
-    const bool trim = gesture_->hit.part == Part::start || gesture_->hit.part == Part::end;
-    if (std::abs(gesture_->dx) >= (trim ? 1 : 4) && !gesture_->started) {
-        gesture_->started = true;
-        if (gesture_->hit.part == Part::background) {
-            hintWords_->hide();
-            hintButton_->hide();
-        }
+    if (gesture_.moveTo(event->position()) == RecordingRowDrag::Step::started && gesture_.drawing()) {
+        hintWords_->hide();
+        hintButton_->hide();
     }
     update();
 }
 
 void RecordingSceneTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!gesture_ || event->button() != Qt::LeftButton)
+    if (!gesture_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Gesture gesture = *gesture_;
-    gesture_.reset();
+    const auto done = gesture_.release();
     follow();
-    if (!gesture.started) {
-        if (!gesture.hit.piece) {
+    const std::optional<RecordingScenePiece>& piece = done->hit.piece;
+    if (done->click()) {
+        if (!piece) {
             model_.select(RecordingEditorModel::Selection::scene, std::nullopt);
             return;
         }
-        ops::selectScene(model_, gesture.hit.piece->scene.id, *gesture.hit.piece);
-        model_.setScenePopover(gesture.hit.piece->key());
+        ops::selectScene(model_, piece->scene.id, *piece);
+        model_.setScenePopover(piece->key());
         return;
     }
-    switch (gesture.hit.part) {
-    case Part::background:
-        ops::addScene(model_, (gesture.from - inset) / pps_, (gesture.from + gesture.dx - inset) / pps_);
-        return;
-    case Part::body:
-        ops::moveScene(model_, gesture.hit.piece->scene.id, gesture.dx / pps_ * gesture.hit.piece->speed);
-        return;
-    case Part::start:
-    case Part::end:
-        ops::trimScene(model_, gesture.hit.piece->scene.id, gesture.hit.part == Part::start ? Edge::start : Edge::end,
-                       gesture.dx / pps_ * gesture.hit.piece->speed);
-        return;
-    }
+    if (done->draw)
+        ops::addScene(model_, scale_.time(done->draw->from), scale_.time(done->draw->to));
+    else if (done->move)
+        ops::moveScene(model_, piece->scene.id, scale_.seconds(done->move->dx) * piece->speed);
+    else if (done->trim)
+        ops::trimScene(model_, piece->scene.id, done->trim->edge, scale_.seconds(done->trim->dx) * piece->speed);
 }
 
 void RecordingSceneTrackView::cancel()
 {
-    gesture_.reset();
+    gesture_.cancel();
     follow();
 }
 
@@ -482,11 +444,11 @@ bool RecordingSceneTrackView::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const Hit hit = hitAt(help->pos());
         QString tip;
-        if (hit.part == Part::background)
+        if (hit.zone == Zone::empty)
             tip = tr("Drag here to add a scene");
-        else if (hit.part == Part::start)
+        else if (hit.zone == Zone::start)
             tip = tr("Drag to change when the scene starts");
-        else if (hit.part == Part::end)
+        else if (hit.zone == Zone::end)
             tip = tr("Drag to change when the scene ends");
         if (tip.isEmpty())
             QToolTip::hideText();
@@ -542,70 +504,39 @@ void RecordingSceneTrackView::openPopover()
 // ---- The header ----
 
 RecordingSceneTrackHeader::RecordingSceneTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("rectangle.stack.person.crop"),
+                          .title = tr("Scenes"),
+                          .add = tr("Add a scene at the playhead"),
+                          .menuTip = tr("Scenes track"),
+                          .menuName = tr("Scenes track menu"),
+                          .smallAdd = true,
+                          .smallMenu = true},
+                         parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("rectangle.stack.person.crop"), 12, secondary, devicePixelRatioF()));
-    auto* title = new QLabel(tr("Scenes"), this);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    title->setMinimumWidth(title->sizeHint().width());
-    auto* add = new QToolButton(this);
-    add->setFixedSize(14, 14);
-    add->setAutoRaise(true);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize(QSize(12, 12));
-    add->setToolTip(tr("Add a scene at the playhead"));
-    add->setAccessibleName(tr("Add a scene at the playhead"));
-    connect(add, &QToolButton::clicked, this, [this] { ops::addScene(model_); });
-    menu_ = new QToolButton(this);
-    menu_->setFixedSize(16, 16);
-    menu_->setAutoRaise(true);
-    menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    menu_->setToolTip(tr("Scenes track"));
-    menu_->setAccessibleName(tr("Scenes track menu"));
-    auto* menu = new QMenu(menu_);
-    connect(menu->addAction(tr("Add a scene at the playhead")), &QAction::triggered, this,
-            [this] { ops::addScene(model_); });
-    menu->addSeparator();
-    QAction* hide = menu->addAction(tr("Hide"));
-    hide->setCheckable(true);
-    hide->setObjectName(QStringLiteral("hide"));
-    connect(hide, &QAction::triggered, this, [this](bool on) { ops::hideScenes(model_, on); });
-    QAction* remove = menu->addAction(tr("Delete track"));
-    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-    connect(remove, &QAction::triggered, this, [this] { ops::deleteSceneTrack(model_); });
-    connect(menu, &QMenu::aboutToShow, this, [this, hide] { hide->setChecked(ops::track(model_).hidden); });
-    menu_->setMenu(menu);
-    row->addWidget(icon);
-    row->addWidget(title);
-    row->addStretch(1);
-    row->addWidget(add);
-    row->addWidget(menu_);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingSceneTrackHeader::follow);
-    follow();
+    ready();
 }
 
-void RecordingSceneTrackHeader::follow()
+void RecordingSceneTrackHeader::fillMenu(QMenu& menu)
 {
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    const bool hidden = ops::track(model_).hidden;
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.5);
-        setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        setGraphicsEffect(nullptr);
-    }
-    if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
-        hide->setChecked(hidden);
+    connect(menu.addAction(tr("Add a scene at the playhead")), &QAction::triggered, this,
+            [this] { ops::addScene(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(ops::track(model()).hidden);
+    connect(hide, &QAction::triggered, this, [this](bool on) { ops::hideScenes(model(), on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { ops::deleteSceneTrack(model()); });
+}
+
+bool RecordingSceneTrackHeader::trackHidden() const
+{
+    return ops::track(model()).hidden;
+}
+
+void RecordingSceneTrackHeader::addAtPlayhead()
+{
+    ops::addScene(model());
 }

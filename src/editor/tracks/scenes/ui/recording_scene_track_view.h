@@ -2,6 +2,9 @@
 
 #include "editor/recording_clip.h"
 #include "editor/tracks/scenes/recording_scene_edits.h"
+#include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_scale.h"
 
 #include <QAccessible>
 #include <QFrame>
@@ -17,7 +20,6 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class RecordingEditorModel;
 
 // The scene menu of one scene: its layout and transition to choose, and "Delete". Empty when
@@ -33,14 +35,14 @@ void fill(QMenu& menu, RecordingEditorModel& model, const QUuid& scene);
 class RecordingSceneTrackView final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double inset = 14;
+    static constexpr double inset = RecordingTimelineScale::inset;
     static constexpr int rowHeight = 30;
 
     explicit RecordingSceneTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
     ~RecordingSceneTrackView() override;
     // Points per second of output time; output time t lies at x = 14 + t × pps.
     void setScale(double pps);
-    double scale() const { return pps_; }
+    double scale() const { return scale_.pps(); }
 
     std::vector<RecordingScenePiece> pieces() const;
     // Where a piece is drawn now, the running drag's preview included.
@@ -65,16 +67,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    enum class Part { background, body, start, end };
+    using Zone = RecordingRowDrag::Zone;
     struct Hit {
-        Part part = Part::background;
+        Zone zone = Zone::empty;
         std::optional<RecordingScenePiece> piece;
-    };
-    struct Gesture {
-        Hit hit;
-        double from = 0; // x where it began, row coordinates
-        double dx = 0;
-        bool started = false;
     };
     Hit hitAt(QPointF at) const;
     void follow();
@@ -83,8 +79,9 @@ private:
     void placeHint();
 
     RecordingEditorModel& model_;
-    double pps_ = 100;
-    std::optional<Gesture> gesture_;
+    RecordingRowScale scale_{100};
+    // Measured along the row alone: a drag up or down is still a click.
+    RecordingRowGesture<Hit> gesture_{RecordingRowDrag::Travel::across};
     QLabel* hintWords_ = nullptr;
     QPushButton* hintButton_ = nullptr;
     QPointer<QFrame> popover_;
@@ -94,15 +91,13 @@ private:
 
 // The scenes row's title cell: the track's name, adding a scene at the playhead and the
 // track's menu (add, hide, delete the track). Dimmed while the scenes are hidden.
-class RecordingSceneTrackHeader final : public QWidget {
+class RecordingSceneTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 public:
     explicit RecordingSceneTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
-    QToolButton* menuButton() const { return menu_; }
+    void fillMenu(QMenu& menu) override;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QToolButton* menu_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

@@ -8,8 +8,6 @@
 #include "editor/tracks/text/ui/recording_text_menu.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,7 +16,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +23,10 @@
 namespace {
 
 using Edge = RecordingClipEdits::Edge;
+using Zone = RecordingRowDrag::Zone;
 
 constexpr double pieceHeight = 24;
-constexpr double edgeWidth = 7;
-constexpr double dragStart = 4;
+constexpr double edgeWidth = RecordingRowDrag::handleWidth;
 // Pieces up to this wide keep their drawing between paints; as many drawings as this are kept
 // at most beyond those just shown.
 constexpr double widestKept = 2048;
@@ -106,9 +103,8 @@ int RecordingTextTrackView::heightFor(const RecordingEditorModel& model)
 
 void RecordingTextTrackView::setScale(double pps)
 {
-    if (pps_ == pps || !(pps > 0))
+    if (!scale_.set(pps))
         return;
-    pps_ = pps;
     placed_.reset();
     redraw(rect());
 }
@@ -141,18 +137,7 @@ std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::layOut() con
     std::vector<Placed> over;
     std::optional<Placed> chosen;
     for (const RecordingTextPiece& piece : pieces) {
-        double x0 = inset + piece.start * pps_;
-        double x1 = inset + piece.end * pps_;
-        if (moving_ && moving_->text == piece.text.id) {
-            x0 += moving_->dx;
-            x1 += moving_->dx;
-        }
-        if (trimming_ && trimming_->text == piece.text.id) {
-            if (trimming_->edge == Edge::end)
-                x1 = std::max(x0 + 6, x1 + trimming_->dx);
-            else
-                x0 = std::min(x0 + trimming_->dx, x1 - 6);
-        }
+        const auto [x0, x1] = gesture_.shown(piece.text.id, scale_.x(piece.start), scale_.x(piece.end));
         const int lane = lanes.value(piece.text.id, 0);
         Placed one{piece, lane, QRectF(x0, lane * laneHeight + 3, std::max(x1 - x0, 6.0), pieceHeight),
                    selected == piece.text.id};
@@ -171,7 +156,7 @@ std::vector<RecordingTextTrackView::Placed> RecordingTextTrackView::layOut() con
 
 bool RecordingTextTrackView::hinting() const
 {
-    return !drawing_ && pieces().pieces.empty();
+    return !gesture_.drawing() && pieces().pieces.empty();
 }
 
 void RecordingTextTrackView::follow()
@@ -182,10 +167,7 @@ void RecordingTextTrackView::follow()
 
 std::optional<QRectF> RecordingTextTrackView::drawnSpan() const
 {
-    if (!drawing_)
-        return std::nullopt;
-    return QRectF(std::min(drawing_->from, drawing_->to), 3, std::max(std::abs(drawing_->to - drawing_->from), 2.0),
-                  pieceHeight);
+    return gesture_.drawnSpan(3, pieceHeight);
 }
 
 void RecordingTextTrackView::refresh()
@@ -254,12 +236,8 @@ RecordingTextTrackView::Hit RecordingTextTrackView::hitAt(QPointF at) const
         if (!it->rect.contains(at))
             continue;
         Hit hit{*it, std::nullopt};
-        if (it->rect.width() >= 22) {
-            if (at.x() < it->rect.left() + edgeWidth)
-                hit.edge = Edge::start;
-            else if (at.x() >= it->rect.right() - edgeWidth)
-                hit.edge = Edge::end;
-        }
+        if (const Zone zone = RecordingRowDrag::zoneIn(it->rect, at.x()); RecordingRowDrag::isEnd(zone))
+            hit.edge = zone == Zone::start ? Edge::start : Edge::end;
         return hit;
     }
     return {};
@@ -388,7 +366,7 @@ void RecordingTextTrackView::paintEvent(QPaintEvent* event)
     for (Drawn& drawn : drawn_)
         drawn.used = false;
     bool drew = false;
-    if (drawing_) {
+    if (gesture_.drawing()) {
         // The drawn span changes with every movement: straight onto the row.
         paintRow(painter, QRectF(exposed).adjusted(-reach, -reach, reach, reach), ratio);
         drew = true;
@@ -429,55 +407,47 @@ void RecordingTextTrackView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    press_ = Press{event->position(), hitAt(event->position())};
+    const Hit hit = hitAt(event->position());
+    const Zone zone = !hit.piece ? Zone::empty
+                      : !hit.edge ? Zone::body
+                      : *hit.edge == Edge::start ? Zone::start
+                                                 : Zone::end;
+    gesture_.press(zone, hit.piece ? hit.piece->piece.text.id : QUuid(), event->position(), hit);
     event->accept();
 }
 
 void RecordingTextTrackView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    if (!press_) {
+    if (!gesture_.pressed()) {
         const Hit hit = hitAt(at);
         setCursor(hit.edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    const double dx = at.x() - press_->at.x();
-    const double distance = std::hypot(dx, at.y() - press_->at.y());
-    const Hit& hit = press_->hit;
-    if (hit.piece && hit.edge) {
-        if (trimming_ || distance >= 1)
-            trimming_ = Trim{hit.piece->piece.text.id, *hit.edge, dx};
-    } else if (hit.piece) {
-        if (moving_ || distance >= dragStart)
-            moving_ = Move{hit.piece->piece.text.id, dx};
-    } else if (drawing_ || distance >= dragStart) {
-        drawing_ = Draw{press_->at.x(), at.x()};
-    }
+    gesture_.moveTo(at);
     refresh();
 }
 
 void RecordingTextTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !press_)
+    if (event->button() != Qt::LeftButton || !gesture_.pressed())
         return;
-    const Press press = *press_;
-    const std::optional<Move> move = moving_;
-    const std::optional<Trim> trim = trimming_;
-    const std::optional<Draw> draw = drawing_;
-    cancel();
-    if (!press.hit.piece && !draw) {
+    const auto done = gesture_.release();
+    follow();
+    if (!done->hit.piece && !done->draw) {
         model_.select(RecordingEditorModel::Selection::text, std::nullopt);
         return;
     }
-    if (draw) {
-        RecordingTextOperations::addText(model_, (draw->from - inset) / pps_, (draw->to - inset) / pps_);
+    if (done->draw) {
+        RecordingTextOperations::addText(model_, scale_.time(done->draw->from), scale_.time(done->draw->to));
         return;
     }
-    const RecordingTextPiece& piece = press.hit.piece->piece;
-    if (trim) {
-        RecordingTextOperations::trimText(model_, piece.text.id, trim->edge, trim->dx / pps_ * piece.speed);
-    } else if (move) {
-        const double seconds = move->dx / pps_;
+    const RecordingTextPiece& piece = done->hit.piece->piece;
+    if (done->trim) {
+        RecordingTextOperations::trimText(model_, piece.text.id, done->trim->edge,
+                                          scale_.seconds(done->trim->dx) * piece.speed);
+    } else if (done->move) {
+        const double seconds = scale_.seconds(done->move->dx);
         if (piece.text.isCard())
             RecordingTextOperations::moveCard(model_, piece.text.id, seconds);
         else
@@ -489,7 +459,7 @@ void RecordingTextTrackView::mouseReleaseEvent(QMouseEvent* event)
 
 void RecordingTextTrackView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && press_) {
+    if (event->key() == Qt::Key_Escape && gesture_.pressed()) {
         cancel();
         return;
     }
@@ -498,10 +468,7 @@ void RecordingTextTrackView::keyPressEvent(QKeyEvent* event)
 
 void RecordingTextTrackView::cancel()
 {
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
+    gesture_.cancel();
     follow();
 }
 
@@ -577,7 +544,7 @@ std::vector<RecordingTextParts::Part> RecordingTextTrackView::accessibleParts() 
 
 void RecordingTextTrackView::leaveEvent(QEvent* event)
 {
-    if (!press_)
+    if (!gesture_.pressed())
         setCursor(Qt::ArrowCursor);
     QWidget::leaveEvent(event);
 }
@@ -585,77 +552,41 @@ void RecordingTextTrackView::leaveEvent(QEvent* event)
 // ---- The header ----
 
 RecordingTextTrackHeader::RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("textformat"),
+                          .title = tr("Text"),
+                          .add = tr("Add a text at the playhead"),
+                          .menuTip = tr("Text track"),
+                          .menuName = tr("Text track menu"),
+                          .titleRoom = Title::label,
+                          .topLine = true},
+                         parent)
 {
-    // 30 points high at the top of the row, however many lanes the row has.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QWidget(this);
-    line->setFixedHeight(30);
-    column->addWidget(line);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("textformat"), 12, secondary, devicePixelRatioF()));
-    auto* title = new QLabel(tr("Text"), this);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    add_ = new QToolButton(this);
-    add_->setAutoRaise(true);
-    add_->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add_->setIconSize(QSize(14, 14));
-    add_->setToolTip(tr("Add a text at the playhead"));
-    add_->setAccessibleName(tr("Add a text at the playhead"));
-    connect(add_, &QToolButton::clicked, this, [this] { RecordingTextOperations::addText(model_); });
-    menu_ = new QToolButton(this);
-    menu_->setAutoRaise(true);
-    menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    menu_->setToolTip(tr("Text track"));
-    menu_->setAccessibleName(tr("Text track menu"));
-    auto* menu = new QMenu(menu_);
-    connect(menu->addAction(tr("Add a text at the playhead")), &QAction::triggered, this,
-            [this] { RecordingTextOperations::addText(model_); });
-    connect(menu->addAction(tr("Add a full-screen card at the playhead")), &QAction::triggered, this,
-            [this] { RecordingTextOperations::addCard(model_); });
-    menu->addSeparator();
-    QAction* hide = menu->addAction(tr("Hide"));
-    hide->setCheckable(true);
-    hide->setObjectName(QStringLiteral("hide"));
-    connect(hide, &QAction::triggered, this,
-            [this](bool on) { model_.hide(RecordingEffects::Family::texts, on); });
-    QAction* remove = menu->addAction(tr("Delete track"));
-    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-    connect(remove, &QAction::triggered, this, [this] { RecordingTextOperations::deleteTextTrack(model_); });
-    connect(menu, &QMenu::aboutToShow, this, [this, hide] { hide->setChecked(hiddenTrack(model_)); });
-    menu_->setMenu(menu);
-    row->addWidget(icon);
-    row->addWidget(title);
-    row->addStretch(1);
-    row->addWidget(add_);
-    row->addWidget(menu_);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingTextTrackHeader::follow);
-    follow();
+    ready();
 }
 
-void RecordingTextTrackHeader::follow()
+void RecordingTextTrackHeader::fillMenu(QMenu& menu)
 {
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    const bool hidden = hiddenTrack(model_);
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.5);
-        setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        setGraphicsEffect(nullptr);
-    }
-    if (QAction* hide = menu_->menu()->findChild<QAction*>(QStringLiteral("hide")))
-        hide->setChecked(hidden);
+    connect(menu.addAction(tr("Add a text at the playhead")), &QAction::triggered, this,
+            [this] { RecordingTextOperations::addText(model()); });
+    connect(menu.addAction(tr("Add a full-screen card at the playhead")), &QAction::triggered, this,
+            [this] { RecordingTextOperations::addCard(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(hiddenTrack(model()));
+    connect(hide, &QAction::triggered, this, [this](bool on) { model().hide(RecordingEffects::Family::texts, on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { RecordingTextOperations::deleteTextTrack(model()); });
+}
+
+bool RecordingTextTrackHeader::trackHidden() const
+{
+    return hiddenTrack(model());
+}
+
+void RecordingTextTrackHeader::addAtPlayhead()
+{
+    RecordingTextOperations::addText(model());
 }

@@ -3,6 +3,9 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/text/recording_text_edits.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_scale.h"
 
 #include <QPixmap>
 #include <QRectF>
@@ -14,7 +17,6 @@
 
 class QLabel;
 class QPushButton;
-class QToolButton;
 
 // The text track's row of the timeline: a coloured piece for each text over each clip it shows
 // in, and for each card over its hold, stacked in lanes. A click selects a piece (or, on the
@@ -27,25 +29,12 @@ class RecordingTextTrackView final : public QWidget, public RecordingTextParts {
     Q_OBJECT
 
 public:
-    static constexpr double inset = 14;
+    static constexpr double inset = RecordingTimelineScale::inset;
     static constexpr double laneHeight = 26;
 
-    struct Move {
-        QUuid text;
-        double dx = 0;
-        bool operator==(const Move&) const = default;
-    };
-    struct Trim {
-        QUuid text;
-        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
-        double dx = 0;
-        bool operator==(const Trim&) const = default;
-    };
-    struct Draw {
-        double from = 0;
-        double to = 0;
-        bool operator==(const Draw&) const = default;
-    };
+    using Move = RecordingRowDrag::Move;
+    using Trim = RecordingRowDrag::Trim;
+    using Draw = RecordingRowDrag::Draw;
     // One piece as drawn now, gestures included.
     struct Placed {
         RecordingTextPiece piece;
@@ -64,13 +53,13 @@ public:
 
     // Output time t lies at x = inset + t × pps.
     void setScale(double pps);
-    double pps() const { return pps_; }
+    double pps() const { return scale_.pps(); }
 
     // In drawing order, back to front: the selected piece last.
     const std::vector<Placed>& placed() const;
-    const std::optional<Move>& moving() const { return moving_; }
-    const std::optional<Trim>& trimming() const { return trimming_; }
-    const std::optional<Draw>& drawing() const { return drawing_; }
+    const std::optional<Move>& moving() const { return gesture_.moving(); }
+    const std::optional<Trim>& trimming() const { return gesture_.trimming(); }
+    const std::optional<Draw>& drawing() const { return gesture_.drawing(); }
     // Whether the "drag here" hint shows.
     bool hinting() const;
     // The tooltip at a point of the row.
@@ -99,10 +88,6 @@ private:
     struct Hit {
         std::optional<Placed> piece;
         std::optional<RecordingClipEdits::Edge> edge;
-    };
-    struct Press {
-        QPointF at;
-        Hit hit;
     };
     // The pieces of the cut and their lanes, worked out again only when the model changes.
     struct Pieces {
@@ -143,11 +128,8 @@ private:
     void redraw(const QRegion& changed);
 
     RecordingEditorModel& model_;
-    double pps_ = 50;
-    std::optional<Press> press_;
-    std::optional<Move> moving_;
-    std::optional<Trim> trimming_;
-    std::optional<Draw> drawing_;
+    RecordingRowScale scale_;
+    RecordingRowGesture<Hit> gesture_;
     QLabel* hintWords_ = nullptr;
     QPushButton* hint_ = nullptr;
     mutable std::optional<Pieces> pieces_;
@@ -164,19 +146,15 @@ private:
 
 // The header beside the row: "Text", a button adding a text at the playhead and the track's
 // menu (add a text or a card, hide, delete the track).
-class RecordingTextTrackHeader final : public QWidget {
+class RecordingTextTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingTextTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    QToolButton* addButton() const { return add_; }
-    QToolButton* menuButton() const { return menu_; }
+    void fillMenu(QMenu& menu) override;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QToolButton* add_ = nullptr;
-    QToolButton* menu_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

@@ -12,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,7 +20,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 #include <QToolTip>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -33,15 +31,19 @@ namespace {
 
 namespace Ops = RecordingZoomOperations;
 using Selection = RecordingEditorModel::Selection;
-using Edge = RecordingClipEdits::Edge;
 
 constexpr double barTop = 3;
 constexpr double barHeight = RecordingZoomTrackView::rowHeight - 6;
-constexpr double narrowest = 6;
-constexpr double handleWidth = 7;
-constexpr double moveDistance = 4;
-constexpr double trimDistance = 1;
-constexpr double drawDistance = 4;
+constexpr double narrowest = RecordingRowDrag::narrowest;
+constexpr double handleWidth = RecordingRowDrag::handleWidth;
+using Zone = RecordingRowDrag::Zone;
+using Step = RecordingRowDrag::Step;
+
+// A bar's drag follows the pointer on the screen, a span being drawn follows it on the row.
+QPointF dragPoint(Zone zone, const QMouseEvent& event)
+{
+    return zone == Zone::empty ? event.position() : event.globalPosition();
+}
 
 QPainterPath roundedPath(const QRectF& rect, double radius)
 {
@@ -145,78 +147,48 @@ QAccessibleInterface* zoomRowAccessible(const QString& className, QObject* objec
 } // namespace
 
 RecordingZoomTrackHeader::RecordingZoomTrackHeader(RecordingEditorModel& model, QWidget* parent)
-    : QWidget(parent), model_(model)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("plus.magnifyingglass"),
+                          .symbolSize = 14,
+                          .title = tr("Zoom"),
+                          .add = tr("Add a zoom at the playhead"),
+                          .menuTip = tr("Zoom track"),
+                          .menuName = tr("Zoom track menu"),
+                          .smallAdd = true,
+                          .menuSymbol = 14},
+                         parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    setFont(font);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("plus.magnifyingglass"), 14, secondary, devicePixelRatioF()));
-    opacity_ = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(opacity_);
-    auto* title = new QLabel(tr("Zoom"), this);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    // Never truncated: it keeps its whole width, the buttons beside it stay small.
-    title->setMinimumWidth(title->sizeHint().width());
-    title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    row->addWidget(symbol);
-    row->addWidget(title);
-    row->addStretch(1);
-    auto* add = new QToolButton(this);
-    add->setAutoRaise(true);
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize({12, 12});
-    add->setFixedSize(14, 14);
-    add->setToolTip(tr("Add a zoom at the playhead"));
-    add->setAccessibleName(tr("Add a zoom at the playhead"));
-    connect(add, &QToolButton::clicked, this, [this] { Ops::addZoom(model_); });
-    row->addWidget(add);
-    auto* more = new QToolButton(this);
-    more->setAutoRaise(true);
-    more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    more->setIconSize({14, 14});
-    more->setToolTip(tr("Zoom track"));
-    more->setAccessibleName(tr("Zoom track menu"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
-        fillMenu(*menu);
-    });
-    more->setMenu(menu);
-    row->addWidget(more);
-    connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingZoomTrackHeader::follow);
-    follow();
+    ready();
 }
 
 void RecordingZoomTrackHeader::fillMenu(QMenu& menu)
 {
-    connect(menu.addAction(tr("Add a zoom at the playhead")), &QAction::triggered, this, [this] { Ops::addZoom(model_); });
+    connect(menu.addAction(tr("Add a zoom at the playhead")), &QAction::triggered, this, [this] { Ops::addZoom(model()); });
     QAction* find = menu.addAction(tr("Find zooms"));
-    find->setEnabled(model_.hasPointerTrack());
-    connect(find, &QAction::triggered, this, [this] { Ops::findZooms(model_); });
+    find->setEnabled(model().hasPointerTrack());
+    connect(find, &QAction::triggered, this, [this] { Ops::findZooms(model()); });
     menu.addSeparator();
     QAction* hide = menu.addAction(tr("Hide"));
     hide->setCheckable(true);
-    hide->setChecked(model_.effects().zoom.hidden);
-    connect(hide, &QAction::toggled, this, [this](bool on) { Ops::hideZooms(model_, on); });
-    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteZoomTrack(model_); });
+    hide->setChecked(model().effects().zoom.hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { Ops::hideZooms(model(), on); });
+    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteZoomTrack(model()); });
 }
 
 double RecordingZoomTrackHeader::opacity() const
 {
-    return opacity_->opacity();
+    const auto* dim = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+    return dim ? dim->opacity() : 1;
 }
 
-void RecordingZoomTrackHeader::follow()
+bool RecordingZoomTrackHeader::trackHidden() const
 {
-    opacity_->setOpacity(model_.effects().zoom.hidden ? 0.5 : 1);
+    return model().effects().zoom.hidden;
+}
+
+void RecordingZoomTrackHeader::addAtPlayhead()
+{
+    Ops::addZoom(model());
 }
 
 QString RecordingZoomTrackView::amountText(double amount)
@@ -253,12 +225,16 @@ RecordingZoomTrackView::RecordingZoomTrackView(RecordingEditorModel& model, QWid
     follow();
 }
 
+RecordingZoomTrackView::~RecordingZoomTrackView()
+{
+    // Its popover goes first, while the row can still hear the model forget it.
+    delete popover_;
+}
+
 void RecordingZoomTrackView::setScale(double pps)
 {
-    if (pps > 0 && std::isfinite(pps) && pps != pps_) {
-        pps_ = pps;
+    if (scale_.set(pps))
         update();
-    }
 }
 
 void RecordingZoomTrackView::follow()
@@ -283,7 +259,7 @@ void RecordingZoomTrackView::follow()
 
 bool RecordingZoomTrackView::prompting() const
 {
-    return !drawing_ && RecordingZoomPiece::pieces(Ops::track(model_).zooms, model_.cut()).empty();
+    return !gesture_.drawing() && RecordingZoomPiece::pieces(Ops::track(model_).zooms, model_.cut()).empty();
 }
 
 std::vector<RecordingZoomTrackView::Bar> RecordingZoomTrackView::bars() const
@@ -292,18 +268,7 @@ std::vector<RecordingZoomTrackView::Bar> RecordingZoomTrackView::bars() const
     std::vector<Bar> made;
     std::vector<Bar> front;
     for (const RecordingZoomPiece& piece : RecordingZoomPiece::pieces(Ops::track(model_).zooms, model_.cut())) {
-        double x0 = inset + piece.start * pps_;
-        double x1 = inset + piece.end * pps_;
-        if (moving_ && moving_->zoom == piece.zoom.id) {
-            x0 += moving_->dx;
-            x1 += moving_->dx;
-        }
-        if (trimming_ && trimming_->zoom == piece.zoom.id) {
-            if (trimming_->edge == Edge::end)
-                x1 = std::max(x0 + narrowest, x1 + trimming_->dx);
-            else
-                x0 = std::min(x0 + trimming_->dx, x1 - narrowest);
-        }
+        const auto [x0, x1] = gesture_.shown(piece.zoom.id, scale_.x(piece.start), scale_.x(piece.end));
         Bar bar;
         bar.piece = piece;
         bar.rect = QRectF(x0, barTop, std::max(x1 - x0, narrowest), barHeight);
@@ -325,14 +290,8 @@ RecordingZoomTrackView::Hit RecordingZoomTrackView::hitAt(QPointF at) const
 {
     const std::vector<Bar> drawn = bars();
     for (auto bar = drawn.rbegin(); bar != drawn.rend(); ++bar) {
-        if (!bar->rect.contains(at))
-            continue;
-        Part part = Part::bar;
-        if (bar->handles && at.x() < bar->rect.left() + handleWidth)
-            part = Part::start;
-        else if (bar->handles && at.x() >= bar->rect.right() - handleWidth)
-            part = Part::end;
-        return {part, *bar};
+        if (bar->rect.contains(at))
+            return {RecordingRowDrag::zoneIn(bar->rect, at.x()), *bar};
     }
     return {};
 }
@@ -355,9 +314,8 @@ void RecordingZoomTrackView::paintEvent(QPaintEvent*)
     ground.setAlphaF(0.05f);
     painter.fillPath(roundedPath(QRectF(0, 0, width(), rowHeight), 6), ground);
     const QColor accent = Brand::accent();
-    if (drawing_) {
-        const double left = std::min(drawing_->from, drawing_->to);
-        const QRectF rect(left, barTop, std::max(std::abs(drawing_->to - drawing_->from), 2.0), barHeight);
+    if (const std::optional<QRectF> drawn = gesture_.drawnSpan(barTop, barHeight)) {
+        const QRectF& rect = *drawn;
         QColor fill = accent;
         fill.setAlphaF(0.35f);
         painter.fillPath(roundedPath(rect, 5), fill);
@@ -406,7 +364,7 @@ void RecordingZoomTrackView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(edge, 0.5));
     painter.setBrush(mark);
     for (const double t : marks())
-        painter.drawEllipse(QRectF(inset + t * pps_ - 2, rowHeight - 8, 4, 4));
+        painter.drawEllipse(QRectF(scale_.x(t) - 2, rowHeight - 8, 4, 4));
 }
 
 void RecordingZoomTrackView::mousePressEvent(QMouseEvent* event)
@@ -415,79 +373,49 @@ void RecordingZoomTrackView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    press_ = Press{hitAt(event->position()), event->position(), event->globalPosition()};
+    const Hit hit = hitAt(event->position());
+    gesture_.press(hit.zone, hit.bar ? hit.bar->piece.zoom.id : QUuid(), dragPoint(hit.zone, *event), hit);
 }
 
 void RecordingZoomTrackView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!press_) {
-        const Part part = hitAt(event->position()).part;
-        if (part == Part::start || part == Part::end)
+    if (!gesture_.pressed()) {
+        if (RecordingRowDrag::isEnd(hitAt(event->position()).zone))
             setCursor(Qt::SizeHorCursor);
         else
             unsetCursor();
         return;
     }
-    const double dx = event->globalPosition().x() - press_->globalAt.x();
-    const double dy = event->globalPosition().y() - press_->globalAt.y();
-    const double travelled = std::hypot(dx, dy);
-    const Hit& hit = press_->hit;
-    switch (hit.part) {
-    case Part::row: {
-        const QPointF local = event->position() - press_->at;
-        if (drawing_ || std::hypot(local.x(), local.y()) >= drawDistance) {
-            const bool started = !drawing_;
-            drawing_ = Draw{press_->at.x(), event->position().x()};
-            if (started)
-                follow();
-            update();
-        }
-        break;
-    }
-    case Part::bar:
-        if (moving_ || travelled >= moveDistance) {
-            moving_ = Move{hit.bar->piece.zoom.id, dx};
-            update();
-        }
-        break;
-    case Part::start:
-    case Part::end:
-        if (trimming_ || travelled >= trimDistance) {
-            trimming_ = Trim{hit.bar->piece.zoom.id, hit.part == Part::start ? Edge::start : Edge::end, dx};
-            update();
-        }
-        break;
-    }
+    const Step step = gesture_.moveTo(dragPoint(gesture_.zone(), *event));
+    if (step == Step::none)
+        return;
+    if (step == Step::started && gesture_.drawing())
+        follow();
+    update();
 }
 
 void RecordingZoomTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !press_) {
+    if (event->button() != Qt::LeftButton || !gesture_.pressed()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const Press press = *press_;
-    const std::optional<Move> moved = moving_;
-    const std::optional<Trim> trimmed = trimming_;
-    const std::optional<Draw> drawn = drawing_;
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
-    const QUuid id = press.hit.bar ? press.hit.bar->piece.zoom.id : QUuid();
-    const double speed = press.hit.bar ? press.hit.bar->piece.speed : 1;
-    if (drawn) {
+    const auto done = gesture_.release();
+    const std::optional<Bar>& bar = done->hit.bar;
+    const QUuid id = bar ? bar->piece.zoom.id : QUuid();
+    const double speed = bar ? bar->piece.speed : 1;
+    if (done->draw) {
         follow();
-        Ops::addZoom(model_, (drawn->from - inset) / pps_, (event->position().x() - inset) / pps_);
-    } else if (moved) {
+        Ops::addZoom(model_, scale_.time(done->draw->from), scale_.time(event->position().x()));
+    } else if (done->move) {
         Ops::changeZooms(model_, false, [&](const RecordingZooms& zooms) {
-            return RecordingZoomEdits::move(zooms, id, moved->dx / pps_ * speed, Ops::recording(model_));
+            return RecordingZoomEdits::move(zooms, id, scale_.seconds(done->move->dx) * speed, Ops::recording(model_));
         });
-    } else if (trimmed) {
-        Ops::trimZoom(model_, id, trimmed->edge, trimmed->dx / pps_ * speed);
-    } else if (press.hit.bar) {
-        Ops::selectZoom(model_, id, press.hit.bar->piece);
-        model_.setZoomPopover(press.hit.bar->piece.key());
+    } else if (done->trim) {
+        Ops::trimZoom(model_, id, done->trim->edge, scale_.seconds(done->trim->dx) * speed);
+    } else if (bar) {
+        Ops::selectZoom(model_, id, bar->piece);
+        model_.setZoomPopover(bar->piece.key());
     } else {
         model_.select(Selection::zoom, std::nullopt);
     }
@@ -559,10 +487,7 @@ void RecordingZoomTrackView::leaveEvent(QEvent* event)
 
 void RecordingZoomTrackView::cancel()
 {
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
+    gesture_.cancel();
     follow();
 }
 
@@ -571,9 +496,9 @@ bool RecordingZoomTrackView::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const Hit hit = hitAt(help->pos());
-        const QString text = hit.part == Part::start ? tr("Drag to change when the zoom starts")
-                             : hit.part == Part::end ? tr("Drag to change when the zoom ends")
-                             : hit.part == Part::row ? tr("Drag here to add a zoom")
+        const QString text = hit.zone == Zone::start ? tr("Drag to change when the zoom starts")
+                             : hit.zone == Zone::end ? tr("Drag to change when the zoom ends")
+                             : hit.zone == Zone::empty ? tr("Drag here to add a zoom")
                                                      : accessibleText(hit.bar->piece.zoom);
         QToolTip::showText(help->globalPos(), text, this);
         return true;

@@ -2,6 +2,9 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/zoom/recording_zoom_track.h"
+#include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_scale.h"
 
 #include <QFrame>
 #include <QPointF>
@@ -14,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -22,21 +24,18 @@ class QToolButton;
 
 // The title cell of the zoom row: its name, a button that adds a zoom at the playhead and the
 // track's menu (add one, find zooms around the clicks, hide, delete the track).
-class RecordingZoomTrackHeader final : public QWidget {
+class RecordingZoomTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingZoomTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
 
-    // The track menu's items, as it opens (tests).
-    void fillMenu(QMenu& menu);
+    void fillMenu(QMenu& menu) override;
     double opacity() const;
 
-private:
-    void follow();
-
-    RecordingEditorModel& model_;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };
 
 // The zoom row of the timeline: one bar per piece of a zoom in output time and a mark at each
@@ -48,25 +47,12 @@ class RecordingZoomTrackView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double inset = 14;
+    static constexpr double inset = RecordingTimelineScale::inset;
     static constexpr int rowHeight = 30;
 
-    struct Move {
-        QUuid zoom;
-        double dx = 0;
-        bool operator==(const Move&) const = default;
-    };
-    struct Trim {
-        QUuid zoom;
-        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
-        double dx = 0;
-        bool operator==(const Trim&) const = default;
-    };
-    struct Draw {
-        double from = 0;
-        double to = 0;
-        bool operator==(const Draw&) const = default;
-    };
+    using Move = RecordingRowDrag::Move;
+    using Trim = RecordingRowDrag::Trim;
+    using Draw = RecordingRowDrag::Draw;
     // A bar as drawn now.
     struct Bar {
         RecordingZoomPiece piece;
@@ -82,12 +68,13 @@ public:
     static QString accessibleText(const RecordingZoom& zoom);
 
     explicit RecordingZoomTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
+    ~RecordingZoomTrackView() override;
 
     void setScale(double pps);
-    double pps() const { return pps_; }
-    const std::optional<Move>& moving() const { return moving_; }
-    const std::optional<Trim>& trimming() const { return trimming_; }
-    const std::optional<Draw>& drawing() const { return drawing_; }
+    double pps() const { return scale_.pps(); }
+    const std::optional<Move>& moving() const { return gesture_.moving(); }
+    const std::optional<Trim>& trimming() const { return gesture_.trimming(); }
+    const std::optional<Draw>& drawing() const { return gesture_.drawing(); }
     // Back to front (a selected zoom's bars last).
     std::vector<Bar> bars() const;
     // Output times of the click marks.
@@ -108,15 +95,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    enum class Part { row, bar, start, end };
+    using Zone = RecordingRowDrag::Zone;
     struct Hit {
-        Part part = Part::row;
+        Zone zone = Zone::empty;
         std::optional<Bar> bar;
-    };
-    struct Press {
-        Hit hit;
-        QPointF at;
-        QPointF globalAt;
     };
     Hit hitAt(QPointF at) const;
     void follow();
@@ -124,11 +106,8 @@ private:
     void cancel();
 
     RecordingEditorModel& model_;
-    double pps_ = 50;
-    std::optional<Move> moving_;
-    std::optional<Trim> trimming_;
-    std::optional<Draw> drawing_;
-    std::optional<Press> press_;
+    RecordingRowScale scale_;
+    RecordingRowGesture<Hit> gesture_;
     QLabel* prompt_ = nullptr;
     QPushButton* find_ = nullptr;
     QPointer<QFrame> popover_;

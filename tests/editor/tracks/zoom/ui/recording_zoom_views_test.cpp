@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -183,6 +184,19 @@ TEST_F(ZoomViews, AZoomOverACutIsTwoBarsThatMoveTogetherAndOpenTheirOwnPopover)
     view_->popover()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(model_->zoomPopover()) << "closing it forgets it";
+}
+
+TEST_F(ZoomViews, ARowTakenAwayWithItsPopoverOpenClosesItAndForgetsIt)
+{
+    open(editsOf({{2, 4}}));
+    row().show();
+    QTest::mouseClick(view_.get(), Qt::LeftButton, {}, view_->bars()[0].rect.center().toPoint());
+    ASSERT_TRUE(view_->popover());
+    const QPointer<QFrame> popover = view_->popover();
+    view_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(popover);
+    EXPECT_FALSE(model_->zoomPopover());
 }
 
 TEST_F(ZoomViews, DraggingABarOnASpedUpClipMovesByItsSpeed)
