@@ -1,5 +1,6 @@
 #include "editor/ui/rows/recording_row_header.h"
 
+#include "brand/elided_line.h"
 #include "brand/symbols.h"
 #include "editor/recording_editor_model.h"
 
@@ -29,20 +30,20 @@ RecordingRowHeader::RecordingRowHeader(RecordingEditorModel& model, const Look& 
 
     auto* symbol = new QLabel(this);
     symbol->setPixmap(Symbols::pixmap(look.symbol, look.symbolSize, secondary, devicePixelRatioF()));
-    auto* title = new QLabel(look.title, this);
+    // The cell is narrow (and names are longer in some languages): the name shortens with "…"
+    // rather than running under the buttons.
+    auto* title = new ElidedLine(Qt::ElideRight, this);
+    title->setText(look.title);
     QFont font = title->font();
     font.setPointSizeF(11);
     font.setWeight(QFont::Medium);
     title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
+    title->setColor(secondary);
     row->addWidget(symbol);
     if (look.titleRoom == Title::givesWay) {
-        title->setMinimumWidth(0);
-        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(title, 1);
     } else {
-        if (look.titleRoom == Title::whole)
-            title->setMinimumWidth(title->sizeHint().width());
         row->addWidget(title);
         row->addStretch(1);
     }

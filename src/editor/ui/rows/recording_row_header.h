@@ -21,9 +21,9 @@ public:
     virtual void fillMenu(QMenu& menu) = 0;
 
 protected:
-    // How the name takes room when the cell is narrow: it keeps its whole width, it gives way as
-    // a label does, or it gives way first.
-    enum class Title { whole, label, givesWay };
+    // How the name takes room when the cell is narrow: it takes its width where there is room
+    // and shortens after the buttons have theirs, or it gives way first.
+    enum class Title { whole, givesWay };
     struct Look {
         QString symbol;
         int symbolSize = 12;

@@ -558,7 +558,6 @@ RecordingTextTrackHeader::RecordingTextTrackHeader(RecordingEditorModel& model, 
                           .add = tr("Add a text at the playhead"),
                           .menuTip = tr("Text track"),
                           .menuName = tr("Text track menu"),
-                          .titleRoom = Title::label,
                           .topLine = true},
                          parent)
 {
