@@ -16,6 +16,7 @@
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 #include "editor/tracks/images/recording_image_drops.h"
+#include "editor/tracks/images/ui/recording_image_handles.h"
 #include "editor/tracks/images/ui/recording_image_panel.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
@@ -310,9 +311,13 @@ void installMaskViews()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMaskHandles(model, parent); });
 }
 
-// The image overlays' views: the inspector of a selected image.
+// The image overlays' views: the inspector of a selected image and their handles over the
+// preview, in front of the masks' as the overlays are drawn over them.
 void installImageViews()
 {
+    RecordingEditorPanels::addHandles(
+        QStringLiteral("images"),
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingImageHandles(model, parent); });
     RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::image,
                                         [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
                                             return new RecordingImagePanel(model, id, parent);
@@ -375,8 +380,8 @@ RecordingEditorController::RecordingEditorController()
     installZoomViews();
     // The image family: a picture dropped on the preview becomes an overlay where it lands.
     RecordingEditorPanels::setPictureDropInBox(RecordingImageDrops::take);
-    installImageViews();
     installMaskViews();
+    installImageViews();
     // The camera family: its tab and its handle on the preview, in front of the other handles
     // (it takes presses on the bubble's shape alone, so those beside it reach them).
     RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {

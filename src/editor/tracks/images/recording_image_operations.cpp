@@ -356,8 +356,14 @@ void deleteImage(RecordingEditorModel& editor, const QUuid& id)
     changeImages(editor, false, [&id](const RecordingImageList& images) { return RecordingImageEdits::remove(images, id); });
 }
 
+void hideImages(RecordingEditorModel& editor, bool hidden)
+{
+    editor.hide(RecordingEffects::Family::images, hidden);
+}
+
 void deleteImageTrack(RecordingEditorModel& editor)
 {
+    editor.select(ImageSelection::image, std::nullopt);
     editor.deleteTrack(RecordingEffects::Family::images);
 }
 

@@ -63,6 +63,8 @@ void showImageForWholeVideo(RecordingEditorModel& editor, const QUuid& id);
 void alignImage(RecordingEditorModel& editor, const QUuid& id, int across, int down);
 void keepImageRatio(RecordingEditorModel& editor, const QUuid& id, bool on);
 void deleteImage(RecordingEditorModel& editor, const QUuid& id);
+// Leaves every overlay out of the preview and the export, or brings them back; one undo step.
+void hideImages(RecordingEditorModel& editor, bool hidden);
 void deleteImageTrack(RecordingEditorModel& editor);
 
 // The preview.
