@@ -18,6 +18,7 @@
 #include "editor/tracks/images/recording_image_drops.h"
 #include "editor/tracks/images/ui/recording_image_handles.h"
 #include "editor/tracks/images/ui/recording_image_panel.h"
+#include "editor/tracks/images/ui/recording_image_track_view.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
 #include "editor/tracks/masks/ui/recording_mask_panel.h"
@@ -311,10 +312,26 @@ void installMaskViews()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMaskHandles(model, parent); });
 }
 
-// The image overlays' views: the inspector of a selected image and their handles over the
-// preview, in front of the masks' as the overlays are drawn over them.
+// The image overlays' views: their row (place 6, while the track is on the timeline), the
+// inspector of a selected image and their handles over the preview, in front of the masks' as
+// the overlays are drawn over them; the row once however many controllers a process makes.
 void installImageViews()
 {
+    constexpr int place = 6;
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == place; })) {
+        RecordingEditorPanels::TimelineRow row;
+        row.place = place;
+        row.shown = RecordingImageTrackView::shownFor;
+        row.height = RecordingImageTrackView::heightFor;
+        row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingImageTrackHeader(model, parent); };
+        row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+            return new FamilyRow<RecordingImageTrackView>(model, parent);
+        };
+        row.entry = QCoreApplication::translate("RecordingImageTrackHeader", "Image");
+        row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::images); };
+        RecordingEditorPanels::addTimelineRow(std::move(row));
+    }
     RecordingEditorPanels::addHandles(
         QStringLiteral("images"),
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingImageHandles(model, parent); });
