@@ -279,7 +279,7 @@ void chooseReplacement(RecordingEditorModel& editor, const QUuid& id)
 {
     const QPointer<RecordingEditorModel> model(&editor);
     editor.openPicture(
-        QCoreApplication::translate("RecordingImageOperations", "Choose a picture to add (PNG, JPEG, HEIC or GIF)"),
+        QCoreApplication::translate("RecordingImageOperations", "Choose the picture to put in its place"),
         RecordingEditorModel::PictureKinds::overlay, [model, id](const QString& file) {
             if (model)
                 replaceImage(*model, id, file);
