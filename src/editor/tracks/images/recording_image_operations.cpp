@@ -33,21 +33,6 @@ void noRoomForImage()
         QCoreApplication::translate("RecordingImageOperations", "There's no room for an image here."));
 }
 
-// The overlay `id` changed by `change`; nothing when it is missing or nothing changed.
-void changeImage(RecordingEditorModel& editor, const QUuid& id, bool live, const std::function<void(RecordingImage&)>& change)
-{
-    RecordingImageOperations::changeImages(editor, live, [&](const RecordingImageList& images) -> std::optional<RecordingImageList> {
-        RecordingImageList next = images;
-        const auto found = std::find_if(next.begin(), next.end(), [&id](const RecordingImage& image) { return image.id == id; });
-        if (found == next.end())
-            return std::nullopt;
-        change(*found);
-        if (next == images)
-            return std::nullopt;
-        return next;
-    });
-}
-
 // The overlay's span from a span drawn on the row: inside the clip under its first end.
 std::optional<std::pair<double, double>> imageSpanOf(const RecordingEditorModel& editor, std::pair<double, double> range,
                                                      double length, bool* tried)
@@ -130,6 +115,20 @@ bool changeImages(RecordingEditorModel& editor, bool live,
                                   written.images = *next;
                                   return written.toTrack().items;
                               });
+}
+
+bool changeImage(RecordingEditorModel& editor, const QUuid& id, bool live, const std::function<void(RecordingImage&)>& change)
+{
+    return changeImages(editor, live, [&](const RecordingImageList& images) -> std::optional<RecordingImageList> {
+        RecordingImageList next = images;
+        const auto found = std::find_if(next.begin(), next.end(), [&id](const RecordingImage& image) { return image.id == id; });
+        if (found == next.end())
+            return std::nullopt;
+        change(*found);
+        if (next == images)
+            return std::nullopt;
+        return next;
+    });
 }
 
 void importPicture(RecordingEditorModel& editor, const QString& file,

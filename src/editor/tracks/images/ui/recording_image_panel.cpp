@@ -211,16 +211,7 @@ std::optional<RecordingImage> RecordingImagePanel::sized(const RecordingImage& i
 
 void RecordingImagePanel::change(bool live, const std::function<void(RecordingImage&)>& edit)
 {
-    const bool changed = ops::changeImages(model_, live, [&](const RecordingImageList& images) -> std::optional<RecordingImageList> {
-        RecordingImageList next = images;
-        const auto found = std::find_if(next.begin(), next.end(), [this](const RecordingImage& i) { return i.id == image_; });
-        if (found == next.end())
-            return std::nullopt;
-        edit(*found);
-        if (next == images)
-            return std::nullopt;
-        return next;
-    });
+    const bool changed = ops::changeImage(model_, image_, live, edit);
     // A control moved without a change shows the overlay's value again.
     if (!changed)
         if (const std::optional<RecordingImage> image = current(); image && show_)
