@@ -10085,6 +10085,237 @@ Votre rôle</translation>
         <source>Choose a picture to add (PNG, JPEG, HEIC or GIF)</source>
         <translation>Choisissez une image à ajouter (PNG, JPEG, HEIC ou GIF)</translation>
     </message>
+    <message>
+        <source>Choose the picture to put in its place</source>
+        <translation>Choisissez l’image à mettre à sa place</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingImageHandles</name>
+    <message>
+        <source>Image: %1</source>
+        <translation>Image : %1</translation>
+    </message>
+    <message>
+        <source>Drag to resize the image</source>
+        <translation>Faites glisser pour redimensionner l’image</translation>
+    </message>
+    <message>
+        <source>Drag to move the image</source>
+        <translation>Faites glisser pour déplacer l’image</translation>
+    </message>
+    <message>
+        <source>Click to change this image</source>
+        <translation>Cliquez pour modifier cette image</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingImageMenu</name>
+    <message>
+        <source>Show for the whole video</source>
+        <translation>Afficher pendant toute la vidéo</translation>
+    </message>
+    <message>
+        <source>Replace…</source>
+        <translation>Remplacer…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingImagePanel</name>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Back to the tabs</source>
+        <translation>Revenir aux onglets</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Milieu</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>Top middle</source>
+        <translation>En haut au milieu</translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>Bottom middle</source>
+        <translation>En bas au milieu</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>Middle left</source>
+        <translation>Au milieu à gauche</translation>
+    </message>
+    <message>
+        <source>Middle right</source>
+        <translation>Au milieu à droite</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Replace…</source>
+        <translation>Remplacer…</translation>
+    </message>
+    <message>
+        <source>Choose another picture: its place, size and timing stay</source>
+        <translation>Choisir une autre image : sa place, sa taille et son minutage restent</translation>
+    </message>
+    <message>
+        <source>This picture&apos;s copy is missing from the project: nothing is drawn. Use Replace… to choose it again.</source>
+        <translation>La copie de cette image manque dans le projet : rien n’est dessiné. Utilisez Remplacer… pour la choisir à nouveau.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Or drag it on the preview; its corners resize it.</source>
+        <translation>Ou faites-la glisser sur l’aperçu ; ses coins la redimensionnent.</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Keep ratio</source>
+        <translation>Garder les proportions</translation>
+    </message>
+    <message>
+        <source>On, its corners keep the picture&apos;s proportions; off, they stretch it</source>
+        <translation>Activé, ses coins gardent les proportions de l’image ; désactivé, ils l’étirent</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Flip horizontally</source>
+        <translation>Retourner horizontalement</translation>
+    </message>
+    <message>
+        <source>Flip vertically</source>
+        <translation>Retourner verticalement</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Minutage</translation>
+    </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Fondu d’entrée</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Fondu de sortie</translation>
+    </message>
+    <message>
+        <source>Show for the whole video</source>
+        <translation>Afficher pendant toute la vidéo</translation>
+    </message>
+    <message>
+        <source>From the start of the recording to its end: a logo all along</source>
+        <translation>Du début à la fin de l’enregistrement : un logo tout du long</translation>
+    </message>
+    <message>
+        <source>Delete this image</source>
+        <translation>Supprimer cette image</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingImageTrackHeader</name>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Add an image at the playhead</source>
+        <translation>Ajouter une image à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Image track</source>
+        <translation>Piste d’images</translation>
+    </message>
+    <message>
+        <source>Image track menu</source>
+        <translation>Menu de la piste d’images</translation>
+    </message>
+    <message>
+        <source>Add an image at the playhead…</source>
+        <translation>Ajouter une image à la tête de lecture…</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete track</source>
+        <translation>Supprimer la piste</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingImageTrackView</name>
+    <message>
+        <source>Drag here or drop a picture, or</source>
+        <translation>Faites glisser ici ou déposez une image, ou</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Image: %1</source>
+        <translation>Image : %1</translation>
+    </message>
+    <message>
+        <source>Drag to change when the image starts</source>
+        <translation>Faites glisser pour changer le début de l’image</translation>
+    </message>
+    <message>
+        <source>Drag to change when the image ends</source>
+        <translation>Faites glisser pour changer la fin de l’image</translation>
+    </message>
+    <message>
+        <source>Drag here to choose a picture for that time, or drop a picture file here</source>
+        <translation>Faites glisser ici pour choisir une image pour ce moment, ou déposez un fichier image ici</translation>
+    </message>
 </context>
 <context>
     <name>RecordingMasks</name>

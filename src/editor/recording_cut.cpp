@@ -230,6 +230,23 @@ double RecordingCut::Placed::sourceTime(double time) const
     return clip.start + clip.speed * (time - start - passed);
 }
 
+std::optional<RecordingCut::Placed::Piece> RecordingCut::Placed::piece(double from, double to) const
+{
+    const double speed = clip.speed > 0 && std::isfinite(clip.speed) ? clip.speed : 1.0;
+    const double o = std::max(from, clip.start);
+    const double u = std::min(to, clip.end);
+    if (!(u - o > 0.001))
+        return std::nullopt;
+    const auto held = [this](double before) {
+        double sum = 0;
+        for (const Hold& each : holds)
+            if (each.frozen < before)
+                sum += each.length;
+        return sum;
+    };
+    return Piece{(o - clip.start) / speed + start + held(o), (u - clip.start) / speed + start + held(u), speed};
+}
+
 std::optional<RecordingCut::Hold> RecordingCut::Placed::hold(double time) const
 {
     for (const Hold& hold : holds)

@@ -61,6 +61,16 @@ struct RecordingCut {
         double sourceTime(double time) const;
         std::optional<Hold> hold(double time) const;
         std::vector<Part> parts() const;
+
+        // The part of recording span [from, to) inside this clip, in output seconds (holds of
+        // frames frozen before a time push it later), with the clip's speed (1 when it has
+        // none that plays); none when they overlap by a millisecond or less.
+        struct Piece {
+            double start = 0;
+            double end = 0;
+            double speed = 1;
+        };
+        std::optional<Piece> piece(double from, double to) const;
     };
 
     std::vector<Placed> placed;

@@ -16,6 +16,9 @@
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 #include "editor/tracks/images/recording_image_drops.h"
+#include "editor/tracks/images/ui/recording_image_handles.h"
+#include "editor/tracks/images/ui/recording_image_panel.h"
+#include "editor/tracks/images/ui/recording_image_track_view.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
 #include "editor/tracks/masks/ui/recording_mask_panel.h"
@@ -276,6 +279,35 @@ void installMaskViews()
         [](RecordingEditorModel& model, QWidget* parent) { return new RecordingMaskHandles(model, parent); });
 }
 
+// The image overlays' views: their row (place 6, while the track is on the timeline), the
+// inspector of a selected image and their handles over the preview, in front of the masks' as
+// the overlays are drawn over them; the row once however many controllers a process makes.
+void installImageViews()
+{
+    constexpr int place = 6;
+    const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
+    if (std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row.place == place; })) {
+        RecordingEditorPanels::TimelineRow row;
+        row.place = place;
+        row.shown = RecordingImageTrackView::shownFor;
+        row.height = RecordingImageTrackView::heightFor;
+        row.header = [](RecordingEditorModel& model, QWidget* parent) { return new RecordingImageTrackHeader(model, parent); };
+        row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
+            return new FamilyRow<RecordingImageTrackView>(model, parent);
+        };
+        row.entry = QCoreApplication::translate("RecordingImageTrackHeader", "Image");
+        row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::images); };
+        RecordingEditorPanels::addTimelineRow(std::move(row));
+    }
+    RecordingEditorPanels::addHandles(
+        QStringLiteral("images"),
+        [](RecordingEditorModel& model, QWidget* parent) { return new RecordingImageHandles(model, parent); });
+    RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::image,
+                                        [](RecordingEditorModel& model, const QUuid& id, QWidget* parent) {
+                                            return new RecordingImagePanel(model, id, parent);
+                                        });
+}
+
 } // namespace
 
 // The editor's wiring: every window comes from here, so its compositions are drawn through the
@@ -333,6 +365,7 @@ RecordingEditorController::RecordingEditorController()
     // The image family: a picture dropped on the preview becomes an overlay where it lands.
     RecordingEditorPanels::setPictureDropInBox(RecordingImageDrops::take);
     installMaskViews();
+    installImageViews();
     // The camera family: its tab and its handle on the preview, in front of the other handles
     // (it takes presses on the bubble's shape alone, so those beside it reach them).
     RecordingEditorPanels::addTab(RecordingEditorSidebar::camera, [](RecordingEditorModel& model, QWidget* parent) {

@@ -33,21 +33,6 @@ void noRoomForImage()
         QCoreApplication::translate("RecordingImageOperations", "There's no room for an image here."));
 }
 
-// The overlay `id` changed by `change`; nothing when it is missing or nothing changed.
-void changeImage(RecordingEditorModel& editor, const QUuid& id, bool live, const std::function<void(RecordingImage&)>& change)
-{
-    RecordingImageOperations::changeImages(editor, live, [&](const RecordingImageList& images) -> std::optional<RecordingImageList> {
-        RecordingImageList next = images;
-        const auto found = std::find_if(next.begin(), next.end(), [&id](const RecordingImage& image) { return image.id == id; });
-        if (found == next.end())
-            return std::nullopt;
-        change(*found);
-        if (next == images)
-            return std::nullopt;
-        return next;
-    });
-}
-
 // The overlay's span from a span drawn on the row: inside the clip under its first end.
 std::optional<std::pair<double, double>> imageSpanOf(const RecordingEditorModel& editor, std::pair<double, double> range,
                                                      double length, bool* tried)
@@ -130,6 +115,20 @@ bool changeImages(RecordingEditorModel& editor, bool live,
                                   written.images = *next;
                                   return written.toTrack().items;
                               });
+}
+
+bool changeImage(RecordingEditorModel& editor, const QUuid& id, bool live, const std::function<void(RecordingImage&)>& change)
+{
+    return changeImages(editor, live, [&](const RecordingImageList& images) -> std::optional<RecordingImageList> {
+        RecordingImageList next = images;
+        const auto found = std::find_if(next.begin(), next.end(), [&id](const RecordingImage& image) { return image.id == id; });
+        if (found == next.end())
+            return std::nullopt;
+        change(*found);
+        if (next == images)
+            return std::nullopt;
+        return next;
+    });
 }
 
 void importPicture(RecordingEditorModel& editor, const QString& file,
@@ -279,7 +278,7 @@ void chooseReplacement(RecordingEditorModel& editor, const QUuid& id)
 {
     const QPointer<RecordingEditorModel> model(&editor);
     editor.openPicture(
-        QCoreApplication::translate("RecordingImageOperations", "Choose a picture to add (PNG, JPEG, HEIC or GIF)"),
+        QCoreApplication::translate("RecordingImageOperations", "Choose the picture to put in its place"),
         RecordingEditorModel::PictureKinds::overlay, [model, id](const QString& file) {
             if (model)
                 replaceImage(*model, id, file);
@@ -356,8 +355,14 @@ void deleteImage(RecordingEditorModel& editor, const QUuid& id)
     changeImages(editor, false, [&id](const RecordingImageList& images) { return RecordingImageEdits::remove(images, id); });
 }
 
+void hideImages(RecordingEditorModel& editor, bool hidden)
+{
+    editor.hide(RecordingEffects::Family::images, hidden);
+}
+
 void deleteImageTrack(RecordingEditorModel& editor)
 {
+    editor.select(ImageSelection::image, std::nullopt);
     editor.deleteTrack(RecordingEffects::Family::images);
 }
 

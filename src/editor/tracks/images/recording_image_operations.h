@@ -31,6 +31,9 @@ double recording(const RecordingEditorModel& editor);
 // The family's entry: `change` gets the current list and gives the new one or none.
 bool changeImages(RecordingEditorModel& editor, bool live,
                   const std::function<std::optional<RecordingImageList>(const RecordingImageList&)>& change);
+// The first overlay `id` changed by `change`; false (nothing committed) when it is missing or
+// nothing changed.
+bool changeImage(RecordingEditorModel& editor, const QUuid& id, bool live, const std::function<void(RecordingImage&)>& change);
 
 // Checks `file` and stores a copy of it in the package, then calls `done` on the main thread
 // with what was stored; a file that can't be used is logged and told by toast, and `done`
@@ -63,6 +66,8 @@ void showImageForWholeVideo(RecordingEditorModel& editor, const QUuid& id);
 void alignImage(RecordingEditorModel& editor, const QUuid& id, int across, int down);
 void keepImageRatio(RecordingEditorModel& editor, const QUuid& id, bool on);
 void deleteImage(RecordingEditorModel& editor, const QUuid& id);
+// Leaves every overlay out of the preview and the export, or brings them back; one undo step.
+void hideImages(RecordingEditorModel& editor, bool hidden);
 void deleteImageTrack(RecordingEditorModel& editor);
 
 // The preview.

@@ -142,25 +142,10 @@ QString RecordingImagePiece::key() const
 std::vector<RecordingImagePiece> RecordingImagePiece::pieces(const RecordingImageList& images, const RecordingCut& cut)
 {
     std::vector<RecordingImagePiece> list;
-    for (const RecordingCut::Placed& placed : cut.placed) {
-        const RecordingClip& clip = placed.clip;
-        const double speed = clip.speed > 0 && std::isfinite(clip.speed) ? clip.speed : 1.0;
-        const auto held = [&placed](double before) {
-            double sum = 0;
-            for (const RecordingCut::Hold& hold : placed.holds)
-                if (hold.frozen < before)
-                    sum += hold.length;
-            return sum;
-        };
-        for (const RecordingImage& image : images) {
-            const double t0 = std::max(image.start, clip.start);
-            const double t1 = std::min(image.end, clip.end);
-            if (!(t1 - t0 > 0.001))
-                continue;
-            list.push_back({image, placed.index, (t0 - clip.start) / speed + placed.start + held(t0),
-                            (t1 - clip.start) / speed + placed.start + held(t1), speed});
-        }
-    }
+    for (const RecordingCut::Placed& placed : cut.placed)
+        for (const RecordingImage& image : images)
+            if (const std::optional<RecordingCut::Placed::Piece> piece = placed.piece(image.start, image.end))
+                list.push_back({image, placed.index, piece->start, piece->end, piece->speed});
     return list;
 }
 

@@ -71,15 +71,6 @@ std::vector<RecordingTextPiece> RecordingTextPiece::pieces(const RecordingTexts&
 {
     std::vector<RecordingTextPiece> list;
     for (const RecordingCut::Placed& placed : cut.placed) {
-        const RecordingClip& clip = placed.clip;
-        const double speed = clip.speed > 0 && std::isfinite(clip.speed) ? clip.speed : 1.0;
-        const auto held = [&placed](double before) {
-            double sum = 0;
-            for (const RecordingCut::Hold& hold : placed.holds)
-                if (hold.frozen < before)
-                    sum += hold.length;
-            return sum;
-        };
         for (const RecordingText& text : texts) {
             if (text.isCard()) {
                 for (const RecordingCut::Hold& hold : placed.holds) {
@@ -90,12 +81,8 @@ std::vector<RecordingTextPiece> RecordingTextPiece::pieces(const RecordingTexts&
                 }
                 continue;
             }
-            const double o = std::max(text.start, clip.start);
-            const double u = std::min(text.end, clip.end);
-            if (!(u - o > 0.001))
-                continue;
-            list.push_back({text, placed.index, (o - clip.start) / speed + placed.start + held(o),
-                            (u - clip.start) / speed + placed.start + held(u), speed});
+            if (const std::optional<RecordingCut::Placed::Piece> piece = placed.piece(text.start, text.end))
+                list.push_back({text, placed.index, piece->start, piece->end, piece->speed});
         }
     }
     return list;
