@@ -57,7 +57,9 @@ bool bubbleDesktopGrey(QColor colour)
 // removed by a person mask, and its placeholder before the first picture and after the end.
 TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
 {
-    platform::SimCameras cameras(true);
+    // Only the pictures handed over here: a picture of the camera's own pattern drawn meanwhile
+    // would take the place of the one looked at.
+    platform::SimCameras cameras;
     RecordingCameraFeed feed(cameras);
     RecordingCameraPreview preview(feed, "sim-camera-0", nullptr, true);
     preview.resize(200, 200);
@@ -130,7 +132,7 @@ TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
 // recording, only hands them over, and those coming while one is in work are dropped.
 TEST(RecordingCameraPreviewTest, DrawingHoldsNeitherTheCameraNorLaterPictures)
 {
-    platform::SimCameras cameras(true);
+    platform::SimCameras cameras;
     RecordingCameraFeed feed(cameras);
     RecordingCameraPreview preview(feed, "sim-camera-0", nullptr, true);
     preview.resize(100, 100);
