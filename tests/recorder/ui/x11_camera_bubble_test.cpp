@@ -150,4 +150,35 @@ TEST_F(X11CameraBubbleTest, TheBubbleShowsIsDraggedAndTheRecordingHasTheCameraOn
     EXPECT_TRUE(x11_takes::near(picture.pixel(area.width() - 10, corner.center().y()), background));
 }
 
+// A window that comes up over the whole display, as the pre-recording overlay does, leaves the
+// bubble above it once the bubble decides again: the live camera, not a still picture of it.
+TEST_F(X11CameraBubbleTest, TheBubbleStaysAboveAWindowThatCoversTheDisplay)
+{
+    peer_.setProcessEnvironment(testing_support::programEnvironment(home_.path(), session()));
+    peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer_.start(QStringLiteral(X11_CAMERA_BUBBLE_PEER_PATH), {QString::fromLatin1(session().display())});
+    ASSERT_TRUE(peer_.waitForStarted(30000));
+    const std::optional<QByteArray> first = line("bubble");
+    ASSERT_TRUE(first);
+    const QRect shown = rectOf(*first);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !x11_takes::near(onScreen(shown.center()), background); }, 60s));
+
+    peer_.write("cover\n");
+    ASSERT_TRUE(line("covered"));
+    const QRgb green = 0xff00ff00;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return x11_takes::near(onScreen(QPoint(bubbleScreen.width() / 2, 100)), green); }, 60s))
+        << "the cover is up";
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QRgb middle = onScreen(shown.center());
+            return !x11_takes::near(middle, green) && !x11_takes::near(middle, background);
+        },
+        20s))
+        << "the camera shows over the cover";
+    EXPECT_TRUE(x11_takes::near(onScreen(shown.topLeft() + QPoint(4, 4)), green))
+        << "the circle's corners let the cover show";
+}
+
 } // namespace
