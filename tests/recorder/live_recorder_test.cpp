@@ -1068,11 +1068,7 @@ TEST_F(RecorderTest, CameraAccessIsAskedBeforeTheRecordingOpens)
     prefs.camera = true;
     cameraAccess.reset();
     makeRecorder();
-    RecordingTarget target;
-    target.kind = RecordingKind::screen;
-    target.displayID = displayID;
-    target.pixelWidth = 64;
-    target.pixelHeight = 36;
+    RecordingTarget target = screenTarget(displayID);
     recorder->start(target);
     advance(100ms);
     EXPECT_EQ(recorder->phase(), RecorderPhase::starting);
