@@ -222,6 +222,10 @@
         <translation>L’accès au micro est désactivé pour Tavelin : l’enregistrement continue sans lui.</translation>
     </message>
     <message>
+        <source>Camera access is off for Tavelin.</source>
+        <translation>L’accès à la caméra est désactivé pour Tavelin.</translation>
+    </message>
+    <message>
         <source>The recording didn&apos;t start</source>
         <translation>L’enregistrement n’a pas démarré</translation>
     </message>
@@ -9030,6 +9034,13 @@ Votre rôle</translation>
     <message>
         <source>Free</source>
         <translation>Libre</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCameraStart</name>
+    <message>
+        <source>Camera access is off for Tavelin: the recording goes on without it.</source>
+        <translation>L’accès à la caméra est désactivé pour Tavelin : l’enregistrement continue sans elle.</translation>
     </message>
 </context>
 <context>

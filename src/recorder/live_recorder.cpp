@@ -104,8 +104,6 @@ LiveRecorder::LiveRecorder(Services services, QObject* parent)
 LiveRecorder::~LiveRecorder()
 {
     stopWatching();
-    if (services_.scheduler)
-        services_.scheduler->cancel(cameraWindowTimer_);
 }
 
 LiveRecorder::Services LiveRecorder::platformServices()
@@ -139,6 +137,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}, saved.camera};
     };
     services.hostNow = [] { return media::hostSeconds(); };
+    services.camera = RecordingCameraStart::platformServices();
     services.cameraMask = [] {
         const platform::PersonSegmenter* masks = platform::Platform::current().personSegmenter();
         return masks ? masks->latestMask() : QImage();
@@ -237,20 +236,8 @@ LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& targe
                                                     bool microphone)
 {
     Sources sources;
-    RecordingCameraFeed& feed = RecordingCameraFeed::shared();
-    if (target.kind == RecordingKind::camera) {
-        // The camera is the picture; the computer's sound, when recorded, comes from a screen
-        // source that runs no stream.
-        std::unique_ptr<RecordingSource> sound;
-        if (rules.sound)
-            sound = std::make_unique<ScreenRecordingSource>(ScreenRecordingSource::platformDesktop(),
-                                                            target, 1, false, true, QStringList(),
-                                                            QStringList(), false);
-        sources.screen = std::make_shared<RecordingCameraOnlySource>(
-            std::make_unique<RecordingCameraSource>(feed, RecordingTakeTrack::video, chosenCamera(),
-                                                    QSize(target.pixelWidth, target.pixelHeight)),
-            std::move(sound));
-    } else {
+    // The camera alone is recorded from the camera's part.
+    if (target.kind != RecordingKind::camera) {
         const RecordingExclusion::Apps apps = RecordingExclusion::recorderApps(
             prefs.excludedApps, prefs.showsTavelin, AppRole::current() == AppRole::capture,
             platform::Suite::shellIdentifier());
@@ -267,37 +254,10 @@ LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& targe
         sources.microphone = std::make_shared<MicrophoneRecordingSource>(
             platform::Platform::current().audioCapture(), device);
     }
-    // The camera beside a display, window or area: the chosen one, else the first listed.
-    if (prefs.camera && target.kind != RecordingKind::camera)
-        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTakeTrack::camera,
-                                                                 chosenCamera());
     return sources;
 }
 
 // ---- the camera beside the screen
-
-void LiveRecorder::startCamera(const RecordingTarget& target, const RecordingPrefs& prefs)
-{
-    if (!cameraActive_)
-        return;
-    camera_ = std::make_unique<RecordingCameraRecording>(RecordingCameraRecording::Kind::bubble,
-                                                         target, prefs.cameraLook, cameraOverlay_);
-    camera_->setTargetFrame(RecordingCameraRecording::targetFrame(
-        target, RecordingDisplays::screen(target.displayID)));
-    camera_->setBubble(cameraBubble_, prefs.cameraLook);
-    if (!target.windowID || !services_.windowFrame)
-        return;
-    // A recorded window that moves takes the camera along within a second; one that is gone
-    // leaves it where it was.
-    const auto follow = [this, window = *target.windowID] {
-        if (!camera_)
-            return;
-        if (const std::optional<QRectF> frame = services_.windowFrame(window))
-            camera_->setTargetFrame(RecordingDisplays::flipped(*frame));
-    };
-    follow();
-    cameraWindowTimer_ = services_.scheduler->every(std::chrono::seconds(1), follow);
-}
 
 void LiveRecorder::setCameraBubble(std::optional<QRectF> frame, const RecordingCameraLook& look)
 {
@@ -428,42 +388,73 @@ void LiveRecorder::begin(const RecordingTarget& target)
     micMuted_ = false;
     barHidden_ = false;
     // The capture role counts accessibility as granted; the keys come from the shell's key feed.
+    const RecordingStyleRules rules(prefs, true);
+    RecordingCameraStart::Services camera = services_.camera;
+    if (!camera.mask)
+        camera.mask = services_.cameraMask;
+    if (!camera.scheduler)
+        camera.scheduler = services_.scheduler;
+    if (!camera.windowFrame)
+        camera.windowFrame = services_.windowFrame;
+    if (!camera.screen)
+        camera.screen = [](quint32 display) { return RecordingDisplays::screen(display); };
+    const QPointer<LiveRecorder> self(this);
+    const quint64 start = ++starts_;
+    RecordingCameraStart::prepare(
+        target, rules, prefs, camera,
+        [self, start, target, prefs, rules, notice,
+         destination](std::optional<RecordingCameraStart::Start> made) {
+            if (!self || self->starts_ != start || self->bar_.phase != Phase::starting)
+                return;
+            if (!made) {
+                self->setPhase(Phase::idle);
+                toast(tr("Camera access is off for Tavelin."));
+                return;
+            }
+            self->open(target, prefs, rules, notice, destination, std::move(*made));
+        });
+}
+
+void LiveRecorder::open(const RecordingTarget& target, const RecordingPrefs& prefs,
+                        RecordingStyleRules rules, std::optional<QString> notice,
+                        const QString& destination, RecordingCameraStart::Start camera)
+{
+    rules.fps = camera.fps;
     // Without a pointer to log, the pointer stays in the pictures.
-    RecordingStyleRules rules(prefs, true);
-    // A camera gives at most 30 pictures a second.
-    if (target.kind == RecordingKind::camera)
-        rules.fps = std::min(rules.fps, 30);
     const bool pointerTrack = rules.kept(target.kind).pointer && services_.pointerLocation;
     const bool keys = rules.kept(target.kind).keys;
     if (!pointerTrack)
         rules.cursorInVideo = prefs.showCursor;
-    const Sources sources = services_.sources(target, prefs, rules, micActive_);
+    Sources sources = services_.sources(target, prefs, rules, micActive_);
+    const auto tell = [&notice](const QString& more) {
+        notice = notice ? *notice + QLatin1Char('\n') + more : more;
+    };
     if (micActive_ && !sources.microphone) {
         micActive_ = false;
-        notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
+        tell(tr("Microphone access is off for Tavelin: the recording goes on without it."));
     }
-    cameraActive_ = sources.camera != nullptr;
+    if (camera.notice)
+        tell(*camera.notice);
+    camera_ = std::move(camera.camera);
+    const RecordingCameraRecording::Parts parts =
+        camera_ ? camera_->parts() : RecordingCameraRecording::Parts{};
+    if (parts.mainSource)
+        sources.screen = parts.mainSource;
+    cameraActive_ = parts.bubbleSource != nullptr;
     // A quick recording gets the camera drawn into its pictures; an edit-style take keeps it on
     // a track of its own.
-    cameraOverlay_ = cameraActive_ && style_ != RecordingStyle::edit
-                         ? RecordingCameraRecording::overlay(
-                               QSize(target.pixelWidth, target.pixelHeight), rules.fps,
-                               prefs.cameraLook, services_.cameraMask)
-                         : nullptr;
+    cameraOverlay_ = camera_ ? camera_->overlay() : nullptr;
     cameraPart_ = cameraActive_ && !cameraOverlay_;
-    // A camera-only recording's pictures are filled into its size, in a quick recording's look.
-    std::shared_ptr<RecordingFrameProcessor> frames = cameraOverlay_;
-    if (target.kind == RecordingKind::camera)
-        frames = RecordingCameraRecording::onlyFrames(QSize(target.pixelWidth, target.pixelHeight),
-                                                      style_, prefs.cameraLook, services_.cameraMask);
-    wantsMasks_ = (cameraOverlay_ || (frames && style_ == RecordingStyle::quick)) &&
+    const std::shared_ptr<RecordingFrameProcessor> frames = parts.frames;
+    wantsMasks_ = frames && rules.style == RecordingStyle::quick &&
                   prefs.cameraLook.effect != RecordingCameraEffect::none;
     if (wantsMasks_ && services_.wantCameraMasks)
         services_.wantCameraMasks(true);
-    startCamera(target, prefs);
+    if (camera_)
+        camera_->setBubble(cameraBubble_, prefs.cameraLook);
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
-        *services_.scheduler, sources.screen, sources.microphone, sources.camera, frames,
+        *services_.scheduler, sources.screen, sources.microphone, parts.bubbleSource, frames,
         [self, target, prefs, pointerTrack, keys,
          camera = cameraPart_](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
@@ -636,7 +627,6 @@ void LiveRecorder::finishSession()
     if (std::exchange(wantsMasks_, false) && services_.wantCameraMasks)
         services_.wantCameraMasks(false);
     cameraOverlay_.reset();
-    services_.scheduler->cancel(std::exchange(cameraWindowTimer_, platform::TimerId::none));
     camera_.reset();
     destination_.clear();
     pausedBySleep_ = false;

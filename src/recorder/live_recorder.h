@@ -3,6 +3,7 @@
 #include "core/capture_toast.h"
 #include "platform/scheduler.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_camera_start.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/recording_pointer_recorder.h"
 #include "recorder/recording_question.h"
@@ -38,12 +39,11 @@ class LiveRecorder final : public QObject, public Recorder {
     Q_OBJECT
 
 public:
-    // What a start builds: the screen source and, when asked for, the microphone and the camera
-    // (written on a track of its own beside the screen).
+    // What a start builds beside the camera's part: the screen source (none when the camera
+    // alone is recorded) and, when asked for, the microphone.
     struct Sources {
         std::shared_ptr<RecordingSource> screen;
         std::shared_ptr<RecordingSource> microphone;
-        std::shared_ptr<RecordingSource> camera;
     };
     // What a save gives: the saved file, or the failure's description.
     struct Saved {
@@ -73,6 +73,9 @@ public:
         std::function<Saved(const QString& folder, const RecordingPrefs& prefs)> save;
         // Seconds on the samples' host clock.
         std::function<double()> hostNow;
+        // Whether and how the camera takes part, decided before each recording opens. Its
+        // mask, scheduler, displays and window frames default to the recorder's own.
+        RecordingCameraStart::Services camera;
         // The newest live person mask, for the camera drawn into a quick recording; none: no
         // mask (a background effect then covers the whole camera picture).
         std::function<QImage()> cameraMask;
@@ -121,9 +124,8 @@ public:
 
     // The services of the installed platform and settings.
     static Services platformServices();
-    // The sources of a take on the installed platform: the screen (or, for the camera alone,
-    // the camera with the computer's sound beside it), the microphone, the camera beside the
-    // screen. Cameras are read through the shared camera feed.
+    // The sources of a take on the installed platform beside the camera's: the screen (none for
+    // the camera alone) and the microphone.
     static Sources platformSources(const RecordingTarget& target, const RecordingPrefs& prefs,
                                    const RecordingStyleRules& rules, bool microphone);
     // The presses and releases of the platform's event stream, heard by a tap of their own
@@ -177,7 +179,7 @@ public:
     void setCameraBubble(std::optional<QRectF> frame, const RecordingCameraLook& look);
     // The user turned the camera off: the take goes on without it.
     void cameraOff();
-    // The camera's part in the running take; none without a camera beside the screen.
+    // The camera's part in the running take (beside the screen or alone); none without one.
     const RecordingCameraRecording* camera() const { return camera_.get(); }
     bool micMuted() const { return micMuted_; }
     RecordingStyle style() const { return style_; }
@@ -209,6 +211,10 @@ signals:
 private:
     void setPhase(Phase phase);
     void begin(const RecordingTarget& target);
+    // Opens the recording once the camera's part is decided.
+    void open(const RecordingTarget& target, const RecordingPrefs& prefs, RecordingStyleRules rules,
+              std::optional<QString> notice, const QString& destination,
+              RecordingCameraStart::Start camera);
     void started(std::optional<QString> notice);
     void failed(const QString& error);
     void finishSession();
@@ -230,7 +236,6 @@ private:
                                             const RecordingPrefs& prefs, bool pointerTrack,
                                             bool keys, bool camera) const;
     void startPointer(const RecordingTarget& target, int fps, bool pointerTrack, bool keys);
-    void startCamera(const RecordingTarget& target, const RecordingPrefs& prefs);
 
     Services services_;
     BarHooks barHooks_;
@@ -245,7 +250,8 @@ private:
     // Keeps the camera where the bubble is, following a recorded window.
     std::unique_ptr<RecordingCameraRecording> camera_;
     std::optional<QRectF> cameraBubble_;
-    platform::TimerId cameraWindowTimer_ = platform::TimerId::none;
+    // Counts the starts: a camera decision that comes back for an older one is dropped.
+    quint64 starts_ = 0;
     bool wantsMasks_ = false;
     bool micMuted_ = false;
     bool barHidden_ = false;

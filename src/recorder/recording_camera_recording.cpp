@@ -1,6 +1,9 @@
 #include "recorder/recording_camera_recording.h"
 
+#include "recorder/recording_area_editor.h"
 #include "recorder/recording_bubble_geometry.h"
+#include "recorder/recording_frame_processor.h"
+#include "recorder/recording_source.h"
 #include "settings/enum_names.h"
 
 #include <QJsonArray>
@@ -10,9 +13,42 @@
 
 RecordingCameraRecording::RecordingCameraRecording(Kind kind, RecordingTarget target,
                                                    RecordingCameraLook look,
-                                                   std::shared_ptr<RecordingCameraOverlay> overlay)
-    : kind_(kind), target_(std::move(target)), look_(look), overlay_(std::move(overlay))
+                                                   std::shared_ptr<RecordingCameraOverlay> overlay,
+                                                   Parts parts)
+    : kind_(kind), target_(std::move(target)), look_(look), overlay_(std::move(overlay)),
+      parts_(std::move(parts))
 {
+}
+
+RecordingCameraRecording::~RecordingCameraRecording()
+{
+    if (scheduler_)
+        scheduler_->cancel(windowTimer_);
+}
+
+void RecordingCameraRecording::findTarget(
+    const std::optional<platform::Display>& screen, platform::Scheduler* scheduler,
+    std::function<std::optional<QRectF>(quint32 window)> windowFrame)
+{
+    if (!target_.windowID) {
+        setTargetFrame(targetFrame(target_, screen));
+        return;
+    }
+    if (!windowFrame)
+        return;
+    // A recorded window that moves takes the camera along within a second; one that is gone
+    // leaves it where it was.
+    const auto follow = [this, window = *target_.windowID, windowFrame = std::move(windowFrame)] {
+        if (const std::optional<QRectF> frame = windowFrame(window))
+            setTargetFrame(RecordingDisplays::flipped(*frame));
+    };
+    follow();
+    if (!scheduler)
+        return;
+    if (scheduler_)
+        scheduler_->cancel(windowTimer_);
+    scheduler_ = scheduler;
+    windowTimer_ = scheduler->every(std::chrono::seconds(1), follow);
 }
 
 void RecordingCameraRecording::setTargetFrame(std::optional<QRectF> frame)

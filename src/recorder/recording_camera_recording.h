@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/displays.h"
+#include "platform/scheduler.h"
 #include "recorder/recording_camera_overlay.h"
 #include "recorder/recording_style.h"
 #include "recorder/recording_target.h"
@@ -10,8 +11,12 @@
 #include <QRectF>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class RecordingFrameProcessor;
+class RecordingSource;
 
 // The camera's part in one running recording: beside the screen (`bubble`), where it follows
 // the live bubble into the recorded pictures, or alone (`only`). For a quick recording beside
@@ -24,11 +29,35 @@ public:
     // How far a bubble outside the recorded region is pulled into it, in points.
     static constexpr double margin = 24;
 
+    // What the recording is given of the camera.
+    struct Parts {
+        // The camera's own track beside the screen.
+        std::shared_ptr<RecordingSource> bubbleSource;
+        // The recording's main source when the camera is recorded alone.
+        std::shared_ptr<RecordingSource> mainSource;
+        // What the recorded main pictures go through: the camera drawn into a quick recording's
+        // screen, or the camera alone filled into its picture.
+        std::shared_ptr<RecordingFrameProcessor> frames;
+    };
+
     // `overlay` draws the camera into a quick recording's pictures; none for the other kinds.
     RecordingCameraRecording(Kind kind, RecordingTarget target, RecordingCameraLook look,
-                             std::shared_ptr<RecordingCameraOverlay> overlay = nullptr);
+                             std::shared_ptr<RecordingCameraOverlay> overlay = nullptr,
+                             Parts parts = {});
+    ~RecordingCameraRecording();
+    RecordingCameraRecording(const RecordingCameraRecording&) = delete;
+    RecordingCameraRecording& operator=(const RecordingCameraRecording&) = delete;
 
     Kind kind() const { return kind_; }
+    const RecordingTarget& target() const { return target_; }
+    const Parts& parts() const { return parts_; }
+    const std::shared_ptr<RecordingCameraOverlay>& overlay() const { return overlay_; }
+    // Finds the recorded region on screen: a display's or an area's at once (none without the
+    // display); a recorded window's now and then every second on `scheduler`, for as long as
+    // this lives, `windowFrame` giving its frame in the window system's points (none: the
+    // window is gone, and the camera stays where it was).
+    void findTarget(const std::optional<platform::Display>& screen, platform::Scheduler* scheduler,
+                    std::function<std::optional<QRectF>(quint32 window)> windowFrame);
     // The recorded region on screen (y up); none while unknown.
     void setTargetFrame(std::optional<QRectF> frame);
     const std::optional<QRectF>& targetFrame() const { return targetFrame_; }
@@ -67,6 +96,9 @@ private:
     const RecordingTarget target_;
     RecordingCameraLook look_;
     const std::shared_ptr<RecordingCameraOverlay> overlay_;
+    const Parts parts_;
+    platform::Scheduler* scheduler_ = nullptr;
+    platform::TimerId windowTimer_ = platform::TimerId::none;
     std::optional<QRectF> targetFrame_;
     std::optional<QRectF> bubble_;
     std::optional<QRectF> rect_;

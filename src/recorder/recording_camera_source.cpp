@@ -122,7 +122,7 @@ void RecordingCameraSource::reportLost()
         events(RecordingSourceEvent::lost());
 }
 
-RecordingCameraOnlySource::RecordingCameraOnlySource(std::unique_ptr<RecordingSource> camera,
+RecordingCameraOnlySource::RecordingCameraOnlySource(std::shared_ptr<RecordingSource> camera,
                                                      std::unique_ptr<RecordingSource> sound,
                                                      QObject* parent)
     : RecordingSource(parent), camera_(std::move(camera)), sound_(std::move(sound))

@@ -54,7 +54,7 @@ private:
 class RecordingCameraOnlySource final : public RecordingSource {
     Q_OBJECT
 public:
-    RecordingCameraOnlySource(std::unique_ptr<RecordingSource> camera,
+    RecordingCameraOnlySource(std::shared_ptr<RecordingSource> camera,
                               std::unique_ptr<RecordingSource> sound, QObject* parent = nullptr);
     ~RecordingCameraOnlySource() override;
 
@@ -63,6 +63,6 @@ public:
     void stop() override;
 
 private:
-    std::unique_ptr<RecordingSource> camera_;
+    std::shared_ptr<RecordingSource> camera_;
     std::unique_ptr<RecordingSource> sound_;
 };

@@ -65,6 +65,13 @@ void RecordingWindowPickerPeek::hideAll()
     shown_.reset();
     if (services_.peek.hide)
         services_.peek.hide();
+    screenChanged();
+}
+
+void RecordingWindowPickerPeek::screenChanged() const
+{
+    if (services_.screenChanged)
+        services_.screenChanged();
 }
 
 void RecordingWindowPickerPeek::pick(const RecordingWindowChoice& choice, const QImage& icon,
@@ -80,6 +87,7 @@ void RecordingWindowPickerPeek::pick(const RecordingWindowChoice& choice, const 
         services_.focus(item(choice, icon, thumbnail));
     if (services_.hidePicker)
         services_.hidePicker();
+    screenChanged();
     // The window needs a moment to come forward before it is chosen.
     const auto choose = services_.choose;
     if (!choose)
@@ -100,6 +108,7 @@ void RecordingWindowPickerPeek::hover(const RecordingWindowChoice& choice, bool 
         shown_ = choice.id;
         if (services_.peek.began)
             services_.peek.began(*item_);
+        screenChanged();
         return;
     }
     // A late leave of a tile whose peek was already replaced changes nothing.
@@ -110,4 +119,5 @@ void RecordingWindowPickerPeek::hover(const RecordingWindowChoice& choice, bool 
     shown_.reset();
     if (services_.peek.ended)
         services_.peek.ended(ended);
+    screenChanged();
 }

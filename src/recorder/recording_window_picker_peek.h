@@ -48,6 +48,9 @@ public:
         std::function<void(const RecordingWindowChoice&)> choose;
         // Peeking is allowed now (the recorder is idle).
         std::function<bool()> allowed;
+        // What is on screen changed: a peek came or went, the picker went. The camera bubble
+        // decides again whether it shows.
+        std::function<void()> screenChanged;
         platform::Scheduler* scheduler = nullptr;
         qint64 ownPID = 0;
         QString ownBundleID;
@@ -74,6 +77,8 @@ public:
     bool isOwn(const RecordingWindowChoice& choice) const;
 
 private:
+    void screenChanged() const;
+
     Services services_;
     std::optional<quint32> shown_;
     std::optional<RecordingPeekItem> item_;

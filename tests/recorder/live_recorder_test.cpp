@@ -88,9 +88,16 @@ protected:
                                   const RecordingStyleRules& rules, bool withMicrophone) {
             ++sourcesBuilt;
             sourceRules = rules;
-            return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr,
-                                         withCamera ? camera : nullptr};
+            return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr};
         };
+        services.camera.access = [this](std::function<void(bool)> then) {
+            if (cameraAccess)
+                then(*cameraAccess);
+            else
+                pendingAccess = std::move(then);
+        };
+        services.camera.camera = [this](RecordingTakeTrack, const std::optional<QByteArray>&,
+                                        QSize) -> std::shared_ptr<RecordingSource> { return camera; };
         services.save = [this](const QString& folder, const RecordingPrefs&) {
             const std::lock_guard guard(savedMutex);
             saved.push_back(folder);
@@ -187,8 +194,9 @@ protected:
         source->track = RecordingTakeTrack::camera;
         return source;
     }();
-    // Whether the sources built include the camera.
-    bool withCamera = false;
+    // The answer to the camera access; none: kept in `pendingAccess` until the test gives it.
+    std::optional<bool> cameraAccess = true;
+    std::function<void(bool)> pendingAccess;
     platform::PowerEvents power;
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
@@ -865,7 +873,6 @@ TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
     prefs.style = RecordingStyle::edit;
     prefs.camera = true;
     prefs.cameraLook.shape = RecordingCameraShape::square;
-    withCamera = true;
     ASSERT_TRUE(startRecording());
     EXPECT_TRUE(recorder->cameraActive());
     EXPECT_EQ(camera->starts, 1);
@@ -904,7 +911,6 @@ TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
 
     // Without the camera switch no camera is built, and the manifest names none.
     prefs.camera = false;
-    withCamera = false;
     screen = std::make_shared<ScriptedSource>();
     recorder.reset();
     ASSERT_TRUE(startRecording());
@@ -922,7 +928,6 @@ TEST_F(RecorderTest, AQuickRecordingDrawsTheCameraIntoItsPictures)
 {
     prefs.style = RecordingStyle::quick;
     prefs.camera = true;
-    withCamera = true;
     ASSERT_TRUE(startRecording());
     EXPECT_TRUE(recorder->cameraActive());
     const QString folder = recorder->session()->current()->folder();
@@ -964,6 +969,7 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
                           const RecordingStyleRules& rules, bool withMicrophone) {
         return LiveRecorder::platformSources(target, settings, rules, withMicrophone);
     };
+    services.camera = RecordingCameraStart::platformServices();
     recorder = std::make_unique<LiveRecorder>(std::move(services));
     RecordingTarget target;
     target.kind = RecordingKind::camera;
@@ -1029,6 +1035,7 @@ TEST_F(RecorderTest, TheCameraAloneRecordsTheComputersSoundWhenItIsOn)
                           const RecordingStyleRules& rules, bool withMicrophone) {
         return LiveRecorder::platformSources(target, settings, rules, withMicrophone);
     };
+    services.camera = RecordingCameraStart::platformServices();
     recorder = std::make_unique<LiveRecorder>(std::move(services));
     RecordingTarget target;
     target.kind = RecordingKind::camera;
@@ -1051,6 +1058,54 @@ TEST_F(RecorderTest, TheCameraAloneRecordsTheComputersSoundWhenItIsOn)
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(audio.runningCount(), 0);
     EXPECT_EQ(cameras.runningCount(), 0);
+}
+
+// The camera's part is decided before the recording opens, once camera access has answered:
+// refused, a recording beside the screen goes on without the camera and says so, while the
+// camera alone does not start.
+TEST_F(RecorderTest, CameraAccessIsAskedBeforeTheRecordingOpens)
+{
+    prefs.camera = true;
+    cameraAccess.reset();
+    makeRecorder();
+    RecordingTarget target = screenTarget(displayID);
+    recorder->start(target);
+    advance(100ms);
+    EXPECT_EQ(recorder->phase(), RecorderPhase::starting);
+    EXPECT_EQ(sourcesBuilt, 0) << "nothing opens before the answer";
+    ASSERT_TRUE(pendingAccess);
+    std::exchange(pendingAccess, nullptr)(false);
+    ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
+    screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
+    ASSERT_TRUE(runUntil([&] { return recorder->phase() == RecorderPhase::recording; }));
+    EXPECT_FALSE(recorder->cameraActive());
+    EXPECT_FALSE(recorder->camera());
+    EXPECT_EQ(camera->starts, 0);
+    EXPECT_EQ(lastToast(),
+              QStringLiteral("Camera access is off for Tavelin: the recording goes on without it."));
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+
+    // The camera alone without access: back to idle, nothing built.
+    CaptureToast::shared().clearLastMessage();
+    sourcesBuilt = 0;
+    cameraAccess = false;
+    target.kind = RecordingKind::camera;
+    recorder->start(target);
+    EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+    EXPECT_EQ(sourcesBuilt, 0);
+    EXPECT_EQ(lastToast(), QStringLiteral("Camera access is off for Tavelin."));
+
+    // An answer that comes once the recorder is gone opens nothing.
+    cameraAccess.reset();
+    target.kind = RecordingKind::screen;
+    recorder = std::make_unique<LiveRecorder>(recorderServices());
+    recorder->start(target);
+    ASSERT_TRUE(pendingAccess);
+    const std::function<void(bool)> late = std::exchange(pendingAccess, nullptr);
+    recorder.reset();
+    late(true);
+    EXPECT_EQ(sourcesBuilt, 0);
 }
 
 TEST_F(RecorderTest, ATakeKeepsTheScaleOfTheDisplayItRecords)
@@ -1444,7 +1499,6 @@ TEST_F(RecorderTest, TheCameraFollowsTheBubbleAndTheRecordedWindow)
 {
     prefs.style = RecordingStyle::edit;
     prefs.camera = true;
-    withCamera = true;
     // The window in the window system's points (y down from the primary display's top).
     std::optional<QRectF> window = QRectF(100, 100, 640, 360);
     LiveRecorder::Services services = recorderServices();

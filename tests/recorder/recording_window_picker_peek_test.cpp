@@ -28,6 +28,7 @@ public:
             log.append(QStringLiteral("choose capture-%1").arg(choice.id));
         };
         s.allowed = [this] { return idle; };
+        s.screenChanged = [this] { refreshedAfter.append(log.value(log.size() - 1)); };
         s.scheduler = &scheduler;
         s.ownPID = 50;
         s.ownBundleID = QStringLiteral("app.tavelin");
@@ -38,6 +39,8 @@ public:
     platform::ManualScheduler scheduler;
     bool idle = true;
     QStringList log;
+    // The last step of the log each time the screen changed.
+    QStringList refreshedAfter;
     QList<RecordingPeekItem> focused;
 };
 
@@ -117,6 +120,26 @@ TEST(RecordingWindowPickerPeekTest, ThisProgramsWindowIsHandedToTheChoiceAtOnce)
     peek.pick(peekWindow(4, 50), {}, {});
     EXPECT_EQ(desk.log, (QStringList{"hide", "choose capture-4"}));
     EXPECT_EQ(desk.scheduler.pendingCount(), 0u);
+}
+
+// Each peek that comes or goes, and the picker going, has the camera bubble decide again; a
+// hover that peeks nothing and a late leave change nothing on screen.
+TEST(RecordingWindowPickerPeekTest, WhatChangesOnScreenHasTheBubbleDecideAgain)
+{
+    PeekDesk desk;
+    RecordingWindowPickerPeek peek(desk.services());
+    peek.hover(peekWindow(1, 70), true, {}, {});
+    peek.hover(peekWindow(2, 50), true, {}, {});
+    peek.hover(peekWindow(2, 70), true, {}, {});
+    peek.hover(peekWindow(1, 70), false, {}, {});
+    peek.hover(peekWindow(2, 70), false, {}, {});
+    peek.hover(peekWindow(3, 70), true, {}, {});
+    peek.pick(peekWindow(3, 70), {}, {});
+    EXPECT_EQ(desk.refreshedAfter, (QStringList{"began capture-1", "began capture-2",
+                                                "ended capture-2", "began capture-3", "hide",
+                                                "hide picker"}));
+    desk.scheduler.advance(RecordingWindowPickerPeek::chooseDelay);
+    EXPECT_EQ(desk.refreshedAfter.size(), 6) << "the choice refreshes through the flow";
 }
 
 } // namespace

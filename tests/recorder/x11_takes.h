@@ -89,16 +89,15 @@ inline LiveRecorder::Services cameraTakeServices(
     services.prefs = std::move(prefs);
     services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
     services.inProgressFolder = QDir(folder).filePath(QStringLiteral("Recordings in progress"));
-    services.sources = [&stream, &silence, &feed](const RecordingTarget& target, const RecordingPrefs&,
+    services.sources = [&stream, &silence](const RecordingTarget& target, const RecordingPrefs&,
                                                   const RecordingStyleRules& rules, bool) {
         ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
         LiveRecorder::Sources sources;
         sources.screen = std::make_shared<ScreenRecordingSource>(
             desktop, target, rules.fps, false, false, QStringList(), QStringList(), true);
-        sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTakeTrack::camera,
-                                                                 std::nullopt);
         return sources;
     };
+    services.camera.camera = RecordingCameraStart::sourcesOf(feed);
     services.save = [saved = std::move(saved)](const QString& take, const RecordingPrefs& chosen) {
         const RecordingSaver::Result result = RecordingSaver::save(take, chosen);
         if (saved)

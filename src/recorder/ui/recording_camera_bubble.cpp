@@ -400,6 +400,8 @@ void RecordingCameraBubbleController::show(const std::optional<platform::Display
         RecordingPrivacy::hide(window_->windowHandle());
         startPreview(look);
     } else {
+        // Above what came up since (the pre-recording overlay covers the whole display).
+        window_->raise();
         if (window_->preview())
             window_->preview()->setEffect(look.effect, services_.mask);
         if (resized)

@@ -3,6 +3,7 @@
 #include "media/camera_pictures.h"
 #include "media/media_samples.h"
 #include "platform/cameras.h"
+#include "platform/serial_queue.h"
 #include "recorder/recording_camera_overlay.h"
 
 #include <QPainter>
@@ -14,16 +15,14 @@
 #include <cmath>
 #include <mutex>
 
-// What the camera's thread hands to the view, and what the view asks of its pictures.
+// What the camera's thread, the drawing queue and the view share.
 struct RecordingCameraPreview::Inbox {
-    // On the camera's thread only.
+    // On the drawing queue only.
     media::CameraPictures pictures;
     std::mutex mutex;
     // Guarded by mutex.
-    QImage latest;
-    QSize cameraSize;
-    bool waiting = false; // a drawing turn is asked for
-    int side = 0;         // of a square picture, in pixels; none drawn under 2
+    bool busy = false; // a picture is being drawn or handed to the view
+    QSize pixels;      // of the view; nothing is drawn under 2 either way
     RecordingCameraEffect effect = RecordingCameraEffect::none;
     std::function<QImage()> mask;
     const bool square;
@@ -31,37 +30,43 @@ struct RecordingCameraPreview::Inbox {
 
     explicit Inbox(bool square) : square(square) {}
 
-    // The picture the view shows, from a decoded camera picture; null when none is drawn.
-    QImage made(QImage decoded)
+    struct Look {
+        QSize pixels;
+        RecordingCameraEffect effect = RecordingCameraEffect::none;
+        std::function<QImage()> mask;
+    };
+
+    // On the camera's thread: the look of the picture to draw of the camera's newest one, and
+    // the turn to draw it; none while a picture is in work or the view is too small.
+    std::optional<Look> take()
     {
-        int wantedSide = 0;
-        RecordingCameraEffect wantedEffect = RecordingCameraEffect::none;
-        std::function<QImage()> masks;
-        {
-            std::lock_guard guard(mutex);
-            wantedSide = side;
-            wantedEffect = effect;
-            if (wantedEffect != RecordingCameraEffect::none)
-                masks = mask;
-        }
+        std::lock_guard guard(mutex);
+        if (busy || pixels.width() < 2 || pixels.height() < 2)
+            return std::nullopt;
+        busy = true;
         // The person mask is read only when an effect asks for it.
-        const QImage person = masks ? masks() : QImage();
+        return Look{pixels, effect, effect != RecordingCameraEffect::none ? mask : nullptr};
+    }
+
+    // On the drawing queue: the picture the view shows, from a decoded camera picture.
+    QImage made(const QImage& decoded, const Look& look) const
+    {
+        const QImage person = look.mask ? look.mask() : QImage();
         if (!square)
-            return RecordingCameraDrawing::effect(wantedEffect, decoded, person);
-        if (wantedSide < 2)
-            return {};
-        const QImage cut = RecordingCameraDrawing::square(decoded, wantedSide, false);
-        if (wantedEffect == RecordingCameraEffect::none)
+            return RecordingCameraDrawing::effect(look.effect, decoded, person);
+        const int side = look.pixels.width();
+        const QImage cut = RecordingCameraDrawing::square(decoded, side, false);
+        if (look.effect == RecordingCameraEffect::none)
             return cut;
         return RecordingCameraDrawing::effect(
-            wantedEffect, cut,
-            RecordingCameraDrawing::squareMask(person, decoded.size(), wantedSide, false));
+            look.effect, cut, RecordingCameraDrawing::squareMask(person, decoded.size(), side, false));
     }
 };
 
 RecordingCameraPreview::RecordingCameraPreview(platform::Cameras& cameras, QByteArray device,
                                                QWidget* parent, bool square)
-    : QWidget(parent), cameras_(cameras), inbox_(std::make_shared<Inbox>(square))
+    : QWidget(parent), cameras_(cameras), inbox_(std::make_shared<Inbox>(square)),
+      queue_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Camera.Preview")))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -71,35 +76,39 @@ RecordingCameraPreview::RecordingCameraPreview(platform::Cameras& cameras, QByte
     pushSize();
     const std::shared_ptr<Inbox> inbox = inbox_;
     const QPointer<RecordingCameraPreview> self(this);
+    // The camera's thread only hands pictures over: it also feeds the recording and the person
+    // masks. One picture at a time is drawn; those coming meanwhile are dropped, never queued,
+    // so a slow machine shows fewer pictures but never lags behind the camera.
+    platform::SerialQueue* queue = queue_.get();
     const platform::Cameras::Running running = cameras_.start(
         device, QSize(1280, 720),
-        [inbox, self](const platform::CameraFrame& frame) {
+        [inbox, self, queue](const platform::CameraFrame& frame) {
             if (!inbox->open)
                 return;
-            const media::FramePtr decoded = inbox->pictures.picture(frame);
-            if (!decoded)
+            std::optional<Inbox::Look> look = inbox->take();
+            if (!look)
                 return;
-            QImage image = media::imageOfFrame(*decoded);
-            if (image.isNull())
-                return;
-            const QSize size = image.size();
-            image = inbox->made(std::move(image));
-            if (image.isNull())
-                return;
-            {
-                std::lock_guard guard(inbox->mutex);
-                inbox->latest = std::move(image);
-                inbox->cameraSize = size;
-                if (std::exchange(inbox->waiting, true))
+            queue->async([inbox, self, frame, look = std::move(*look)] {
+                if (!inbox->open)
                     return;
-            }
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self] {
-                    if (self)
-                        self->takePicture();
-                },
-                Qt::QueuedConnection);
+                QImage drawn;
+                QSize size;
+                if (const media::FramePtr decoded = inbox->pictures.picture(frame)) {
+                    const QImage image = media::imageOfFrame(*decoded);
+                    size = image.size();
+                    if (!image.isNull())
+                        drawn = inbox->made(image, look);
+                }
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [inbox, self, drawn = std::move(drawn), size] {
+                        if (self && !drawn.isNull())
+                            self->showPicture(drawn, size);
+                        std::lock_guard guard(inbox->mutex);
+                        inbox->busy = false;
+                    },
+                    Qt::QueuedConnection);
+            });
         },
         [inbox, self](const QString&) {
             if (!inbox->open)
@@ -124,19 +133,17 @@ RecordingCameraPreview::~RecordingCameraPreview()
     inbox_->open = false;
     if (reader_)
         cameras_.stop(reader_);
+    // A picture in work finishes; its hand-over finds the view gone.
+    queue_.reset();
 }
 
-void RecordingCameraPreview::takePicture()
+void RecordingCameraPreview::showPicture(QImage picture, QSize cameraSize)
 {
-    {
-        std::lock_guard guard(inbox_->mutex);
-        inbox_->waiting = false;
-        if (inbox_->latest.isNull() || ended_)
-            return;
-        picture_ = std::move(inbox_->latest);
-        inbox_->latest = QImage();
-        cameraSize_ = inbox_->cameraSize;
-    }
+    // A picture drawn before the camera ended is not shown after it.
+    if (ended_)
+        return;
+    picture_ = std::move(picture);
+    cameraSize_ = cameraSize;
     update();
     emit pictureArrived();
 }
@@ -172,8 +179,11 @@ void RecordingCameraPreview::pushSize()
 {
     // Drawn at the pixels of the screen it is on; outside a window at twice its points.
     const double scale = window() && window()->windowHandle() ? devicePixelRatioF() : 2.0;
+    QSize pixels(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
+    if (inbox_->square)
+        pixels = QSize(std::min(pixels.width(), pixels.height()), std::min(pixels.width(), pixels.height()));
     std::lock_guard guard(inbox_->mutex);
-    inbox_->side = int(std::lround(std::min(width(), height()) * scale));
+    inbox_->pixels = pixels;
 }
 
 void RecordingCameraPreview::paintPicture(QPainter& painter, const QRectF& rect,

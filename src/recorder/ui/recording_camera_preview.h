@@ -12,13 +12,15 @@
 
 namespace platform {
 class Cameras;
-}
+class SerialQueue;
+} // namespace platform
 
 // The live picture of the camera: the big preview over the pre-recording overlay of a camera
 // recording (filling the view, cut to its shape) and the camera bubble's content (`square`: the
-// middle square of the camera picture). Pictures are decoded and made on the camera's thread at
-// the view's pixel size, with the background effect and the newest person mask; only the latest
-// is kept, and pictures arriving while one waits to be drawn replace it. They are drawn in
+// middle square of the camera picture). Pictures are decoded and made on a queue of the view's
+// own, never on the camera's thread, at the view's pixel size, with the background effect and
+// the newest person mask; one picture is in work at a time, from the camera to the screen, and
+// pictures arriving meanwhile are dropped. They are drawn in
 // rounded corners of `cornerShare` of the shorter side, mirrored when asked, inside a thin light
 // border. Until the first picture, and once the camera ended, a camera symbol stands on a dark
 // face. Clicks pass through to the window beneath.
@@ -60,13 +62,14 @@ protected:
 
 private:
     struct Inbox;
-    void takePicture();
+    void showPicture(QImage picture, QSize cameraSize);
     void pushSize();
 
     platform::Cameras& cameras_;
     int reader_ = 0;
     bool ended_ = false;
     std::shared_ptr<Inbox> inbox_;
+    std::unique_ptr<platform::SerialQueue> queue_;
     QImage picture_;
     std::optional<QSize> cameraSize_;
     bool mirror_ = true;

@@ -262,6 +262,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         flow_->chooseWindow(choice, true);
     };
     peek.allowed = [] { return Recorder::shared().phase() == Recorder::Phase::idle; };
+    peek.screenChanged = [this] { refreshBubbleSoon(); };
     peek.scheduler = &system.scheduler();
     peek.ownPID = ownPID;
     peek.ownBundleID = ownBundleID;

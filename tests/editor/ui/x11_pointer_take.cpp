@@ -61,10 +61,9 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
         LiveRecorder::Sources sources;
         sources.screen = std::make_shared<ScreenRecordingSource>(desktop, target, rules.fps, rules.cursorInVideo,
                                                                  false, QStringList(), QStringList(), true);
-        if (recorded.camera)
-            sources.camera = std::make_shared<RecordingCameraSource>(feed, RecordingTakeTrack::camera, std::nullopt);
         return sources;
     };
+    services.camera.camera = RecordingCameraStart::sourcesOf(feed);
     services.save = [&package](const QString& take, const RecordingPrefs& chosen) {
         const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(take, chosen);
         package = built.path;

@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -52,7 +57,9 @@ bool bubbleDesktopGrey(QColor colour)
 // removed by a person mask, and its placeholder before the first picture and after the end.
 TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
 {
-    platform::SimCameras cameras(true);
+    // Only the pictures handed over here: a picture of the camera's own pattern drawn meanwhile
+    // would take the place of the one looked at.
+    platform::SimCameras cameras;
     RecordingCameraFeed feed(cameras);
     RecordingCameraPreview preview(feed, "sim-camera-0", nullptr, true);
     preview.resize(200, 200);
@@ -119,6 +126,47 @@ TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview.running(); }, 30s));
     EXPECT_TRUE(preview.picture().isNull());
     EXPECT_LT(qGray(bubbleOnDesktop(preview).pixel(100, 40)), 60);
+}
+
+// The pictures are drawn on a queue of their own: the camera's thread, which also feeds the
+// recording, only hands them over, and those coming while one is in work are dropped.
+TEST(RecordingCameraPreviewTest, DrawingHoldsNeitherTheCameraNorLaterPictures)
+{
+    platform::SimCameras cameras;
+    RecordingCameraFeed feed(cameras);
+    RecordingCameraPreview preview(feed, "sim-camera-0", nullptr, true);
+    preview.resize(100, 100);
+    // The mask is read while a picture is drawn: it holds the drawing until let go.
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    std::atomic<int> drawings = 0;
+    std::thread::id drawnOn;
+    preview.setEffect(RecordingCameraEffect::softBlur, [&] {
+        std::unique_lock lock(mutex);
+        drawnOn = std::this_thread::get_id();
+        ++drawings;
+        // Bounded, so that drawing on the camera's thread fails rather than hangs.
+        letGo.wait_for(lock, 20s, [&] { return released; });
+        return QImage();
+    });
+    // The simulated camera hands its pictures over on the thread that feeds it: this one.
+    for (int i = 0; i < 3; ++i)
+        cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(320, 240));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return drawings == 1; }, 30s));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_NE(drawnOn, std::this_thread::get_id()) << "drawn on the camera's thread";
+        released = true;
+    }
+    letGo.notify_all();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !preview.picture().isNull(); }, 30s));
+    EXPECT_EQ(drawings, 1) << "the pictures that came meanwhile were dropped";
+    // Once on screen, the next picture is drawn again.
+    const qint64 first = preview.picture().cacheKey();
+    cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(320, 240));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return preview.picture().cacheKey() != first; }, 30s));
+    EXPECT_EQ(drawings, 2);
 }
 
 class RecordingCameraBubbleTest : public testing_support::SimDesktopTest {

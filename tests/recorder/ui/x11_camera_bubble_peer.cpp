@@ -3,7 +3,9 @@
 // the bubble's controller as the recorder's set-up shows it. It says on its standard output
 // "bubble <x> <y> <width> <height>" (the window system's points) each time the bubble changes,
 // and "saved <path>" once a recording is saved. On its standard input, "record <x> <y> <width>
-// <height>" records that area of the display for 1.5 seconds.
+// <height>" records that area of the display for 1.5 seconds; "cover" puts a green window over
+// the whole display, as the pre-recording overlay does, has the bubble decide again and says
+// "covered <width> <height>".
 #include "platform/linux/qt_displays.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +119,7 @@ int main(int argc, char** argv)
             stopping = false;
     });
 
+    std::unique_ptr<QWidget> cover;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
@@ -129,6 +133,23 @@ int main(int argc, char** argv)
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
             const QList<QByteArray> words = pending.left(end).trimmed().split(' ');
             pending.remove(0, end + 1);
+            if (words.size() == 1 && words[0] == "cover") {
+                cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
+                                                               Qt::WindowStaysOnTopHint |
+                                                               Qt::BypassWindowManagerHint);
+                cover->setPalette(QPalette(QColor(0, 255, 0)));
+                cover->setAutoFillBackground(true);
+                cover->setGeometry(RecordingDisplays::flipped(system.displays().screens().first().frame).toRect());
+                cover->show();
+                cover->raise();
+                // As the set-up does once what is on screen settled.
+                QTimer::singleShot(0, &controller, [&] {
+                    controller.refresh();
+                    say("covered " + QByteArray::number(cover->width()) + " " +
+                        QByteArray::number(cover->height()));
+                });
+                continue;
+            }
             if (words.size() != 5 || words[0] != "record")
                 continue;
             const platform::Display screen = system.displays().screens().first();

@@ -70,6 +70,18 @@ protected:
             120s);
         return found;
     }
+    // Starts the peer; the bubble it first shows (empty when it never did).
+    QRect startPeer()
+    {
+        peer_.setProcessEnvironment(testing_support::programEnvironment(home_.path(), session()));
+        peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer_.start(QStringLiteral(X11_CAMERA_BUBBLE_PEER_PATH),
+                    {QString::fromLatin1(session().display())});
+        if (!peer_.waitForStarted(30000))
+            return {};
+        const std::optional<QByteArray> first = line("bubble");
+        return first ? rectOf(*first) : QRect();
+    }
     static QRect rectOf(const QByteArray& words)
     {
         const QList<QByteArray> numbers = words.split(' ');
@@ -95,15 +107,9 @@ protected:
 
 TEST_F(X11CameraBubbleTest, TheBubbleShowsIsDraggedAndTheRecordingHasTheCameraOnce)
 {
-    peer_.setProcessEnvironment(testing_support::programEnvironment(home_.path(), session()));
-    peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer_.start(QStringLiteral(X11_CAMERA_BUBBLE_PEER_PATH), {QString::fromLatin1(session().display())});
-    ASSERT_TRUE(peer_.waitForStarted(30000));
-
     // First in the bottom-left corner, 24 points from the edges, showing the camera in a circle.
-    const std::optional<QByteArray> first = line("bubble");
-    ASSERT_TRUE(first);
-    const QRect shown = rectOf(*first);
+    const QRect shown = startPeer();
+    ASSERT_FALSE(shown.isEmpty()) << "the bubble shows";
     EXPECT_EQ(shown, QRect(24, bubbleScreen.height() - 224, 200, 200));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return !x11_takes::near(onScreen(shown.center()), background); }, 60s))
@@ -148,6 +154,32 @@ TEST_F(X11CameraBubbleTest, TheBubbleShowsIsDraggedAndTheRecordingHasTheCameraOn
                 ++elsewhere;
     EXPECT_EQ(elsewhere, 0) << "nothing of the bubble's own window";
     EXPECT_TRUE(x11_takes::near(picture.pixel(area.width() - 10, corner.center().y()), background));
+}
+
+// A window that comes up over the whole display, as the pre-recording overlay does, leaves the
+// bubble above it once the bubble decides again: the live camera, not a still picture of it.
+TEST_F(X11CameraBubbleTest, TheBubbleStaysAboveAWindowThatCoversTheDisplay)
+{
+    const QRect shown = startPeer();
+    ASSERT_FALSE(shown.isEmpty()) << "the bubble shows";
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !x11_takes::near(onScreen(shown.center()), background); }, 60s));
+
+    peer_.write("cover\n");
+    ASSERT_TRUE(line("covered"));
+    const QRgb green = 0xff00ff00;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return x11_takes::near(onScreen(QPoint(bubbleScreen.width() / 2, 100)), green); }, 60s))
+        << "the cover is up";
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QRgb middle = onScreen(shown.center());
+            return !x11_takes::near(middle, green) && !x11_takes::near(middle, background);
+        },
+        20s))
+        << "the camera shows over the cover";
+    EXPECT_TRUE(x11_takes::near(onScreen(shown.topLeft() + QPoint(4, 4)), green))
+        << "the circle's corners let the cover show";
 }
 
 } // namespace
