@@ -12,12 +12,15 @@ mkdir -p "$folder"
 trap 'end_programs "$(dirname "$program")"; rm -f "$out" "$second"' EXIT
 start_program "$program" "$out"
 pid=$PID
-"$program" "$folder" >"$second" 2>&1
-status=$?
+"$program" "$folder" >"$second" 2>&1 &
+wait_for_end $! 30
+status=$STATUS
 echo "--- second launch (status $status):"; cat "$second"
 wait_for_output "1 item(s) handed over" "$out" "$pid"
-kill -TERM "$pid"; wait "$pid"
-echo "--- first launch:"; cat "$out"
+quit_program "$pid"
+quit=$STATUS
+echo "--- first launch (status $quit):"; cat "$out"
 [ "$status" = 0 ] || { echo "second launch ended with $status"; exit 1; }
 grep -q "handed over to it" "$second" || { echo "second launch did not hand over"; exit 1; }
 grep -q "1 item(s) handed over" "$out" || { echo "the running explorer did not take the folder"; exit 1; }
+[ "$quit" = 0 ] || { echo "first launch ended with $quit on SIGTERM"; exit 1; }

@@ -13,15 +13,18 @@ second=$(mktemp)
 trap 'end_programs "$(dirname "$program")"; rm -f "$out" "$second"' EXIT
 start_program "$program" "$out"
 pid=$PID
-"$program" "$argument" >"$second" 2>&1
-status=$?
+"$program" "$argument" >"$second" 2>&1 &
+wait_for_end $! 30
+status=$STATUS
 echo "--- second launch (status $status):"; cat "$second"
 for _ in $(seq 1 300); do
   grep -qF "URL: $url" "$out" && break
   sleep 0.05
 done
-kill -TERM "$pid"; wait "$pid"
-echo "--- first launch:"; cat "$out"
+quit_program "$pid"
+quit=$STATUS
+echo "--- first launch (status $quit):"; cat "$out"
 [ "$status" = 0 ] || { echo "second launch ended with $status"; exit 1; }
 grep -q "handed over" "$second" || { echo "second launch did not hand over"; exit 1; }
 grep -qF "URL: $url" "$out" || { echo "first launch did not receive the URL"; exit 1; }
+[ "$quit" = 0 ] || { echo "first launch ended with $quit on SIGTERM"; exit 1; }

@@ -11,12 +11,9 @@ trap 'end_programs "$(dirname "$program")"; rm -f "$out"' EXIT
 start_program "$program" "$out" "$@"
 pid=$PID
 kill "-$signal" "$pid"
-status=124
-for _ in $(seq 1 300); do
-  if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
-  sleep 0.05
-done
+wait_for_end "$pid" 30
+status=$STATUS
 cat "$out"
-if [ "$status" = 124 ]; then kill -KILL "$pid"; echo "did not quit on SIG$signal"; exit 1; fi
+if [ "$status" = 124 ]; then echo "did not quit on SIG$signal"; exit 1; fi
 [ "$status" = 0 ] || { echo "exit status $status"; exit 1; }
 grep -q "quitting on signal" "$out"

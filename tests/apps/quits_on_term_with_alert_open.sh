@@ -13,15 +13,7 @@ printf '{"not json' >"$folder/config.json"
 start_program "$program" "$out"
 pid=$PID
 wait_for_output "Alert shown" "$out" "$pid" || { cat "$out"; echo "the alert was not shown"; exit 1; }
-kill -TERM "$pid"
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$pid" 2>/dev/null; then
-  cat "$out"; echo "still running 15 s after SIGTERM"; exit 1
-fi
-wait "$pid"
-status=$?
+quit_program "$pid" || { cat "$out"; echo "still running after SIGTERM"; exit 1; }
+status=$STATUS
 [ "$status" = 0 ] || { cat "$out"; echo "exit status $status"; exit 1; }
 echo "quit with the alert open"

@@ -23,9 +23,8 @@ for round in 1 2 3 4 5; do
   "$peer" "$socket" &
   peerpid=$!
   wait_for_output "refused an app" "$out" "$pid" || { cat "$out"; echo "no peer was checked"; exit 1; }
-  kill -TERM "$pid"
-  wait "$pid"
-  status=$?
+  quit_program "$pid"
+  status=$STATUS
   kill -KILL "$peerpid" 2>/dev/null; wait "$peerpid" 2>/dev/null; peerpid=
   if [ "$status" != 0 ]; then
     cat "$out"; echo "round $round: exit status $status"; exit 1

@@ -14,11 +14,11 @@ oldpid=$PID
 newpid=$!
 # Once the new copy waits for the old one, the old one quits.
 wait_for_output "waiting for the running instance" "$new" "$newpid"
-kill -TERM "$oldpid"; wait "$oldpid"
+quit_program "$oldpid" || { cat "$old"; exit 1; }
 wait_for_output "running in" "$new" "$newpid"
 echo "--- new copy:"; cat "$new"
 if ! grep -q "running in" "$new"; then
   echo "the relaunched copy did not take over"; kill -KILL "$newpid" 2>/dev/null; exit 1
 fi
 grep -q "handed over" "$new" && { echo "the relaunched copy handed over"; exit 1; }
-kill -TERM "$newpid"; wait "$newpid"
+quit_program "$newpid" || { cat "$new"; exit 1; }

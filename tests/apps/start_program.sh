@@ -47,6 +47,49 @@ wait_for_output() {
   grep -q "$1" "$2"
 }
 
+# program_report PID: each thread of process PID with its state and where in the kernel it
+# waits, then every thread's stack where gdb is installed: what a program that does not end is
+# doing.
+program_report() {
+  local task
+  echo "== process $1: $(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)"
+  for task in /proc/"$1"/task/*; do
+    [ -d "$task" ] || continue
+    echo "  thread ${task##*/} $(cat "$task/comm" 2>/dev/null)" \
+      "state $(sed 's/.*) \(.\).*/\1/' "$task/stat" 2>/dev/null) in $(cat "$task/wchan" 2>/dev/null)"
+  done
+  if command -v gdb >/dev/null; then
+    timeout 30 gdb -p "$1" -batch -nx -ex "thread apply all bt 25" 2>&1
+  fi
+}
+
+# wait_for_end PID SECONDS: waits until process PID, a child of the script, has ended, and sets
+# STATUS to its exit status. One still running after SECONDS is reported and killed, STATUS is
+# 124, and the wait fails.
+wait_for_end() {
+  local deadline=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    if ((SECONDS >= deadline)); then
+      echo "process $1 still runs after $2 s:"
+      program_report "$1"
+      kill -KILL "$1" 2>/dev/null
+      wait "$1" 2>/dev/null
+      STATUS=124
+      return 1
+    fi
+    sleep 0.05
+  done
+  wait "$1"
+  STATUS=$?
+}
+
+# quit_program PID: sends SIGTERM to process PID, a child of the script, and waits (bounded) until
+# it has ended, as wait_for_end does.
+quit_program() {
+  kill -TERM "$1" 2>/dev/null
+  wait_for_end "$1" 30
+}
+
 # catches_quit_signals PID: whether process PID has its handlers of SIGTERM and SIGINT in place
 # (bits 15 and 2 of SigCgt in its status), as a program has once its event loop is about to run.
 catches_quit_signals() {

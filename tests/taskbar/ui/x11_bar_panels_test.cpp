@@ -222,6 +222,36 @@ protected:
         xcb_ewmh_get_windows_reply_wipe(&list);
         return found;
     }
+    // For a failure: the windows down to the root's grandchildren that reserve a strip, each
+    // with its reservation, and the bar if it still exists.
+    std::string strutsText(xcb_window_t bar)
+    {
+        std::string text;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        QList<xcb_window_t> windows{screen->root};
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            const xcb_window_t window = windows.at(i);
+            const QList<quint32> strut = cardinals(window, ewmh_._NET_WM_STRUT);
+            if (!strut.isEmpty())
+                text += "\nwindow " + std::to_string(window) + " (pid " +
+                        std::to_string(cardinals(window, ewmh_._NET_WM_PID).value(0)) +
+                        ") reserves " + testing::PrintToString(strut);
+            if (i > 0 && platform::topLevelWindow(connection_, window) != window)
+                continue;
+            auto tree = platform::x11Reply(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            windows.append(QList<xcb_window_t>(children,
+                                               children + xcb_query_tree_children_length(tree.get())));
+        }
+        auto geometry = platform::x11Reply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, bar), nullptr));
+        text += geometry ? "\nthe bar's window still exists" : "\nthe bar's window is gone";
+        return text;
+    }
+
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
     QRect before_;
@@ -349,7 +379,8 @@ TEST_F(X11BarPanelsTest, AClickOnTheBarLeavesTheFocusWithTheClient)
 
 TEST_F(X11BarPanelsTest, EndingTheProgramGivesTheStripBack)
 {
-    ASSERT_EQ(startBars().size(), 1);
+    const QList<xcb_window_t> bars = startBars();
+    ASSERT_EQ(bars.size(), 1);
     ASSERT_TRUE(testing_support::waitUntil([&] { return workArea() == areaWithout(barThickness); },
                                            testing_support::managerBound));
     peer_.kill();
@@ -357,7 +388,7 @@ TEST_F(X11BarPanelsTest, EndingTheProgramGivesTheStripBack)
     EXPECT_TRUE(testing_support::waitUntil([&] { return workArea() == before_; },
                                            testing_support::managerBound))
         << "work area " << testing::PrintToString(workArea()) << " instead of "
-        << testing::PrintToString(before_);
+        << testing::PrintToString(before_) << strutsText(bars.first());
 }
 
 } // namespace
