@@ -117,6 +117,7 @@ const char* const namedSymbols[] = {
     "person.fill",
     "personalhotspot",
     "photo",
+    "photo.badge.exclamationmark",
     "photo.on.rectangle",
     "pin",
     "pin.fill",
