@@ -1,5 +1,6 @@
 #include "editor/recording_speech_map.h"
 
+#include "editor/recording_audio_mix.h"
 #include "media/audio_resampler.h"
 #include "media/track_decoder.h"
 

@@ -8,6 +8,7 @@
 #include "editor/tracks/text/ui/recording_text_menu.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
