@@ -172,7 +172,8 @@ void addMask(RecordingEditorModel& editor, double from, double to)
     const std::optional<QUuid> selected = editor.selected(Selection::mask);
     if (!selected)
         return;
-    const RecordingMask* mask = find(track(editor).masks, *selected);
+    const RecordingMaskTrack masks = track(editor);
+    const RecordingMask* mask = find(masks.masks, *selected);
     if (!mask)
         return;
     const std::vector<RecordingMaskPiece> pieces = RecordingMaskPiece::pieces({*mask}, editor.cut());
