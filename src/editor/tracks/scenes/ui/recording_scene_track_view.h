@@ -50,7 +50,7 @@ public:
     // "Scene: Camera only, Smooth".
     static QString spokenName(const RecordingScenePiece& piece);
     // The editor popover open under a piece, if any.
-    QFrame* popover() const { return popover_; }
+    QWidget* popover() const { return popover_; }
     // The row is on the timeline: a camera, and the track shown or holding scenes.
     static bool shownFor(const RecordingEditorModel& model);
     bool isSelected(const RecordingScenePiece& piece) const;
@@ -84,7 +84,8 @@ private:
     RecordingRowGesture<Hit> gesture_{RecordingRowDrag::Travel::across};
     QLabel* hintWords_ = nullptr;
     QPushButton* hintButton_ = nullptr;
-    QPointer<QFrame> popover_;
+    // A widget pointer, as it is read while the popover is being taken apart.
+    QPointer<QWidget> popover_;
     QString popoverKey_;
     std::map<QString, QAccessible::Id> elements_;
 };

@@ -432,7 +432,7 @@ void RecordingZoomTrackView::followPopover()
                 anchor = bar;
     if (popover_ && (!anchor || popoverKey_ != *key)) {
         // Closed, and deleted once the event that closes it has run (it may come from inside).
-        QFrame* old = popover_;
+        QWidget* old = popover_;
         popover_ = nullptr;
         popoverKey_.clear();
         old->close();

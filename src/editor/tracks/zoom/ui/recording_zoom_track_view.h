@@ -82,7 +82,7 @@ public:
     bool prompting() const;
     QPushButton* findButton() const { return find_; }
     // The open popover, none when closed (tests).
-    QFrame* popover() const { return popover_; }
+    QWidget* popover() const { return popover_; }
     std::optional<QUuid> zoomAt(QPointF at) const;
 
 protected:
@@ -110,6 +110,7 @@ private:
     RecordingRowGesture<Hit> gesture_;
     QLabel* prompt_ = nullptr;
     QPushButton* find_ = nullptr;
-    QPointer<QFrame> popover_;
+    // A widget pointer, as it is read while the popover is being taken apart.
+    QPointer<QWidget> popover_;
     QString popoverKey_;
 };

@@ -192,7 +192,7 @@ TEST_F(ZoomViews, ARowTakenAwayWithItsPopoverOpenClosesItAndForgetsIt)
     row().show();
     QTest::mouseClick(view_.get(), Qt::LeftButton, {}, view_->bars()[0].rect.center().toPoint());
     ASSERT_TRUE(view_->popover());
-    const QPointer<QFrame> popover = view_->popover();
+    const QPointer<QWidget> popover = view_->popover();
     view_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(popover);
