@@ -8,7 +8,6 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -32,18 +31,6 @@ namespace {
 
 constexpr double handleWidth = RecordingRowDrag::handleWidth;
 constexpr double blockHeight = 24;
-
-void dimWhile(QWidget* widget, bool hidden, double opacity)
-{
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(widget);
-        dim->setOpacity(opacity);
-        widget->setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        widget->setGraphicsEffect(nullptr);
-    }
-}
 
 int laneOf(const QHash<QUuid, int>& lanes, const RecordingMaskPiece& piece)
 {
@@ -109,7 +96,7 @@ int RecordingMaskTrackView::heightFor(const RecordingEditorModel& model)
 void RecordingMaskTrackView::follow()
 {
     RecordingTextParts::tellChanged(this);
-    dimWhile(this, model_.effects().masks.hidden, 0.45);
+    recordingRowDim(this, model_.effects().masks.hidden, 0.45);
     hint_->setVisible(hinting());
     placeHint();
     update();
