@@ -114,17 +114,12 @@ void RecordingImageHandles::resizeEvent(QResizeEvent*)
 
 QRectF RecordingImageHandles::frameRect() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    if (!layout || layout->size.isEmpty())
-        return {};
-    const QSizeF fitted = layout->size.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
+    return RecordingCanvasFit(model_.canvasLayout(), size()).frame;
 }
 
 double RecordingImageHandles::fit() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    return layout && layout->size.width() > 0 ? frameRect().width() / layout->size.width() : 1;
+    return RecordingCanvasFit(model_.canvasLayout(), size()).scale;
 }
 
 std::vector<std::pair<RecordingImagePlacement, RecordingImageHandles::Box>> RecordingImageHandles::shown() const
@@ -216,54 +211,47 @@ void RecordingImageHandles::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const std::optional<Hit> hit = hitAt(event->position());
-    if (!hit)
-        return;
-    press_ = Press{*hit, event->position(), fit()};
-    dragging_ = false;
+    if (const std::optional<Hit> hit = hitAt(event->position()))
+        press_.press(*hit, event->position(), fit());
 }
 
 void RecordingImageHandles::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!press_) {
-        const std::optional<Hit> hit = hitAt(event->position());
-        setCursor(!hit ? Qt::ArrowCursor : hit->corner ? Qt::CrossCursor : hit->selected ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (!press_.pressed()) {
+        setCursor(recordingHandleCursor(hitAt(event->position())));
         return;
     }
     // An unselected overlay can only be selected.
-    if (!press_->hit.selected)
+    const Hit& hit = *press_.hit();
+    if (!hit.selected)
         return;
-    const QPointF by = event->position() - press_->from;
-    if (!dragging_ && QLineF(QPointF(), by).length() < 1)
+    const std::optional<QPointF> by = press_.dragTo(event->position());
+    if (!by)
         return;
-    dragging_ = true;
-    const RecordingImagePlacement& start = press_->hit.placement;
-    if (!press_->hit.corner) {
-        ops::placeImage(model_, start.image.id, start.centre + by / press_->fit);
+    const RecordingImagePlacement& start = hit.placement;
+    if (!hit.corner) {
+        ops::placeImage(model_, start.image.id, start.centre + *by / press_.fit());
         return;
     }
-    if (const auto next = resized(start.centre, start.size, start.image.rotation, start.image.keepRatio, *press_->hit.corner,
-                                  by, press_->fit))
+    if (const auto next =
+            resized(start.centre, start.size, start.image.rotation, start.image.keepRatio, *hit.corner, *by, press_.fit()))
         ops::resizeImage(model_, start.image.id, next->first, next->second);
 }
 
 void RecordingImageHandles::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!press_ || event->button() != Qt::LeftButton)
+    if (!press_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Press press = *press_;
-    const bool dragged = dragging_;
-    finish();
-    if (!dragged)
-        model_.select(Selection::image, press.hit.placement.image.id);
+    const auto done = press_.release();
+    if (done->dragged)
+        model_.endChange();
+    else
+        model_.select(Selection::image, done->hit.placement.image.id);
 }
 
 void RecordingImageHandles::finish()
 {
-    const bool dragged = dragging_;
-    press_.reset();
-    dragging_ = false;
-    if (dragged)
+    if (const auto done = press_.release(); done && done->dragged)
         model_.endChange();
 }
 

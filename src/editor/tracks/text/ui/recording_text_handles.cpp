@@ -104,17 +104,12 @@ QPointF RecordingTextHandles::cornerOf(const QRectF& rect, Corner corner)
 
 QRectF RecordingTextHandles::frameRect() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    if (!layout || layout->size.isEmpty())
-        return {};
-    const QSizeF fitted = layout->size.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
+    return RecordingCanvasFit(model_.canvasLayout(), size()).frame;
 }
 
 double RecordingTextHandles::scale() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    return layout && layout->size.width() > 0 ? frameRect().width() / layout->size.width() : 1;
+    return RecordingCanvasFit(model_.canvasLayout(), size()).scale;
 }
 
 std::vector<std::pair<RecordingTextPlacement, QRectF>> RecordingTextHandles::shown() const
