@@ -10,9 +10,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -82,23 +80,8 @@ RecordingImageTrackView::RecordingImageTrackView(RecordingEditorModel& model, QW
 {
     setMouseTracking(true);
     setAcceptDrops(true);
-    hint_ = new QWidget(this);
-    auto* line = new QHBoxLayout(hint_);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* words = new QLabel(tr("Drag here or drop a picture, or"), hint_);
-    words->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = words->font();
-    font.setPointSizeF(10);
-    words->setFont(font);
-    words->setForegroundRole(QPalette::PlaceholderText);
-    auto* add = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), hint_);
-    add->setObjectName(QStringLiteral("hintAdd"));
-    add->setFont(font);
-    add->setFocusPolicy(Qt::NoFocus);
-    line->addWidget(words);
-    line->addWidget(add);
-    connect(add, &QPushButton::clicked, this, [this] { choose(model_); });
+    hint_ = new RecordingRowHint(tr("Drag here or drop a picture, or"), this);
+    connect(hint_->addButton(), &QPushButton::clicked, this, [this] { choose(model_); });
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingImageTrackView::follow);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, [this] {
         RecordingTextParts::tellChanged(this);
@@ -140,7 +123,7 @@ void RecordingImageTrackView::follow()
     RecordingTextParts::tellChanged(this);
     recordingRowDim(this, model_.effects().images.hidden, 0.45);
     hint_->setVisible(hinting());
-    placeHint();
+    hint_->place();
     update();
 }
 
@@ -149,17 +132,10 @@ bool RecordingImageTrackView::hinting() const
     return !gesture_.drawing() && pieces().empty();
 }
 
-void RecordingImageTrackView::placeHint()
-{
-    hint_->adjustSize();
-    hint_->setFixedHeight(30);
-    hint_->move(int(inset + 8), std::max(0, (height() - 30) / 2));
-}
-
 void RecordingImageTrackView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeHint();
+    hint_->place();
 }
 
 void RecordingImageTrackView::setScale(double pps)

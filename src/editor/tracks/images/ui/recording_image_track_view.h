@@ -6,6 +6,7 @@
 #include "editor/tracks/text/ui/recording_text_rows.h"
 #include "editor/ui/rows/recording_row_gesture.h"
 #include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_hint.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QColor>
@@ -93,14 +94,13 @@ private:
     };
     std::optional<Hit> hitAt(QPointF at) const;
     void follow();
-    void placeHint();
     void cancel();
 
     RecordingEditorModel& model_;
     RecordingRowScale scale_;
     RecordingRowGesture<std::optional<Hit>> gesture_;
     bool dropping_ = false;
-    QWidget* hint_ = nullptr;
+    RecordingRowHint* hint_ = nullptr;
 };
 
 // The header beside the row: "Image", a button adding an image at the playhead and the track's
