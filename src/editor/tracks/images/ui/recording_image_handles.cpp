@@ -1,6 +1,5 @@
 #include "editor/tracks/images/ui/recording_image_handles.h"
 
-#include "brand/brand.h"
 #include "editor/tracks/images/recording_image_operations.h"
 
 #include <QMouseEvent>
@@ -19,9 +18,7 @@ using Corner = RecordingImageHandles::Corner;
 
 namespace {
 
-constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
-constexpr double handleHit = 8;
-constexpr double handleSide = 8;
+using RecordingHandleLook::corners;
 
 QPointF signsOf(Corner corner)
 {
@@ -89,7 +86,7 @@ void RecordingImageHandles::follow()
         if (placement.image.id == selected)
             for (const Corner corner : corners) {
                 const QPointF at = box.corner(corner);
-                region += QRectF(at.x() - handleHit, at.y() - handleHit, 2 * handleHit + 1, 2 * handleHit + 1).toAlignedRect();
+                region += RecordingHandleLook::cornerTarget(at);
             }
     }
     setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
@@ -171,7 +168,7 @@ std::optional<RecordingImageHandles::Hit> RecordingImageHandles::hitAt(QPointF a
         if (placement.image.id == selected)
             for (const Corner corner : corners) {
                 const QPointF c = box.corner(corner);
-                if (std::abs(at.x() - c.x()) <= handleHit && std::abs(at.y() - c.y()) <= handleHit)
+                if (RecordingHandleLook::onCorner(at, c))
                     return Hit{placement, corner, true};
             }
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
@@ -191,19 +188,13 @@ void RecordingImageHandles::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(box.centre);
         painter.rotate(box.angle);
-        QPen dashed(Brand::accent(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        painter.setPen(dashed);
+        painter.setPen(RecordingHandleLook::outline());
         painter.setBrush(Qt::NoBrush);
         const QSizeF s = box.size;
         painter.drawRect(QRectF(-s.width() / 2 + 0.75, -s.height() / 2 + 0.75, s.width() - 1.5, s.height() - 1.5));
         painter.restore();
-        for (const Corner corner : corners) {
-            const QPointF c = box.corner(corner);
-            painter.setPen(QPen(Brand::accent(), 1.5));
-            painter.setBrush(Qt::white);
-            painter.drawRect(QRectF(c.x() - handleSide / 2, c.y() - handleSide / 2, handleSide, handleSide));
-        }
+        for (const Corner corner : corners)
+            RecordingHandleLook::paintCorner(painter, box.corner(corner));
     }
 }
 

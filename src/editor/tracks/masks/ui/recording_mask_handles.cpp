@@ -1,6 +1,5 @@
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
 
-#include "brand/brand.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 
 #include <QMouseEvent>
@@ -16,9 +15,7 @@ using Corner = RecordingMaskHandles::Corner;
 
 namespace {
 
-constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
-constexpr double handleHit = 8;
-constexpr double handleSide = 8;
+using RecordingHandleLook::corners;
 
 QRectF atLeast(const QRectF& rect)
 {
@@ -48,8 +45,7 @@ void RecordingMaskHandles::follow()
         if (placement.mask.id == selected)
             for (const Corner corner : corners) {
                 const QPointF at = RecordingTextHandles::cornerOf(box, corner);
-                region += QRectF(at.x() - handleHit, at.y() - handleHit, 2 * handleHit + 1, 2 * handleHit + 1)
-                              .toAlignedRect();
+                region += RecordingHandleLook::cornerTarget(at);
             }
     }
     setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
@@ -117,7 +113,7 @@ std::optional<RecordingMaskHandles::Hit> RecordingMaskHandles::hitAt(QPointF at)
         if (placement.mask.id == selected)
             for (const Corner corner : corners) {
                 const QPointF c = RecordingTextHandles::cornerOf(box, corner);
-                if (std::abs(at.x() - c.x()) <= handleHit && std::abs(at.y() - c.y()) <= handleHit)
+                if (RecordingHandleLook::onCorner(at, c))
                     return Hit{placement, box, corner, true};
             }
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
@@ -152,17 +148,11 @@ void RecordingMaskHandles::paintEvent(QPaintEvent*)
             const double r = std::min({radius, inner.width() / 2, inner.height() / 2});
             outline.addRoundedRect(inner, r, r);
         }
-        QPen dashed(Brand::accent(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        painter.setPen(dashed);
+        painter.setPen(RecordingHandleLook::outline());
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(outline);
-        for (const Corner corner : corners) {
-            const QPointF c = RecordingTextHandles::cornerOf(box, corner);
-            painter.setPen(QPen(Brand::accent(), 1.5));
-            painter.setBrush(Qt::white);
-            painter.drawRect(QRectF(c.x() - handleSide / 2, c.y() - handleSide / 2, handleSide, handleSide));
-        }
+        for (const Corner corner : corners)
+            RecordingHandleLook::paintCorner(painter, RecordingTextHandles::cornerOf(box, corner));
     }
 }
 

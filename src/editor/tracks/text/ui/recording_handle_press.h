@@ -1,10 +1,16 @@
 #pragma once
 
+#include "editor/tracks/text/ui/recording_text_handles.h"
+
 #include <QLineF>
+#include <QPen>
 #include <QPointF>
+#include <QRect>
 
 #include <optional>
 #include <utility>
+
+class QPainter;
 
 // One press on a handle over the preview: what it landed on and the view's points per canvas
 // unit at the press, kept until the release, and the drag it becomes once the pointer has gone a
@@ -65,3 +71,20 @@ template <typename Hit> Qt::CursorShape recordingHandleCursor(const std::optiona
 {
     return !hit ? Qt::ArrowCursor : hit->corner ? Qt::CrossCursor : hit->selected ? Qt::OpenHandCursor : Qt::ArrowCursor;
 }
+
+// What the handles over the preview show round the selected box and where its corners take
+// presses.
+namespace RecordingHandleLook {
+
+using Corner = RecordingTextHandles::Corner;
+inline constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
+
+// The accent's dashed line round the selected box.
+QPen outline();
+// The white square with the accent's edge of a corner at `at`, 8 points a side.
+void paintCorner(QPainter& painter, QPointF at);
+// Where a corner at `at` takes presses: 8 points round it each way.
+QRect cornerTarget(QPointF at);
+bool onCorner(QPointF pointer, QPointF corner);
+
+} // namespace RecordingHandleLook
