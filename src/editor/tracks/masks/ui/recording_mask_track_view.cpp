@@ -332,7 +332,8 @@ RecordingMaskTrackHeader::RecordingMaskTrackHeader(RecordingEditorModel& model, 
                           .add = tr("Add a mask at the playhead"),
                           .menuTip = tr("Masks track"),
                           .menuName = tr("Masks track menu"),
-                          .topLine = true},
+                          .topLine = true,
+                          .smallAdd = true},
                          parent)
 {
     ready();
