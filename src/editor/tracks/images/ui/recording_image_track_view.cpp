@@ -403,7 +403,8 @@ RecordingImageTrackHeader::RecordingImageTrackHeader(RecordingEditorModel& model
                           .add = tr("Add an image at the playhead"),
                           .menuTip = tr("Image track"),
                           .menuName = tr("Image track menu"),
-                          .topLine = true},
+                          .topLine = true,
+                          .smallAdd = true},
                          parent)
 {
     addButton()->setObjectName(QStringLiteral("add"));
