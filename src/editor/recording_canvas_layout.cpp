@@ -66,3 +66,12 @@ QRectF RecordingCanvasLayout::contentInWindow(const QRectF& rect) const
                   rect.top() + y * (content.top() - window.top()), x * content.width(),
                   y * content.height());
 }
+
+RecordingCanvasFit::RecordingCanvasFit(const std::optional<RecordingCanvasLayout>& layout, QSizeF view)
+{
+    if (!layout || layout->size.isEmpty())
+        return;
+    const QSizeF fitted = layout->size.scaled(view, Qt::KeepAspectRatio);
+    frame = QRectF((view.width() - fitted.width()) / 2, (view.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    scale = frame.width() / layout->size.width();
+}

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <optional>
+
 // The geometry of a canvas for one recording, laid out at the recording's own resolution
 // (one recording pixel is one unit, up to the rounding of the canvas size); rectangles have a
 // top-left origin. Read alike by the renderer, the composition, the export and the preview.
@@ -23,4 +25,13 @@ struct RecordingCanvasLayout {
 
     // The content rectangle as it lies in `window` drawn at `rect` instead.
     QRectF contentInWindow(const QRectF& rect) const;
+};
+
+// A canvas drawn in a view as large as it fits there, centred: where it lies in the view and the
+// view's points per canvas unit. Without a canvas it lies nowhere, at one point a unit.
+struct RecordingCanvasFit {
+    RecordingCanvasFit(const std::optional<RecordingCanvasLayout>& layout, QSizeF view);
+
+    QRectF frame;
+    double scale = 1;
 };

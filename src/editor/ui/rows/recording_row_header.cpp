@@ -11,6 +11,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+void recordingRowDim(QWidget* widget, bool hidden, double opacity)
+{
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (hidden && !dim) {
+        dim = new QGraphicsOpacityEffect(widget);
+        dim->setOpacity(opacity);
+        widget->setGraphicsEffect(dim);
+    } else if (!hidden && dim) {
+        widget->setGraphicsEffect(nullptr);
+    }
+}
+
 RecordingRowHeader::RecordingRowHeader(RecordingEditorModel& model, const Look& look, QWidget* parent)
     : QWidget(parent), model_(model)
 {
@@ -88,13 +100,5 @@ void RecordingRowHeader::ready()
 
 void RecordingRowHeader::follow()
 {
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    const bool hidden = trackHidden();
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.5);
-        setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        setGraphicsEffect(nullptr);
-    }
+    recordingRowDim(this, trackHidden(), 0.5);
 }

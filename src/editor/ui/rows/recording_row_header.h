@@ -7,6 +7,9 @@ class QMenu;
 class QToolButton;
 class RecordingEditorModel;
 
+// Dims a row's widget to `opacity` while its track is hidden, and shows it whole again after.
+void recordingRowDim(QWidget* widget, bool hidden, double opacity);
+
 // The title cell of a row of spans: the track's symbol and name, a button that adds a span at
 // the playhead and the track's menu, filled afresh each time it opens; dimmed to half while the
 // track is hidden. A row says what differs in its look; its class fills the menu, adds the span

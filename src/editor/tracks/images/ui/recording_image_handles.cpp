@@ -1,6 +1,5 @@
 #include "editor/tracks/images/ui/recording_image_handles.h"
 
-#include "brand/brand.h"
 #include "editor/tracks/images/recording_image_operations.h"
 
 #include <QMouseEvent>
@@ -19,9 +18,7 @@ using Corner = RecordingImageHandles::Corner;
 
 namespace {
 
-constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
-constexpr double handleHit = 8;
-constexpr double handleSide = 8;
+using RecordingHandleLook::corners;
 
 QPointF signsOf(Corner corner)
 {
@@ -89,7 +86,7 @@ void RecordingImageHandles::follow()
         if (placement.image.id == selected)
             for (const Corner corner : corners) {
                 const QPointF at = box.corner(corner);
-                region += QRectF(at.x() - handleHit, at.y() - handleHit, 2 * handleHit + 1, 2 * handleHit + 1).toAlignedRect();
+                region += RecordingHandleLook::cornerTarget(at);
             }
     }
     setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
@@ -114,17 +111,12 @@ void RecordingImageHandles::resizeEvent(QResizeEvent*)
 
 QRectF RecordingImageHandles::frameRect() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    if (!layout || layout->size.isEmpty())
-        return {};
-    const QSizeF fitted = layout->size.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
+    return RecordingCanvasFit(model_.canvasLayout(), size()).frame;
 }
 
 double RecordingImageHandles::fit() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    return layout && layout->size.width() > 0 ? frameRect().width() / layout->size.width() : 1;
+    return RecordingCanvasFit(model_.canvasLayout(), size()).scale;
 }
 
 std::vector<std::pair<RecordingImagePlacement, RecordingImageHandles::Box>> RecordingImageHandles::shown() const
@@ -176,7 +168,7 @@ std::optional<RecordingImageHandles::Hit> RecordingImageHandles::hitAt(QPointF a
         if (placement.image.id == selected)
             for (const Corner corner : corners) {
                 const QPointF c = box.corner(corner);
-                if (std::abs(at.x() - c.x()) <= handleHit && std::abs(at.y() - c.y()) <= handleHit)
+                if (RecordingHandleLook::onCorner(at, c))
                     return Hit{placement, corner, true};
             }
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
@@ -196,19 +188,13 @@ void RecordingImageHandles::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(box.centre);
         painter.rotate(box.angle);
-        QPen dashed(Brand::accent(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        painter.setPen(dashed);
+        painter.setPen(RecordingHandleLook::outline());
         painter.setBrush(Qt::NoBrush);
         const QSizeF s = box.size;
         painter.drawRect(QRectF(-s.width() / 2 + 0.75, -s.height() / 2 + 0.75, s.width() - 1.5, s.height() - 1.5));
         painter.restore();
-        for (const Corner corner : corners) {
-            const QPointF c = box.corner(corner);
-            painter.setPen(QPen(Brand::accent(), 1.5));
-            painter.setBrush(Qt::white);
-            painter.drawRect(QRectF(c.x() - handleSide / 2, c.y() - handleSide / 2, handleSide, handleSide));
-        }
+        for (const Corner corner : corners)
+            RecordingHandleLook::paintCorner(painter, box.corner(corner));
     }
 }
 
@@ -216,54 +202,47 @@ void RecordingImageHandles::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const std::optional<Hit> hit = hitAt(event->position());
-    if (!hit)
-        return;
-    press_ = Press{*hit, event->position(), fit()};
-    dragging_ = false;
+    if (const std::optional<Hit> hit = hitAt(event->position()))
+        press_.press(*hit, event->position(), fit());
 }
 
 void RecordingImageHandles::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!press_) {
-        const std::optional<Hit> hit = hitAt(event->position());
-        setCursor(!hit ? Qt::ArrowCursor : hit->corner ? Qt::CrossCursor : hit->selected ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (!press_.pressed()) {
+        setCursor(recordingHandleCursor(hitAt(event->position())));
         return;
     }
     // An unselected overlay can only be selected.
-    if (!press_->hit.selected)
+    const Hit& hit = *press_.hit();
+    if (!hit.selected)
         return;
-    const QPointF by = event->position() - press_->from;
-    if (!dragging_ && QLineF(QPointF(), by).length() < 1)
+    const std::optional<QPointF> by = press_.dragTo(event->position());
+    if (!by)
         return;
-    dragging_ = true;
-    const RecordingImagePlacement& start = press_->hit.placement;
-    if (!press_->hit.corner) {
-        ops::placeImage(model_, start.image.id, start.centre + by / press_->fit);
+    const RecordingImagePlacement& start = hit.placement;
+    if (!hit.corner) {
+        ops::placeImage(model_, start.image.id, start.centre + *by / press_.fit());
         return;
     }
-    if (const auto next = resized(start.centre, start.size, start.image.rotation, start.image.keepRatio, *press_->hit.corner,
-                                  by, press_->fit))
+    if (const auto next =
+            resized(start.centre, start.size, start.image.rotation, start.image.keepRatio, *hit.corner, *by, press_.fit()))
         ops::resizeImage(model_, start.image.id, next->first, next->second);
 }
 
 void RecordingImageHandles::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!press_ || event->button() != Qt::LeftButton)
+    if (!press_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Press press = *press_;
-    const bool dragged = dragging_;
-    finish();
-    if (!dragged)
-        model_.select(Selection::image, press.hit.placement.image.id);
+    const auto done = press_.release();
+    if (done->dragged)
+        model_.endChange();
+    else
+        model_.select(Selection::image, done->hit.placement.image.id);
 }
 
 void RecordingImageHandles::finish()
 {
-    const bool dragged = dragging_;
-    press_.reset();
-    dragging_ = false;
-    if (dragged)
+    if (const auto done = press_.release(); done && done->dragged)
         model_.endChange();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/images/recording_images.h"
+#include "editor/tracks/text/ui/recording_handle_press.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 
@@ -77,11 +78,6 @@ private:
         std::optional<Corner> corner;
         bool selected = false;
     };
-    struct Press {
-        Hit hit;
-        QPointF from;
-        double fit = 1;
-    };
     std::optional<Hit> hitAt(QPointF at) const;
     // Masks the view to what takes presses, and paints it again.
     void follow();
@@ -89,6 +85,5 @@ private:
     void finish();
 
     RecordingEditorModel& model_;
-    std::optional<Press> press_;
-    bool dragging_ = false;
+    RecordingHandlePress<Hit> press_;
 };

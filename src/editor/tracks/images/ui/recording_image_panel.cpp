@@ -4,12 +4,12 @@
 #include "brand/symbols.h"
 #include "editor/tracks/images/recording_image_files.h"
 #include "editor/tracks/images/recording_image_operations.h"
+#include "editor/ui/controls/recording_inspector_frame.h"
 #include "editor/ui/controls/recording_slider_row.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -116,43 +115,14 @@ QCheckBox* toggle(const QString& name, const QString& title, QWidget* parent)
 RecordingImagePanel::RecordingImagePanel(RecordingEditorModel& model, const QUuid& image, QWidget* parent)
     : QWidget(parent), model_(model), image_(image)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(14, 8, 14, 8);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("photo"), 14, palette().color(QPalette::WindowText), devicePixelRatioF()));
-    auto* title = new QLabel(tr("Image"), header);
-    QFont bold = title->font();
-    bold.setPointSizeF(12);
-    bold.setWeight(QFont::DemiBold);
-    title->setFont(bold);
-    auto* done = new QPushButton(tr("Done"), header);
-    done->setObjectName(QStringLiteral("done"));
-    done->setToolTip(tr("Back to the tabs"));
-    connect(done, &QPushButton::clicked, this, [this] { model_.select(Selection::image, std::nullopt); });
-    headerRow->addWidget(icon);
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
-    headerRow->addWidget(done);
-    column->addWidget(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    body_ = new QWidget(scroll);
-    bodyColumn_ = new QVBoxLayout(body_);
-    bodyColumn_->setContentsMargins(14, 14, 14, 14);
-    bodyColumn_->setSpacing(18);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
+    const RecordingInspectorFrame frame(this, {.symbol = QStringLiteral("photo"),
+                                               .title = tr("Image"),
+                                               .done = tr("Done"),
+                                               .doneTip = tr("Back to the tabs"),
+                                               .scrollBar = Qt::ScrollBarAlwaysOn});
+    connect(frame.done, &QPushButton::clicked, this, [this] { model_.select(Selection::image, std::nullopt); });
+    body_ = frame.body;
+    bodyColumn_ = frame.column;
     build();
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingImagePanel::follow);
     follow();

@@ -10,18 +10,13 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -29,23 +24,12 @@
 namespace ops = RecordingImageOperations;
 using Edge = RecordingClipEdits::Edge;
 using Selection = RecordingEditorModel::Selection;
+using Zone = RecordingRowDrag::Zone;
 
 namespace {
 
-constexpr double handleWidth = 7;
+constexpr double handleWidth = RecordingRowDrag::handleWidth;
 constexpr double blockHeight = 24;
-
-void dimWhile(QWidget* widget, bool hidden, double opacity)
-{
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(widget);
-        dim->setOpacity(opacity);
-        widget->setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        widget->setGraphicsEffect(nullptr);
-    }
-}
 
 int laneOf(const QHash<QUuid, int>& lanes, const RecordingImagePiece& piece)
 {
@@ -96,23 +80,8 @@ RecordingImageTrackView::RecordingImageTrackView(RecordingEditorModel& model, QW
 {
     setMouseTracking(true);
     setAcceptDrops(true);
-    hint_ = new QWidget(this);
-    auto* line = new QHBoxLayout(hint_);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* words = new QLabel(tr("Drag here or drop a picture, or"), hint_);
-    words->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = words->font();
-    font.setPointSizeF(10);
-    words->setFont(font);
-    words->setForegroundRole(QPalette::PlaceholderText);
-    auto* add = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), hint_);
-    add->setObjectName(QStringLiteral("hintAdd"));
-    add->setFont(font);
-    add->setFocusPolicy(Qt::NoFocus);
-    line->addWidget(words);
-    line->addWidget(add);
-    connect(add, &QPushButton::clicked, this, [this] { choose(model_); });
+    hint_ = new RecordingRowHint(tr("Drag here or drop a picture, or"), this);
+    connect(hint_->addButton(), &QPushButton::clicked, this, [this] { choose(model_); });
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingImageTrackView::follow);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, [this] {
         RecordingTextParts::tellChanged(this);
@@ -152,34 +121,27 @@ int RecordingImageTrackView::heightFor(const RecordingEditorModel& model)
 void RecordingImageTrackView::follow()
 {
     RecordingTextParts::tellChanged(this);
-    dimWhile(this, model_.effects().images.hidden, 0.45);
+    recordingRowDim(this, model_.effects().images.hidden, 0.45);
     hint_->setVisible(hinting());
-    placeHint();
+    hint_->place();
     update();
 }
 
 bool RecordingImageTrackView::hinting() const
 {
-    return !drawing_ && pieces().empty();
-}
-
-void RecordingImageTrackView::placeHint()
-{
-    hint_->adjustSize();
-    hint_->setFixedHeight(30);
-    hint_->move(int(inset + 8), std::max(0, (height() - 30) / 2));
+    return !gesture_.drawing() && pieces().empty();
 }
 
 void RecordingImageTrackView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeHint();
+    hint_->place();
 }
 
 void RecordingImageTrackView::setScale(double pps)
 {
-    pps_ = pps;
-    update();
+    if (scale_.set(pps))
+        update();
 }
 
 std::vector<RecordingImagePiece> RecordingImageTrackView::pieces() const
@@ -189,18 +151,7 @@ std::vector<RecordingImagePiece> RecordingImageTrackView::pieces() const
 
 QRectF RecordingImageTrackView::blockOf(const RecordingImagePiece& piece, int lane) const
 {
-    double x0 = inset + piece.start * pps_;
-    double x1 = inset + piece.end * pps_;
-    if (moving_ && moving_->image == piece.image.id) {
-        x0 += moving_->dx;
-        x1 += moving_->dx;
-    }
-    if (trimming_ && trimming_->image == piece.image.id) {
-        if (trimming_->edge == Edge::start)
-            x0 = std::min(x0 + trimming_->dx, x1 - 6);
-        else
-            x1 = std::max(x0 + 6, x1 + trimming_->dx);
-    }
+    const auto [x0, x1] = gesture_.shown(piece.image.id, scale_.x(piece.start), scale_.x(piece.end));
     return {x0, lane * laneHeight + 3, std::max(x1 - x0, 6.0), blockHeight};
 }
 
@@ -233,12 +184,8 @@ std::optional<RecordingImageTrackView::Hit> RecordingImageTrackView::hitAt(QPoin
         if (!block.contains(at))
             continue;
         Hit hit{piece, block, std::nullopt};
-        if (block.width() >= 22) {
-            if (at.x() < block.left() + handleWidth)
-                hit.edge = Edge::start;
-            else if (at.x() >= block.right() - handleWidth)
-                hit.edge = Edge::end;
-        }
+        if (const Zone zone = RecordingRowDrag::zoneIn(block, at.x()); RecordingRowDrag::isEnd(zone))
+            hit.edge = zone == Zone::start ? Edge::start : Edge::end;
         if (!found || (chosen && *chosen == piece.image.id))
             found = hit;
     }
@@ -313,9 +260,8 @@ void RecordingImageTrackView::paintEvent(QPaintEvent*)
             painter.restore();
         }
 
-    if (drawing_) {
-        const QRectF range(std::min(drawing_->from, drawing_->to), 3, std::max(std::abs(drawing_->to - drawing_->from), 2.0),
-                           blockHeight);
+    if (const std::optional<QRectF> drawn = gesture_.drawnSpan(3, blockHeight)) {
+        const QRectF& range = *drawn;
         QColor fill = Brand::accent();
         fill.setAlphaF(0.35);
         painter.setBrush(fill);
@@ -329,78 +275,63 @@ void RecordingImageTrackView::paintEvent(QPaintEvent*)
     }
 }
 
-// The row's gestures: a press on the row draws a span, on a block selects or moves it, on a
-// block's edge trims it; nothing reaches the model before the release, which is one edit.
-
 void RecordingImageTrackView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    press_ = Press{event->position(), hitAt(event->position())};
+    const std::optional<Hit> hit = hitAt(event->position());
+    const Zone zone = !hit          ? Zone::empty
+                      : !hit->edge  ? Zone::body
+                      : *hit->edge == Edge::start ? Zone::start
+                                                  : Zone::end;
+    gesture_.press(zone, hit ? hit->piece.image.id : QUuid(), event->position(), hit);
 }
 
 void RecordingImageTrackView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    if (!press_) {
+    if (!gesture_.pressed()) {
         const std::optional<Hit> hit = hitAt(at);
         setCursor(hit && hit->edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    const double dx = at.x() - press_->at.x();
-    const double distance = QLineF(press_->at, at).length();
-    if (!press_->hit) {
-        if (drawing_ || distance >= 4) {
-            drawing_ = Draw{press_->at.x(), at.x()};
-            hint_->setVisible(false);
-        }
-    } else if (press_->hit->edge) {
-        if (trimming_ || distance >= 1)
-            trimming_ = Trim{press_->hit->piece.image.id, *press_->hit->edge, dx};
-    } else if (moving_ || distance >= 4) {
-        moving_ = Move{press_->hit->piece.image.id, dx};
-    }
+    gesture_.moveTo(at);
+    if (gesture_.drawing())
+        hint_->setVisible(false);
     update();
 }
 
 void RecordingImageTrackView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!press_ || event->button() != Qt::LeftButton)
+    if (!gesture_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Press press = *press_;
-    const std::optional<Move> moved = moving_;
-    const std::optional<Trim> trimmed = trimming_;
-    const std::optional<Draw> drawn = drawing_;
+    const auto done = gesture_.release();
     cancel();
-    if (drawn) {
-        ops::chooseImage(model_, std::pair{(drawn->from - inset) / pps_, (drawn->to - inset) / pps_});
+    if (done->draw) {
+        ops::chooseImage(model_, std::pair{scale_.time(done->draw->from), scale_.time(done->draw->to)});
         return;
     }
-    if (!press.hit) {
+    const std::optional<Hit>& hit = done->hit;
+    if (!hit) {
         model_.select(Selection::image, std::nullopt);
         return;
     }
-    const RecordingImagePiece& piece = press.hit->piece;
+    const RecordingImagePiece& piece = hit->piece;
     const QUuid id = piece.image.id;
-    if (trimmed)
-        ops::trimImage(model_, id, trimmed->edge, trimmed->dx / pps_ * piece.speed);
-    else if (moved)
-        ops::moveImage(model_, id, moved->dx / pps_ * piece.speed);
+    if (done->trim)
+        ops::trimImage(model_, id, done->trim->edge, scale_.seconds(done->trim->dx) * piece.speed);
+    else if (done->move)
+        ops::moveImage(model_, id, scale_.seconds(done->move->dx) * piece.speed);
     else
         ops::selectImage(model_, id, piece);
 }
 
 void RecordingImageTrackView::cancel()
 {
-    press_.reset();
-    moving_.reset();
-    trimming_.reset();
-    drawing_.reset();
+    gesture_.cancel();
     hint_->setVisible(hinting());
     update();
 }
-
-// End of the row's gestures.
 
 void RecordingImageTrackView::contextMenuEvent(QContextMenuEvent* event)
 {
@@ -436,7 +367,7 @@ void RecordingImageTrackView::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     // The model tells by toast a file that is not a picture, or a time with no room.
-    ops::addImage(model_, *file, (event->position().x() - inset) / pps_, std::nullopt, std::nullopt);
+    ops::addImage(model_, *file, scale_.time(event->position().x()), std::nullopt, std::nullopt);
 }
 
 QString RecordingImageTrackView::helpAt(QPointF at) const
@@ -458,73 +389,48 @@ bool RecordingImageTrackView::event(QEvent* event)
         QToolTip::showText(help->globalPos(), helpAt(help->pos()), this);
         return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && press_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && gesture_.pressed()) {
         cancel();
         return true;
     }
     return QWidget::event(event);
 }
 
-RecordingImageTrackHeader::RecordingImageTrackHeader(RecordingEditorModel& model, QWidget* parent) : QWidget(parent)
+RecordingImageTrackHeader::RecordingImageTrackHeader(RecordingEditorModel& model, QWidget* parent)
+    : RecordingRowHeader(model,
+                         {.symbol = QStringLiteral("photo"),
+                          .title = tr("Image"),
+                          .add = tr("Add an image at the playhead"),
+                          .menuTip = tr("Image track"),
+                          .menuName = tr("Image track menu"),
+                          .topLine = true,
+                          .smallAdd = true},
+                         parent)
 {
-    // 30 points high at the top of the row, however many lanes the row has.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QWidget(this);
-    line->setFixedHeight(30);
-    column->addWidget(line);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("photo"), 12, secondary, devicePixelRatioF()));
-    row->addWidget(symbol);
-    auto* title = new QLabel(tr("Image"), this);
-    QFont font = title->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    title->setFont(font);
-    title->setForegroundRole(QPalette::PlaceholderText);
-    // The title at its natural size before anything else gives way.
-    title->setMinimumWidth(title->sizeHint().width());
-    row->addWidget(title);
-    row->addStretch(1);
-    auto* add = new QToolButton(this);
-    add->setObjectName(QStringLiteral("add"));
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), secondary));
-    add->setIconSize(QSize(14, 14));
-    add->setAutoRaise(true);
-    add->setToolTip(tr("Add an image at the playhead"));
-    add->setAccessibleName(tr("Add an image at the playhead"));
-    connect(add, &QToolButton::clicked, this, [&model] { choose(model); });
-    row->addWidget(add);
-    auto* button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("menu"));
-    button->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
-    button->setToolTip(tr("Image track"));
-    button->setAccessibleName(tr("Image track menu"));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto* menu = new QMenu(button);
-    button->setMenu(menu);
-    row->addWidget(button);
-    const auto follow = [this, &model] { dimWhile(this, model.effects().images.hidden, 0.5); };
-    connect(&model, &RecordingEditorModel::stateChanged, this, follow);
-    follow();
-    connect(menu, &QMenu::aboutToShow, this, [menu, &model] {
-        menu->clear();
-        QObject::connect(menu->addAction(tr("Add an image at the playhead…")), &QAction::triggered, menu,
-                         [&model] { choose(model); });
-        menu->addSeparator();
-        QAction* hide = menu->addAction(tr("Hide"));
-        hide->setCheckable(true);
-        hide->setChecked(model.effects().images.hidden);
-        QObject::connect(hide, &QAction::toggled, menu, [&model](bool on) { ops::hideImages(model, on); });
-        QAction* remove = menu->addAction(tr("Delete track"));
-        remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
-        QObject::connect(remove, &QAction::triggered, menu, [&model] { ops::deleteImageTrack(model); });
-    });
+    addButton()->setObjectName(QStringLiteral("add"));
+    menuButton()->setObjectName(QStringLiteral("menu"));
+    ready();
+}
+
+void RecordingImageTrackHeader::fillMenu(QMenu& menu)
+{
+    connect(menu.addAction(tr("Add an image at the playhead…")), &QAction::triggered, this, [this] { choose(model()); });
+    menu.addSeparator();
+    QAction* hide = menu.addAction(tr("Hide"));
+    hide->setCheckable(true);
+    hide->setChecked(model().effects().images.hidden);
+    connect(hide, &QAction::toggled, this, [this](bool on) { ops::hideImages(model(), on); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { ops::deleteImageTrack(model()); });
+}
+
+bool RecordingImageTrackHeader::trackHidden() const
+{
+    return model().effects().images.hidden;
+}
+
+void RecordingImageTrackHeader::addAtPlayhead()
+{
+    choose(model());
 }

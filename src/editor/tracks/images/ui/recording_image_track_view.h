@@ -4,6 +4,10 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/images/recording_images.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/ui/rows/recording_row_gesture.h"
+#include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_hint.h"
+#include "editor/ui/rows/recording_row_scale.h"
 
 #include <QColor>
 #include <QHash>
@@ -35,22 +39,12 @@ class RecordingImageTrackView final : public QWidget, public RecordingTextParts 
     Q_OBJECT
 
 public:
-    static constexpr double inset = 14;
+    static constexpr double inset = RecordingTimelineScale::inset;
     static constexpr double laneHeight = 26;
 
-    struct Move {
-        QUuid image;
-        double dx = 0;
-    };
-    struct Trim {
-        QUuid image;
-        RecordingClipEdits::Edge edge = RecordingClipEdits::Edge::start;
-        double dx = 0;
-    };
-    struct Draw {
-        double from = 0;
-        double to = 0;
-    };
+    using Move = RecordingRowDrag::Move;
+    using Trim = RecordingRowDrag::Trim;
+    using Draw = RecordingRowDrag::Draw;
 
     explicit RecordingImageTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
@@ -71,9 +65,9 @@ public:
     QRectF blockOf(const RecordingImagePiece& piece, int lane) const;
     bool hinting() const;
     bool dropping() const { return dropping_; }
-    const std::optional<Move>& moving() const { return moving_; }
-    const std::optional<Trim>& trimming() const { return trimming_; }
-    const std::optional<Draw>& drawing() const { return drawing_; }
+    const std::optional<Move>& moving() const { return gesture_.moving(); }
+    const std::optional<Trim>& trimming() const { return gesture_.trimming(); }
+    const std::optional<Draw>& drawing() const { return gesture_.drawing(); }
     // The name a block shows: the overlay's, or "Image" when it has none.
     static QString shownName(const RecordingImage& image);
     // The blocks in the order of the cut: "Image: " and the name shown.
@@ -98,30 +92,27 @@ private:
         QRectF block;
         std::optional<RecordingClipEdits::Edge> edge;
     };
-    struct Press {
-        QPointF at;
-        std::optional<Hit> hit;
-    };
     std::optional<Hit> hitAt(QPointF at) const;
     void follow();
-    void placeHint();
     void cancel();
 
     RecordingEditorModel& model_;
-    double pps_ = 50;
-    std::optional<Press> press_;
-    std::optional<Move> moving_;
-    std::optional<Trim> trimming_;
-    std::optional<Draw> drawing_;
+    RecordingRowScale scale_;
+    RecordingRowGesture<std::optional<Hit>> gesture_;
     bool dropping_ = false;
-    QWidget* hint_ = nullptr;
+    RecordingRowHint* hint_ = nullptr;
 };
 
 // The header beside the row: "Image", a button adding an image at the playhead and the track's
 // menu (add one, hide, delete the track), dimmed while the track is hidden.
-class RecordingImageTrackHeader final : public QWidget {
+class RecordingImageTrackHeader final : public RecordingRowHeader {
     Q_OBJECT
 
 public:
     explicit RecordingImageTrackHeader(RecordingEditorModel& model, QWidget* parent = nullptr);
+    void fillMenu(QMenu& menu) override;
+
+protected:
+    bool trackHidden() const override;
+    void addAtPlayhead() override;
 };

@@ -3,9 +3,9 @@
 #include "brand/brand.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
+#include "editor/ui/rows/recording_row_header.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -25,19 +25,6 @@ constexpr double edgeGrip = 5;
 constexpr double dragStart = 3;
 
 const QColor blockColour = QColor::fromRgbF(0.27f, 0.30f, 0.38f, 1);
-
-// A hidden track's row and header stay usable, drawn at `opacity`.
-void dimWhile(QWidget* widget, bool hidden, double opacity)
-{
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(widget);
-        dim->setOpacity(opacity);
-        widget->setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        widget->setGraphicsEffect(nullptr);
-    }
-}
 
 QString keysTabText()
 {
@@ -74,7 +61,7 @@ RecordingKeysRow::RecordingKeysRow(RecordingEditorModel& model, QWidget* parent)
 void RecordingKeysRow::follow()
 {
     const RecordingKeysEdits track = ops::track(model_);
-    dimWhile(this, track.hidden, 0.45);
+    recordingRowDim(this, track.hidden, 0.45);
     hintText_->setText(track.mode == RecordingKeysMode::shortcuts ? tr("No shortcut to show here.") : tr("No key to show here."));
     hint_->setVisible(pieces().empty());
     placeHint();
@@ -257,7 +244,7 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     auto* menu = new QMenu(button);
     button->setMenu(menu);
     row->addWidget(button);
-    const auto follow = [this, &model] { dimWhile(this, ops::track(model).hidden, 0.5); };
+    const auto follow = [this, &model] { recordingRowDim(this, ops::track(model).hidden, 0.5); };
     connect(&model, &RecordingEditorModel::stateChanged, this, follow);
     follow();
     connect(menu, &QMenu::aboutToShow, this, [menu, &model] {

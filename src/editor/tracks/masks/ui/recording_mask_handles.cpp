@@ -1,13 +1,10 @@
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
 
-#include "brand/brand.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +15,7 @@ using Corner = RecordingMaskHandles::Corner;
 
 namespace {
 
-constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
-constexpr double handleHit = 8;
-constexpr double handleSide = 8;
+using RecordingHandleLook::corners;
 
 QRectF atLeast(const QRectF& rect)
 {
@@ -50,8 +45,7 @@ void RecordingMaskHandles::follow()
         if (placement.mask.id == selected)
             for (const Corner corner : corners) {
                 const QPointF at = RecordingTextHandles::cornerOf(box, corner);
-                region += QRectF(at.x() - handleHit, at.y() - handleHit, 2 * handleHit + 1, 2 * handleHit + 1)
-                              .toAlignedRect();
+                region += RecordingHandleLook::cornerTarget(at);
             }
     }
     setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
@@ -76,17 +70,12 @@ void RecordingMaskHandles::resizeEvent(QResizeEvent*)
 
 QRectF RecordingMaskHandles::frameRect() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    if (!layout || layout->size.isEmpty())
-        return {};
-    const QSizeF fitted = layout->size.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
+    return RecordingCanvasFit(model_.canvasLayout(), size()).frame;
 }
 
 double RecordingMaskHandles::fit() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    return layout && layout->size.width() > 0 ? frameRect().width() / layout->size.width() : 1;
+    return RecordingCanvasFit(model_.canvasLayout(), size()).scale;
 }
 
 std::vector<std::pair<RecordingMaskPlacement, QRectF>> RecordingMaskHandles::shown() const
@@ -124,7 +113,7 @@ std::optional<RecordingMaskHandles::Hit> RecordingMaskHandles::hitAt(QPointF at)
         if (placement.mask.id == selected)
             for (const Corner corner : corners) {
                 const QPointF c = RecordingTextHandles::cornerOf(box, corner);
-                if (std::abs(at.x() - c.x()) <= handleHit && std::abs(at.y() - c.y()) <= handleHit)
+                if (RecordingHandleLook::onCorner(at, c))
                     return Hit{placement, box, corner, true};
             }
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
@@ -159,17 +148,11 @@ void RecordingMaskHandles::paintEvent(QPaintEvent*)
             const double r = std::min({radius, inner.width() / 2, inner.height() / 2});
             outline.addRoundedRect(inner, r, r);
         }
-        QPen dashed(Brand::accent(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        painter.setPen(dashed);
+        painter.setPen(RecordingHandleLook::outline());
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(outline);
-        for (const Corner corner : corners) {
-            const QPointF c = RecordingTextHandles::cornerOf(box, corner);
-            painter.setPen(QPen(Brand::accent(), 1.5));
-            painter.setBrush(Qt::white);
-            painter.drawRect(QRectF(c.x() - handleSide / 2, c.y() - handleSide / 2, handleSide, handleSide));
-        }
+        for (const Corner corner : corners)
+            RecordingHandleLook::paintCorner(painter, RecordingTextHandles::cornerOf(box, corner));
     }
 }
 
@@ -177,59 +160,52 @@ void RecordingMaskHandles::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const std::optional<Hit> hit = hitAt(event->position());
-    if (!hit)
-        return;
-    press_ = Press{*hit, event->position(), fit()};
-    dragging_ = false;
+    if (const std::optional<Hit> hit = hitAt(event->position()))
+        press_.press(*hit, event->position(), fit());
 }
 
 void RecordingMaskHandles::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!press_) {
-        const std::optional<Hit> hit = hitAt(event->position());
-        setCursor(!hit ? Qt::ArrowCursor : hit->corner ? Qt::CrossCursor : hit->selected ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (!press_.pressed()) {
+        setCursor(recordingHandleCursor(hitAt(event->position())));
         return;
     }
     // An unselected mask can only be selected.
-    if (!press_->hit.selected)
+    const Hit& hit = *press_.hit();
+    if (!hit.selected)
         return;
-    const QPointF by = event->position() - press_->from;
-    if (!dragging_ && QLineF(QPointF(), by).length() < 1)
+    const std::optional<QPointF> by = press_.dragTo(event->position());
+    if (!by)
         return;
-    dragging_ = true;
-    const double k = press_->fit;
-    const QRectF start = press_->hit.placement.box;
-    const QPointF shift(by.x() / k, by.y() / k);
-    if (press_->hit.corner)
-        place(*press_, resized(start, *press_->hit.corner, shift, k >= 0.01 ? 4 / k : 400));
+    const double k = press_.fit();
+    const QRectF start = hit.placement.box;
+    const QPointF shift(by->x() / k, by->y() / k);
+    if (hit.corner)
+        place(hit, resized(start, *hit.corner, shift, k >= 0.01 ? 4 / k : 400));
     else
-        place(*press_, start.translated(shift));
+        place(hit, start.translated(shift));
 }
 
 void RecordingMaskHandles::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!press_ || event->button() != Qt::LeftButton)
+    if (!press_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Press press = *press_;
-    const bool dragged = dragging_;
-    press_.reset();
-    dragging_ = false;
-    if (dragged)
+    const auto done = press_.release();
+    if (done->dragged)
         model_.endChange();
     else
-        model_.select(Selection::mask, press.hit.placement.mask.id);
+        model_.select(Selection::mask, done->hit.placement.mask.id);
 }
 
-void RecordingMaskHandles::place(const Press& press, const QRectF& box)
+void RecordingMaskHandles::place(const Hit& hit, const QRectF& box)
 {
     const std::optional<RecordingProject>& project = model_.project();
     if (!project)
         return;
-    const QRectF r = press.hit.placement.mapping.recording(box);
+    const QRectF r = hit.placement.mapping.recording(box);
     const double w = project->width > 0 ? double(project->width) : 1;
     const double h = std::max(double(project->height), 1.0);
-    ops::placeMask(model_, press.hit.placement.mask.id, {r.x() / w, r.y() / h, r.width() / w, r.height() / h});
+    ops::placeMask(model_, hit.placement.mask.id, {r.x() / w, r.y() / h, r.width() / w, r.height() / h});
 }
 
 QString RecordingMaskHandles::helpAt(QPointF at) const
@@ -244,14 +220,7 @@ QString RecordingMaskHandles::helpAt(QPointF at) const
 
 bool RecordingMaskHandles::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = helpAt(help->pos());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+    if (recordingTextHelp(this, event, [this](QPointF at) { return helpAt(at); }))
         return true;
-    }
     return QWidget::event(event);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/masks/recording_mask_painter.h"
+#include "editor/tracks/text/ui/recording_handle_press.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 
@@ -54,17 +55,11 @@ private:
         std::optional<Corner> corner;
         bool selected = false;
     };
-    struct Press {
-        Hit hit;
-        QPointF from;
-        double fit = 1;
-    };
     std::optional<Hit> hitAt(QPointF at) const;
     void follow();
     // The box in canvas units stored as the mask's place through the drag's mapping.
-    void place(const Press& press, const QRectF& box);
+    void place(const Hit& hit, const QRectF& box);
 
     RecordingEditorModel& model_;
-    std::optional<Press> press_;
-    bool dragging_ = false;
+    RecordingHandlePress<Hit> press_;
 };

@@ -7,18 +7,17 @@
 #include "editor/tracks/masks/ui/recording_mask_menu.h"
 #include "editor/tracks/text/ui/recording_colour_palette.h"
 #include "editor/ui/controls/recording_colour_well.h"
+#include "editor/ui/controls/recording_inspector_frame.h"
 #include "editor/ui/controls/recording_slider_row.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -151,41 +150,13 @@ void RecordingMaskKeyRow::follow()
 RecordingMaskPanel::RecordingMaskPanel(RecordingEditorModel& model, const QUuid& mask, QWidget* parent)
     : QWidget(parent), model_(model), mask_(mask)
 {
-    auto* column = columnOf(this, 0);
-    auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(14, 8, 14, 8);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(Symbols::pixmap(QStringLiteral("eye.slash"), 14, palette().color(QPalette::WindowText),
-                                    devicePixelRatioF()));
-    auto* title = new QLabel(tr("Mask"), header);
-    QFont bold = title->font();
-    bold.setPointSizeF(12);
-    bold.setWeight(QFont::DemiBold);
-    title->setFont(bold);
-    auto* done = new QPushButton(tr("Done"), header);
-    done->setObjectName(QStringLiteral("done"));
-    done->setToolTip(tr("Back to the tabs"));
-    connect(done, &QPushButton::clicked, this, [this] { model_.select(Selection::mask, std::nullopt); });
-    headerRow->addWidget(icon);
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
-    headerRow->addWidget(done);
-    column->addWidget(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body_ = new QWidget(scroll);
-    bodyColumn_ = new QVBoxLayout(body_);
-    bodyColumn_->setContentsMargins(14, 14, 14, 14);
-    bodyColumn_->setSpacing(18);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
+    const RecordingInspectorFrame frame(this, {.symbol = QStringLiteral("eye.slash"),
+                                               .title = tr("Mask"),
+                                               .done = tr("Done"),
+                                               .doneTip = tr("Back to the tabs")});
+    connect(frame.done, &QPushButton::clicked, this, [this] { model_.select(Selection::mask, std::nullopt); });
+    body_ = frame.body;
+    bodyColumn_ = frame.column;
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingMaskPanel::follow);
     follow();
 }

@@ -7,11 +7,7 @@
 #include "editor/tracks/masks/ui/recording_mask_menu.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,18 +28,6 @@ namespace {
 
 constexpr double handleWidth = RecordingRowDrag::handleWidth;
 constexpr double blockHeight = 24;
-
-void dimWhile(QWidget* widget, bool hidden, double opacity)
-{
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (hidden && !dim) {
-        dim = new QGraphicsOpacityEffect(widget);
-        dim->setOpacity(opacity);
-        widget->setGraphicsEffect(dim);
-    } else if (!hidden && dim) {
-        widget->setGraphicsEffect(nullptr);
-    }
-}
 
 int laneOf(const QHash<QUuid, int>& lanes, const RecordingMaskPiece& piece)
 {
@@ -71,22 +55,8 @@ RecordingMaskTrackView::RecordingMaskTrackView(RecordingEditorModel& model, QWid
 {
     setMouseTracking(true);
     setToolTip(tr("Drag here to add a mask"));
-    hint_ = new QWidget(this);
-    auto* line = new QHBoxLayout(hint_);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* words = new QLabel(tr("Drag here to add a mask, or"), hint_);
-    words->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = words->font();
-    font.setPointSizeF(10);
-    words->setFont(font);
-    words->setForegroundRole(QPalette::PlaceholderText);
-    auto* add = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), hint_);
-    add->setFont(font);
-    add->setFocusPolicy(Qt::NoFocus);
-    line->addWidget(words);
-    line->addWidget(add);
-    connect(add, &QPushButton::clicked, this, [this] { ops::addMask(model_); });
+    hint_ = new RecordingRowHint(tr("Drag here to add a mask, or"), this);
+    connect(hint_->addButton(), &QPushButton::clicked, this, [this] { ops::addMask(model_); });
     connect(&model_, &RecordingEditorModel::stateChanged, this, &RecordingMaskTrackView::follow);
     connect(&model_, &RecordingEditorModel::selectionChanged, this, qOverload<>(&QWidget::update));
     follow();
@@ -109,9 +79,9 @@ int RecordingMaskTrackView::heightFor(const RecordingEditorModel& model)
 void RecordingMaskTrackView::follow()
 {
     RecordingTextParts::tellChanged(this);
-    dimWhile(this, model_.effects().masks.hidden, 0.45);
+    recordingRowDim(this, model_.effects().masks.hidden, 0.45);
     hint_->setVisible(hinting());
-    placeHint();
+    hint_->place();
     update();
 }
 
@@ -120,17 +90,10 @@ bool RecordingMaskTrackView::hinting() const
     return !gesture_.drawing() && pieces().empty();
 }
 
-void RecordingMaskTrackView::placeHint()
-{
-    hint_->adjustSize();
-    hint_->setFixedHeight(30);
-    hint_->move(int(inset + 8), std::max(0, (height() - 30) / 2));
-}
-
 void RecordingMaskTrackView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeHint();
+    hint_->place();
 }
 
 void RecordingMaskTrackView::setScale(double pps)

@@ -5,6 +5,7 @@
 #include "editor/tracks/text/ui/recording_text_rows.h"
 #include "editor/ui/rows/recording_row_gesture.h"
 #include "editor/ui/rows/recording_row_header.h"
+#include "editor/ui/rows/recording_row_hint.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QRectF>
@@ -75,13 +76,12 @@ private:
     };
     std::optional<Hit> hitAt(QPointF at) const;
     void follow();
-    void placeHint();
     void cancel();
 
     RecordingEditorModel& model_;
     RecordingRowScale scale_;
     RecordingRowGesture<std::optional<Hit>> gesture_;
-    QWidget* hint_ = nullptr;
+    RecordingRowHint* hint_ = nullptr;
 };
 
 // The header beside the row: "Masks", a button adding a mask at the playhead and the track's

@@ -1,8 +1,8 @@
 #include "editor/tracks/text/ui/recording_text_handles.h"
 
-#include "brand/brand.h"
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_operations.h"
+#include "editor/tracks/text/ui/recording_handle_press.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 
@@ -15,9 +15,7 @@
 namespace {
 
 using Corner = RecordingTextHandles::Corner;
-constexpr Corner corners[] = {Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight};
-constexpr double handleHit = 8; // half the side of a corner's hit area
-constexpr double handleSide = 8;
+using RecordingHandleLook::corners;
 
 Corner opposite(Corner corner)
 {
@@ -64,8 +62,7 @@ void RecordingTextHandles::follow()
         if (placement.text.id == selected)
             for (const Corner corner : corners) {
                 const QPointF at = cornerOf(box, corner);
-                region += QRectF(at.x() - handleHit, at.y() - handleHit, 2 * handleHit + 1, 2 * handleHit + 1)
-                              .toAlignedRect();
+                region += RecordingHandleLook::cornerTarget(at);
             }
     }
     setMask(region.isEmpty() ? QRegion(QRect(-2, -2, 1, 1)) : region);
@@ -104,17 +101,12 @@ QPointF RecordingTextHandles::cornerOf(const QRectF& rect, Corner corner)
 
 QRectF RecordingTextHandles::frameRect() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    if (!layout || layout->size.isEmpty())
-        return {};
-    const QSizeF fitted = layout->size.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
+    return RecordingCanvasFit(model_.canvasLayout(), size()).frame;
 }
 
 double RecordingTextHandles::scale() const
 {
-    const std::optional<RecordingCanvasLayout> layout = model_.canvasLayout();
-    return layout && layout->size.width() > 0 ? frameRect().width() / layout->size.width() : 1;
+    return RecordingCanvasFit(model_.canvasLayout(), size()).scale;
 }
 
 std::vector<std::pair<RecordingTextPlacement, QRectF>> RecordingTextHandles::shown() const
@@ -147,7 +139,7 @@ RecordingTextHandles::Hit RecordingTextHandles::hitAt(QPointF at) const
             continue;
         for (const Corner corner : corners) {
             const QPointF c = cornerOf(box, corner);
-            if (std::abs(c.x() - at.x()) <= handleHit && std::abs(c.y() - at.y()) <= handleHit)
+            if (RecordingHandleLook::onCorner(at, c))
                 return {placement, corner, true};
         }
     }
@@ -178,17 +170,11 @@ void RecordingTextHandles::paintEvent(QPaintEvent*)
             continue;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen dashed(Brand::accent(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5 / 1.5, 3 / 1.5});
-        painter.setPen(dashed);
+        painter.setPen(RecordingHandleLook::outline());
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(0.75, 0.75, -0.75, -0.75));
-        painter.setPen(QPen(Brand::accent(), 1.5));
-        painter.setBrush(Qt::white);
-        for (const Corner corner : corners) {
-            const QPointF at = cornerOf(box, corner);
-            painter.drawRect(QRectF(at.x() - handleSide / 2, at.y() - handleSide / 2, handleSide, handleSide));
-        }
+        for (const Corner corner : corners)
+            RecordingHandleLook::paintCorner(painter, cornerOf(box, corner));
         return;
     }
 }

@@ -1,4 +1,5 @@
 // The image overlays' row on the timeline, its header and an overlay's menu.
+#include "brand/elided_line.h"
 #include "core/capture_toast.h"
 #include "editor/tracks/images/ui/image_view_values.h"
 #include "editor/tracks/images/ui/recording_image_track_view.h"
@@ -316,6 +317,26 @@ TEST_F(ImageTrackViewTest, TheHeaderHidesAndDeletesTheTrack)
     EXPECT_TRUE(images().empty());
     EXPECT_FALSE(model_->selected(Selection::image));
     EXPECT_FALSE(View::shownFor(*model_));
+}
+
+TEST_F(ImageTrackViewTest, TheHeaderShortensItsNameInANarrowCell)
+{
+    open({imageFrom(2, 6)});
+    RecordingImageTrackHeader header(*model_);
+    auto* title = header.findChild<ElidedLine*>();
+    auto* add = header.findChild<QToolButton*>("add");
+    ASSERT_TRUE(title && add);
+    // Whole where there is room; shortened, and never under the buttons, where there is not.
+    for (const int width : {150, 75}) {
+        header.resize(width, View::heightFor(*model_));
+        header.grab();
+        EXPECT_LE(title->geometry().right(), add->geometry().left()) << width;
+        if (width == 150)
+            EXPECT_EQ(title->shownText(), "Image");
+        else
+            EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026))) << title->shownText().toStdString();
+    }
+    header.grab().save(shotPath("image_track_header_narrow"));
 }
 
 TEST_F(ImageTrackViewTest, EachBlockIsAnElementNamedByItsImage)
