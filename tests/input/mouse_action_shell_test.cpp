@@ -85,15 +85,19 @@ TEST_F(ShellCommandChildTest, RunsInASessionOfItsOwnWithoutOurDescriptorsAndIsRe
     EXPECT_EQ(statField(child, 6), child); // the leader of a session of its own
     EXPECT_NE(getsid(0), child);
 
-    // Right after the exec the dynamic loader briefly holds the libraries it maps open, so
-    // a descriptor handed on is one that stays.
+    // Right after the exec the dynamic loader and the program's start briefly hold files open
+    // (its libraries, the locale's), so what it holds is read once it sleeps.
     const auto descriptors = [&] {
         QStringList open =
             QDir(proc + QStringLiteral("fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
         open.sort();
         return open;
     };
-    testing_support::waitUntil([&] { return descriptors() == QStringList{"0", "1", "2"}; });
+    const auto sleeping = [&] {
+        QFile wchan(proc + QStringLiteral("wchan"));
+        return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("nanosleep");
+    };
+    EXPECT_TRUE(testing_support::waitUntil(sleeping));
     EXPECT_EQ(descriptors(), (QStringList{"0", "1", "2"}));
     for (const char* stream : {"0", "1", "2"})
         EXPECT_EQ(QFile::symLinkTarget(proc + QStringLiteral("fd/") + QLatin1String(stream)),
