@@ -4,7 +4,7 @@
 #include "brand/symbols.h"
 #include "editor/tracks/images/recording_image_files.h"
 #include "editor/tracks/images/recording_image_operations.h"
-#include "editor/ui/controls/recording_inspector_frame.h"
+#include "editor/ui/controls/recording_panel_frame.h"
 #include "editor/ui/controls/recording_slider_row.h"
 
 #include <QCheckBox>
@@ -115,7 +115,7 @@ QCheckBox* toggle(const QString& name, const QString& title, QWidget* parent)
 RecordingImagePanel::RecordingImagePanel(RecordingEditorModel& model, const QUuid& image, QWidget* parent)
     : QWidget(parent), model_(model), image_(image)
 {
-    const RecordingInspectorFrame frame(this, {.symbol = QStringLiteral("photo"),
+    const RecordingPanelFrame frame(this, {.symbol = QStringLiteral("photo"),
                                                .title = tr("Image"),
                                                .done = tr("Done"),
                                                .doneTip = tr("Back to the tabs"),

@@ -7,7 +7,7 @@
 #include "editor/tracks/masks/ui/recording_mask_menu.h"
 #include "editor/tracks/text/ui/recording_colour_palette.h"
 #include "editor/ui/controls/recording_colour_well.h"
-#include "editor/ui/controls/recording_inspector_frame.h"
+#include "editor/ui/controls/recording_panel_frame.h"
 #include "editor/ui/controls/recording_slider_row.h"
 
 #include <QButtonGroup>
@@ -150,7 +150,7 @@ void RecordingMaskKeyRow::follow()
 RecordingMaskPanel::RecordingMaskPanel(RecordingEditorModel& model, const QUuid& mask, QWidget* parent)
     : QWidget(parent), model_(model), mask_(mask)
 {
-    const RecordingInspectorFrame frame(this, {.symbol = QStringLiteral("eye.slash"),
+    const RecordingPanelFrame frame(this, {.symbol = QStringLiteral("eye.slash"),
                                                .title = tr("Mask"),
                                                .done = tr("Done"),
                                                .doneTip = tr("Back to the tabs")});

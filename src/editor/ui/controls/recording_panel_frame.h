@@ -8,11 +8,11 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-// The frame of an inspector in the sidebar, laid in the inspector itself: a head with the
-// symbol and the bold title of what it inspects and a button named "done" that goes back to
+// The frame of a selected item's panel in the sidebar, laid in the panel itself: a head with
+// the symbol and the bold title of what it shows and a button named "done" that goes back to
 // the tabs, a line under the head, and below them a scroll area taking the rest, whose body is a
 // column with 14 points of margins and 18 between its sections.
-struct RecordingInspectorFrame {
+struct RecordingPanelFrame {
     struct Look {
         QString symbol;
         QString title;
@@ -22,7 +22,7 @@ struct RecordingInspectorFrame {
         Qt::ScrollBarPolicy scrollBar = Qt::ScrollBarAsNeeded;
     };
 
-    RecordingInspectorFrame(QWidget* inspector, const Look& look);
+    RecordingPanelFrame(QWidget* panel, const Look& look);
 
     QPushButton* done = nullptr;
     QScrollArea* scroll = nullptr;

@@ -1,4 +1,4 @@
-#include "editor/ui/controls/recording_inspector_frame.h"
+#include "editor/ui/controls/recording_panel_frame.h"
 
 #include "brand/symbols.h"
 
@@ -9,17 +9,17 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-RecordingInspectorFrame::RecordingInspectorFrame(QWidget* inspector, const Look& look)
+RecordingPanelFrame::RecordingPanelFrame(QWidget* panel, const Look& look)
 {
-    auto* outer = new QVBoxLayout(inspector);
+    auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* header = new QWidget(inspector);
+    auto* header = new QWidget(panel);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 8, 14, 8);
     auto* icon = new QLabel(header);
-    icon->setPixmap(Symbols::pixmap(look.symbol, 14, inspector->palette().color(QPalette::WindowText),
-                                    inspector->devicePixelRatioF()));
+    icon->setPixmap(Symbols::pixmap(look.symbol, 14, panel->palette().color(QPalette::WindowText),
+                                    panel->devicePixelRatioF()));
     auto* title = new QLabel(look.title, header);
     QFont bold = title->font();
     bold.setPointSizeF(12);
@@ -33,11 +33,11 @@ RecordingInspectorFrame::RecordingInspectorFrame(QWidget* inspector, const Look&
     headerRow->addStretch(1);
     headerRow->addWidget(done);
     outer->addWidget(header);
-    auto* line = new QFrame(inspector);
+    auto* line = new QFrame(panel);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
-    scroll = new QScrollArea(inspector);
+    scroll = new QScrollArea(panel);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
