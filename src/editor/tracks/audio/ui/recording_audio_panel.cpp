@@ -4,9 +4,8 @@
 #include "brand/elided_line.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "core/system_words.h"
 #include "editor/ui/controls/recording_centred_slider.h"
-#include "platform/platform.h"
-#include "platform/system_info.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,12 +67,6 @@ void addReset(QWidget* row, const QString& key, const QString& text, std::functi
                      [row, menu](const QPoint& at) { menu->popup(row->mapToGlobal(at)); });
 }
 
-// The simulated desktop keeps the Mac's words; this desktop says what it has.
-bool onMac()
-{
-    return platform::Platform::isInstalled() && platform::Platform::current().systemInfo().isMac();
-}
-
 double halvesAway(double value)
 {
     return std::round(value); // std::round takes halves away from zero
@@ -120,14 +113,14 @@ RecordingAudioPanel::RecordingAudioPanel(RecordingEditorModel& model, QWidget* p
         }
         inner->addWidget(labelled(tr("Voice cleanup"), picker, microphoneSection_));
         inner->addWidget(caption(
-            onMac()
+            SystemWords::onMac()
                 ? tr("Less background noise and a more even voice, worked out on this Mac.")
                 : tr("Less background noise and a more even voice, worked out on this computer."),
             microphoneSection_));
     }
     column->addWidget(microphoneSection_);
 
-    const QString systemSound = onMac() ? tr("Mac sound") : tr("Computer sound");
+    const QString systemSound = SystemWords::onMac() ? tr("Mac sound") : tr("Computer sound");
     soundSection_ = section(QStringLiteral("sound"), systemSound, body);
     soundSection_->layout()->addWidget(volumeRow(Source::sound, systemSound, soundSection_));
     column->addWidget(soundSection_);
@@ -445,7 +438,7 @@ QWidget* RecordingAudioPanel::buildSync(QWidget* parent)
                               box));
     const std::pair<Offset, QString> rows[] = {
         {Offset::microphone, tr("Microphone")},
-        {Offset::sound, onMac() ? tr("Mac sound") : tr("Computer sound")},
+        {Offset::sound, SystemWords::onMac() ? tr("Mac sound") : tr("Computer sound")},
         {Offset::camera, tr("Camera")}};
     for (const auto& [which, name] : rows) {
         QWidget* block = labelled(name, offsetRow(which, name, box), box);

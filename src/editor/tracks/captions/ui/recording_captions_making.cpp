@@ -4,13 +4,13 @@
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_primary_button_style.h"
+#include "core/system_words.h"
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/captions/recording_caption_languages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_captioning.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "platform/platform.h"
-#include "platform/system_info.h"
 #include "platform/workspace.h"
 
 #include <QComboBox>
@@ -38,12 +38,6 @@ std::function<void()>& showSettings()
 {
     static std::function<void()> show;
     return show;
-}
-
-bool onMac()
-{
-    const platform::Platform* system = platform::Platform::currentIfInstalled();
-    return system && system->systemInfo().isMac();
 }
 
 QWidget* row(QWidget* parent, int spacing = 6)
@@ -125,7 +119,7 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model,
                                                  RecordingCaptioning& captioning, QWidget* parent)
     : QWidget(parent), model_(model), captioning_(&captioning)
 {
-    const bool mac = onMac();
+    const bool mac = SystemWords::onMac();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -330,7 +324,7 @@ void RecordingCaptionsMaking::followLanguages()
     fill(language_, entries);
     language_->setCurrentIndex(std::max(0, language_->findData(chosen)));
 
-    const bool mac = onMac();
+    const bool mac = SystemWords::onMac();
     const std::optional<QString> resolved = session.resolved();
     looking_->setVisible(!languages);
     languageNote_->setVisible(languages && resolved && chosen.isEmpty());
@@ -375,7 +369,7 @@ void RecordingCaptionsMaking::followState()
 {
     const RecordingCaptioning& session = *captioning_;
     const Phase& phase = session.phase();
-    const bool mac = onMac();
+    const bool mac = SystemWords::onMac();
     const bool settled = phase.kind == Phase::Kind::ready || phase.kind == Phase::Kind::failed;
     // The keyboard's focus goes from the button to Cancel and back as they take each other's
     // place, never on to whatever comes next in the window.
