@@ -51,4 +51,12 @@ QHash<QUuid, int> lanes(const std::vector<Span>& spans)
     return lane;
 }
 
+int count(const QHash<QUuid, int>& lanes)
+{
+    int count = 1;
+    for (const int lane : lanes)
+        count = std::max(count, lane + 1);
+    return count;
+}
+
 } // namespace RecordingLanes

@@ -16,4 +16,6 @@ struct Span {
 // A lane from 0 for every id, so that spans in one lane never overlap (touching is allowed):
 // ids in order of their earliest start, each in the lowest lane that takes all its spans.
 QHash<QUuid, int> lanes(const std::vector<Span>& spans);
+// How many lanes `lanes` fills: at least one, for a row with nothing in it.
+int count(const QHash<QUuid, int>& lanes);
 } // namespace RecordingLanes

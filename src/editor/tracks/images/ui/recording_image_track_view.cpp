@@ -112,10 +112,8 @@ QHash<QUuid, int> RecordingImageTrackView::lanes(const std::vector<RecordingImag
 
 int RecordingImageTrackView::heightFor(const RecordingEditorModel& model)
 {
-    int highest = 0;
-    for (const int lane : lanes(RecordingImagePiece::pieces(ops::track(model).images, model.cut())))
-        highest = std::max(highest, lane);
-    return int((highest + 1) * laneHeight + 4);
+    const int count = RecordingLanes::count(lanes(RecordingImagePiece::pieces(ops::track(model).images, model.cut())));
+    return int(count * laneHeight + 4);
 }
 
 void RecordingImageTrackView::follow()

@@ -70,10 +70,7 @@ bool RecordingMaskTrackView::shownFor(const RecordingEditorModel& model)
 int RecordingMaskTrackView::heightFor(const RecordingEditorModel& model)
 {
     const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(RecordingMaskPiece::pieces(ops::track(model).masks, model.cut()));
-    int highest = 0;
-    for (const int lane : lanes)
-        highest = std::max(highest, lane);
-    return int((highest + 1) * laneHeight + 4);
+    return int(RecordingLanes::count(lanes) * laneHeight + 4);
 }
 
 void RecordingMaskTrackView::follow()

@@ -96,10 +96,7 @@ int RecordingTextTrackView::heightFor(const RecordingEditorModel& model)
 {
     const RecordingTexts texts = RecordingTextOperations::track(model).texts;
     const QHash<QUuid, int> lanes = RecordingTextLanes::lanes(RecordingTextPiece::pieces(texts, model.cut()));
-    int count = 1;
-    for (const int lane : lanes)
-        count = std::max(count, lane + 1);
-    return int(count * laneHeight + 4);
+    return int(RecordingLanes::count(lanes) * laneHeight + 4);
 }
 
 void RecordingTextTrackView::setScale(double pps)
