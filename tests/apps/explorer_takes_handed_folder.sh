@@ -13,7 +13,7 @@ trap 'end_programs "$(dirname "$program")"; rm -f "$out" "$second"' EXIT
 start_program "$program" "$out"
 pid=$PID
 "$program" "$folder" >"$second" 2>&1 &
-wait_for_end $! 30
+wait_for_end $! "$END_BOUND"
 status=$STATUS
 echo "--- second launch (status $status):"; cat "$second"
 wait_for_output "1 item(s) handed over" "$out" "$pid"

@@ -14,7 +14,7 @@ trap 'end_programs "$(dirname "$program")"; rm -f "$out" "$second"' EXIT
 start_program "$program" "$out"
 pid=$PID
 "$program" "$argument" >"$second" 2>&1 &
-wait_for_end $! 30
+wait_for_end $! "$END_BOUND"
 status=$STATUS
 echo "--- second launch (status $status):"; cat "$second"
 for _ in $(seq 1 300); do

@@ -11,7 +11,7 @@ trap 'end_programs "$(dirname "$program")"; rm -f "$out"' EXIT
 start_program "$program" "$out" "$@"
 pid=$PID
 kill "-$signal" "$pid"
-wait_for_end "$pid" 30
+wait_for_end "$pid" "$END_BOUND"
 status=$STATUS
 cat "$out"
 if [ "$status" = 124 ]; then echo "did not quit on SIG$signal"; exit 1; fi

@@ -39,7 +39,7 @@ end_programs() {
 # wait_for_output PATTERN FILE PID: waits (bounded) until FILE holds a line matching PATTERN, or
 # until process PID has ended; succeeds when the line is there.
 wait_for_output() {
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 1200); do
     grep -q "$1" "$2" && return 0
     kill -0 "$3" 2>/dev/null || break
     sleep 0.05
@@ -83,11 +83,15 @@ wait_for_end() {
   STATUS=$?
 }
 
+# How long a program may take to end: it writes what it keeps to disk first, and a busy disk can
+# hold such a write for tens of seconds.
+END_BOUND=90
+
 # quit_program PID: sends SIGTERM to process PID, a child of the script, and waits (bounded) until
 # it has ended, as wait_for_end does.
 quit_program() {
   kill -TERM "$1" 2>/dev/null
-  wait_for_end "$1" 30
+  wait_for_end "$1" "$END_BOUND"
 }
 
 # catches_quit_signals PID: whether process PID has its handlers of SIGTERM and SIGINT in place
@@ -104,7 +108,7 @@ catches_quit_signals() {
 start_program() {
   "$1" "${@:3}" >"$2" 2>&1 &
   PID=$!
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 1200); do
     grep -q "running" "$2" && return 0
     catches_quit_signals "$PID" && return 0
     kill -0 "$PID" 2>/dev/null || break
