@@ -363,13 +363,21 @@ QStringList X11Session::bareOpenboxArguments()
     return {QStringLiteral("--config-file"), file.fileName()};
 }
 
-bool X11Session::writeFluxboxOverlay()
+std::optional<QString> X11Session::writeFluxboxOverlay()
 {
     const QString folder = managerHome_->filePath(QStringLiteral(".fluxbox"));
-    if (!QDir().mkpath(folder))
-        return false;
+    const QString programs = managerHome_->filePath(QStringLiteral("bin"));
+    if (!QDir().mkpath(folder) || !QDir().mkpath(programs))
+        return std::nullopt;
     QFile overlay(folder + QStringLiteral("/overlay"));
-    return overlay.open(QIODevice::WriteOnly) && overlay.write("background: none\n") > 0;
+    if (!overlay.open(QIODevice::WriteOnly) || overlay.write("background: none\n") <= 0)
+        return std::nullopt;
+    QFile setter(programs + QStringLiteral("/fbsetbg"));
+    if (!setter.open(QIODevice::WriteOnly) || setter.write("#!/bin/sh\nexit 0\n") <= 0 ||
+        !setter.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner))
+        return std::nullopt;
+    return programs;
 }
 
 bool X11Session::managerReady(xcb_connection_t* connection)
@@ -411,10 +419,20 @@ bool X11Session::startManager(const QString& program)
     // fluxbox sets its style's wallpaper through fbsetbg, which fails on a bare server and says
     // so in a message window that comes up at any time: a window of nobody's, which the
     // manager's switching then goes to and which covers the tests' own. The overlay's own line
-    // for it keeps the style off the background; the bindings stay the package's.
-    if (manager_ == WindowManager::fluxbox && !writeFluxboxOverlay()) {
-        error_ = "could not write fluxbox's settings";
-        return false;
+    // for it keeps the style off the background; fluxbox still restores the last wallpaper at
+    // its start ("fbsetbg -z"), so the fbsetbg it finds first does nothing. The bindings stay
+    // the package's.
+    if (manager_ == WindowManager::fluxbox) {
+        const std::optional<QString> programs = writeFluxboxOverlay();
+        if (!programs) {
+            error_ = "could not write fluxbox's settings";
+            return false;
+        }
+        environment.insert(QStringLiteral("PATH"),
+                           *programs + QLatin1Char(':') +
+                               environment.value(QStringLiteral("PATH"),
+                                                 QStringLiteral("/usr/bin:/bin")));
+        managerProcess_->setProcessEnvironment(environment);
     }
 
     xcb_connection_t* connection = xcb_connect(display_.constData(), nullptr);

@@ -97,8 +97,9 @@ private:
     bool startManager(const QString& program);
     // Writes the bare openbox's settings; its command-line arguments.
     QStringList bareOpenboxArguments();
-    // fluxbox's overlay in its home, which keeps its style off the background.
-    bool writeFluxboxOverlay();
+    // fluxbox's overlay in its home, which keeps its style off the background, and a silent
+    // fbsetbg first on its path; the folder to put before the path.
+    std::optional<QString> writeFluxboxOverlay();
     // The manager is up: announced, with a work area, and holding its chords.
     bool managerReady(xcb_connection_t* connection);
 
