@@ -16,6 +16,9 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -28,32 +31,47 @@ using Layout = RecordingSceneLayout;
 constexpr QSize sceneScreen{1280, 800};
 constexpr QRgb windowColour = 0xffc03030;
 
-// The mean colour of a part of a picture.
-QColor meanOf(const QImage& picture, QRect area)
+// The recorded red window's pixels, and the camera's dark blue field (its moving orange bar,
+// about a third of its width, is neither, and may stand anywhere in the picture).
+bool screenPixel(QRgb p)
 {
-    double r = 0, g = 0, b = 0;
-    int n = 0;
+    return qRed(p) > 140 && qBlue(p) < 90;
+}
+bool cameraPixel(QRgb p)
+{
+    return qBlue(p) > qRed(p) + 20;
+}
+
+// The share of a part of a picture whose pixels pass `test`.
+template <typename Test>
+double shareOf(const QImage& picture, QRect area, Test test)
+{
+    int passed = 0, n = 0;
     area &= picture.rect();
     for (int y = area.top(); y <= area.bottom(); y += 2)
         for (int x = area.left(); x <= area.right(); x += 2) {
-            const QRgb p = picture.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
+            passed += test(picture.pixel(x, y)) ? 1 : 0;
             ++n;
         }
-    n = std::max(n, 1);
-    return QColor(int(r / n), int(g / n), int(b / n));
+    return double(passed) / std::max(n, 1);
 }
 
-// The recorded red window, or the camera's dark blue field.
-bool screenLike(const QColor& c)
+// The camera shows in a part once its blue field covers a good share of it; the screen alone
+// once nearly all of the part is the red window and none of it the camera.
+bool cameraIn(const QImage& picture, QRect area)
 {
-    return c.red() > 140 && c.blue() < 90;
+    return shareOf(picture, area, cameraPixel) > 0.3;
 }
-bool cameraLike(const QColor& c)
+bool screenAloneIn(const QImage& picture, QRect area)
 {
-    return c.blue() > c.red() + 20;
+    return shareOf(picture, area, screenPixel) > 0.9 && shareOf(picture, area, cameraPixel) < 0.01;
+}
+
+// What a part shows, for a failure's message.
+std::string sharesIn(const QImage& picture, QRect area)
+{
+    return "screen " + std::to_string(shareOf(picture, area, screenPixel)) + ", camera " +
+           std::to_string(shareOf(picture, area, cameraPixel));
 }
 
 // Records `seconds` of the display, with the simulated camera beside it.
@@ -146,22 +164,23 @@ TEST_F(X11Scenes, ScenesDrawnOnTheRowSwitchTheLayoutOfTheExportedFrames)
     ASSERT_FALSE(cameraOnly.isNull());
     const QRect whole = cameraOnly.rect();
     const QRect middle(whole.width() / 3, whole.height() / 3, whole.width() / 3, whole.height() / 3);
-    EXPECT_TRUE(cameraLike(meanOf(cameraOnly, middle))) << meanOf(cameraOnly, middle).name().toStdString();
+    EXPECT_TRUE(cameraIn(cameraOnly, middle)) << sharesIn(cameraOnly, middle);
 
     const QImage screenOnly = exportedFrame(*model, 2.7, "scenes-export-screen-only");
     for (const QRect& part : {middle, QRect(whole.width() * 3 / 4, whole.height() * 3 / 4, whole.width() / 8,
                                             whole.height() / 8)})
-        EXPECT_TRUE(screenLike(meanOf(screenOnly, part))) << meanOf(screenOnly, part).name().toStdString();
+        EXPECT_TRUE(screenAloneIn(screenOnly, part)) << sharesIn(screenOnly, part);
 
+    // Each side's panel, whichever side the camera takes.
     const QImage sideBySide = exportedFrame(*model, 4.0, "scenes-export-side-by-side");
-    const QRect left(whole.width() / 8, whole.height() * 2 / 5, whole.width() / 8, whole.height() / 5);
-    const QRect right(whole.width() * 3 / 4, whole.height() * 2 / 5, whole.width() / 8, whole.height() / 5);
-    const QColor l = meanOf(sideBySide, left), r = meanOf(sideBySide, right);
-    EXPECT_TRUE((screenLike(l) && cameraLike(r)) || (cameraLike(l) && screenLike(r)))
-        << l.name().toStdString() << " " << r.name().toStdString();
+    const QRect left(whole.width() / 32, whole.height() * 2 / 5, whole.width() / 4, whole.height() / 5);
+    const QRect right(whole.width() * 23 / 32, whole.height() * 2 / 5, whole.width() / 4, whole.height() / 5);
+    EXPECT_TRUE((screenAloneIn(sideBySide, left) && cameraIn(sideBySide, right)) ||
+                (cameraIn(sideBySide, left) && screenAloneIn(sideBySide, right)))
+        << sharesIn(sideBySide, left) << " | " << sharesIn(sideBySide, right);
 
     const QImage outside = exportedFrame(*model, 0.2, "scenes-export-outside");
-    EXPECT_TRUE(screenLike(meanOf(outside, middle))) << meanOf(outside, middle).name().toStdString();
+    EXPECT_TRUE(screenAloneIn(outside, middle)) << sharesIn(outside, middle);
 }
 
 } // namespace
