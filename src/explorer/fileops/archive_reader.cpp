@@ -10,6 +10,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -25,6 +26,10 @@
 namespace {
 
 constexpr size_t openBlockSize = 65536;
+// The first read after a seek: the library seeks to read one header (a zip's local headers,
+// one per entry), so a whole block there would be copied for a few dozen bytes. Each read that
+// follows without a seek doubles, back up to the whole block.
+constexpr size_t seekBlockSize = 4096;
 // A damaged header the library asks to read again is passed over at most this many times in
 // a row (each time the library moves on by at least one block).
 constexpr int maxHeaderRetries = 4096;
@@ -124,6 +129,7 @@ struct ArchiveReader::Source {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> runaway{false};
     std::vector<char> buffer = std::vector<char>(openBlockSize);
+    size_t nextRead = openBlockSize;
 
     ~Source()
     {
@@ -145,7 +151,7 @@ struct ArchiveReader::Source {
             return -1;
         }
         for (;;) {
-            const ssize_t count = ::read(source->fd, source->buffer.data(), source->buffer.size());
+            const ssize_t count = ::read(source->fd, source->buffer.data(), source->nextRead);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -153,6 +159,7 @@ struct ArchiveReader::Source {
                 return -1;
             }
             source->read += count;
+            source->nextRead = std::min(source->nextRead * 2, source->buffer.size());
             *buffer = source->buffer.data();
             return count;
         }
@@ -160,8 +167,12 @@ struct ArchiveReader::Source {
 
     static la_int64_t seekTo(struct archive*, void* data, la_int64_t offset, int whence)
     {
-        const off_t at = ::lseek(static_cast<Source*>(data)->fd, off_t(offset), whence);
-        return at < 0 ? la_int64_t(ARCHIVE_FATAL) : la_int64_t(at);
+        auto* source = static_cast<Source*>(data);
+        const off_t at = ::lseek(source->fd, off_t(offset), whence);
+        if (at < 0)
+            return la_int64_t(ARCHIVE_FATAL);
+        source->nextRead = seekBlockSize;
+        return la_int64_t(at);
     }
 
     static la_int64_t skipOver(struct archive*, void* data, la_int64_t request)
