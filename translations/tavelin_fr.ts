@@ -6138,12 +6138,32 @@ Votre rôle</translation>
         <translation>Fichiers audio (%1)</translation>
     </message>
     <message>
-        <source>Audio track</source>
-        <translation>Piste audio</translation>
+        <source>Audio track…</source>
+        <translation>Piste audio…</translation>
     </message>
     <message>
-        <source>Text</source>
-        <translation>Texte</translation>
+        <source>Text track</source>
+        <translation>Piste de texte</translation>
+    </message>
+    <message>
+        <source>Zoom track</source>
+        <translation>Piste de zoom</translation>
+    </message>
+    <message>
+        <source>Captions track</source>
+        <translation>Piste de sous-titres</translation>
+    </message>
+    <message>
+        <source>Masks track</source>
+        <translation>Piste de masques</translation>
+    </message>
+    <message>
+        <source>Image track</source>
+        <translation>Piste d’images</translation>
+    </message>
+    <message>
+        <source>Scenes track</source>
+        <translation>Piste de scènes</translation>
     </message>
 </context>
 <context>
@@ -9821,6 +9841,10 @@ Votre rôle</translation>
     <message>
         <source>No keys on the video: make them in the Keys tab.</source>
         <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+    </message>
+    <message>
+        <source>Keys track</source>
+        <translation>Piste de touches</translation>
     </message>
 </context>
 <context>

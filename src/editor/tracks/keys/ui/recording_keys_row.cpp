@@ -271,7 +271,7 @@ bool shown(const RecordingEditorModel& model)
 
 QString entry()
 {
-    return RecordingKeysRow::tr("Keys");
+    return RecordingKeysRow::tr("Keys track");
 }
 
 void add(RecordingEditorModel& model)
