@@ -6128,6 +6128,13 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingCanvasPictures</name>
+    <message>
+        <source>This picture is too large: at most %1 pixels a side and %2 megapixels.</source>
+        <translation>Cette image est trop grande : %1 pixels de côté et %2 mégapixels au plus.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingEditorController</name>
     <message>
         <source>Pictures (%1)</source>
@@ -9105,6 +9112,10 @@ Votre rôle</translation>
 <context>
     <name>RecordingAudioPanel</name>
     <message>
+        <source>No background music. Add it on the timeline: Add track, then Audio track…</source>
+        <translation>Aucune musique de fond. Ajoutez-la sur la ligne de temps : Ajouter une piste, puis Piste audio…</translation>
+    </message>
+    <message>
         <source>Microphone</source>
         <translation>Micro</translation>
     </message>
@@ -9788,8 +9799,8 @@ Votre rôle</translation>
         <translation>Touches de modification en symboles</translation>
     </message>
     <message>
-        <source>Special keys as symbols (↵ ⇥ ←)</source>
-        <translation>Touches spéciales en symboles (↵ ⇥ ←)</translation>
+        <source>Special keys as symbols (⇥ ⌫ ←)</source>
+        <translation>Touches spéciales en symboles (⇥ ⌫ ←)</translation>
     </message>
     <message>
         <source>Cut out of the video</source>

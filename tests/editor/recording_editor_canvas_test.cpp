@@ -152,6 +152,20 @@ TEST_F(EditorCanvasTest, BackgroundPicturesAreCopiedUnderNewNames)
     EXPECT_EQ(steps(), 2u);
 }
 
+TEST_F(EditorCanvasTest, APictureTooLargeSaysTheLimitAndNothingIsCopied)
+{
+    const RecordingCanvas before = model().canvas();
+    const QString huge = QDir(root()).filePath("huge.png");
+    editor_testing::writeHugePng(huge, QSize(20000, 20000));
+    CaptureToast::shared().clearLastMessage();
+    model().useBackgroundImage(huge);
+    settle([] { return CaptureToast::shared().lastMessage().has_value(); });
+    EXPECT_EQ(CaptureToast::shared().lastMessage(),
+              "This picture is too large: at most 16,384 pixels a side and 64 megapixels.");
+    EXPECT_EQ(model().canvas(), before);
+    EXPECT_TRUE(packageFiles("background").isEmpty());
+}
+
 TEST_F(EditorCanvasTest, APictureThatCantBeReadIsRefusedAndNothingIsCopied)
 {
     const RecordingCanvas before = model().canvas();

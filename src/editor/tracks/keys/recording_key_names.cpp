@@ -72,21 +72,21 @@ struct SpecialKeyEntry {
 const QHash<qint64, SpecialKeyEntry>& specialKeyTable()
 {
     static const QHash<qint64, SpecialKeyEntry> entries = {
-        {36, {"\u21A9", QT_TRANSLATE_NOOP("RecordingKeys", "Return"), "\u21B5", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
+        {36, {"\u21A9", QT_TRANSLATE_NOOP("RecordingKeys", "Return"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
         {48, {"\u21E5", QT_TRANSLATE_NOOP("RecordingKeys", "Tab"), "\u21E5", QT_TRANSLATE_NOOP("RecordingKeys", "Tab"), true, false}},
         {49, {"\u2423", QT_TRANSLATE_NOOP("RecordingKeys", "Space"), "\u2423", QT_TRANSLATE_NOOP("RecordingKeys", "Space"), false, false}},
         {51, {"\u232B", QT_TRANSLATE_NOOP("RecordingKeys", "Delete"), "\u232B", QT_TRANSLATE_NOOP("RecordingKeys", "Backspace"), false, false}},
         {53, {"\u238B", QT_TRANSLATE_NOOP("RecordingKeys", "Esc"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Esc"), true, false}},
         {54, {"\u2318", QT_TRANSLATE_NOOP("RecordingKeys", "Cmd"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Win"), true, true}},
         {55, {"\u2318", QT_TRANSLATE_NOOP("RecordingKeys", "Cmd"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Win"), true, true}},
-        {56, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), "\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
-        {60, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), "\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
+        {56, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
+        {60, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
         {58, {"\u2325", QT_TRANSLATE_NOOP("RecordingKeys", "Option"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Alt"), true, true}},
         {61, {"\u2325", QT_TRANSLATE_NOOP("RecordingKeys", "Option"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Alt"), true, true}},
         {59, {"\u2303", QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), true, true}},
         {62, {"\u2303", QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), true, true}},
         {71, {"\u2327", QT_TRANSLATE_NOOP("RecordingKeys", "Clear"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Num Lock"), false, false}},
-        {76, {"\u2324", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), "\u21B5", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
+        {76, {"\u2324", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
         {114, {nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Help"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Insert"), false, false}},
         {115, {"\u2196", QT_TRANSLATE_NOOP("RecordingKeys", "Home"), "\u2196", QT_TRANSLATE_NOOP("RecordingKeys", "Home"), false, false}},
         {116, {"\u21DE", QT_TRANSLATE_NOOP("RecordingKeys", "Page Up"), "\u21DE", QT_TRANSLATE_NOOP("RecordingKeys", "Page Up"), false, false}},
@@ -99,6 +99,27 @@ const QHash<qint64, SpecialKeyEntry>& specialKeyTable()
         {126, {"\u2191", QT_TRANSLATE_NOOP("RecordingKeys", "Up"), "\u2191", QT_TRANSLATE_NOOP("RecordingKeys", "Up"), true, false}},
     };
     return entries;
+}
+
+// The modifier bit a modifier key's own press holds; 0 for any other key.
+std::uint64_t modifierBit(qint64 code)
+{
+    switch (code) {
+    case 54:
+    case 55:
+        return RecordingKeyModifiers::command;
+    case 56:
+    case 60:
+        return RecordingKeyModifiers::shift;
+    case 58:
+    case 61:
+        return RecordingKeyModifiers::option;
+    case 59:
+    case 62:
+        return RecordingKeyModifiers::control;
+    default:
+        return 0;
+    }
 }
 
 bool holdsControlOrCommand(std::uint64_t modifiers)
@@ -186,9 +207,9 @@ QString symbols(std::uint64_t held)
     for (const ModifierKey& modifier : modifierKeys) {
         if (!(held & modifier.bit))
             continue;
-        // PC keyboards name their modifiers: "Ctrl+⇧+".
+        // PC keyboards have no symbols for their modifiers, only names: "Ctrl+Shift+".
         if (pcNames())
-            text += (modifier.bit == shift ? QStringLiteral("\u21E7") : keyWord(modifier.pcWord)) + QLatin1Char('+');
+            text += keyWord(modifier.pcWord) + QLatin1Char('+');
         else
             text += QString::fromUtf8(modifier.macSymbol);
     }
@@ -314,7 +335,13 @@ QStringList caps(const std::vector<RecordingKeyStroke>& strokes, const Recording
         int count = 1;
     };
     std::vector<Piece> pieces;
-    for (const RecordingKeyStroke& stroke : strokes) {
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        const RecordingKeyStroke& stroke = strokes[i];
+        // A modifier key pressed on the way to a chord that holds it (X11 records the press of
+        // Ctrl before Ctrl+C; the Mac does not) is shown by the chord alone.
+        if (const std::uint64_t bit = modifierBit(stroke.code);
+            bit && i + 1 < strokes.size() && (strokes[i + 1].modifiers & bit))
+            continue;
         const std::optional<RecordingKeyNames::Special> special = RecordingKeyNames::special(stroke.code);
         const bool lastTyping = !pieces.empty() && pieces.back().typing;
         if (!special && !holdsControlOrCommand(stroke.modifiers) && !stroke.text.isEmpty()) {

@@ -115,6 +115,10 @@ TEST_F(AudioPanelTest, TheSectionsFollowTheRecordingsSoundsAndTheMusic)
         if (c.music) {
             EXPECT_EQ(shown("ducking"), c.sources.microphone);
         }
+        // Without music the section says where it is added.
+        EXPECT_EQ(shown("section-noMusic"), !c.music);
+        EXPECT_EQ(text("noMusicText"),
+                  QStringLiteral("No background music. Add it on the timeline: Add track, then Audio track\u2026"));
     }
 }
 

@@ -201,7 +201,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     });
     QVBoxLayout* symbols = section(looks, tr("Symbols"), lookSections_);
     modifierSymbols_ = new QCheckBox(tr("Modifier keys as symbols"), lookSections_);
-    specialSymbols_ = new QCheckBox(tr("Special keys as symbols (\u21B5 \u21E5 \u2190)"), lookSections_);
+    specialSymbols_ = new QCheckBox(tr("Special keys as symbols (\u21E5 \u232B \u2190)"), lookSections_);
     symbols->addWidget(modifierSymbols_);
     symbols->addWidget(specialSymbols_);
     connect(modifierSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
