@@ -2,6 +2,9 @@
 // smallest, in English and in French: no text a user must read and no control is cut off.
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
+#include "editor/tracks/images/recording_image_operations.h"
+#include "editor/tracks/masks/recording_mask_operations.h"
+#include "editor/tracks/text/recording_text_operations.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
@@ -97,7 +100,9 @@ protected:
                     label->sizeHint().width() > label->width() + 1)
                     found << name(w) + QStringLiteral(" is cut: %1 of %2").arg(label->width()).arg(label->sizeHint().width());
             } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-                if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1)
+                // (A tile drawing its own name fits it to its size and says so, above.)
+                if (!button->text().isEmpty() && !button->property("labelCut").isValid() &&
+                    button->sizeHint().width() > button->width() + 1)
                     found << name(w) + QStringLiteral(" is cut: %1 of %2").arg(button->width()).arg(button->sizeHint().width());
             } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
                 if (combo->minimumSizeHint().width() > combo->width() + 1)
@@ -151,6 +156,31 @@ TEST_F(SidebarFitTest, EveryPanelFitsTheColumnInEnglishAndFrench)
         QApplication::processEvents();
         EXPECT_EQ(cuts(*column), QStringList()) << "the captions tab with captions";
         shot(*window, QStringLiteral("sidebar-fit-%1-captions").arg(french ? "fr" : "en"));
+        // The inspectors of a text, a mask and an image overlay, each selected as it is made.
+        model.seek(1);
+        RecordingTextOperations::addText(model);
+        QApplication::processEvents();
+        EXPECT_EQ(column->content(), RecordingSidebarRules::Content::text);
+        EXPECT_EQ(cuts(*column), QStringList()) << "the text inspector";
+        shot(*window, QStringLiteral("sidebar-fit-%1-text").arg(french ? "fr" : "en"));
+        model.seek(3.5);
+        RecordingMaskOperations::addMask(model);
+        QApplication::processEvents();
+        EXPECT_EQ(column->content(), RecordingSidebarRules::Content::mask);
+        EXPECT_EQ(cuts(*column), QStringList()) << "the mask inspector";
+        shot(*window, QStringLiteral("sidebar-fit-%1-mask").arg(french ? "fr" : "en"));
+        QImage logo(120, 80, QImage::Format_RGB32);
+        logo.fill(Qt::darkCyan);
+        const QString picture = QDir(root()).filePath(QStringLiteral("logo-%1.png").arg(french ? "fr" : "en"));
+        ASSERT_TRUE(logo.save(picture));
+        bool added = false;
+        RecordingImageOperations::addImage(model, picture, 2.0, std::nullopt, std::nullopt,
+                                           [&](std::optional<QUuid>) { added = true; });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return added; }));
+        QApplication::processEvents();
+        EXPECT_EQ(column->content(), RecordingSidebarRules::Content::image);
+        EXPECT_EQ(cuts(*column), QStringList()) << "the image inspector";
+        shot(*window, QStringLiteral("sidebar-fit-%1-image").arg(french ? "fr" : "en"));
         model.showExport();
         QApplication::processEvents();
         EXPECT_EQ(cuts(*column), QStringList()) << "the export panel";

@@ -236,7 +236,7 @@ RecordingKeysPanel::Slider RecordingKeysPanel::slider(QVBoxLayout* into, const Q
     Slider made{new QSlider(Qt::Horizontal, row), new QLabel(row), low, high};
     made.slider->setRange(0, sliderSteps);
     made.slider->setAccessibleName(title);
-    made.value->setFixedWidth(44);
+    made.value->setFixedWidth(52);
     made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(made.slider, 1);
     line->addWidget(made.value);
