@@ -101,27 +101,6 @@ const QHash<qint64, SpecialKeyEntry>& specialKeyTable()
     return entries;
 }
 
-// The modifier bit a modifier key's own press holds; 0 for any other key.
-std::uint64_t modifierBit(qint64 code)
-{
-    switch (code) {
-    case 54:
-    case 55:
-        return RecordingKeyModifiers::command;
-    case 56:
-    case 60:
-        return RecordingKeyModifiers::shift;
-    case 58:
-    case 61:
-        return RecordingKeyModifiers::option;
-    case 59:
-    case 62:
-        return RecordingKeyModifiers::control;
-    default:
-        return 0;
-    }
-}
-
 bool holdsControlOrCommand(std::uint64_t modifiers)
 {
     return (modifiers & (RecordingKeyModifiers::control | RecordingKeyModifiers::command)) != 0;
@@ -335,13 +314,7 @@ QStringList caps(const std::vector<RecordingKeyStroke>& strokes, const Recording
         int count = 1;
     };
     std::vector<Piece> pieces;
-    for (size_t i = 0; i < strokes.size(); ++i) {
-        const RecordingKeyStroke& stroke = strokes[i];
-        // A modifier key pressed on the way to a chord that holds it (X11 records the press of
-        // Ctrl before Ctrl+C; the Mac does not) is shown by the chord alone.
-        if (const std::uint64_t bit = modifierBit(stroke.code);
-            bit && i + 1 < strokes.size() && (strokes[i + 1].modifiers & bit))
-            continue;
+    for (const RecordingKeyStroke& stroke : strokes) {
         const std::optional<RecordingKeyNames::Special> special = RecordingKeyNames::special(stroke.code);
         const bool lastTyping = !pieces.empty() && pieces.back().typing;
         if (!special && !holdsControlOrCommand(stroke.modifiers) && !stroke.text.isEmpty()) {

@@ -107,26 +107,6 @@ TEST_F(KeyNaming, thisDesktopNamesKeysAsAPcKeyboardDoes)
     EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::returnKey, control)}, fresh), QStringList{"Ctrl+Enter"});
 }
 
-// X11 records the press of each modifier on the way to a chord: the chord alone is shown, so a
-// block too narrow for more still names the whole of it.
-TEST_F(KeyNaming, aChordShowsWithoutTheModifierPressesLeadingToIt)
-{
-    for (const auto naming : {RecordingKeyNames::Naming::pc, RecordingKeyNames::Naming::mac}) {
-        use(naming);
-        const bool pc = naming == RecordingKeyNames::Naming::pc;
-        const RecordingKeysLook look;
-        const std::vector<RecordingKeyStroke> copy{strokeOf(key::control), strokeOf(key::c, control, "C")};
-        EXPECT_EQ(RecordingKeyLabels::caps(copy, look), QStringList{pc ? "Ctrl+C" : "\u2303C"});
-        const std::vector<RecordingKeyStroke> tab{strokeOf(key::control), strokeOf(key::shift, control),
-                                                  strokeOf(key::t, control | shift, "T")};
-        EXPECT_EQ(RecordingKeyLabels::caps(tab, look), QStringList{pc ? "Ctrl+Shift+T" : "\u2303\u21E7T"});
-        // A modifier let go without a chord still shows, and so does one before another chord.
-        EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::shift)}, look), QStringList{pc ? "Shift" : "\u21E7"});
-        EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::shift), strokeOf(key::s, control, "S")}, look),
-                  (QStringList{pc ? "Shift" : "\u21E7", pc ? "Ctrl+S" : "\u2303S"}));
-    }
-}
-
 TEST(RecordingKeyText, printable)
 {
     EXPECT_TRUE(RecordingKeyText::printable(QStringLiteral("é")));
