@@ -8890,7 +8890,7 @@ Votre rôle</translation>
     <name>RecordingPointerStyle</name>
     <message>
         <source>As recorded</source>
-        <translation>Tel qu’enregistré</translation>
+        <translation>D’origine</translation>
     </message>
     <message>
         <source>Mac arrow</source>
@@ -9796,11 +9796,11 @@ Votre rôle</translation>
     </message>
     <message>
         <source>Modifier keys as symbols</source>
-        <translation>Touches de modification en symboles</translation>
+        <translation>Modificateurs en symboles</translation>
     </message>
     <message>
         <source>Special keys as symbols (⇥ ⌫ ←)</source>
-        <translation>Touches spéciales en symboles (⇥ ⌫ ←)</translation>
+        <translation>Spéciales en symboles (⇥ ⌫ ←)</translation>
     </message>
     <message>
         <source>Cut out of the video</source>

@@ -5,6 +5,7 @@
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 
 #include "editor/editor_packages.h"
+#include "editor/ui/sidebar_fit.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/keys/recording_keys_painter.h"
@@ -335,5 +336,23 @@ TEST_F(KeysPanel, saysWhichLayoutNamesTheKeys)
             QLabel* line = named<QLabel>(panel, text);
             EXPECT_EQ(line && line->isVisibleTo(&panel), text == each.said) << each.layout.value_or("none").toStdString();
         }
+    }
+}
+
+// With the keys made, at the sidebar's width and the editor's smallest height, in English and
+// French.
+TEST_F(KeysPanel, fitsTheSidebarInEnglishAndFrench)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        const editor_testing::InFrench language(french);
+        auto editor = open();
+        ASSERT_TRUE(editor->isLoaded());
+        ops::makeKeys(*editor);
+        RecordingKeysPanel panel(*editor);
+        panel.resize(286, 480);
+        panel.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
     }
 }
