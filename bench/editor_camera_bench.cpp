@@ -34,7 +34,7 @@ void BM_BubbleBesideDraw(benchmark::State& state)
         mask.drawRect(QRect(50, 72, 92, 36));
     }
     auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::preview,
-                                                        [person](const QImage&, double) { return person; });
+                                                        [person](const QImage&, double, QString*) { return person; });
     RecordingCameraStyle style;
     style.position = RecordingCameraStyle::Position::bottomRight;
     style.size = 0.25;

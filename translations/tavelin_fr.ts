@@ -6128,6 +6128,13 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
+    <name>RecordingCanvasPictures</name>
+    <message>
+        <source>This picture is too large: at most %1 pixels a side and %2 megapixels.</source>
+        <translation>Cette image est trop grande : %1 pixels de côté et %2 mégapixels au plus.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingEditorController</name>
     <message>
         <source>Pictures (%1)</source>
@@ -6138,12 +6145,32 @@ Votre rôle</translation>
         <translation>Fichiers audio (%1)</translation>
     </message>
     <message>
-        <source>Audio track</source>
-        <translation>Piste audio</translation>
+        <source>Audio track…</source>
+        <translation>Piste audio…</translation>
     </message>
     <message>
-        <source>Text</source>
-        <translation>Texte</translation>
+        <source>Text track</source>
+        <translation>Piste de texte</translation>
+    </message>
+    <message>
+        <source>Zoom track</source>
+        <translation>Piste de zoom</translation>
+    </message>
+    <message>
+        <source>Captions track</source>
+        <translation>Piste de sous-titres</translation>
+    </message>
+    <message>
+        <source>Masks track</source>
+        <translation>Piste de masques</translation>
+    </message>
+    <message>
+        <source>Image track</source>
+        <translation>Piste d’images</translation>
+    </message>
+    <message>
+        <source>Scenes track</source>
+        <translation>Piste de scènes</translation>
     </message>
 </context>
 <context>
@@ -8863,7 +8890,7 @@ Votre rôle</translation>
     <name>RecordingPointerStyle</name>
     <message>
         <source>As recorded</source>
-        <translation>Tel qu’enregistré</translation>
+        <translation>D’origine</translation>
     </message>
     <message>
         <source>Mac arrow</source>
@@ -9084,6 +9111,10 @@ Votre rôle</translation>
 </context>
 <context>
     <name>RecordingAudioPanel</name>
+    <message>
+        <source>No background music. Add it on the timeline: Add track, then Audio track…</source>
+        <translation>Aucune musique de fond. Ajoutez-la sur la ligne de temps : Ajouter une piste, puis Piste audio…</translation>
+    </message>
     <message>
         <source>Microphone</source>
         <translation>Micro</translation>
@@ -9765,11 +9796,11 @@ Votre rôle</translation>
     </message>
     <message>
         <source>Modifier keys as symbols</source>
-        <translation>Touches de modification en symboles</translation>
+        <translation>Modificateurs en symboles</translation>
     </message>
     <message>
-        <source>Special keys as symbols (↵ ⇥ ←)</source>
-        <translation>Touches spéciales en symboles (↵ ⇥ ←)</translation>
+        <source>Special keys as symbols (⇥ ⌫ ←)</source>
+        <translation>Spéciales en symboles (⇥ ⌫ ←)</translation>
     </message>
     <message>
         <source>Cut out of the video</source>
@@ -9821,6 +9852,10 @@ Votre rôle</translation>
     <message>
         <source>No keys on the video: make them in the Keys tab.</source>
         <translation>Aucune touche sur la vidéo : créez-les dans l’onglet Touches.</translation>
+    </message>
+    <message>
+        <source>Keys track</source>
+        <translation>Piste de touches</translation>
     </message>
 </context>
 <context>

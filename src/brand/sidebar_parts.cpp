@@ -64,7 +64,8 @@ QWidget* labelled(const QString& title, QWidget* content, QWidget* parent)
 QLabel* valueText(QWidget* parent, const QWidget* inked)
 {
     auto* text = new QLabel(parent);
-    text->setFixedWidth(44);
+    // Room for "100 %" and "0.4 s" in the fonts of this desktop.
+    text->setFixedWidth(52);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = text->font();
     font.setPointSizeF(11);

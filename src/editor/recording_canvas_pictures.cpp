@@ -1,8 +1,14 @@
 #include "editor/recording_canvas_pictures.h"
 
+#include "core/capture_toast.h"
+#include "core/log.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
+#include <QSet>
 
 #include <atomic>
 #include <cmath>
@@ -25,24 +31,33 @@ Kept& keptPictures()
 
 std::atomic<std::size_t> decodeCount{0};
 
-// A reader whose picture lies within the limits, told by its header; none otherwise.
-bool withinLimits(QImageReader& reader)
+// A reader whose picture lies within the limits, told by its header; none otherwise, with
+// `tooLarge` set when only its size is at fault.
+bool withinLimits(QImageReader& reader, bool* tooLarge = nullptr)
 {
     if (!reader.canRead())
         return false;
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > RecordingCanvasPictures::maxSide ||
-        size.height() > RecordingCanvasPictures::maxSide)
+    if (!size.isValid() || size.isEmpty())
         return false;
-    return qint64(size.width()) * size.height() * 4 <= RecordingCanvasPictures::decodeBytes;
+    if (RecordingCanvasPictures::tooLarge(size)) {
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
+    return true;
 }
 
 QImage decoded(const QString& path, int side)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (!withinLimits(reader))
+    bool tooLarge = false;
+    if (!withinLimits(reader, &tooLarge)) {
+        if (tooLarge)
+            RecordingCanvasPictures::sayNotDrawn(path, reader.size());
         return {};
+    }
     const QSize full = reader.size();
     if (std::max(full.width(), full.height()) > side)
         reader.setScaledSize(full.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
@@ -88,15 +103,56 @@ QImage picture(const QString& path, double longestSide)
     return image;
 }
 
-bool usable(const QString& path)
+bool tooLarge(QSize size)
+{
+    return size.width() > maxSide || size.height() > maxSide || qint64(size.width()) * size.height() > maxPixels;
+}
+
+QString tooLargeText()
+{
+    // Numbers grouped as the user's language writes them; the untranslated texts, in English.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return QCoreApplication::translate("RecordingCanvasPictures",
+                                       "This picture is too large: at most %1 pixels a side and %2 megapixels.")
+        .arg(locale.toString(maxSide), locale.toString(maxPixels / (1024 * 1024)));
+}
+
+void sayNotDrawn(const QString& path, QSize size)
+{
+    static std::mutex lock;
+    static QSet<QString> said;
+    {
+        std::lock_guard hold(lock);
+        if (said.contains(path))
+            return;
+        said.insert(path);
+    }
+    Log::error(QStringLiteral("Editor: picture not drawn, too large (%1 x %2): %3")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(path));
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, [] { CaptureToast::shared().show(tooLargeText()); },
+                                  Qt::QueuedConnection);
+}
+
+Verdict check(const QString& path)
 {
     QImageReader reader(path);
-    if (!withinLimits(reader))
-        return false;
+    bool large = false;
+    if (!withinLimits(reader, &large))
+        return large ? Verdict::tooLarge : Verdict::unreadable;
     // The header can be right and the pixels not: a small decode tells.
     const QSize full = reader.size();
     reader.setScaledSize(full.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return !reader.read().isNull();
+    return reader.read().isNull() ? Verdict::unreadable : Verdict::usable;
+}
+
+bool usable(const QString& path)
+{
+    return check(path) == Verdict::usable;
 }
 
 std::size_t decodes()

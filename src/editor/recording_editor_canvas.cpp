@@ -13,10 +13,11 @@
 
 namespace {
 
-void pictureRefused(const QString& why)
+void pictureRefused(const QString& why, bool tooLarge = false)
 {
     Log::error(QStringLiteral("Editor: background picture not copied: ") + why);
-    CaptureToast::shared().show(QCoreApplication::translate("RecordingEditorModel", "This picture can't be used."));
+    CaptureToast::shared().show(tooLarge ? RecordingCanvasPictures::tooLargeText()
+                                         : QCoreApplication::translate("RecordingEditorModel", "This picture can't be used."));
 }
 
 // The picture laid into the package as `file` names it, then behind the recording.
@@ -63,13 +64,17 @@ void RecordingEditorModel::useBackgroundImage(const QString& file)
         QString why;
         std::optional<QString> name;
         // Only a picture that decodes within the limits is taken into the package.
-        if (!RecordingCanvasPictures::usable(file))
+        const RecordingCanvasPictures::Verdict verdict = RecordingCanvasPictures::check(file);
+        const bool tooLarge = verdict == RecordingCanvasPictures::Verdict::tooLarge;
+        if (tooLarge)
+            why = QStringLiteral("too large a picture: ") + file;
+        else if (verdict != RecordingCanvasPictures::Verdict::usable)
             why = QStringLiteral("not a picture that can be read: ") + file;
         else
             name = RecordingEditorFiles::copyIntoPackage(file, package, QStringLiteral("background"), &why);
-        onMainThread(model, [name, why](RecordingEditorModel& editor) {
+        onMainThread(model, [name, why, tooLarge](RecordingEditorModel& editor) {
             if (!name)
-                pictureRefused(why);
+                pictureRefused(why, tooLarge);
             else
                 placeBehind(editor, *name, RecordingCanvas::Background::image);
         });

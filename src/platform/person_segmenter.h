@@ -3,6 +3,7 @@
 #include "platform/cameras.h"
 
 #include <QImage>
+#include <QString>
 
 #include <memory>
 #include <mutex>
@@ -40,15 +41,20 @@ public:
     virtual std::unique_ptr<PersonSegmenter> another() const { return nullptr; }
     // The mask of one picture of a sequence (any QImage format), `seconds` being its time in that
     // sequence, worked out at once on the caller's thread; none when it cannot tell. Meant for a
-    // segmenter made by `another`, used from one thread at a time and never offered frames.
-    std::optional<QImage> maskOf(const QImage& picture, double seconds) { return segmentPicture(picture, seconds); }
+    // segmenter made by `another`, used from one thread at a time and never offered frames. A
+    // segmentation that failed (rather than found no person) is described in `failure`.
+    std::optional<QImage> maskOf(const QImage& picture, double seconds, QString* failure = nullptr)
+    {
+        return segmentPicture(picture, seconds, failure);
+    }
 
 protected:
     // `maskOf`'s work; none by default.
-    virtual std::optional<QImage> segmentPicture(const QImage& picture, double seconds)
+    virtual std::optional<QImage> segmentPicture(const QImage& picture, double seconds, QString* failure)
     {
         (void)picture;
         (void)seconds;
+        (void)failure;
         return std::nullopt;
     }
 

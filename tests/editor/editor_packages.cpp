@@ -153,4 +153,35 @@ QStringList InstalledLibrary::index()
     return RecordingLibrary::readIndex(indexPath_);
 }
 
+void writeHugePng(const QString& path, QSize size)
+{
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    const auto be = [](quint32 value) {
+        QByteArray out(4, 0);
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((value >> (24 - 8 * i)) & 0xFF);
+        return out;
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be(quint32(data.size())) + body + be(crc(body));
+    };
+    QByteArray header = be(quint32(size.width())) + be(quint32(size.height()));
+    header += QByteArray("\x08\x00\x00\x00\x00", 5); // 8-bit grey, no interlace
+    // A zlib stream of a few zero rows, cut short.
+    const QByteArray rows = qCompress(QByteArray(4 * (size.width() + 1), 0)).mid(4);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", rows) +
+               chunk("IEND", QByteArray()));
+}
+
 } // namespace editor_testing

@@ -57,4 +57,8 @@ private:
     QString indexPath_;
 };
 
+// A PNG file at `path` whose header says `size` (8-bit grey) and whose pixel data stops after a
+// few rows: a few hundred bytes that read as a picture of that size until it is decoded.
+void writeHugePng(const QString& path, QSize size);
+
 } // namespace editor_testing

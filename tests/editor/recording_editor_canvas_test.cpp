@@ -1,4 +1,5 @@
 #include "editor/editor_packages.h"
+#include "editor/recording_canvas_pictures.h"
 #include "editor/recording_editor_model.h"
 #include "core/capture_toast.h"
 #include "platform/serial_queue.h"
@@ -150,6 +151,37 @@ TEST_F(EditorCanvasTest, BackgroundPicturesAreCopiedUnderNewNames)
     EXPECT_TRUE(model().canvas().imageFile->endsWith(".png"));
     EXPECT_EQ(packageFiles("background").size(), 2);
     EXPECT_EQ(steps(), 2u);
+}
+
+TEST_F(EditorCanvasTest, APictureTooLargeSaysTheLimitAndNothingIsCopied)
+{
+    const RecordingCanvas before = model().canvas();
+    const QString huge = QDir(root()).filePath("huge.png");
+    editor_testing::writeHugePng(huge, QSize(20000, 20000));
+    CaptureToast::shared().clearLastMessage();
+    model().useBackgroundImage(huge);
+    settle([] { return CaptureToast::shared().lastMessage().has_value(); });
+    EXPECT_EQ(CaptureToast::shared().lastMessage(),
+              "This picture is too large: at most 16,384 pixels a side and 64 megapixels.");
+    EXPECT_EQ(model().canvas(), before);
+    EXPECT_TRUE(packageFiles("background").isEmpty());
+}
+
+// A canvas picture past the limit that is in the package all the same is not drawn, and the
+// editor says why, once.
+TEST_F(EditorCanvasTest, ACanvasPictureTooLargeToDrawIsNotDroppedInSilence)
+{
+    const QString huge = QDir(model().url()).filePath("background-0BADF00D.png");
+    editor_testing::writeHugePng(huge, QSize(30000, 30000));
+    CaptureToast::shared().clearLastMessage();
+    EXPECT_TRUE(RecordingCanvasPictures::picture(huge, 800).isNull());
+    settle([] { return CaptureToast::shared().lastMessage().has_value(); });
+    EXPECT_EQ(CaptureToast::shared().lastMessage(),
+              "This picture is too large: at most 16,384 pixels a side and 64 megapixels.");
+    CaptureToast::shared().clearLastMessage();
+    EXPECT_TRUE(RecordingCanvasPictures::picture(huge, 400).isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
 }
 
 TEST_F(EditorCanvasTest, APictureThatCantBeReadIsRefusedAndNothingIsCopied)

@@ -29,9 +29,22 @@ public:
     virtual double scale() const = 0;
     // The padding around the recording, a fraction of the shorter side.
     virtual double padding() const = 0;
+    // The shadow's blur radius, fall and opacity, pixels.
+    struct ShadowNumbers {
+        double blur = 0;
+        double drop = 0;
+        double opacity = 0;
+    };
     // The corner radius (points) and shadow (0 to 1) of the framed recording.
     virtual double radius() const = 0;
     virtual double shadow() const = 0;
+    // The framed recording's corner radius and border width, output pixels; the border's
+    // colour with its opacity as alpha, none when the canvas draws no border.
+    virtual double cornerRadius() const = 0;
+    virtual double borderWidth() const = 0;
+    virtual std::optional<QColor> borderColour() const = 0;
+    // The shadow of a shape whose shorter side is `shorter` pixels; none without a shadow.
+    virtual std::optional<ShadowNumbers> shadowNumbers(double shorter) const = 0;
     // The motion blur asked of moving pictures, 0 to 1.
     virtual double motionBlur() const = 0;
     // Whether the canvas draws a background (false: transparent around the recording).

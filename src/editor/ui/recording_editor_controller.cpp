@@ -118,7 +118,7 @@ RecordingEditorPanels::TimelineRow musicRow()
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
         return new FamilyRow<RecordingMusicTrackView>(model, parent);
     };
-    row.entry = QCoreApplication::translate("RecordingEditorController", "Audio track");
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Audio track…");
     row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
     return row;
 }
@@ -168,7 +168,7 @@ RecordingEditorPanels::TimelineRow textRow()
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
         return new FamilyRow<RecordingTextTrackView>(model, parent);
     };
-    row.entry = QCoreApplication::translate("RecordingEditorController", "Text");
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Text track");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::texts); };
     return row;
 }
@@ -186,7 +186,7 @@ RecordingEditorPanels::TimelineRow sceneRow()
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
         return new FamilyRow<RecordingSceneTrackView>(model, parent);
     };
-    row.entry = QCoreApplication::translate("RecordingSceneTrackHeader", "Scenes");
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Scenes track");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::scenes); };
     row.offered = [](const RecordingEditorModel& model) { return model.hasCameraTrack(); };
     return row;
@@ -217,7 +217,7 @@ void installCaptionViews()
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
         return new FamilyRow<RecordingCaptionTrackView>(model, parent);
     };
-    row.entry = QCoreApplication::translate("RecordingCaptionTrackHeader", "Captions");
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Captions track");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::captions); };
     RecordingEditorPanels::addTimelineRow(std::move(row));
     RecordingEditorPanels::addHandles(
@@ -242,7 +242,7 @@ void installZoomViews()
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
         return new FamilyRow<RecordingZoomTrackView>(model, parent);
     };
-    row.entry = QCoreApplication::translate("RecordingZoomTrackHeader", "Zoom");
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Zoom track");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::zoom); };
     RecordingEditorPanels::addTimelineRow(std::move(row));
     RecordingEditorPanels::addHandles(
@@ -267,7 +267,7 @@ void installMaskViews()
     row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
         return new FamilyRow<RecordingMaskTrackView>(model, parent);
     };
-    row.entry = QCoreApplication::translate("RecordingMaskTrackHeader", "Masks");
+    row.entry = QCoreApplication::translate("RecordingEditorController", "Masks track");
     row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::masks); };
     RecordingEditorPanels::addTimelineRow(std::move(row));
     RecordingEditorPanels::addInspector(RecordingEditorModel::Selection::mask,
@@ -295,7 +295,7 @@ void installImageViews()
         row.view = [](RecordingEditorModel& model, QWidget* parent) -> RecordingTimelineRow* {
             return new FamilyRow<RecordingImageTrackView>(model, parent);
         };
-        row.entry = QCoreApplication::translate("RecordingImageTrackHeader", "Image");
+        row.entry = QCoreApplication::translate("RecordingEditorController", "Image track");
         row.add = [](RecordingEditorModel& model) { model.addTrack(RecordingEffects::Family::images); };
         RecordingEditorPanels::addTimelineRow(std::move(row));
     }

@@ -114,6 +114,9 @@ QComboBox* RecordingExportPanelView::addChoice(const QString& label, int row, QL
     title->setMaximumWidth(70);
     title->setWordWrap(true);
     auto* box = new QComboBox;
+    // As wide as the column leaves, never wider for its longest entry.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
     grid_->addWidget(title, row, 0);
     grid_->addWidget(box, row, 1);
     if (labelOut)
@@ -129,6 +132,8 @@ void RecordingExportPanelView::build()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The column is as wide as the sidebar: it scrolls down only.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(14, 14, 14, 14);
@@ -173,7 +178,8 @@ void RecordingExportPanelView::build()
     int row = 0;
     grid_->addWidget(new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Destination"))), row, 0);
     auto* destinations = new QWidget;
-    auto* destinationRow = new QHBoxLayout(destinations);
+    // One above the other: side by side they pass the column in some languages.
+    auto* destinationRow = new QVBoxLayout(destinations);
     destinationRow->setContentsMargins(0, 0, 0, 0);
     destination_ = new QButtonGroup(this);
     for (Settings::Destination destination : Settings::destinations) {

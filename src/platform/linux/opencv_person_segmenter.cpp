@@ -146,7 +146,7 @@ std::optional<QImage> OpenCvPersonSegmenter::segment(const CameraFrame& frame)
     return work(small, now);
 }
 
-std::optional<QImage> OpenCvPersonSegmenter::segmentPicture(const QImage& picture, double seconds)
+std::optional<QImage> OpenCvPersonSegmenter::segmentPicture(const QImage& picture, double seconds, QString* failure)
 {
     if (!state_->ready || !std::isfinite(seconds))
         return std::nullopt;
@@ -159,10 +159,10 @@ std::optional<QImage> OpenCvPersonSegmenter::segmentPicture(const QImage& pictur
         state_->previous.release();
     }
     state_->lastPicture = seconds;
-    return work(small, seconds);
+    return work(small, seconds, failure);
 }
 
-std::optional<QImage> OpenCvPersonSegmenter::work(const cv::Mat& small, double now)
+std::optional<QImage> OpenCvPersonSegmenter::work(const cv::Mat& small, double now, QString* failure)
 {
     cv::Mat grey;
     cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
@@ -183,7 +183,9 @@ std::optional<QImage> OpenCvPersonSegmenter::work(const cv::Mat& small, double n
     cv::Mat background, foreground;
     try {
         cv::grabCut(small, mask, cv::Rect(), background, foreground, 2, cv::GC_INIT_WITH_MASK);
-    } catch (const cv::Exception&) {
+    } catch (const cv::Exception& error) {
+        if (failure)
+            *failure = QString::fromStdString(error.what()).trimmed();
         return std::nullopt;
     }
     cv::Mat person = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);

@@ -34,12 +34,12 @@ public:
 protected:
     std::optional<QImage> segment(const CameraFrame& frame) override;
     // The same work on a picture; the last face stands for 1.5 s of the sequence's own time.
-    std::optional<QImage> segmentPicture(const QImage& picture, double seconds) override;
+    std::optional<QImage> segmentPicture(const QImage& picture, double seconds, QString* failure) override;
 
 private:
     struct State;
     // The mask of the small BGR copy, `seconds` on the clock the face's hold counts by.
-    std::optional<QImage> work(const cv::Mat& small, double seconds);
+    std::optional<QImage> work(const cv::Mat& small, double seconds, QString* failure = nullptr);
     QString cascade_;
     std::unique_ptr<State> state_;
 };

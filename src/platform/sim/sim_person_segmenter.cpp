@@ -26,7 +26,7 @@ std::optional<QImage> SimPersonSegmenter::segment(const CameraFrame& frame)
     }
     if (script)
         return script(frame);
-    return segmentPicture(QImage(), 0);
+    return segmentPicture(QImage(), 0, nullptr);
 }
 
 std::unique_ptr<PersonSegmenter> SimPersonSegmenter::another() const
@@ -34,7 +34,7 @@ std::unique_ptr<PersonSegmenter> SimPersonSegmenter::another() const
     return std::make_unique<SimPersonSegmenter>();
 }
 
-std::optional<QImage> SimPersonSegmenter::segmentPicture(const QImage&, double)
+std::optional<QImage> SimPersonSegmenter::segmentPicture(const QImage&, double, QString*)
 {
     QImage mask(64, 48, QImage::Format_Grayscale8);
     mask.fill(0);

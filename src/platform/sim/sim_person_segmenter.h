@@ -21,7 +21,7 @@ public:
 
 protected:
     std::optional<QImage> segment(const CameraFrame& frame) override;
-    std::optional<QImage> segmentPicture(const QImage& picture, double seconds) override;
+    std::optional<QImage> segmentPicture(const QImage& picture, double seconds, QString* failure) override;
 
 private:
     std::mutex scriptLock_;

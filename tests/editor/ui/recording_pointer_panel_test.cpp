@@ -1,6 +1,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/ui/recording_editor_panels.h"
+#include "editor/ui/sidebar_fit.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -179,6 +180,20 @@ TEST_F(PointerPanelTest, TheTabIsOfferedOnlyWithAPointerTrack)
     const auto plain = editor_testing::loadedModel(editor_testing::makePackage(root(), "Plain"));
     EXPECT_FALSE(offered(*plain));
     RecordingEditorPanels::reset();
+}
+
+// At the sidebar's width and the editor's smallest height, in English and French.
+TEST_F(PointerPanelTest, FitsTheSidebarInEnglishAndFrench)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        const editor_testing::InFrench language(french);
+        RecordingPointerPanel panel(model());
+        panel.resize(286, 480);
+        panel.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
+    }
 }
 
 } // namespace pointer_panel_test

@@ -23,7 +23,7 @@ TEST_F(SceneRow, isOfferedAndShownOnlyWithACamera)
     const std::vector<RecordingEditorPanels::TimelineRow>& rows = RecordingEditorPanels::timelineRows();
     const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& each) { return each.place == 8; });
     ASSERT_NE(row, rows.end());
-    EXPECT_EQ(row->entry, "Scenes");
+    EXPECT_EQ(row->entry, "Scenes track");
     for (const bool camera : {false, true}) {
         const std::unique_ptr<RecordingEditorModel> model = editor_testing::loadedModel(
             scene_packages::make(root(), camera ? QStringLiteral("Camera") : QStringLiteral("Plain"), 6, camera));

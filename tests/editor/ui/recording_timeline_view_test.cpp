@@ -1,5 +1,6 @@
 #include "brand/brand.h"
 #include "editor/editor_packages.h"
+#include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
 #include "editor/recording_editor_time.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Scale = RecordingTimelineScale;
@@ -345,6 +347,33 @@ TEST_F(TimelineViewTest, FamilyRowsShowInTheirPlacesAndTheAddMenuOffersHiddenOne
     EXPECT_EQ(made[0]->pps_, view.pointsPerSecond());
     EXPECT_EQ(made[1]->pps_, view.pointsPerSecond());
     EXPECT_EQ(made[1]->width(), int(std::ceil(Scale::contentWidth(1000, model->cut().duration, view.pointsPerSecond()))));
+}
+
+// The rows the editor itself puts on the timeline: their "Add track" entries, in the menu's
+// order, as a plain recording (no key press, no camera video) offers them.
+TEST_F(TimelineViewTest, TheAddMenuNamesTheEditorsOwnTracks)
+{
+    const RecordingEditorController controller;
+    std::vector<RecordingEditorPanels::TimelineRow> rows = RecordingEditorPanels::timelineRows();
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.place < b.place; });
+    QStringList entries;
+    for (const RecordingEditorPanels::TimelineRow& row : rows)
+        if (row.add)
+            entries << row.entry;
+    EXPECT_EQ(entries, (QStringList{"Zoom track", "Text track", "Captions track", "Keys track", "Masks track",
+                                    "Image track", QStringLiteral("Audio track\u2026"), "Scenes track"}));
+
+    const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), "Plain", 3));
+    RecordingTimelineView view(*model);
+    show(view);
+    auto* add = view.findChild<QToolButton*>();
+    ASSERT_TRUE(add);
+    emit add->menu()->aboutToShow();
+    QStringList offered;
+    for (const QAction* action : add->menu()->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, (QStringList{"Zoom track", "Text track", "Captions track", "Masks track", "Image track",
+                                    QStringLiteral("Audio track\u2026")}));
 }
 
 // A picture to look at: the filmstrip in three clips, the second named, faster, muted and

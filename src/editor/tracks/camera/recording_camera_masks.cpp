@@ -1,5 +1,6 @@
 #include "editor/tracks/camera/recording_camera_masks.h"
 
+#include "core/log.h"
 #include "platform/platform.h"
 #include "platform/person_segmenter.h"
 
@@ -27,8 +28,8 @@ std::shared_ptr<RecordingCameraMasks> RecordingCameraMasks::fromPlatform(Quality
     std::shared_ptr<platform::PersonSegmenter> own = platform::Platform::current().personSegmenter()->another();
     if (!own)
         return nullptr;
-    return std::make_shared<RecordingCameraMasks>(quality, [own](const QImage& picture, double time) {
-        return own->maskOf(picture, time);
+    return std::make_shared<RecordingCameraMasks>(quality, [own](const QImage& picture, double time, QString* failure) {
+        return own->maskOf(picture, time, failure);
     });
 }
 
@@ -106,7 +107,10 @@ void RecordingCameraMasks::run()
         waiting_.erase(first);
         const std::shared_ptr<Job> job = working_;
         guard.unlock();
-        std::optional<QImage> made = segment_ ? segment_(job->picture, job->time) : std::nullopt;
+        QString failure;
+        std::optional<QImage> made = segment_ ? segment_(job->picture, job->time, &failure) : std::nullopt;
+        if (!made && !failure.isEmpty())
+            Log::error(QStringLiteral("Editor: no person mask (%1)").arg(failure));
         guard.lock();
         job->mask = made ? *made : QImage();
         job->picture = QImage();

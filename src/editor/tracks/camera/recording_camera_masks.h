@@ -25,10 +25,11 @@ class RecordingCameraMasks final {
 public:
     enum class Quality { preview, exporting };
     // A picture's mask at its recording time (one-channel, any size, the person white); none
-    // when it cannot tell. Runs on the masks' thread only, one picture at a time.
-    using Segment = std::function<std::optional<QImage>(const QImage& picture, double time)>;
+    // when it cannot tell, with `failure` set when the segmentation failed rather than found no
+    // person (which is logged). Runs on the masks' thread only, one picture at a time.
+    using Segment = std::function<std::optional<QImage>(const QImage& picture, double time, QString* failure)>;
 
-    static constexpr int keptMasks = 8;
+    static constexpr int keptMasks = 2;
     static constexpr double standIn = 0.5;
 
     RecordingCameraMasks(Quality quality, Segment segment);

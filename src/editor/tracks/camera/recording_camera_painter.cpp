@@ -84,12 +84,20 @@ RecordingCameraPainter::Look RecordingCameraPainter::bubbleLook(double side) con
 RecordingCameraPainter::Look RecordingCameraPainter::panelLook(const RecordingCanvasSlot& canvas,
                                                                QSizeF size) const
 {
+    // The canvas's own corners, border and shadow, already in output pixels.
     Look look;
     const double side = std::min(size.width(), size.height());
-    look.radius = std::min(canvas.radius() * canvas.scale() * m_pixelsPerPoint, side / 2);
-    look.shadowRadius = 0.03 * side;
-    look.shadowOffset = 0.01 * side;
-    look.shadowOpacity = canvas.shadow();
+    look.radius = std::clamp(canvas.cornerRadius(), 0.0, std::max(side / 2, 0.0));
+    const std::optional<QColor> colour = canvas.borderColour();
+    if (colour && m_effect != RecordingCameraEffect::remove && canvas.borderWidth() >= 0.5) {
+        look.borderWidth = std::min(canvas.borderWidth(), 0.25 * side);
+        look.borderColour = *colour;
+    }
+    if (const std::optional<RecordingCanvasSlot::ShadowNumbers> shadow = canvas.shadowNumbers(side)) {
+        look.shadowRadius = shadow->blur;
+        look.shadowOffset = shadow->drop;
+        look.shadowOpacity = shadow->opacity;
+    }
     return look;
 }
 
@@ -215,7 +223,7 @@ QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Loo
 void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRectF& rect,
                                   const Look& look, double opacity, double time) const
 {
-    if (camera.isNull() || rect.width() < 1 || rect.height() < 1 || !(opacity > 0))
+    if (camera.isNull() || !(rect.width() >= 2) || !(rect.height() >= 2) || !(opacity > 0))
         return;
     // The middle of the camera picture that fills the rectangle.
     const double aspect = rect.width() / rect.height();

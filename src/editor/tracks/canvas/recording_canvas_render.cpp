@@ -178,6 +178,15 @@ RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSiz
     }
 }
 
+std::optional<QColor> RecordingCanvasRender::borderColour() const
+{
+    if (!m_canvas.border)
+        return std::nullopt;
+    QColor colour = m_canvas.borderColour.toColor();
+    colour.setAlphaF(float(m_canvas.borderOpacity));
+    return colour;
+}
+
 std::optional<RecordingCanvasRender::ShadowNumbers> RecordingCanvasRender::shadowNumbers(double shorter) const
 {
     const RecordingCanvas& c = m_canvas;
@@ -225,8 +234,7 @@ RecordingCanvasRender::Layer RecordingCanvasRender::borderOf(const QPainterPath&
                                                              const QRect& area,
                                                              const std::optional<QPainterPath>& clip) const
 {
-    QColor colour = m_canvas.borderColour.toColor();
-    colour.setAlphaF(float(m_canvas.borderOpacity));
+    const QColor colour = borderColour().value_or(QColor(Qt::transparent));
     return layerOver(area, [&](QPainter& painter) {
         if (clip)
             painter.setClipPath(*clip);

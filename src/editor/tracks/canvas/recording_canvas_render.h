@@ -36,12 +36,6 @@ public:
         Layer border;
         Layer framePicture;
     };
-    // The shadow's blur radius, fall and opacity, pixels.
-    struct ShadowNumbers {
-        double blur = 0;
-        double drop = 0;
-        double opacity = 0;
-    };
 
     RecordingCanvasRender(const RecordingCanvas& canvas, QSizeF recording, QSize size,
                           double pixelsPerPoint, const QString& package);
@@ -52,8 +46,7 @@ public:
     static QPainterPath outline(const QRectF& rect, double radius, RecordingCanvas::Corners corners);
     // A linear gradient picture of `size` running at the gradient's angle, corner to corner.
     static QImage gradient(const RecordingGradient& gradient, QSize size);
-    // The shadow of a shape whose shorter side is `shorter` pixels; none without a shadow.
-    std::optional<ShadowNumbers> shadowNumbers(double shorter) const;
+    std::optional<ShadowNumbers> shadowNumbers(double shorter) const override;
     // The layers for the window `window` with the recording at `content`: the own ones within
     // 0.01 pixel of the canvas's window, else kept or made.
     Outline outlineAt(const QRectF& window, const QRectF& content) const;
@@ -61,8 +54,9 @@ public:
     const RecordingCanvas& canvas() const { return m_canvas; }
     const RecordingCanvasLayout& layout() const { return m_layout; }
     QRectF content() const { return m_content; }
-    double borderWidth() const { return m_borderWidth; }
-    double cornerRadius() const { return m_radius; }
+    double borderWidth() const override { return m_borderWidth; }
+    double cornerRadius() const override { return m_radius; }
+    std::optional<QColor> borderColour() const override;
     double unit() const { return m_unit; }
     const Outline& own() const { return m_own; }
     // Window rectangles whose layers are kept, newest first.

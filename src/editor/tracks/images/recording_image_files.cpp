@@ -1,5 +1,7 @@
 #include "editor/tracks/images/recording_image_files.h"
 
+#include "editor/recording_canvas_pictures.h"
+
 #include "recorder/recording_package.h"
 
 #include <QColorSpace>
@@ -106,13 +108,15 @@ bool isPicture(const QString& file)
     return false;
 }
 
-QString refusal()
+QString refusal(bool tooLarge)
 {
+    if (tooLarge)
+        return RecordingCanvasPictures::tooLargeText();
     return QCoreApplication::translate("RecordingImageFiles",
                                        "This picture can't be used: choose a PNG, JPEG, HEIC or GIF file.");
 }
 
-bool checkHeader(QImageReader& reader, QString* error)
+bool checkHeader(QImageReader& reader, QString* error, bool* tooLarge)
 {
     static std::once_flag limited;
     // The readers' own ceiling, process-wide: no more than a picture of `largestArea` takes.
@@ -129,14 +133,16 @@ bool checkHeader(QImageReader& reader, QString* error)
         imageSay(error, QStringLiteral("the picture has no size"));
         return false;
     }
-    if (qint64(size.width()) * size.height() > largestArea) {
+    if (qint64(size.width()) * size.height() > largestArea || RecordingCanvasPictures::tooLarge(size)) {
         imageSay(error, QStringLiteral("the picture is too large: %1 x %2 pixels").arg(size.width()).arg(size.height()));
+        if (tooLarge)
+            *tooLarge = true;
         return false;
     }
     return true;
 }
 
-std::optional<Stored> add(const QString& file, const QString& package, QString* error)
+std::optional<Stored> add(const QString& file, const QString& package, QString* error, bool* tooLarge)
 {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -144,7 +150,7 @@ std::optional<Stored> add(const QString& file, const QString& package, QString* 
         return std::nullopt;
     }
     QImageReader reader(&source);
-    if (!checkHeader(reader, error))
+    if (!checkHeader(reader, error, tooLarge))
         return std::nullopt;
     const ImageFormat& format = *imageFormatRead(reader.format());
     const QSize header = reader.size();
@@ -154,10 +160,14 @@ std::optional<Stored> add(const QString& file, const QString& package, QString* 
     const int longest = std::max(header.width(), header.height());
 
     // Read whole even when the bytes are copied, so a damaged file is refused here rather than
-    // stored and drawn as nothing.
+    // stored and drawn as nothing; a copied picture is only checked, so it is read at an eighth
+    // of its size (a JPEG then decodes every block at a sixty-fourth of the pixels).
     reader.setAutoTransform(true);
+    const bool copied = !gif && upright && longest <= largestSide;
     if (longest > largestSide)
         reader.setScaledSize(header.scaled(largestSide, largestSide, Qt::KeepAspectRatio));
+    else if (copied && longest >= 512)
+        reader.setScaledSize((header / 8).expandedTo(QSize(1, 1)));
     const QImage picture = reader.read();
     if (picture.isNull()) {
         imageSay(error, reader.errorString());
@@ -166,7 +176,7 @@ std::optional<Stored> add(const QString& file, const QString& package, QString* 
 
     std::optional<QString> name;
     QSize pixels;
-    if (gif || !upright || longest > largestSide) {
+    if (!copied) {
         const bool png = gif || picture.hasAlphaChannel();
         name = imageCreate(package, png ? "png" : "jpg", error, [&picture, png](QFile& target, QString* why) {
             QImageWriter writer(&target, png ? "png" : "jpeg");
@@ -238,8 +248,14 @@ QImage decode(const QString& package, const QString& file, int longest)
     if (!stored.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};
     QImageReader reader(&stored);
-    if (!RecordingImageFiles::checkHeader(reader))
+    bool tooLarge = false;
+    if (!RecordingImageFiles::checkHeader(reader, nullptr, &tooLarge)) {
+        // A stored picture past the limits (put in the package by other means) is not drawn,
+        // but not in silence.
+        if (tooLarge)
+            RecordingCanvasPictures::sayNotDrawn(QDir(package).filePath(file), reader.size());
         return {};
+    }
     const QSize header = reader.size();
     reader.setAutoTransform(true);
     if (std::max(header.width(), header.height()) > longest)

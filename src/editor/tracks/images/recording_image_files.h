@@ -24,8 +24,8 @@ inline constexpr qint64 largestArea = qint64(8192) * 8192;
 // read it) WebP picture. The file is not opened.
 bool isPicture(const QString& file);
 
-// What the user is told when a picture cannot be used.
-QString refusal();
+// What the user is told when a picture cannot be used: the limits when it is too large.
+QString refusal(bool tooLarge = false);
 
 // A picture stored in a package: its file name there and its pixel size, upright.
 struct Stored {
@@ -41,12 +41,15 @@ struct Stored {
 // picture or a larger one is stored upright and at most `largestSide` as PNG when it has
 // transparency or was a GIF, else as JPEG. None with the reason in `error` (nothing is left
 // behind then). Reads and writes files only: run it away from the main thread.
-std::optional<Stored> add(const QString& file, const QString& package, QString* error = nullptr);
+// `tooLarge` is set when the picture was refused for its size alone.
+std::optional<Stored> add(const QString& file, const QString& package, QString* error = nullptr,
+                          bool* tooLarge = nullptr);
 
 // Prepares `reader` to read a picture: the format from the content, its header size read and
-// checked against `largestArea`. False (and the reason in `error`) when it does not read as a
-// picture of a size that may be decoded.
-bool checkHeader(QImageReader& reader, QString* error = nullptr);
+// checked against `largestArea` and the longest side any picture is read at
+// (`RecordingCanvasPictures::maxSide`). False (and the reason in `error`, `tooLarge` set when
+// the size alone is at fault) when it does not read as a picture of a size that may be decoded.
+bool checkHeader(QImageReader& reader, QString* error = nullptr, bool* tooLarge = nullptr);
 
 } // namespace RecordingImageFiles
 

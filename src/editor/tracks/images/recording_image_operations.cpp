@@ -153,15 +153,16 @@ void importPicture(RecordingEditorModel& editor, const QString& file,
     const QPointer<RecordingEditorModel> model(&editor);
     QThreadPool::globalInstance()->start([model, file, package = editor.url(), done = std::move(done)]() mutable {
         QString why;
-        std::optional<RecordingImageFiles::Stored> stored = RecordingImageFiles::add(file, package, &why);
+        bool tooLarge = false;
+        std::optional<RecordingImageFiles::Stored> stored = RecordingImageFiles::add(file, package, &why, &tooLarge);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, stored = std::move(stored), why, done = std::move(done)] {
+            [model, stored = std::move(stored), why, tooLarge, done = std::move(done)] {
                 if (!model)
                     return;
                 if (!stored) {
-                    Log::error(QStringLiteral("Editor: picture not added"));
-                    CaptureToast::shared().show(RecordingImageFiles::refusal());
+                    Log::error(QStringLiteral("Editor: picture not added: ") + why);
+                    CaptureToast::shared().show(RecordingImageFiles::refusal(tooLarge));
                 }
                 if (done)
                     done(stored);

@@ -72,21 +72,21 @@ struct SpecialKeyEntry {
 const QHash<qint64, SpecialKeyEntry>& specialKeyTable()
 {
     static const QHash<qint64, SpecialKeyEntry> entries = {
-        {36, {"\u21A9", QT_TRANSLATE_NOOP("RecordingKeys", "Return"), "\u21B5", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
+        {36, {"\u21A9", QT_TRANSLATE_NOOP("RecordingKeys", "Return"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
         {48, {"\u21E5", QT_TRANSLATE_NOOP("RecordingKeys", "Tab"), "\u21E5", QT_TRANSLATE_NOOP("RecordingKeys", "Tab"), true, false}},
         {49, {"\u2423", QT_TRANSLATE_NOOP("RecordingKeys", "Space"), "\u2423", QT_TRANSLATE_NOOP("RecordingKeys", "Space"), false, false}},
         {51, {"\u232B", QT_TRANSLATE_NOOP("RecordingKeys", "Delete"), "\u232B", QT_TRANSLATE_NOOP("RecordingKeys", "Backspace"), false, false}},
         {53, {"\u238B", QT_TRANSLATE_NOOP("RecordingKeys", "Esc"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Esc"), true, false}},
         {54, {"\u2318", QT_TRANSLATE_NOOP("RecordingKeys", "Cmd"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Win"), true, true}},
         {55, {"\u2318", QT_TRANSLATE_NOOP("RecordingKeys", "Cmd"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Win"), true, true}},
-        {56, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), "\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
-        {60, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), "\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
+        {56, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
+        {60, {"\u21E7", QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Shift"), true, true}},
         {58, {"\u2325", QT_TRANSLATE_NOOP("RecordingKeys", "Option"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Alt"), true, true}},
         {61, {"\u2325", QT_TRANSLATE_NOOP("RecordingKeys", "Option"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Alt"), true, true}},
         {59, {"\u2303", QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), true, true}},
         {62, {"\u2303", QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Ctrl"), true, true}},
         {71, {"\u2327", QT_TRANSLATE_NOOP("RecordingKeys", "Clear"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Num Lock"), false, false}},
-        {76, {"\u2324", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), "\u21B5", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
+        {76, {"\u2324", QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Enter"), true, false}},
         {114, {nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Help"), nullptr, QT_TRANSLATE_NOOP("RecordingKeys", "Insert"), false, false}},
         {115, {"\u2196", QT_TRANSLATE_NOOP("RecordingKeys", "Home"), "\u2196", QT_TRANSLATE_NOOP("RecordingKeys", "Home"), false, false}},
         {116, {"\u21DE", QT_TRANSLATE_NOOP("RecordingKeys", "Page Up"), "\u21DE", QT_TRANSLATE_NOOP("RecordingKeys", "Page Up"), false, false}},
@@ -186,9 +186,9 @@ QString symbols(std::uint64_t held)
     for (const ModifierKey& modifier : modifierKeys) {
         if (!(held & modifier.bit))
             continue;
-        // PC keyboards name their modifiers: "Ctrl+⇧+".
+        // PC keyboards have no symbols for their modifiers, only names: "Ctrl+Shift+".
         if (pcNames())
-            text += (modifier.bit == shift ? QStringLiteral("\u21E7") : keyWord(modifier.pcWord)) + QLatin1Char('+');
+            text += keyWord(modifier.pcWord) + QLatin1Char('+');
         else
             text += QString::fromUtf8(modifier.macSymbol);
     }

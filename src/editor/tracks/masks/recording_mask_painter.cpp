@@ -20,6 +20,54 @@ int boxRadius(double sigma)
     return std::max(0, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
 }
 
+// `picture` blurred with a Gaussian of `sigma`, in place. The three boxes stand in for it
+// from a sigma of 1.5 on; below that their radius rounds to 0 or 1 and a narrow soft edge
+// would be lost or stepped, so the Gaussian's own weights are used, each the share of the
+// curve over its pixel. Pixels beyond the picture repeat its edge pixels.
+void gaussian(QImage& picture, double sigma)
+{
+    if (sigma >= 1.5) {
+        RecordingKernels::blur(picture, boxRadius(sigma));
+        return;
+    }
+    if (!(sigma > 0) || picture.isNull())
+        return;
+    const int reach = int(std::ceil(3 * sigma));
+    std::vector<double> weights(std::size_t(2 * reach + 1));
+    const double scale = 1 / (sigma * std::sqrt(2.0));
+    for (int k = -reach; k <= reach; ++k)
+        weights[std::size_t(k + reach)] = (std::erf((k + 0.5) * scale) - std::erf((k - 0.5) * scale)) / 2;
+    double total = 0;
+    for (const double w : weights)
+        total += w;
+    for (double& w : weights)
+        w /= total;
+    const int width = picture.width(), height = picture.height();
+    const auto pass = [&](const QImage& from, QImage& into, bool vertical) {
+        for (int y = 0; y < height; ++y) {
+            QRgb* out = reinterpret_cast<QRgb*>(into.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                double sum[4] = {0, 0, 0, 0};
+                for (int k = -reach; k <= reach; ++k) {
+                    const int sx = vertical ? x : std::clamp(x + k, 0, width - 1);
+                    const int sy = vertical ? std::clamp(y + k, 0, height - 1) : y;
+                    const QRgb p = reinterpret_cast<const QRgb*>(from.constScanLine(sy))[sx];
+                    const double w = weights[std::size_t(k + reach)];
+                    sum[0] += w * qRed(p);
+                    sum[1] += w * qGreen(p);
+                    sum[2] += w * qBlue(p);
+                    sum[3] += w * qAlpha(p);
+                }
+                const auto byte = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+                out[x] = qRgba(byte(sum[0]), byte(sum[1]), byte(sum[2]), byte(sum[3]));
+            }
+        }
+    };
+    QImage across(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    pass(picture, across, false);
+    pass(across, picture, true);
+}
+
 QRect grown(const QRectF& rect, double by)
 {
     return rect.adjusted(-by, -by, by, by).toAlignedRect();
@@ -148,7 +196,7 @@ public:
         const double half = feather / 2;
         QImage halo = RecordingMasksPainter::outline(mask.shape, rect.adjusted(-half, -half, half, half),
                                                      radius > 0 ? radius + half : 0, area);
-        RecordingKernels::blur(halo, boxRadius(feather * 0.25));
+        gaussian(halo, feather * 0.25);
         for (int y = 0; y < shape_.height(); ++y) {
             QRgb* into = reinterpret_cast<QRgb*>(shape_.scanLine(y));
             const QRgb* soft = reinterpret_cast<const QRgb*>(halo.constScanLine(y));

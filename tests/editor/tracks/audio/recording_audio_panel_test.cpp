@@ -1,6 +1,7 @@
 #include "brand/elided_line.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/audio/audio_packages.h"
+#include "editor/ui/sidebar_fit.h"
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
 #include "editor/ui/controls/recording_centred_slider.h"
 #include "editor/ui/fake_preview.h"
@@ -115,6 +116,10 @@ TEST_F(AudioPanelTest, TheSectionsFollowTheRecordingsSoundsAndTheMusic)
         if (c.music) {
             EXPECT_EQ(shown("ducking"), c.sources.microphone);
         }
+        // Without music the section says where it is added.
+        EXPECT_EQ(shown("section-noMusic"), !c.music);
+        EXPECT_EQ(text("noMusicText"),
+                  QStringLiteral("No background music. Add it on the timeline: Add track, then Audio track\u2026"));
     }
 }
 
@@ -259,6 +264,25 @@ TEST_F(AudioPanelTest, PicturesOfThePanelWithoutMusicWithItAndWithItDamaged)
     EXPECT_TRUE(shown("musicProblem"));
     EXPECT_EQ(model().musicFileProblem(), RecordingMusicFiles::Problem::damaged);
     saveShot(*panel_, "audio-panel-music-damaged");
+}
+
+// Every section at the sidebar's width and the editor's smallest height, in English and French.
+TEST_F(AudioPanelTest, FitsTheSidebarInEnglishAndFrench)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        const editor_testing::InFrench language(french);
+        open({true, true, true}, french ? "Fr" : "En");
+        setMusic();
+        panel_->resize(286, 480);
+        settle();
+        EXPECT_EQ(editor_testing::sidebarCuts(*panel_), QStringList());
+        open({true, true, true}, french ? "FrNone" : "EnNone");
+        panel_->resize(286, 480);
+        settle();
+        EXPECT_EQ(editor_testing::sidebarCuts(*panel_), QStringList()) << "without music";
+        panel_.reset();
+    }
 }
 
 } // namespace audio_panel_test

@@ -2,6 +2,11 @@
 #include "editor/recording_camera_style.h"
 #include "editor/tracks/camera/recording_camera_masks.h"
 #include "editor/tracks/camera/recording_camera_painter.h"
+#include "editor/composition/recording_scene.h"
+#include "editor/composition/recording_scene_families.h"
+#include "editor/tracks/canvas/recording_canvas_render.h"
+#include "platform/sim/sim_system_log.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QPainter>
@@ -223,7 +228,7 @@ TEST(RecordingCameraPainter, BlursOrRemovesTheBackgroundOutsideThePersonMask)
     for (RecordingCameraEffect effect :
          {RecordingCameraEffect::softBlur, RecordingCameraEffect::strongBlur, RecordingCameraEffect::remove}) {
         auto masks = std::make_shared<RecordingCameraMasks>(
-            RecordingCameraMasks::Quality::exporting, [](const QImage&, double) { return leftPerson(); });
+            RecordingCameraMasks::Quality::exporting, [](const QImage&, double, QString*) { return leftPerson(); });
         const RecordingCameraPainter painter(style([&](RecordingCameraStyle& s) {
                                                  s.shape = RecordingCameraShape::square;
                                                  s.effect = effect;
@@ -266,7 +271,7 @@ TEST(RecordingCameraPainter, GradesTheCameraLikeTheRecording)
 TEST(RecordingCameraMasks, KeepsTheNewestMasksByPicture)
 {
     auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::exporting,
-                                                        [](const QImage&, double) { return leftPerson(); });
+                                                        [](const QImage&, double, QString*) { return leftPerson(); });
     std::vector<QImage> pictures;
     for (int i = 0; i <= RecordingCameraMasks::keptMasks; ++i)
         pictures.push_back(solid(QSize(8, 8), QColor(i, 0, 0)));
@@ -287,6 +292,115 @@ TEST(RecordingCameraMasks, KeepsTheNewestMasksByPicture)
     EXPECT_EQ(masks->workedOut(), before + 1);
 }
 
+// A camera panel of a scene layout borrows the canvas's corners, border and shadow, all in
+// output pixels as the canvas draws them, through the scene's own families.
+TEST(RecordingCameraPainter, APanelLooksLikeTheCanvasItSitsOn)
+{
+    RecordingCanvas canvas;
+    canvas.background = RecordingCanvas::Background::colour;
+    canvas.padding = 0.1;
+    canvas.radius = 12;
+    canvas.border = true;
+    canvas.borderWidth = 3;
+    canvas.borderColour = {1, 0, 0, 1};
+    canvas.borderOpacity = 0.5;
+    canvas.shadow = 0.5;
+    RecordingEffects effects;
+    effects.camera = style([](RecordingCameraStyle& s) { s.shape = RecordingCameraShape::square; });
+    const RecordingSceneBuild build{canvas, effects, QSizeF(1000, 500), 2, QString(), QSize(1500, 750), true, true};
+    RecordingScene scene;
+    scene.sourceSize = QSizeF(1000, 500);
+    for (const auto& family : RecordingSceneFamilies::all())
+        family->install(scene, build);
+    ASSERT_TRUE(scene.canvas && scene.camera);
+    const auto* render = dynamic_cast<const RecordingCanvasRender*>(scene.canvas.get());
+    ASSERT_TRUE(render);
+    ASSERT_NE(render->scale(), 1) << "the canvas is drawn larger than its layout";
+
+    const RecordingCameraSlot::Look look = scene.camera->panelLook(*scene.canvas, QSizeF(400, 300));
+    EXPECT_DOUBLE_EQ(look.radius, 12 * 2 * render->scale());
+    EXPECT_DOUBLE_EQ(look.borderWidth, 3 * 2 * render->scale());
+    EXPECT_EQ(look.borderColour, QColor::fromRgbF(1, 0, 0, 0.5));
+    const auto shadow = render->shadowNumbers(300);
+    ASSERT_TRUE(shadow);
+    EXPECT_DOUBLE_EQ(look.shadowRadius, shadow->blur);
+    EXPECT_DOUBLE_EQ(look.shadowOffset, shadow->drop);
+    EXPECT_DOUBLE_EQ(look.shadowOpacity, shadow->opacity);
+    EXPECT_GT(look.shadowOpacity, 0);
+    // Held to half the panel's shorter side, the border to a quarter.
+    const RecordingCameraSlot::Look small = scene.camera->panelLook(*scene.canvas, QSizeF(40, 20));
+    EXPECT_DOUBLE_EQ(small.radius, 10);
+    EXPECT_DOUBLE_EQ(small.borderWidth, 5);
+
+    // The ring is drawn on the panel.
+    QImage frame = solid(QSize(1500, 750), Qt::black);
+    scene.camera->draw(solid(QSize(64, 48), Qt::blue), frame, QRectF(100, 100, 400, 300), look, 1, 0);
+    const QColor ring = frame.pixelColor(250, 102);
+    EXPECT_GT(ring.red(), 100);
+    EXPECT_EQ(frame.pixelColor(300, 250), QColor(Qt::blue));
+
+    // No border: none on the panel either; nor around a person without a background.
+    canvas.border = false;
+    canvas.shadow = 0;
+    const RecordingCanvasRender plain(canvas, QSizeF(1000, 500), QSize(1500, 750), 2, QString());
+    const RecordingCameraSlot::Look bare = scene.camera->panelLook(plain, QSizeF(400, 300));
+    EXPECT_EQ(bare.borderWidth, 0);
+    EXPECT_EQ(bare.shadowOpacity, 0);
+    canvas.border = true;
+    const RecordingCanvasRender bordered(canvas, QSizeF(1000, 500), QSize(1500, 750), 2, QString());
+    const RecordingCameraPainter removed(style([](RecordingCameraStyle& s) { s.effect = RecordingCameraEffect::remove; }),
+                                         QSize(1500, 750), 2 * render->scale(), nullptr);
+    EXPECT_EQ(removed.panelLook(bordered, QSizeF(400, 300)).borderWidth, 0);
+}
+
+TEST(RecordingCameraPainter, LeavesAPlaceUnderTwoPixelsAsItWas)
+{
+    const RecordingCameraPainter painter(style([](RecordingCameraStyle& s) { s.shape = RecordingCameraShape::square; }),
+                                         QSize(20, 20), 1, nullptr);
+    for (const QSizeF size : {QSizeF(1.5, 10), QSizeF(10, 1.9), QSizeF(2, 2)}) {
+        QImage frame = solid(QSize(20, 20), Qt::gray);
+        painter.draw(solid(QSize(8, 8), Qt::red), frame, QRectF(QPointF(4, 4), size), painter.bubbleLook(2), 1, 0);
+        EXPECT_EQ(frame.pixelColor(4, 4) == QColor(Qt::gray), size.width() < 2 || size.height() < 2)
+            << size.width() << " x " << size.height();
+    }
+}
+
+// The two newest masks are kept: a third picture pushes the oldest out.
+TEST(RecordingCameraMasks, KeepsTheTwoNewest)
+{
+    auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::exporting,
+                                                        [](const QImage&, double, QString*) { return leftPerson(); });
+    const QImage a = solid(QSize(8, 8), Qt::red), b = solid(QSize(8, 8), Qt::green), c = solid(QSize(8, 8), Qt::blue);
+    masks->mask(a, 0);
+    masks->mask(b, 0.1);
+    masks->mask(c, 0.2);
+    EXPECT_EQ(masks->workedOut(), 3u);
+    masks->mask(b, 0.1);
+    masks->mask(c, 0.2);
+    EXPECT_EQ(masks->workedOut(), 3u);
+    masks->mask(a, 0);
+    EXPECT_EQ(masks->workedOut(), 4u);
+}
+
+class CameraMasksLog : public testing_support::SimDesktopTest {};
+
+TEST_F(CameraMasksLog, AFailedSegmentationIsLoggedAndNoPersonIsNot)
+{
+    auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::exporting,
+                                                        [](const QImage& picture, double, QString* failure) {
+                                                            if (qRed(picture.pixel(0, 0)) > 0)
+                                                                *failure = QStringLiteral("the model is missing");
+                                                            return std::optional<QImage>();
+                                                        });
+    EXPECT_TRUE(masks->mask(solid(QSize(8, 8), Qt::black), 0).isNull());
+    EXPECT_TRUE(masks->mask(solid(QSize(8, 8), Qt::red), 0.1).isNull());
+    QStringList errors;
+    for (const auto& entry : desktop().systemLog().entries())
+        if (entry.type == platform::SystemLog::Type::error)
+            errors << entry.message;
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Editor: no person mask (the model is missing)")});
+}
+
 TEST(RecordingCameraMasks, PreviewDrawsWithANearMaskWhileTheNextIsWorkedOut)
 {
     std::mutex lock;
@@ -294,7 +408,7 @@ TEST(RecordingCameraMasks, PreviewDrawsWithANearMaskWhileTheNextIsWorkedOut)
     bool release = false;
     std::atomic<int> calls = 0;
     auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::preview,
-                                                        [&](const QImage& picture, double) {
+                                                        [&](const QImage& picture, double, QString*) {
                                                             if (++calls > 1) {
                                                                 std::unique_lock guard(lock);
                                                                 changed.wait(guard, [&] { return release; });
@@ -346,7 +460,7 @@ TEST(RecordingCameraPainter, PicturesOfEachEffect)
                                              RecordingCameraEffect::strongBlur, RecordingCameraEffect::remove};
     for (int i = 0; i < 4; ++i) {
         auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::exporting,
-                                                            [mask](const QImage&, double) { return mask; });
+                                                            [mask](const QImage&, double, QString*) { return mask; });
         const RecordingCameraPainter painter(style([&](RecordingCameraStyle& s) {
                                                  s.shape = RecordingCameraShape::roundedSquare;
                                                  s.position = P::bottomRight;

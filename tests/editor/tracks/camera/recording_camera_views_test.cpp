@@ -3,6 +3,7 @@
 #include "editor/tracks/camera/recording_camera_operations.h"
 #include "editor/tracks/camera/ui/recording_camera_handle.h"
 #include "editor/tracks/camera/ui/recording_camera_panel.h"
+#include "editor/ui/sidebar_fit.h"
 
 #include "editor/editor_packages.h"
 #include "support/test_support.h"
@@ -210,4 +211,19 @@ TEST_F(CameraViews, ThePanelShowsAndChangesTheStyle)
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     panel.widget()->resize(286, panel.widget()->sizeHint().height());
     EXPECT_TRUE(panel.widget()->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/camera-panel.png")));
+}
+
+// At the sidebar's width and the editor's smallest height, in English and French.
+TEST_F(CameraViews, ThePanelFitsTheSidebarInEnglishAndFrench)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        const editor_testing::InFrench language(french);
+        auto model = open(cameraAt(P::bottomRight));
+        RecordingCameraPanel panel(*model);
+        panel.resize(286, 480);
+        panel.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
+    }
 }

@@ -2,7 +2,10 @@
 // canvas, refusing files that can't be used, replacing, timing, the nine places and the drags.
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
+#include "editor/tracks/images/recording_image_drops.h"
+#include "editor/tracks/images/recording_image_files.h"
 #include "editor/tracks/images/recording_image_operations.h"
+#include "platform/sim/sim_system_log.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
@@ -12,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +224,51 @@ TEST_F(ImageOperationsTest, FilesThatCannotBeUsedAreToldAndAddNothing)
         EXPECT_EQ(steps(), 0u);
     }
     EXPECT_EQ(QDir(m.url()).entryList(QDir::Files), before);
+}
+
+// A picture past the size limit says the limit, whether it is too wide, too tall or too many
+// pixels in all, and so does a dropped one.
+TEST_F(ImageOperationsTest, APictureTooLargeSaysTheLimit)
+{
+    RecordingEditorModel& m = open();
+    const QString limit = QStringLiteral("This picture is too large: at most 16,384 pixels a side and 64 megapixels.");
+    for (const QSize size : {QSize(20000, 20000), QSize(20000, 100), QSize(100, 16385), QSize(9000, 9000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const QString file = QDir(root()).filePath(QStringLiteral("huge-%1x%2.png").arg(size.width()).arg(size.height()));
+        editor_testing::writeHugePng(file, size);
+        CaptureToast::shared().clearLastMessage();
+        EXPECT_FALSE(add(file));
+        EXPECT_EQ(toast(), limit);
+        EXPECT_TRUE(images().empty());
+    }
+    CaptureToast::shared().clearLastMessage();
+    const QString dropped = QDir(root()).filePath(QStringLiteral("dropped.png"));
+    editor_testing::writeHugePng(dropped, QSize(30000, 30000));
+    EXPECT_TRUE(RecordingImageDrops::take(m, {QUrl::fromLocalFile(dropped)}, {50, 50}, {100, 100}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    EXPECT_EQ(toast(), limit);
+    EXPECT_TRUE(images().empty());
+}
+
+// A picture past the limit that is in the package all the same (put there by other means) is
+// not drawn, and the editor says why, once.
+TEST_F(ImageOperationsTest, AStoredPictureTooLargeToDrawIsNotDroppedInSilence)
+{
+    RecordingEditorModel& m = open();
+    editor_testing::writeHugePng(QDir(m.url()).filePath(QStringLiteral("image-0badf00d.png")), QSize(30000, 30000));
+    CaptureToast::shared().clearLastMessage();
+    EXPECT_TRUE(RecordingImagePictures::picture(m.url(), QStringLiteral("image-0badf00d.png"), 500).isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toast().has_value(); }, 20000));
+    EXPECT_EQ(toast(), QStringLiteral("This picture is too large: at most 16,384 pixels a side and 64 megapixels."));
+    bool logged = false;
+    for (const auto& entry : desktop().systemLog().entries())
+        logged = logged || (entry.message.contains(QStringLiteral("too large (30000 x 30000)")) &&
+                            entry.message.contains(QStringLiteral("image-0badf00d.png")));
+    EXPECT_TRUE(logged);
+    CaptureToast::shared().clearLastMessage();
+    EXPECT_TRUE(RecordingImagePictures::picture(m.url(), QStringLiteral("image-0badf00d.png"), 900).isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(toast());
 }
 
 TEST_F(ImageOperationsTest, ReplacingThePictureRefitsABoxThatKeepsItsRatio)

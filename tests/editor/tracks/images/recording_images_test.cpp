@@ -162,14 +162,22 @@ TEST(RecordingImages, repairOnOpenRewritesOnlyWhatNeedsIt)
 {
     RecordingEditState state;
     state.effects.images = RecordingImageTrack{{imageFrom(1, 2)}, true, false}.toTrack();
+    // A key this version does not read: a whole track is kept as stored, so it stays.
+    QJsonObject noted = state.effects.images.items[0].toObject();
+    noted.insert(QStringLiteral("note"), QStringLiteral("kept"));
+    state.effects.images.items[0] = noted;
     const RecordingTrack whole = state.effects.images;
-    EXPECT_FALSE(repairImages(state, 10));
+    EXPECT_EQ(repairImages(state, 10), std::nullopt);
     EXPECT_EQ(state.effects.images, whole);
 
+    // Unreadable entries and one that starts too late to be shown are left out, in silence;
+    // what is written is the track as read.
     state.effects.images.items.append(QJsonObject{{"start", "soon"}});
     state.effects.images.items.append(imageFrom(9.9, 12).toJson());
-    repairImages(state, 10);
-    EXPECT_EQ(state.effects.images, whole);
+    EXPECT_EQ(repairImages(state, 10), std::nullopt);
+    EXPECT_NE(state.effects.images, whole);
+    EXPECT_EQ(state.effects.images, RecordingImageTrack::fromTrack(whole).toTrack());
+    EXPECT_EQ(state.effects.images.items.size(), 1);
 }
 
 TEST(RecordingImages, theAddedSizeCoversASmallSquareAtThePicturesRatio)

@@ -96,10 +96,15 @@ TEST_F(KeyNaming, thisDesktopNamesKeysAsAPcKeyboardDoes)
     RecordingKeysLook look;
     EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::s, control, "S")}, look), QStringList{"Ctrl+S"});
     EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::digit4, control | shift, "4")}, look),
-              QStringList{"Ctrl+\u21E7+4"});
+              QStringList{"Ctrl+Shift+4"});
     look.modifierSymbols = false;
     EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::tab, control | shift)}, look),
               QStringList{"Ctrl + Shift + \u21E5"});
+
+    // Enter and Shift in words, as the keys are labelled, whatever the look.
+    const RecordingKeysLook fresh;
+    EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::returnKey)}, fresh), QStringList{"Enter"});
+    EXPECT_EQ(RecordingKeyLabels::caps({strokeOf(key::returnKey, control)}, fresh), QStringList{"Ctrl+Enter"});
 }
 
 TEST(RecordingKeyText, printable)

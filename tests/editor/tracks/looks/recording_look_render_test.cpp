@@ -73,6 +73,47 @@ TEST(RecordingLookMaths, KindsKeepTheirEndsAndSlidersDoWhatTheySay)
     EXPECT_NEAR(RecordingLookMaths::adjusted({encoded, encoded, encoded}, bright)[1], expected, 1e-9);
 }
 
+// Each kind at three colours (a blue, an orange and a pale blue-grey near white, where the
+// highlights are partly protected), worked out by hand from the kinds' formulas; the maths
+// and the graded picture (through the cube) both give them.
+TEST(RecordingLookMaths, EachKindGivesItsColoursAtThreeReferenceInputs)
+{
+    const QRgb inputs[3] = {qRgb(51, 128, 204), qRgb(230, 77, 26), qRgb(204, 217, 230)};
+    const struct {
+        Kind kind;
+        Colour want[3];
+    } cases[] = {
+        {Kind::warm, {{0.192681, 0.503429, 0.756592}, {0.960990, 0.294053, 0.071132}, {0.811145, 0.850354, 0.870086}}},
+        {Kind::cool, {{0.197412, 0.504548, 0.845630}, {0.832836, 0.308794, 0.125005}, {0.780357, 0.854026, 0.933205}}},
+        {Kind::blackAndWhite,
+         {{0.433552, 0.433552, 0.433552}, {0.452316, 0.452316, 0.452316}, {0.879544, 0.879544, 0.879544}}},
+        {Kind::film, {{0.237972, 0.504398, 0.763774}, {0.831570, 0.321153, 0.163472}, {0.831098, 0.856074, 0.867851}}},
+        {Kind::bright, {{0.246354, 0.587017, 0.906581}, {1.000000, 0.368140, 0.132304}, {0.875861, 0.929462, 0.979267}}},
+        {Kind::soft, {{0.323215, 0.530451, 0.728062}, {0.810335, 0.385267, 0.242153}, {0.796080, 0.824599, 0.848571}}},
+        {Kind::night, {{0.173340, 0.400614, 0.695584}, {0.647285, 0.236805, 0.118105}, {0.781889, 0.835206, 0.899955}}},
+        {Kind::fresh, {{0.131287, 0.545574, 0.928596}, {0.997863, 0.279498, 0.038333}, {0.847667, 0.925332, 0.976140}}},
+    };
+    for (const auto& c : cases) {
+        const auto grade = RecordingColourGrade::make(lookOf(c.kind), QRectF(0, 0, 3, 1), 30);
+        ASSERT_TRUE(grade && grade->hasCube()) << int(c.kind);
+        QImage picture(3, 1, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 3; ++i)
+            picture.setPixel(i, 0, inputs[i]);
+        grade->colour(picture);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", input " << i);
+            const QRgb in = inputs[i];
+            const Colour got = RecordingLookMaths::look({qRed(in) / 255.0, qGreen(in) / 255.0, qBlue(in) / 255.0}, c.kind);
+            const QRgb graded = picture.pixel(i, 0);
+            const int bytes[3] = {qRed(graded), qGreen(graded), qBlue(graded)};
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_NEAR(got[k], c.want[i][k], 2e-6);
+                EXPECT_NEAR(bytes[k], c.want[i][k] * 255, 2.5);
+            }
+        }
+    }
+}
+
 // The grade of a picture through the cube beside the maths worked out for every pixel.
 TEST(RecordingColourGrade, GradesLikeTheMathsAtThreeStrengths)
 {

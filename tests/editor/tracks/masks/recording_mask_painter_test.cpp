@@ -176,6 +176,33 @@ TEST(RecordingMasksPainter, aSoftEdgeReachesPastTheBoxAndASharpOneDoesNot)
     EXPECT_EQ(soft.pixel(25, 45), qRgb(255, 255, 255)) << "beyond 1.25 times the edge";
 }
 
+// Narrow soft edges, 2 to 3 pixels: the halo fades out past the sharp shape, a wider edge
+// reaching further, rather than stopping as the sharp one does.
+TEST(RecordingMasksPainter, aNarrowSoftEdgeStillFades)
+{
+    const QImage picture = plain(Qt::white);
+    RecordingMask mask = maskOf(RecordingMaskKind::solid);
+    const QImage sharp = drawn(picture, {mask});
+    EXPECT_EQ(sharp.pixel(38, 45), qRgb(255, 255, 255));
+    const struct {
+        double feather, perPoint;
+    } cases[] = {{2, 1}, {3, 1}, {1, 2}, {1.5, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.feather << " pt at " << c.perPoint << " px a point");
+        mask.feather = c.feather;
+        const QImage soft = drawn(picture, {mask}, 2, c.perPoint);
+        EXPECT_EQ(soft.pixel(40, 45), qRgb(0, 0, 0)) << "the inside stays covered";
+        const int fading = qRed(soft.pixel(38, 45));
+        EXPECT_LT(fading, 250) << "the edge fades past the sharp shape";
+        EXPECT_GT(fading, 60);
+        EXPECT_EQ(soft.pixel(30, 45), qRgb(255, 255, 255));
+    }
+    mask.feather = 2;
+    const int two = qRed(drawn(picture, {mask}).pixel(38, 45));
+    mask.feather = 3;
+    EXPECT_LT(qRed(drawn(picture, {mask}).pixel(38, 45)), two) << "a wider edge covers more beyond the box";
+}
+
 TEST(RecordingMasksPainter, spotlightsShareOneVeilOfTheDarkestDim)
 {
     const QImage picture = plain(Qt::white);

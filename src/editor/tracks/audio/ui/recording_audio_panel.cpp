@@ -132,6 +132,13 @@ RecordingAudioPanel::RecordingAudioPanel(RecordingEditorModel& model, QWidget* p
     musicSection_ = section(QStringLiteral("music"), tr("Audio track"), body);
     musicSection_->layout()->addWidget(buildMusic(musicSection_));
     column->addWidget(musicSection_);
+    // Music is added on the timeline; without any, the section says where.
+    noMusicSection_ = section(QStringLiteral("noMusic"), tr("Audio track"), body);
+    QLabel* whereMusic = caption(tr("No background music. Add it on the timeline: Add track, then Audio track\u2026"),
+                                 noMusicSection_);
+    whereMusic->setObjectName(QStringLiteral("noMusicText"));
+    noMusicSection_->layout()->addWidget(whereMusic);
+    column->addWidget(noMusicSection_);
 
     syncSection_ = section(QStringLiteral("sync"), tr("Sync"), body);
     syncSection_->layout()->addWidget(buildSync(syncSection_));
@@ -478,6 +485,7 @@ void RecordingAudioPanel::refresh()
     soundSection_->setVisible(sound);
     videoSection_->setVisible(video);
     musicSection_->setVisible(mix.music.has_value());
+    noMusicSection_->setVisible(!mix.music.has_value());
     syncSection_->setVisible(microphone || sound || camera);
 
     const QColor secondary = secondaryInk(this);

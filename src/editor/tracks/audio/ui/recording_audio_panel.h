@@ -98,6 +98,7 @@ private:
     QWidget* soundSection_ = nullptr;
     QWidget* videoSection_ = nullptr;
     QWidget* musicSection_ = nullptr;
+    QWidget* noMusicSection_ = nullptr;
     QWidget* syncSection_ = nullptr;
     ElidedLine* musicName_ = nullptr;
     QLabel* musicLength_ = nullptr;

@@ -111,12 +111,14 @@ protected:
             return;
         }
         SidebarParts::paintTileFace(painter, rect(), chosen, ink);
-        // One line, shrunk down to 80 % before it is cut short.
-        const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 4, 0.8);
+        // One line, shrunk down to 80 %; a name that still does not fit takes two lines, its
+        // symbol or picture smaller to make room.
+        const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 8, 0.8);
         painter.setFont(font);
         const QFontMetricsF metrics(font);
-        const double side = picture_.isNull() ? 18 : 30;
-        const double total = side + 4 + metrics.height();
+        const int lines = labelLines(metrics);
+        const double side = (picture_.isNull() ? 18 : 30) - (lines > 1 ? 6 : 0);
+        const double total = side + 4 + lines * metrics.height();
         const double top = (height() - total) / 2;
         if (picture_.isNull()) {
             Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
@@ -127,11 +129,40 @@ protected:
             painter.drawImage(QRectF((width() - wide) / 2, top + (side - high) / 2, wide, high), picture_);
         }
         painter.setPen(ink);
-        const QRectF line(2, top + side + 4, width() - 4, metrics.height());
-        painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
+        const QRectF line(2, top + side + 4, width() - 4, lines * metrics.height());
+        if (lines > 1)
+            painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+        else
+            painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        noteCut();
     }
 
+public:
+    // Whether the name is shown whole at this size; kept as the "labelCut" property too.
+    bool labelWhole() const
+    {
+        if (shape_ != Shape::tile || text().isEmpty())
+            return true;
+        const QFontMetricsF metrics(SidebarParts::tileLabelFont(font(), text(), width() - 8, 0.8));
+        const int lines = labelLines(metrics);
+        const QRectF used = metrics.boundingRect(QRectF(0, 0, width() - 4, 1e6), Qt::TextWordWrap, text());
+        const double side = (picture_.isNull() ? 18 : 30) - (lines > 1 ? 6 : 0);
+        return used.width() <= width() - 4 + 0.5 && used.height() <= lines * metrics.height() + 0.5 &&
+               side + 4 + lines * metrics.height() <= height() + 0.5;
+    }
+    void noteCut() { setProperty("labelCut", !labelWhole()); }
+
 private:
+    // One line when the name fits it, else two.
+    int labelLines(const QFontMetricsF& metrics) const
+    {
+        return metrics.elidedText(text(), Qt::ElideRight, width() - 4) == text() ? 1 : 2;
+    }
+
     Shape shape_;
     int lowest_ = 48;
     QString symbol_;

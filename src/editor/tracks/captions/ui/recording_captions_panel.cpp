@@ -330,7 +330,7 @@ QWidget* RecordingCaptionsPanel::slider(const QString& name, double low, double 
     QFont digits = text->font();
     digits.setPointSizeF(11);
     text->setFont(digits);
-    text->setFixedWidth(44);
+    text->setFixedWidth(52);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, secondaryInk(this));

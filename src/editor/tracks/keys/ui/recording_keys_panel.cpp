@@ -77,6 +77,8 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // As wide as the sidebar: it scrolls down only.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
@@ -201,7 +203,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     });
     QVBoxLayout* symbols = section(looks, tr("Symbols"), lookSections_);
     modifierSymbols_ = new QCheckBox(tr("Modifier keys as symbols"), lookSections_);
-    specialSymbols_ = new QCheckBox(tr("Special keys as symbols (\u21B5 \u21E5 \u2190)"), lookSections_);
+    specialSymbols_ = new QCheckBox(tr("Special keys as symbols (\u21E5 \u232B \u2190)"), lookSections_);
     symbols->addWidget(modifierSymbols_);
     symbols->addWidget(specialSymbols_);
     connect(modifierSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
@@ -236,7 +238,7 @@ RecordingKeysPanel::Slider RecordingKeysPanel::slider(QVBoxLayout* into, const Q
     Slider made{new QSlider(Qt::Horizontal, row), new QLabel(row), low, high};
     made.slider->setRange(0, sliderSteps);
     made.slider->setAccessibleName(title);
-    made.value->setFixedWidth(44);
+    made.value->setFixedWidth(52);
     made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(made.slider, 1);
     line->addWidget(made.value);

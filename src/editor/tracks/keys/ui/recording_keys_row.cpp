@@ -114,6 +114,19 @@ std::optional<RecordingKeyPiece> RecordingKeysRow::pieceAt(double x) const
     return std::nullopt;
 }
 
+QFont RecordingKeysRow::labelFont(QFont base, const QString& label, double room)
+{
+    base.setWeight(QFont::DemiBold);
+    // Text does not narrow in proportion to its size: half a point at a time.
+    for (double size = 10; size > 6; size -= 0.5) {
+        base.setPointSizeF(size);
+        if (QFontMetricsF(base).horizontalAdvance(label) <= room)
+            return base;
+    }
+    base.setPointSizeF(6);
+    return base;
+}
+
 void RecordingKeysRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -126,10 +139,7 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
     const RecordingKeysEdits track = ops::track(model_);
     const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
     const std::vector<RecordingKeyPiece> shown = pieces();
-    QFont font = painter.font();
-    font.setPointSizeF(10);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
+    const QFont font = painter.font();
     // The selected segment's blocks are drawn over the others.
     std::vector<const RecordingKeyPiece*> order;
     for (const RecordingKeyPiece& piece : shown)
@@ -147,8 +157,9 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
                                .join(QStringLiteral("  "));
             if (caps.isEmpty())
                 caps = tr("Keys");
-            // What does not fit is cut off at the block's padding.
+            // Shrunk to fit; what still does not fit is cut off at the block's padding.
             painter.save();
+            painter.setFont(labelFont(font, caps, block.width() - 14));
             painter.setClipRect(block.adjusted(7, 0, -7, 0));
             painter.setPen(Qt::white);
             painter.drawText(block.adjusted(7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caps);
@@ -271,7 +282,7 @@ bool shown(const RecordingEditorModel& model)
 
 QString entry()
 {
-    return RecordingKeysRow::tr("Keys");
+    return RecordingKeysRow::tr("Keys track");
 }
 
 void add(RecordingEditorModel& model)

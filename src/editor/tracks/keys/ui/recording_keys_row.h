@@ -3,6 +3,7 @@
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/keys/recording_key_segments.h"
 
+#include <QFont>
 #include <QUuid>
 #include <QWidget>
 
@@ -27,6 +28,9 @@ public:
 
     // The pieces as drawn now.
     std::vector<RecordingKeyPiece> pieces() const;
+    // The font of a block's label: `base` at 10 points, semibold, shrunk down to 60 % so that
+    // `label` fits `room` points (a short block still names its whole chord).
+    static QFont labelFont(QFont base, const QString& label, double room);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -49,6 +49,19 @@ public:
     QSize minimumSizeHint() const override { return {10, tileHeight()}; }
 
 protected:
+    // Whether its name shows whole at this size (each word within the tile at 80 % at least),
+    // kept in the "labelCut" property.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        QFont font = this->font();
+        font.setPointSizeF(8);
+        double longest = 0;
+        for (const QString& word : text().split(QLatin1Char(' ')))
+            longest = std::max(longest, QFontMetricsF(font).horizontalAdvance(word));
+        setProperty("labelCut", longest > width() - 6);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

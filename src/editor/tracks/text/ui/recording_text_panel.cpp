@@ -262,7 +262,7 @@ QWidget* RecordingTextPanel::slider(const QString& name, double low, double high
     bar->setAccessibleName(name);
     auto* text = new QLabel(row);
     text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(44);
+    text->setFixedWidth(52);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = text->font();
     font.setPointSizeF(11);

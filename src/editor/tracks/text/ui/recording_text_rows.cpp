@@ -224,6 +224,19 @@ QSize RecordingTextChoice::sizeHint() const
     return {};
 }
 
+QFont RecordingTextChoice::labelFont() const
+{
+    // Shrunk with a little room to spare, so a name that fits never meets the tile's edge.
+    return SidebarParts::tileLabelFont(font(), text(), width() - 8, 0.7);
+}
+
+void RecordingTextChoice::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    if (face_ == Face::tile)
+        setProperty("labelCut", QFontMetricsF(labelFont()).elidedText(text(), Qt::ElideRight, width() - 4) != text());
+}
+
 QSize RecordingTextChoice::minimumSizeHint() const
 {
     return face_ == Face::tile || face_ == Face::style ? QSize(10, sizeHint().height()) : sizeHint();
@@ -282,8 +295,7 @@ void RecordingTextChoice::paintEvent(QPaintEvent*)
         break;
     }
     SidebarParts::paintTileFace(painter, rect(), chosen, ink);
-    // One line, shrunk down to 70 % before it is cut short.
-    const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 4, 0.7);
+    const QFont font = labelFont();
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const double side = 16;

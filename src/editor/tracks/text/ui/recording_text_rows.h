@@ -66,8 +66,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Notes in the "labelCut" property whether a tile's name shows whole at its size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A tile's name: one line, shrunk down to 70 % before it is cut short.
+    QFont labelFont() const;
+
     Face face_;
     RecordingColour from_;
     RecordingColour to_;

@@ -5,6 +5,7 @@
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 
 #include "editor/editor_packages.h"
+#include "editor/ui/sidebar_fit.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/keys/recording_keys_painter.h"
@@ -15,6 +16,7 @@
 
 #include "../key_packages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -222,6 +224,23 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
 }
 
+// A short block still names its whole chord: its label shrinks to the room it has (to 60 % at
+// most), and one with room keeps 10 points.
+TEST(KeysRowLabel, aShortBlockNamesItsWholeChord)
+{
+    const QFont base = QApplication::font();
+    for (const QString& label : {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Shift+T")}) {
+        const double natural = QFontMetricsF(RecordingKeysRow::labelFont(base, label, 1000)).horizontalAdvance(label);
+        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, 1000).pointSizeF(), 10);
+        for (const double share : {0.95, 0.8, 0.65}) {
+            const double room = natural * share;
+            EXPECT_LE(QFontMetricsF(RecordingKeysRow::labelFont(base, label, room)).horizontalAdvance(label), room + 0.5)
+                << label.toStdString() << " in " << room;
+        }
+        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, natural * 0.3).pointSizeF(), 6);
+    }
+}
+
 TEST_F(KeysPanel, anEmptyRowLeadsToTheKeysTabAndAHiddenOneIsDimmed)
 {
     auto editor = open();
@@ -317,5 +336,23 @@ TEST_F(KeysPanel, saysWhichLayoutNamesTheKeys)
             QLabel* line = named<QLabel>(panel, text);
             EXPECT_EQ(line && line->isVisibleTo(&panel), text == each.said) << each.layout.value_or("none").toStdString();
         }
+    }
+}
+
+// With the keys made, at the sidebar's width and the editor's smallest height, in English and
+// French.
+TEST_F(KeysPanel, fitsTheSidebarInEnglishAndFrench)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        const editor_testing::InFrench language(french);
+        auto editor = open();
+        ASSERT_TRUE(editor->isLoaded());
+        ops::makeKeys(*editor);
+        RecordingKeysPanel panel(*editor);
+        panel.resize(286, 480);
+        panel.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
     }
 }
