@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -29,6 +30,26 @@ namespace platform {
 namespace {
 const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
 const QString terminal = QStringLiteral("/usr/bin/x-terminal-emulator");
+
+// An application without an icon where the theme has no generic one: a window, its title bar
+// darker, on a rounded square.
+QImage drawnGenericIcon(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(side * 0.06, side * 0.06, side * 0.88, side * 0.88);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x5f, 0x6b, 0x7a));
+    painter.drawRoundedRect(square, side * 0.18, side * 0.18);
+    const QRectF window = square.adjusted(side * 0.16, side * 0.2, -side * 0.16, -side * 0.2);
+    painter.setBrush(QColor(0xf4, 0xf6, 0xf8));
+    painter.drawRoundedRect(window, side * 0.05, side * 0.05);
+    painter.setBrush(QColor(0x9a, 0xa6, 0xb4));
+    painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() * 0.22));
+    return image;
+}
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(QString programFolder, std::shared_ptr<X11Windows> windows,
@@ -476,10 +497,21 @@ QImage LinuxWorkspace::applicationIcon(qint64 processId) const
     const std::optional<Process> found = process(processId, false, windows_ != nullptr);
     if (!found)
         return {};
-    const QImage fromEntry = drawnIcon(found->icon);
-    if (!fromEntry.isNull() || !windows_)
+    // Its entry's icon, else the theme's icon named after its windows' class, else the one its
+    // windows carry: a manager may set a picture of its own on windows that carry none
+    // (openbox does), which must not hide the other two.
+    if (const QImage fromEntry = drawnIcon(found->icon); !fromEntry.isNull())
         return fromEntry;
-    // No entry, or its icon is missing from the theme: the one its windows carry.
+    if (!windows_)
+        return {};
+    if (const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(processId)) {
+        for (const QString& name : {classes->instance, classes->className.toLower()}) {
+            if (name.isEmpty() || name.contains(QLatin1Char('/')))
+                continue;
+            if (const QImage themed = drawnIcon(name); !themed.isNull())
+                return themed;
+        }
+    }
     return windows_->windowIcon(processId).value_or(QImage());
 }
 
@@ -547,6 +579,8 @@ QImage LinuxWorkspace::genericApplicationIcon() const
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return {};
         icon = QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
+        if (icon->isNull())
+            icon = drawnGenericIcon(64);
     }
     return *icon;
 }

@@ -71,15 +71,17 @@ public:
     // is no program.
     static std::optional<QStringList> launchCommand(const QString& exec);
     QList<RunningApplication> runningApplications() const override;
-    // The icon of the program's desktop entry, from the icon theme, else the icon its windows
-    // carry (_NET_WM_ICON); none without a graphical application, off the main thread, or
-    // without either.
+    // The icon of the program's desktop entry (found by its windows' class), from the icon
+    // theme, else the theme's icon named after its windows' class (instance, then class in
+    // lower case), else the icon its windows carry (_NET_WM_ICON); none without a graphical
+    // application, off the main thread, or without any of them.
     QImage applicationIcon(qint64 processId) const override;
     // The desktop entry whose id is the identifier and ".desktop" (the identifier of a program
     // that comes from it): its name, and its icon from the icon theme (none without a graphical
     // application or off the main thread).
     std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const override;
-    // The icon theme's icon for executables (none without a graphical application).
+    // The icon theme's icon for executables, else one drawn here (none without a graphical
+    // application).
     QImage genericApplicationIcon() const override;
     // A desktop entry's Icon; for anything else its MIME type's icon, then its generic one.
     QStringList fileIconNames(const QString& path) const override;
