@@ -1,8 +1,10 @@
 // The taskbar's entries and actions against real programs on an X server (Xvfb) and a window
 // manager of the test's own, with desktop entries and an icon theme in a temporary folder.
+#include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/suite.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -428,6 +430,71 @@ TEST_F(X11TaskbarTest, ANewWindowLaunchesTheEntryAgain)
     ASSERT_TRUE(shown) << "no second window";
     EXPECT_EQ(launches(), 2);
     EXPECT_EQ(entry(id)->processIds().size(), 2) << "a process of its own, in the same entry";
+}
+
+// From the build, with nothing installed (no desktop folder holds the suite's entries), the
+// suite's own programs are pinned with their names and icons, the start menu's list finds the
+// explorer by what it is, and its button starts it.
+TEST_F(X11TaskbarTest, TheSuitesProgramsAreKnownFromTheBuildWithNothingInstalled)
+{
+    const QString programs = QCoreApplication::applicationDirPath();
+    const platform::DesktopApplications::Folders folders =
+        platform::DesktopApplications::withProgramData({{data("none")}, {data("none")}, {}},
+                                                       programs);
+    ASSERT_EQ(folders.data.size(), 2) << "no share/applications beside " << programs.toStdString();
+    workspace().setApplicationFolders(folders);
+    const QString explorer = platform::Suite::explorerIdentifier();
+    const QString shell = platform::Suite::shellIdentifier();
+    PrefsStore::shared().update([&](AppPrefs& prefs) {
+        prefs.taskbar.pinnedApps = {explorer, shell};
+    });
+    model_->refresh();
+    ASSERT_EQ(ids(), QStringList({explorer, shell}));
+    const TaskbarApp files = *entry(explorer);
+    const TaskbarApp settings = *entry(shell);
+    EXPECT_EQ(files.name, "Tavelin Explorer");
+    EXPECT_EQ(settings.name, "Tavelin");
+    const QImage generic = workspace().genericApplicationIcon();
+    for (const TaskbarApp& app : {files, settings}) {
+        EXPECT_FALSE(app.icon.isNull()) << app.id.toStdString();
+        EXPECT_NE(app.icon, generic) << app.id.toStdString() << " wears the generic icon";
+    }
+    EXPECT_NE(files.icon, settings.icon) << "both wear the same icon";
+
+    // The start menu's applications: the explorer by its name and by what it is.
+    const QList<platform::InstalledApplication> listed =
+        platform::DesktopEntryApplications(folders).scanner()();
+    const auto found = std::find_if(listed.begin(), listed.end(), [](const auto& application) {
+        return application.location == "app.tavelin.explorer.desktop";
+    });
+    ASSERT_NE(found, listed.end());
+    EXPECT_EQ(found->title, "Tavelin Explorer");
+    EXPECT_TRUE(found->searchTexts.contains("File Manager"));
+    EXPECT_TRUE(found->searchTexts.contains("files"));
+
+    // Its button starts the build's explorer, which shows a window on this display.
+    const QTemporaryDir home;
+    const QByteArray platformWas = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray displayWas = qgetenv("DISPLAY");
+    const QByteArray homeWas = qgetenv("HOME");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", session().display());
+    qputenv("HOME", home.path().toUtf8());
+    model_->click(files);
+    for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", platformWas},
+                                      {"DISPLAY", displayWas}, {"HOME", homeWas}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    const bool shown = refreshUntil([&] {
+        const std::optional<TaskbarApp> app = entry(explorer);
+        return app && app->running && app->windowCount >= 1;
+    });
+    if (const std::optional<TaskbarApp> app = entry(explorer); app && app->running)
+        launched_ << app->processIds();
+    EXPECT_TRUE(shown) << "the explorer showed no window";
 }
 
 // Programs without a desktop entry, with or without a process id: the theme's icon named after

@@ -524,7 +524,15 @@ QImage LinuxWorkspace::drawnIcon(const QString& name) const
     const auto drawn = icons_.constFind(name);
     if (drawn != icons_.cend())
         return *drawn;
-    const QIcon icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+    QIcon icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+    if (icon.isNull() && !QDir::isAbsolutePath(name) && !name.contains(QLatin1Char('/'))) {
+        // The suite's own icons lie beside its programs, installed or not.
+        const QString own = QDir::cleanPath(programFolder_ + QStringLiteral("/../share/icons/"
+                                                                            "hicolor/64x64/apps/")) +
+                            QLatin1Char('/') + name + QStringLiteral(".png");
+        if (QFileInfo::exists(own))
+            icon = QIcon(own);
+    }
     const QImage image = icon.isNull() ? QImage() : icon.pixmap(64).toImage();
     icons_.insert(name, image);
     return image;

@@ -107,7 +107,8 @@ private:
     void programMayHaveEnded(qint64 processId, bool again);
     static bool isRunning(qint64 processId);
     // The icon of that theme name or path at 64 pixels, drawn once (null off the main thread or
-    // without a graphical application). Called with `cacheMutex_` held.
+    // without a graphical application); a name the theme lacks is looked for among the suite's
+    // own icons beside its programs. Called with `cacheMutex_` held.
     QImage drawnIcon(const QString& icon) const;
 
     // What is known of one process, kept while its /proc folder is the same (a number taken

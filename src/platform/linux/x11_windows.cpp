@@ -161,7 +161,8 @@ public:
     // The strut bands of the current desktop's clients, in root-window pixels, with the edge
     // each runs along.
     enum class Edge { left, right, top, bottom };
-    QList<std::pair<Edge, QRect>> reservedBands() const;
+    QList<std::pair<Edge, QRect>> reservedBands() const; // kept until the server sends anything
+    QList<std::pair<Edge, QRect>> readReservedBands() const;
 
     // What the window server's list tells of a window, read for many windows at once: every
     // request goes out before the first reply is awaited, so a list costs a few round trips
@@ -176,7 +177,8 @@ public:
         std::optional<quint32> desktop;
         qint64 layer = 0;
     };
-    QList<Listing> listings(const QList<xcb_window_t>& windows) const;
+    QList<Listing> listings(const QList<xcb_window_t>& windows) const; // kept like the list
+    QList<Listing> readListings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
     // Asks the manager to activate the window and raise it. A window that takes no focus of
@@ -265,6 +267,34 @@ public:
     mutable QHash<xcb_window_t, xcb_window_t> frames_;
     mutable quint64 framesDropped_ = 0; // grows each time frames_ is forgotten
     mutable std::optional<QHash<xcb_window_t, Facts>> facts_;
+    // The panels' reserved bands, and what the window server's list told of each window: kept
+    // like the client list, so that an idle desktop is not asked again every time the screens'
+    // free parts or the window list are wanted.
+    mutable std::optional<QList<std::pair<Edge, QRect>>> bands_;
+    mutable QHash<xcb_window_t, Listing> listed_;
+    // The same for the root's current desktop, active window and work area, and the clients'
+    // frames.
+    mutable std::optional<quint32> currentDesktop_;
+    mutable std::optional<xcb_window_t> active_;
+    mutable std::optional<std::optional<QRect>> workArea_;
+    mutable QHash<xcb_window_t, std::optional<QRectF>> framesRead_;
+    // A value read by `read`, kept in `slot` (guarded by cacheMutex_) until the server sends
+    // anything; kept only when nothing came while it was read.
+    template <typename T, typename Read> T keptValue(std::optional<T>& slot, Read read) const
+    {
+        const_cast<Impl*>(this)->takeEvents();
+        {
+            std::lock_guard guard(cacheMutex_);
+            if (slot)
+                return *slot;
+        }
+        T value = read();
+        const_cast<Impl*>(this)->takeEvents();
+        std::lock_guard guard(cacheMutex_);
+        if (taken_.isEmpty())
+            slot = value;
+        return value;
+    }
     mutable QHash<xcb_window_t, qint64> pids_;
     // The class (instance and class names) of each client in pids_ that names no process.
     mutable QHash<xcb_window_t, QString> unownedClasses_;
@@ -551,6 +581,12 @@ bool X11Windows::Impl::takeEvents()
         if (any) {
             clients_.reset();
             facts_.reset();
+            bands_.reset();
+            listed_.clear();
+            currentDesktop_.reset();
+            active_.reset();
+            workArea_.reset();
+            framesRead_.clear();
         }
     }
     if (any)
@@ -688,6 +724,40 @@ QList<xcb_window_t> X11Windows::Impl::inServerOrder(const QList<xcb_window_t>& c
 
 QList<X11Windows::Impl::Listing>
 X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
+{
+    const_cast<Impl*>(this)->takeEvents();
+    QList<Listing> listed(windows.size());
+    QList<xcb_window_t> unknown;
+    QList<qsizetype> places;
+    {
+        std::lock_guard guard(cacheMutex_);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            const auto kept = listed_.constFind(windows[i]);
+            if (kept != listed_.cend()) {
+                listed[i] = *kept;
+            } else {
+                unknown.append(windows[i]);
+                places.append(i);
+            }
+        }
+    }
+    if (unknown.isEmpty())
+        return listed;
+    const QList<Listing> read = readListings(unknown);
+    // Kept only when nothing came from the server while they were read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    const bool keep = taken_.isEmpty() && clients_;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        listed[places[k]] = read[k];
+        if (keep && clients_->contains(read[k].window))
+            listed_.insert(read[k].window, read[k]);
+    }
+    return listed;
+}
+
+QList<X11Windows::Impl::Listing>
+X11Windows::Impl::readListings(const QList<xcb_window_t>& windows) const
 {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     struct Cookies {
@@ -985,8 +1055,21 @@ void X11Windows::Impl::noteFrame(xcb_window_t window, QSize frame, QSize client,
 
 std::optional<QRectF> X11Windows::Impl::frameOf(xcb_window_t window) const
 {
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        const auto kept = framesRead_.constFind(window);
+        if (kept != framesRead_.cend())
+            return *kept;
+    }
     // The three requests go out together: one wait for all.
-    return frameFrom(askFrame(window));
+    const std::optional<QRectF> frame = frameFrom(askFrame(window));
+    // Kept, like the client list, until the server sends anything.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty() && clients_ && clients_->contains(window))
+        framesRead_.insert(window, frame);
+    return frame;
 }
 
 QList<xcb_atom_t> X11Windows::Impl::statesOf(xcb_window_t window) const
@@ -1179,11 +1262,13 @@ std::optional<quint32> X11Windows::Impl::desktopOf(xcb_window_t window) const
 
 quint32 X11Windows::Impl::currentDesktop() const
 {
-    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    uint32_t desktop = 0;
-    xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, screen_), &desktop,
-                                       nullptr);
-    return desktop;
+    return keptValue(currentDesktop_, [this] {
+        auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+        uint32_t desktop = 0;
+        xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, screen_),
+                                           &desktop, nullptr);
+        return quint32(desktop);
+    });
 }
 
 quint32 X11Windows::Impl::desktopCount() const
@@ -1200,12 +1285,15 @@ xcb_window_t X11Windows::Impl::active() const
 {
     if (!ewmhReady_)
         return 0;
-    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    xcb_window_t window = 0;
-    if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, screen_), &window,
-                                          nullptr))
-        return 0;
-    return window;
+    // The manager's changes of it come as events: it is read again only after one.
+    return keptValue(active_, [this] {
+        auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+        xcb_window_t window = 0;
+        if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, screen_),
+                                              &window, nullptr))
+            return xcb_window_t(0);
+        return window;
+    });
 }
 
 QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
@@ -1220,6 +1308,23 @@ QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
 }
 
 QList<std::pair<X11Windows::Impl::Edge, QRect>> X11Windows::Impl::reservedBands() const
+{
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (bands_)
+            return *bands_;
+    }
+    const QList<std::pair<Edge, QRect>> bands = readReservedBands();
+    // Kept only when nothing came from the server while they were read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty() && clients_)
+        bands_ = bands;
+    return bands;
+}
+
+QList<std::pair<X11Windows::Impl::Edge, QRect>> X11Windows::Impl::readReservedBands() const
 {
     const xcb_screen_t* screen = ewmh_.screens[screen_];
     const int width = screen->width_in_pixels;
@@ -1486,6 +1591,12 @@ void X11Windows::Impl::readEvents()
         if (!events.isEmpty()) {
             clients_.reset();
             facts_.reset();
+            bands_.reset();
+            listed_.clear();
+            currentDesktop_.reset();
+            active_.reset();
+            workArea_.reset();
+            framesRead_.clear();
         }
     }
     for (xcb_generic_event_t* raw : std::as_const(events)) {
@@ -2093,7 +2204,10 @@ QList<qint64> X11Windows::pidsAskingForAttention() const
     const Impl::Pump pump{*impl_};
     QList<qint64> list;
     for (const xcb_window_t window : impl_->stacking()) {
-        if (!impl_->hasState(window, impl_->ewmh_._NET_WM_STATE_DEMANDS_ATTENTION))
+        // The states of every client come in one batch, kept until the server sends anything.
+        const std::optional<Impl::Facts> facts = impl_->factsOf(window);
+        const xcb_atom_t asking = impl_->ewmh_._NET_WM_STATE_DEMANDS_ATTENTION;
+        if (facts ? !facts->states.contains(asking) : !impl_->hasState(window, asking))
             continue;
         if (const std::optional<qint64> pid = impl_->pidOf(window); pid && !list.contains(*pid))
             list.append(*pid);
@@ -2138,22 +2252,25 @@ std::optional<QRect> X11Windows::workArea() const
     const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return std::nullopt;
-    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&impl_->ewmh_);
-    xcb_ewmh_get_workarea_reply_t reply;
-    if (!xcb_ewmh_get_workarea_reply(ewmh, xcb_ewmh_get_workarea(ewmh, impl_->screen_), &reply,
-                                     nullptr))
-        return std::nullopt;
-    // One rectangle per desktop; a manager may publish only the first.
-    std::optional<QRect> area;
-    if (reply.workarea_len > 0) {
-        const quint32 desktop = impl_->currentDesktop();
-        const xcb_ewmh_geometry_t& entry =
-            reply.workarea[desktop < reply.workarea_len ? desktop : 0];
-        if (entry.width > 0 && entry.height > 0)
-            area = QRect(int(entry.x), int(entry.y), int(entry.width), int(entry.height));
-    }
-    xcb_ewmh_get_workarea_reply_wipe(&reply);
-    return area;
+    const Impl& x = *impl_;
+    return x.keptValue(x.workArea_, [&x]() -> std::optional<QRect> {
+        auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&x.ewmh_);
+        xcb_ewmh_get_workarea_reply_t reply;
+        if (!xcb_ewmh_get_workarea_reply(ewmh, xcb_ewmh_get_workarea(ewmh, x.screen_), &reply,
+                                         nullptr))
+            return std::nullopt;
+        // One rectangle per desktop; a manager may publish only the first.
+        std::optional<QRect> area;
+        if (reply.workarea_len > 0) {
+            const quint32 desktop = x.currentDesktop();
+            const xcb_ewmh_geometry_t& entry =
+                reply.workarea[desktop < reply.workarea_len ? desktop : 0];
+            if (entry.width > 0 && entry.height > 0)
+                area = QRect(int(entry.x), int(entry.y), int(entry.width), int(entry.height));
+        }
+        xcb_ewmh_get_workarea_reply_wipe(&reply);
+        return area;
+    });
 }
 
 std::optional<QRect> X11Windows::workArea(const QRect& monitor) const
