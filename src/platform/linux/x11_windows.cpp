@@ -240,6 +240,18 @@ public:
     }
     // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
     void forget(xcb_window_t window);
+    // Forgets what is kept until the server sends anything; with cacheMutex_ held.
+    void dropKept() const
+    {
+        clients_.reset();
+        facts_.reset();
+        bands_.reset();
+        listed_.clear();
+        currentDesktop_.reset();
+        active_.reset();
+        workArea_.reset();
+        framesRead_.clear();
+    }
 
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -579,14 +591,7 @@ bool X11Windows::Impl::takeEvents()
             any = true;
         }
         if (any) {
-            clients_.reset();
-            facts_.reset();
-            bands_.reset();
-            listed_.clear();
-            currentDesktop_.reset();
-            active_.reset();
-            workArea_.reset();
-            framesRead_.clear();
+            dropKept();
         }
     }
     if (any)
@@ -1589,14 +1594,7 @@ void X11Windows::Impl::readEvents()
         }
         events = std::exchange(taken_, {});
         if (!events.isEmpty()) {
-            clients_.reset();
-            facts_.reset();
-            bands_.reset();
-            listed_.clear();
-            currentDesktop_.reset();
-            active_.reset();
-            workArea_.reset();
-            framesRead_.clear();
+            dropKept();
         }
     }
     for (xcb_generic_event_t* raw : std::as_const(events)) {
