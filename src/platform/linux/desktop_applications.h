@@ -50,6 +50,8 @@ public:
     ~DesktopApplications();
     DesktopApplications(DesktopApplications&&) noexcept;
     DesktopApplications& operator=(DesktopApplications&&) noexcept;
+    // The folders it reads.
+    const Folders& folders() const { return folders_; }
     // The folders the environment names, with the conventions' defaults.
     static Folders environmentFolders();
     // The same with the data folder beside a folder of programs ("share" beside "bin") last,

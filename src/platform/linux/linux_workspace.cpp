@@ -7,6 +7,7 @@
 
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,8 +339,56 @@ void LinuxWorkspace::setApplicationFolders(DesktopApplications::Folders folders)
     processes_.clear();
 }
 
+void LinuxWorkspace::watchEntryFolders() const
+{
+    entryWatch_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (entryWatch_.get() < 0)
+        return;
+    constexpr uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                 IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+    const auto watch = [this](const QString& folder, uint32_t mask) {
+        return ::inotify_add_watch(entryWatch_.get(), QFile::encodeName(folder).constData(),
+                                   mask | IN_ONLYDIR) >= 0;
+    };
+    for (const QString& data : applications_.folders().data) {
+        const QString root = data + QStringLiteral("/applications");
+        if (QFileInfo(root).isDir()) {
+            watch(root, changes);
+            QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                watch(it.next(), changes);
+        }
+        // The folder that would hold it, or the nearest one that is there, for its making.
+        QString parent = data;
+        while (!parent.isEmpty() && !QFileInfo(parent).isDir() && parent != QLatin1String("/"))
+            parent = QFileInfo(parent).path();
+        if (!watch(parent, IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) {
+            entryWatch_.reset(); // not all can be watched: the folders are compared each time
+            return;
+        }
+    }
+}
+
+bool LinuxWorkspace::entryFoldersChanged() const
+{
+    if (entryWatch_.get() < 0)
+        return true;
+    bool changed = false;
+    alignas(inotify_event) char events[4096];
+    while (::read(entryWatch_.get(), events, sizeof events) > 0)
+        changed = true;
+    return changed;
+}
+
 void LinuxWorkspace::refreshEntries() const
 {
+    // Nothing was made, removed or written in the entries' folders since they were read.
+    if (entriesStamp_ && !entryFoldersChanged())
+        return;
+    ++entryChecks_;
+    // Watched afresh (new subfolders too) before they are read, so that no change between the
+    // two goes unheard.
+    watchEntryFolders();
     const QList<qint64> stamp = applications_.stamp();
     if (entriesStamp_ == stamp)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/desktop_applications.h"
+#include "platform/unique_fd.h"
 #include "platform/workspace.h"
 
 #include <QDBusConnection>
@@ -45,6 +46,12 @@ public:
     bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
     // Where the desktop entries and their lists are read (the environment's folders at first).
     void setApplicationFolders(DesktopApplications::Folders folders);
+    // How many times the entries' folders were compared with their last reading.
+    quint64 entryFolderChecks() const
+    {
+        std::lock_guard guard(cacheMutex_);
+        return entryChecks_;
+    }
     // The terminal Debian's alternatives name (x-terminal-emulator), started in the folder.
     bool openTerminal(const QString& folder) override;
     // A suite program from the program folder; another application by its desktop entry (the
@@ -127,8 +134,16 @@ private:
     void identify(Process& process) const;
     // Whether the program has a window that is an ordinary one or a dialog (through `windows_`).
     bool hasOrdinaryWindow(qint64 processId) const;
-    // Reads the entries again when their folders changed. Called with `cacheMutex_` held.
+    // Reads the entries again when their folders changed: asked of the folders only after the
+    // file system told of a change in them (an inotify descriptor read without waiting, which
+    // wakes nothing), else compared with their last reading each time. Called with
+    // `cacheMutex_` held.
     void refreshEntries() const;
+    // Watches the entries' folders and their subfolders (those that are not there yet through
+    // the nearest folder that is); none when one cannot be watched.
+    void watchEntryFolders() const;
+    // Whether the file system told of a change since the last look (true without a watch).
+    bool entryFoldersChanged() const;
 
     mutable std::mutex busMutex_; // guards the one that follows
     QDBusConnection revealBus_ = QDBusConnection::sessionBus();
@@ -141,6 +156,8 @@ private:
     mutable QHash<qint64, Process> processes_;
     mutable QList<DesktopApplications::Entry> entries_;
     mutable std::optional<QList<qint64>> entriesStamp_;
+    mutable UniqueFd entryWatch_;
+    mutable quint64 entryChecks_ = 0;
     mutable QHash<QString, QImage> icons_; // by icon name
 };
 
