@@ -92,6 +92,13 @@ session_window() {
   session_pids+=($!)
 }
 
+# Starts another program's window (an X client given the session's display), kept until the
+# session ends.
+session_client() {
+  "$@" >/dev/null 2>&1 &
+  session_pids+=($!)
+}
+
 # Hands a URL to the running shell (a second start passes it over and exits).
 session_open() {
   "$SHELL_EXE" "$1" >/dev/null 2>&1 || true

@@ -106,6 +106,8 @@ ClipboardHistory::~ClipboardHistory()
     auto& scheduler = thePlatform().scheduler();
     scheduler.cancel(pollTimer_);
     scheduler.cancel(pasteTimer_);
+    if (started_)
+        thePlatform().pasteboard().announceChanges({});
     QObject::disconnect(settingsWatch_);
 }
 
@@ -149,7 +151,15 @@ void ClipboardHistory::start(const QString& settingsFolder)
     enabled_ = historyPrefs().enabled;
     settingsWatch_ = connect(&prefs_, &PrefsStore::configChanged, this,
                              &ClipboardHistory::followSwitch);
-    pollTimer_ = thePlatform().scheduler().every(pollInterval, [this] { poll(); });
+    // Where the desktop tells of each copy, the history waits for it rather than looking.
+    started_ = true;
+    // Looked at once the change's own work is done (a paste from the history sets the
+    // pasteboard, then notes the change as its own).
+    const auto later = [this] {
+        QMetaObject::invokeMethod(receiver_.get(), [this] { poll(); }, Qt::QueuedConnection);
+    };
+    if (!thePlatform().pasteboard().announceChanges(later))
+        pollTimer_ = thePlatform().scheduler().every(pollInterval, [this] { poll(); });
 }
 
 void ClipboardHistory::followSwitch()

@@ -115,6 +115,7 @@ private:
     bool saveAfterLoad_ = false;
     QString settingsFolder_;
     platform::TimerId pollTimer_ = platform::TimerId::none;
+    bool started_ = false; // start() ran: the pasteboard may be calling back
     platform::TimerId pasteTimer_ = platform::TimerId::none;
     std::unique_ptr<ClipboardStore> store_;
     QCache<QUuid, QByteArray> images_{30};

@@ -104,7 +104,8 @@ SecureInputWatch& SecureInputWatch::shared()
 
 void SecureInputWatch::start()
 {
-    if (timer_ != platform::TimerId::none)
+    if (timer_ != platform::TimerId::none ||
+        !platform::Platform::current().secureInput().exists())
         return;
     timer_ = platform::Platform::current().scheduler().every(checkInterval, [this] { check(); });
 }
@@ -146,9 +147,13 @@ void SecureInputWatch::check()
     }
     platform::Platform& platform = platform::Platform::current();
     const std::optional<qint64> current = holder();
-    const std::optional<platform::RunningApplication> front =
-        platform.workspace().frontmostApplication();
-    const bool holderIsFront = current && front && front->processId == *current;
+    // The front program matters only beside a holder.
+    bool holderIsFront = false;
+    if (current) {
+        const std::optional<platform::RunningApplication> front =
+            platform.workspace().frontmostApplication();
+        holderIsFront = front && front->processId == *current;
+    }
     switch (episode_.check(current, holderIsFront, platform.scheduler().clock().now())) {
     case SecureInputEpisode::Action::released:
         closePanel();

@@ -15,7 +15,7 @@
 // key press from the event tap), names the process that holds it and offers to restart that
 // application, or, when no ordinary application holds it, to lock and unlock the session. When
 // secure entry ends after a warning, a toast says the keyboard works again. Checks every 2 s
-// from start() to the end of the run. Main thread.
+// from start() to the end of the run, where the system has secure entry. Main thread.
 class SecureInputWatch final {
     Q_DECLARE_TR_FUNCTIONS(SecureInputWatch)
 
@@ -34,8 +34,11 @@ public:
     // The program's instance, which lives as long as the process.
     static SecureInputWatch& shared();
 
-    // Starts the checks; later calls do nothing.
+    // Starts the checks; later calls do nothing. Where the system has no secure keyboard entry
+    // there is nothing to check: nothing starts.
     void start();
+    // Whether the checks run.
+    bool checking() const { return timer_ != platform::TimerId::none; }
     // The process that holds secure entry now: none when it is off, when the console users do
     // not name a session on the console, when that session's screen is locked (the lock screen
     // holds it then), or when its process id is missing, no 32-bit number, or not above 0.

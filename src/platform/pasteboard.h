@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -38,6 +39,14 @@ public:
     // A number that grows by one each time the pasteboard's contents change, whoever changes
     // them (this program or another); what changed is not told. Any thread.
     virtual qint64 changeCount() const = 0;
+    // Where the desktop tells of each change: from now on calls `handler` on the main thread
+    // after each (changeCount has grown by then), replacing an earlier handler (none: stops), and
+    // returns true. Where it does not, false: changes are seen by asking changeCount.
+    virtual bool announceChanges(std::function<void()> handler)
+    {
+        (void)handler;
+        return false;
+    }
 };
 
 } // namespace platform

@@ -13,6 +13,9 @@ public:
     SecureInput& operator=(const SecureInput&) = delete;
     virtual ~SecureInput() = default;
 
+    // Whether the system has secure keyboard entry at all: where it has none, it is never on
+    // and there is nothing to watch.
+    virtual bool exists() const { return true; }
     // Whether some process has secure keyboard entry on now.
     virtual bool enabled() const = 0;
     // The system registry's console users ("IOConsoleUsers"), as the registry gives them: a

@@ -112,6 +112,30 @@ TEST_F(ClipboardHistoryTest, pollingEveryHalfSecondRecordsEachChangeOnce)
     EXPECT_EQ(texts(), QStringList{"copied"});
 }
 
+// Where the desktop tells of each copy, nothing wakes to look for one: each is recorded when it
+// is told, and a paste from the history is not recorded again.
+TEST_F(ClipboardHistoryTest, aDesktopThatTellsOfCopiesIsNeverPolled)
+{
+    desktop().pasteboard().setAnnouncing(true);
+    restart();
+    history().start(settings());
+    const std::size_t pending = desktop().manualScheduler().pendingCount();
+    desktop().pasteboard().setString("told");
+    EXPECT_TRUE(waitForEntries(1));
+    EXPECT_EQ(texts(), QStringList{"told"});
+    advance(platform::seconds(5));
+    EXPECT_EQ(desktop().manualScheduler().pendingCount(), pending);
+    desktop().pasteboard().setString("second");
+    ASSERT_TRUE(waitForEntries(2));
+    history().paste(history().entries().last());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(texts(), QStringList({"told", "second"}));
+    history_.reset();
+    desktop().pasteboard().setString("after the end");
+    QCoreApplication::sendPostedEvents();
+    desktop().pasteboard().setAnnouncing(false);
+}
+
 TEST_F(ClipboardHistoryTest, aCopyAlreadyListedMovesToTheTopButAPinnedOneStays)
 {
     copyText("one");

@@ -425,6 +425,16 @@ TEST_F(SecureInputWatchTest, SwitchingTheSuiteOffClosesThePanelSilently)
     EXPECT_FALSE(CaptureToast::shared().lastMessage());
 }
 
+// Where the system has no secure keyboard entry, the watcher never wakes to look for it.
+TEST_F(SecureInputWatchTest, ASystemWithoutSecureEntryIsNeverChecked)
+{
+    EXPECT_TRUE(watch_->checking());
+    secureInput().setExists(false);
+    SecureInputWatch idle;
+    idle.start();
+    EXPECT_FALSE(idle.checking());
+}
+
 TEST_F(SecureInputWatchTest, RestartQuitsTheHolderAndOpensItAgain)
 {
     secureInput().hold(vault);

@@ -68,6 +68,42 @@ TEST(LinuxWorkspace, AnApplicationsLabelComesFromTheDesktopEntryOfItsIdentifier)
     }
 }
 
+// The entries' folders are looked at again only after the file system told of a change in them,
+// and such a change is seen by the very next listing.
+TEST(LinuxWorkspace, TheEntriesFoldersAreComparedOnlyAfterAChange)
+{
+    QTemporaryDir root;
+    const QString applications = root.path() + QStringLiteral("/data/applications");
+    platform::LinuxWorkspace workspace(root.path());
+    workspace.setApplicationFolders({{root.path() + QStringLiteral("/config")},
+                                     {root.path() + QStringLiteral("/data")},
+                                     {}});
+    const auto ownName = [&] {
+        for (const platform::RunningApplication& application : workspace.runningApplications()) {
+            if (application.processId == QCoreApplication::applicationPid())
+                return application.name;
+        }
+        return QString();
+    };
+    ownName();
+    const quint64 first = workspace.entryFolderChecks();
+    for (int i = 0; i < 5; ++i)
+        ownName();
+    EXPECT_EQ(workspace.entryFolderChecks(), first) << "compared with nothing changed";
+
+    // The applications folder made, then an entry written in it: each is heard at once.
+    ASSERT_TRUE(QDir().mkpath(applications));
+    ownName();
+    EXPECT_EQ(workspace.entryFolderChecks(), first + 1);
+    QFile entry(applications + QStringLiteral("/org.example.Late.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Late\nExec=/bin/true\n");
+    entry.close();
+    ownName();
+    EXPECT_EQ(workspace.entryFolderChecks(), first + 2);
+    EXPECT_TRUE(workspace.applicationLabel(QStringLiteral("org.example.Late")));
+}
+
 TEST(LinuxWorkspace, AFilesIconNamesComeFromItsEntryOrItsType)
 {
     QTemporaryDir root;

@@ -274,16 +274,19 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
 
 // A window that names no process of this machine (none, or one of another host) is a program
 // of its own, known by its window's number made negative, in the window list as in the
-// accessibility tree.
+// accessibility tree; further such windows of its class are that program's too.
 TEST_F(X11WindowsTest, AWindowNamingNoProcessHereIsAProgramOfItsOwn)
 {
     const xcb_window_t unnamed = open("No process", {300, 200}, {}, {}, [&](xcb_window_t window) {
         xcb_delete_property(connection_, window, ewmh_._NET_WM_PID);
     });
     const QByteArray elsewhere = "elsewhere.invalid";
+    const QByteArray otherClass("remote\0Remote\0", 14);
     const xcb_window_t remote = open("Another host", {300, 200}, {}, {}, [&](xcb_window_t window) {
         xcb_icccm_set_wm_client_machine(connection_, window, XCB_ATOM_STRING, 8,
                                         uint32_t(elsewhere.size()), elsewhere.constData());
+        xcb_icccm_set_wm_class(connection_, window, uint32_t(otherClass.size()),
+                               otherClass.constData());
     });
     const xcb_window_t local = open("This host", {300, 200});
     const auto ownerOf = [&](xcb_window_t of) {
@@ -295,9 +298,11 @@ TEST_F(X11WindowsTest, AWindowNamingNoProcessHereIsAProgramOfItsOwn)
             platform::Accessibility::createApplication(pid), QStringLiteral("AXWindows"));
         for (const AXElement& element : all.value.value<QList<AXElement>>())
             handles << element.handle;
+        std::sort(handles.begin(), handles.end());
         return handles;
     };
-    for (const xcb_window_t window : {unnamed, remote}) {
+    for (const auto& [window, className] :
+         {std::pair{unnamed, "TestWindows"}, std::pair{remote, "Remote"}}) {
         const qint64 program = X11Windows::unownedProgram(window);
         EXPECT_LT(program, 0);
         EXPECT_TRUE(X11Windows::isUnowned(program));
@@ -306,11 +311,24 @@ TEST_F(X11WindowsTest, AWindowNamingNoProcessHereIsAProgramOfItsOwn)
         EXPECT_EQ(windowsOf(program), QList<quint64>{X11Windows::windowHandle(window)});
         const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(program);
         ASSERT_TRUE(classes);
-        EXPECT_EQ(classes->className, "TestWindows");
+        EXPECT_EQ(classes->className, className);
     }
     EXPECT_EQ(ownerOf(local), QCoreApplication::applicationPid());
     EXPECT_EQ(windowsOf(QCoreApplication::applicationPid()),
               QList<quint64>{X11Windows::windowHandle(local)});
+
+    // Another window of the first one's class, naming no process either.
+    const xcb_window_t another = open("No process again", {300, 200}, {}, {},
+                                      [&](xcb_window_t window) {
+                                          xcb_delete_property(connection_, window,
+                                                              ewmh_._NET_WM_PID);
+                                      });
+    const qint64 program = X11Windows::unownedProgram(unnamed);
+    EXPECT_EQ(ownerOf(another), program);
+    QList<quint64> both{X11Windows::windowHandle(unnamed), X11Windows::windowHandle(another)};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(windowsOf(program), both);
+    EXPECT_EQ(windows_->pids().count(program), 1);
 }
 
 // The workspace lists a window without a process as an application known by its class, and a

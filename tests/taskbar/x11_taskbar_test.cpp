@@ -1,8 +1,10 @@
 // The taskbar's entries and actions against real programs on an X server (Xvfb) and a window
 // manager of the test's own, with desktop entries and an icon theme in a temporary folder.
+#include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/suite.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -15,6 +17,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -156,6 +159,17 @@ protected:
                 << className.toStdString() << " was not managed";
         }
         return pid;
+    }
+    // A real client (xclock, xterm...) on the session's display; its window is waited for by
+    // the caller.
+    void startClient(const QString& program, const QStringList& arguments = {})
+    {
+        auto* client = new QProcess;
+        peers_.append(client);
+        client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client->start(program, QStringList{"-display", QString::fromLatin1(session().display())} +
+                                   arguments);
+        EXPECT_TRUE(client->waitForStarted(5000)) << program.toStdString();
     }
     QList<platform::AXElement> windowsOf(qint64 pid) const
     {
@@ -416,6 +430,194 @@ TEST_F(X11TaskbarTest, ANewWindowLaunchesTheEntryAgain)
     ASSERT_TRUE(shown) << "no second window";
     EXPECT_EQ(launches(), 2);
     EXPECT_EQ(entry(id)->processIds().size(), 2) << "a process of its own, in the same entry";
+}
+
+// From the build, with nothing installed (no desktop folder holds the suite's entries), the
+// suite's own programs are pinned with their names and icons, the start menu's list finds the
+// explorer by what it is, and its button starts it.
+TEST_F(X11TaskbarTest, TheSuitesProgramsAreKnownFromTheBuildWithNothingInstalled)
+{
+    const QString programs = QCoreApplication::applicationDirPath();
+    const platform::DesktopApplications::Folders folders =
+        platform::DesktopApplications::withProgramData({{data("none")}, {data("none")}, {}},
+                                                       programs);
+    ASSERT_EQ(folders.data.size(), 2) << "no share/applications beside " << programs.toStdString();
+    workspace().setApplicationFolders(folders);
+    const QString explorer = platform::Suite::explorerIdentifier();
+    const QString shell = platform::Suite::shellIdentifier();
+    PrefsStore::shared().update([&](AppPrefs& prefs) {
+        prefs.taskbar.pinnedApps = {explorer, shell};
+    });
+    model_->refresh();
+    ASSERT_EQ(ids(), QStringList({explorer, shell}));
+    const TaskbarApp files = *entry(explorer);
+    const TaskbarApp settings = *entry(shell);
+    EXPECT_EQ(files.name, "Tavelin Explorer");
+    EXPECT_EQ(settings.name, "Tavelin");
+    const QImage generic = workspace().genericApplicationIcon();
+    for (const TaskbarApp& app : {files, settings}) {
+        EXPECT_FALSE(app.icon.isNull()) << app.id.toStdString();
+        EXPECT_NE(app.icon, generic) << app.id.toStdString() << " wears the generic icon";
+    }
+    EXPECT_NE(files.icon, settings.icon) << "both wear the same icon";
+
+    // The start menu's applications: the explorer by its name and by what it is.
+    const QList<platform::InstalledApplication> listed =
+        platform::DesktopEntryApplications(folders).scanner()();
+    const auto found = std::find_if(listed.begin(), listed.end(), [](const auto& application) {
+        return application.location == "app.tavelin.explorer.desktop";
+    });
+    ASSERT_NE(found, listed.end());
+    EXPECT_EQ(found->title, "Tavelin Explorer");
+    EXPECT_TRUE(found->searchTexts.contains("File Manager"));
+    EXPECT_TRUE(found->searchTexts.contains("files"));
+
+    // Its button starts the build's explorer, which shows a window on this display.
+    const QTemporaryDir home;
+    const QByteArray platformWas = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray displayWas = qgetenv("DISPLAY");
+    const QByteArray homeWas = qgetenv("HOME");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", session().display());
+    qputenv("HOME", home.path().toUtf8());
+    model_->click(files);
+    for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", platformWas},
+                                      {"DISPLAY", displayWas}, {"HOME", homeWas}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    const bool shown = refreshUntil([&] {
+        const std::optional<TaskbarApp> app = entry(explorer);
+        return app && app->running && app->windowCount >= 1;
+    });
+    if (const std::optional<TaskbarApp> app = entry(explorer); app && app->running)
+        launched_ << app->processIds();
+    EXPECT_TRUE(shown) << "the explorer showed no window";
+}
+
+// Programs without a desktop entry, with or without a process id: the theme's icon named after
+// their class, else the one their windows carry, else a generic one, never a blank.
+TEST_F(X11TaskbarTest, ProgramsWithoutAnEntryWearTheirClasssIcon)
+{
+    writeThemeIcon(QStringLiteral("themed"), Qt::blue);
+    startPeer(QStringLiteral("Themed"), {"--no-pid"}, false);
+    startPeer(QStringLiteral("Carried"), {"--no-pid", "--icon", "00ff00"}, false);
+    const qint64 bare = startPeer(QStringLiteral("Bare"));
+    const auto named = [&](const QString& name) -> std::optional<TaskbarApp> {
+        for (const TaskbarApp& app : model_->apps()) {
+            if (app.name == name)
+                return app;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(refreshUntil([&] { return named("Themed") && named("Carried"); }))
+        << testing::PrintToString(ids());
+    const auto centre = [](const QImage& icon) {
+        return icon.pixelColor(icon.width() / 2, icon.height() / 2);
+    };
+    EXPECT_EQ(centre(named("Themed")->icon), QColor(Qt::blue));
+    EXPECT_EQ(centre(named("Carried")->icon), QColor(Qt::green));
+    // The test's theme has no generic icon: one is drawn.
+    const QImage generic = workspace().genericApplicationIcon();
+    ASSERT_FALSE(generic.isNull());
+    const std::optional<TaskbarApp> plain = entry(QStringLiteral("pid:%1").arg(bare));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->icon, windows_->windowIcon(bare).value_or(generic));
+    EXPECT_NE(centre(generic).alpha(), 0) << "not a blank";
+}
+
+// xclock and xterm name their process, xeyes and xcalc name none; xclock and xeyes take no
+// focus. Whatever a client names, a button's click, its number key, minimising and restoring
+// act on that button's own windows, and the bar keeps its order while windows come forward.
+TEST_F(X11TaskbarTest, ButtonsOfRealClientsActOnTheirOwnWindows)
+{
+    const QStringList programs{"xclock", "xterm", "xeyes", "xcalc"};
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            GTEST_SKIP() << program.toStdString() << " is not installed (x11-apps, xterm)";
+    }
+    const auto others = [&] {
+        QList<qint64> pids = windows_->pids();
+        pids.removeAll(QCoreApplication::applicationPid());
+        return pids;
+    };
+    for (const QString& program : programs) {
+        const qsizetype before = others().size();
+        startClient(program);
+        // One after the other, so that the bar's order is theirs.
+        ASSERT_TRUE(testing_support::waitUntil([&] { return others().size() == before + 1; },
+                                               testing_support::managerBound))
+            << program.toStdString() << " did not show";
+    }
+    ASSERT_TRUE(refreshUntil([&] { return model_->apps().size() == 4; }))
+        << testing::PrintToString(ids());
+    const QStringList order = ids();
+    QStringList names;
+    for (const TaskbarApp& app : model_->apps())
+        names << app.name.toLower();
+    EXPECT_EQ(names, QStringList({"xclock", "xterm", "xeyes", "xcalc"}));
+    EXPECT_TRUE(X11Windows::isUnowned(model_->apps()[2].running->processId));
+
+    const auto window = [&](int index) { return windowsOf(model_->apps()[index].running->processId); };
+    const auto minimised = [](const platform::AXElement& element) {
+        return AX::attr<bool>(element, QStringLiteral("AXMinimized")).value_or(false);
+    };
+    // The button's own window shows and has the keyboard.
+    const auto inFront = [&](int index) {
+        return windows_->activePid() == model_->apps()[index].running->processId &&
+               !minimised(window(index).first());
+    };
+    const auto othersMinimised = [&](int index) {
+        QList<bool> states;
+        for (int other = 0; other < 4; ++other)
+            states << (other != index && minimised(window(other).first()));
+        return states;
+    };
+    // Twice round: once restoring each window by its button, then leaving each minimised, so
+    // that the next comes from behind minimised windows.
+    for (int round = 0; round < 2; ++round) {
+        for (int index = 0; index < 4; ++index) {
+            SCOPED_TRACE(names[index].toStdString() + (round == 0 ? ", first round" : ", second"));
+            const QList<bool> before = othersMinimised(index);
+            model_->refresh();
+            if (model_->apps()[index].isActive) {
+                // The manager gave it the focus the last one left (the last window that
+                // shows): its key minimises it first.
+                model_->activatePinned(index);
+                EXPECT_TRUE(testing_support::waitUntil(
+                    [&] { return minimised(window(index).first()); },
+                    testing_support::managerBound))
+                    << "the active one not minimised";
+                EXPECT_EQ(othersMinimised(index), before) << "another window was minimised";
+            }
+            model_->activatePinned(index);
+            EXPECT_TRUE(refreshUntil([&] { return inFront(index); }))
+                << "not in front with the keyboard";
+            EXPECT_EQ(othersMinimised(index), before) << "another window was minimised";
+            EXPECT_EQ(ids(), order) << "the bar's order changed";
+            ASSERT_TRUE(refreshUntil([&] { return model_->apps()[index].isActive; }));
+            // Its button again minimises its window, and no other.
+            model_->click(model_->apps()[index]);
+            EXPECT_TRUE(testing_support::waitUntil(
+                [&] { return minimised(window(index).first()); }, testing_support::managerBound))
+                << "not minimised";
+            EXPECT_EQ(othersMinimised(index), before) << "another window was minimised";
+            model_->refresh();
+            if (round == 0) {
+                // And once more restores it.
+                model_->click(model_->apps()[index]);
+                EXPECT_TRUE(refreshUntil([&] { return inFront(index); })) << "not restored";
+            }
+        }
+    }
+
+    // Another window of a class that names no process is the same application's.
+    startClient(QStringLiteral("xeyes"));
+    EXPECT_TRUE(refreshUntil([&] { return model_->apps()[2].windowCount == 2; }))
+        << testing::PrintToString(ids());
+    EXPECT_EQ(ids(), order);
 }
 
 } // namespace

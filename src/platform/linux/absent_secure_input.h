@@ -8,6 +8,7 @@ namespace platform {
 // on, and there are no console users to name a holder.
 class AbsentSecureInput final : public SecureInput {
 public:
+    bool exists() const override { return false; }
     bool enabled() const override { return false; }
     QVariant consoleUsers() const override { return {}; }
 };

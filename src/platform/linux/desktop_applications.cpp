@@ -293,6 +293,17 @@ DesktopApplications::Folders DesktopApplications::environmentFolders()
     return folders;
 }
 
+DesktopApplications::Folders DesktopApplications::withProgramData(Folders folders,
+                                                                  const QString& programFolder)
+{
+    const QString data = QDir::cleanPath(programFolder + QStringLiteral("/../share"));
+    if (programFolder.isEmpty() || folders.data.contains(data) ||
+        !QFileInfo(data + QStringLiteral("/applications")).isDir())
+        return folders;
+    folders.data << data;
+    return folders;
+}
+
 QHash<QString, QString> DesktopApplications::entryFiles() const
 {
     // A folder of greater importance hides the same id further down.

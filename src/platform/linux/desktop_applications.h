@@ -50,8 +50,14 @@ public:
     ~DesktopApplications();
     DesktopApplications(DesktopApplications&&) noexcept;
     DesktopApplications& operator=(DesktopApplications&&) noexcept;
+    // The folders it reads.
+    const Folders& folders() const { return folders_; }
     // The folders the environment names, with the conventions' defaults.
     static Folders environmentFolders();
+    // The same with the data folder beside a folder of programs ("share" beside "bin") last,
+    // when it holds desktop entries and is not named already: the entries of programs started
+    // from where they were built, with nothing installed.
+    static Folders withProgramData(Folders folders, const QString& programFolder);
 
     // The entry of that id, when it is installed, is an application, is not hidden and can run
     // here (its TryExec program is there, its Exec names one).

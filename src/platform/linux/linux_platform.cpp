@@ -57,7 +57,9 @@
 #include "platform/suite.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -108,8 +110,16 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
     if (!eventStream)
         eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
 
-    auto workspace = std::make_shared<LinuxWorkspace>(
-        QFileInfo(bundle.executablePath()).absolutePath(), windows);
+    // The suite's own desktop entries and icons lie beside its programs, installed or not.
+    const QString programFolder = QFileInfo(bundle.executablePath()).absolutePath();
+    const DesktopApplications::Folders applicationFolders =
+        DesktopApplications::withProgramData(DesktopApplications::environmentFolders(),
+                                             programFolder);
+    if (const QString icons = QDir::cleanPath(programFolder + QStringLiteral("/../share/icons"));
+        QFileInfo(icons).isDir() && !QIcon::themeSearchPaths().contains(icons))
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << icons);
+    auto workspace = std::make_shared<LinuxWorkspace>(programFolder, windows);
+    workspace->setApplicationFolders(applicationFolders);
     // A program whose window asks for attention shows it on its entry, as an urgent launcher
     // entry does.
     auto askingForAttention = [weakWindows = std::weak_ptr<X11Windows>(windows),
@@ -185,7 +195,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),
         .installedApplications =
-            std::make_shared<DesktopEntryApplications>(DesktopApplications::environmentFolders()),
+            std::make_shared<DesktopEntryApplications>(applicationFolders),
         .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
         .appBadges = std::make_shared<LauncherEntryBadges>(bus, askingForAttention),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
@@ -197,7 +207,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .panelWindows = std::make_shared<X11PanelWindows>(),
         .recentDocuments = std::make_shared<XbelRecentDocuments>(
             folders->path(Folder::applicationSupport) + QStringLiteral("/recently-used.xbel"),
-            DesktopApplications::environmentFolders()),
+            applicationFolders),
         .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
         .systemSounds = std::make_shared<PulseSystemSounds>(),
         // Reaches the server at the first stream opened.

@@ -7,12 +7,14 @@
 
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +32,26 @@ namespace platform {
 namespace {
 const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
 const QString terminal = QStringLiteral("/usr/bin/x-terminal-emulator");
+
+// An application without an icon where the theme has no generic one: a window, its title bar
+// darker, on a rounded square.
+QImage drawnGenericIcon(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(side * 0.06, side * 0.06, side * 0.88, side * 0.88);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x5f, 0x6b, 0x7a));
+    painter.drawRoundedRect(square, side * 0.18, side * 0.18);
+    const QRectF window = square.adjusted(side * 0.16, side * 0.2, -side * 0.16, -side * 0.2);
+    painter.setBrush(QColor(0xf4, 0xf6, 0xf8));
+    painter.drawRoundedRect(window, side * 0.05, side * 0.05);
+    painter.setBrush(QColor(0x9a, 0xa6, 0xb4));
+    painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() * 0.22));
+    return image;
+}
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(QString programFolder, std::shared_ptr<X11Windows> windows,
@@ -316,8 +339,56 @@ void LinuxWorkspace::setApplicationFolders(DesktopApplications::Folders folders)
     processes_.clear();
 }
 
+void LinuxWorkspace::watchEntryFolders() const
+{
+    entryWatch_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (entryWatch_.get() < 0)
+        return;
+    constexpr uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                 IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+    const auto watch = [this](const QString& folder, uint32_t mask) {
+        return ::inotify_add_watch(entryWatch_.get(), QFile::encodeName(folder).constData(),
+                                   mask | IN_ONLYDIR) >= 0;
+    };
+    for (const QString& data : applications_.folders().data) {
+        const QString root = data + QStringLiteral("/applications");
+        if (QFileInfo(root).isDir()) {
+            watch(root, changes);
+            QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                watch(it.next(), changes);
+        }
+        // The folder that would hold it, or the nearest one that is there, for its making.
+        QString parent = data;
+        while (!parent.isEmpty() && !QFileInfo(parent).isDir() && parent != QLatin1String("/"))
+            parent = QFileInfo(parent).path();
+        if (!watch(parent, IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) {
+            entryWatch_.reset(); // not all can be watched: the folders are compared each time
+            return;
+        }
+    }
+}
+
+bool LinuxWorkspace::entryFoldersChanged() const
+{
+    if (entryWatch_.get() < 0)
+        return true;
+    bool changed = false;
+    alignas(inotify_event) char events[4096];
+    while (::read(entryWatch_.get(), events, sizeof events) > 0)
+        changed = true;
+    return changed;
+}
+
 void LinuxWorkspace::refreshEntries() const
 {
+    // Nothing was made, removed or written in the entries' folders since they were read.
+    if (entriesStamp_ && !entryFoldersChanged())
+        return;
+    ++entryChecks_;
+    // Watched afresh (new subfolders too) before they are read, so that no change between the
+    // two goes unheard.
+    watchEntryFolders();
     const QList<qint64> stamp = applications_.stamp();
     if (entriesStamp_ == stamp)
         return;
@@ -476,10 +547,21 @@ QImage LinuxWorkspace::applicationIcon(qint64 processId) const
     const std::optional<Process> found = process(processId, false, windows_ != nullptr);
     if (!found)
         return {};
-    const QImage fromEntry = drawnIcon(found->icon);
-    if (!fromEntry.isNull() || !windows_)
+    // Its entry's icon, else the theme's icon named after its windows' class, else the one its
+    // windows carry: a manager may set a picture of its own on windows that carry none
+    // (openbox does), which must not hide the other two.
+    if (const QImage fromEntry = drawnIcon(found->icon); !fromEntry.isNull())
         return fromEntry;
-    // No entry, or its icon is missing from the theme: the one its windows carry.
+    if (!windows_)
+        return {};
+    if (const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(processId)) {
+        for (const QString& name : {classes->instance, classes->className.toLower()}) {
+            if (name.isEmpty() || name.contains(QLatin1Char('/')))
+                continue;
+            if (const QImage themed = drawnIcon(name); !themed.isNull())
+                return themed;
+        }
+    }
     return windows_->windowIcon(processId).value_or(QImage());
 }
 
@@ -492,7 +574,15 @@ QImage LinuxWorkspace::drawnIcon(const QString& name) const
     const auto drawn = icons_.constFind(name);
     if (drawn != icons_.cend())
         return *drawn;
-    const QIcon icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+    QIcon icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+    if (icon.isNull() && !QDir::isAbsolutePath(name) && !name.contains(QLatin1Char('/'))) {
+        // The suite's own icons lie beside its programs, installed or not.
+        const QString own = QDir::cleanPath(programFolder_ + QStringLiteral("/../share/icons/"
+                                                                            "hicolor/64x64/apps/")) +
+                            QLatin1Char('/') + name + QStringLiteral(".png");
+        if (QFileInfo::exists(own))
+            icon = QIcon(own);
+    }
     const QImage image = icon.isNull() ? QImage() : icon.pixmap(64).toImage();
     icons_.insert(name, image);
     return image;
@@ -547,6 +637,8 @@ QImage LinuxWorkspace::genericApplicationIcon() const
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return {};
         icon = QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
+        if (icon->isNull())
+            icon = drawnGenericIcon(64);
     }
     return *icon;
 }

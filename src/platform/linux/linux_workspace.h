@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/desktop_applications.h"
+#include "platform/unique_fd.h"
 #include "platform/workspace.h"
 
 #include <QDBusConnection>
@@ -45,6 +46,12 @@ public:
     bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
     // Where the desktop entries and their lists are read (the environment's folders at first).
     void setApplicationFolders(DesktopApplications::Folders folders);
+    // How many times the entries' folders were compared with their last reading.
+    quint64 entryFolderChecks() const
+    {
+        std::lock_guard guard(cacheMutex_);
+        return entryChecks_;
+    }
     // The terminal Debian's alternatives name (x-terminal-emulator), started in the folder.
     bool openTerminal(const QString& folder) override;
     // A suite program from the program folder; another application by its desktop entry (the
@@ -71,15 +78,17 @@ public:
     // is no program.
     static std::optional<QStringList> launchCommand(const QString& exec);
     QList<RunningApplication> runningApplications() const override;
-    // The icon of the program's desktop entry, from the icon theme, else the icon its windows
-    // carry (_NET_WM_ICON); none without a graphical application, off the main thread, or
-    // without either.
+    // The icon of the program's desktop entry (found by its windows' class), from the icon
+    // theme, else the theme's icon named after its windows' class (instance, then class in
+    // lower case), else the icon its windows carry (_NET_WM_ICON); none without a graphical
+    // application, off the main thread, or without any of them.
     QImage applicationIcon(qint64 processId) const override;
     // The desktop entry whose id is the identifier and ".desktop" (the identifier of a program
     // that comes from it): its name, and its icon from the icon theme (none without a graphical
     // application or off the main thread).
     std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const override;
-    // The icon theme's icon for executables (none without a graphical application).
+    // The icon theme's icon for executables, else one drawn here (none without a graphical
+    // application).
     QImage genericApplicationIcon() const override;
     // A desktop entry's Icon; for anything else its MIME type's icon, then its generic one.
     QStringList fileIconNames(const QString& path) const override;
@@ -105,7 +114,8 @@ private:
     void programMayHaveEnded(qint64 processId, bool again);
     static bool isRunning(qint64 processId);
     // The icon of that theme name or path at 64 pixels, drawn once (null off the main thread or
-    // without a graphical application). Called with `cacheMutex_` held.
+    // without a graphical application); a name the theme lacks is looked for among the suite's
+    // own icons beside its programs. Called with `cacheMutex_` held.
     QImage drawnIcon(const QString& icon) const;
 
     // What is known of one process, kept while its /proc folder is the same (a number taken
@@ -124,8 +134,16 @@ private:
     void identify(Process& process) const;
     // Whether the program has a window that is an ordinary one or a dialog (through `windows_`).
     bool hasOrdinaryWindow(qint64 processId) const;
-    // Reads the entries again when their folders changed. Called with `cacheMutex_` held.
+    // Reads the entries again when their folders changed: asked of the folders only after the
+    // file system told of a change in them (an inotify descriptor read without waiting, which
+    // wakes nothing), else compared with their last reading each time. Called with
+    // `cacheMutex_` held.
     void refreshEntries() const;
+    // Watches the entries' folders and their subfolders (those that are not there yet through
+    // the nearest folder that is); none when one cannot be watched.
+    void watchEntryFolders() const;
+    // Whether the file system told of a change since the last look (true without a watch).
+    bool entryFoldersChanged() const;
 
     mutable std::mutex busMutex_; // guards the one that follows
     QDBusConnection revealBus_ = QDBusConnection::sessionBus();
@@ -138,6 +156,8 @@ private:
     mutable QHash<qint64, Process> processes_;
     mutable QList<DesktopApplications::Entry> entries_;
     mutable std::optional<QList<qint64>> entriesStamp_;
+    mutable UniqueFd entryWatch_;
+    mutable quint64 entryChecks_ = 0;
     mutable QHash<QString, QImage> icons_; // by icon name
 };
 

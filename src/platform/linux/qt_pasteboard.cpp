@@ -21,10 +21,21 @@ QtPasteboard::QtPasteboard()
 {
     if (QClipboard* board = clipboard()) {
         watch_ = QObject::connect(board, &QClipboard::changed, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard)
-                changes_.fetch_add(1, std::memory_order_relaxed);
+            if (mode != QClipboard::Clipboard)
+                return;
+            changes_.fetch_add(1, std::memory_order_relaxed);
+            if (announce_)
+                announce_();
         });
     }
+}
+
+bool QtPasteboard::announceChanges(std::function<void()> handler)
+{
+    if (!clipboard())
+        return false;
+    announce_ = std::move(handler);
+    return true;
 }
 
 QtPasteboard::~QtPasteboard()

@@ -22,9 +22,12 @@ public:
     std::optional<QByteArray> data(const QString& mimeType) const override;
     QStringList types() const override;
     qint64 changeCount() const override;
+    // The display's clipboard says when its owner changes.
+    bool announceChanges(std::function<void()> handler) override;
 
 private:
     std::atomic<qint64> changes_{0};
+    std::function<void()> announce_;
     QMetaObject::Connection watch_;
 };
 

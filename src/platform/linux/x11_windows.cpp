@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QMargins>
 #include <QMetaObject>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QtDebug>
 
 #include <QtEndian>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <unistd.h>
 #include <utility>
 #include <xcb/xcb.h>
@@ -91,6 +94,13 @@ public:
     // The same, from the replies to the two requests (which it reads).
     qint64 programOf(xcb_window_t window, xcb_get_property_cookie_t pidCookie,
                      xcb_get_property_cookie_t machineCookie) const;
+    // The program of a client that names no process: that of the other clients of its class
+    // that name none (one program per class, like the windows of one process), else its own
+    // number made negative.
+    qint64 unownedProgramOf(xcb_window_t window) const;
+    // The order in which the clients first showed up (smaller first); the largest number for
+    // a window not seen in the client list.
+    quint64 seenOrder(xcb_window_t window) const;
     QString titleOf(xcb_window_t window) const;
     QString classOf(xcb_window_t window) const;
     // The WM_CLASS instance and class names.
@@ -151,7 +161,8 @@ public:
     // The strut bands of the current desktop's clients, in root-window pixels, with the edge
     // each runs along.
     enum class Edge { left, right, top, bottom };
-    QList<std::pair<Edge, QRect>> reservedBands() const;
+    QList<std::pair<Edge, QRect>> reservedBands() const; // kept until the server sends anything
+    QList<std::pair<Edge, QRect>> readReservedBands() const;
 
     // What the window server's list tells of a window, read for many windows at once: every
     // request goes out before the first reply is awaited, so a list costs a few round trips
@@ -166,10 +177,18 @@ public:
         std::optional<quint32> desktop;
         qint64 layer = 0;
     };
-    QList<Listing> listings(const QList<xcb_window_t>& windows) const;
+    QList<Listing> listings(const QList<xcb_window_t>& windows) const; // kept like the list
+    QList<Listing> readListings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
+    // Asks the manager to activate the window and raise it. A window that takes no focus of
+    // its own (its WM_HINTS input false, no WM_TAKE_FOCUS) is given the keyboard directly,
+    // now or once it shows, so that the keys do not stay with the window it was raised over.
     void activateWindow(xcb_window_t window);
+    // Whether a client leaves the focus to the manager and takes none itself.
+    bool takesNoFocus(xcb_window_t window) const;
+    // Gives the keyboard to the window waiting for it (focusWaiting_) once it is viewable.
+    void focusWaitingWindow();
     // Shows the window's desktop first when it lies on another one (a manager refuses to
     // activate a window there), then activates it.
     void raiseWindow(xcb_window_t window);
@@ -221,6 +240,18 @@ public:
     }
     // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
     void forget(xcb_window_t window);
+    // Forgets what is kept until the server sends anything; with cacheMutex_ held.
+    void dropKept() const
+    {
+        clients_.reset();
+        facts_.reset();
+        bands_.reset();
+        listed_.clear();
+        currentDesktop_.reset();
+        active_.reset();
+        workArea_.reset();
+        framesRead_.clear();
+    }
 
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -228,6 +259,11 @@ public:
     int screen_ = 0;
     bool ewmhReady_ = false;
     xcb_atom_t wmChangeState_ = 0;
+    xcb_atom_t wmTakeFocus_ = 0;
+    // A window that takes no focus itself, activated while it could not be shown, which gets
+    // the keyboard once it is viewable, within a moment of its activation; main thread.
+    xcb_window_t focusWaiting_ = 0;
+    QDeadlineTimer focusWaitingUntil_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<Server> server_;
     class Tokens;
@@ -243,7 +279,40 @@ public:
     mutable QHash<xcb_window_t, xcb_window_t> frames_;
     mutable quint64 framesDropped_ = 0; // grows each time frames_ is forgotten
     mutable std::optional<QHash<xcb_window_t, Facts>> facts_;
+    // The panels' reserved bands, and what the window server's list told of each window: kept
+    // like the client list, so that an idle desktop is not asked again every time the screens'
+    // free parts or the window list are wanted.
+    mutable std::optional<QList<std::pair<Edge, QRect>>> bands_;
+    mutable QHash<xcb_window_t, Listing> listed_;
+    // The same for the root's current desktop, active window and work area, and the clients'
+    // frames.
+    mutable std::optional<quint32> currentDesktop_;
+    mutable std::optional<xcb_window_t> active_;
+    mutable std::optional<std::optional<QRect>> workArea_;
+    mutable QHash<xcb_window_t, std::optional<QRectF>> framesRead_;
+    // A value read by `read`, kept in `slot` (guarded by cacheMutex_) until the server sends
+    // anything; kept only when nothing came while it was read.
+    template <typename T, typename Read> T keptValue(std::optional<T>& slot, Read read) const
+    {
+        const_cast<Impl*>(this)->takeEvents();
+        {
+            std::lock_guard guard(cacheMutex_);
+            if (slot)
+                return *slot;
+        }
+        T value = read();
+        const_cast<Impl*>(this)->takeEvents();
+        std::lock_guard guard(cacheMutex_);
+        if (taken_.isEmpty())
+            slot = value;
+        return value;
+    }
     mutable QHash<xcb_window_t, qint64> pids_;
+    // The class (instance and class names) of each client in pids_ that names no process.
+    mutable QHash<xcb_window_t, QString> unownedClasses_;
+    // When each client was first seen in the client list, counted.
+    mutable QHash<xcb_window_t, quint64> seen_;
+    mutable quint64 seenCount_ = 0;
     mutable QList<xcb_generic_event_t*> taken_;
     // The client sizes behind the frames last read of each window, newest first: a frame read
     // earlier (the one a put-back remembers) goes back with the very size its client had, which
@@ -453,6 +522,10 @@ X11Windows::Impl::Impl(const QByteArray& display)
         connection_, xcb_intern_atom(connection_, 0, sizeof changeState - 1, changeState),
         nullptr));
     wmChangeState_ = atom ? atom->atom : 0;
+    const char takeFocus[] = "WM_TAKE_FOCUS";
+    atom = Reply::own(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof takeFocus - 1, takeFocus), nullptr));
+    wmTakeFocus_ = atom ? atom->atom : 0;
     ewmhReady_ = true;
 
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -508,14 +581,17 @@ bool X11Windows::Impl::takeEvents()
         while (auto* event = xcb_poll_for_event(connection_)) {
             dropFramesOn(event);
             // A destroyed window's number may come again with a new window of another program.
-            if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY)
-                pids_.remove(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+            if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY) {
+                const xcb_window_t gone =
+                    reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+                pids_.remove(gone);
+                unownedClasses_.remove(gone);
+            }
             taken_.append(event);
             any = true;
         }
         if (any) {
-            clients_.reset();
-            facts_.reset();
+            dropKept();
         }
     }
     if (any)
@@ -527,6 +603,7 @@ void X11Windows::Impl::forget(xcb_window_t window)
 {
     std::lock_guard guard(cacheMutex_);
     pids_.remove(window);
+    unownedClasses_.remove(window);
 }
 
 QList<xcb_window_t> X11Windows::Impl::stacking() const
@@ -563,6 +640,14 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
     // A window that is no longer a client forgets its program (its number may come again).
     for (auto known = pids_.begin(); known != pids_.end();)
         known = list.contains(known.key()) ? std::next(known) : pids_.erase(known);
+    for (auto known = unownedClasses_.begin(); known != unownedClasses_.end();)
+        known = pids_.contains(known.key()) ? std::next(known) : unownedClasses_.erase(known);
+    for (auto known = seen_.begin(); known != seen_.end();)
+        known = list.contains(known.key()) ? std::next(known) : seen_.erase(known);
+    for (const xcb_window_t window : std::as_const(list)) {
+        if (!seen_.contains(window))
+            seen_.insert(window, ++seenCount_);
+    }
     return list;
 }
 
@@ -644,6 +729,40 @@ QList<xcb_window_t> X11Windows::Impl::inServerOrder(const QList<xcb_window_t>& c
 
 QList<X11Windows::Impl::Listing>
 X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
+{
+    const_cast<Impl*>(this)->takeEvents();
+    QList<Listing> listed(windows.size());
+    QList<xcb_window_t> unknown;
+    QList<qsizetype> places;
+    {
+        std::lock_guard guard(cacheMutex_);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            const auto kept = listed_.constFind(windows[i]);
+            if (kept != listed_.cend()) {
+                listed[i] = *kept;
+            } else {
+                unknown.append(windows[i]);
+                places.append(i);
+            }
+        }
+    }
+    if (unknown.isEmpty())
+        return listed;
+    const QList<Listing> read = readListings(unknown);
+    // Kept only when nothing came from the server while they were read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    const bool keep = taken_.isEmpty() && clients_;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        listed[places[k]] = read[k];
+        if (keep && clients_->contains(read[k].window))
+            listed_.insert(read[k].window, read[k]);
+    }
+    return listed;
+}
+
+QList<X11Windows::Impl::Listing>
+X11Windows::Impl::readListings(const QList<xcb_window_t>& windows) const
 {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     struct Cookies {
@@ -782,7 +901,33 @@ qint64 X11Windows::Impl::programOf(xcb_window_t window, xcb_get_property_cookie_
         xcb_icccm_get_text_property_reply_wipe(&machine);
     }
     // A process id of another machine names nothing here.
-    return hasPid && local ? qint64(pid) : X11Windows::unownedProgram(window);
+    return hasPid && local ? qint64(pid) : unownedProgramOf(window);
+}
+
+qint64 X11Windows::Impl::unownedProgramOf(xcb_window_t window) const
+{
+    const auto [instance, className] = classesOf(window);
+    const QString key = instance.isEmpty() && className.isEmpty()
+                            ? QString()
+                            : instance + QLatin1Char('\n') + className;
+    std::lock_guard guard(cacheMutex_);
+    if (!key.isEmpty()) {
+        for (auto it = unownedClasses_.cbegin(); it != unownedClasses_.cend(); ++it) {
+            if (it.key() == window || it.value() != key)
+                continue;
+            if (const auto known = pids_.constFind(it.key()); known != pids_.cend())
+                return *known;
+        }
+        if (clients_ && clients_->contains(window))
+            unownedClasses_.insert(window, key);
+    }
+    return X11Windows::unownedProgram(window);
+}
+
+quint64 X11Windows::Impl::seenOrder(xcb_window_t window) const
+{
+    std::lock_guard guard(cacheMutex_);
+    return seen_.value(window, std::numeric_limits<quint64>::max());
 }
 
 QString X11Windows::Impl::titleOf(xcb_window_t window) const
@@ -915,8 +1060,21 @@ void X11Windows::Impl::noteFrame(xcb_window_t window, QSize frame, QSize client,
 
 std::optional<QRectF> X11Windows::Impl::frameOf(xcb_window_t window) const
 {
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        const auto kept = framesRead_.constFind(window);
+        if (kept != framesRead_.cend())
+            return *kept;
+    }
     // The three requests go out together: one wait for all.
-    return frameFrom(askFrame(window));
+    const std::optional<QRectF> frame = frameFrom(askFrame(window));
+    // Kept, like the client list, until the server sends anything.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty() && clients_ && clients_->contains(window))
+        framesRead_.insert(window, frame);
+    return frame;
 }
 
 QList<xcb_atom_t> X11Windows::Impl::statesOf(xcb_window_t window) const
@@ -1109,11 +1267,13 @@ std::optional<quint32> X11Windows::Impl::desktopOf(xcb_window_t window) const
 
 quint32 X11Windows::Impl::currentDesktop() const
 {
-    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    uint32_t desktop = 0;
-    xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, screen_), &desktop,
-                                       nullptr);
-    return desktop;
+    return keptValue(currentDesktop_, [this] {
+        auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+        uint32_t desktop = 0;
+        xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, screen_),
+                                           &desktop, nullptr);
+        return quint32(desktop);
+    });
 }
 
 quint32 X11Windows::Impl::desktopCount() const
@@ -1130,12 +1290,15 @@ xcb_window_t X11Windows::Impl::active() const
 {
     if (!ewmhReady_)
         return 0;
-    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    xcb_window_t window = 0;
-    if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, screen_), &window,
-                                          nullptr))
-        return 0;
-    return window;
+    // The manager's changes of it come as events: it is read again only after one.
+    return keptValue(active_, [this] {
+        auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+        xcb_window_t window = 0;
+        if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, screen_),
+                                              &window, nullptr))
+            return xcb_window_t(0);
+        return window;
+    });
 }
 
 QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
@@ -1150,6 +1313,23 @@ QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
 }
 
 QList<std::pair<X11Windows::Impl::Edge, QRect>> X11Windows::Impl::reservedBands() const
+{
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (bands_)
+            return *bands_;
+    }
+    const QList<std::pair<Edge, QRect>> bands = readReservedBands();
+    // Kept only when nothing came from the server while they were read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty() && clients_)
+        bands_ = bands;
+    return bands;
+}
+
+QList<std::pair<X11Windows::Impl::Edge, QRect>> X11Windows::Impl::readReservedBands() const
 {
     const xcb_screen_t* screen = ewmh_.screens[screen_];
     const int width = screen->width_in_pixels;
@@ -1202,6 +1382,59 @@ void X11Windows::Impl::activateWindow(xcb_window_t window)
     // Some managers (icewm) focus an activated window without raising it: it is asked to the
     // top of the stack as well, as a pager does.
     xcb_ewmh_request_restack_window(&ewmh_, screen_, window, XCB_NONE, XCB_STACK_MODE_ABOVE);
+    flush();
+    // A manager never focuses a window that takes no focus (a clock): the keys would stay with
+    // the window it now covers. It gets them itself (and so becomes the active one), now when
+    // it shows, else once the manager has shown it.
+    if (!QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    focusWaiting_ = 0;
+    if (!takesNoFocus(window))
+        return;
+    focusWaiting_ = window;
+    focusWaitingUntil_.setRemainingTime(std::chrono::seconds(2));
+    focusWaitingWindow();
+}
+
+bool X11Windows::Impl::takesNoFocus(xcb_window_t window) const
+{
+    const auto hintsCookie = xcb_icccm_get_wm_hints(connection_, window);
+    const auto protocolsCookie =
+        xcb_icccm_get_wm_protocols(connection_, window, ewmh_.WM_PROTOCOLS);
+    xcb_icccm_wm_hints_t hints{};
+    const bool hasHints =
+        xcb_icccm_get_wm_hints_reply(connection_, hintsCookie, &hints, nullptr) != 0;
+    bool takesFocus = false;
+    xcb_icccm_get_wm_protocols_reply_t protocols;
+    if (xcb_icccm_get_wm_protocols_reply(connection_, protocolsCookie, &protocols, nullptr)) {
+        for (uint32_t i = 0; i < protocols.atoms_len; ++i)
+            takesFocus = takesFocus || (wmTakeFocus_ != 0 && protocols.atoms[i] == wmTakeFocus_);
+        xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
+    }
+    // Without the hint a client takes the focus the manager gives it.
+    return hasHints && (hints.flags & XCB_ICCCM_WM_HINT_INPUT) && !hints.input && !takesFocus;
+}
+
+void X11Windows::Impl::focusWaitingWindow()
+{
+    if (focusWaiting_ == 0)
+        return;
+    if (focusWaitingUntil_.hasExpired()) {
+        focusWaiting_ = 0;
+        return;
+    }
+    const auto attributes = Reply::own(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, focusWaiting_), nullptr));
+    if (!attributes) {
+        focusWaiting_ = 0; // gone
+        return;
+    }
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return;
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, focusWaiting_,
+                        XCB_CURRENT_TIME);
+    focusWaiting_ = 0;
     flush();
 }
 
@@ -1361,8 +1594,7 @@ void X11Windows::Impl::readEvents()
         }
         events = std::exchange(taken_, {});
         if (!events.isEmpty()) {
-            clients_.reset();
-            facts_.reset();
+            dropKept();
         }
     }
     for (xcb_generic_event_t* raw : std::as_const(events)) {
@@ -1406,6 +1638,9 @@ void X11Windows::Impl::readEvents()
             listChanged = true;
         }
     }
+    // A window waiting for the keyboard may have shown.
+    if (focusWaiting_ != 0 && !events.isEmpty())
+        focusWaitingWindow();
     if (workAreaChanged) {
         std::function<void()> handler;
         {
@@ -1939,11 +2174,26 @@ bool X11Windows::isHidden(qint64 pid) const
 QList<qint64> X11Windows::pids() const
 {
     const Impl::Pump pump{*impl_};
-    QList<qint64> list;
+    // In the order their first windows came: raising a window reorders nothing.
+    QList<std::pair<quint64, qint64>> firsts;
     for (const xcb_window_t window : impl_->stacking()) {
-        if (const std::optional<qint64> pid = impl_->pidOf(window); pid && !list.contains(*pid))
-            list.append(*pid);
+        const std::optional<qint64> pid = impl_->pidOf(window);
+        if (!pid)
+            continue;
+        const quint64 seen = impl_->seenOrder(window);
+        const auto known = std::find_if(firsts.begin(), firsts.end(),
+                                        [&](const auto& first) { return first.second == *pid; });
+        if (known == firsts.end())
+            firsts.append({seen, *pid});
+        else
+            known->first = std::min(known->first, seen);
     }
+    std::stable_sort(firsts.begin(), firsts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<qint64> list;
+    list.reserve(firsts.size());
+    for (const auto& first : std::as_const(firsts))
+        list.append(first.second);
     return list;
 }
 
@@ -1952,7 +2202,10 @@ QList<qint64> X11Windows::pidsAskingForAttention() const
     const Impl::Pump pump{*impl_};
     QList<qint64> list;
     for (const xcb_window_t window : impl_->stacking()) {
-        if (!impl_->hasState(window, impl_->ewmh_._NET_WM_STATE_DEMANDS_ATTENTION))
+        // The states of every client come in one batch, kept until the server sends anything.
+        const std::optional<Impl::Facts> facts = impl_->factsOf(window);
+        const xcb_atom_t asking = impl_->ewmh_._NET_WM_STATE_DEMANDS_ATTENTION;
+        if (facts ? !facts->states.contains(asking) : !impl_->hasState(window, asking))
             continue;
         if (const std::optional<qint64> pid = impl_->pidOf(window); pid && !list.contains(*pid))
             list.append(*pid);
@@ -1997,22 +2250,25 @@ std::optional<QRect> X11Windows::workArea() const
     const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return std::nullopt;
-    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&impl_->ewmh_);
-    xcb_ewmh_get_workarea_reply_t reply;
-    if (!xcb_ewmh_get_workarea_reply(ewmh, xcb_ewmh_get_workarea(ewmh, impl_->screen_), &reply,
-                                     nullptr))
-        return std::nullopt;
-    // One rectangle per desktop; a manager may publish only the first.
-    std::optional<QRect> area;
-    if (reply.workarea_len > 0) {
-        const quint32 desktop = impl_->currentDesktop();
-        const xcb_ewmh_geometry_t& entry =
-            reply.workarea[desktop < reply.workarea_len ? desktop : 0];
-        if (entry.width > 0 && entry.height > 0)
-            area = QRect(int(entry.x), int(entry.y), int(entry.width), int(entry.height));
-    }
-    xcb_ewmh_get_workarea_reply_wipe(&reply);
-    return area;
+    const Impl& x = *impl_;
+    return x.keptValue(x.workArea_, [&x]() -> std::optional<QRect> {
+        auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&x.ewmh_);
+        xcb_ewmh_get_workarea_reply_t reply;
+        if (!xcb_ewmh_get_workarea_reply(ewmh, xcb_ewmh_get_workarea(ewmh, x.screen_), &reply,
+                                         nullptr))
+            return std::nullopt;
+        // One rectangle per desktop; a manager may publish only the first.
+        std::optional<QRect> area;
+        if (reply.workarea_len > 0) {
+            const quint32 desktop = x.currentDesktop();
+            const xcb_ewmh_geometry_t& entry =
+                reply.workarea[desktop < reply.workarea_len ? desktop : 0];
+            if (entry.width > 0 && entry.height > 0)
+                area = QRect(int(entry.x), int(entry.y), int(entry.width), int(entry.height));
+        }
+        xcb_ewmh_get_workarea_reply_wipe(&reply);
+        return area;
+    });
 }
 
 std::optional<QRect> X11Windows::workArea(const QRect& monitor) const

@@ -17,10 +17,30 @@ public:
     }
     bool setData(const QList<Form>& forms) override
     {
-        std::lock_guard lock(mutex_);
-        forms_ = forms;
-        ++changeCount_;
+        std::function<void()> announce;
+        {
+            std::lock_guard lock(mutex_);
+            forms_ = forms;
+            ++changeCount_;
+            announce = announce_;
+        }
+        if (announce)
+            announce();
         return true;
+    }
+    // Announces changes only once told to (`setAnnouncing`), like a desktop that says nothing.
+    bool announceChanges(std::function<void()> handler) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!announcing_)
+            return false;
+        announce_ = std::move(handler);
+        return true;
+    }
+    void setAnnouncing(bool announcing)
+    {
+        std::lock_guard lock(mutex_);
+        announcing_ = announcing;
     }
     std::optional<QByteArray> data(const QString& mimeType) const override
     {
@@ -51,6 +71,8 @@ private:
     mutable std::mutex mutex_;
     QList<Form> forms_;
     qint64 changeCount_ = 0;
+    bool announcing_ = false;
+    std::function<void()> announce_;
 };
 
 } // namespace platform

@@ -11,10 +11,13 @@ namespace platform {
 // first.
 class SimSecureInput final : public SecureInput {
 public:
+    bool exists() const override { return exists_; }
     bool enabled() const override { return enabled_; }
     QVariant consoleUsers() const override { return consoleUsers_; }
 
     // Scripting.
+    // A system without secure keyboard entry (it exists at first).
+    void setExists(bool exists) { exists_ = exists; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     void setConsoleUsers(QVariant users) { consoleUsers_ = std::move(users); }
     // Secure entry on, held by `processId` in the one session on the console (its screen
@@ -38,6 +41,7 @@ public:
     }
 
 private:
+    bool exists_ = true;
     bool enabled_ = false;
     QVariant consoleUsers_;
 };
