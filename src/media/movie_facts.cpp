@@ -82,6 +82,12 @@ std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString&
                 video = stream;
         } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             ++facts.soundTracks;
+            double length = 0;
+            if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
+                length = double(stream->duration) * av_q2d(stream->time_base);
+            else if (context->duration > 0)
+                length = double(context->duration) / AV_TIME_BASE;
+            facts.soundLengths.push_back(avcodec_find_decoder(stream->codecpar->codec_id) ? length : 0.0);
         }
     }
     if (!video)
