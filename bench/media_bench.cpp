@@ -8,9 +8,11 @@
 // `fragmented_open_s` and `fragmented_vs_plain`: a movie of 100,000 fragments (1,000 s, 160 × 96,
 // made with the `ffmpeg` program once per run) opened as the editor opens a recording (its
 // facts, then a decoder that goes to the middle and gives a picture), beside the same movie
-// rewritten plainly (one index at its start): the fragmented one's time over the plain one's.
+// rewritten plainly (one index at its start): the fragmented one's time over the plain one's;
+// `walk_ms`, the media layer's own walk over its boxes, which each opening makes.
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
+#include "media/movie_boxes.h"
 #include "media/movie_facts.h"
 #include "media/movie_reader.h"
 #include "media/track_decoder.h"
@@ -210,6 +212,13 @@ void BM_FragmentIndex(benchmark::State& state)
         fragmentedTime += secondsOf([&] { openAsTheEditorDoes(fragmented); });
         plainTime += secondsOf([&] { openAsTheEditorDoes(plain); });
     }
+    // The media layer's own walk over the fragments' boxes, which every opening of the file makes.
+    const double walk = secondsOf([&] {
+        QFile file(fragmented);
+        if (file.open(QIODevice::ReadOnly))
+            benchmark::DoNotOptimize(media::walkMovieBoxes(file).wholeEnd);
+    });
+    state.counters["walk_ms"] = walk * 1000;
     const double runs = double(state.iterations());
     state.counters["fragmented_open_s"] = fragmentedTime / runs;
     state.counters["plain_open_s"] = plainTime / runs;

@@ -219,11 +219,42 @@ private:
 
 } // namespace
 
+namespace {
+
+// The file read forward through a window of its bytes: a run of small boxes (a movie of many
+// fragments) is read in a few large reads rather than two small ones a box.
+class Window final {
+public:
+    explicit Window(QFile& file) : file_(file) {}
+
+    // `length` bytes from `at` (fewer at the end of the file); null when they cannot be read.
+    const char* bytes(qint64 at, qint64 length, qint64* got)
+    {
+        if (at < from_ || at + length > from_ + qint64(data_.size())) {
+            if (!file_.seek(at))
+                return nullptr;
+            data_ = file_.read(std::max<qint64>(length, windowBytes));
+            from_ = at;
+        }
+        *got = std::min<qint64>(length, from_ + data_.size() - at);
+        return data_.constData() + (at - from_);
+    }
+
+private:
+    static constexpr qint64 windowBytes = qint64(1) << 20;
+    QFile& file_;
+    QByteArray data_;
+    qint64 from_ = 0;
+};
+
+} // namespace
+
 MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
 {
     MovieBoxes result;
     result.size = file.size();
     Tables tables(result.size);
+    Window window(file);
     const qint64 size = result.size;
     qint64 at = 0;
     for (qint64 boxes = 0; size - at >= 8; ++boxes) {
@@ -232,20 +263,19 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
             result.gaveUp = true;
             break;
         }
-        if (!file.seek(at))
+        qint64 got = 0;
+        const char* head = window.bytes(at, 16, &got);
+        if (!head || got < 8)
             break;
-        const QByteArray head = file.read(16);
-        if (head.size() < 8)
-            break;
-        quint64 length = big(head.constData(), 4);
-        const quint32 type = quint32(big(head.constData() + 4, 4));
+        quint64 length = big(head, 4);
+        const quint32 type = quint32(big(head + 4, 4));
         qint64 headLength = 8;
         if (length == 0) {
             length = quint64(size - at);
         } else if (length == 1) {
-            if (head.size() < 16)
+            if (got < 16)
                 break;
-            length = big(head.constData() + 8, 8);
+            length = big(head + 8, 8);
             headLength = 16;
         }
         if (length < quint64(headLength))
@@ -255,9 +285,10 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
         if ((type == fourcc("moov") || type == fourcc("moof")) && !tables.overclaim()) {
             const qint64 there = std::min<qint64>(qint64(std::min<quint64>(length, quint64(size - at))) - headLength,
                                                   largestReadBox);
-            if (there > 0 && file.seek(at + headLength)) {
-                const QByteArray payload = file.read(there);
-                const Box box{type, payload.constData(), payload.size()};
+            qint64 read = 0;
+            const char* payload = there > 0 ? window.bytes(at + headLength, there, &read) : nullptr;
+            if (payload) {
+                const Box box{type, payload, read};
                 if (type == fourcc("moov"))
                     tables.movie(box);
                 else
