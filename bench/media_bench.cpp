@@ -23,9 +23,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -73,13 +72,15 @@ bool writeSmallMovie(const QString& path)
     encoding.bitRate = 32 * 32 * 26;
     encoding.keyIntervalSeconds = 1;
     QString error;
-    const std::unique_ptr<media::FragmentedMovie> movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+    const std::unique_ptr<media::FragmentedMovie> movie =
+        media::FragmentedMovie::createVideo(path, encoding, &error);
     if (!movie)
         return false;
     for (int i = 0; i < 45; ++i) {
         media::FramePtr picture = media::makeVideoFrame(32, 32, AV_PIX_FMT_BGRA);
         for (int y = 0; y < 32; ++y)
-            std::fill_n(picture->data[0] + qsizetype(y) * picture->linesize[0], 32 * 4, quint8(40 + i));
+            std::fill_n(picture->data[0] + qsizetype(y) * picture->linesize[0], 32 * 4,
+                        quint8(40 + i));
         if (!movie->writePicture(*picture, qint64(i) * media::nanoScale / 30, &error))
             return false;
     }
@@ -154,7 +155,8 @@ void BM_HostileMovies(benchmark::State& state)
                 if (!listed)
                     for (int i = 0; i < 4; ++i)
                         patched[run + 8 + i] = char(i == 3 ? 1 : 0);
-                inputs << QDir(folder.path()).filePath(QStringLiteral("claiming-%1.mov").arg(made++));
+                inputs
+                    << QDir(folder.path()).filePath(QStringLiteral("claiming-%1.mov").arg(made++));
                 writeAll(inputs.last(), patched);
             }
     const QDir reproducers(QStringLiteral(TAVELIN_SOURCE_DIR "/fuzz/reproducers/movie_reader"));
@@ -177,8 +179,11 @@ bool ffmpeg(const QStringList& arguments)
     if (program.isEmpty())
         return false;
     QProcess process;
-    process.start(program, QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + arguments);
-    return process.waitForFinished(600'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    process.start(program, QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"),
+                                       QStringLiteral("error")} +
+                               arguments);
+    return process.waitForFinished(600'000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // The editor's opening of a recording: its facts, then the fetcher's decoder going to the
@@ -199,8 +204,8 @@ void BM_FragmentIndex(benchmark::State& state)
     QTemporaryDir folder;
     const QString fragmented = QDir(folder.path()).filePath("fragments.mov");
     const QString plain = QDir(folder.path()).filePath("plain.mov");
-    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x96:rate=100", "-t", "1000", "-c:v", "libx264", "-preset",
-                 "ultrafast", "-g", "100", "-pix_fmt", "yuv420p", "-movflags",
+    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x96:rate=100", "-t", "1000", "-c:v",
+                 "libx264", "-preset", "ultrafast", "-g", "100", "-pix_fmt", "yuv420p", "-movflags",
                  "+frag_every_frame+empty_moov+default_base_moof", fragmented}) ||
         !ffmpeg({"-i", fragmented, "-c", "copy", "-movflags", "+faststart", plain})) {
         state.SkipWithError("the ffmpeg program is missing or failed");

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     project.scale = 1;
     project.fps = 30;
     project.duration = recordingLength;
-    project.tracks.push_back({RecordingProject::Track::Kind::screen, QStringLiteral("recording.mov"), 0, 0, {}});
+    project.tracks.push_back(
+        {RecordingProject::Track::Kind::screen, QStringLiteral("recording.mov"), 0, 0, {}});
     project.edits = RecordingJSON::merge(RecordingProject::defaultEdits(), document.object());
 
     // Read as a package's project.json is read: a project that does not decode is refused.
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cut.editPoints();
     RecordingAudioMix::fromJson(state->effects.audio).cleaned();
     RecordingPointerStyle::stored(state->effects.pointer).cleaned();
-    if (const std::optional<RecordingCameraStyle> camera = RecordingCameraStyle::fromJson(state->effects.camera))
+    if (const std::optional<RecordingCameraStyle> camera =
+            RecordingCameraStyle::fromJson(state->effects.camera))
         camera->cleaned();
 
     // Each family's plan, through the scene they fill, at a few times in and out of the cut.
@@ -91,9 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recording.fps = 30;
     RecordingVideoComposition::Options options;
     options.size = QSize(32, 18);
-    const std::shared_ptr<const RecordingVideoComposition> composition = RecordingVideoComposition::make(
-        cut, {1, 2}, RecordingVideoComposition::Camera{0, recordingLength, {3, 4}}, state->canvas, state->effects,
-        recording, cut.duration, options);
+    const std::shared_ptr<const RecordingVideoComposition> composition =
+        RecordingVideoComposition::make(
+            cut, {1, 2}, RecordingVideoComposition::Camera{0, recordingLength, {3, 4}},
+            state->canvas, state->effects, recording, cut.duration, options);
     fuzz_input::expect(composition != nullptr);
     QImage screen(project.width, project.height, QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::darkCyan);

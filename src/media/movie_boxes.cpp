@@ -24,8 +24,8 @@ quint64 big(const char* at, int bytes)
 
 constexpr quint32 fourcc(const char (&name)[5])
 {
-    return (quint32(quint8(name[0])) << 24) | (quint32(quint8(name[1])) << 16) | (quint32(quint8(name[2])) << 8) |
-           quint32(quint8(name[3]));
+    return (quint32(quint8(name[0])) << 24) | (quint32(quint8(name[1])) << 16) |
+           (quint32(quint8(name[2])) << 8) | quint32(quint8(name[3]));
 }
 
 // One box inside a box read whole: its type and its payload (after the head).
@@ -35,10 +35,10 @@ struct Box {
     qint64 length = 0;
 };
 
-// Calls `take` with each whole box of [data, data + size); a box that claims more than is left
-// ends the list (a box of size 0 runs to the end).
-template <typename Take>
-void eachBox(const char* data, qint64 size, Take&& take)
+// Calls `take` with each box of [data, data + size) (a box of size 0 runs to the end). A box
+// that claims more than is left is taken with what there is of it, as the demuxer reads it, and
+// ends the list.
+template <typename Take> void eachBox(const char* data, qint64 size, Take&& take)
 {
     qint64 at = 0;
     while (size - at >= 8) {
@@ -53,9 +53,12 @@ void eachBox(const char* data, qint64 size, Take&& take)
         } else if (length == 0) {
             length = quint64(size - at);
         }
-        if (length < quint64(head) || length > quint64(size - at))
+        if (length < quint64(head))
             return;
-        take(Box{type, data + at + head, qint64(length) - head});
+        const qint64 there = qint64(std::min<quint64>(length, quint64(size - at)));
+        take(Box{type, data + at + head, there - head});
+        if (there < qint64(length))
+            return;
         at += qint64(length);
     }
 }
@@ -76,7 +79,8 @@ public:
                 eachBox(box.payload, box.length, [&](const Box& inner) {
                     // trex: version and flags, track, description, duration, size, flags.
                     if (inner.type == fourcc("trex") && inner.length >= 20)
-                        defaultSizes_[quint32(big(inner.payload + 4, 4))] = quint32(big(inner.payload + 16, 4));
+                        defaultSizes_[quint32(big(inner.payload + 4, 4))] =
+                            quint32(big(inner.payload + 16, 4));
                 });
         });
     }
@@ -110,7 +114,8 @@ private:
         claimed_ += samples;
         if (claimed_ <= quint64(fileSize_))
             return true;
-        refuse(QStringLiteral("its tables claim %1 samples (the last in its %2 box) in a file of %3 bytes")
+        refuse(QStringLiteral(
+                   "its tables claim %1 samples (the last in its %2 box) in a file of %3 bytes")
                    .arg(claimed_)
                    .arg(QLatin1String(table))
                    .arg(fileSize_));
@@ -139,9 +144,12 @@ private:
             const quint64 size = big(box.payload + 4, 4);
             const quint64 samples = big(box.payload + 8, 4);
             if (size == 0 && samples * 4 > quint64(box.length - 12))
-                refuse(QStringLiteral("its sample sizes (stsz) list %1 samples in %2 bytes").arg(samples).arg(box.length));
+                refuse(QStringLiteral("its sample sizes (stsz) list %1 samples in %2 bytes")
+                           .arg(samples)
+                           .arg(box.length));
             else if (size > 0 && samples * size > quint64(fileSize_))
-                refuse(QStringLiteral("its sample sizes (stsz) claim %1 samples of %2 bytes in a file of %3 bytes")
+                refuse(QStringLiteral("its sample sizes (stsz) claim %1 samples of %2 bytes in a "
+                                      "file of %3 bytes")
                            .arg(samples)
                            .arg(size)
                            .arg(fileSize_));
@@ -151,13 +159,17 @@ private:
             const quint64 bits = quint8(box.payload[7]);
             const quint64 samples = big(box.payload + 8, 4);
             if ((samples * bits + 7) / 8 > quint64(box.length - 12))
-                refuse(QStringLiteral("its sample sizes (stz2) list %1 samples in %2 bytes").arg(samples).arg(box.length));
+                refuse(QStringLiteral("its sample sizes (stz2) list %1 samples in %2 bytes")
+                           .arg(samples)
+                           .arg(box.length));
             else
                 count(samples, "stz2");
         } else if (box.type == fourcc("stts") && box.length >= 8) {
             const quint64 entries = big(box.payload + 4, 4);
             if (entries * 8 > quint64(box.length - 8)) {
-                refuse(QStringLiteral("its sample times (stts) list %1 entries in %2 bytes").arg(entries).arg(box.length));
+                refuse(QStringLiteral("its sample times (stts) list %1 entries in %2 bytes")
+                           .arg(entries)
+                           .arg(box.length));
                 return;
             }
             // The times describe the samples the sizes list: they are held to the file alone.
@@ -165,9 +177,10 @@ private:
             for (quint64 i = 0; i < entries; ++i)
                 samples += big(box.payload + 8 + i * 8, 4);
             if (samples > quint64(fileSize_))
-                refuse(QStringLiteral("its sample times (stts) claim %1 samples in a file of %2 bytes")
-                           .arg(samples)
-                           .arg(fileSize_));
+                refuse(
+                    QStringLiteral("its sample times (stts) claim %1 samples in a file of %2 bytes")
+                        .arg(samples)
+                        .arg(fileSize_));
         }
     }
 
@@ -194,14 +207,17 @@ private:
         const qint64 head = 8 + ((flags & 0x1) ? 4 : 0) + ((flags & 0x4) ? 4 : 0);
         const quint64 entry = 4 * quint64(std::popcount(flags & 0xf00));
         if (entry > 0 && samples * entry > quint64(std::max<qint64>(0, trun.length - head))) {
-            refuse(QStringLiteral("a fragment's run (trun) lists %1 samples in %2 bytes").arg(samples).arg(trun.length));
+            refuse(QStringLiteral("a fragment's run (trun) lists %1 samples in %2 bytes")
+                       .arg(samples)
+                       .arg(trun.length));
             return;
         }
         if (!(flags & 0x200)) {
             // Every sample of the run has the default size: their bytes are in the file.
             const quint64 size = std::max<quint64>(1, defaultSize.value_or(0));
             if (samples * size > quint64(fileSize_)) {
-                refuse(QStringLiteral("a fragment's run (trun) claims %1 samples of %2 bytes in a file of %3 bytes")
+                refuse(QStringLiteral("a fragment's run (trun) claims %1 samples of %2 bytes in a "
+                                      "file of %3 bytes")
                            .arg(samples)
                            .arg(defaultSize.value_or(0))
                            .arg(fileSize_));
@@ -283,8 +299,8 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
         // The tables of a movie or fragment box are read even when the box is cut off: the
         // demuxer reads what there is of it.
         if ((type == fourcc("moov") || type == fourcc("moof")) && !tables.overclaim()) {
-            const qint64 there = std::min<qint64>(qint64(std::min<quint64>(length, quint64(size - at))) - headLength,
-                                                  largestReadBox);
+            const qint64 there = std::min<qint64>(
+                qint64(std::min<quint64>(length, quint64(size - at))) - headLength, largestReadBox);
             qint64 read = 0;
             const char* payload = there > 0 ? window.bytes(at + headLength, there, &read) : nullptr;
             if (payload) {

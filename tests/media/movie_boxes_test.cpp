@@ -10,9 +10,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -43,7 +42,8 @@ std::vector<qint64> boxesOf(const QByteArray& bytes, const char* type)
             const QByteArray name = bytes.mid(at + 4, 4);
             if (name == type)
                 found.push_back(at);
-            for (const char* container : {"moov", "trak", "mdia", "minf", "stbl", "moof", "traf", "mvex"})
+            for (const char* container :
+                 {"moov", "trak", "mdia", "minf", "stbl", "moof", "traf", "mvex"})
                 if (name == container)
                     walk(at + 8, at + length);
             at += length;
@@ -62,7 +62,8 @@ QByteArray readAll(const QString& path)
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // Every way this layer opens a movie refuses it, naming the table at fault.
@@ -105,19 +106,26 @@ TEST_F(MovieBoxesTest, AFragmentRunClaimingMoreSamplesThanTheFileHoldsIsRefused)
     }
     ASSERT_TRUE(media::movieFacts(honest, nullptr));
 
+    const std::vector<qint64> fragments = boxesOf(bytes, "traf");
+    ASSERT_EQ(fragments.size(), runs.size());
     int made = 0;
     for (const qint64 run : {runs.front(), runs.back()})
         for (const quint32 count : {10'000'000u, 50'000'000u, 84'000'000u, 0xffffffffu})
-            for (const bool listed : {true, false}) {
-                QByteArray patched = bytes;
-                // trun: size, type, version and flags, sample count.
-                putBig32(patched, run + 12, count);
-                if (!listed) // only the data offset: every sample of the default size
-                    putBig32(patched, run + 8, 0x000001);
-                const QString name = path(QStringLiteral("claiming-%1.mov").arg(made++));
-                ASSERT_TRUE(writeAll(name, patched));
-                expectRefused(name, "trun");
-            }
+            for (const bool listed : {true, false})
+                for (const bool cutOff : {false, true}) {
+                    QByteArray patched = bytes;
+                    // The track fragment of the last run claims more than the file holds: the
+                    // demuxer reads what there is of it, runs and all.
+                    if (cutOff && run == runs.back())
+                        putBig32(patched, fragments.back(), 0x04000000);
+                    // trun: size, type, version and flags, sample count.
+                    putBig32(patched, run + 12, count);
+                    if (!listed) // only the data offset: every sample of the default size
+                        putBig32(patched, run + 8, 0x000001);
+                    const QString name = path(QStringLiteral("claiming-%1.mov").arg(made++));
+                    ASSERT_TRUE(writeAll(name, patched));
+                    expectRefused(name, "trun");
+                }
 }
 
 // A plain movie whose sample sizes give every sample one size, or whose sample times, claim
