@@ -2,7 +2,12 @@
 // `caption_vs_drawtext`: a two-line caption drawn into a 1080p frame by the caption painter
 // (boxed, as it plays: its picture made once, then laid over each frame) beside one QPainter
 // drawText of the same two lines onto the same frame (goal ≥ 0.5).
+// `srt_vs_pass`: the SRT writer writing one cue of 100,000 words (laying them out in lines as
+// it does every cue) beside one pass over the same words that counts each one's characters and
+// joins them (goal ≤ 5).
+#include "core/graphemes.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
+#include "editor/tracks/captions/recording_caption_played.h"
 
 #include <QPainter>
 
@@ -49,5 +54,42 @@ void BM_CaptionBesideDrawText(benchmark::State& state)
     state.counters["caption_vs_drawtext"] = double(drawn.count()) / double(captions.count());
 }
 BENCHMARK(BM_CaptionBesideDrawText)->Unit(benchmark::kMicrosecond);
+
+void BM_SrtBesideOnePass(benchmark::State& state)
+{
+    constexpr int wordCount = 100'000;
+    RecordingCaption caption;
+    caption.start = 0;
+    caption.end = 60;
+    const QStringList samples = QStringLiteral("one cue → of many words, é and ü, read aloud").split(' ');
+    for (int i = 0; i < wordCount; ++i)
+        caption.words.push_back({samples.at(i % samples.size()), 60.0 * i / wordCount, 60.0 * (i + 1) / wordCount});
+    RecordingClip clip;
+    clip.end = 60;
+    const RecordingCut cut({clip}, {});
+    using Clock = std::chrono::steady_clock;
+    Clock::duration written{};
+    Clock::duration passed{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        const QString srt = RecordingCaptionSRT::text({caption}, cut, 1.0 / 30);
+        benchmark::DoNotOptimize(srt.constData());
+        const auto b = Clock::now();
+        QString joined;
+        qint64 characters = 0;
+        for (const RecordingCaptionWord& word : caption.words) {
+            characters += graphemeCount(word.text);
+            joined += word.text;
+            joined += QLatin1Char(' ');
+        }
+        benchmark::DoNotOptimize(characters);
+        benchmark::DoNotOptimize(joined.constData());
+        const auto c = Clock::now();
+        written += b - a;
+        passed += c - b;
+    }
+    state.counters["srt_vs_pass"] = double(written.count()) / double(passed.count());
+}
+BENCHMARK(BM_SrtBesideOnePass)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,6 +27,7 @@ TAVELIN_PACKAGES=(
   libopencv-imgproc-dev libopencv-objdetect-dev opencv-data  # the live person mask: GrabCut under the face cascade
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
+  python3  # scripts/check-lambda-captures, a source check of the tests
   tesseract-ocr  # the command, beside markup_bench's text recognition; never the product's
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's
   libpocketsphinx-dev pocketsphinx-en-us  # the editor's speech recognition and its US English model

@@ -121,13 +121,16 @@ bool RecordingEffects::usesCamera() const
     return false;
 }
 
-std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObject& edits)
+std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObject& edits, QString* why)
 {
     RecordingEditState state;
     for (const QJsonValue& value : edits.value("clips").toArray()) {
         std::optional<RecordingClip> clip = RecordingClip::fromJson(value.toObject());
-        if (!value.isObject() || !clip)
+        if (!value.isObject() || !clip) {
+            if (why)
+                *why = QStringLiteral("“edits.clips[%1]” is no clip").arg(state.clips.size());
             return std::nullopt;
+        }
         state.clips.push_back(std::move(*clip));
     }
     state.canvas = RecordingCanvas::fromJson(edits.value("canvas"));

@@ -72,9 +72,10 @@ struct RecordingEditState {
 
     bool operator==(const RecordingEditState&) const = default;
 
-    // The stored edits read into a state; none when a clip does not decode. Clips are kept as
-    // stored (the model repairs them against the recording's length).
-    static std::optional<RecordingEditState> fromEdits(const QJsonObject& edits);
+    // The stored edits read into a state; none when a clip does not decode, naming it in `why`
+    // (may be null). Clips are kept as stored (the model repairs them against the recording's
+    // length).
+    static std::optional<RecordingEditState> fromEdits(const QJsonObject& edits, QString* why = nullptr);
     // The stored edits with this state written into them; keys the editor does not know stay.
     QJsonObject intoEdits(const QJsonObject& edits) const;
     // The seconds the edited output lasts: the cut's duration when the edits hold clips or

@@ -103,12 +103,20 @@ RecordingEditorModel::Prepared RecordingEditorModel::prepare(const QString& pack
     Prepared result;
     RecordingEditorFiles::sweepSaveLeftovers(package);
     // Read, decoded over the defaults, complete and naming only plain files in the package.
-    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    QString damage;
+    const std::optional<RecordingProject> project = RecordingPackage::read(package, &damage);
     std::optional<RecordingEditState> state;
-    if (project && project->isComplete())
-        state = RecordingEditState::fromEdits(project->edits);
+    if (project) {
+        if (const std::optional<QString> incomplete = project->incompleteness())
+            damage = QStringLiteral("“%1”: %2").arg(QLatin1String(RecordingPackage::projectFile), *incomplete);
+        else if (!(state = RecordingEditState::fromEdits(project->edits, &damage)))
+            damage = QStringLiteral("“%1”: %2").arg(QLatin1String(RecordingPackage::projectFile), damage);
+    }
     if (!state) {
+        // The notice says only that the project is damaged; the log says where.
+        Log::error(QStringLiteral("Editor: project not opened: %1 in “%2”").arg(damage, package));
         result.problem = LoadProblem::damaged;
+        result.why = damage;
         return result;
     }
     QString why;

@@ -102,23 +102,32 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
             *error = why;
             return std::nullopt;
         }
-        media::TrackDecoder probe(*path, AVMEDIA_TYPE_AUDIO, int(std::max<qint64>(track.index, 0)));
-        if (probe.state() == media::TrackDecoder::State::damaged && !probe.stream()) {
-            // A file that cannot be opened fails the load; one without that track leaves it out.
-            media::MovieReader reader(*path);
-            if (!reader.isOpen()) {
-                *error = reader.error();
-                return std::nullopt;
+        double length = 0;
+        if (*path == *screenPath) {
+            // A sound of the screen's own file: its length was read with the screen's facts, in
+            // the same opening of the file.
+            if (track.index >= 0 && track.index < qint64(facts->soundLengths.size()))
+                length = facts->soundLengths[size_t(track.index)];
+        } else {
+            media::TrackDecoder probe(*path, AVMEDIA_TYPE_AUDIO, int(std::max<qint64>(track.index, 0)));
+            if (probe.state() == media::TrackDecoder::State::damaged && !probe.stream()) {
+                // A file that cannot be opened fails the load; one without that track leaves it out.
+                media::MovieReader reader(*path);
+                if (!reader.isOpen()) {
+                    *error = reader.error();
+                    return std::nullopt;
+                }
+                continue;
             }
-            continue;
+            length = probe.duration();
         }
-        if (track.index < 0 || !(probe.duration() > 0) || !std::isfinite(probe.duration()))
+        if (track.index < 0 || !(length > 0) || !std::isfinite(length))
             continue;
         Sound sound;
         sound.path = *path;
         sound.index = int(track.index);
         sound.start = track.start >= 0 ? track.start : 0;
-        sound.length = probe.duration();
+        sound.length = length;
         sound.kind = track.kind;
         media.sounds.push_back(sound);
     }

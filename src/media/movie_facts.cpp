@@ -57,16 +57,21 @@ double MovieFacts::displayHeight() const
     return std::abs(transform[1] * width + transform[3] * height);
 }
 
-std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
+namespace {
+
+QString unusable(const QString& path, const QString& why)
+{
+    return QStringLiteral("The movie %1 cannot be used: %2").arg(describedFile(path), why);
+}
+
+// The facts of the movie at `path` opened in `context`.
+std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString& path, QString* error)
 {
     const auto fail = [&](const QString& why) -> std::optional<MovieFacts> {
         if (error)
-            *error = QStringLiteral("The movie %1 cannot be used: %2").arg(describedFile(path), why);
+            *error = unusable(path, why);
         return std::nullopt;
     };
-    InputContext context = openMovie(path);
-    if (!context)
-        return fail(QStringLiteral("it is not a QuickTime or MPEG-4 movie that can be read"));
     MovieFacts facts;
     const AVStream* video = nullptr;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -77,6 +82,12 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
                 video = stream;
         } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             ++facts.soundTracks;
+            double length = 0;
+            if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
+                length = double(stream->duration) * av_q2d(stream->time_base);
+            else if (context->duration > 0)
+                length = double(context->duration) / AV_TIME_BASE;
+            facts.soundLengths.push_back(avcodec_find_decoder(stream->codecpar->codec_id) ? length : 0.0);
         }
     }
     if (!video)
@@ -126,17 +137,33 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
     return facts;
 }
 
+} // namespace
+
+std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
+{
+    QString overclaim;
+    InputContext context = openMovie(path, nullptr, &overclaim);
+    if (!context) {
+        if (error)
+            *error = unusable(path, overclaim.isEmpty() ? QStringLiteral("it is not a QuickTime or MPEG-4 movie that can be read")
+                                                        : overclaim);
+        return std::nullopt;
+    }
+    return factsOf(context.get(), path, error);
+}
+
 std::optional<QImage> firstPicture(const QString& path, int longest, QString* error)
 {
-    const std::optional<MovieFacts> facts = movieFacts(path, error);
-    if (!facts)
-        return std::nullopt;
+    // One opening of the file gives the facts and the picture.
     MovieReader reader(path);
     if (!reader.isOpen()) {
         if (error)
             *error = reader.error();
         return std::nullopt;
     }
+    const std::optional<MovieFacts> facts = factsOf(reader.context(), path, error);
+    if (!facts)
+        return std::nullopt;
     std::optional<QImage> picture;
     reader.readPictures([&](DecodedPicture&& decoded) {
         const AVFrame& frame = *decoded.frame;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // What the editor and the import need to know of a movie, read from its headers through the
 // MOV/MP4 demuxer (nothing is decoded), and its first picture. Sizes come from the streams and
@@ -29,6 +30,9 @@ struct MovieFacts {
     double duration = 0;
     // The sound streams, in the file's order.
     int soundTracks = 0;
+    // Each sound stream's length in seconds, in the file's order: its own, else the file's; 0
+    // when neither says or no decoder of its format is known.
+    std::vector<double> soundLengths;
 
     bool hasTransform() const { return transform != std::array<double, 6>{1, 0, 0, 1, 0, 0}; }
     // The size turned by the transform.

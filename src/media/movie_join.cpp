@@ -3,6 +3,7 @@
 #include "media/audio_resampler.h"
 #include "media/av_handles.h"
 #include "media/fragmented_movie.h"
+#include "media/movie_boxes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,11 +37,21 @@ int movieInterrupted(void* opaque)
 
 } // namespace
 
-InputContext openMovie(const QString& path, MovieOpening* opening)
+InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
 {
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer)
         return {};
+    // Tables that claim more samples than the file holds are refused before the demuxer
+    // indexes them.
+    if (QFile file(path); QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        const MovieBoxes boxes = walkMovieBoxes(file, [opening] { return opening && movieInterrupted(opening); });
+        if (boxes.overclaim && !boxes.gaveUp) {
+            if (why)
+                *why = *boxes.overclaim;
+            return {};
+        }
+    }
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     av_dict_set(&rawOptions, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);

@@ -92,8 +92,9 @@ struct MovieOpening {
 };
 
 // Opens a movie through the file protocol and the MOV/MP4 demuxer only; none when it cannot be
-// read or `opening` stops it.
-InputContext openMovie(const QString& path, MovieOpening* opening = nullptr);
+// read or `opening` stops it, or when its tables claim more samples than it can hold (see
+// `walkMovieBoxes`), which is then said in `why` (may be null).
+InputContext openMovie(const QString& path, MovieOpening* opening = nullptr, QString* why = nullptr);
 
 // The end, in seconds of the piece's own time, of the last sample of its first track of the
 // kind (pictures when `video`, else sound) that can be read; none for a file that cannot be

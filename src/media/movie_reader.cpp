@@ -2,6 +2,7 @@
 
 #include "media/audio_resampler.h"
 #include "media/colour_converter.h"
+#include "media/movie_boxes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,50 +27,6 @@ void MovieReader::IoFreer::operator()(AVIOContext* io) const
         av_freep(&io->buffer);
     avio_context_free(&io);
 }
-
-namespace {
-
-// Where the last whole top-level box of a QuickTime file ends (the whole size when every box
-// is whole). Each box's size is read as the unsigned number it is and held against what is left
-// of the file, so the walk only ever moves forward: a box that claims less than its own head or
-// more than is left ends the walk where that box begins, as damage.
-qint64 wholeBoxesEnd(QFile& file, const std::function<bool()>& givingUp)
-{
-    const qint64 size = file.size();
-    qint64 at = 0;
-    for (qint64 boxes = 0; size - at >= 8; ++boxes) {
-        // A file of countless small boxes is walked only while the reading goes on.
-        if (boxes % 4096 == 4095 && givingUp())
-            break;
-        if (!file.seek(at))
-            break;
-        const QByteArray head = file.read(16);
-        if (head.size() < 8)
-            break;
-        auto big = [&](int from, int bytes) {
-            quint64 v = 0;
-            for (int i = 0; i < bytes; ++i)
-                v = (v << 8) | quint8(head[from + i]);
-            return v;
-        };
-        quint64 length = big(0, 4);
-        quint64 headLength = 8;
-        if (length == 0)
-            return size;
-        if (length == 1) {
-            if (head.size() < 16)
-                break;
-            length = big(8, 8);
-            headLength = 16;
-        }
-        if (length < headLength || length > quint64(size - at))
-            break;
-        at += qint64(length);
-    }
-    return at;
-}
-
-} // namespace
 
 bool MovieReader::givingUp() const
 {
@@ -165,6 +122,26 @@ MovieReader::MovieReader(const QString& path, const std::atomic<bool>* cancelled
     openingEnds_.reset();
 }
 
+bool MovieReader::openThrough(const AVInputFormat* demuxer, qint64 length, int* opened)
+{
+    cut_->length = length;
+    if (!cut_->file.seek(0))
+        return false;
+    constexpr int ioBuffer = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(ioBuffer));
+    std::unique_ptr<AVIOContext, IoFreer> io(
+        buffer ? avio_alloc_context(buffer, ioBuffer, 0, cut_.get(), readCut, nullptr, seekCut) : nullptr);
+    if (!io) {
+        av_free(buffer);
+        *opened = AVERROR(ENOMEM);
+        return true;
+    }
+    *opened = open(demuxer, io.get());
+    if (*opened == 0)
+        io_ = std::move(io);
+    return true;
+}
+
 void MovieReader::openFile(std::chrono::milliseconds budget)
 {
     const AVInputFormat* demuxer = av_find_input_format("mov");
@@ -172,29 +149,34 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         fail(QStringLiteral("this system has no reader of QuickTime movies"));
         return;
     }
-    int opened = open(container_ == Container::soundFile ? nullptr : demuxer, nullptr);
-    if (opened == AVERROR_INVALIDDATA && container_ == Container::movie) {
-        // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
-        auto cut = std::make_unique<CutFile>();
-        cut->reader = this;
-        cut->file.setFileName(path_);
-        if (cut->file.open(QIODevice::ReadOnly)) {
-            cut->length = wholeBoxesEnd(cut->file, [this] { return givingUp(); });
-            cut->file.seek(0);
-            if (cut->length > 0 && cut->length < cut->file.size()) {
-                constexpr int ioBuffer = 64 * 1024;
-                auto* buffer = static_cast<unsigned char*>(av_malloc(ioBuffer));
-                std::unique_ptr<AVIOContext, IoFreer> io(
-                    buffer ? avio_alloc_context(buffer, ioBuffer, 0, cut.get(), readCut, nullptr, seekCut)
-                           : nullptr);
-                if (!io)
-                    av_free(buffer);
-                else if ((opened = open(demuxer, io.get())) == 0) {
-                    io_ = std::move(io);
-                    cut_ = std::move(cut);
-                }
-            }
+    const AVInputFormat* wanted = container_ == Container::soundFile ? nullptr : demuxer;
+    int opened = AVERROR(ENOENT);
+    // A plain file is opened once: its boxes are walked (a file whose tables claim more samples
+    // than it can hold is refused before the demuxer builds an index of them), and the demuxer
+    // reads it through the same handle. Anything else (a pipe) goes to the demuxer as it is.
+    auto file = std::make_unique<CutFile>();
+    file->reader = this;
+    file->file.setFileName(path_);
+    if (QFileInfo(path_).isFile() && file->file.open(QIODevice::ReadOnly)) {
+        const MovieBoxes boxes = walkMovieBoxes(file->file, [this] { return givingUp(); });
+        if (boxes.overclaim && !boxes.gaveUp) {
+            fail(*boxes.overclaim);
+            return;
         }
+        cut_ = std::move(file);
+        openThrough(wanted, boxes.size, &opened);
+        if (opened == AVERROR_INVALIDDATA && container_ == Container::movie && boxes.wholeEnd > 0 &&
+            boxes.wholeEnd < boxes.size && !boxes.gaveUp) {
+            // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
+            cutAt_ = boxes.wholeEnd;
+            openThrough(demuxer, boxes.wholeEnd, &opened);
+        } else if (opened == 0) {
+            // A movie whose header is whole may still have lost the end of its last box. A walk
+            // cut short by the budget tells nothing.
+            endLost_ = boxes.wholeEnd < boxes.size && !boxes.gaveUp && !givingUp();
+        }
+    } else {
+        opened = open(wanted, nullptr);
     }
     if (opened < 0) {
         if (interrupted())
@@ -204,13 +186,6 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         else
             fail(errorText(opened));
         return;
-    }
-    if (!cut_) {
-        // A movie whose header is whole may still have lost the end of its last box. (Unbuffered:
-        // only the boxes' heads are read.) A walk cut short by the budget tells nothing.
-        QFile file(path_);
-        endLost_ = QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
-                   wholeBoxesEnd(file, [this] { return givingUp(); }) < file.size() && !givingUp();
     }
     if (context_->nb_streams == 0) {
         context_.reset();

@@ -77,7 +77,7 @@ public:
     bool isOpen() const { return bool(context_); }
     // The file was cut off inside a box (a recording that stopped mid-write): it is read only up
     // to the end of its last whole box, or, when its header is whole, up to where it stops.
-    bool cutShort() const { return bool(cut_) || endLost_; }
+    bool cutShort() const { return cutAt_ > 0 || endLost_; }
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
     // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
@@ -101,7 +101,8 @@ private:
 
     QString path_;
     Container container_ = Container::movie;
-    // A file read only up to a length: the part of a cut-off movie that holds whole boxes.
+    // A file read up to a length: the whole file, or the part of a cut-off movie that holds
+    // whole boxes.
     struct CutFile {
         QFile file;
         qint64 length = 0;
@@ -116,6 +117,9 @@ private:
         void operator()(AVIOContext* io) const;
     };
     int open(const AVInputFormat* demuxer, AVIOContext* io);
+    // Opens the demuxer on the first `length` bytes of the file held in `cut_`, giving FFmpeg's
+    // answer in `opened`.
+    bool openThrough(const AVInputFormat* demuxer, qint64 length, int* opened);
     void openFile(std::chrono::milliseconds budget);
 
     QString error_;
@@ -124,6 +128,9 @@ private:
     // While opening: when the budget runs out.
     std::optional<std::chrono::steady_clock::time_point> openingEnds_;
     bool endLost_ = false;
+    // Where the file is read up to when it was cut off inside a box (0 when it is read whole).
+    qint64 cutAt_ = 0;
+    // The opened file the demuxer reads, and how much of it.
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace media {
@@ -124,7 +125,11 @@ bool TrackDecoder::seek(double seconds)
 {
     if (!decoder_)
         return false;
-    const auto target = qint64(std::floor(std::max(0.0, seconds) / av_q2d(stream_->time_base)));
+    // The time in the stream's ticks, held within what a tick count can be: a time far past the
+    // end (a damaged header's length, halved) goes to the end, as any time past it does.
+    constexpr double lastTick = double(std::numeric_limits<qint64>::max() / 2);
+    const double ticks = std::floor(std::max(0.0, seconds) / av_q2d(stream_->time_base));
+    const auto target = std::isnan(ticks) ? qint64(0) : qint64(std::clamp(ticks, 0.0, lastTick));
     if (av_seek_frame(reader_->context(), stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0 &&
         av_seek_frame(reader_->context(), stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
         return damaged(QStringLiteral("it cannot be searched"));

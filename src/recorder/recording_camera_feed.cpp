@@ -206,7 +206,7 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
         for (const auto& [open, device] : devices_) {
             if (open == id)
                 continue;
-            const bool recorded = std::any_of(readers_.begin(), readers_.end(), [&](const auto& entry) {
+            const bool recorded = std::any_of(readers_.begin(), readers_.end(), [&device = device](const auto& entry) {
                 return entry.second.device == device && entry.second.recording;
             });
             if (!recorded)
@@ -246,7 +246,7 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
             std::erase_if(readers_, [](const auto& entry) { return !entry.second.device; });
             for (const auto& [reader, handler] : ended)
                 if (handler)
-                    QMetaObject::invokeMethod(this, [handler] { handler(QStringLiteral("camera lost")); },
+                    QMetaObject::invokeMethod(this, [handler = handler] { handler(QStringLiteral("camera lost")); },
                                               Qt::QueuedConnection);
             continue;
         }

@@ -166,8 +166,10 @@ std::optional<QByteArray> readMember(const QString& package, const QString& name
             return std::nullopt;
         if (got == 0)
             return bytes;
-        if (bytes.size() + got > largest)
+        if (bytes.size() + got > largest) {
+            errno = EFBIG;
             return std::nullopt;
+        }
         bytes.append(buffer, got);
     }
 }
@@ -292,20 +294,29 @@ bool writeHeld(const RecordingProject& project, const QString& package, QString*
     return writeMember(package, QLatin1String(projectFile), *bytes, 0644, error);
 }
 
-std::optional<RecordingProject> read(const QString& package)
+std::optional<RecordingProject> read(const QString& package, QString* why)
 {
+    const auto refuse = [why](const QString& reason) -> std::optional<RecordingProject> {
+        if (why)
+            *why = QStringLiteral("“%1”: %2").arg(QLatin1String(projectFile), reason);
+        return std::nullopt;
+    };
+    errno = 0;
     const std::optional<QByteArray> bytes = readMember(package, QLatin1String(projectFile));
     if (!bytes)
-        return std::nullopt;
-    std::optional<RecordingProject> project = RecordingProject::decode(*bytes);
+        return refuse(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)));
+    QString reason;
+    std::optional<RecordingProject> project = RecordingProject::decode(*bytes, &reason);
     if (!project)
-        return std::nullopt;
-    for (const RecordingProject::Track& track : project->tracks)
-        if (!isSafeName(track.file))
-            return std::nullopt;
-    if ((project->pointerFile && !isSafeName(*project->pointerFile)) ||
-        (project->keysFile && !isSafeName(*project->keysFile)))
-        return std::nullopt;
+        return refuse(reason);
+    for (qsizetype i = 0; i < qsizetype(project->tracks.size()); ++i)
+        if (!isSafeName(project->tracks[size_t(i)].file))
+            return refuse(QStringLiteral("“tracks[%1].file” is no file of the package (“%2”)")
+                              .arg(i)
+                              .arg(project->tracks[size_t(i)].file));
+    for (const auto& [key, name] : {std::pair{"pointerFile", project->pointerFile}, std::pair{"keysFile", project->keysFile}})
+        if (name && !isSafeName(*name))
+            return refuse(QStringLiteral("“%1” is no file of the package (“%2”)").arg(QLatin1String(key), *name));
     return project;
 }
 

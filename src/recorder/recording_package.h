@@ -74,8 +74,9 @@ bool write(const RecordingProject& project, const QString& package, QString* err
 // The same for a caller that holds the package's lock (taking it again would wait for itself).
 bool writeHeld(const RecordingProject& project, const QString& package, QString* error);
 // The package's project decoded over a default project; none when it is missing, unreadable,
-// does not decode or names a file that is not a plain name inside the package.
-std::optional<RecordingProject> read(const QString& package);
+// does not decode or names a file that is not a plain name inside the package, with the reason
+// in `why` (may be null), naming the file and the key at fault.
+std::optional<RecordingProject> read(const QString& package, QString* why = nullptr);
 
 // "thumbnail.jpg": the video's first picture turned upright, its longer side at most 640
 // pixels (never enlarged), JPEG at quality 80. Gives up silently.

@@ -37,46 +37,65 @@ bool isWhole(const QJsonValue& value)
            number >= -9223372036854775808.0 && number < 9223372036854775808.0;
 }
 
-// A key that must be there with a value of its type (a null never is).
+// A key that must be there with a value of its type (a null never is). The first key at fault
+// is named in `fault`, under `where` (the path of the object in the file, "" at its top).
 struct ProjectReader {
-    const QJsonObject& object;
-    bool ok = true;
+    ProjectReader(const QJsonObject& read, QString path) : object(read), where(std::move(path)) {}
 
+    const QJsonObject& object;
+    QString where;
+    bool ok = true;
+    QString fault;
+
+    bool faulty(const char* key, const QString& what)
+    {
+        if (ok) {
+            ok = false;
+            fault = QStringLiteral("“%1%2” %3").arg(where, QLatin1String(key), what);
+        }
+        return false;
+    }
     QJsonValue take(const char* key)
     {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isUndefined() || value.isNull())
-            ok = false;
+            faulty(key, value.isNull() ? QStringLiteral("is null") : QStringLiteral("is missing"));
         return value;
+    }
+    // `is` is whether the value there is of its type, which `type` names.
+    void expect(const char* key, const QJsonValue& value, bool is, const char* type)
+    {
+        if (!is && !value.isUndefined() && !value.isNull())
+            faulty(key, QStringLiteral("is not %1").arg(QLatin1String(type)));
     }
     double number(const char* key)
     {
         const QJsonValue value = take(key);
-        ok = ok && value.isDouble();
+        expect(key, value, value.isDouble(), "a number");
         return value.toDouble();
     }
     qint64 integer(const char* key)
     {
         const QJsonValue value = take(key);
-        ok = ok && isWhole(value);
+        expect(key, value, isWhole(value), "a whole number");
         return ok ? qint64(value.toDouble()) : 0;
     }
     bool boolean(const char* key)
     {
         const QJsonValue value = take(key);
-        ok = ok && value.isBool();
+        expect(key, value, value.isBool(), "true or false");
         return value.toBool();
     }
     QString text(const char* key)
     {
         const QJsonValue value = take(key);
-        ok = ok && value.isString();
+        expect(key, value, value.isString(), "text");
         return value.toString();
     }
     QJsonObject object_(const char* key)
     {
         const QJsonValue value = take(key);
-        ok = ok && value.isObject();
+        expect(key, value, value.isObject(), "an object");
         return value.toObject();
     }
     // Absent or null is none; any other value must be text.
@@ -85,10 +104,19 @@ struct ProjectReader {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isUndefined() || value.isNull())
             return std::nullopt;
-        ok = ok && value.isString();
+        expect(key, value, value.isString(), "text");
         return value.toString();
     }
 };
+
+// Gives `why` (when asked for) and none.
+template <typename T>
+std::optional<T> refused(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return std::nullopt;
+}
 
 QJsonObject trackJson(const RecordingProject::Track& track)
 {
@@ -105,39 +133,42 @@ QJsonObject trackJson(const RecordingProject::Track& track)
     return object;
 }
 
-std::optional<RecordingProject::Track> trackFrom(const QJsonValue& value)
+std::optional<RecordingProject::Track> trackFrom(const QJsonValue& value, const QString& where, QString* why)
 {
     if (!value.isObject())
-        return std::nullopt;
+        return refused<RecordingProject::Track>(why, QStringLiteral("“%1” is not an object").arg(where));
     const QJsonObject object = value.toObject();
-    ProjectReader reader{object};
+    ProjectReader reader{object, where + QLatin1Char('.')};
     RecordingProject::Track track;
-    const std::optional<RecordingProject::Track::Kind> kind =
-        fromRawValue<RecordingProject::Track::Kind>(reader.text("kind"));
+    const QString kindName = reader.text("kind");
+    const std::optional<RecordingProject::Track::Kind> kind = fromRawValue<RecordingProject::Track::Kind>(kindName);
+    if (reader.ok && !kind)
+        reader.faulty("kind", QStringLiteral("is not a kind of track (“%1”)").arg(kindName));
     track.file = reader.text("file");
-    if (!reader.ok || !kind)
-        return std::nullopt;
+    if (!reader.ok)
+        return refused<RecordingProject::Track>(why, reader.fault);
     track.kind = *kind;
     const QJsonValue index = object.value("index");
     if (!index.isUndefined() && !index.isNull()) {
         if (!isWhole(index))
-            return std::nullopt;
+            return refused<RecordingProject::Track>(why, QStringLiteral("“%1.index” is not a whole number").arg(where));
         track.index = qint64(index.toDouble());
     }
     const QJsonValue start = object.value("start");
     if (!start.isUndefined() && !start.isNull()) {
         if (!start.isDouble())
-            return std::nullopt;
+            return refused<RecordingProject::Track>(why, QStringLiteral("“%1.start” is not a number").arg(where));
         track.start = start.toDouble();
     }
     const QJsonValue transform = object.value("transform");
     if (!transform.isUndefined() && !transform.isNull()) {
         if (!transform.isArray())
-            return std::nullopt;
+            return refused<RecordingProject::Track>(why, QStringLiteral("“%1.transform” is not a list").arg(where));
         std::vector<double> numbers;
         for (const QJsonValue& number : transform.toArray()) {
             if (!number.isDouble())
-                return std::nullopt;
+                return refused<RecordingProject::Track>(
+                    why, QStringLiteral("“%1.transform[%2]” is not a number").arg(where).arg(numbers.size()));
             numbers.push_back(number.toDouble());
         }
         track.transform = std::move(numbers);
@@ -221,9 +252,20 @@ std::vector<RecordingProject::Track> RecordingProject::sounds() const
 
 bool RecordingProject::isComplete() const
 {
+    return !incompleteness();
+}
+
+std::optional<QString> RecordingProject::incompleteness() const
+{
     constexpr qint64 largestSide = 32768;
-    return screen() && width >= 1 && width <= largestSide && height >= 1 && height <= largestSide &&
-           std::isfinite(duration) && duration > 0 && duration < 10'000'000;
+    if (!screen())
+        return QStringLiteral("“tracks” hold no screen track");
+    for (const auto& [key, side] : {std::pair{"width", width}, std::pair{"height", height}})
+        if (side < 1 || side > largestSide)
+            return QStringLiteral("“%1” is %2, not from 1 to %3").arg(QLatin1String(key)).arg(side).arg(largestSide);
+    if (!(std::isfinite(duration) && duration > 0 && duration < 10'000'000))
+        return QStringLiteral("“duration” is %1 s, not more than 0 and less than 10,000,000").arg(duration);
+    return std::nullopt;
 }
 
 std::optional<QJsonObject> RecordingProject::toJson() const
@@ -255,13 +297,16 @@ std::optional<QJsonObject> RecordingProject::toJson() const
     return object;
 }
 
-std::optional<RecordingProject> RecordingProject::fromJson(const QJsonObject& object)
+std::optional<RecordingProject> RecordingProject::fromJson(const QJsonObject& object, QString* why)
 {
-    ProjectReader reader{object};
+    ProjectReader reader{object, QString()};
     RecordingProject project;
     project.version = reader.integer("version");
     const double created = reader.number("created");
-    const std::optional<RecordingKind> kind = fromRawValue<RecordingKind>(reader.text("kind"));
+    const QString kindName = reader.text("kind");
+    const std::optional<RecordingKind> kind = fromRawValue<RecordingKind>(kindName);
+    if (reader.ok && !kind)
+        reader.faulty("kind", QStringLiteral("is not a kind of recording (“%1”)").arg(kindName));
     project.source = reader.text("source");
     project.width = reader.integer("width");
     project.height = reader.integer("height");
@@ -269,54 +314,62 @@ std::optional<RecordingProject> RecordingProject::fromJson(const QJsonObject& ob
     project.fps = reader.integer("fps");
     project.duration = reader.number("duration");
     const QJsonValue tracks = reader.take("tracks");
+    reader.expect("tracks", tracks, tracks.isArray(), "a list");
     project.pointerFile = reader.optionalText("pointerFile");
     project.pointerInVideo = reader.boolean("pointerInVideo");
     project.keysFile = reader.optionalText("keysFile");
     project.edits = reader.object_("edits");
     project.exportMemory = reader.object_("export");
-    if (!reader.ok || !kind || !tracks.isArray() || !std::isfinite(created) ||
-        std::abs(created) > 1e12)
-        return std::nullopt;
+    if (reader.ok && !(std::isfinite(created) && std::abs(created) <= 1e12))
+        reader.faulty("created", QStringLiteral("is %1, no date").arg(created));
+    if (!reader.ok)
+        return refused<RecordingProject>(why, reader.fault);
     project.kind = *kind;
     project.created = projectReferenceDate().addMSecs(qint64(std::llround(created * 1000.0)));
     for (const QJsonValue& value : tracks.toArray()) {
-        std::optional<Track> track = trackFrom(value);
+        std::optional<Track> track =
+            trackFrom(value, QStringLiteral("tracks[%1]").arg(project.tracks.size()), why);
         if (!track)
             return std::nullopt;
         project.tracks.push_back(std::move(*track));
     }
     // The edits' own parts: a flag, the clips and one object per part.
-    ProjectReader edits{project.edits};
+    ProjectReader edits{project.edits, QStringLiteral("edits.")};
     edits.boolean("showPointer");
     const QJsonValue clips = edits.take("clips");
+    edits.expect("clips", clips, clips.isArray(), "a list");
     const QJsonObject defaults = defaultEdits();
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
         if (it.value().isObject())
             edits.object_(it.key().toLatin1().constData());
-    if (!edits.ok || !clips.isArray())
-        return std::nullopt;
-    for (const QJsonValue& clip : clips.toArray())
-        if (!clip.isObject())
-            return std::nullopt;
+    if (!edits.ok)
+        return refused<RecordingProject>(why, edits.fault);
+    const QJsonArray clipList = clips.toArray();
+    for (qsizetype i = 0; i < clipList.size(); ++i)
+        if (!clipList.at(i).isObject())
+            return refused<RecordingProject>(why, QStringLiteral("“edits.clips[%1]” is not an object").arg(i));
     return project;
 }
 
 std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes,
-                                                         const RecordingProject& base)
+                                                         const RecordingProject& base, QString* why)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError)
+        return refused<RecordingProject>(
+            why, QStringLiteral("it is not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        return refused<RecordingProject>(why, QStringLiteral("it holds no JSON object"));
     const std::optional<QJsonObject> defaults = base.toJson();
     if (!defaults)
-        return std::nullopt;
-    return fromJson(RecordingJSON::merge(*defaults, document.object()));
+        return refused<RecordingProject>(why, QStringLiteral("the defaults it is read over have a number that is not finite"));
+    return fromJson(RecordingJSON::merge(*defaults, document.object()), why);
 }
 
-std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes)
+std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes, QString* why)
 {
-    return decode(bytes, RecordingProject());
+    return decode(bytes, RecordingProject(), why);
 }
 
 std::optional<QByteArray> RecordingProject::encode() const

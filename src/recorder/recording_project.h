@@ -73,18 +73,22 @@ struct RecordingProject {
     std::vector<Track> sounds() const;
     // A screen track, 1 to 32,768 pixels a side and a finite duration in (0, 10,000,000) s.
     bool isComplete() const;
+    // What keeps it from being complete, naming the key at fault; none when it is complete.
+    std::optional<QString> incompleteness() const;
 
     // Every key, `pointerFile` and `keysFile` only when present. Nothing when a number is not
     // finite (JSON has no such numbers).
     std::optional<QJsonObject> toJson() const;
     // Strict: every key but `pointerFile` and `keysFile` required with its type; unknown keys
-    // ignored.
-    static std::optional<RecordingProject> fromJson(const QJsonObject& object);
-    // The stored bytes decoded over `base` (RecordingJSON::merge); nothing on any failure.
+    // ignored. On a failure `why` (may be null) names the first key at fault, by its path in
+    // the file ("tracks[1].kind").
+    static std::optional<RecordingProject> fromJson(const QJsonObject& object, QString* why = nullptr);
+    // The stored bytes decoded over `base` (RecordingJSON::merge); nothing on any failure, with
+    // the reason in `why` (may be null).
     static std::optional<RecordingProject> decode(const QByteArray& bytes,
-                                                  const RecordingProject& base);
+                                                  const RecordingProject& base, QString* why = nullptr);
     // The same over a default project made now.
-    static std::optional<RecordingProject> decode(const QByteArray& bytes);
+    static std::optional<RecordingProject> decode(const QByteArray& bytes, QString* why = nullptr);
     // The compact form with sorted keys, as the package stores it; nothing when a number is not
     // finite.
     std::optional<QByteArray> encode() const;

@@ -368,11 +368,11 @@ ButtonMappingSettings::ButtonMappingSettings(PrefsBinder& page, QWidget* parent)
             keys->addWidget(box, 0, Qt::AlignVCenter);
             binder.bindToggle(
                 box,
-                [id, member](const AppPrefs& config) {
+                [id, member = member](const AppPrefs& config) {
                     const ButtonMapping* mapping = mappingOf(config, id);
                     return mapping && mapping->modifiers.contains(member);
                 },
-                [id, member](AppPrefs& config, bool on) {
+                [id, member = member](AppPrefs& config, bool on) {
                     ButtonMapping* mapping = mappingOf(config, id);
                     if (!mapping)
                         return;
@@ -489,8 +489,8 @@ HoldButtonSettings::HoldButtonSettings(PrefsBinder& page, QWidget* parent)
     for (const auto& [title, field] : swipes) {
         auto* editor = new MouseActionEditor(
             title, page,
-            [field](const AppPrefs& config) { return config.mouse.holdButton.*field; },
-            [field](AppPrefs& config, MouseAction action) {
+            [field = field](const AppPrefs& config) { return config.mouse.holdButton.*field; },
+            [field = field](AppPrefs& config, MouseAction action) {
                 config.mouse.holdButton.*field = std::move(action);
             });
         addRow(editor);

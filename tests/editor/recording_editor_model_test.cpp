@@ -3,6 +3,7 @@
 #include "core/capture_toast.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
 #include "recorder/recording_package.h"
 #include "support/ordinary_user.h"
@@ -301,6 +302,8 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
         const char* name;
         std::function<void(const QString&)> make;
         RecordingEditorModel::LoadProblem problem;
+        // What the log names of a damaged project: the file and the key at fault.
+        const char* named = "";
     };
     auto replaceProject = [](const QByteArray& bytes) {
         return [bytes](const QString& package) {
@@ -309,20 +312,43 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
             file.write(bytes);
         };
     };
+    // The package's own project with `bytes` laid over it, key by key.
+    auto patchProject = [](const QByteArray& bytes) {
+        return [bytes](const QString& package) {
+            QFile file(QDir(package).filePath("project.json"));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QJsonObject merged = RecordingJSON::merge(QJsonDocument::fromJson(file.readAll()).object(),
+                                                            QJsonDocument::fromJson(bytes).object());
+            file.resize(0);
+            file.write(QJsonDocument(merged).toJson());
+        };
+    };
     const std::vector<Damage> damages{
         {"no project file", [](const QString& p) { QFile::remove(QDir(p).filePath("project.json")); },
-         RecordingEditorModel::LoadProblem::damaged},
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: No such file or directory"},
         {"a truncated project file",
          [](const QString& p) {
              QFile file(QDir(p).filePath("project.json"));
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              file.resize(file.size() / 2);
          },
-         RecordingEditorModel::LoadProblem::damaged},
-        {"not an object", replaceProject("[1, 2]"), RecordingEditorModel::LoadProblem::damaged},
-        {"incomplete", replaceProject(R"({"width": 0})"), RecordingEditorModel::LoadProblem::damaged},
-        {"a clip that does not decode", replaceProject(R"({"edits": {"clips": [{"start": "x"}]}})"),
-         RecordingEditorModel::LoadProblem::damaged},
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: it is not JSON"},
+        {"not an object", replaceProject("[1, 2]"), RecordingEditorModel::LoadProblem::damaged,
+         "“project.json”: it holds no JSON object"},
+        {"incomplete", replaceProject(R"({"width": 0})"), RecordingEditorModel::LoadProblem::damaged,
+         "“project.json”: “tracks” hold no screen track"},
+        {"too wide", patchProject(R"({"width": 40000})"), RecordingEditorModel::LoadProblem::damaged,
+         "“project.json”: “width” is 40000, not from 1 to 32768"},
+        {"a width of text", patchProject(R"({"width": "wide"})"), RecordingEditorModel::LoadProblem::damaged,
+         "“project.json”: “width” is not a whole number"},
+        {"a track of no kind", patchProject(R"({"tracks": [{"kind": "screen", "file": "recording.mov"}, {"kind": "radio", "file": "a.mov"}]})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “tracks[1].kind” is not a kind of track (“radio”)"},
+        {"a track without its file", patchProject(R"({"tracks": [{"kind": "screen"}]})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “tracks[0].file” is missing"},
+        {"edits of no kind", patchProject(R"({"edits": {"zoom": 3}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.zoom” is not an object"},
+        {"a clip that does not decode", patchProject(R"({"edits": {"clips": [{"start": 0, "end": 1}, {"start": "x"}]}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.clips[1]” is no clip"},
         {"no recording", [](const QString& p) { QFile::remove(QDir(p).filePath("recording.mov")); },
          RecordingEditorModel::LoadProblem::unplayable},
         {"an unknown codec",
@@ -341,8 +367,15 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
         const QString package = makePackage(root(), QString::fromLatin1(damage.name));
         damage.make(package);
         const QMap<QString, QByteArray> files = filesOf(package);
+        const qsizetype logged = desktop().systemLog().errors().size();
         auto model = open(package);
         EXPECT_FALSE(model->isLoaded()) << damage.name;
+        if (damage.problem == RecordingEditorModel::LoadProblem::damaged) {
+            const QStringList errors = desktop().systemLog().errors().mid(logged);
+            ASSERT_FALSE(errors.isEmpty()) << damage.name;
+            EXPECT_TRUE(errors.last().contains(QString::fromUtf8(damage.named))) << errors.last().toStdString();
+            EXPECT_TRUE(errors.last().contains(package)) << errors.last().toStdString();
+        }
         EXPECT_EQ(model->problemKind(), damage.problem) << damage.name;
         EXPECT_EQ(model->problem(), RecordingEditorModel::text(damage.problem)) << damage.name;
         EXPECT_EQ(model->canRepair(), damage.problem == RecordingEditorModel::LoadProblem::damaged);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,22 @@ TEST_P(TrackDecoderThreadingTest, GivesEveryPictureUpToTheLast)
     Read again = readOn(decoder);
     EXPECT_EQ(again.frames, framesFrom(30, movieFrames));
     EXPECT_EQ(again.state, media::TrackDecoder::State::ended) << again.error.toStdString();
+}
+
+// A seek to a time no tick count of the track can hold (a damaged header's length) goes to the
+// last key picture, as a seek past the end does, and a time that is no number to the start.
+TEST_P(TrackDecoderThreadingTest, ASeekFarPastTheEndGoesToTheLastKeyPicture)
+{
+    ASSERT_EQ(test_media::writeCodedMovie(movie, movieFrames), QString());
+    media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, GetParam());
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    for (const double far : {100.0, 5.5e20, 1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(far);
+        ASSERT_TRUE(decoder.seek(far));
+        EXPECT_EQ(readOn(decoder).frames, framesFrom(60, movieFrames));
+    }
+    ASSERT_TRUE(decoder.seek(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(readOn(decoder).frames, framesFrom(0, movieFrames));
 }
 
 // A movie cut off part-way gives the same pictures either way, up to the cut, and then says it

@@ -734,11 +734,26 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a movie");
     notes.close();
+    // A fragment of a movie as the recorder writes one, its run claiming 50 million samples.
+    const QString claiming = root_.filePath("claiming.mov");
+    writeBuildPicturePiece(claiming, 2, 0);
+    QFile piece(claiming);
+    ASSERT_TRUE(piece.open(QIODevice::ReadWrite));
+    QByteArray pieceBytes = piece.readAll();
+    const qsizetype run = pieceBytes.indexOf("trun") - 4;
+    ASSERT_GT(run, 0);
+    pieceBytes.replace(run + 12, 4, QByteArray::fromHex("02faf080"));
+    piece.seek(0);
+    piece.write(pieceBytes);
+    piece.close();
 
     const struct {
         QString path;
         const char* why;
-    } cases[] = {{unknown, "not known"}, {other, "not an MP4"}, {text, "cannot be used"}};
+    } cases[] = {{unknown, "not known"},
+                 {other, "not an MP4"},
+                 {text, "cannot be used"},
+                 {claiming, "cannot be used: a fragment's run (trun)"}};
     for (const auto& c : cases) {
         const QByteArray before = hashOf(c.path);
         const RecordingProjectImport::Result result = importMovie(c.path);

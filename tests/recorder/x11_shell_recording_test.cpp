@@ -195,7 +195,7 @@ protected:
                                    : QDBusObjectPath();
         if (menuPath.path().isEmpty())
             return {};
-        const auto callMenu = [&](const QString& method, const QVariantList& arguments) {
+        const auto callMenu = [&, &service = service](const QString& method, const QVariantList& arguments) {
             QDBusMessage call = QDBusMessage::createMethodCall(
                 service, menuPath.path(), QString::fromLatin1(StatusNotifierIcons::menuInterface),
                 method);

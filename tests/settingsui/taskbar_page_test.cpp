@@ -375,7 +375,7 @@ TEST_F(TaskbarPageTest, TheCutoffShowsItsClampedValueAndWritesOnlyWhenMoved)
     open();
     auto* cutoff = find<SliderRow>(QStringLiteral("cutoff"));
     for (const auto& [stored, text] : cases) {
-        store_.update([&](AppPrefs& config) { config.stayAwake.cutoff = stored; });
+        store_.update([&stored = stored](AppPrefs& config) { config.stayAwake.cutoff = stored; });
         const int before = changes_;
         page_->findChild<PrefsBinder*>()->refresh();
         EXPECT_EQ(cutoff->valueLabel()->text(), QString::fromUtf8(text)) << stored;

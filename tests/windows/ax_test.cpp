@@ -149,7 +149,7 @@ TEST_F(AXTest, StandardWindowsAreStandardWindowsAndDialogs)
     };
     for (const auto& [subrole, standard] : cases) {
         const quint32 number =
-            addWindow({0, 0, 10, 10}, appPid, [&](SimWindow& w) { w.subrole = subrole; });
+            addWindow({0, 0, 10, 10}, appPid, [&subrole = subrole](SimWindow& w) { w.subrole = subrole; });
         EXPECT_EQ(AX::isStandard(element(number)), standard) << subrole.toStdString();
     }
 }
@@ -353,7 +353,7 @@ TEST_F(AXTest, FocusedTextInputByRole)
     };
     qint64 pid = 300;
     for (const auto& [role, text] : cases) {
-        addApp(++pid, [&](SimApplication& app) { app.focusedElementRole = role; });
+        addApp(++pid, [&role = role](SimApplication& app) { app.focusedElementRole = role; });
         EXPECT_EQ(AX::focusedElementIsTextInput(pid), text) << role.value_or("none").toStdString();
     }
     EXPECT_FALSE(AX::focusedElementIsTextInput(0));

@@ -172,7 +172,7 @@ class WindowEventsEffect : public WindowEventsTest,
 TEST_P(WindowEventsEffect, EachNotificationRestartsItsTimers)
 {
     const auto& [effect, perDisplay] = GetParam();
-    moverPrefs().update([&](AppPrefs& config) { config.taskbar.onlyThisDisplayApps = perDisplay; });
+    moverPrefs().update([perDisplay = perDisplay](AppPrefs& config) { config.taskbar.onlyThisDisplayApps = perDisplay; });
     run(firstPid);
     events_.start();
     CountedFetchTimes fetchTimes;

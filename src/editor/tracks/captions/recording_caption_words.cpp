@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -250,14 +252,41 @@ QStringList punctuated(const QStringList& words, const QString& formatted)
 
 namespace RecordingCaptionLines {
 
+namespace {
+
+// The characters of the words before each word, and of all of them at the end: counted once,
+// so that a line's characters are a difference however long the words run.
+class Counts final {
+public:
+    explicit Counts(const QStringList& words)
+    {
+        before_.reserve(std::size_t(words.size()) + 1);
+        before_.push_back(0);
+        for (const QString& word : words)
+            before_.push_back(before_.back() + graphemeCount(word));
+    }
+    // As `count`.
+    qint64 of(Line line) const
+    {
+        if (line.second <= line.first)
+            return 0;
+        return before_[std::size_t(line.second)] - before_[std::size_t(line.first)] + (line.second - line.first - 1);
+    }
+
+private:
+    std::vector<qint64> before_;
+};
+
+} // namespace
+
 int count(const QStringList& words, Line line)
 {
     if (line.second <= line.first)
         return 0;
-    int total = line.second - line.first - 1;
+    qint64 total = line.second - line.first - 1;
     for (int i = line.first; i < line.second; ++i)
         total += graphemeCount(words.at(i));
-    return total;
+    return int(std::min<qint64>(total, std::numeric_limits<int>::max()));
 }
 
 bool endsClause(const QString& word)
@@ -271,23 +300,25 @@ bool endsSentence(const QString& word)
     return endsWithOneOf(trimmedWord(word), sentenceEnds());
 }
 
-std::optional<std::vector<Line>> balanced(const QStringList& words, int limit, int most)
+namespace {
+
+std::optional<std::vector<Line>> balanced(const QStringList& words, const Counts& counts, int limit, int most)
 {
     const int n = int(words.size());
     if (n == 0)
         return std::vector<Line>{};
-    if (n == 1 || count(words, {0, n}) <= limit)
+    if (n == 1 || counts.of({0, n}) <= limit)
         return std::vector<Line>{{0, n}};
     if (most < 2)
         return std::nullopt;
-    std::optional<std::pair<int, int>> best; // score, first line's count
+    std::optional<std::pair<qint64, qint64>> best; // score, first line's count
     int bestAt = 0;
     for (int i = 1; i < n; ++i) {
-        const int first = count(words, {0, i});
-        const int second = count(words, {i, n});
+        const qint64 first = counts.of({0, i});
+        const qint64 second = counts.of({i, n});
         if (first > limit || second > limit)
             continue;
-        const int score = std::max(first, second) - (endsClause(words.at(i - 1)) ? 5 : 0);
+        const qint64 score = std::max(first, second) - (endsClause(words.at(i - 1)) ? 5 : 0);
         if (!best || score < best->first || (score == best->first && first < best->second)) {
             best = std::pair{score, first};
             bestAt = i;
@@ -298,15 +329,23 @@ std::optional<std::vector<Line>> balanced(const QStringList& words, int limit, i
     return std::vector<Line>{{0, bestAt}, {bestAt, n}};
 }
 
+} // namespace
+
+std::optional<std::vector<Line>> balanced(const QStringList& words, int limit, int most)
+{
+    return balanced(words, Counts(words), limit, most);
+}
+
 std::vector<Line> lines(const QStringList& words, int limit)
 {
-    if (std::optional<std::vector<Line>> two = balanced(words, limit, 2))
+    const Counts counts(words);
+    if (std::optional<std::vector<Line>> two = balanced(words, counts, limit, 2))
         return *two;
     std::vector<Line> list;
     const int n = int(words.size());
     int begin = 0;
     for (int i = 1; i < n; ++i)
-        if (count(words, {begin, i + 1}) > limit) {
+        if (counts.of({begin, i + 1}) > limit) {
             list.push_back({begin, i});
             begin = i;
         }

@@ -494,7 +494,7 @@ QWidget* RecordingCanvasPanel::buildFrame(QWidget* parent)
         Tile* tile = gridTile(grid, n++, QStringLiteral("frame-") + QLatin1String(raw), frameLabel(kind),
                               QStringLiteral("macwindow"), 54, box);
         frameTiles_.emplace_back(kind, tile);
-        connect(tile, &QToolButton::clicked, this, [this, kind] {
+        connect(tile, &QToolButton::clicked, this, [this, kind = kind] {
             model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.chooseFrame(kind); });
             refresh();
         });
@@ -517,7 +517,7 @@ QWidget* RecordingCanvasPanel::buildFrame(QWidget* parent)
         choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         picker->addWidget(choice);
         frameLooks_.emplace_back(look, choice);
-        connect(choice, &QToolButton::clicked, this, [this, look] {
+        connect(choice, &QToolButton::clicked, this, [this, look = look] {
             model_.changeCanvas(false, [look](RecordingCanvas& c) { c.frame.look = look; });
             refresh();
         });

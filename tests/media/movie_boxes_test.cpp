@@ -1,0 +1,164 @@
+#include "media/movie_boxes.h"
+#include "media/movie_facts.h"
+#include "media/movie_join.h"
+#include "media/movie_reader.h"
+#include "media/track_decoder.h"
+#include "test_media.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+quint32 big32(const QByteArray& bytes, qint64 at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | quint8(bytes[at + i]);
+    return v;
+}
+
+void putBig32(QByteArray& bytes, qint64 at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(quint8(value >> (24 - 8 * i)));
+}
+
+// Where each box of `type` begins in the movie's bytes (its head), looking into the movie, its
+// tracks' sample tables and the fragments.
+std::vector<qint64> boxesOf(const QByteArray& bytes, const char* type)
+{
+    std::vector<qint64> found;
+    const std::function<void(qint64, qint64)> walk = [&](qint64 from, qint64 to) {
+        for (qint64 at = from; to - at >= 8;) {
+            const qint64 length = big32(bytes, at);
+            if (length < 8 || length > to - at)
+                return;
+            const QByteArray name = bytes.mid(at + 4, 4);
+            if (name == type)
+                found.push_back(at);
+            for (const char* container :
+                 {"moov", "trak", "mdia", "minf", "stbl", "moof", "traf", "mvex"})
+                if (name == container)
+                    walk(at + 8, at + length);
+            at += length;
+        }
+    };
+    walk(0, bytes.size());
+    return found;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// Every way this layer opens a movie refuses it, naming the table at fault.
+void expectRefused(const QString& path, const char* table)
+{
+    SCOPED_TRACE(path.toStdString());
+    QString why;
+    EXPECT_FALSE(media::movieFacts(path, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("cannot be used"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QLatin1String(table))) << why.toStdString();
+    media::MovieReader reader(path);
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_TRUE(reader.error().contains(QLatin1String(table))) << reader.error().toStdString();
+    EXPECT_FALSE(media::TrackDecoder(path, AVMEDIA_TYPE_VIDEO).isOpen());
+    EXPECT_FALSE(media::openMovie(path));
+}
+
+class MovieBoxesTest : public testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
+};
+
+// A small fragmented movie as the recorder writes one, with one fragment's run claiming tens of
+// millions of samples, is refused before the demuxer indexes them, whichever run it is and
+// whether the run lists its samples or gives them all the default size.
+TEST_F(MovieBoxesTest, AFragmentRunClaimingMoreSamplesThanTheFileHoldsIsRefused)
+{
+    const QString honest = path("honest.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(honest, 45, 30, {32, 32}), QString());
+    const QByteArray bytes = readAll(honest);
+    const std::vector<qint64> runs = boxesOf(bytes, "trun");
+    ASSERT_GE(runs.size(), 2u);
+    {
+        QFile file(honest);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const media::MovieBoxes boxes = media::walkMovieBoxes(file);
+        EXPECT_EQ(boxes.wholeEnd, bytes.size());
+        EXPECT_FALSE(boxes.overclaim) << boxes.overclaim->toStdString();
+    }
+    ASSERT_TRUE(media::movieFacts(honest, nullptr));
+
+    const std::vector<qint64> fragments = boxesOf(bytes, "traf");
+    ASSERT_EQ(fragments.size(), runs.size());
+    int made = 0;
+    for (const qint64 run : {runs.front(), runs.back()})
+        for (const quint32 count : {10'000'000u, 50'000'000u, 84'000'000u, 0xffffffffu})
+            for (const bool listed : {true, false})
+                for (const bool cutOff : {false, true}) {
+                    QByteArray patched = bytes;
+                    // The track fragment of the last run claims more than the file holds: the
+                    // demuxer reads what there is of it, runs and all.
+                    if (cutOff && run == runs.back())
+                        putBig32(patched, fragments.back(), 0x04000000);
+                    // trun: size, type, version and flags, sample count.
+                    putBig32(patched, run + 12, count);
+                    if (!listed) // only the data offset: every sample of the default size
+                        putBig32(patched, run + 8, 0x000001);
+                    const QString name = path(QStringLiteral("claiming-%1.mov").arg(made++));
+                    ASSERT_TRUE(writeAll(name, patched));
+                    expectRefused(name, "trun");
+                }
+}
+
+// A plain movie whose sample sizes give every sample one size, or whose sample times, claim
+// tens of millions of samples is refused the same way.
+TEST_F(MovieBoxesTest, SampleTablesClaimingMoreSamplesThanTheFileHoldsAreRefused)
+{
+    const QString honest = path("plain.mov");
+    ASSERT_EQ(test_media::writeResizedMovie(honest, {32, 32}, {{{32, 32}, 20}}), QString());
+    const QByteArray bytes = readAll(honest);
+    const std::vector<qint64> sizes = boxesOf(bytes, "stsz");
+    const std::vector<qint64> times = boxesOf(bytes, "stts");
+    ASSERT_EQ(sizes.size(), 1u);
+    ASSERT_EQ(times.size(), 1u);
+    ASSERT_TRUE(media::movieFacts(honest, nullptr));
+
+    QByteArray oneSize = bytes;
+    // stsz: size, type, version and flags, the one size, the count.
+    putBig32(oneSize, sizes[0] + 12, 16);
+    putBig32(oneSize, sizes[0] + 16, 60'000'000);
+    ASSERT_TRUE(writeAll(path("sizes.mov"), oneSize));
+    expectRefused(path("sizes.mov"), "stsz");
+
+    QByteArray listed = bytes;
+    putBig32(listed, sizes[0] + 16, 60'000'000);
+    ASSERT_TRUE(writeAll(path("listed.mov"), listed));
+    expectRefused(path("listed.mov"), "stsz");
+
+    QByteArray timed = bytes;
+    // stts: size, type, version and flags, entries, then the first entry's count.
+    ASSERT_GE(big32(bytes, times[0] + 12), 1u);
+    putBig32(timed, times[0] + 16, 60'000'000);
+    ASSERT_TRUE(writeAll(path("times.mov"), timed));
+    expectRefused(path("times.mov"), "stts");
+}
+
+} // namespace
