@@ -233,6 +233,7 @@ private:
         quint64 epoch = 0;
         bool started = false; // the stream was flushed for `epoch`
         bool told = false;    // the player knows whether `epoch` is heard
+        bool toldEnd = false; // the player knows that the sound of `epoch` is all written
         bool corked = false;
         bool wasActive = false;
         bool damageTold = false;
@@ -292,6 +293,7 @@ private:
                 epoch = wish.epoch;
                 started = true;
                 told = false;
+                toldEnd = false;
                 carry.clear();
                 written = 0;
                 position = std::clamp<qint64>(std::llround(wish.from * soundRate), 0, end_);
@@ -318,6 +320,10 @@ private:
             if (!told && (written >= primed || position >= end_ || (written > 0 && sound_->writable() < block))) {
                 told = true;
                 post([epoch](RecordingCompositionPlayer& player) { player.soundReady(epoch, true); });
+            }
+            if (!toldEnd && position >= end_ && carry.empty()) {
+                toldEnd = true;
+                post([epoch](RecordingCompositionPlayer& player) { player.soundWritten(epoch); });
             }
         }
         const std::lock_guard guard(lock_);
@@ -727,6 +733,7 @@ void RecordingCompositionPlayer::restart(double time, bool withStart)
     nextFrame_ = qint64(std::floor(time / frameDuration() + 1e-9)) + 1;
     if (playing_) {
         ++soundEpoch_;
+        soundWritten_ = false;
         soundPrimed_ = !pipeline_->hasSound();
         soundLost_ = !pipeline_->hasSound();
         pipeline_->sound({soundEpoch_, time, true, false});
@@ -806,6 +813,14 @@ void RecordingCompositionPlayer::arrived(Arrival arrival)
     evaluate();
 }
 
+bool RecordingCompositionPlayer::sameClip(double a, double b) const
+{
+    if (!pipeline_)
+        return true;
+    const RecordingCut& cut = pipeline_->made()->cut;
+    return cut.clip(a) == cut.clip(b);
+}
+
 double RecordingCompositionPlayer::composedThrough() const
 {
     const double frame = frameDuration();
@@ -828,6 +843,27 @@ void RecordingCompositionPlayer::soundReady(quint64 epoch, bool heard)
     if (!heard)
         soundLost_ = true;
     evaluate();
+}
+
+void RecordingCompositionPlayer::soundWritten(quint64 epoch)
+{
+    if (epoch != soundEpoch_ || !playing_)
+        return;
+    soundWritten_ = true;
+    if (running_)
+        leaveSoundClock();
+}
+
+void RecordingCompositionPlayer::leaveSoundClock()
+{
+    // The last of the sound is in the stream: an output that tells its position less its
+    // latency never tells it all played, so the clock runs out the cut on the monotonic clock
+    // from here.
+    if (source_ != ClockSource::sound)
+        return;
+    anchor_ = clockNow();
+    source_ = ClockSource::monotonic;
+    sourceAnchor_ = monotonicSeconds();
 }
 
 void RecordingCompositionPlayer::soundLost()
@@ -897,6 +933,8 @@ void RecordingCompositionPlayer::startClock()
     if (source_ == ClockSource::monotonic)
         sourceAnchor_ = monotonicSeconds();
     pipeline_->sound({soundEpoch_, anchor_, true, true});
+    if (soundWritten_)
+        leaveSoundClock();
 }
 
 void RecordingCompositionPlayer::stopClock()
@@ -947,13 +985,22 @@ void RecordingCompositionPlayer::evaluate()
     if (due != ready_.begin()) {
         auto shown = std::prev(due);
         statistics_.skipped += qint64(std::distance(ready_.begin(), shown));
-        ++statistics_.shown;
-        if (now - shown->first > frame + 1e-6)
-            ++statistics_.late;
         const double time = shown->first;
-        QImage picture = std::move(shown->second);
-        ready_.erase(ready_.begin(), due);
-        show(time, picture);
+        // A picture that comes late across a cut would show the clip the clock has left (and
+        // what lies past its end): it is left out, and the picture shown stands until one of
+        // the clip the clock is in comes.
+        if (sameClip(time, now)) {
+            ++statistics_.shown;
+            if (now - time > frame + 1e-6)
+                ++statistics_.late;
+            QImage picture = std::move(shown->second);
+            ready_.erase(ready_.begin(), due);
+            show(time, picture);
+        } else {
+            ++statistics_.skipped;
+            ready_.erase(ready_.begin(), due);
+            shownTime_ = time;
+        }
     }
     if (now >= duration() - 1e-6) {
         finishAtEnd();

@@ -108,6 +108,10 @@ private:
     void arrived(Arrival arrival);
     void soundReady(quint64 epoch, bool heard);
     void soundLost();
+    // The sound of `epoch` is written to its end.
+    void soundWritten(quint64 epoch);
+    // The clock goes on from the sound's position on the monotonic clock.
+    void leaveSoundClock();
     void fail(const QString& why);
     // A new start of the pictures (and of the sound while playing) at `time`.
     void restart(double time, bool withSeek);
@@ -128,6 +132,8 @@ private:
     void scheduleTick(double in);
     void cancelTick();
     double frameDuration() const;
+    // Whether output times `a` and `b` lie in one clip of the cut.
+    bool sameClip(double a, double b) const;
     double renderTime(double time) const;
     double duration() const;
 
@@ -151,6 +157,7 @@ private:
     quint64 soundEpoch_ = 0;
     bool soundPrimed_ = false;
     bool soundLost_ = false;   // nothing is heard of this start
+    bool soundWritten_ = false; // the sound of this start is all in its stream
     mutable double lastHeard_ = 0;
     quint64 pipelineSerial_ = 0;
     ClockSource source_ = ClockSource::none;
