@@ -7,7 +7,9 @@
 // `late_share`: 30 s of such a movie played at half quality (the preview's side 960) on the real clock:
 // the share of the frames shown more than a frame after their time, overtaken before shown or
 // left out since their time had come; `cores_used`: the process's processor time over the 30 s;
-// goal ≤ 0.01 on 2 cores (run under `taskset -c 0,1`).
+// goal ≤ 0.01 on 2 cores (run under `taskset -c 0,1`). Once as one clip (/0), once with a cut
+// every second (/1): clips of a second taken every other second of a minute's movie, so that
+// each cut goes to a place its lane's decoder must seek to.
 // `rss_rise_mb`: the whole 10 minutes played at full quality on virtual time (the desktop's
 // manual clock moved on a frame at a time once that frame is composed and its sound written, so
 // it runs as fast as the player composes): the resident size's highest beside the one after
@@ -88,14 +90,25 @@ struct PreviewBenchPlayer {
     std::unique_ptr<RecordingCompositionPlayer> player;
 };
 
+// `seconds` of the movie as one clip, or with `cuts`, as clips of a second each taken every
+// other second (each lane goes 3 s on from one of its clips to its next: a seek each time).
 PreviewBenchPlayer previewBenchPlayer(const std::shared_ptr<const RecordingMedia>& media, double seconds,
-                                      double maxSide)
+                                      double maxSide, bool cuts = false)
 {
     RecordingPreviewRequest request;
     request.media = media;
-    RecordingClip clip;
-    clip.end = seconds;
-    request.clips = {clip};
+    if (cuts) {
+        for (int i = 0; i < int(seconds); ++i) {
+            RecordingClip clip;
+            clip.start = 2.0 * i;
+            clip.end = 2.0 * i + 1;
+            request.clips.push_back(clip);
+        }
+    } else {
+        RecordingClip clip;
+        clip.end = seconds;
+        request.clips = {clip};
+    }
     request.maxSide = maxSide;
     QString error;
     RecordingCompositionPreviewEngine engine;
@@ -198,9 +211,10 @@ BENCHMARK(BM_PreviewScrubBesideDecode)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_PreviewPlaybackLateFrames(benchmark::State& state)
 {
+    const bool cuts = state.range(0) != 0;
     PreviewBenchDesktop desktop(platform::SimDesktop::Time::real);
     QString movie;
-    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie, 30);
+    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie, cuts ? 60 : 30);
     if (!media) {
         state.SkipWithError("the bench movie could not be written");
         return;
@@ -208,7 +222,7 @@ void BM_PreviewPlaybackLateFrames(benchmark::State& state)
     RecordingCompositionPlayer::Statistics statistics;
     double processor = 0;
     for (auto _ : state) {
-        PreviewBenchPlayer made = previewBenchPlayer(media, 30, 960);
+        PreviewBenchPlayer made = previewBenchPlayer(media, 30, 960, cuts);
         if (!made.player || !previewSeek(*made.player, 0)) {
             state.SkipWithError("the preview could not be built");
             return;
@@ -232,7 +246,8 @@ void BM_PreviewPlaybackLateFrames(benchmark::State& state)
     // The processors' time the 30 s took, in cores.
     state.counters["cores_used"] = processor / 30;
 }
-BENCHMARK(BM_PreviewPlaybackLateFrames)->Unit(benchmark::kSecond)->Iterations(1);
+// 0: one clip; 1: a cut every second.
+BENCHMARK(BM_PreviewPlaybackLateFrames)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_PreviewPlaybackMemory(benchmark::State& state)
 {

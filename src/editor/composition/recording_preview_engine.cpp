@@ -17,6 +17,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -402,11 +403,20 @@ public:
         if (sound)
             sound_ = std::make_unique<RecordingPlayerSoundFeeder>(build_, inbox_, serial, std::move(sound));
         thread_ = std::thread([this] { run(); });
+        preparer_ = std::thread([this] { prepareLoop(); });
     }
 
     ~RecordingPlayerPipeline()
     {
-        stopThread(lock_, stopping_, wake_, thread_);
+        {
+            const std::lock_guard guard(lock_);
+            stopping_ = true;
+        }
+        // A picture being made ready gives up its wait for the decoder.
+        frames_->cancel(std::numeric_limits<quint64>::max());
+        wake_.notify_all();
+        preparer_.join();
+        thread_.join();
         compositor_.reset(); // every request is over once it is gone
         sound_.reset();
     }
@@ -423,6 +433,7 @@ public:
                 session_ = session;
                 cancel_ = true;
                 queue_.clear();
+                prepare_.reset();
             }
             queue_.push_back({session, time, start, std::move(video)});
         }
@@ -438,6 +449,20 @@ public:
             session_ = session;
             cancel_ = true;
             queue_.clear();
+            prepare_.reset();
+        }
+        wake_.notify_all();
+    }
+
+    // Has the first pictures at output time `time` decoded while the clip before plays, on
+    // their lanes (idle until then): a cut to a far place then shows at once.
+    void prepare(quint64 session, double time, std::shared_ptr<const RecordingVideoComposition> video)
+    {
+        {
+            const std::lock_guard guard(lock_);
+            if (session != session_)
+                return;
+            prepare_ = Request{session, time, false, std::move(video)};
         }
         wake_.notify_all();
     }
@@ -501,6 +526,34 @@ private:
         }
     }
 
+    void prepareLoop()
+    {
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock guard(lock_);
+                wake_.wait(guard, [this] { return stopping_ || prepare_.has_value(); });
+                if (stopping_)
+                    return;
+                request = std::move(*prepare_);
+                prepare_.reset();
+            }
+            const RecordingInstruction* instruction = request.video ? request.video->instruction(request.time) : nullptr;
+            if (!instruction)
+                continue;
+            // A cancel (a seek, a new session) makes it give up.
+            const quint64 generation = compositor_->generation();
+            for (const qint32 track : instruction->requiredTracks()) {
+                {
+                    const std::lock_guard guard(lock_);
+                    if (stopping_ || request.session != session_)
+                        break;
+                }
+                (void)frames_->picture(track, request.time, generation);
+            }
+        }
+    }
+
     const std::shared_ptr<const RecordingCompositionBuild> build_;
     const std::shared_ptr<RecordingPlayerInbox> inbox_;
     std::shared_ptr<RecordingCompositionFrames> frames_;
@@ -510,10 +563,12 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<Request> queue_;
+    std::optional<Request> prepare_; // the newest start of a clip to make ready
     quint64 session_ = 0;
     bool cancel_ = false;
     bool stopping_ = false;
     std::thread thread_;
+    std::thread preparer_;
 };
 
 // ---- The player ----
@@ -744,6 +799,7 @@ void RecordingCompositionPlayer::restart(double time, bool withStart)
 void RecordingCompositionPlayer::forgetPictures()
 {
     ++session_;
+    preparedClip_ = -1;
     ready_.clear();
     pending_ = 0;
     waitingFor_.reset();
@@ -1006,11 +1062,27 @@ void RecordingCompositionPlayer::evaluate()
         finishAtEnd();
         return;
     }
+    prepareNextClip(now);
     fill();
     // The next picture's time; without one, an arrival evaluates again.
     const double next = ready_.empty() ? duration() : ready_.begin()->first;
     // Within the tolerance a picture is shown early by, it is due.
     scheduleTick(std::clamp(next - now - 0.5e-6, 1e-4, 0.05));
+}
+
+void RecordingCompositionPlayer::prepareNextClip(double now)
+{
+    // Once the clock is in a clip, the lane of the one after it is done with the clip before:
+    // the next clip's first pictures are decoded there ahead of its start.
+    const RecordingCut& cut = pipeline_->made()->cut;
+    const RecordingCut::Placed* current = cut.clip(now);
+    if (!current)
+        return;
+    const auto next = std::size_t(current - cut.placed.data()) + 1;
+    if (next >= cut.placed.size() || preparedClip_ == qint64(next) || cut.placed[next].start - now > prepareLead)
+        return;
+    preparedClip_ = qint64(next);
+    pipeline_->prepare(session_, renderTime(cut.placed[next].start), video_);
 }
 
 void RecordingCompositionPlayer::finishAtEnd()

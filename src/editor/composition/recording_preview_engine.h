@@ -58,6 +58,8 @@ public:
     static constexpr int aheadFrames = 6;
     // Pictures composed before the clock starts, so that the first ones are not late.
     static constexpr int primeFrames = 3;
+    // How long before a clip starts its first pictures are decoded on their lane, at most.
+    static constexpr double prepareLead = 1.5;
 
     struct Statistics {
         qint64 shown = 0;   // pictures shown while playing
@@ -127,6 +129,8 @@ private:
     void show(double time, const QImage& picture);
     void finishSeek(bool shown);
     void finishAtEnd();
+    // Has the next clip's first pictures made ready when its start is near.
+    void prepareNextClip(double now);
     // Stops playing at `at`: the clock, the ticks, the pictures ahead and the sound.
     void halt(double at);
     void scheduleTick(double in);
@@ -148,6 +152,7 @@ private:
     int pending_ = 0;                     // requested of this session, not arrived yet
     qint64 nextFrame_ = 0;                // the next frame of the grid to ask for
     std::optional<double> waitingFor_;    // the time of the start picture asked for
+    qint64 preparedClip_ = -1;            // the placed clip of this session made ready last
     std::optional<Seek> seek_;
     QImage picture_;
     double shownTime_ = 0;
