@@ -1,6 +1,6 @@
 // The editor of the keyboard focus and wheel rounds, on the test's display: "editor FOLDER
-// PACKAGE" opens PACKAGE in an editor window over a simulated desktop in FOLDER, gives it a mask,
-// a text, a caption, a zoom and an image, and then, as EDITOR_FOCUS_ROUND says:
+// PACKAGE" opens PACKAGE (with a text and a caption) in an editor window over a simulated
+// desktop in FOLDER, gives it a mask, a zoom and an image, and then, as EDITOR_FOCUS_ROUND says:
 // - "walk": goes through every tab of the sidebar and the inspector of the mask, the text and
 //   the image, and tells one control at a time to click ("target N X Y NAME"), every checkbox
 //   and button of the panel shown (told again every second with a count after the name while
@@ -16,10 +16,8 @@
 //   open, its "Save this look…" button, name field and confirming button, whether the menu is
 //   open and how many looks are saved ("looks X Y X Y X Y X Y OPEN SAVED"; -1 -1 for what is
 //   not shown).
-#include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/images/recording_image_operations.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
-#include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "recorder/recording_new_look.h"
@@ -32,6 +30,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -99,10 +99,11 @@ void furnish(RecordingEditorWindow& window, Walk& walk)
     RecordingMaskOperations::addMask(model);
     const std::optional<QUuid> mask = model.selected(Selection::mask);
     model.seek(1);
-    RecordingTextOperations::addText(model);
-    const std::optional<QUuid> text = model.selected(Selection::text);
-    RecordingCaptionOperations::addCaption(model);
     RecordingZoomOperations::addZoom(model);
+    // The text and the caption come with the package.
+    std::optional<QUuid> text;
+    if (const QJsonArray texts = model.effects().texts.items; !texts.isEmpty())
+        text = QUuid::fromString(texts.first().toObject().value(QLatin1String("id")).toString());
     const QString picture = QDir(QDir::tempPath()).filePath(QStringLiteral("focus-peer-picture.png"));
     QImage square(64, 64, QImage::Format_ARGB32);
     square.fill(Qt::darkCyan);
@@ -259,13 +260,7 @@ void walkOn(RecordingEditorWindow& window, Walk& walk)
 
 QString sliderHandle(QSlider* slider)
 {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
+    const QStyleOptionSlider option = editor_peer::sliderOption(slider);
     const QRect handle =
         slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     return point(slider->mapToGlobal(QPointF(handle.center())));

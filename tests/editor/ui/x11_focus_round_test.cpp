@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUuid>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -29,6 +32,22 @@ constexpr uint8_t returnKeyX = 36;
 // The wheel's buttons.
 constexpr uint8_t wheelUp = 4;
 constexpr uint8_t wheelDown = 5;
+
+// A project of 4 s with a text and a caption.
+QString focusPackage(const QString& folder, const char* name)
+{
+    const QJsonObject word{{"text", "Hello"}, {"start", 0.5}, {"end", 2.5}};
+    const QJsonObject captions{{"captions", QJsonArray{QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                   {"start", 0.5},
+                                                                   {"end", 2.5},
+                                                                   {"words", QJsonArray{word}}}}}};
+    const QJsonObject texts{{"shown", true},
+                            {"texts", QJsonArray{QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                             {"start", 0.2},
+                                                             {"end", 2.8},
+                                                             {"content", "Title"}}}}};
+    return editor_testing::makePackage(folder, name, 4, {{"captions", captions}, {"texts", texts}});
+}
 
 class X11FocusRound : public editor_testing::X11EditorTest<1280, 1024> {
 protected:
@@ -62,7 +81,7 @@ protected:
 
 TEST_F(X11FocusRound, NoControlOfAPanelHandsTheKeyboardToTheProjectsName)
 {
-    const QString package = editor_testing::makePackage(folder_.path(), "Focus", 4);
+    const QString package = focusPackage(folder_.path(), "Focus");
     const std::unique_ptr<EditorPeer> editor = peer("walk", package);
     const std::optional<QStringList> name = editor->told(QStringLiteral("name"));
     ASSERT_TRUE(name);
@@ -126,7 +145,7 @@ TEST_F(X11FocusRound, NoControlOfAPanelHandsTheKeyboardToTheProjectsName)
 
 TEST_F(X11FocusRound, AWheelOverAControlWithoutTheKeyboardScrollsThePanel)
 {
-    const QString package = editor_testing::makePackage(folder_.path(), "Wheel", 4);
+    const QString package = focusPackage(folder_.path(), "Wheel");
     const std::unique_ptr<EditorPeer> editor = peer("wheel", package);
     // VALUE INDEX SCROLL STEPS FOCUSED after the two points.
     const auto value = [](const QStringList& w) { return w.value(4).toInt(); };
