@@ -2,10 +2,11 @@
 // `smooth_vs_pass`: the spring-smoothed path of a 10-minute pointer log (60 moves a second,
 // fluid smoothing) beside one plain pass over the same log that reads the recorded position at
 // the path's 120 samples a second, scanning forward and leading between close moves, into
-// sample lists of the same size (goal ≥ 0.2).
+// sample lists of the same size (goal ≥ 0.2), in this thread's processor time.
 // `pointer_vs_draw`: the pointer painted on a 1080p frame at the recorded cursor's natural size
 // with a ring running beside one QPainter drawImage of that cursor picture onto the frame
 // (goal ≥ 0.5).
+#include "bench_thread_clock.h"
 #include "editor/recording_pointer_motion.h"
 #include "editor/tracks/pointer/recording_pointer_render.h"
 
@@ -67,7 +68,8 @@ void BM_PointerSmoothBesidePass(benchmark::State& state)
     const RecordingPointerTrack track = tenMinutesOfPointer();
     RecordingPointerStyle style;
     style.smoothing = RecordingPointerStyle::Smoothing::fluid;
-    using Clock = std::chrono::steady_clock;
+    // Processor time: a turn another program takes the core from in the middle of counts not.
+    using Clock = BenchThreadClock;
     Clock::duration smoothing{};
     Clock::duration passing{};
     for (auto _ : state) {

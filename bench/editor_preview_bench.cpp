@@ -7,7 +7,9 @@
 // `late_share`: 30 s of such a movie played at half quality (the preview's side 960) on the real clock:
 // the share of the frames shown more than a frame after their time, overtaken before shown or
 // left out since their time had come; `cores_used`: the process's processor time over the 30 s;
-// goal ≤ 0.01 on 2 cores (run under `taskset -c 0,1`).
+// goal ≤ 0.01 on 2 cores (run under `taskset -c 0,1`). Once as one clip (/0), once with a cut
+// every second (/1): clips of a second taken every other second of a minute's movie, so that
+// each cut goes to a place its lane's decoder must seek to, most of a key frame's stretch in.
 // `rss_rise_mb`: the whole 10 minutes played at full quality on virtual time (the desktop's
 // manual clock moved on a frame at a time once that frame is composed and its sound written, so
 // it runs as fast as the player composes): the resident size's highest beside the one after
@@ -17,7 +19,9 @@
 // two cores were shared with a load of 14–16; rss_rise_mb 32 over 552 MB (load 6–12, the 10
 // minutes played in 364 s). Again at a load of 15–37: scrub 172 ms beside decode 199 ms (1.16);
 // late_share 0.57–0.88 under `taskset -c 0,1` with those two cores fully taken by other work
-// (0.38–0.41 cores used), 0 on two cores that were mostly idle (0.49 cores used).
+// (0.38–0.41 cores used), 0 on two cores that were mostly idle (0.49 cores used). With a cut
+// every second, on two cores of the shared machine beside a load of 17–28: late_share 0 (0.40–
+// 0.66 cores used); the same with the next clip's pictures not made ready ahead: 0.32.
 #include "editor_bench_movie.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/composition/recording_preview_engine.h"
@@ -88,14 +92,26 @@ struct PreviewBenchPlayer {
     std::unique_ptr<RecordingCompositionPlayer> player;
 };
 
+// `seconds` of the movie as one clip, or with `cuts`, as clips of a second each taken every
+// other second, 0.9 s after a key frame (each lane goes 3 s on from one of its clips to its
+// next: a seek each time, and 27 pictures to decode from the key frame before).
 PreviewBenchPlayer previewBenchPlayer(const std::shared_ptr<const RecordingMedia>& media, double seconds,
-                                      double maxSide)
+                                      double maxSide, bool cuts = false)
 {
     RecordingPreviewRequest request;
     request.media = media;
-    RecordingClip clip;
-    clip.end = seconds;
-    request.clips = {clip};
+    if (cuts) {
+        for (int i = 0; i < int(seconds); ++i) {
+            RecordingClip clip;
+            clip.start = 2.0 * i + 0.9;
+            clip.end = 2.0 * i + 1.9;
+            request.clips.push_back(clip);
+        }
+    } else {
+        RecordingClip clip;
+        clip.end = seconds;
+        request.clips = {clip};
+    }
     request.maxSide = maxSide;
     QString error;
     RecordingCompositionPreviewEngine engine;
@@ -198,9 +214,10 @@ BENCHMARK(BM_PreviewScrubBesideDecode)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_PreviewPlaybackLateFrames(benchmark::State& state)
 {
+    const bool cuts = state.range(0) != 0;
     PreviewBenchDesktop desktop(platform::SimDesktop::Time::real);
     QString movie;
-    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie, 30);
+    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie, cuts ? 60 : 30);
     if (!media) {
         state.SkipWithError("the bench movie could not be written");
         return;
@@ -208,7 +225,7 @@ void BM_PreviewPlaybackLateFrames(benchmark::State& state)
     RecordingCompositionPlayer::Statistics statistics;
     double processor = 0;
     for (auto _ : state) {
-        PreviewBenchPlayer made = previewBenchPlayer(media, 30, 960);
+        PreviewBenchPlayer made = previewBenchPlayer(media, 30, 960, cuts);
         if (!made.player || !previewSeek(*made.player, 0)) {
             state.SkipWithError("the preview could not be built");
             return;
@@ -232,7 +249,8 @@ void BM_PreviewPlaybackLateFrames(benchmark::State& state)
     // The processors' time the 30 s took, in cores.
     state.counters["cores_used"] = processor / 30;
 }
-BENCHMARK(BM_PreviewPlaybackLateFrames)->Unit(benchmark::kSecond)->Iterations(1);
+// 0: one clip; 1: a cut every second.
+BENCHMARK(BM_PreviewPlaybackLateFrames)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_PreviewPlaybackMemory(benchmark::State& state)
 {

@@ -7,7 +7,7 @@
 // computer's sound, with background music ducking under the microphone's speech, mixed in 0.1 s
 // blocks as the exporter reads (the music read and the speech map made first), beside the
 // `ffmpeg` program mixing the same three files with `amix` and ducking the music with
-// `sidechaincompress` keyed by the microphone: its time over ours.
+// `sidechaincompress` keyed by the microphone: its time over ours, each the best of three turns.
 #include "editor/composition/recording_composition_media.h"
 #include "editor/recording_media.h"
 #include "editor/composition/recording_playback.h"
@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include <benchmark/benchmark.h>
@@ -158,9 +159,12 @@ void BM_MixBesideFfmpeg(benchmark::State& state)
     RecordingEffects effects;
     effects.audio = mix.toJson();
 
-    double ours = 0;
-    double theirs = 0;
-    for (auto _ : state) {
+    // Each side's best of three turns, taken by turns: on a machine busy with other work a turn
+    // that others held up says nothing of either side.
+    double ours = std::numeric_limits<double>::infinity();
+    double theirs = std::numeric_limits<double>::infinity();
+    for (auto _ : state)
+      for (int turn = 0; turn < 3; ++turn) {
         RecordingMedia media;
         media.project.fps = 30;
         media.package = folder.path();
@@ -180,7 +184,7 @@ void BM_MixBesideFfmpeg(benchmark::State& state)
         RecordingSoundMixer mixer(media, *made);
         for (int block = 0; block * 0.1 < seconds; ++block)
             benchmark::DoNotOptimize(mixer.mix(block * 0.1, RecordingSoundMixer::rate / 10));
-        ours = double(clock.nsecsElapsed()) / 1e9;
+        ours = std::min(ours, double(clock.nsecsElapsed()) / 1e9);
 
         QProcess program;
         clock.restart();
@@ -199,8 +203,8 @@ void BM_MixBesideFfmpeg(benchmark::State& state)
                                            QString::fromUtf8(program.readAllStandardError())));
             return;
         }
-        theirs = double(clock.nsecsElapsed()) / 1e9;
-    }
+        theirs = std::min(theirs, double(clock.nsecsElapsed()) / 1e9);
+      }
     state.counters["mix_seconds"] = ours;
     state.counters["ffmpeg_seconds"] = theirs;
     state.counters["mix_vs_ffmpeg"] = theirs / ours;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench_thread_clock.h"
 #include "editor/ui/recording_timeline_view.h"
 
 #include <QImage>
@@ -10,8 +11,8 @@
 #include <chrono>
 
 // The timeline's rows as a change repaints them beside one plain fill of the same area, over the
-// benchmark's iterations: the fill's time over the repaint's. The rows are the ruler, the clips,
-// the families' rows and the playhead over what lies behind them, in the part of the scroll
+// benchmark's iterations: the fill's processor time over the repaint's. The rows are the ruler,
+// the clips, the families' rows and the playhead over what lies behind them, in the part of the scroll
 // area's content that shows; the title column and the scroll bar stay as they are while the cut
 // changes, and the viewport's own colour is all covered by the rows' background. `shown` is the
 // width of that part.
@@ -24,7 +25,8 @@ inline double timelineRepaintBesideFill(RecordingTimelineView& view, benchmark::
     const QRect area(QPoint(0, 0), scroll->viewport()->size());
     shown = area.width();
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    using Clock = std::chrono::steady_clock;
+    // Processor time: a turn another program takes the core from in the middle of counts not.
+    using Clock = BenchThreadClock;
     Clock::duration repaint{};
     Clock::duration fill{};
     for (auto _ : state) {

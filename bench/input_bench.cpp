@@ -4,6 +4,7 @@
 // measured against that floor in the same run (`ratio_to_floor`). Each counts the heap
 // allocations per event (this program's own allocator front counts them); the floor, the lookup,
 // moves and scrolls must stay at 0.
+#include "bench_thread_clock.h"
 #include "input/event_tap.h"
 #include "input/front_app.h"
 #include "input/main_thread_channel.h"
@@ -527,9 +528,7 @@ Stream scrollNotches()
 // does not change.
 std::int64_t threadNanoseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return BenchThreadClock::nanoseconds();
 }
 
 // The full pipeline on `stream`, then the floor (every handler passing) on the same stream for

@@ -82,13 +82,14 @@ RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
     double qy = py;
     std::size_t at = 0; // the last move at or before the step's time
     double lead = 0;    // 1 / the gap to the next move when the target is led towards it
-    const std::size_t steps = 2 * count - 1;
     // The implicit step's factors, the same for every step.
     const double dt = motionStep;
     const double pull = spring_ ? spring_->stiffness * dt / spring_->mass : 0;
     const double keep =
         1 / (spring_ ? 1 + spring_->damping * dt / spring_->mass + spring_->stiffness * dt * dt / spring_->mass : 1);
-    for (std::size_t i = 0; i < steps; ++i) {
+    // The place the pointer is pulled to at step `i`: the recorded move then, led towards the
+    // next one when it comes less than 0.1 s later.
+    const auto target = [&](std::size_t i, double& tx, double& ty) {
         const double time = start_ + double(i) * motionStep;
         bool moved = i == 0;
         while (at + 1 < moves.size() && moves[at + 1].t <= time) {
@@ -96,19 +97,23 @@ RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
             moved = true;
         }
         if (moved) {
-            // Led towards the next move when it comes less than 0.1 s later.
             const double gap = at + 1 < moves.size() ? moves[at + 1].t - moves[at].t : 0;
             lead = gap > 0 && gap < 0.1 ? 1 / gap : 0;
         }
-        double tx = moves[at].x;
-        double ty = moves[at].y;
+        tx = moves[at].x;
+        ty = moves[at].y;
         if (lead > 0) {
             const double f = (time - moves[at].t) * lead;
             tx += (moves[at + 1].x - tx) * f;
             ty += (moves[at + 1].y - ty) * f;
         }
-        // Squared distances: no root for the jump test.
-        const bool jumped = (tx - qx) * (tx - qx) + (ty - qy) * (ty - qy) > motionJump * motionJump;
+    };
+    // Squared distances: no root for the jump test.
+    const auto jumps = [](double ax, double ay, double bx, double by) {
+        return (ax - bx) * (ax - bx) + (ay - by) * (ay - by) > motionJump * motionJump;
+    };
+    // One step towards (tx, ty), a jump taken at once.
+    const auto step = [&](double tx, double ty, bool jumped) {
         const double before = px;
         if (spring_ && !jumped) {
             vx = (vx + pull * (tx - px)) * keep;
@@ -123,13 +128,60 @@ RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
         }
         const double speed = jumped ? 0 : (px - before) / motionStep;
         lean += (speed - lean) * motionLeanAlpha;
-        if (i % 2 == 0) {
-            xs_[i / 2] = float(px);
-            ys_[i / 2] = float(py);
-            lean_[i / 2] = float(lean);
+    };
+    // Two steps at once, neither a jump, from their distances to the first step's target:
+    // v1 = k(v0 + u d0) with d0 = t1 − p0, and v2 = k(v1 + u (t2 − p1)), p2 = p1 + dt v2, laid
+    // out so that a pointer at rest (v0 = d0 = t2 − t1 = 0) stays exactly where it is.
+    const double ku = keep * pull;
+    const double v2v = keep * keep - ku * dt * keep;
+    const double v2d = keep * ku + ku - ku * dt * ku;
+    const double pv = dt * (keep + v2v);
+    const double pd = dt * (ku + v2d);
+    const double pt = dt * ku;
+    const auto pair = [&](double t1x, double t1y, double t2x, double t2y) {
+        const double dx = t1x - px;
+        const double dy = t1y - py;
+        const double ex = t2x - t1x;
+        const double ey = t2y - t1y;
+        const double v1x = keep * vx + ku * dx;
+        const double nx = px + pv * vx + pd * dx + pt * ex;
+        const double ny = py + pv * vy + pd * dy + pt * ey;
+        const double nvx = v2v * vx + v2d * dx + ku * ex;
+        const double nvy = v2v * vy + v2d * dy + ku * ey;
+        lean += (v1x - lean) * motionLeanAlpha;
+        lean += (nvx - lean) * motionLeanAlpha;
+        px = nx;
+        py = ny;
+        vx = nvx;
+        vy = nvy;
+    };
+    const auto keepSample = [&](std::size_t k) {
+        xs_[k] = float(px);
+        ys_[k] = float(py);
+        lean_[k] = float(lean);
+    };
+    double tx = 0;
+    double ty = 0;
+    target(0, tx, ty);
+    step(tx, ty, jumps(tx, ty, qx, qy));
+    keepSample(0);
+    qx = tx;
+    qy = ty;
+    for (std::size_t k = 1; k < count; ++k) {
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        target(2 * k - 1, ax, ay);
+        target(2 * k, bx, by);
+        const bool first = jumps(ax, ay, qx, qy);
+        const bool second = jumps(bx, by, ax, ay);
+        if (spring_ && !first && !second) {
+            pair(ax, ay, bx, by);
+        } else {
+            step(ax, ay, first);
+            step(bx, by, second);
         }
-        qx = tx;
-        qy = ty;
+        keepSample(k);
+        qx = bx;
+        qy = by;
     }
 }
 

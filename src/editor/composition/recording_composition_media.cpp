@@ -262,6 +262,17 @@ void RecordingSoundMixer::render(const RecordingComposition::Track& track, qint6
         const auto start = qint64(std::floor(s0 * rate));
         const auto count = qint64(std::ceil(double(i1 - i0) * ratio)) + 2;
         const std::vector<float> source = reader->frames(start, count);
+        // At the file's own pace on its own sample grid (the usual case) the read is the sound
+        // itself: copied, not interpolated sample by sample.
+        if (const double offset = s0 * rate - double(start); std::abs(ratio - 1) <= 1e-12 &&
+                                                            std::abs(offset - std::round(offset)) < 1e-6) {
+            const auto shift = qint64(std::llround(offset));
+            const qint64 n = std::min<qint64>(i1 - i0, count - shift);
+            if (n > 0)
+                std::copy_n(source.begin() + std::ptrdiff_t(shift) * 2, std::ptrdiff_t(n) * 2,
+                            into.begin() + std::ptrdiff_t(i0) * 2);
+            continue;
+        }
         for (qint64 i = i0; i < i1; ++i) {
             const double p = segment.sourceTime(from + double(i) / rate) * rate - double(start);
             const auto k = qint64(std::floor(p));

@@ -359,10 +359,12 @@ std::vector<qint32> insertCamera(const RecordingMedia& media, const RecordingCut
             return true;
         return composition.insert(lane, camera.path, 0, a, b - a, at, output);
     };
+    // A camera that began a moment after the screen shows its first picture until it starts.
+    const double shownFrom = RecordingVideoComposition::Camera::shownFrom(cs);
     for (const RecordingCut::Placed& placed : cut.placed) {
         const RecordingClip& clip = placed.clip;
         const qint32 lane = lanes[placed.index % 2];
-        const double o0 = std::max(clip.start, cs);
+        const double o0 = std::max(clip.start, shownFrom);
         const double o1 = std::min(ce, clip.end);
         if (o1 - o0 <= 0.01)
             continue;
@@ -375,13 +377,22 @@ std::vector<qint32> insertCamera(const RecordingMedia& media, const RecordingCut
                 laid = lay(lane, t, frame, hold->start, hold->length);
             } else {
                 const Moving& moving = std::get<Moving>(part);
-                const double x = std::max(moving.from, o0);
+                double x = std::max(moving.from, o0);
                 const double y = std::min(o1, moving.to);
                 if (y - x <= 0.001)
                     continue;
-                const double outStart = x == moving.from ? moving.start : moving.start + (x - moving.from) / clip.speed;
-                const double outEnd = y == moving.to ? moving.end : moving.start + (y - moving.from) / clip.speed;
-                laid = lay(lane, x - cs, y - x, outStart, outEnd - outStart);
+                const auto output = [&](double at) {
+                    return at == moving.from ? moving.start
+                           : at == moving.to ? moving.end
+                                             : moving.start + (at - moving.from) / clip.speed;
+                };
+                if (x < cs) {
+                    const double z = std::min(y, cs);
+                    laid = lay(lane, 0, frame, output(x), output(z) - output(x));
+                    x = z;
+                }
+                if (laid && y - x > 0.001)
+                    laid = lay(lane, x - cs, y - x, output(x), output(y) - output(x));
             }
             if (!laid) {
                 Log::error(QStringLiteral("Editor: the camera couldn't be placed: a camera stretch could not be laid"));

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -233,6 +234,7 @@ private:
         quint64 epoch = 0;
         bool started = false; // the stream was flushed for `epoch`
         bool told = false;    // the player knows whether `epoch` is heard
+        bool toldEnd = false; // the player knows that the sound of `epoch` is all written
         bool corked = false;
         bool wasActive = false;
         bool damageTold = false;
@@ -292,6 +294,7 @@ private:
                 epoch = wish.epoch;
                 started = true;
                 told = false;
+                toldEnd = false;
                 carry.clear();
                 written = 0;
                 position = std::clamp<qint64>(std::llround(wish.from * soundRate), 0, end_);
@@ -318,6 +321,10 @@ private:
             if (!told && (written >= primed || position >= end_ || (written > 0 && sound_->writable() < block))) {
                 told = true;
                 post([epoch](RecordingCompositionPlayer& player) { player.soundReady(epoch, true); });
+            }
+            if (!toldEnd && position >= end_ && carry.empty()) {
+                toldEnd = true;
+                post([epoch](RecordingCompositionPlayer& player) { player.soundWritten(epoch); });
             }
         }
         const std::lock_guard guard(lock_);
@@ -396,11 +403,20 @@ public:
         if (sound)
             sound_ = std::make_unique<RecordingPlayerSoundFeeder>(build_, inbox_, serial, std::move(sound));
         thread_ = std::thread([this] { run(); });
+        preparer_ = std::thread([this] { prepareLoop(); });
     }
 
     ~RecordingPlayerPipeline()
     {
-        stopThread(lock_, stopping_, wake_, thread_);
+        {
+            const std::lock_guard guard(lock_);
+            stopping_ = true;
+        }
+        // A picture being made ready gives up its wait for the decoder.
+        frames_->cancel(std::numeric_limits<quint64>::max());
+        wake_.notify_all();
+        preparer_.join();
+        thread_.join();
         compositor_.reset(); // every request is over once it is gone
         sound_.reset();
     }
@@ -417,6 +433,7 @@ public:
                 session_ = session;
                 cancel_ = true;
                 queue_.clear();
+                prepare_.reset();
             }
             queue_.push_back({session, time, start, std::move(video)});
         }
@@ -432,6 +449,20 @@ public:
             session_ = session;
             cancel_ = true;
             queue_.clear();
+            prepare_.reset();
+        }
+        wake_.notify_all();
+    }
+
+    // Has the first pictures at output time `time` decoded while the clip before plays, on
+    // their lanes (idle until then): a cut to a far place then shows at once.
+    void prepare(quint64 session, double time, std::shared_ptr<const RecordingVideoComposition> video)
+    {
+        {
+            const std::lock_guard guard(lock_);
+            if (session != session_)
+                return;
+            prepare_ = Request{session, time, false, std::move(video)};
         }
         wake_.notify_all();
     }
@@ -495,6 +526,34 @@ private:
         }
     }
 
+    void prepareLoop()
+    {
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock guard(lock_);
+                wake_.wait(guard, [this] { return stopping_ || prepare_.has_value(); });
+                if (stopping_)
+                    return;
+                request = std::move(*prepare_);
+                prepare_.reset();
+            }
+            const RecordingInstruction* instruction = request.video ? request.video->instruction(request.time) : nullptr;
+            if (!instruction)
+                continue;
+            // A cancel (a seek, a new session) makes it give up.
+            const quint64 generation = compositor_->generation();
+            for (const qint32 track : instruction->requiredTracks()) {
+                {
+                    const std::lock_guard guard(lock_);
+                    if (stopping_ || request.session != session_)
+                        break;
+                }
+                (void)frames_->picture(track, request.time, generation);
+            }
+        }
+    }
+
     const std::shared_ptr<const RecordingCompositionBuild> build_;
     const std::shared_ptr<RecordingPlayerInbox> inbox_;
     std::shared_ptr<RecordingCompositionFrames> frames_;
@@ -504,10 +563,12 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<Request> queue_;
+    std::optional<Request> prepare_; // the newest start of a clip to make ready
     quint64 session_ = 0;
     bool cancel_ = false;
     bool stopping_ = false;
     std::thread thread_;
+    std::thread preparer_;
 };
 
 // ---- The player ----
@@ -727,6 +788,7 @@ void RecordingCompositionPlayer::restart(double time, bool withStart)
     nextFrame_ = qint64(std::floor(time / frameDuration() + 1e-9)) + 1;
     if (playing_) {
         ++soundEpoch_;
+        soundWritten_ = false;
         soundPrimed_ = !pipeline_->hasSound();
         soundLost_ = !pipeline_->hasSound();
         pipeline_->sound({soundEpoch_, time, true, false});
@@ -737,6 +799,7 @@ void RecordingCompositionPlayer::restart(double time, bool withStart)
 void RecordingCompositionPlayer::forgetPictures()
 {
     ++session_;
+    preparedClip_ = -1;
     ready_.clear();
     pending_ = 0;
     waitingFor_.reset();
@@ -806,6 +869,14 @@ void RecordingCompositionPlayer::arrived(Arrival arrival)
     evaluate();
 }
 
+bool RecordingCompositionPlayer::sameClip(double a, double b) const
+{
+    if (!pipeline_)
+        return true;
+    const RecordingCut& cut = pipeline_->made()->cut;
+    return cut.clip(a) == cut.clip(b);
+}
+
 double RecordingCompositionPlayer::composedThrough() const
 {
     const double frame = frameDuration();
@@ -828,6 +899,27 @@ void RecordingCompositionPlayer::soundReady(quint64 epoch, bool heard)
     if (!heard)
         soundLost_ = true;
     evaluate();
+}
+
+void RecordingCompositionPlayer::soundWritten(quint64 epoch)
+{
+    if (epoch != soundEpoch_ || !playing_)
+        return;
+    soundWritten_ = true;
+    if (running_)
+        leaveSoundClock();
+}
+
+void RecordingCompositionPlayer::leaveSoundClock()
+{
+    // The last of the sound is in the stream: an output that tells its position less its
+    // latency never tells it all played, so the clock runs out the cut on the monotonic clock
+    // from here.
+    if (source_ != ClockSource::sound)
+        return;
+    anchor_ = clockNow();
+    source_ = ClockSource::monotonic;
+    sourceAnchor_ = monotonicSeconds();
 }
 
 void RecordingCompositionPlayer::soundLost()
@@ -897,6 +989,8 @@ void RecordingCompositionPlayer::startClock()
     if (source_ == ClockSource::monotonic)
         sourceAnchor_ = monotonicSeconds();
     pipeline_->sound({soundEpoch_, anchor_, true, true});
+    if (soundWritten_)
+        leaveSoundClock();
 }
 
 void RecordingCompositionPlayer::stopClock()
@@ -947,23 +1041,48 @@ void RecordingCompositionPlayer::evaluate()
     if (due != ready_.begin()) {
         auto shown = std::prev(due);
         statistics_.skipped += qint64(std::distance(ready_.begin(), shown));
-        ++statistics_.shown;
-        if (now - shown->first > frame + 1e-6)
-            ++statistics_.late;
         const double time = shown->first;
-        QImage picture = std::move(shown->second);
-        ready_.erase(ready_.begin(), due);
-        show(time, picture);
+        // A picture that comes late across a cut would show the clip the clock has left (and
+        // what lies past its end): it is left out, and the picture shown stands until one of
+        // the clip the clock is in comes.
+        if (sameClip(time, now)) {
+            ++statistics_.shown;
+            if (now - time > frame + 1e-6)
+                ++statistics_.late;
+            QImage picture = std::move(shown->second);
+            ready_.erase(ready_.begin(), due);
+            show(time, picture);
+        } else {
+            ++statistics_.skipped;
+            ready_.erase(ready_.begin(), due);
+            shownTime_ = time;
+        }
     }
     if (now >= duration() - 1e-6) {
         finishAtEnd();
         return;
     }
+    prepareNextClip(now);
     fill();
     // The next picture's time; without one, an arrival evaluates again.
     const double next = ready_.empty() ? duration() : ready_.begin()->first;
     // Within the tolerance a picture is shown early by, it is due.
     scheduleTick(std::clamp(next - now - 0.5e-6, 1e-4, 0.05));
+}
+
+void RecordingCompositionPlayer::prepareNextClip(double now)
+{
+    // Once the clock is in a clip, the lane of the one after it is done with the clip before:
+    // the next clip's first pictures are decoded there ahead of its start.
+    const RecordingCut& cut = pipeline_->made()->cut;
+    const RecordingCut::Placed* current = cut.clip(now);
+    if (!current)
+        return;
+    const auto next = std::size_t(current - cut.placed.data()) + 1;
+    if (next >= cut.placed.size() || preparedClip_ == qint64(next) || cut.placed[next].start - now > prepareLead)
+        return;
+    preparedClip_ = qint64(next);
+    pipeline_->prepare(session_, renderTime(cut.placed[next].start), video_);
 }
 
 void RecordingCompositionPlayer::finishAtEnd()

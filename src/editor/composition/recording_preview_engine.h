@@ -58,6 +58,8 @@ public:
     static constexpr int aheadFrames = 6;
     // Pictures composed before the clock starts, so that the first ones are not late.
     static constexpr int primeFrames = 3;
+    // How long before a clip starts its first pictures are decoded on their lane, at most.
+    static constexpr double prepareLead = 1.5;
 
     struct Statistics {
         qint64 shown = 0;   // pictures shown while playing
@@ -108,6 +110,10 @@ private:
     void arrived(Arrival arrival);
     void soundReady(quint64 epoch, bool heard);
     void soundLost();
+    // The sound of `epoch` is written to its end.
+    void soundWritten(quint64 epoch);
+    // The clock goes on from the sound's position on the monotonic clock.
+    void leaveSoundClock();
     void fail(const QString& why);
     // A new start of the pictures (and of the sound while playing) at `time`.
     void restart(double time, bool withSeek);
@@ -123,11 +129,15 @@ private:
     void show(double time, const QImage& picture);
     void finishSeek(bool shown);
     void finishAtEnd();
+    // Has the next clip's first pictures made ready when its start is near.
+    void prepareNextClip(double now);
     // Stops playing at `at`: the clock, the ticks, the pictures ahead and the sound.
     void halt(double at);
     void scheduleTick(double in);
     void cancelTick();
     double frameDuration() const;
+    // Whether output times `a` and `b` lie in one clip of the cut.
+    bool sameClip(double a, double b) const;
     double renderTime(double time) const;
     double duration() const;
 
@@ -142,6 +152,7 @@ private:
     int pending_ = 0;                     // requested of this session, not arrived yet
     qint64 nextFrame_ = 0;                // the next frame of the grid to ask for
     std::optional<double> waitingFor_;    // the time of the start picture asked for
+    qint64 preparedClip_ = -1;            // the placed clip of this session made ready last
     std::optional<Seek> seek_;
     QImage picture_;
     double shownTime_ = 0;
@@ -151,6 +162,7 @@ private:
     quint64 soundEpoch_ = 0;
     bool soundPrimed_ = false;
     bool soundLost_ = false;   // nothing is heard of this start
+    bool soundWritten_ = false; // the sound of this start is all in its stream
     mutable double lastHeard_ = 0;
     quint64 pipelineSerial_ = 0;
     ClockSource source_ = ClockSource::none;

@@ -26,7 +26,7 @@ RecordingInstruction::Layer compositionLayer(const RecordingCut::Placed& placed,
     layer.fadeOut = placed.fadeOut;
     layer.holds = placed.holds;
     if (camera) {
-        const double from = std::max(camera->start, placed.clip.start);
+        const double from = std::max(RecordingVideoComposition::Camera::shownFrom(camera->start), placed.clip.start);
         const double to = std::min(camera->start + camera->length, placed.clip.end);
         if (to - from > 0.01) {
             layer.camera = camera->lanes[std::size_t(placed.index % 2)];

@@ -36,6 +36,13 @@ public:
     };
     // The camera recording under the cut: where it lies in recording time and its two lanes.
     struct Camera {
+        // A camera that began no more than this after the screen recording (its device takes a
+        // moment to give its first picture) is shown from the recording's start, its first
+        // picture standing in until its own start.
+        static constexpr double leadIn = 0.25;
+        // The recording second the camera starting at `start` is shown from.
+        static double shownFrom(double start) { return start > 0 && start <= leadIn ? 0 : start; }
+
         double start = 0;
         double length = 0;
         std::array<qint32, 2> lanes{};

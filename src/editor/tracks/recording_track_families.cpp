@@ -42,7 +42,8 @@ std::optional<RecordingZooms> previewZooms(const RecordingEffects& effects)
 }
 
 // Where the preview's frames show the recording: the zoom's view of it, in the window the
-// canvas gives it or the one a scene layout moves it to (blended while scenes change).
+// canvas gives it or the one a scene layout moves it to; none while one layout changes into
+// the next.
 std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& model, double time, double speed)
 {
     const std::optional<RecordingCanvasLayout> layout = model.canvasLayout();
@@ -78,17 +79,12 @@ std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& m
                 return layout->window;
             }
         };
+        // While one layout changes into the next the recording is on its way: a handle would
+        // stand over a picture that moves and fades under it.
         const std::optional<QRectF> to = screen(moment.to);
-        if (moment.settled()) {
-            if (!to)
-                return std::nullopt;
-            window = *to;
-        } else {
-            RecordingSceneArrangement from, into;
-            from.screen = screen(moment.from).value_or(QRectF());
-            into.screen = to.value_or(QRectF());
-            window = RecordingSceneArrangement::blend(from, into, moment.progress).screen;
-        }
+        if (!moment.settled() || !to)
+            return std::nullopt;
+        window = *to;
     }
     return RecordingMaskMapping{view, layout->contentInWindow(window)};
 }

@@ -35,6 +35,8 @@
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +54,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -156,6 +159,22 @@ protected:
 private:
     std::function<bool(QObject*, QEvent*)> handle_;
 };
+
+// A control a wheel changes (a slider, a number, a list to pick from) inside a panel that
+// scrolls.
+bool scrolledValueControl(const QWidget* widget)
+{
+    if (!qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QAbstractSpinBox*>(widget) &&
+        !qobject_cast<const QComboBox*>(widget))
+        return false;
+    // The scroll bars are how the panel scrolls.
+    if (qobject_cast<const QScrollBar*>(widget))
+        return false;
+    for (const QWidget* up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(up))
+            return true;
+    return false;
+}
 
 // The text family's row of the timeline: shown while the text track is present.
 RecordingEditorPanels::TimelineRow textRow()
@@ -385,6 +404,7 @@ RecordingEditorController::~RecordingEditorController()
             (void)window.release();
         (void)keyMonitor_.release();
         (void)clickMonitor_.release();
+        (void)wheelMonitor_.release();
     }
 }
 
@@ -533,12 +553,31 @@ void RecordingEditorController::watchEvents()
         RecordingEditorWindow* editor = editorOf(target);
         return editor && handleClick(*editor, *event);
     });
+    wheelMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
+        if (event->type() != QEvent::Wheel && event->type() != QEvent::Polish)
+            return false;
+        auto* control = qobject_cast<QWidget*>(target);
+        if (!control || !scrolledValueControl(control) || !editorOf(control))
+            return false;
+        if (event->type() == QEvent::Polish) {
+            // A wheel over it does not give it the keyboard.
+            if (control->focusPolicy() == Qt::WheelFocus)
+                control->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        // Without the keyboard it lets the wheel go on to the panel, which scrolls.
+        if (control->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    });
 }
 
 void RecordingEditorController::stopWatchingEvents()
 {
     keyMonitor_.reset();
     clickMonitor_.reset();
+    wheelMonitor_.reset();
 }
 
 RecordingEditorWindow* RecordingEditorController::editorOf(const QObject* target) const

@@ -56,4 +56,5 @@ private:
     std::map<QString, std::unique_ptr<RecordingEditorWindow>> editors_;
     std::unique_ptr<QObject> keyMonitor_;
     std::unique_ptr<QObject> clickMonitor_;
+    std::unique_ptr<QObject> wheelMonitor_;
 };

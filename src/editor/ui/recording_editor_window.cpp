@@ -245,6 +245,9 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     nameField_->setToolTip(tr("Click to rename"));
     nameField_->setAccessibleName(tr("Project name"));
     nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // The name takes the keyboard only from a click in it: never passed on from a control, where
+    // the editor's own keys (S, Delete, Space) would rename the project.
+    nameField_->setFocusPolicy(Qt::ClickFocus);
     renameProblem_ = new QLabel(topBar);
     QFont caption = renameProblem_->font();
     caption.setPixelSize(11);
@@ -525,12 +528,14 @@ void RecordingEditorWindow::fitName()
 
 void RecordingEditorWindow::toggleLooks()
 {
-    looksShown_ = !looksShown_;
-    if (!looksShown_) {
-        if (looksMenu_)
-            looksMenu_->close();
+    // Shown is what is on the screen: a menu taken away without being closed (by the window
+    // system) is not shown any more, and the click opens a new one.
+    if (looksMenu_ && looksMenu_->isVisible()) {
+        looksShown_ = false;
+        looksMenu_->close();
         return;
     }
+    looksShown_ = true;
     const RecordingEditorPanels::Panel* menu = RecordingEditorPanels::looksMenu();
     QWidget* made = menu ? (*menu)(*model_, this) : nullptr;
     if (!made)
@@ -546,7 +551,7 @@ void RecordingEditorWindow::toggleLooks()
 
 bool RecordingEditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == looksMenu_.data() && event->type() == QEvent::Close)
+    if (watched == looksMenu_.data() && (event->type() == QEvent::Close || event->type() == QEvent::Hide))
         looksShown_ = false;
     // The name shows its beginning while at rest; taken up from the keyboard, typing goes on at
     // its end (a click puts the cursor where it lands).
@@ -555,6 +560,18 @@ bool RecordingEditorWindow::eventFilter(QObject* watched, QEvent* event)
         !nameField_->hasSelectedText())
         nameField_->end(false);
     return QWidget::eventFilter(watched, event);
+}
+
+bool RecordingEditorWindow::focusNextPrevChild(bool next)
+{
+    // A control that goes with the keyboard in it (its panel made anew as the change it made
+    // shows) leaves the keyboard to the window, where the editor's keys work, rather than to
+    // whatever comes next in the chain.
+    if (QWidget* focused = focusWidget(); focused && focused != this && !focused->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void RecordingEditorWindow::showExport()

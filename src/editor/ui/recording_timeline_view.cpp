@@ -584,15 +584,16 @@ void RecordingClipRow::mousePressEvent(QMouseEvent* event)
     case Hit::Kind::clip:
         break;
     }
-    if (model_.splitMode()) {
+    // In split mode a click on the box cuts it where it lands, once let go without a drag; the
+    // handles trim and the box moves as ever.
+    press_ = Press{hit, event->globalPosition(), 0, false, std::nullopt};
+    if (model_.splitMode() && hit.kind == Hit::Kind::clip) {
         const QRectF& box = boxes_[hit.placed];
-        model_.split(placed[hit.placed].index,
-                     placed[hit.placed].start + std::clamp(at.x() - box.left(), 0.0, box.width()) / pps_);
+        press_->splitAt = std::clamp(at.x() - box.left(), 0.0, box.width());
         return;
     }
     if (hit.kind == Hit::Kind::clip)
         model_.select(RecordingEditorModel::Selection::clip, placed[hit.placed].clip.id);
-    press_ = Press{hit, event->globalPosition()};
 }
 
 void RecordingClipRow::updateBox(size_t index, const QRectF& before)
@@ -643,8 +644,13 @@ void RecordingClipRow::mouseReleaseEvent(QMouseEvent* event)
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
     const double dx = event->globalPosition().x() - press.from.x();
     const bool trim = press.hit.kind == Hit::Kind::handle;
-    if (!(press.dragging || std::abs(dx) >= (trim ? trimDragFrom : dragFrom)) || press.hit.placed >= placed.size())
+    if (press.hit.placed >= placed.size())
         return;
+    if (!(press.dragging || std::abs(dx) >= (trim ? trimDragFrom : dragFrom))) {
+        if (press.splitAt)
+            model_.split(placed[press.hit.placed].index, placed[press.hit.placed].start + *press.splitAt / pps_);
+        return;
+    }
     const int index = placed[press.hit.placed].index;
     if (trim) {
         const QRectF before = boxes_[press.hit.placed];

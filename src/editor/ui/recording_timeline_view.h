@@ -120,6 +120,8 @@ private:
         QPointF from; // on the screen
         double dx = 0;
         bool dragging = false;
+        // In split mode, where a click on the clip's box cuts it (in the box's own points).
+        std::optional<double> splitAt;
     };
 
     void layOut();

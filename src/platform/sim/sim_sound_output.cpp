@@ -14,6 +14,7 @@ struct SimSoundOutput::Shared {
     mutable std::mutex mutex;
     bool present = true;
     bool keepsSamples = false;
+    qint64 reportedLag = 0;
     std::vector<SimSoundStream*> streams;
 };
 
@@ -35,12 +36,14 @@ std::unique_ptr<SoundStream> SimSoundOutput::open(Duration latency)
     const qint64 frames = granted.count() * SoundStream::sampleRate / nanosPerSecond;
     bool present = false;
     bool keeps = false;
+    qint64 lag = 0;
     {
         std::lock_guard lock(shared_->mutex);
         present = shared_->present;
         keeps = shared_->keepsSamples;
+        lag = shared_->reportedLag;
     }
-    return std::make_unique<SimSoundStream>(shared_, frames, keeps, !present);
+    return std::make_unique<SimSoundStream>(shared_, frames, keeps, !present, lag);
 }
 
 void SimSoundOutput::setServerPresent(bool present)
@@ -70,6 +73,12 @@ void SimSoundOutput::setKeepsSamples(bool keep)
     shared_->keepsSamples = keep;
 }
 
+void SimSoundOutput::setReportedLag(qint64 frames)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->reportedLag = std::max<qint64>(frames, 0);
+}
+
 QList<SimSoundStream*> SimSoundOutput::streams() const
 {
     std::lock_guard lock(shared_->mutex);
@@ -81,8 +90,8 @@ QList<SimSoundStream*> SimSoundOutput::streams() const
 }
 
 SimSoundStream::SimSoundStream(std::shared_ptr<SimSoundOutput::Shared> shared, qint64 bufferFrames,
-                               bool keepsSamples, bool failedAtOpen)
-    : shared_(std::move(shared)), buffer_(bufferFrames), keeps_(keepsSamples)
+                               bool keepsSamples, bool failedAtOpen, qint64 reportedLag)
+    : shared_(std::move(shared)), buffer_(bufferFrames), keeps_(keepsSamples), lag_(reportedLag)
 {
     std::lock_guard lock(shared_->mutex);
     state_ = failedAtOpen ? State::failed : State::playing;
@@ -161,7 +170,7 @@ qint64 SimSoundStream::playedFrames() const
 {
     std::lock_guard lock(shared_->mutex);
     catchUpLocked();
-    return played_;
+    return std::max<qint64>(0, played_ - lag_);
 }
 
 void SimSoundStream::pause()

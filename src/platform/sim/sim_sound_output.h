@@ -14,7 +14,7 @@ class SimSoundStream;
 
 // The simulated desktop's sound output: nothing is heard; each stream's played position moves
 // with the desktop's clock at 48 kHz while it plays, up to what was written (a buffer that runs
-// dry stops it, as on a real output; there is no output latency). Tests make the sound server
+// dry stops it, as on a real output; there is no output latency unless a test sets one). Tests make the sound server
 // go (every stream fails, new ones open failed) and come back, and may keep what each stream is
 // written to look at what is heard when.
 class SimSoundOutput final : public SoundOutput {
@@ -33,6 +33,10 @@ public:
     bool serverPresent() const;
     // Streams opened from now on keep the samples written to them since their last flush.
     void setKeepsSamples(bool keep);
+    // Streams opened from now on tell a played position this many frames behind what they
+    // played, and so never reach what was written once it has all played: a server that takes
+    // the sink's latency off a position that stops as the stream runs dry.
+    void setReportedLag(qint64 frames);
     // The streams open now (not closed, not destroyed), oldest first.
     QList<SimSoundStream*> streams() const;
 
@@ -46,7 +50,7 @@ class SimSoundStream final : public SoundStream {
     Q_OBJECT
 public:
     SimSoundStream(std::shared_ptr<SimSoundOutput::Shared> shared, qint64 bufferFrames,
-                   bool keepsSamples, bool failedAtOpen);
+                   bool keepsSamples, bool failedAtOpen, qint64 reportedLag = 0);
     ~SimSoundStream() override;
 
     qint64 write(const float* samples, qint64 frames) override;
@@ -74,6 +78,7 @@ private:
     std::shared_ptr<SimSoundOutput::Shared> shared_;
     const qint64 buffer_;
     const bool keeps_;
+    const qint64 lag_;
     State state_ = State::playing;
     qint64 written_ = 0;
     mutable qint64 played_ = 0;

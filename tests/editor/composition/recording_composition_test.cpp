@@ -353,6 +353,44 @@ TEST(CompositionCamera, FollowsTheClipsWithItsOffset)
     EXPECT_TRUE(hidden->cameraLanes.empty());
 }
 
+TEST(CompositionCamera, ACameraThatStartsAMomentLateShowsItsFirstPictureFromTheStart)
+{
+    RecordingMedia media = bareMedia();
+    media.camera = RecordingMedia::Camera{QStringLiteral("camera.mov"), 0.04, 9.96};
+    media.hasCamera = true;
+    RecordingEffects effects;
+    effects.camera = QJsonObject{{"shown", true}};
+    QString error;
+    // One clip from the start, and one at twice the speed from 0.02 s, after a cut.
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 5), clipOver(0.02, 3, 2)}, effects, &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    ASSERT_EQ(made->cameraLanes.size(), 2u);
+    const struct {
+        int lane;
+        double output;
+        double camera; // the camera second shown
+    } cases[] = {{0, 0, 0}, {0, 0.039, 0}, {0, 0.04, 0}, {0, 1, 0.96}, {1, 5, 0}, {1, 5.005, 0}, {1, 5.01, 0}, {1, 5.5, 0.98}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(shownAt(*made, made->cameraLanes[std::size_t(c.lane)], c.output), c.camera, 1.0 / 30 + 1e-6)
+            << c.output;
+    // The instructions draw it from the start too, in the preview and the export alike.
+    const auto composition = RecordingPlayback::videoComposition(media, *made, RecordingCanvas{}, effects, {});
+    ASSERT_TRUE(composition);
+    const RecordingInstruction* first = composition->instruction(0);
+    ASSERT_TRUE(first && first->layers().size() == 1 && first->layers()[0].cameraPart);
+    EXPECT_EQ(first->layers()[0].cameraPart->first, 0);
+    const RecordingInstruction* second = composition->instruction(5.1);
+    ASSERT_TRUE(second && second->layers().size() == 1 && second->layers()[0].cameraPart);
+    EXPECT_NEAR(second->layers()[0].cameraPart->first, 0.02, 1e-9);
+
+    // A camera that began well after the screen still shows only from its own start.
+    media.camera = RecordingMedia::Camera{QStringLiteral("camera.mov"), 0.5, 9.5};
+    const auto late = RecordingPlayback::compose(media, {clipOver(0, 5)}, effects, &error);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(std::isnan(shownAt(*late, late->cameraLanes[0], 0.4)));
+    EXPECT_NEAR(shownAt(*late, late->cameraLanes[0], 0.5), 0, 1e-6);
+}
+
 // A package folder with the movies and sounds of one fixture.
 class CompositionMedia : public testing::Test {
 protected:

@@ -151,7 +151,8 @@ protected:
             using State = platform::SoundStream::State;
             if (stream->state() == State::paused) // the player's start has not reached it yet
                 return false;
-            if (stream->state() == State::playing && stream->writtenFrames() - stream->playedFrames() < sound)
+            if (stream->state() == State::playing &&
+                stream->writtenFrames() - stream->playedFrames() - soundLag_ < sound)
                 return false;
         }
         return true;
@@ -177,6 +178,7 @@ protected:
     RecordingCompositionPreviewEngine engine_{RecordingCompositionPreviewEngine::Options{2}};
     RecordingCompositionPlayer* driven_ = nullptr;
     double drivenLength_ = 0;
+    qint64 soundLag_ = 0; // the frames the sound output's position lags behind what it played
     RecordingPreviewRequest request_;
     std::shared_ptr<const RecordingPreviewBuild> build_;
     std::unique_ptr<RecordingCompositionPlayer> player_;
@@ -350,6 +352,90 @@ TEST_F(PreviewPlayer, PlaysToTheEndAndPausesItself)
     player_->play();
     EXPECT_FALSE(player_->playing());
     EXPECT_EQ(playing.count(), 4);
+}
+
+// Played across cuts, the clock jumping over each cut while the pictures composed ahead are
+// all of the clip before it (silent, the clock is the monotonic one): a picture of the clip
+// the clock has left never shows, however late the next clip's pictures come.
+TEST_F(PreviewPlayer, PicturesLateAcrossACutAreNotShown)
+{
+    desktop().soundOutput().setServerPresent(false);
+    request_ = requestOf(mediaOf(24 * previewFps));
+    const auto clipOf = [](double start, double end, double speed = 1) {
+        RecordingClip clip;
+        clip.id = QUuid::createUuid();
+        clip.start = start;
+        clip.end = end;
+        clip.speed = speed;
+        return clip;
+    };
+    // Each a second of output, on the two lanes by turns.
+    request_.clips = {clipOf(0, 2, 2), clipOf(10, 11), clipOf(3, 4), clipOf(16, 17), clipOf(6, 7), clipOf(20, 21)};
+    play(request_);
+    const RecordingCut cut(request_.clips, {});
+    ASSERT_TRUE(seekTo(0));
+    struct Shown {
+        double clock = 0;
+        int code = 0;
+    };
+    std::vector<Shown> shown;
+    QObject::connect(player_.get(), &RecordingPreviewPlayer::pictureChanged,
+                     [&] { shown.push_back({player_->time(), pictureCode(player_->picture())}); });
+    player_->play();
+    for (std::size_t i = 1; i < cut.placed.size(); ++i) {
+        const double at = cut.placed[i].start;
+        playOn(at - 0.3, 1.0 / 60);
+        // Every picture ahead composed: the next 0.2 s, all of this clip.
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return player_->ready() >= RecordingCompositionPlayer::aheadFrames;
+        })) << at;
+        // The clock goes on past the cut before the pictures asked for meanwhile come.
+        advance(platform::seconds(0.35));
+        QCoreApplication::processEvents();
+    }
+    playOn(cut.duration, 1.0 / 60);
+    ASSERT_FALSE(player_->playing());
+    ASSERT_GT(shown.size(), 60u);
+    for (const Shown& picture : shown) {
+        const RecordingCut::Placed* placed = cut.clip(std::min(picture.clock, cut.duration - 1e-6));
+        ASSERT_TRUE(placed);
+        EXPECT_GE(picture.code, int(std::floor(placed->clip.start * previewFps + 1e-6)))
+            << "at " << picture.clock << " s, in the clip from " << placed->clip.start;
+        EXPECT_LT(picture.code, int(std::floor(placed->clip.end * previewFps + 1e-6)))
+            << "at " << picture.clock << " s, in the clip from " << placed->clip.start;
+    }
+}
+
+// A sound output whose position stops short of the end (it takes the sink's latency off, and
+// stops as the stream runs dry): playing still ends at the end of the cut and pauses there.
+TEST_F(PreviewPlayer, PlaysToTheEndThroughAnOutputThatNeverTellsTheLastSoundHeard)
+{
+    soundLag_ = 48000 / 50;
+    desktop().soundOutput().setReportedLag(soundLag_);
+    load(mediaOf(90, {}, {0.5, 2.5}));
+    ASSERT_TRUE(seekTo(2));
+    QSignalSpy playing(player_.get(), &RecordingPreviewPlayer::playingChanged);
+    player_->play();
+    ASSERT_TRUE(waitUntil([&] { return player_->running(); }));
+    EXPECT_FALSE(player_->silent());
+    // Three seconds of virtual time for the one left, each step once its pictures are ready and
+    // its sound is in the stream, or all of the sound left is.
+    const auto allWritten = [&] {
+        for (const platform::SimSoundStream* stream : desktop().soundOutput().streams())
+            if (stream->writtenFrames() >= 48000)
+                return true;
+        return false;
+    };
+    for (int step = 0; step < 180 && player_->playing(); ++step) {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return !player_->playing() || allWritten() || readyFor(1.0 / 60); }))
+            << "at " << player_->time();
+        advance(platform::seconds(1.0 / 60));
+    }
+    EXPECT_FALSE(player_->playing()) << "stands at " << player_->time() << " s";
+    EXPECT_EQ(playing.count(), 2);
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
 }
 
 TEST_F(PreviewPlayer, PausedTheQueueHoldsItsNumberAndTheClockStands)

@@ -32,13 +32,7 @@ using editor_peer::tell;
 // The slider's handle, then the two ends of its groove, on the screen.
 QString sliderPlace(QSlider* slider)
 {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
+    const QStyleOptionSlider option = editor_peer::sliderOption(slider);
     const QRect handle =
         slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     const QRect groove =

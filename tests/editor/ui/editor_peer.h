@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +36,19 @@ inline QString point(QPointF at)
 inline QString centreOf(const QWidget* widget)
 {
     return point(widget->mapToGlobal(QPointF(widget->rect().center())));
+}
+
+// The style's description of a slider as it stands, to find its handle and groove with.
+inline QStyleOptionSlider sliderOption(const QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    return option;
 }
 
 // Scrolled into view in the panel that holds it, as a person would.

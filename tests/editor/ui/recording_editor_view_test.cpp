@@ -289,6 +289,20 @@ TEST_F(EditorViewKeysTest, EveryTopBarButtonDoesWhatItSays)
     EXPECT_TRUE(looksMade && window->looksShown());
     window->topButton(TopButton::looks)->click();
     EXPECT_FALSE(window->looksShown());
+    // A menu the window system takes away without closing it: the next click opens one again.
+    window->topButton(TopButton::looks)->click();
+    ASSERT_TRUE(window->looksShown());
+    QWidget* menu = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::Popup)
+            menu = top;
+    ASSERT_TRUE(menu);
+    menu->hide();
+    looksMade = false;
+    window->topButton(TopButton::looks)->click();
+    EXPECT_TRUE(looksMade && window->looksShown());
+    window->topButton(TopButton::looks)->click();
+    EXPECT_FALSE(window->looksShown());
 
     // Export twice keeps the tab to come back to.
     model.setSidebar(Tab::captions);

@@ -256,6 +256,20 @@ TEST_F(TimelineViewTest, ClipsAreSelectedCutAndTrimmedOnTheClipRow)
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 3, 30));
     EXPECT_NEAR(model->clips()[0].end, end, 1e-9);
     EXPECT_EQ(model->canUndo(), couldUndo);
+
+    // In split mode the handles still trim: the end handle dragged 100 points left cuts nothing.
+    model->setSplitMode(true);
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 3, 30));
+    QTest::mouseMove(row, QPoint(int(first.right()) - 53, 30));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(first.right()) - 103, 30));
+    ASSERT_EQ(model->clips().size(), 2u);
+    EXPECT_NEAR(model->clips()[0].end, end - 100 / pps, 1e-6);
+    // A press on a handle let go where it began neither trims nor cuts.
+    const QRectF trimmed = row->boxes()[0];
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(int(trimmed.left()) + 3, 30));
+    ASSERT_EQ(model->clips().size(), 2u);
+    EXPECT_NEAR(model->clips()[0].start, 0, 1e-9);
+    model->setSplitMode(false);
 }
 
 TEST_F(TimelineViewTest, AClipDraggedAcrossAnotherMovesThereAndAShortDragIsAClick)

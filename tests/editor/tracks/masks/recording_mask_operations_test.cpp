@@ -403,4 +403,28 @@ TEST_F(MaskOperationsTest, ScenesMoveTheRecordingOnTheCanvas)
     expectRect(after->place, layout.content, "after the scenes");
 }
 
+TEST_F(MaskOperationsTest, NoMaskHandlesWhileAScenesLayoutChanges)
+{
+    // A side-by-side scene from 0.8 to 2.4 s that eases in and out (0.3 s each way), with a mask
+    // over the whole recording.
+    const QJsonObject scene{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {"start", 0.8},
+                            {"end", 2.4},
+                            {"layout", "sideBySide"},
+                            {"transition", "smooth"}};
+    std::unique_ptr<RecordingEditorModel> model =
+        camera_testing::openCamera(root(), "Eased", QJsonObject{{"shown", true}}, QJsonArray{scene});
+    RecordingEditorModel& m = *model;
+    Ops::addMask(m, 0, 3);
+    ASSERT_EQ(Ops::track(m).masks.size(), 1u);
+    const struct {
+        double time;
+        bool handles;
+    } cases[] = {{0.5, true}, {0.9, false}, {1.0, false}, {1.6, true}, {2.3, false}, {2.7, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ops::recordingMapping(m, c.time).has_value(), c.handles) << c.time;
+        EXPECT_EQ(Ops::maskBoxes(m, c.time).size(), c.handles ? 1u : 0u) << c.time;
+    }
+}
+
 } // namespace mask_operations_test
