@@ -98,6 +98,7 @@ extern "C" {
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
@@ -830,11 +831,19 @@ void BM_BuildBesideJoin(benchmark::State& state)
 
         RecordingProjectBuilder::Options options;
         options.destination = root.filePath("Recordings");
+        // Where the build's time goes: each stage's seconds from the one before.
+        std::map<RecordingProjectBuilder::Stage, double> began;
+        options.stage = [&](RecordingProjectBuilder::Stage stage) { began[stage] = timer.nsecsElapsed() / 1e9; };
         ::sync();
         timer.restart();
         const RecordingProjectBuilder::Result built =
             RecordingProjectBuilder::build(take, RecordingPrefs(), options);
         const double build = timer.nsecsElapsed() / 1e9;
+        using Stage = RecordingProjectBuilder::Stage;
+        state.counters["join_stage_s"] = began[Stage::cameraJoin] - began[Stage::joining];
+        state.counters["camera_stage_s"] = began[Stage::writingPackage] - began[Stage::cameraJoin];
+        state.counters["package_stage_s"] = began[Stage::placing] - began[Stage::writingPackage];
+        state.counters["placing_stage_s"] = build - began[Stage::placing];
         if (joined.error || built.error) {
             state.SkipWithError("the join or the build failed");
             return;
