@@ -14,7 +14,7 @@
 //
 // `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
 // the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
-// builder adds little to the join). `import_vs_cp`: the import of a 1 GB movie (made once in a
+// builder adds little to the join; `*_stage_s` tell where the build's time goes). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's

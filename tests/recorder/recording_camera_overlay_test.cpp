@@ -220,6 +220,7 @@ TEST_F(RecordingCameraOverlayTest, ACameraLostAndBackLeavesThenRejoinsThePicture
     ASSERT_TRUE(outputs.waitFor(2)) << "not held for a camera that stalled";
     EXPECT_TRUE(near(outputs.picture(1).pixel(500, 200), Qt::gray));
     overlay->camera(solidSample(cameraSize, Qt::blue, 2.6));
+    settle();
     overlay->main(solidSample(screenSize, Qt::gray, 2.6));
     ASSERT_TRUE(outputs.waitFor(3));
     EXPECT_TRUE(near(outputs.picture(outputs.count() - 1).pixel(500, 200), Qt::blue)) << "back";
@@ -286,14 +287,16 @@ TEST_F(RecordingCameraOverlayTest, ASlowCameraPictureCostsNoScreenPicture)
     for (int i = 0; i < 5; ++i)
         overlay->camera(solidSample(cameraSize, Qt::red, 1.0 + i / 30.0));
     ASSERT_TRUE(testing_support::waitUntil([&] { return masksAsked.load() == 1; }));
+    // One after the other, as the screen gives them: past the hold limit each goes out without
+    // waiting for the camera.
     constexpr int pictures = 20;
-    for (int i = 1; i <= pictures; ++i)
+    for (int i = 1; i <= pictures; ++i) {
         overlay->main(solidSample(screenSize, Qt::gray, 1.0 + i / 30.0));
-    // Past the hold limit each screen picture goes out without waiting for the camera.
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        clock = clock + RecordingCameraOverlay::holdLimit;
-        return outputs.count() >= 1 + pictures;
-    })) << overlay->dropped();
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            clock = clock + RecordingCameraOverlay::holdLimit;
+            return outputs.count() >= std::size_t(1 + i);
+        })) << i << " " << overlay->dropped();
+    }
     EXPECT_EQ(overlay->dropped(), 0);
     EXPECT_EQ(overlay->cameraSkipped(), 3) << "one in work, one waiting";
 }
