@@ -3,6 +3,7 @@
 #include "media/audio_resampler.h"
 #include "media/av_handles.h"
 #include "media/fragmented_movie.h"
+#include "platform/write_back.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -720,6 +721,7 @@ private:
         ioOptions.reset(rawOptions);
         if (io < 0)
             return setError(errorText(io));
+        writeBack_ = std::make_unique<platform::WriteBack>(request_.output);
         AVDictionary* muxOptions = nullptr;
         av_dict_set(&muxOptions, "movflags", "frag_custom+empty_moov+delay_moov+default_base_moof", 0);
         DictionaryPtr muxing(muxOptions);
@@ -741,6 +743,10 @@ private:
         avio_flush(output_->pb);
         if (output_->pb->error < 0)
             return setError(errorText(output_->pb->error));
+        // Each fragment on its way to the disk while the next is made: the sync at the end
+        // waits for little.
+        if (writeBack_)
+            writeBack_->start();
         // Only a caller told what is written relies on it being on the disk.
         if (request_.written && !syncFileAndFolder(request_.output))
             return setError(QStringLiteral("the file could not be flushed to the disk"));
@@ -844,6 +850,7 @@ private:
     double heldSeconds_ = 0;
     bool picturesDone_ = false;
     OutputContext output_;
+    std::unique_ptr<platform::WriteBack> writeBack_;
     AVStream* videoStream_ = nullptr;
     std::mutex errorLock_; // guards error_ while the tracks are encoded side by side
     QString error_;
