@@ -13,7 +13,8 @@
 // `dropped`: a quick 1080p take at 30 fps for 10 s at wall-clock pace with the camera drawn in
 // with a soft background blur and the live person mask, the whole run held to two cores (the
 // first two it may use; `load_1m` says how busy the machine was): the screen pictures the overlay
-// or the writer dropped (goal 0), beside the masks made (`masks`) and the pictures written;
+// or the writer dropped (goal 0), beside the masks made (`masks`), the camera pictures the bubble
+// skipped while two were being made (`camera_skipped`: the bubble lags) and the pictures written;
 // argument 0 is the same take without the camera.
 #include "media/av_handles.h"
 #include "media/camera_pictures.h"
@@ -377,6 +378,7 @@ void BM_CameraTakeOnTwoCores(benchmark::State& state)
         state.counters["writer_dropped"] = double(take->videoWriter().dropped());
         state.counters["written"] = written.load();
         state.counters["masks"] = double(segmenter.segmented());
+        state.counters["camera_skipped"] = double(overlay.cameraSkipped());
         state.counters["load_1m"] = load;
     }
 }

@@ -14,7 +14,7 @@
 //
 // `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
 // the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
-// builder adds little to the join). `import_vs_cp`: the import of a 1 GB movie (made once in a
+// builder adds little to the join; `*_stage_s` tell where the build's time goes). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's
@@ -98,6 +98,7 @@ extern "C" {
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
@@ -830,11 +831,19 @@ void BM_BuildBesideJoin(benchmark::State& state)
 
         RecordingProjectBuilder::Options options;
         options.destination = root.filePath("Recordings");
+        // Where the build's time goes: each stage's seconds from the one before.
+        std::map<RecordingProjectBuilder::Stage, double> began;
+        options.stage = [&](RecordingProjectBuilder::Stage stage) { began[stage] = timer.nsecsElapsed() / 1e9; };
         ::sync();
         timer.restart();
         const RecordingProjectBuilder::Result built =
             RecordingProjectBuilder::build(take, RecordingPrefs(), options);
         const double build = timer.nsecsElapsed() / 1e9;
+        using Stage = RecordingProjectBuilder::Stage;
+        state.counters["join_stage_s"] = began[Stage::cameraJoin] - began[Stage::joining];
+        state.counters["camera_stage_s"] = began[Stage::writingPackage] - began[Stage::cameraJoin];
+        state.counters["package_stage_s"] = began[Stage::placing] - began[Stage::writingPackage];
+        state.counters["placing_stage_s"] = build - began[Stage::placing];
         if (joined.error || built.error) {
             state.SkipWithError("the join or the build failed");
             return;

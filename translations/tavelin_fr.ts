@@ -206,6 +206,10 @@
 <context>
     <name>LiveRecorder</name>
     <message>
+        <source>The video couldn&apos;t be saved: the disk is full. It needs %1 of free space; Tavelin will offer to recover it at next launch.</source>
+        <translation>La vidéo n’a pas pu être enregistrée : le disque est plein. Il lui faut %1 d’espace libre ; Tavelin proposera de la récupérer au prochain lancement.</translation>
+    </message>
+    <message>
         <source>Not enough space to record: only %1 free.</source>
         <translation>Pas assez d’espace pour enregistrer : seulement %1 de libre.</translation>
     </message>
@@ -7366,6 +7370,14 @@ Votre rôle</translation>
 <context>
     <name>RecordingLibraryView</name>
     <message>
+        <source>New recording</source>
+        <translation>Nouvel enregistrement</translation>
+    </message>
+    <message>
+        <source>Choose what to record: a screen, a window, an area or the camera</source>
+        <translation>Choisir quoi enregistrer : un écran, une fenêtre, une zone ou la caméra</translation>
+    </message>
+    <message>
         <source>Search by name</source>
         <translation>Rechercher par nom</translation>
     </message>
@@ -10992,6 +11004,13 @@ Votre rôle</translation>
     <message>
         <source>Drag to resize the mask</source>
         <translation>Faites glisser pour redimensionner le masque</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOpener</name>
+    <message>
+        <source>No program plays videos here.</source>
+        <translation>Aucun programme ne lit les vidéos ici.</translation>
     </message>
 </context>
 </TS>

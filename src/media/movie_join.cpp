@@ -4,16 +4,21 @@
 #include "media/av_handles.h"
 #include "media/fragmented_movie.h"
 #include "media/movie_boxes.h"
+#include "platform/write_back.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <mutex>
+#include <optional>
 
 namespace media {
 
@@ -442,6 +447,9 @@ struct SoundOutput {
     PacketPtr packet;
     qint64 encoded = 0;
     qint64 written = 0;
+    // Packets made while the tracks are encoded side by side, written once all are done.
+    std::vector<PacketPtr> pending;
+    bool collecting = false;
 };
 
 class JoinWriter final {
@@ -516,10 +524,13 @@ public:
             return written >= 0 || setError(errorText(written));
         };
         const auto writeSounds = [&](double until, bool last) {
-            for (SoundOutput& sound : sounds_)
-                if (!writeSound(sound, until, last))
-                    return false;
-            return true;
+            if (sounds_.size() < 2) {
+                for (SoundOutput& sound : sounds_)
+                    if (!writeSound(sound, until, last))
+                        return false;
+                return true;
+            }
+            return writeSoundsSideBySide(until, last);
         };
 
         int fragment = 0;
@@ -616,8 +627,36 @@ private:
 
     bool setError(const QString& why)
     {
+        const std::lock_guard guard(errorLock_);
         error_ = why;
         return false;
+    }
+
+    // Several tracks each encoded on a thread of its own (the first on this one) up to a bound
+    // settled beforehand, their packets then written in the tracks' order: the tracks' time is
+    // that of the longest rather than of all of them.
+    bool writeSoundsSideBySide(double untilSeconds, bool last)
+    {
+        decide();
+        const std::optional<double> bound =
+            decided_ ? std::nullopt : std::optional<double>(std::min(known_, length_));
+        std::vector<std::future<bool>> others;
+        for (std::size_t i = 1; i < sounds_.size(); ++i)
+            others.push_back(std::async(std::launch::async, [this, i, untilSeconds, last, bound] {
+                return writeSound(sounds_[i], untilSeconds, last, true, bound);
+            }));
+        bool ok = writeSound(sounds_.front(), untilSeconds, last, true, bound);
+        for (std::future<bool>& other : others)
+            ok = other.get() && ok;
+        for (SoundOutput& sound : sounds_) {
+            for (PacketPtr& packet : sound.pending) {
+                const int written = ok ? av_write_frame(output_.get(), packet.get()) : 0;
+                if (written < 0)
+                    ok = setError(errorText(written));
+            }
+            sound.pending.clear();
+        }
+        return ok;
     }
 
     JoinResult& fail(JoinResult& result, const QString& why = {})
@@ -646,6 +685,11 @@ private:
         encoder->bit_rate = 160000;
         encoder->time_base = AVRational{1, joinRate};
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // A track of its own is mostly one source, often a mono microphone on both channels:
+        // there the encoder's search for mid/side coding, band by band, costs three times the
+        // rest of the encoding and gains nothing, so the channels are coded as they are.
+        if (!request_.mixed)
+            av_opt_set_int(encoder->priv_data, "aac_ms", 0, 0);
         if (const int opened = avcodec_open2(encoder, codec, nullptr); opened < 0)
             return setError(errorText(opened));
         sound.stream = avformat_new_stream(output_.get(), nullptr);
@@ -688,6 +732,7 @@ private:
         ioOptions.reset(rawOptions);
         if (io < 0)
             return setError(errorText(io));
+        writeBack_ = std::make_unique<platform::WriteBack>(request_.output);
         AVDictionary* muxOptions = nullptr;
         av_dict_set(&muxOptions, "movflags", "frag_custom+empty_moov+delay_moov+default_base_moof", 0);
         DictionaryPtr muxing(muxOptions);
@@ -709,6 +754,10 @@ private:
         avio_flush(output_->pb);
         if (output_->pb->error < 0)
             return setError(errorText(output_->pb->error));
+        // Each fragment on its way to the disk while the next is made: the sync at the end
+        // waits for little.
+        if (writeBack_)
+            writeBack_->start();
         // Only a caller told what is written relies on it being on the disk.
         if (request_.written && !syncFileAndFolder(request_.output))
             return setError(QStringLiteral("the file could not be flushed to the disk"));
@@ -726,6 +775,14 @@ private:
             sound.written = std::max<qint64>(sound.written, sound.packet->pts + sound.packet->duration);
             av_packet_rescale_ts(sound.packet.get(), sound.encoder->time_base, sound.stream->time_base);
             sound.packet->stream_index = sound.stream->index;
+            if (sound.collecting) {
+                PacketPtr kept = allocatePacket();
+                if (!kept)
+                    return setError(errorText(AVERROR(ENOMEM)));
+                av_packet_move_ref(kept.get(), sound.packet.get());
+                sound.pending.push_back(std::move(kept));
+                continue;
+            }
             const int written = av_write_frame(output_.get(), sound.packet.get());
             av_packet_unref(sound.packet.get());
             if (written < 0)
@@ -762,12 +819,19 @@ private:
 
     // The track's sound up to `untilSeconds`, and never past what the pieces are known to
     // reach while the length is not settled; with `last`, the encoder's last packets too.
-    bool writeSound(SoundOutput& sound, double untilSeconds, bool last)
+    // `sideBySide` (the tracks encoded at once): the length is not looked at again, the sound
+    // stops at `bound` while the length is not settled, and the packets wait in `pending`.
+    bool writeSound(SoundOutput& sound, double untilSeconds, bool last, bool sideBySide = false,
+                    std::optional<double> bound = std::nullopt)
     {
+        sound.collecting = sideBySide;
         for (;;) {
-            decide();
-            const double until =
-                std::min(untilSeconds, decided_ ? length_ : std::min(known_, length_));
+            if (!sideBySide)
+                decide();
+            const double known = sideBySide ? bound.value_or(length_)
+                                 : decided_ ? length_
+                                            : std::min(known_, length_);
+            const double until = std::min(untilSeconds, known);
             const std::vector<float>& block = sound.mixer->next(roundHalfAway(until * joinRate));
             const int frames = int(block.size() / 2);
             if (frames == 0)
@@ -797,7 +861,9 @@ private:
     double heldSeconds_ = 0;
     bool picturesDone_ = false;
     OutputContext output_;
+    std::unique_ptr<platform::WriteBack> writeBack_;
     AVStream* videoStream_ = nullptr;
+    std::mutex errorLock_; // guards error_ while the tracks are encoded side by side
     QString error_;
 };
 

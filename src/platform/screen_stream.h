@@ -49,8 +49,8 @@ struct ScreenStreamCounts {
     quint64 dropped = 0;
     // Ticks that passed while a read ran late (a busy machine).
     quint64 missed = 0;
-    // Requests of the stream the display refused (a window gone between two requests); each
-    // is read off the connection and counted, never left to pile up.
+    // Requests of the stream the display refused; each is read off the connection and counted,
+    // never left to pile up. Those that named a window closed since are no fault and not counted.
     quint64 refused = 0;
 };
 

@@ -979,6 +979,10 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
             // A picture that can't be made leaves the card without one.
             if (!saved.path.isEmpty() && !saved.project && !saved.thumbnail)
                 saved.thumbnail = RecordingThumbnail::of(saved.path, thumbnailPixels);
+            // A full disk is said with the room the take needs: its pieces joined once beside
+            // them, and the margin kept free.
+            if (saved.path.isEmpty() && !saved.spaceNeeded && RecordingSession::isDiskFull(saved.error))
+                saved.spaceNeeded = RecordingSpace::size(folder) + RecordingSaver::spaceMargin;
             return saved;
         },
         [self, folder, notice, recovered, display, finished](Saved saved) {
@@ -990,8 +994,13 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                 return;
             if (saved.path.isEmpty()) {
                 Log::error(QStringLiteral("Recording not saved: ") + saved.error);
-                toast(tr("The video couldn't be saved. Tavelin will offer to recover it at next "
-                         "launch."));
+                if (saved.spaceNeeded)
+                    toast(tr("The video couldn't be saved: the disk is full. It needs %1 of free "
+                             "space; Tavelin will offer to recover it at next launch.")
+                              .arg(sizeText(*saved.spaceNeeded)));
+                else
+                    toast(tr("The video couldn't be saved. Tavelin will offer to recover it at "
+                             "next launch."));
             } else {
                 // The capture menu lists the new recording at once, without a rescan.
                 RecordingRecents::shared().setItems(

@@ -55,6 +55,8 @@ public:
         std::optional<QImage> thumbnail;
         // The camera's movie kept beside a plain video; empty when there is none.
         QString camera;
+        // A save that failed for a full disk: the bytes the recording needs to be saved.
+        std::optional<qint64> spaceNeeded = std::nullopt;
     };
     struct Services {
         platform::Scheduler* scheduler = nullptr;

@@ -1,11 +1,14 @@
 #include "recorder/recording_after_save.h"
 
+#include "core/capture_toast.h"
 #include "core/log.h"
 #include "platform/pasteboard.h"
+#include "platform/suite.h"
 #include "platform/workspace.h"
 #include "recorder/recording_saver.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 RecordingAfterSave RecordingAfterSave::plan(RecordingAfterQuick choice,
                                             const std::optional<QString>& notice, bool recovered)
@@ -38,8 +41,16 @@ bool RecordingOpener::open(const QUrl& url)
 {
     if (busy_.exchange(true))
         return false;
-    const bool started = url.isLocalFile() ? workspace_.openFile(url.toLocalFile())
-                                           : workspace_.openUrl(url, {});
+    const bool local = url.isLocalFile();
+    bool started = local ? workspace_.openFile(url.toLocalFile()) : workspace_.openUrl(url, {});
+    if (!started && local && QFileInfo(url.toLocalFile()).isDir()) {
+        // A folder, where the desktop has no program for folders: the suite's explorer.
+        started = workspace_.launchApplication(platform::Suite::explorerIdentifier(), {url.toLocalFile()});
+    } else if (!started && local) {
+        // The desktop has no program for it: said on screen, not only in the log.
+        CaptureToast::shared().show(
+            QCoreApplication::translate("RecordingOpener", "No program plays videos here."));
+    }
     if (!started)
         Log::error(QStringLiteral("Recording: the video couldn't be opened: ") + url.toDisplayString());
     busy_ = false;

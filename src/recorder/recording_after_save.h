@@ -42,7 +42,8 @@ class RecordingOpener final {
 public:
     explicit RecordingOpener(platform::Workspace& workspace) : workspace_(workspace) {}
 
-    // False when refused (another open under way, or the workspace could not start it).
+    // False when refused (another open under way, or the workspace could not start it). A file
+    // the desktop has no program for is told on screen; a folder opens in the suite's explorer.
     bool open(const QUrl& url);
     // Opens the recordings folder of the settings (made when missing).
     bool openFolder(const RecordingPrefs& prefs);

@@ -1,6 +1,7 @@
 #include "recorder/recording_camera_overlay.h"
 
 #include "media/media_time.h"
+#include "platform/serial_queue.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -186,11 +187,14 @@ QImage shaped(const QImage& picture, RecordingCameraShape shape)
 
 RecordingCameraOverlay::RecordingCameraOverlay(double fps, bool waits, Mask mask, Clock now)
     : RecordingFrameWorker(waits), interval_(0.9 / std::clamp(std::isfinite(fps) ? fps : 30.0, 1.0, 120.0)),
-      mask_(std::move(mask)), now_(now ? std::move(now) : Clock([] { return media::hostSeconds(); }))
+      mask_(std::move(mask)), now_(now ? std::move(now) : Clock([] { return media::hostSeconds(); })),
+      cameraQueue_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.CameraBubble")))
 {}
 
 RecordingCameraOverlay::~RecordingCameraOverlay()
 {
+    // The camera's queue hands its pictures to the worker's: it ends first.
+    cameraQueue_.reset();
     finishWork();
 }
 
@@ -210,16 +214,40 @@ void RecordingCameraOverlay::camera(const media::VideoSample& picture)
 {
     if (!picture.frame || !picture.hasTime())
         return;
-    perform([this, picture] { cameraCame(picture); });
+    {
+        std::lock_guard guard(lock_);
+        if (cameraWaiting_ >= 2) {
+            ++cameraSkipped_;
+            return;
+        }
+        ++cameraWaiting_;
+    }
+    cameraQueue_->async([this, picture] {
+        const std::optional<Placement> placement = currentPlacement();
+        std::optional<Picture> bubble = placement ? bubbleOf(picture, placement) : std::nullopt;
+        behind([this, bubble = std::move(bubble), placed = placement.has_value()]() mutable {
+            cameraCame(std::move(bubble), placed);
+        });
+        std::lock_guard guard(lock_);
+        --cameraWaiting_;
+    });
 }
 
 void RecordingCameraOverlay::flush(double host, std::function<void()> then)
 {
-    behind([this, host, then = std::move(then)] {
-        release(host);
-        if (then)
-            then();
+    cameraQueue_->async([this, host, then = std::move(then)]() mutable {
+        behind([this, host, then = std::move(then)] {
+            release(host);
+            if (then)
+                then();
+        });
     });
+}
+
+qint64 RecordingCameraOverlay::cameraSkipped() const
+{
+    std::lock_guard guard(lock_);
+    return cameraSkipped_;
 }
 
 void RecordingCameraOverlay::setPlacement(std::optional<Placement> placement)
@@ -298,18 +326,13 @@ void RecordingCameraOverlay::screenCame(const media::VideoSample& picture)
     release(-std::numeric_limits<double>::infinity());
 }
 
-void RecordingCameraOverlay::cameraCame(const media::VideoSample& picture)
+std::optional<RecordingCameraOverlay::Picture>
+RecordingCameraOverlay::bubbleOf(const media::VideoSample& picture, const std::optional<Placement>& placement) const
 {
-    const std::optional<Placement> placement = currentPlacement();
-    if (!placement) {
-        pictures_.clear();
-        release(std::numeric_limits<double>::infinity());
-        return;
-    }
     const QImage camera = imageOf(*picture.frame);
     const int cameraSide = std::min(camera.width(), camera.height());
     if (camera.isNull() || cameraSide <= 0)
-        return;
+        return std::nullopt;
     const int side = pictureSide(placement->rect.width(), cameraSide);
     QImage made = RecordingCameraDrawing::square(camera, side, placement->mirror);
     if (placement->effect != RecordingCameraEffect::none) {
@@ -324,10 +347,22 @@ void RecordingCameraOverlay::cameraCame(const media::VideoSample& picture)
     made = RecordingCameraDrawing::ringed(made, placement->shape,
                                           placement->borderWidth * side / placement->rect.width(),
                                           placement->borderColour);
-    const double host = picture.hostSeconds();
+    return Picture{std::move(made), picture.hostSeconds()};
+}
+
+void RecordingCameraOverlay::cameraCame(std::optional<Picture> picture, bool placed)
+{
+    if (!placed || !currentPlacement()) {
+        pictures_.clear();
+        release(std::numeric_limits<double>::infinity());
+        return;
+    }
+    if (!picture)
+        return;
+    const double host = picture->host;
     const auto at = std::upper_bound(pictures_.begin(), pictures_.end(), host,
                                      [](double t, const Picture& each) { return t < each.host; });
-    pictures_.insert(at, Picture{std::move(made), host});
+    pictures_.insert(at, std::move(*picture));
 
     const double newest = pictures_.back().host;
     const double oldestHeld = held_.empty() ? newest : held_.front().time;
@@ -359,12 +394,17 @@ void RecordingCameraOverlay::release(double forcingBefore)
 {
     const double now = now_();
     const bool noPlacement = !currentPlacement();
+    // A camera picture still being made is no stalled camera.
+    const bool making = [this] {
+        std::lock_guard guard(lock_);
+        return cameraWaiting_ > 0;
+    }();
     while (!held_.empty()) {
         const Held& first = held_.front();
         const double ts = first.time;
         const bool go = (!pictures_.empty() && pictures_.back().host >= ts) || ts < forcingBefore ||
                         noPlacement || lastOut_ == -std::numeric_limits<double>::infinity() ||
-                        (!pictures_.empty() && pictures_.back().host < ts - 1.0) ||
+                        (!making && !pictures_.empty() && pictures_.back().host < ts - 1.0) ||
                         now - first.since >= holdLimit || held_.back().time - ts > 0.3 ||
                         heldBytes_ > 268'435'456;
         if (!go) {

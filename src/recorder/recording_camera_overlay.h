@@ -43,11 +43,15 @@ QImage ringed(const QImage& picture, RecordingCameraShape shape, double width, c
 // buffer, so the capture's own buffers go back at once) until a camera picture of its time or
 // later exists, then drawn with the camera picture nearest in time, in the placement's place,
 // shape, border, mirror and background effect. A screen picture is let go without waiting when
-// there is no placement, nothing went out yet, the camera stalled (its newest picture more than
-// 1 s older), it was held 0.18 s, the held pictures span more than 0.3 s or hold more than
-// 256 MiB. A still screen sends nothing: then each camera picture later than the last output by
+// there is no placement, nothing went out yet, the camera stalled (none in work and its newest
+// picture more than 1 s older), it was held 0.18 s, the held pictures span more than 0.3 s or
+// hold more than 256 MiB. A still screen sends nothing: then each camera picture later than the last output by
 // 0.9 of a frame's time makes a new picture of the last screen picture. Output times only grow.
 // The person mask is asked for at each camera picture (the newest, never waited for).
+// Camera pictures are made into their bubble on a queue of their own, outside the screen
+// pictures' budget: one is made while at most one more waits, a later one is skipped (not
+// counted as dropped), so a slow camera picture or mask makes the bubble lag, never costs a
+// screen picture.
 class RecordingCameraOverlay final : public RecordingFrameProcessor, public RecordingFrameWorker {
 public:
     struct Placement {
@@ -76,7 +80,10 @@ public:
     void setOutput(Output output) override;
     void main(const media::VideoSample& picture) override;
     void camera(const media::VideoSample& picture) override;
+    // After the camera pictures given so far are made.
     void flush(double host, std::function<void()> then) override;
+    // Camera pictures skipped while two were in work.
+    qint64 cameraSkipped() const;
 
     // From the next picture on.
     void setPlacement(std::optional<Placement> placement);
@@ -114,7 +121,10 @@ private:
 
     std::optional<Placement> currentPlacement() const;
     void screenCame(const media::VideoSample& picture);
-    void cameraCame(const media::VideoSample& picture);
+    // On the camera's queue: the bubble's picture, or none when there is nothing to draw.
+    std::optional<Picture> bubbleOf(const media::VideoSample& picture, const std::optional<Placement>& placement) const;
+    // On the worker's queue.
+    void cameraCame(std::optional<Picture> picture, bool placed);
     void release(double forcingBefore);
     void compose(media::FramePtr own, double time);
     void composeClean(double time);
@@ -124,9 +134,12 @@ private:
     const double interval_;
     const Mask mask_;
     const Clock now_;
-    mutable std::mutex lock_; // guards placement_ and gone_
+    mutable std::mutex lock_; // guards placement_, gone_, cameraWaiting_ and cameraSkipped_
     std::optional<Placement> placement_;
     bool gone_ = false;
+    int cameraWaiting_ = 0;
+    qint64 cameraSkipped_ = 0;
+    std::unique_ptr<platform::SerialQueue> cameraQueue_;
 
     // On the worker's queue only.
     std::deque<Held> held_;

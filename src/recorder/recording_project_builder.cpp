@@ -5,6 +5,7 @@
 #include "media/movie_facts.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_package.h"
+#include "recorder/recording_piece.h"
 #include "recorder/recording_pointer_log.h"
 #include "recorder/recording_pointer_tracks.h"
 #include "recorder/recording_project.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
 
 namespace {
@@ -202,6 +204,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         manifest.state == RecordingManifest::State::joined ? RecordingPackage::read(package) : std::nullopt;
     if (!finished || !finished->isComplete()) {
         double length = 0;
+        // The thumbnail, made while the pieces are joined and the project described rather than
+        // after them.
+        std::future<void> thumbnail;
         if (manifest.joinedSounds && isPlainTakeFile(screen)) {
             if (manifest.length) {
                 length = *manifest.length;
@@ -223,6 +228,13 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
                                                                                QFile::ExeOwner))
                 return buildFailed(RecordingError::writerFailed,
                                    QStringLiteral("the folder “%1” cannot be made").arg(package));
+            // The movie begins with the first picture piece's pictures as they are: its first
+            // picture is the thumbnail's, read from a file a sixth of the movie's.
+            const std::vector<RecordingPiece> pictures = RecordingPiece::all(take->path())[RecordingTakeTrack::video];
+            if (!pictures.empty() && manifest.state != RecordingManifest::State::joined && !manifest.joinedPartial)
+                thumbnail = std::async(std::launch::async, [first = pictures.front().path, package] {
+                    RecordingPackage::writeThumbnail(first, package);
+                });
             RecordingJoin::Options join;
             join.fragmentFault = options.fragmentFault;
             join.quickTime = true;
@@ -249,6 +261,11 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
             length = outcome.length;
         }
         manifest = take->manifest();
+        // A thumbnail not made from the first piece beside the join is made from the movie.
+        if (!thumbnail.valid())
+            thumbnail = std::async(std::launch::async, [screen, package] {
+                RecordingPackage::writeThumbnail(screen, package);
+            });
 
         tell(Stage::cameraJoin);
         std::optional<double> cameraStart;
@@ -287,7 +304,10 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
             project->edits.insert("camera", manifest.camera.value_or(defaultCameraStyle()));
         if (options.newLook)
             options.newLook->applyTo(*project, package, RecordingLookApply::Parts::all);
-        RecordingPackage::writeThumbnail(screen, package);
+        thumbnail.wait();
+        // A piece deleted under the thumbnail (a join short of space) leaves it to the movie.
+        if (!QFileInfo::exists(QDir(package).filePath(QLatin1String(RecordingPackage::thumbnailFile))))
+            RecordingPackage::writeThumbnail(screen, package);
         if (!RecordingPackage::write(*project, package, &error))
             return buildFailed(RecordingError::writerFailed, error);
         if (!take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::joined; }))

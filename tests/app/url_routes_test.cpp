@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 namespace {
 
@@ -143,6 +144,29 @@ TEST_F(UrlRoutesTest, RecordRoutesGiveTheirActionInBothRoles)
     EXPECT_EQ(workspace().openedUrls().size(), opened);
     // An unknown recorder command does nothing and logs nothing.
     EXPECT_EQ(desktop().systemLog().entries().size(), lines);
+}
+
+// The capture program's desktop entry offers "New recording", which reaches the recorder's
+// set-up through its URL: the way in on a desktop without a tray.
+TEST_F(UrlRoutesTest, TheCaptureEntrysNewRecordingActionOpensTheRecorder)
+{
+    const QString path = QStringLiteral(TAVELIN_DESKTOP_DIR "/app.tavelin.capture.desktop");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // In the entry's own group, before the first action's.
+    EXPECT_LT(text.indexOf("\nActions=new-recording;\n"), text.indexOf("[Desktop Action new-recording]"));
+    EXPECT_GE(text.indexOf("\nActions=new-recording;\n"), 0);
+    QSettings entry(path, QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Action new-recording"));
+    EXPECT_EQ(entry.value(QStringLiteral("Name")).toString(), QStringLiteral("New recording"));
+    const QStringList command = entry.value(QStringLiteral("Exec")).toString().split(QLatin1Char(' '));
+    ASSERT_EQ(command.size(), 2);
+    EXPECT_EQ(command.front(), QStringLiteral("tavelin-capture"));
+    installCapture();
+    calls_.clear();
+    UrlRoutes::handle(command.back(), AppRole::capture);
+    EXPECT_TRUE(calls_.contains(QStringLiteral("RecordingFlow.perform(recorderOpen)"))) << calls_.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(UrlRoutesTest, UnknownWordsAreOnlyLoggedAndWordsKeepTheirCase)

@@ -1,3 +1,4 @@
+#include "platform/bundle.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
@@ -327,6 +328,37 @@ TEST(LinuxWorkspace, RevealAsksTheFileManagerToShowTheItemByItsURI)
     // A missing item is not shown at all.
     EXPECT_FALSE(workspace.reveal(QDir(root.path()).filePath(QStringLiteral("gone.mov"))));
     EXPECT_EQ(manager.shownItems().size(), 1);
+}
+
+// Where no file manager answers and the desktop has no program for folders (nor perhaps an
+// opener at all), the suite's explorer is started at the item.
+TEST(LinuxWorkspace, RevealWithoutAFileManagerStartsTheSuitesExplorerAtTheItem)
+{
+    QTemporaryDir root;
+    const QString item = QDir(root.path()).filePath(QStringLiteral("Take 1.mov"));
+    QFile file(item);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // The explorer stands in as a script that notes what it was given.
+    const QString explorer = QDir(root.path()).filePath(
+        platform::Bundle::programNameForIdentifier(platform::Suite::explorerIdentifier()));
+    QFile script(explorer);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$*\" > \"$0-arguments.part\" && mv \"$0-arguments.part\" \"$0-arguments\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString told = explorer + QStringLiteral("-arguments");
+
+    platform::LinuxWorkspace workspace(root.path());
+    workspace.setApplicationFolders({{root.path() + QStringLiteral("/config")},
+                                     {root.path() + QStringLiteral("/data")},
+                                     {}});
+    workspace.setRevealBus(QDBusConnection(QStringLiteral("no bus")));
+    EXPECT_TRUE(workspace.reveal(item));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFile::exists(told); }));
+    QFile arguments(told);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(arguments.readAll()), item);
 }
 
 TEST(SimWorkspace, RevealRecordsTheItem)

@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -406,6 +408,45 @@ TEST_F(X11ScreenStreamTest, ComposedFramesFollowWindowsThatComeMoveAndGo)
     EXPECT_FALSE(nearColor(latest_.pixel(150, 150), streamBlue));
     (void)over;
     (void)marker;
+}
+
+// Windows closed while frames are composed without a window kept out: the requests that named
+// them are refused, which is no fault of the recording's and is neither logged nor counted.
+TEST_F(X11ScreenStreamTest, AWindowClosedWhileFramesAreComposedIsNotAFault)
+{
+    static std::mutex messagesMutex;
+    static QStringList messages;
+    {
+        std::lock_guard lock(messagesMutex);
+        messages.clear();
+    }
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        std::lock_guard lock(messagesMutex);
+        messages << text;
+    });
+    const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+    constexpr QRgb green = 0xff30b060;
+    const xcb_window_t secret = create({100, 100, 100, 100}, streamRed, true);
+    ScreenStreamOptions options;
+    options.showsCursor = false;
+    options.excludedWindows = {secret};
+    ASSERT_TRUE(startKeepingLatest(options));
+    for (int round = 0; round < 8; ++round) {
+        const QRgb colour = round % 2 ? green : streamBlue;
+        const xcb_window_t passing = create({300, 100, 100, 100}, colour, true);
+        ASSERT_TRUE(waitForFrame([&](const QImage& frame) { return nearColor(frame.pixel(350, 150), colour); }))
+            << round;
+        xcb_destroy_window(connection_, passing);
+        opened_.removeOne(passing);
+        xcb_flush(connection_);
+        ASSERT_TRUE(waitForFrame([&](const QImage& frame) { return !nearColor(frame.pixel(350, 150), colour); }))
+            << round;
+    }
+    stream_->stop();
+    EXPECT_EQ(stream_->counts().refused, 0u);
+    std::lock_guard lock(messagesMutex);
+    for (const QString& message : messages)
+        EXPECT_FALSE(message.contains(QStringLiteral("refused"))) << message.toStdString();
 }
 
 TEST_F(X11ScreenStreamTest, ThePointerIsDrawnOnlyWhenAsked)

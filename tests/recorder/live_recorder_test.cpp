@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QFileInfo>
 
 #include <future>
@@ -385,6 +386,46 @@ TEST(RecordingPointerRecorderTest, ThePointerIsSampledAtThePictureRateHeldToTenT
          {std::pair{1, 0.1}, std::pair{10, 0.1}, std::pair{30, 1 / 30.0}, std::pair{120, 1 / 120.0},
           std::pair{240, 1 / 120.0}})
         EXPECT_DOUBLE_EQ(RecordingPointerRecorder::period(fps), period) << fps;
+}
+
+// A save that fails for a full disk says so, with the room the recording needs (its pieces
+// joined once beside them, and the margin kept free); any other failure keeps the plain words.
+TEST_F(RecorderTest, ASaveThatFailsForAFullDiskSaysHowMuchSpaceItNeeds)
+{
+    QString why;
+    LiveRecorder::Services services = recorderServices();
+    services.save = [&why](const QString&, const RecordingPrefs&) {
+        return LiveRecorder::Saved{{}, why, false, {}, {}};
+    };
+    recorder = std::make_unique<LiveRecorder>(std::move(services));
+    recorder->setBarHooks({});
+    const QString folder = QDir(root()).filePath(QStringLiteral("full take"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile piece(QDir(folder).filePath(QStringLiteral("screen-0.mov")));
+    ASSERT_TRUE(piece.open(QIODevice::WriteOnly));
+    piece.write(QByteArray(3'000'000, 'p'));
+    piece.close();
+    const struct {
+        QString why;
+        QString toast;
+    } cases[] = {
+        {QStringLiteral("“joined.mp4” could not be written: No space left on device"),
+         QStringLiteral("The video couldn't be saved: the disk is full. It needs %1 of free space; "
+                        "Tavelin will offer to recover it at next launch.")
+             .arg(QLocale().formattedDataSize(3'000'000 + RecordingSaver::spaceMargin, 1,
+                                              QLocale::DataSizeSIFormat))},
+        {QStringLiteral("“joined.mp4” could not be written: Input/output error"),
+         QStringLiteral("The video couldn't be saved. Tavelin will offer to recover it at next launch.")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.why.toStdString());
+        CaptureToast::shared().clearLastMessage();
+        why = testCase.why;
+        recorder->save(folder, std::nullopt, false);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(lastToast(), testCase.toast);
+        EXPECT_TRUE(QFileInfo::exists(piece.fileName())) << "the take stays for recovery";
+    }
 }
 
 TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)

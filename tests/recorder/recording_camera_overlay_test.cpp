@@ -2,6 +2,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <future>
@@ -219,6 +220,7 @@ TEST_F(RecordingCameraOverlayTest, ACameraLostAndBackLeavesThenRejoinsThePicture
     ASSERT_TRUE(outputs.waitFor(2)) << "not held for a camera that stalled";
     EXPECT_TRUE(near(outputs.picture(1).pixel(500, 200), Qt::gray));
     overlay->camera(solidSample(cameraSize, Qt::blue, 2.6));
+    settle();
     overlay->main(solidSample(screenSize, Qt::gray, 2.6));
     ASSERT_TRUE(outputs.waitFor(3));
     EXPECT_TRUE(near(outputs.picture(outputs.count() - 1).pixel(500, 200), Qt::blue)) << "back";
@@ -255,12 +257,48 @@ TEST_F(RecordingCameraOverlayTest, RemovingTheBackgroundKeepsWhatTheMaskSays)
         placement.effect = RecordingCameraEffect::remove;
         overlay->setPlacement(placement);
         overlay->camera(solidSample(cameraSize, Qt::red, 1.0));
+        settle();
         overlay->main(solidSample(screenSize, Qt::gray, 1.0));
         ASSERT_TRUE(outputs.waitFor(masked ? 2 : 1));
         const QImage out = outputs.picture(outputs.count() - 1);
         EXPECT_TRUE(near(out.pixel(500, 200), masked ? QColor(Qt::red) : QColor(Qt::gray)));
         EXPECT_TRUE(near(out.pixel(420, 200), Qt::gray)) << "the background is gone";
     }
+}
+
+// A camera picture whose mask takes long (a busy machine) holds no screen picture back past the
+// hold limit and costs none: the bubble lags, the recording keeps every picture.
+TEST_F(RecordingCameraOverlayTest, ASlowCameraPictureCostsNoScreenPicture)
+{
+    std::promise<void> maskFreed;
+    std::shared_future<void> freed = maskFreed.get_future().share();
+    std::atomic<int> masksAsked = 0;
+    overlay = make([freed, &masksAsked] {
+        ++masksAsked;
+        freed.wait();
+        return QImage();
+    });
+    const auto freeTheMask = qScopeGuard([&] { maskFreed.set_value(); });
+    Placement placement = bubble();
+    placement.effect = RecordingCameraEffect::softBlur;
+    overlay->setPlacement(placement);
+    overlay->main(solidSample(screenSize, Qt::gray, 1.0));
+    ASSERT_TRUE(outputs.waitFor(1));
+    for (int i = 0; i < 5; ++i)
+        overlay->camera(solidSample(cameraSize, Qt::red, 1.0 + i / 30.0));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return masksAsked.load() == 1; }));
+    // One after the other, as the screen gives them: past the hold limit each goes out without
+    // waiting for the camera.
+    constexpr int pictures = 20;
+    for (int i = 1; i <= pictures; ++i) {
+        overlay->main(solidSample(screenSize, Qt::gray, 1.0 + i / 30.0));
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            clock = clock + RecordingCameraOverlay::holdLimit;
+            return outputs.count() >= std::size_t(1 + i);
+        })) << i << " " << overlay->dropped();
+    }
+    EXPECT_EQ(overlay->dropped(), 0);
+    EXPECT_EQ(overlay->cameraSkipped(), 3) << "one in work, one waiting";
 }
 
 TEST(RecordingCameraOverlaySideTest, CameraPicturesAreNeverEnlargedOrTooLarge)

@@ -1,3 +1,4 @@
+#include "core/capture_toast.h"
 #include "media/audio_resampler.h"
 #include "media/fragmented_movie.h"
 #include "media/gif_maker.h"
@@ -7,6 +8,7 @@
 #include "media/test_media.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
+#include "platform/suite.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_saver.h"
@@ -1291,6 +1293,27 @@ TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
     EXPECT_EQ(workspace.openedFiles(), QStringList{path});
     EXPECT_TRUE(opener.open(QUrl("https://example.org/help")));
     EXPECT_EQ(workspace.openedUrls().size(), 1);
+}
+
+// Where the desktop has no program to open a video, the failure is said on screen; a folder
+// opens in the suite's explorer.
+TEST(RecordingAfterSaveTest, WithoutAProgramToOpenItTheVideoSaysSoAndAFolderOpensInTheExplorer)
+{
+    platform::SimWorkspace workspace;
+    workspace.setLaunchesSucceed(false);
+    RecordingOpener opener(workspace);
+    CaptureToast::shared().clearLastMessage();
+    EXPECT_FALSE(opener.open(QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/Clip.mp4"))));
+    EXPECT_EQ(CaptureToast::shared().lastMessage(), QStringLiteral("No program plays videos here."));
+
+    // A folder the desktop cannot open is handed to the explorer, without a word on videos.
+    QTemporaryDir folder;
+    CaptureToast::shared().clearLastMessage();
+    EXPECT_FALSE(opener.open(QUrl::fromLocalFile(folder.path())));
+    ASSERT_EQ(workspace.launches().size(), 1);
+    EXPECT_EQ(workspace.launches().front().bundleIdentifier, platform::Suite::explorerIdentifier());
+    EXPECT_EQ(workspace.launches().front().arguments, QStringList{folder.path()});
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/input_event.h"
 #include "platform/linux/process_command_runner.h"
 #include "platform/linux/x11_windows.h"
+#include "platform/suite.h"
 
 #include <QDBusMessage>
 #include <QDir>
@@ -170,7 +171,12 @@ bool LinuxWorkspace::reveal(const QString& path)
             || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
             return false;
     }
-    return openFile(QFileInfo(absolute).path());
+    // No file manager took the call: the item's folder with the desktop's program for folders,
+    // and where the desktop has none (or no opener at all), the suite's explorer at the item.
+    const QString folder = QFileInfo(absolute).path();
+    if (!applications_.applicationsForFile(folder).isEmpty() && openFile(folder))
+        return true;
+    return launchApplication(Suite::explorerIdentifier(), {absolute});
 }
 
 void LinuxWorkspace::setRevealBus(const QDBusConnection& bus)

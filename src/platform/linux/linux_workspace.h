@@ -35,7 +35,8 @@ public:
     bool openFile(const QString& path) override;
     // The file manager's `org.freedesktop.FileManager1.ShowItems` on the session bus (its reply
     // awaited at most `revealLimit`); where no file manager answers it, the item's folder
-    // through xdg-open.
+    // through xdg-open, and where the desktop has no program for folders, the suite's explorer
+    // showing the item.
     bool reveal(const QString& path) override;
     // The bus the reveal calls on (the session bus at first).
     void setRevealBus(const QDBusConnection& bus);

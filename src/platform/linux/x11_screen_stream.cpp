@@ -97,6 +97,9 @@ private:
     void end(const QString& reason);
     // Reads every event and refusal queued on the connection; their number.
     int drain();
+    // Whether a refusal concerns a window of the last composition that is gone since (the
+    // window, or a picture made of it): nothing wrong, the window was simply closed.
+    bool refusedForAWindowGone(const xcb_generic_error_t& error);
 
     xcb_connection_t* connection_ = nullptr;
     // Why there is no connection (the display's pixels are not read here), or empty.
@@ -147,6 +150,8 @@ private:
     // say how they changed), and the first and last request of that snapshot: an event sent
     // before the first is in it already; one sent while its replies were read may or may not be.
     std::vector<Child> children_;
+    // The windows drawn into the last composition, each with the picture made of it.
+    std::vector<std::pair<xcb_window_t, xcb_render_picture_t>> composed_;
     bool childrenKnown_ = false;
     quint32 snapshotFirst_ = 0;
     quint32 snapshotLast_ = 0;
@@ -472,11 +477,13 @@ int X11ScreenStream::Impl::drain()
             follow(*event);
         if (event->response_type == 0) {
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
-            if (refused == 0 && counts().refused == 0)
-                qDebug("Screen recording: the display refused request %u.%u (error %u)",
-                       unsigned(error->major_code), unsigned(error->minor_code),
-                       unsigned(error->error_code));
-            ++refused;
+            if (!refusedForAWindowGone(*error)) {
+                if (refused == 0 && counts().refused == 0)
+                    qDebug("Screen recording: the display refused request %u.%u (error %u)",
+                           unsigned(error->major_code), unsigned(error->minor_code),
+                           unsigned(error->error_code));
+                ++refused;
+            }
         }
         std::free(event);
     }
@@ -485,6 +492,22 @@ int X11ScreenStream::Impl::drain()
         counts_.refused += refused;
     }
     return read;
+}
+
+bool X11ScreenStream::Impl::refusedForAWindowGone(const xcb_generic_error_t& error)
+{
+    const auto found = std::find_if(composed_.begin(), composed_.end(), [&error](const auto& drawn) {
+        return drawn.first == error.resource_id || drawn.second == error.resource_id;
+    });
+    if (found == composed_.end())
+        return false;
+    // Asked of the display (its refusal taken here, not queued as one more): a window that is
+    // still there was refused for another reason.
+    xcb_generic_error_t* refusal = nullptr;
+    auto attributes = x11Reply(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, found->first), &refusal));
+    std::free(refusal);
+    return !attributes;
 }
 
 void X11ScreenStream::Impl::end(const QString& reason)
@@ -896,11 +919,13 @@ xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint
     }
     // Each window's own pixels (kept apart by Composite), those over it drawn after.
     const uint32_t inferiors[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
+    composed_.clear();
     for (const Shown& window : shown) {
         const xcb_render_pictformat_t format = visualFormats_.value(window.visual, XCB_NONE);
         if (format == XCB_NONE)
             continue;
         const xcb_render_picture_t picture = xcb_generate_id(connection_);
+        composed_.emplace_back(window.window, picture);
         xcb_render_create_picture(connection_, picture, window.window, format,
                                   XCB_RENDER_CP_SUBWINDOW_MODE, inferiors);
         const uint8_t op = alphaFormats_.contains(format) ? XCB_RENDER_PICT_OP_OVER

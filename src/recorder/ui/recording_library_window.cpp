@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_clock.h"
+#include "recorder/recording_flow.h"
 #include "recorder/recording_frame_memory.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_reveal.h"
@@ -484,12 +485,24 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSpacing(2);
     content_->addWidget(list_);
-    empty_ = new QLabel(content_);
+    // The empty page: its text and, while there is no recording at all, the way to start one
+    // (on a desktop without a tray the capture program has no other).
+    emptyPage_ = new QWidget(content_);
+    auto* emptyColumn = new QVBoxLayout(emptyPage_);
+    emptyColumn->addStretch(1);
+    empty_ = new QLabel(emptyPage_);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
     empty_->setContentsMargins(40, 0, 40, 0);
     empty_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
-    content_->addWidget(empty_);
+    emptyColumn->addWidget(empty_);
+    newRecording_ = new QPushButton(tr("New recording"), emptyPage_);
+    newRecording_->setToolTip(tr("Choose what to record: a screen, a window, an area or the camera"));
+    connect(newRecording_, &QPushButton::clicked, this,
+            [] { RecordingFlow::shared().perform(Action::recorderOpen); });
+    emptyColumn->addWidget(newRecording_, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    content_->addWidget(emptyPage_);
     layout->addWidget(content_, 1);
 
     border_ = new QWidget(this);
@@ -566,10 +579,12 @@ void RecordingLibraryView::rebuild()
     if (library_.loaded() && all.isEmpty()) {
         empty_->setText(tr("Your recordings will appear here. Choose Editor in the recorder to make a "
                            "project, or drop a video here."));
-        content_->setCurrentWidget(empty_);
+        newRecording_->show();
+        content_->setCurrentWidget(emptyPage_);
     } else if (library_.loaded() && shown.isEmpty()) {
         empty_->setText(tr("No recording matches."));
-        content_->setCurrentWidget(empty_);
+        newRecording_->hide();
+        content_->setCurrentWidget(emptyPage_);
     } else {
         content_->setCurrentWidget(list_);
     }

@@ -103,6 +103,8 @@ public:
     QLabel* count() const { return count_; }
     QListWidget* list() const { return list_; }
     QLabel* emptyText() const { return empty_; }
+    // Opens the recorder's set-up; shown while there is no recording at all.
+    QPushButton* newRecordingButton() const { return newRecording_; }
     // The rows shown, in order.
     QList<RecordingLibraryRow*> rows() const;
     // Rebuilds the rows from the library and the search text.
@@ -136,7 +138,9 @@ private:
     QProgressBar* busy_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QListWidget* list_ = nullptr;
+    QWidget* emptyPage_ = nullptr;
     QLabel* empty_ = nullptr;
+    QPushButton* newRecording_ = nullptr;
     QWidget* border_ = nullptr;
     QPointer<QWidget> sheet_;
     bool dropping_ = false;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -556,9 +557,14 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     headerRow->addWidget(close_, 0, Qt::AlignTop);
     outer->addLayout(headerRow);
 
-    auto* start = new RecordingCardStartButton(this);
+    // The chevron lies over the start button's end as its sibling, not its child: it opens its
+    // menu while nothing can start yet.
+    auto* startHolder = new QWidget(this);
+    auto* startCell = new QGridLayout(startHolder);
+    startCell->setContentsMargins(0, 0, 0, 0);
+    auto* start = new RecordingCardStartButton(startHolder);
     start_ = start;
-    style_ = new RecordingCardRoundButton(RecordingCardRoundButton::Glyph::chevron, 26, 46, start);
+    style_ = new RecordingCardRoundButton(RecordingCardRoundButton::Glyph::chevron, 26, 46, startHolder);
     style_->setToolTip(tr("Recording style"));
     style_->setAccessibleName(tr("Recording style"));
     style_->setPopupMode(QToolButton::InstantPopup);
@@ -573,11 +579,14 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
                 [this, each] { edit([each](RecordingPrefs& prefs) { prefs.style = each; }); });
     }
     style_->setMenu(menu);
-    auto* startRow = new QHBoxLayout(start_);
-    startRow->setContentsMargins(0, 0, 10, 0);
-    startRow->addStretch(1);
-    startRow->addWidget(style_, 0, Qt::AlignVCenter);
-    outer->addWidget(start_);
+    startCell->addWidget(start_, 0, 0);
+    auto* styleRow = new QHBoxLayout;
+    styleRow->setContentsMargins(0, 0, 10, 0);
+    styleRow->addStretch(1);
+    styleRow->addWidget(style_, 0, Qt::AlignVCenter);
+    startCell->addLayout(styleRow, 0, 0);
+    style_->raise();
+    outer->addWidget(startHolder);
 
     // The countdown and the switches side by side, or one over the other when a row of them
     // is wider than the card.

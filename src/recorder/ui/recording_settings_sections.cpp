@@ -2,6 +2,7 @@
 
 #include "brand/app_chooser.h"
 #include "brand/app_label.h"
+#include "platform/displays.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "recorder/recording_countdown.h"
@@ -212,7 +213,12 @@ QGroupBox* filesSection(PrefsStore& store, const RecordingSettingsSections::Serv
             "Camera), {date}, {time}"),
         box));
 
-    sectionsFollow(store, box, [settings, folder, names, example] {
+    const std::function<QString()> displayName =
+        services.displayName ? services.displayName : std::function<QString()>([] {
+            const std::optional<platform::Display> main = platform::Platform::current().displays().mainScreen();
+            return main ? main->name : QString();
+        });
+    sectionsFollow(store, box, [settings, folder, names, example, displayName] {
         if (!settings)
             return;
         const RecordingPrefs& prefs = settings->config().recording;
@@ -221,7 +227,8 @@ QGroupBox* filesSection(PrefsStore& store, const RecordingSettingsSections::Serv
             names->setText(prefs.fileNameTemplate);
         example->setText(QCoreApplication::translate("RecordingSettingsSections", "Example: ") +
                          RecordingSettingsSections::example(prefs.fileNameTemplate,
-                                                            prefs.format == RecordingFormat::gif));
+                                                            prefs.format == RecordingFormat::gif,
+                                                            prefs.source, displayName()));
     });
     return box;
 }
@@ -331,10 +338,14 @@ QGroupBox* hiddenAppsSection(PrefsStore& store)
 
 namespace RecordingSettingsSections {
 
-QString example(const QString& nameTemplate, bool gif)
+QString example(const QString& nameTemplate, bool gif, RecordingKind source, const QString& display)
 {
-    return RecordingName::fileName(nameTemplate, QStringLiteral("Explorer"), RecordingKind::window,
-                                   QDateTime::currentDateTime()) +
+    // As the set-up panel names what it records: a window after its program, a screen after
+    // the display, an area and a camera after what they are.
+    const QString name = source == RecordingKind::window                      ? QStringLiteral("Explorer")
+                         : source == RecordingKind::screen && !display.isEmpty() ? display
+                                                                               : RecordingName::kindLabel(source);
+    return RecordingName::fileName(nameTemplate, name, source, QDateTime::currentDateTime()) +
            (gif ? QStringLiteral(".gif") : QStringLiteral(".mp4"));
 }
 

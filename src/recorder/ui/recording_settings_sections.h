@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/recording_prefs.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,10 +22,14 @@ namespace RecordingSettingsSections {
 struct Services {
     // Asks for a folder; empty when none was chosen.
     std::function<QString(const QString& current)> chooseFolder;
+    // The main display's name, which a take of the whole screen is named after (the platform's
+    // main screen unless set).
+    std::function<QString()> displayName;
 };
 
 QList<QWidget*> make(PrefsStore& store, Services services);
-// The example name the files section shows for the settings as they stand.
-QString example(const QString& nameTemplate, bool gif);
+// The example name the files section shows for the settings as they stand: the name a take of
+// the recorder's source gets: a screen's named after `display`, a window's after the explorer.
+QString example(const QString& nameTemplate, bool gif, RecordingKind source, const QString& display);
 
 } // namespace RecordingSettingsSections

@@ -3,6 +3,7 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "recorder/recording_flow.h"
 #include "recorder/recording_frame_memory.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +211,18 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
               "Your recordings will appear here. Choose Editor in the recorder to make a project, "
               "or drop a video here.");
     saveWindowPicture(*controller_->window(), "recording_library_empty");
+    // With no recording yet the window offers to start one: on a desktop without a tray the
+    // capture program has no other way in.
+    struct Flow final : RecordingFlow {
+        QList<Action> asked;
+        void perform(const Action& action) override { asked << action; }
+    } flow;
+    RecordingFlow::install(&flow);
+    const auto uninstall = qScopeGuard([] { RecordingFlow::install(nullptr); });
+    ASSERT_TRUE(view.newRecordingButton()->isVisibleTo(&view));
+    view.newRecordingButton()->click();
+    ASSERT_EQ(flow.asked.size(), 1);
+    EXPECT_EQ(flow.asked.front().kind(), Action::recorderOpen);
     fill();
     bool done = false;
     library_->refresh([&] { done = true; });
@@ -221,6 +235,7 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
     EXPECT_EQ(view.count()->text(), "6 of 6");
     view.search()->setText("nothing like it");
     EXPECT_EQ(view.emptyText()->text(), "No recording matches.");
+    EXPECT_FALSE(view.newRecordingButton()->isVisibleTo(&view));
 
     // The search text and the selection survive closing and showing again.
     controller_->window()->close();

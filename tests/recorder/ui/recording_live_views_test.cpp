@@ -295,6 +295,14 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
               QStringLiteral("Drag to choose an area, or click to record the whole screen."));
     EXPECT_FALSE(areaCard.startButton()->isEnabled());
     EXPECT_TRUE(areaCard.sameAreaButton()->isHidden());
+    // The style's chevron opens its menu before an area is dragged: it is not held by the
+    // start button that cannot start yet, and a click at its place reaches it.
+    areaCard.adjustSize();
+    areaCard.show();
+    EXPECT_TRUE(areaCard.styleButton()->isEnabled());
+    const QPoint chevron =
+        areaCard.styleButton()->mapTo(&areaCard, areaCard.styleButton()->rect().center());
+    EXPECT_EQ(areaCard.childAt(chevron), areaCard.styleButton());
     area.mouseDown({100, 100}, false);
     area.mouseDragged({400, 300});
     area.mouseUp({400, 300}, false);
@@ -739,16 +747,22 @@ TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem
     store.update([](AppPrefs& config) { config.recording.countdown = 10; });
     EXPECT_EQ(countdown->currentText(), QStringLiteral("10 s"));
 
-    // The example follows the template as typed, and the format's extension.
+    // The example follows the template as typed, and the format's extension; it is named as a
+    // take of the recorder's source is: the whole screen after the display, a window after its
+    // program.
     auto* names = sections[2]->findChild<QLineEdit*>(QStringLiteral("fileNames"));
     auto* example = sections[2]->findChild<QLabel*>(QStringLiteral("example"));
     ASSERT_TRUE(names && example);
     names->clear();
-    QTest::keyClicks(names, QStringLiteral("{kind} take"));
-    EXPECT_EQ(store.config().recording.fileNameTemplate, QStringLiteral("{kind} take"));
-    EXPECT_EQ(example->text(), QStringLiteral("Example: Window take.mp4"));
-    store.update([](AppPrefs& config) { config.recording.format = RecordingFormat::gif; });
-    EXPECT_EQ(example->text(), QStringLiteral("Example: Window take.gif"));
+    QTest::keyClicks(names, QStringLiteral("{source} {kind} take"));
+    EXPECT_EQ(store.config().recording.fileNameTemplate, QStringLiteral("{source} {kind} take"));
+    ASSERT_EQ(store.config().recording.source, RecordingKind::screen);
+    EXPECT_EQ(example->text(), QStringLiteral("Example: Built-in Display Screen take.mp4"));
+    store.update([](AppPrefs& config) {
+        config.recording.format = RecordingFormat::gif;
+        config.recording.source = RecordingKind::window;
+    });
+    EXPECT_EQ(example->text(), QStringLiteral("Example: Explorer Window take.gif"));
 
     // Hidden apps: Reset is off while none are hidden; the menu lists the programs not hidden.
     auto findButton = [&](const QString& text) -> QAbstractButton* {
