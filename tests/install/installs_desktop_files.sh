@@ -18,8 +18,10 @@ for entry in "${entries[@]}"; do
   if ! out=$(desktop-file-validate "$entry" 2>&1) || [ -n "$out" ]; then
     echo "$name is not valid: $out"; status=1
   fi
-  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-  [ -x "$build/bin/$program" ] || { echo "$name starts $program, which the build does not make"; status=1; }
+  # The entry's own command and those of its actions.
+  while read -r program; do
+    [ -x "$build/bin/$program" ] || { echo "$name starts $program, which the build does not make"; status=1; }
+  done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   icon=$(sed -n 's/^Icon=//p' "$entry")
   [ -n "$icon" ] || { echo "$name names no icon"; status=1; continue; }
   theme="$prefix/share/icons/hicolor"
