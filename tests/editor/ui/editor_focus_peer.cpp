@@ -281,10 +281,12 @@ void wheelReport(RecordingEditorWindow& window, Walk& walk)
     if (!slider || !font || !scroll || !slider->isVisible() || !font->isVisible())
         return;
     if (!walk.placed) {
-        // Both in sight, with room to scroll either way.
+        // Both in sight, with room to scroll either way: the middle between them in the middle
+        // of the view.
         walk.placed = true;
-        scroll->ensureWidgetVisible(font, 10, 120);
-        scroll->ensureWidgetVisible(slider, 10, 120);
+        const int fontY = font->mapTo(scroll->widget(), font->rect().center()).y();
+        const int sliderY = slider->mapTo(scroll->widget(), slider->rect().center()).y();
+        scroll->verticalScrollBar()->setValue((fontY + sliderY) / 2 - scroll->viewport()->height() / 2);
         return;
     }
     // Where a control is on the screen, -1 -1 while the panel has scrolled it out of sight.
