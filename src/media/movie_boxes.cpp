@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <map>
 
 namespace media {
@@ -28,11 +29,14 @@ constexpr quint32 fourcc(const char (&name)[5])
            (quint32(quint8(name[2])) << 8) | quint32(quint8(name[3]));
 }
 
-// One box inside a box read whole: its type and its payload (after the head).
+// One box inside a box read whole: its type and its payload (after the head): `length` bytes of
+// it are there, of the `declared` its head claims (more when the box is cut off by the end of
+// the file, as a take cut off by a crash ends).
 struct Box {
     quint32 type = 0;
     const char* payload = nullptr;
     qint64 length = 0;
+    qint64 declared = 0;
 };
 
 // Calls `take` with each box of [data, data + size) (a box of size 0 runs to the end). A box
@@ -56,7 +60,9 @@ template <typename Take> void eachBox(const char* data, qint64 size, Take&& take
         if (length < quint64(head))
             return;
         const qint64 there = qint64(std::min<quint64>(length, quint64(size - at)));
-        take(Box{type, data + at + head, there - head});
+        const qint64 declared =
+            qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))) - head;
+        take(Box{type, data + at + head, there - head, std::max(declared, there - head)});
         if (there < qint64(length))
             return;
         at += qint64(length);
@@ -143,10 +149,10 @@ private:
         if (box.type == fourcc("stsz") && box.length >= 12) {
             const quint64 size = big(box.payload + 4, 4);
             const quint64 samples = big(box.payload + 8, 4);
-            if (size == 0 && samples * 4 > quint64(box.length - 12))
+            if (size == 0 && samples * 4 > quint64(box.declared - 12))
                 refuse(QStringLiteral("its sample sizes (stsz) list %1 samples in %2 bytes")
                            .arg(samples)
-                           .arg(box.length));
+                           .arg(box.declared));
             else if (size > 0 && samples * size > quint64(fileSize_))
                 refuse(QStringLiteral("its sample sizes (stsz) claim %1 samples of %2 bytes in a "
                                       "file of %3 bytes")
@@ -158,23 +164,25 @@ private:
         } else if (box.type == fourcc("stz2") && box.length >= 12) {
             const quint64 bits = quint8(box.payload[7]);
             const quint64 samples = big(box.payload + 8, 4);
-            if ((samples * bits + 7) / 8 > quint64(box.length - 12))
+            if ((samples * bits + 7) / 8 > quint64(box.declared - 12))
                 refuse(QStringLiteral("its sample sizes (stz2) list %1 samples in %2 bytes")
                            .arg(samples)
-                           .arg(box.length));
+                           .arg(box.declared));
             else
                 count(samples, "stz2");
         } else if (box.type == fourcc("stts") && box.length >= 8) {
             const quint64 entries = big(box.payload + 4, 4);
-            if (entries * 8 > quint64(box.length - 8)) {
+            if (entries * 8 > quint64(box.declared - 8)) {
                 refuse(QStringLiteral("its sample times (stts) list %1 entries in %2 bytes")
                            .arg(entries)
-                           .arg(box.length));
+                           .arg(box.declared));
                 return;
             }
             // The times describe the samples the sizes list: they are held to the file alone.
+            // Of a box cut off, the entries there are read.
+            const quint64 there = std::min(entries, quint64(box.length - 8) / 8);
             quint64 samples = 0;
-            for (quint64 i = 0; i < entries; ++i)
+            for (quint64 i = 0; i < there; ++i)
                 samples += big(box.payload + 8 + i * 8, 4);
             if (samples > quint64(fileSize_))
                 refuse(
@@ -206,10 +214,12 @@ private:
         const quint64 samples = big(trun.payload + 4, 4);
         const qint64 head = 8 + ((flags & 0x1) ? 4 : 0) + ((flags & 0x4) ? 4 : 0);
         const quint64 entry = 4 * quint64(std::popcount(flags & 0xf00));
-        if (entry > 0 && samples * entry > quint64(std::max<qint64>(0, trun.length - head))) {
+        // A run cut off by the end of the file (a take a crash ended) is held to the room its
+        // head claims, and with every other table to the file's bytes.
+        if (entry > 0 && samples * entry > quint64(std::max<qint64>(0, trun.declared - head))) {
             refuse(QStringLiteral("a fragment's run (trun) lists %1 samples in %2 bytes")
                        .arg(samples)
-                       .arg(trun.length));
+                       .arg(trun.declared));
             return;
         }
         if (!(flags & 0x200)) {
@@ -304,7 +314,10 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
             qint64 read = 0;
             const char* payload = there > 0 ? window.bytes(at + headLength, there, &read) : nullptr;
             if (payload) {
-                const Box box{type, payload, read};
+                const Box box{type, payload, read,
+                              std::max<qint64>(read, qint64(std::min<quint64>(
+                                                         length, quint64(std::numeric_limits<qint64>::max()))) -
+                                                         headLength)};
                 if (type == fourcc("moov"))
                     tables.movie(box);
                 else
