@@ -332,7 +332,7 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 namespace {
 
 RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExportSettings::Format format,
-                            QSize size = QSize(1280, 720))
+                            QSize size = QSize(1280, 720), const QString& camera = {})
 {
     RecordingClip clip;
     clip.end = seconds;
@@ -345,8 +345,15 @@ RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExpor
     media.screenPath = movie;
     media.length = seconds;
     media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    RecordingEffects effects;
+    if (!camera.isEmpty()) {
+        // The camera in its bubble in a corner, as a take with the camera on shows it.
+        media.camera = RecordingMedia::Camera{camera, 0, seconds};
+        media.hasCamera = true;
+        effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.25}};
+    }
     RecordingExportJob job;
-    job.source = RecordingCompositionExport::source(media, {clip}, RecordingCanvas{}, RecordingEffects{});
+    job.source = RecordingCompositionExport::source(media, {clip}, RecordingCanvas{}, effects);
     job.duration = seconds;
     job.canvas = QSizeF(1920, 1080);
     job.settings.format = format;
@@ -480,6 +487,58 @@ void BM_RecordingExportBesideFfmpeg(benchmark::State& state)
     figures.report(state, "recorded_");
 }
 BENCHMARK(BM_RecordingExportBesideFfmpeg)->Arg(720)->Arg(1080)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `<kind>_estimate_size` and `<kind>_estimate_time`: the export sheet's estimate (its samples
+// measured with the export's own exporter) beside the size and the time of the MP4 export itself,
+// for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
+// still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
+// (`camera`), and a moving picture (`moving`) (goal: each within 0.7–1.3).
+void BM_EstimateBesideExport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QSize screen(1920, 1080);
+    constexpr double seconds = 20;
+    const QString text = editor_bench::recordedMovie(folder.path(), seconds, screen, 60, QStringLiteral("text"),
+                                                     editor_bench::TypedText(screen, 60));
+    const QString moving = editor_bench::recordedMovie(folder.path(), seconds, screen);
+    const QString camera = editor_bench::recordedMovie(folder.path(), seconds, QSize(1280, 720), 30);
+    if (text.isEmpty() || moving.isEmpty() || camera.isEmpty()) {
+        state.SkipWithError("the source movies could not be made");
+        return;
+    }
+    struct Project {
+        std::string name;
+        RecordingExportJob job;
+        double size = 0;
+        double time = 0;
+    };
+    std::vector<Project> projects{
+        {"text_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen)},
+        {"camera_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen, camera)},
+        {"moving_", benchJob(moving, seconds, RecordingExportSettings::Format::mp4, screen)},
+    };
+    for (auto _ : state) {
+        for (Project& project : projects) {
+            RecordingExporter estimator(project.job);
+            const std::atomic<bool> cancelled{false};
+            const std::optional<RecordingExportEstimate::Result> estimate =
+                RecordingExportEstimate::measure(estimator, cancelled);
+            const QString out = folder.filePath(QString::fromStdString(project.name) + "export.mp4");
+            const double took = timed([&] { return !RecordingExporter(project.job).exportTo(out); });
+            if (!estimate || took <= 0) {
+                state.SkipWithError("an estimate or an export failed");
+                return;
+            }
+            project.size = double(estimate->bytes) / double(QFileInfo(out).size());
+            project.time = estimate->seconds / took;
+        }
+    }
+    for (const Project& project : projects) {
+        state.counters[project.name + "estimate_size"] = project.size;
+        state.counters[project.name + "estimate_time"] = project.time;
+    }
+}
+BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A generated 1080p picture per frame, cheap to make, so the export's own memory shows.
 class BenchPatternSource final : public RecordingExportSource {

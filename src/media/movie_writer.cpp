@@ -259,6 +259,10 @@ bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, const AVFram
             return true;
         if (got < 0)
             return movieWriterFails(error, errorText(got));
+        if (packet_->pts != AV_NOPTS_VALUE && double(packet_->pts) * av_q2d(encoder->time_base) >= weighFrom_ - 1e-6)
+            weighed_ += packet_->size;
+        if (encoder == video_.get() && openingKey_ == 0 && (packet_->flags & AV_PKT_FLAG_KEY))
+            openingKey_ = packet_->size;
         av_packet_rescale_ts(packet_.get(), encoder->time_base, stream->time_base);
         packet_->stream_index = stream->index;
         const int written = av_interleaved_write_frame(output_.get(), packet_.get());
