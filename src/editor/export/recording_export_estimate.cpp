@@ -1,5 +1,7 @@
 #include "editor/export/recording_export_estimate.h"
 
+#include "media/picture_buffers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +66,8 @@ std::optional<Result> measure(RecordingExporter& exporter, const std::atomic<boo
     if (samples(duration).empty())
         return std::nullopt;
     exporter.setStallLimit(5);
+    // The samples, one after the other, reuse the same picture buffers.
+    const media::PictureBuffers::Use pictureBuffers;
     const QString folder = QDir::temp().filePath(
         QStringLiteral("Tavelin export estimate %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
     // Private to this user; a folder that is not made leaves every sample to fail.

@@ -4,6 +4,7 @@
 #include "media/gif_writer.h"
 #include "media/media_samples.h"
 #include "media/movie_writer.h"
+#include "media/picture_buffers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -272,6 +273,8 @@ std::optional<RecordingExportError> RecordingExporter::runExport(const QString& 
     shareAllocatorArenas();
     // What the export's threads freed goes back to the system once it ends, whichever way.
     const auto giveBack = qScopeGuard([] { returnFreedMemory(); });
+    // The pictures of its frames reuse the same buffers, frame after frame.
+    const media::PictureBuffers::Use pictureBuffers;
     const QFileInfo target(destination);
     const QDir folder = target.absoluteDir();
     const RunningFile file(folder.absoluteFilePath(temporaryName(RecordingExportSettings::name(settings.format))));
