@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 using editor_bench::benchMovie;
 using editor_bench::residentMegabytes;
@@ -248,6 +249,9 @@ BENCHMARK(BM_CanvasBesideDraw)->Unit(benchmark::kMillisecond);
 #include "editor/composition/recording_video_composition.h"
 
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -326,16 +330,18 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 // `gif_vs_ffmpeg`: 10 s of it as a 720-pixel GIF at 15 fps beside palettegen/paletteuse with a
 // palette per frame (goal ≥ 0.9). `m4a_vs_ffmpeg`: its 30 s of sound as M4A beside the sound
 // alone through amix (goal ≥ 0.9). `estimate_vs_size`: the estimate of the MP4 beside its real
-// size (goal within 0.75–1.25). `peak_rss_mb` and `rss_growth_mb`: the resident memory of a
-// 10-minute 1080p export at its peak and its growth after the first minute (flat: near 0).
+// size (goal within 0.75–1.25). The memory of 1080p exports with the camera follows them.
 
 namespace {
 
+// An export of `movie` (`seconds` long, of `size`), with the camera movie `camera` in its bubble
+// when one is named, its whole length played `repeats` times one after the other.
 RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExportSettings::Format format,
-                            QSize size = QSize(1280, 720))
+                            QSize size = QSize(1280, 720), const QString& camera = {}, int repeats = 1)
 {
     RecordingClip clip;
     clip.end = seconds;
+    const RecordingClips clips(std::size_t(std::max(repeats, 1)), clip);
     RecordingMedia media;
     media.project.width = size.width();
     media.project.height = size.height();
@@ -345,9 +351,16 @@ RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExpor
     media.screenPath = movie;
     media.length = seconds;
     media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    RecordingEffects effects;
+    if (!camera.isEmpty()) {
+        // The camera in its bubble in a corner, as a take with the camera on shows it.
+        media.camera = RecordingMedia::Camera{camera, 0, seconds};
+        media.hasCamera = true;
+        effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.25}};
+    }
     RecordingExportJob job;
-    job.source = RecordingCompositionExport::source(media, {clip}, RecordingCanvas{}, RecordingEffects{});
-    job.duration = seconds;
+    job.source = RecordingCompositionExport::source(media, clips, RecordingCanvas{}, effects);
+    job.duration = seconds * double(clips.size());
     job.canvas = QSizeF(1920, 1080);
     job.settings.format = format;
     return job;
@@ -481,38 +494,93 @@ void BM_RecordingExportBesideFfmpeg(benchmark::State& state)
 }
 BENCHMARK(BM_RecordingExportBesideFfmpeg)->Arg(720)->Arg(1080)->Unit(benchmark::kSecond)->Iterations(1);
 
-// A generated 1080p picture per frame, cheap to make, so the export's own memory shows.
-class BenchPatternSource final : public RecordingExportSource {
-public:
-    explicit BenchPatternSource(QSize size) : size_(size) {}
-    bool hasPicture() const override { return true; }
-    bool hasSound() const override { return true; }
-    QImage frame(double time, QString*) override
-    {
-        QImage picture(size_, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(QColor::fromHsv(int(time * 36) % 360, 160, 200));
-        return picture;
+// `<kind>_estimate_size` and `<kind>_estimate_time`: the export sheet's estimate (its samples
+// measured with the export's own exporter) beside the size and the time of the MP4 export itself,
+// for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
+// still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
+// (`camera`), and a moving picture (`moving`) (goal: each within 0.7–1.3).
+void BM_EstimateBesideExport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QSize screen(1920, 1080);
+    constexpr double seconds = 20;
+    const QString text = editor_bench::recordedMovie(folder.path(), seconds, screen, 60, QStringLiteral("text"),
+                                                     editor_bench::TypedText(screen, 60));
+    const QString moving = editor_bench::recordedMovie(folder.path(), seconds, screen);
+    const QString camera = editor_bench::recordedMovie(folder.path(), seconds, QSize(1280, 720), 30);
+    if (text.isEmpty() || moving.isEmpty() || camera.isEmpty()) {
+        state.SkipWithError("the source movies could not be made");
+        return;
     }
-    bool sound(double, int frames, float* into, QString*) override
-    {
-        std::fill(into, into + 2 * frames, 0.0f);
-        return true;
+    struct Project {
+        std::string name;
+        RecordingExportJob job;
+        double size = 0;
+        double time = 0;
+    };
+    std::vector<Project> projects{
+        {"text_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen)},
+        {"camera_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen, camera)},
+        {"moving_", benchJob(moving, seconds, RecordingExportSettings::Format::mp4, screen)},
+    };
+    for (auto _ : state) {
+        for (Project& project : projects) {
+            RecordingExporter estimator(project.job);
+            const std::atomic<bool> cancelled{false};
+            const std::optional<RecordingExportEstimate::Result> estimate =
+                RecordingExportEstimate::measure(estimator, cancelled);
+            const QString out = folder.filePath(QString::fromStdString(project.name) + "export.mp4");
+            const double took = timed([&] { return !RecordingExporter(project.job).exportTo(out); });
+            if (!estimate || took <= 0) {
+                state.SkipWithError("an estimate or an export failed");
+                return;
+            }
+            project.size = double(estimate->bytes) / double(QFileInfo(out).size());
+            project.time = estimate->seconds / took;
+        }
     }
-    void cancel() override {}
+    for (const Project& project : projects) {
+        state.counters[project.name + "estimate_size"] = project.size;
+        state.counters[project.name + "estimate_time"] = project.time;
+    }
+}
+BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);
 
-private:
-    QSize size_;
+// The memory of exports at 1080p as the capture program runs them: a 1920 × 1080 screen movie
+// as the recorder leaves it, with the camera (a 1280 × 720 movie at 30 fps) in its bubble.
+struct RecordedProject {
+    QString screen;
+    QString camera;
 };
 
+std::optional<RecordedProject> recordedProject(const QString& folder, double seconds)
+{
+    // As the capture program does first thing, before any thread could make an arena of its own.
+    media::shareAllocatorArena();
+    RecordedProject project{editor_bench::recordedMovie(folder, seconds, QSize(1920, 1080)),
+                            editor_bench::recordedMovie(folder, seconds, QSize(1280, 720), 30)};
+    if (project.screen.isEmpty() || project.camera.isEmpty())
+        return std::nullopt;
+    return project;
+}
+
+// `peak_rss_mb` and `rss_growth_mb`: a 10-minute export of such a project (its 30 s played
+// twenty times, at the small quality), the resident memory at its peak and its growth after the
+// first minute (flat: near 0).
 void BM_LongExportMemory(benchmark::State& state)
 {
     QTemporaryDir folder;
+    constexpr double seconds = 30;
+    const std::optional<RecordedProject> project = recordedProject(folder.path(), seconds);
+    if (!project) {
+        state.SkipWithError("the source movies could not be made");
+        return;
+    }
     qint64 peak = 0;
     qint64 afterFirstMinute = 0;
     for (auto _ : state) {
-        RecordingExportJob job;
-        job.source = [](QSize size, int, QString*) { return std::make_unique<BenchPatternSource>(size); };
-        job.duration = 600;
+        RecordingExportJob job = benchJob(project->screen, seconds, RecordingExportSettings::Format::mp4,
+                                          QSize(1920, 1080), project->camera, 20);
         job.canvas = QSizeF(1920, 1080);
         job.settings.quality = RecordingExportSettings::Quality::small;
         RecordingExporter exporter(job);
@@ -528,25 +596,47 @@ void BM_LongExportMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
-// `rss_before_mb`, `rss_after_mb` and `rss_added_mb`: the resident memory before and after three
-// exports one after the other of a 9 s project of a 1080p screen movie as MP4 1080p, as the
-// capture program runs them (goal: added ≤ 30); `peak_rss_mb` during them.
+// `rss_before_mb`, `rss_after_mb` and `rss_added_mb`: the resident memory before and after an
+// estimate and three exports one after the other of a 21 s such project as MP4 1080p (goal: added
+// ≤ 30); `peak_rss_mb` during the exports (goal ≤ 600) and `estimate_peak_rss_mb` during the
+// estimate (no more than an export's).
 void BM_ThreeExportsGiveTheirMemoryBack(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const QSize screen(1920, 1080);
-    const QString movie = benchMovie(folder.path(), 9, screen);
-    if (movie.isEmpty()) {
-        state.SkipWithError("the source movie could not be made");
+    constexpr double seconds = 21;
+    const std::optional<RecordedProject> project = recordedProject(folder.path(), seconds);
+    if (!project) {
+        state.SkipWithError("the source movies could not be made");
         return;
     }
+    const QSize screen(1920, 1080);
     qint64 before = 0;
     qint64 after = 0;
     qint64 peak = 0;
+    qint64 estimatePeak = 0;
     for (auto _ : state) {
+#ifdef __GLIBC__
+        ::malloc_trim(0); // what making the movies left
+#endif
         before = residentMegabytes();
+        {
+            RecordingExporter estimator(benchJob(project->screen, seconds, RecordingExportSettings::Format::mp4, screen,
+                                                 project->camera));
+            std::atomic<bool> done{false};
+            std::thread watch([&] {
+                while (!done.load()) {
+                    estimatePeak = std::max(estimatePeak, residentMegabytes());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+            const std::atomic<bool> cancelled{false};
+            RecordingExportEstimate::measure(estimator, cancelled);
+            done.store(true);
+            watch.join();
+        }
         for (int round = 0; round < 3; ++round) {
-            const RecordingExportJob job = benchJob(movie, 9, RecordingExportSettings::Format::mp4, screen);
+            const RecordingExportJob job =
+                benchJob(project->screen, seconds, RecordingExportSettings::Format::mp4, screen, project->camera);
             RecordingExporter exporter(job);
             exporter.exportTo(folder.filePath("again.mp4"), std::nullopt,
                               [&](double) { peak = std::max(peak, residentMegabytes()); });
@@ -557,6 +647,10 @@ void BM_ThreeExportsGiveTheirMemoryBack(benchmark::State& state)
     state.counters["rss_after_mb"] = double(after);
     state.counters["rss_added_mb"] = double(after - before);
     state.counters["peak_rss_mb"] = double(peak);
+    state.counters["estimate_peak_rss_mb"] = double(estimatePeak);
+    // What the exports add at their peak, to the capture program's 227 MB with a project open
+    // (goal ≤ 373: the program's peak ≤ 600).
+    state.counters["peak_added_mb"] = double(peak - before);
 }
 BENCHMARK(BM_ThreeExportsGiveTheirMemoryBack)->Unit(benchmark::kSecond)->Iterations(1);
 

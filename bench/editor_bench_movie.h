@@ -7,11 +7,16 @@
 #include "media/movie_join.h"
 #include "media/movie_writer.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSize>
+#include <QImage>
+#include <QPainter>
 #include <QString>
+
+#include <functional>
 
 namespace editor_bench {
 
@@ -54,11 +59,62 @@ inline QString benchMovie(const QString& folder, double seconds, QSize size = QS
 // writes a take's screen piece (real-time H.264, the recorder's bit rate and key interval, one
 // slice a picture), its sound (a tone) as a take's sound piece, both joined into one QuickTime
 // movie as a finished take is. Written once per folder.
-inline QString recordedMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720), int fps = 60)
+// The pictures a recorded movie is made of: picture `index` of the take, as a BGRA frame.
+using RecordedPictures = std::function<media::FramePtr(qint64 index)>;
+
+// A screen of text typed into a plain white page, as a screen recording of writing shows: about
+// fifteen characters a second appear in lines down the page, the rest of the screen still.
+class TypedText final {
+public:
+    TypedText(QSize size, int fps) : page_(size, QImage::Format_RGB32), fps_(fps)
+    {
+        page_.fill(QColor(250, 250, 248));
+    }
+    media::FramePtr operator()(qint64 index)
+    {
+        const qint64 typed = index * 15 / fps_;
+        QPainter painter(&page_);
+        for (; shown_ < typed; ++shown_) {
+            const int perLine = (page_.width() - 160) / 14;
+            const qint64 line = shown_ / perLine;
+            const int x = 80 + int(shown_ % perLine) * 14;
+            const int y = 80 + int(line % ((page_.height() - 160) / 30)) * 30;
+            if (line > 0 && shown_ % perLine == 0 && y == 80)
+                painter.fillRect(QRect(0, 0, page_.width(), page_.height()), QColor(250, 250, 248));
+            // A glyph: a few strokes of its own shape, a space now and then.
+            quint32 seed = quint32(shown_) * 2654435761u;
+            if (seed % 7 == 0)
+                continue;
+            for (int stroke = 0; stroke < 3; ++stroke) {
+                seed = seed * 1664525u + 1013904223u;
+                painter.fillRect(QRect(x + int(seed % 8), y + int((seed >> 8) % 14), 2 + int((seed >> 16) % 5),
+                                       2 + int((seed >> 20) % 8)),
+                                 QColor(30, 30, 40));
+            }
+        }
+        media::FramePtr frame = media::allocateFrame();
+        if (!frame)
+            return {};
+        frame->width = page_.width();
+        frame->height = page_.height();
+        frame->format = AV_PIX_FMT_BGRA;
+        frame->data[0] = page_.bits();
+        frame->linesize[0] = int(page_.bytesPerLine());
+        return frame;
+    }
+
+private:
+    QImage page_;
+    int fps_;
+    qint64 shown_ = 0;
+};
+
+inline QString recordedMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720), int fps = 60,
+                             const QString& kind = QStringLiteral("moving"), RecordedPictures pictures = {})
 {
     const QDir into(folder);
     const QString path = into.filePath(
-        QStringLiteral("recorded-%1-%2-%3.mov").arg(seconds).arg(size.height()).arg(fps));
+        QStringLiteral("recorded-%1-%2-%3-%4.mov").arg(kind).arg(seconds).arg(size.height()).arg(fps));
     if (QFileInfo::exists(path))
         return path;
     const QString screenPiece = into.filePath(QStringLiteral("piece-screen.mov"));
@@ -78,11 +134,13 @@ inline QString recordedMovie(const QString& folder, double seconds, QSize size =
     media::FilterSource tone(QStringLiteral("sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo"), true);
     if (!screen || !sound || !video.isValid() || !tone.isValid())
         return {};
+    if (!pictures)
+        pictures = [&video](qint64) { return video.next(); };
     screen->warm();
     const qint64 frames = qint64(seconds * fps);
     qint64 soundFrames = 0;
     for (qint64 i = 0; i < frames; ++i) {
-        media::FramePtr frame = video.next();
+        media::FramePtr frame = pictures(i);
         if (!frame || !screen->writePicture(*frame, i * 1'000'000'000 / fps, &error))
             return {};
         while (soundFrames < (i + 1) * 48000 / fps) {

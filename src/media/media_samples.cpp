@@ -1,12 +1,16 @@
 #include "media/media_samples.h"
 
+#include "media/picture_buffers.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -31,8 +35,32 @@ FramePtr makeVideoFrame(int width, int height, AVPixelFormat format)
     frame->width = width;
     frame->height = height;
     frame->format = format;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    // Laid out as av_frame_get_buffer lays it (lines and planes aligned, the height padded to
+    // 32 lines), a large picture in one buffer that is reused while an export runs.
+    constexpr int align = 64;
+    const int paddedHeight = FFALIGN(height, 32);
+    int lines[4] = {};
+    ptrdiff_t strides[4] = {};
+    std::size_t planes[4] = {};
+    if (width <= 0 || height <= 0 || av_image_fill_linesizes(lines, format, FFALIGN(width, align)) < 0)
         return {};
+    for (int i = 0; i < 4; ++i)
+        strides[i] = lines[i] = FFALIGN(lines[i], align);
+    if (av_image_fill_plane_sizes(planes, format, paddedHeight, strides) < 0)
+        return {};
+    const std::size_t total = planes[0] + planes[1] + planes[2] + planes[3];
+    if (total < PictureBuffers::smallest) {
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return {};
+        return frame;
+    }
+    frame->buf[0] = PictureBuffers::buffer(total + 16 + align - 1);
+    if (!frame->buf[0])
+        return {};
+    std::copy(std::begin(lines), std::end(lines), frame->linesize);
+    if (av_image_fill_pointers(frame->data, format, paddedHeight, frame->buf[0]->data, frame->linesize) < 0)
+        return {};
+    frame->extended_data = frame->data;
     return frame;
 }
 

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 namespace media {
@@ -84,7 +86,15 @@ std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, MovieConta
 
 namespace {
 
-constexpr int encoderThreads = 4;
+// Each encoder thread holds pictures of its own, about 31 MB a thread at 1920 × 1080: as many
+// threads as the cores this program may run on, up to what four of them hold at 1080p (so more
+// for smaller pictures), and never fewer than four.
+int encoderThreads(int width, int height)
+{
+    constexpr qint64 budget = qint64(4) * 1920 * 1080;
+    const int byMemory = int(budget / std::max<qint64>(1, qint64(width) * height));
+    return std::clamp(std::min(byMemory, av_cpu_count()), 4, 16);
+}
 
 } // namespace
 
@@ -111,9 +121,7 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
     c->color_range = AVCOL_RANGE_MPEG;
     if (output_->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Each encoder thread holds pictures of its own: a few keep a 1080p export's memory bounded
-    // whatever the machine's number of cores.
-    c->thread_count = encoderThreads;
+    c->thread_count = encoderThreads(pictures.width, pictures.height);
     if (alpha_) {
         av_opt_set(c->priv_data, "profile", "4444", 0);
         av_opt_set_int(c->priv_data, "alpha_bits", 16, 0);
@@ -259,6 +267,10 @@ bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, const AVFram
             return true;
         if (got < 0)
             return movieWriterFails(error, errorText(got));
+        if (packet_->pts != AV_NOPTS_VALUE && double(packet_->pts) * av_q2d(encoder->time_base) >= weighFrom_ - 1e-6)
+            weighed_ += packet_->size;
+        if (encoder == video_.get() && openingKey_ == 0 && (packet_->flags & AV_PKT_FLAG_KEY))
+            openingKey_ = packet_->size;
         av_packet_rescale_ts(packet_.get(), encoder->time_base, stream->time_base);
         packet_->stream_index = stream->index;
         const int written = av_interleaved_write_frame(output_.get(), packet_.get());

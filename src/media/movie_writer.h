@@ -62,6 +62,13 @@ public:
     // Drains the encoders and writes the index. False with `error` when any of it fails.
     bool finish(QString* error);
 
+    // From now on, the packets whose presentation time lies `seconds` or more after the file's
+    // start, pictures and sound, are weighed (`weighed`: their bytes).
+    void weighFrom(double seconds) { weighFrom_ = seconds; }
+    qint64 weighed() const { return weighed_; }
+    // The bytes of the first key picture written; 0 before it.
+    qint64 openingKeyBytes() const { return openingKey_; }
+
 private:
     MovieWriter() = default;
     bool openPictures(const MoviePictures& pictures, QString* error);
@@ -78,6 +85,9 @@ private:
     bool alpha_ = false;
     PacketPtr packet_;
     AudioFifoPtr fifo_;
+    double weighFrom_ = 0;
+    qint64 weighed_ = 0;
+    qint64 openingKey_ = 0;
     qint64 soundIn_ = 0;
     qint64 soundOut_ = 0;
     bool finished_ = false;

@@ -27,14 +27,18 @@ std::vector<RecordingExporter::Span> samples(double duration);
 using Sampler = std::function<std::optional<Result>(const QString& file, RecordingExporter::Span span)>;
 
 // Runs the samples of `duration` (each tried twice at most) through `sampler` with files in
-// `folder`, and scales what they weigh and take to the whole duration. None when no sample
-// succeeded or `cancelled` turned true.
+// `folder`, and scales what they weigh and take to the whole duration: the first sample stands
+// for the output's first seconds, with what its start costs (opening the files, the encoder
+// finding its rate), the others for the rest of it. None when no sample succeeded or
+// `cancelled` turned true.
 std::optional<Result> scaled(double duration, const QString& extension, const QString& folder,
                              const Sampler& sampler, const std::atomic<bool>& cancelled);
 
 // Measures with sample exports of `exporter` (its stall limit lowered to 5 s) in a private
-// temporary folder (only its owner may enter it; removed before returning). Cancelling: set
-// `cancelled` and cancel the exporter.
+// temporary folder (only its owner may enter it; removed before returning). A movie's samples
+// after the first are exported after a lead-in of `sampleLeadIn` seconds, and weighed and timed
+// without it (RecordingExporter::sample). Cancelling: set `cancelled` and cancel the exporter.
+constexpr double sampleLeadIn = 1;
 std::optional<Result> measure(RecordingExporter& exporter, const std::atomic<bool>& cancelled);
 
 // From the bit rates of the job's settings, without any export.

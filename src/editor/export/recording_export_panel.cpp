@@ -294,6 +294,24 @@ void RecordingExportPanel::editsChanged()
     }
 }
 
+void RecordingExportPanel::opened()
+{
+    if (phase_.kind == Phase::Kind::done || phase_.kind == Phase::Kind::failed)
+        setPhase(Phase());
+    measure();
+    makeSample();
+}
+
+void RecordingExportPanel::hidden()
+{
+    cancelEstimate();
+    if (estimating_) {
+        estimating_ = false;
+        emit changed();
+    }
+    ++sampleGeneration_;
+}
+
 void RecordingExportPanel::closed()
 {
     cancelEstimate();

@@ -69,6 +69,12 @@ public:
     void measure();
     void makeSample();
     void editsChanged();
+    // The export tab opened: a result or a failure shown from before gives way to a new export
+    // with the last settings, and the estimate and the still are made anew.
+    void opened();
+    // The export tab closed with the editor still open: the estimate under way stops (an export
+    // goes on).
+    void hidden();
     void closed();
     void start();
     // Stops the running export ("Stop" in the confirmation); nothing without one.

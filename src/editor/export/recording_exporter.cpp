@@ -4,8 +4,10 @@
 #include "media/gif_writer.h"
 #include "media/media_samples.h"
 #include "media/movie_writer.h"
+#include "media/picture_buffers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -145,6 +147,7 @@ struct RecordingExporter::Run {
     std::map<qint64, ExportComposed> composed;
     qint64 next = 0;
     qint64 taken = 0;
+    RecordingExporter::Weighing* weighing = nullptr;
     // The watchdog's own view, under `lock`.
     qint64 seenReads = -1;
     std::optional<platform::TimePoint> seenAt;
@@ -223,10 +226,55 @@ std::optional<RecordingExportError> RecordingExporter::exportTo(const QString& d
                                                                 const std::optional<Span>& range,
                                                                 const Progress& progress)
 {
+    return runExport(destination, range, progress, nullptr);
+}
+
+std::optional<RecordingExporter::Sample> RecordingExporter::sample(const QString& file, Span span, double leadIn)
+{
+    const double from = std::clamp(span.first - std::max(leadIn, 0.0), 0.0, std::max(span.first, 0.0));
+    const double lead = span.first - from;
+    const int fps = std::max(1, job_.settings.pictureRate());
+    const qint64 leadFrames = qint64(std::llround(lead * fps));
+    const qint64 frames = frameCount(span.second - from, fps);
+    // The progress comes once a frame is handed to the encoder and once more at the end; the
+    // encoder takes a frame once it has room, so in its stride the span's frames take from the
+    // last lead-in frame's handing to the last frame's.
+    QElapsedTimer timer;
+    timer.start();
+    qint64 calls = 0;
+    double spanStart = 0;
+    double spanEnd = -1;
+    Weighing weighing{lead, 0, 0};
+    const std::optional<RecordingExportError> failure =
+        runExport(file, Span{from, span.second}, [&](double) {
+            const double now = double(timer.nsecsElapsed()) / 1e9;
+            ++calls;
+            if (calls == leadFrames)
+                spanStart = now;
+            if (calls == frames)
+                spanEnd = now;
+        }, &weighing);
+    if (failure)
+        return std::nullopt;
+    const double whole = double(timer.nsecsElapsed()) / 1e9;
+    Sample sample;
+    sample.bytes = weighing.bytes;
+    sample.openingKeyBytes = weighing.openingKey;
+    // Without a lead-in (or a picture), the span's time is the whole export's.
+    sample.seconds = leadFrames > 0 && spanEnd > spanStart ? spanEnd - spanStart : whole;
+    return sample;
+}
+
+std::optional<RecordingExportError> RecordingExporter::runExport(const QString& destination,
+                                                                 const std::optional<Span>& range,
+                                                                 const Progress& progress, Weighing* weighing)
+{
     const RecordingExportSettings& settings = job_.settings;
     shareAllocatorArenas();
     // What the export's threads freed goes back to the system once it ends, whichever way.
     const auto giveBack = qScopeGuard([] { returnFreedMemory(); });
+    // The pictures of its frames reuse the same buffers, frame after frame.
+    const media::PictureBuffers::Use pictureBuffers;
     const QFileInfo target(destination);
     const QDir folder = target.absoluteDir();
     const RunningFile file(folder.absoluteFilePath(temporaryName(RecordingExportSettings::name(settings.format))));
@@ -253,6 +301,7 @@ std::optional<RecordingExportError> RecordingExporter::exportTo(const QString& d
         return RecordingExportError::cancelled();
 
     Run run;
+    run.weighing = weighing;
     const QSizeF size = outputSize();
     QString why;
     run.source = job_.source ? job_.source(QSize(int(size.width()), int(size.height())), settings.pictureRate(), &why)
@@ -463,6 +512,8 @@ std::optional<RecordingExportError> RecordingExporter::writeMovie(Run& run, cons
         Log::error(QStringLiteral("Export: writing failed: %1").arg(why));
         return RecordingExportError::failed(why);
     }
+    if (run.weighing)
+        writer->weighFrom(run.weighing->from);
 
     const double length = span.second - span.first;
     const int fps = std::max(1, settings.fps);
@@ -529,6 +580,10 @@ std::optional<RecordingExportError> RecordingExporter::writeMovie(Run& run, cons
     if (failedWrite || !writer->finish(&why)) {
         Log::error(QStringLiteral("Export: writing failed: %1").arg(why));
         return RecordingExportError::failed(why);
+    }
+    if (run.weighing) {
+        run.weighing->bytes = writer->weighed();
+        run.weighing->openingKey = writer->openingKeyBytes();
     }
     if (progress)
         progress(1);

@@ -76,6 +76,18 @@ public:
     std::optional<RecordingExportError> exportTo(const QString& destination, const std::optional<Span>& range = {},
                                                  const Progress& progress = {});
 
+    // One sample of a size estimate, a movie's: `span` (within the cut) exported into `file`
+    // after the `leadIn` seconds before it (as far as the cut has them), which are encoded but
+    // not weighed, so that the encoder is under way in the span as it is in a whole export.
+    // What the span's pictures and sound weigh, the bytes of the file's opening key picture,
+    // and the seconds the span's own frames took; none when the export fails.
+    struct Sample {
+        qint64 bytes = 0;
+        qint64 openingKeyBytes = 0;
+        double seconds = 0;
+    };
+    std::optional<Sample> sample(const QString& file, Span span, double leadIn);
+
     // The stall check, with the time of the watchdog's clock. Any thread.
     void watch(platform::TimePoint now);
 
@@ -92,7 +104,15 @@ public:
 
 private:
     struct Run;
+    // What a sample's movie weighs from `from` seconds of its run on.
+    struct Weighing {
+        double from = 0;
+        qint64 bytes = 0;
+        qint64 openingKey = 0;
+    };
     static int workerCount();
+    std::optional<RecordingExportError> runExport(const QString& destination, const std::optional<Span>& range,
+                                                  const Progress& progress, Weighing* weighing);
     std::optional<RecordingExportError> writeMovie(Run& run, const QString& file, Span span,
                                                    const Progress& progress);
     std::optional<RecordingExportError> writeGif(Run& run, const QString& file, Span span,

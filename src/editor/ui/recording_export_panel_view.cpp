@@ -574,9 +574,10 @@ void RecordingExportSidebar::follow()
         view_ = new RecordingExportPanelView(*panel_, editor_, this);
         layout()->addWidget(view_);
     }
-    if (shown && !isVisible() && panel_) {
-        panel_->measure();
-        panel_->makeSample();
-    }
+    if (shown && !open_ && panel_)
+        panel_->opened();
+    else if (!shown && open_ && panel_)
+        panel_->hidden();
+    open_ = shown;
     setVisible(shown);
 }

@@ -101,7 +101,8 @@ private:
 
 // The editor window's sidebar column while it shows the export tab: makes the export panel
 // model the first time the tab opens and keeps it for the window's life, tells it about new
-// edit states, and refreshes its estimate and still each time the tab opens.
+// edit states, and about each opening of the tab (a new export, the estimate and still made
+// anew) and each closing (the estimate stops).
 class RecordingExportSidebar final : public QWidget {
     Q_OBJECT
 public:
@@ -117,4 +118,5 @@ private:
     RecordingEditorModel& editor_;
     std::unique_ptr<RecordingExportPanel> panel_;
     RecordingExportPanelView* view_ = nullptr;
+    bool open_ = false; // the tab shows
 };

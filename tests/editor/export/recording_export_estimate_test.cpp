@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -44,11 +45,16 @@ TEST(RecordingExportEstimateTest, SamplesAreScaledToTheWholeOutput)
         std::vector<std::optional<Result>> attempts;
         std::optional<Result> expected;
     };
+    // The first sample is the output's first second; the others' mean stands for the nine after.
     const Case cases[] = {
-        {"three samples", {Result{300'000, 0.5}, Result{300'000, 0.5}, Result{400'000, 0.5}}, Result{3'333'333, 5}},
+        {"three samples", {Result{300'000, 0.5}, Result{300'000, 0.5}, Result{400'000, 0.5}}, Result{3'450'000, 5}},
+        {"equal samples", {Result{250'000, 0.5}, Result{250'000, 0.5}, Result{250'000, 0.5}}, Result{2'500'000, 5}},
         {"a second attempt", {std::nullopt, Result{500'000, 2}, Result{250'000, 0.5}, Result{250'000, 0.5}},
-         Result{3'333'333, 10}},
+         Result{2'750'000, 6.5}},
         {"one span lost", {Result{100'000, 1}, std::nullopt, std::nullopt, Result{100'000, 1}}, Result{1'000'000, 10}},
+        {"the first lost", {std::nullopt, std::nullopt, Result{200'000, 1}, Result{100'000, 1}}, Result{1'500'000, 10}},
+        {"only the first", {Result{100'000, 0.5}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         Result{1'000'000, 5}},
         {"all lost", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -121,6 +127,32 @@ TEST(RecordingExportEstimateTest, AMeasurementWorksInAPrivateFolderItRemoves)
     job.duration = 0;
     RecordingExporter empty(job);
     EXPECT_FALSE(RecordingExportEstimate::measure(empty, cancelled));
+}
+
+// A sample past the start is exported after its lead-in, which is encoded but neither weighed
+// nor timed.
+TEST(RecordingExportEstimateTest, ALaterSampleIsWeighedAfterItsLeadIn)
+{
+    const QTemporaryDir folder;
+    RecordingExportJob job;
+    job.source = exportTestSource();
+    job.duration = 8;
+    job.canvas = QSizeF(320, 180);
+    RecordingExporter exporter(job);
+    const QString plain = folder.filePath("plain.mp4");
+    ASSERT_FALSE(exporter.exportTo(plain, Span{3, 5}));
+    const std::optional<RecordingExporter::Sample> sample = exporter.sample(folder.filePath("sample.mp4"), {4, 5}, 1);
+    ASSERT_TRUE(sample);
+    // The same two seconds exported, of which only the second counts.
+    EXPECT_EQ(QFileInfo(folder.filePath("sample.mp4")).size(), QFileInfo(plain).size());
+    EXPECT_GT(sample->bytes, 0);
+    EXPECT_LT(sample->bytes, QFileInfo(plain).size() * 3 / 4);
+    EXPECT_GT(sample->openingKeyBytes, 0);
+    EXPECT_GT(sample->seconds, 0);
+    // At the start there is nothing to lead in with: the whole span counts.
+    const std::optional<RecordingExporter::Sample> first = exporter.sample(folder.filePath("first.mp4"), {0, 1}, 1);
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->bytes, sample->bytes);
 }
 
 TEST(RecordingExportEstimateTest, GuessesFromBitRates)

@@ -2,6 +2,8 @@
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_panel.h"
 #include "editor/ui/recording_export_panel_view.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_volumes.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -180,4 +182,40 @@ TEST_F(ExportPanelViewTest, TheCheckerboardCoversTheDrawing)
     EXPECT_GT(qAlpha(drawn.pixel(2, 2)), 0);  // column 0, row 0: grey
     EXPECT_EQ(qAlpha(drawn.pixel(10, 2)), 0); // its right neighbour: clear
     EXPECT_EQ(qAlpha(drawn.pixel(2, 10)), 0); // below it: clear
+}
+
+// After an export, done or failed, the tab opened again offers a new export with the last
+// settings rather than the old result.
+TEST_F(ExportPanelViewTest, EachOpeningOfTheTabOffersANewExport)
+{
+    using Kind = RecordingExportPanel::Phase::Kind;
+    RecordingExportSidebar sidebar(*editor_);
+    editor_->showExport();
+    ASSERT_TRUE(sidebar.panel());
+    RecordingExportPanel& sheet = *sidebar.panel();
+    sheet.setFolder(root());
+    Settings settings = sheet.settings();
+    settings.fps = 60;
+    sheet.setSettings(settings);
+    auto* button = sidebar.view()->findChild<QPushButton*>(QStringLiteral("export"));
+    ASSERT_TRUE(button);
+    const auto exportsTo = [&](Kind kind) {
+        sheet.start();
+        return testing_support::waitUntil([&] { return sheet.phase().kind == kind; }, std::chrono::seconds(60));
+    };
+    const auto reopened = [&] {
+        editor_->closeExport();
+        editor_->showExport();
+        return sheet.phase().kind == Kind::ready && sheet.settings() == settings && button->isVisibleTo(sidebar.view());
+    };
+    ASSERT_TRUE(exportsTo(Kind::done));
+    EXPECT_FALSE(button->isVisibleTo(sidebar.view()));
+    EXPECT_TRUE(reopened());
+    // A failure (too little space) gives way the same.
+    desktop().volumes().mount(root(), "Disk", 1'000'000);
+    ASSERT_TRUE(exportsTo(Kind::failed));
+    EXPECT_TRUE(reopened());
+    // And the new export runs.
+    desktop().volumes().setAvailableCapacity("Disk", 10'000'000'000);
+    EXPECT_TRUE(exportsTo(Kind::done));
 }

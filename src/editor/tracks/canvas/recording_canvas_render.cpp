@@ -3,6 +3,7 @@
 #include "editor/composition/recording_kernels.h"
 #include "editor/recording_canvas_pictures.h"
 #include "editor/tracks/canvas/recording_frame_drawing.h"
+#include "media/picture_buffers.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -461,11 +462,17 @@ QImage RecordingCanvasRender::compose(const QImage& screen) const
         const QImage still = framedStill(blurredVideo(screen));
         return placedOn(still, screen, cutsOf(still));
     }
-    if (screen.isNull() || screen.hasAlphaChannel() || m_place.isEmpty())
+    // The frame's picture in a buffer an export reuses frame after frame.
+    QImage canvas = media::PictureBuffers::image(m_size, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull() || m_still.size() != m_size || m_still.format() != canvas.format())
         return placedOn(m_still.copy(), screen, m_cuts);
+    const qsizetype line = qsizetype(m_size.width()) * 4;
+    if (screen.isNull() || screen.hasAlphaChannel() || m_place.isEmpty()) {
+        for (int y = 0; y < m_size.height(); ++y)
+            std::memcpy(canvas.scanLine(y), m_still.constScanLine(y), std::size_t(line));
+        return placedOn(std::move(canvas), screen, m_cuts);
+    }
     // An opaque screen covers its whole place: only what lies around it is copied.
-    QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
-    const qsizetype line = canvas.bytesPerLine();
     for (int y = 0; y < m_size.height(); ++y) {
         const uchar* from = m_still.constScanLine(y);
         uchar* to = canvas.scanLine(y);
