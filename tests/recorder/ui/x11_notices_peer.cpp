@@ -10,14 +10,13 @@
 #include "recorder/ui/recording_preview_card.h"
 #include "screenshots/toast_panel.h"
 #include "settings/bar_prefs.h"
+#include "support/peer_input.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -63,31 +62,17 @@ int main(int argc, char** argv)
     CaptureToast::install(&toast);
     RecordingPreviewCard::install();
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char buffer[256];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, int(got));
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QByteArray word = pending.left(end).trimmed();
-            pending.remove(0, end + 1);
-            if (word == "toast") {
-                CaptureToast::shared().show(QStringLiteral(
-                    "The video couldn't be saved: the disk is full. It needs 120 MB of free "
-                    "space."));
-                sayShown("toast", &toast);
-            } else if (word == "card") {
-                RecordingPreview preview;
-                preview.path = folder.filePath(QStringLiteral("Screen recording.mp4"));
-                preview.title = QStringLiteral("Video saved");
-                if (RecordingPreviewCard* card = RecordingPreviewCard::present(preview))
-                    sayShown("card", card);
-            }
+    const auto input = testing_support::followInputLines([&](const QList<QByteArray>& words) {
+        if (words == QList<QByteArray>{"toast"}) {
+            CaptureToast::shared().show(QStringLiteral(
+                "The video couldn't be saved: the disk is full. It needs 120 MB of free space."));
+            sayShown("toast", &toast);
+        } else if (words == QList<QByteArray>{"card"}) {
+            RecordingPreview preview;
+            preview.path = folder.filePath(QStringLiteral("Screen recording.mp4"));
+            preview.title = QStringLiteral("Video saved");
+            if (RecordingPreviewCard* card = RecordingPreviewCard::present(preview))
+                sayShown("card", card);
         }
     });
     return application.exec();
