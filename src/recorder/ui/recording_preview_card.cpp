@@ -41,8 +41,11 @@ QPointer<RecordingPreviewCard>& shownCard()
 } // namespace
 
 RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* parent)
+    // Out of the window manager's hands, as the toast is: a manager stacks a focused
+    // full-screen window (a video player) over every window it keeps above, and the card
+    // places itself.
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowDoesNotAcceptFocus),
+                          | Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint),
       preview_(std::move(preview))
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -15,9 +15,10 @@ class QScreen;
 // taskbar: the video's picture (a click opens it), the title ("Video saved"...), the file's name,
 // and its actions: open it, copy it ("Copied" for 1.5 s), turn it into a project in the editor
 // (a video the import takes, when offered; this closes the card) and show it in the file
-// manager. It never takes the focus, hides by itself 8 s after it came unless the pointer rests
-// on it (3 s after the pointer left), and closes by its close button. One card at a time: a
-// newer one replaces it at once. The card is kept out of recordings.
+// manager. It never takes the focus, shows over every other window (a full-screen one too),
+// hides by itself 8 s after it came unless the pointer rests on it (3 s after the pointer left),
+// and closes by its close button. One card at a time: a newer one replaces it at once. The card
+// is kept out of recordings.
 class RecordingPreviewCard final : public QWidget {
     Q_OBJECT
 public:

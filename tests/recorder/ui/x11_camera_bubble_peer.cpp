@@ -17,6 +17,7 @@
 #include "recorder/recording_camera_feed.h"
 #include "recorder/ui/recording_camera_bubble.h"
 #include "recorder/x11_takes.h"
+#include "support/peer_input.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,8 +52,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir folder;
     platform::SimDesktop desktop(folder.path(), platform::SimDesktop::Time::real);
-    platform::Platform::Services services =
-        desktop.services(platform::Bundle::forProgramName(QStringLiteral("x11_camera_bubble_peer")));
+    platform::Platform::Services services = desktop.services(
+        platform::Bundle::forProgramName(QStringLiteral("x11_camera_bubble_peer")));
     services.displays = std::make_shared<platform::QtDisplays>();
     platform::Platform system(std::move(services));
     platform::ScopedPlatform installation(system);
@@ -120,49 +121,37 @@ int main(int argc, char** argv)
     });
 
     std::unique_ptr<QWidget> cover;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char buffer[256];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::quit();
+    const auto input = testing_support::followInputLines([&](const QList<QByteArray>& words) {
+        if (words.size() == 1 && words[0] == "cover") {
+            cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
+                                                           Qt::WindowStaysOnTopHint |
+                                                           Qt::BypassWindowManagerHint);
+            cover->setPalette(QPalette(QColor(0, 255, 0)));
+            cover->setAutoFillBackground(true);
+            cover->setGeometry(
+                RecordingDisplays::flipped(system.displays().screens().first().frame).toRect());
+            cover->show();
+            cover->raise();
+            // As the set-up does once what is on screen settled.
+            QTimer::singleShot(0, &controller, [&] {
+                controller.refresh();
+                say("covered " + QByteArray::number(cover->width()) + " " +
+                    QByteArray::number(cover->height()));
+            });
             return;
         }
-        pending.append(buffer, int(got));
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QList<QByteArray> words = pending.left(end).trimmed().split(' ');
-            pending.remove(0, end + 1);
-            if (words.size() == 1 && words[0] == "cover") {
-                cover = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                                               Qt::WindowStaysOnTopHint |
-                                                               Qt::BypassWindowManagerHint);
-                cover->setPalette(QPalette(QColor(0, 255, 0)));
-                cover->setAutoFillBackground(true);
-                cover->setGeometry(RecordingDisplays::flipped(system.displays().screens().first().frame).toRect());
-                cover->show();
-                cover->raise();
-                // As the set-up does once what is on screen settled.
-                QTimer::singleShot(0, &controller, [&] {
-                    controller.refresh();
-                    say("covered " + QByteArray::number(cover->width()) + " " +
-                        QByteArray::number(cover->height()));
-                });
-                continue;
-            }
-            if (words.size() != 5 || words[0] != "record")
-                continue;
-            const platform::Display screen = system.displays().screens().first();
-            RecordingTarget target;
-            target.kind = RecordingKind::area;
-            target.displayID = screen.number.value_or(system.displays().mainDisplayID());
-            target.area = QRectF(words[1].toDouble(), words[2].toDouble(), words[3].toDouble(),
-                                 words[4].toDouble());
-            target.pixelWidth = words[3].toInt();
-            target.pixelHeight = words[4].toInt();
-            target.sourceName = QStringLiteral("Area");
-            recorder.start(target);
-        }
+        if (words.size() != 5 || words[0] != "record")
+            return;
+        const platform::Display screen = system.displays().screens().first();
+        RecordingTarget target;
+        target.kind = RecordingKind::area;
+        target.displayID = screen.number.value_or(system.displays().mainDisplayID());
+        target.area = QRectF(words[1].toDouble(), words[2].toDouble(), words[3].toDouble(),
+                             words[4].toDouble());
+        target.pixelWidth = words[3].toInt();
+        target.pixelHeight = words[4].toInt();
+        target.sourceName = QStringLiteral("Area");
+        recorder.start(target);
     });
     // Tells each saved movie.
     QTimer watch;
