@@ -32,12 +32,27 @@ bool fitsPitch(qsizetype count, double room, double pitch)
     return count == 0 || room >= double(count) * pitch;
 }
 
-// The application id of an entry (its id up to the first "#"), without a copy.
+// The application id of an entry (its id up to the first "#"), without a copy. Ids are short:
+// a plain walk beats a call into the string search.
 QStringView appIDOf(const TaskbarApp& app)
 {
-    const QStringView id(app.id);
-    const qsizetype hash = id.indexOf(u'#');
-    return hash < 0 ? id : id.left(hash);
+    const QChar* const begin = app.id.constData();
+    const QChar* const end = begin + app.id.size();
+    const QChar* at = begin;
+    while (at != end && *at != u'#')
+        ++at;
+    return QStringView(begin, at - begin);
+}
+
+// Whether two application ids are the same: the windows of one application mostly share
+// their id's storage prefix or differ in length, which settles it before any character.
+bool sameApp(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.data() == b.data())
+        return true;
+    return std::equal(a.rbegin(), a.rend(), b.rbegin());
 }
 
 struct FoldStep {
@@ -73,7 +88,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
     const auto stepOf = [&](QStringView appID) -> qsizetype {
         if (steps.size() <= walkedApps) {
             for (qsizetype step = 0; step < steps.size(); ++step)
-                if (steps[step].appID == appID)
+                if (sameApp(steps[step].appID, appID))
                     return step;
             return -1;
         }
@@ -96,7 +111,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
         }
         const QStringView appID = appIDOf(app);
         // An application's windows mostly stand together: the one before is tried first.
-        if (last < 0 || steps[last].appID != appID) {
+        if (last < 0 || !sameApp(steps[last].appID, appID)) {
             last = stepOf(appID);
             if (last < 0) {
                 last = steps.size();
@@ -112,9 +127,14 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
     for (qsizetype step = 0; step < steps.size(); ++step)
         if (steps[step].windows >= 2)
             byCount.append(step);
-    std::stable_sort(byCount.begin(), byCount.end(), [&steps](qsizetype a, qsizetype b) {
-        return steps[a].windows > steps[b].windows;
-    });
+    // A stable insertion sort: the applications are few, and it needs no buffer.
+    for (qsizetype i = 1; i < byCount.size(); ++i) {
+        const qsizetype moving = byCount[i];
+        qsizetype j = i;
+        for (; j > 0 && steps[byCount[j - 1]].windows < steps[moving].windows; --j)
+            byCount[j] = byCount[j - 1];
+        byCount[j] = moving;
+    }
     Scratch<qsizetype> rank(steps.size(), -1);
     plan.order.reserve(byCount.size());
     for (qsizetype r = 0; r < byCount.size(); ++r) {
@@ -132,14 +152,14 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
 // the one at the place of their first window) at the place of their first window; their other
 // window entries are left out.
 QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarApp>& grouped,
-                             const FoldPlan& plan, qsizetype count)
+                             const FoldPlan& plan, qsizetype count, qsizetype length)
 {
     if (count == 0)
         return apps;
     // Whether each folded application's button is placed already.
     Scratch<bool> placed(count, false);
     QList<TaskbarApp> result;
-    result.reserve(apps.size());
+    result.reserve(length);
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const qsizetype r = plan.rankOf[i];
         if (r < 0 || r >= count) {
@@ -149,7 +169,7 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
             const FoldStep& step = plan.order[r];
             const bool hasGroup = step.groupAt < grouped.size() &&
                                   !grouped.at(step.groupAt).windowID &&
-                                  appIDOf(grouped.at(step.groupAt)) == step.appID;
+                                  sameApp(appIDOf(grouped.at(step.groupAt)), step.appID);
             result.append(hasGroup ? grouped.at(step.groupAt) : apps.at(i));
         }
     }
@@ -183,7 +203,10 @@ BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp
         return std::nullopt;
     };
     const auto listFolding = [&](qsizetype count) {
-        return foldedList(apps, grouped, plan, count);
+        qsizetype length = apps.size();
+        for (qsizetype folded = 0; folded < count; ++folded)
+            length -= order.at(folded).windows - 1;
+        return foldedList(apps, grouped, plan, count, length);
     };
 
     BarMetrics result;
