@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 
@@ -32,27 +34,58 @@ bool fitsPitch(qsizetype count, double room, double pitch)
     return count == 0 || room >= double(count) * pitch;
 }
 
-// The application id of an entry (its id up to the first "#"), without a copy. Ids are short:
-// a plain walk beats a call into the string search.
+// The application id of an entry (its id up to the first "#"), without a copy.
 QStringView appIDOf(const TaskbarApp& app)
 {
-    const QChar* const begin = app.id.constData();
-    const QChar* const end = begin + app.id.size();
-    const QChar* at = begin;
-    while (at != end && *at != u'#')
-        ++at;
-    return QStringView(begin, at - begin);
+    const QStringView id(app.id);
+    const qsizetype hash = id.indexOf(u'#');
+    return hash < 0 ? id : id.left(hash);
 }
 
-// Whether two application ids are the same: the windows of one application mostly share
-// their id's storage prefix or differ in length, which settles it before any character.
+// Whether `n` characters at `a` and `b` are the same, eight bytes at a time, last ones first:
+// the ids of two applications mostly differ at their end. Ids are short: inline loads beat a
+// call into the library's comparison.
+bool sameChars(const QChar* a, const QChar* b, qsizetype n)
+{
+    const char* x = reinterpret_cast<const char*>(a);
+    const char* y = reinterpret_cast<const char*>(b);
+    std::size_t bytes = std::size_t(n) * sizeof(QChar);
+    while (bytes >= 8) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, x + bytes - 8, 8);
+        std::memcpy(&v, y + bytes - 8, 8);
+        if (u != v)
+            return false;
+        bytes -= 8;
+    }
+    while (bytes >= 2) {
+        std::uint16_t u;
+        std::uint16_t v;
+        std::memcpy(&u, x + bytes - 2, 2);
+        std::memcpy(&v, y + bytes - 2, 2);
+        if (u != v)
+            return false;
+        bytes -= 2;
+    }
+    return true;
+}
+
+// Whether two application ids are the same.
 bool sameApp(QStringView a, QStringView b)
 {
-    if (a.size() != b.size())
+    return a.size() == b.size() && (a.data() == b.data() || sameChars(a.data(), b.data(), a.size()));
+}
+
+// Whether the entry's id belongs to the application `appID`: it is that id, or that id and a
+// "#" and more. Settled by one comparison of memory, with no search for the "#".
+bool ofApp(const TaskbarApp& app, QStringView appID)
+{
+    const qsizetype n = appID.size();
+    const qsizetype size = app.id.size();
+    if (size < n || (size > n && app.id.at(n) != u'#'))
         return false;
-    if (a.data() == b.data())
-        return true;
-    return std::equal(a.rbegin(), a.rend(), b.rbegin());
+    return sameApp(QStringView(app.id.constData(), n), appID);
 }
 
 struct FoldStep {
@@ -109,9 +142,10 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             ++groupedBefore;
             continue;
         }
-        const QStringView appID = appIDOf(app);
-        // An application's windows mostly stand together: the one before is tried first.
-        if (last < 0 || !sameApp(steps[last].appID, appID)) {
+        // An application's windows mostly stand together: the one before is tried first,
+        // without looking for the end of this entry's application id.
+        if (last < 0 || !ofApp(app, steps[last].appID)) {
+            const QStringView appID = appIDOf(app);
             last = stepOf(appID);
             if (last < 0) {
                 last = steps.size();
@@ -169,7 +203,7 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
             const FoldStep& step = plan.order[r];
             const bool hasGroup = step.groupAt < grouped.size() &&
                                   !grouped.at(step.groupAt).windowID &&
-                                  sameApp(appIDOf(grouped.at(step.groupAt)), step.appID);
+                                  ofApp(grouped.at(step.groupAt), step.appID);
             result.append(hasGroup ? grouped.at(step.groupAt) : apps.at(i));
         }
     }
