@@ -43,6 +43,22 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name)
     return atom;
 }
 
+// Asks the window manager to activate `window`, as a click on it would.
+void askActivation(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 QByteArray pngPicture(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -439,15 +455,7 @@ public:
     // Asks the manager to activate the window, as a click on it would.
     void activate()
     {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window_;
-        message.type = activeWindow_;
-        message.data.data32[0] = 2;
-        xcb_send_event(connection_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        askActivation(connection_, window_);
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         xcb_flush(connection_);
     }
@@ -592,18 +600,7 @@ TEST_F(X11ClipboardTest, APickedEntryIsPastedIntoARealXtermThroughThePrimarySele
     ASSERT_TRUE(waitUntil([&] { return (window = clientOfClass(connection, "XTerm")) != 0; },
                           peerBound));
     // Activated as a click on it would, then the history's program is asked who is in front.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t active = atomNamed(connection, "_NET_ACTIVE_WINDOW");
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = active;
-    message.data.data32[0] = 2;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    askActivation(connection, window);
     QString front;
     ASSERT_TRUE(waitUntil(
         [&] {
