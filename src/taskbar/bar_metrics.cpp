@@ -106,6 +106,8 @@ using Scratch = QVarLengthArray<T, 64>;
 struct FoldPlan {
     Scratch<FoldStep> order;
     Scratch<qsizetype> rankOf;
+    // How many applications have window entries (one window or more).
+    qsizetype windowApps = 0;
 };
 
 // The applications are told apart by a walk over the ones seen so far while they are few,
@@ -170,6 +172,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
         byCount[j] = moving;
     }
     Scratch<qsizetype> rank(steps.size(), -1);
+    plan.windowApps = steps.size();
     plan.order.reserve(byCount.size());
     for (qsizetype r = 0; r < byCount.size(); ++r) {
         rank[byCount[r]] = r;
@@ -190,6 +193,14 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
 {
     if (count == 0)
         return apps;
+    // Every application with windows folded: that is the grouped list itself, shared rather
+    // than copied entry by entry, when it has the length and the groups where they go.
+    if (count == plan.windowApps && grouped.size() == length &&
+        std::all_of(plan.order.cbegin(), plan.order.cbegin() + count, [&](const FoldStep& step) {
+            return step.groupAt < grouped.size() && !grouped.at(step.groupAt).windowID &&
+                   ofApp(grouped.at(step.groupAt), step.appID);
+        }))
+        return grouped;
     // Whether each folded application's button is placed already.
     Scratch<bool> placed(count, false);
     QList<TaskbarApp> result;
