@@ -27,6 +27,30 @@
         <source>Optional: window thumbnails, screenshots and screen recordings. Without it, icons and titles replace thumbnails.</source>
         <translation>Facultatif : vignettes des fenêtres, captures d’écran et enregistrements de l’écran. Sans cela, des icônes et des titres remplacent les vignettes.</translation>
     </message>
+    <message>
+        <source>X11 window access</source>
+        <translation>Accès X11 aux fenêtres</translation>
+    </message>
+    <message>
+        <source>X11 input access</source>
+        <translation>Accès X11 à l’entrée</translation>
+    </message>
+    <message>
+        <source>X11 screen access</source>
+        <translation>Accès X11 à l’écran</translation>
+    </message>
+    <message>
+        <source>Move, snap and minimize windows. Granted by the X server.</source>
+        <translation>Déplacer, aimanter et réduire les fenêtres. Accordé par le serveur X.</translation>
+    </message>
+    <message>
+        <source>Read the keyboard and scroll wheel for Windows shortcuts. Granted by the X server.</source>
+        <translation>Lire le clavier et la molette de défilement pour les raccourcis Windows. Accordé par le serveur X.</translation>
+    </message>
+    <message>
+        <source>Window thumbnails, screenshots and screen recordings. Granted by the X server.</source>
+        <translation>Vignettes des fenêtres, captures d’écran et enregistrements de l’écran. Accordé par le serveur X.</translation>
+    </message>
 </context>
 <context>
     <name>CapturePrefs</name>
@@ -1463,6 +1487,10 @@
         <source>Everything can be changed in Settings, from the Tavelin icon in the tray.</source>
         <translation>Tout peut se modifier dans les Réglages, depuis l’icône de Tavelin dans la zone de notification.</translation>
     </message>
+    <message>
+        <source>The X server grants this to every program of your session.</source>
+        <translation>Le serveur X l’accorde à chaque programme de votre session.</translation>
+    </message>
 </context>
 <context>
     <name>AppController</name>
@@ -1524,6 +1552,10 @@
     <message>
         <source>The screen could not be locked. %1</source>
         <translation>L’écran n’a pas pu être verrouillé. %1</translation>
+    </message>
+    <message>
+        <source>This desktop has no system monitor to open.</source>
+        <translation>Ce bureau n’a pas de moniteur système à ouvrir.</translation>
     </message>
 </context>
 <context>
@@ -4774,6 +4806,10 @@
         <source>Ctrl is left alone in apps excluded from keyboard remapping (terminals, virtual machines…).</source>
         <translation>Ctrl n’est pas modifié dans les apps exclues du remappage du clavier (terminaux, machines virtuelles…).</translation>
     </message>
+    <message>
+        <source>Touchpad</source>
+        <translation>Pavé tactile</translation>
+    </message>
 </context>
 <context>
     <name>LaunchItem</name>
@@ -5077,6 +5113,10 @@
     <message>
         <source>Sign out</source>
         <translation>Se déconnecter</translation>
+    </message>
+    <message>
+        <source>This desktop has no web browser to search the web with.</source>
+        <translation>Ce bureau n’a pas de navigateur web pour chercher sur le web.</translation>
     </message>
 </context>
 <context>
@@ -11011,6 +11051,13 @@ Votre rôle</translation>
     <message>
         <source>No program plays videos here.</source>
         <translation>Aucun programme ne lit les vidéos ici.</translation>
+    </message>
+</context>
+<context>
+    <name>ToggleRow</name>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
     </message>
 </context>
 </TS>

@@ -250,6 +250,9 @@ void runLocally(const Action& action, AppRole::Value role)
         if (const std::optional<platform::InstalledApplication> monitor =
                 SystemPrograms::monitor())
             platform::Platform::current().workspace().openUrl(monitor->url);
+        else
+            CaptureToast::shared().show(QCoreApplication::translate(
+                "Actions", "This desktop has no system monitor to open."));
         return;
     case Action::closeWindow:
         return closeFrontWindow();

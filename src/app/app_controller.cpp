@@ -10,6 +10,7 @@
 #include "app/status_item.h"
 #include "screenshots/timed_screenshots.h"
 #include "app/url_routes.h"
+#include "brand/window_title.h"
 #include "clipboard/ui/clipboard_controller.h"
 #include "core/access_watcher.h"
 #include "editor/tracks/captions/ui/recording_captions_making.h"
@@ -128,7 +129,6 @@ std::unique_ptr<QWidget> makeWindow(QWidget* content, const QString& title, QSiz
                                     QMenuBar* mainMenu)
 {
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
-    window->setWindowTitle(title);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(mainMenu);
@@ -139,6 +139,7 @@ std::unique_ptr<QWidget> makeWindow(QWidget* content, const QString& title, QSiz
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+    WindowTitle::setExactly(*window, title);
     return window;
 }
 

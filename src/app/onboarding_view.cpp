@@ -8,6 +8,9 @@
 #include "brand/tavelin_primary_button_style.h"
 #include "core/access_watcher.h"
 #include "core/system_words.h"
+#include "input/event_tap.h"
+#include "platform/key_codes.h"
+#include "settingsui/settings_pages.h"
 #include "settings/prefs_store.h"
 
 #include <QApplication>
@@ -413,6 +416,11 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
     }
 
     column->addWidget(centredText(page, explanation(permission), TextStyle::body));
+    // Off the Mac no one is asked: the X server lets the session's programs do it.
+    if (!SystemWords::onMac())
+        column->addWidget(centredText(page, tr("The X server grants this to every program of "
+                                               "your session."),
+                                      TextStyle::caption, secondary(palette())));
 
     auto* status = new QWidget(page);
     status->setObjectName(QStringLiteral("status"));
@@ -495,23 +503,52 @@ QWidget* OnboardingView::ready()
     QFont mono = textFont(table, TextStyle::body);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    const auto shortcut = [&](const QString& label, const QString& keys) {
+    // A chord another program holds (the window manager's) is not taught: the guide names it
+    // as the Keyboard page lists it instead.
+    const QList<HotKey> held = EventTap::unavailableShortcuts();
+    struct Keys {
+        QString text;
+        HotKey chord;
+    };
+    const auto shortcut = [&](const QString& label, const QList<Keys>& keys) {
+        QStringList free;
+        QList<HotKey> taken;
+        for (const Keys& each : keys) {
+            if (SettingsPages::isHeld(each.chord, held))
+                taken << each.chord;
+            else
+                free << each.text;
+        }
         const int row = grid->rowCount();
         grid->addWidget(text(table, label, TextStyle::body), row, 0);
-        QLabel* keysLabel = text(table, keys, TextStyle::body, secondary(palette()));
-        keysLabel->setFont(mono);
-        grid->addWidget(keysLabel, row, 1);
+        if (!free.isEmpty()) {
+            QLabel* keysLabel = text(table, free.join(QStringLiteral(" \u00B7 ")), TextStyle::body,
+                                     secondary(palette()));
+            keysLabel->setFont(mono);
+            grid->addWidget(keysLabel, row, 1);
+        }
+        if (!taken.isEmpty()) {
+            QLabel* heldLabel =
+                text(table, SettingsPages::unavailableLines(taken).join(QLatin1Char('\n')),
+                     TextStyle::caption, secondary(palette()));
+            heldLabel->setObjectName(QStringLiteral("heldShortcut"));
+            heldLabel->setWordWrap(true);
+            grid->addWidget(heldLabel, free.isEmpty() ? row : row + 1, 1);
+        }
     };
-    shortcut(tr("Start menu"), config.launcher.hotKey.label());
+    const auto one = [](const HotKey& hotKey) { return QList<Keys>{{hotKey.label(), hotKey}}; };
+    shortcut(tr("Start menu"), one(config.launcher.hotKey));
     // The keys of the switcher as the keyboard here names them.
     const bool onMac = SystemWords::onMac();
-    shortcut(tr("Switch windows / apps"),
-             !config.altTab.takesOverCmdTab ? QStringLiteral("Alt+Tab")
-             : onMac                        ? QStringLiteral("Cmd+Tab \u00B7 Alt+Tab")
-                                            : QStringLiteral("Win+Tab \u00B7 Alt+Tab"));
-    shortcut(tr("Tavelin Snap"), config.screenshot.regionHotKey.label());
-    shortcut(tr("Clipboard history"), config.clipboard.hotKey.label());
-    shortcut(tr("Turn Tavelin on/off"), config.keyboard.masterToggleKey.label());
+    const Keys altTab{QStringLiteral("Alt+Tab"), HotKey{platform::key_code::tab, Mods::alt, {}}};
+    const Keys winTab{onMac ? QStringLiteral("Cmd+Tab") : QStringLiteral("Win+Tab"),
+                      HotKey{platform::key_code::tab, Mods::win, {}}};
+    shortcut(tr("Switch windows / apps"), config.altTab.takesOverCmdTab
+                                               ? QList<Keys>{winTab, altTab}
+                                               : QList<Keys>{altTab});
+    shortcut(tr("Tavelin Snap"), one(config.screenshot.regionHotKey));
+    shortcut(tr("Clipboard history"), one(config.clipboard.hotKey));
+    shortcut(tr("Turn Tavelin on/off"), one(config.keyboard.masterToggleKey));
     column->addWidget(table, 0, Qt::AlignHCenter);
 
     column->addWidget(centredText(page,

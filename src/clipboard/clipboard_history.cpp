@@ -3,6 +3,9 @@
 #include "clipboard/clipboard_key.h"
 #include "clipboard/clipboard_store.h"
 #include "core/synthetic_keys.h"
+#include "core/system_programs.h"
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
@@ -443,12 +446,45 @@ void ClipboardHistory::paste(const ClipEntry& entry)
     emit pasted();
     auto& scheduler = thePlatform().scheduler();
     scheduler.cancel(pasteTimer_);
-    pasteTimer_ = scheduler.after(pasteDelay, [this] {
+    pasteTimer_ = scheduler.after(pasteDelay, [this, entry] {
         pasteTimer_ = platform::TimerId::none;
-        SyntheticKeys::post(KeyLayout::code(QStringLiteral("v"), 9),
-                            thePlatform().workspace().menuShortcutFlags(),
-                            platform::EventTapLocation::session);
+        pasteInFront(entry);
     });
+}
+
+void ClipboardHistory::pasteInFront(const ClipEntry& entry)
+{
+    namespace flag = platform::event_flags;
+    platform::Platform& platform = thePlatform();
+    // Pasted as the program in front pastes (it has the keyboard back by now).
+    const std::optional<platform::RunningApplication> front =
+        platform.workspace().frontmostApplication();
+    const SystemPrograms::PasteKeys keys = SystemPrograms::pasteKeys(
+        front ? front->bundleIdentifier.value_or(QString()) : QString(),
+        prefs_.config().keyboard.nativeCtrlApps);
+    const int v = KeyLayout::code(QStringLiteral("v"), 9);
+    switch (keys) {
+    case SystemPrograms::PasteKeys::menuShortcut:
+        SyntheticKeys::post(v, platform.workspace().menuShortcutFlags(),
+                            platform::EventTapLocation::session);
+        return;
+    case SystemPrograms::PasteKeys::ctrlShiftV:
+        SyntheticKeys::post(v, flag::control | flag::shift, platform::EventTapLocation::session);
+        return;
+    case SystemPrograms::PasteKeys::shiftInsert: {
+        // Such a terminal takes text alone, from the primary selection.
+        QString text;
+        if (entry.kind == ClipEntry::Kind::text)
+            text = entry.text.value_or(QString());
+        else if (entry.kind == ClipEntry::Kind::files)
+            text = entry.files.value_or(QStringList()).join(QLatin1Char(' '));
+        if (text.isEmpty() || !platform.pasteboard().setSelectionString(text))
+            return;
+        SyntheticKeys::post(platform::key_code::help, flag::shift,
+                            platform::EventTapLocation::session);
+        return;
+    }
+    }
 }
 
 void ClipboardHistory::togglePin(const ClipEntry& entry)

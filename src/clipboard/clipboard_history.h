@@ -77,7 +77,8 @@ public:
     std::optional<QByteArray> imageData(const ClipEntry& entry);
 
     // Puts the entry back on the pasteboard, moves it to the top (unless pinned), asks the
-    // picker to close (pasted()) and 0.15 s later posts the paste keystroke.
+    // picker to close (pasted()) and 0.15 s later posts the paste keystroke of the program then
+    // in front (SystemPrograms::pasteKeys).
     void paste(const ClipEntry& entry);
     void togglePin(const ClipEntry& entry);
     void remove(const ClipEntry& entry);
@@ -94,6 +95,7 @@ signals:
     void pasted();
 
 private:
+    void pasteInFront(const ClipEntry& entry);
     void add(ClipEntry entry);
     void addPicture(QByteArray bytes, QString mimeType, std::optional<QString> sourceApp);
     void trim();

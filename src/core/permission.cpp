@@ -1,5 +1,6 @@
 #include "core/permission.h"
 
+#include "core/system_words.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,18 @@ std::optional<Permission::Value> Permission::fromRawValue(const QString& raw)
 
 QString Permission::title(Value permission)
 {
+    // Off the Mac these are the X server's: it lets every program of the session move windows,
+    // hear the input and read the screen.
+    if (!SystemWords::onMac()) {
+        switch (permission) {
+        case accessibility:
+            return QCoreApplication::translate("Permission", "X11 window access");
+        case inputMonitoring:
+            return QCoreApplication::translate("Permission", "X11 input access");
+        case screenRecording:
+            return QCoreApplication::translate("Permission", "X11 screen access");
+        }
+    }
     switch (permission) {
     case accessibility:
         return QCoreApplication::translate("Permission", "Accessibility");
@@ -64,6 +77,22 @@ QString Permission::title(Value permission)
 
 QString Permission::why(Value permission)
 {
+    if (!SystemWords::onMac()) {
+        switch (permission) {
+        case accessibility:
+            return QCoreApplication::translate(
+                "Permission", "Move, snap and minimize windows. Granted by the X server.");
+        case inputMonitoring:
+            return QCoreApplication::translate(
+                "Permission",
+                "Read the keyboard and scroll wheel for Windows shortcuts. Granted by the X "
+                "server.");
+        case screenRecording:
+            return QCoreApplication::translate(
+                "Permission", "Window thumbnails, screenshots and screen recordings. Granted by "
+                              "the X server.");
+        }
+    }
     switch (permission) {
     case accessibility:
         return QCoreApplication::translate(

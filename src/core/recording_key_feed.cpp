@@ -51,6 +51,7 @@ void RecordingKeyFeed::start(const void* owner, Sink sink)
         std::lock_guard lock(mutex_);
         owner_ = owner;
         sink_ = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+        running_.store(sink_ != nullptr, std::memory_order_release);
         leftOut_.clear();
     }
     if (AppRole::current() == AppRole::capture)
@@ -65,6 +66,7 @@ void RecordingKeyFeed::stop(const void* owner)
             return;
         owner_ = nullptr;
         sink_.reset();
+        running_.store(false, std::memory_order_release);
         leftOut_.clear();
     }
     if (AppRole::current() == AppRole::capture)
@@ -85,8 +87,7 @@ void RecordingKeyFeed::deliver(const Press& press) const
 
 bool RecordingKeyFeed::isRunning() const
 {
-    std::lock_guard lock(mutex_);
-    return sink_ != nullptr;
+    return running_.load(std::memory_order_acquire);
 }
 
 void RecordingKeyFeed::pressed(platform::InputEventType type,

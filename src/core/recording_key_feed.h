@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,4 +73,6 @@ private:
     mutable std::set<std::int64_t> leftOut_;
     const void* owner_ = nullptr;
     std::shared_ptr<const Sink> sink_;
+    // Whether sink_ is set, for a look at each key without the lock.
+    std::atomic<bool> running_{false};
 };

@@ -6,6 +6,7 @@
 #include "platform/system_info.h"
 #include "platform/workspace.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace SystemPrograms {
@@ -69,6 +70,34 @@ std::optional<platform::InstalledApplication> monitor()
             inTerminal = found.application;
     }
     return inTerminal;
+}
+
+bool hasBrowser()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    if (!platform || platform->systemInfo().isMac())
+        return true;
+    const platform::InstalledApplications& installed = platform->installedApplications();
+    const std::optional<QString> browser = installed.counterpart(QStringLiteral("com.apple.Safari"));
+    return browser && installed.application(*browser).has_value();
+}
+
+PasteKeys pasteKeys(const QString& identifier, const QStringList& nativeCtrlApps)
+{
+    if (SystemWords::onMac() || identifier.isEmpty() || !nativeCtrlApps.contains(identifier))
+        return PasteKeys::menuShortcut;
+    // The X terminals paste the primary selection alone: their identifier ends with the
+    // program's name ("debian-xterm", "uxterm", "rxvt-unicode").
+    static const QRegularExpression primaryOnly(
+        QStringLiteral("(^|[-.])(u?xterm|lxterm|u?rxvt(-unicode)?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (primaryOnly.match(identifier).hasMatch())
+        return PasteKeys::shiftInsert;
+    for (const auto& each : platform::Platform::current().installedApplications().applicationsIn(
+             {QStringLiteral("TerminalEmulator")}))
+        if (each.identifier == identifier)
+            return PasteKeys::ctrlShiftV;
+    return PasteKeys::menuShortcut;
 }
 
 QStringList nativeCtrlApps()

@@ -308,6 +308,9 @@ private:
     std::shared_ptr<const AppPrefs> wheelPrefs_;
     std::uint64_t wheelPrefsStamp_ = 0;
     const AppPrefs& keptWheelPrefs();
+    // The same snapshot, shared: the keys' path holds it through a press without the store's
+    // lock. Tap thread.
+    std::shared_ptr<const AppPrefs> keptSnapshot();
     // ---- mouse buttons and moves (event_tap_mouse.cpp) ----
 public:
     // Main thread: keeps what the mouse steps read of the desktop on the tap's thread current,

@@ -143,7 +143,7 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     const std::uint64_t flags = event.flags();
     const Mods mods = Mods::fromEventFlags(flags);
     const bool repeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
-    const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
+    const std::shared_ptr<const AppPrefs> snapshot = keptSnapshot();
     const AppPrefs& cfg = *snapshot;
 
     // A fresh press of the key ends what was kept of its previous one, whose key-up the tap
@@ -362,7 +362,7 @@ InputEvent* EventTap::keyUp(InputEvent& event)
 InputEvent* EventTap::flagsChanged(InputEvent& event)
 {
     const Mods mods = Mods::fromEventFlags(event.flags());
-    const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
+    const std::shared_ptr<const AppPrefs> snapshot = keptSnapshot();
 
     if (altTabActive.value() && !altTabSearching.value() &&
         !mods.contains(altTabUsesCommand_ ? Mods::win : Mods::alt)) {

@@ -200,6 +200,12 @@ const AppPrefs& EventTap::keptWheelPrefs()
     return *wheelPrefs_;
 }
 
+std::shared_ptr<const AppPrefs> EventTap::keptSnapshot()
+{
+    keptWheelPrefs();
+    return wheelPrefs_;
+}
+
 InputEvent* EventTap::scrollWheel(InputEvent& event)
 {
     const AppPrefs& cfg = keptWheelPrefs();

@@ -297,7 +297,8 @@ std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
     }
     if (cfg.keyboard.functionKeys)
         claim(key::f4, Mods::alt);
-    if (cfg.keyboard.ctrlAltDelOpensTaskManager && SystemPrograms::monitor()) {
+    // Taken whether or not the desktop has a system monitor: without one the keys say so.
+    if (cfg.keyboard.ctrlAltDelOpensTaskManager) {
         claim(key::escape, Mods{Mods::ctrl, Mods::shift});
         claim(key::deleteKey, Mods{Mods::ctrl, Mods::alt});
         claim(key::forwardDelete, Mods{Mods::ctrl, Mods::alt});

@@ -26,6 +26,14 @@ public:
     // Empties the pasteboard and puts `text` on it as its one plain-text item. False when the
     // desktop has no pasteboard this process can write.
     virtual bool setString(const QString& text) = 0;
+    // Puts `text` in the primary selection, where the desktop has one (X11: what a middle
+    // click and the X terminals' Shift+Insert paste). The pasteboard itself is left as it is.
+    // False where there is none.
+    virtual bool setSelectionString(const QString& text)
+    {
+        (void)text;
+        return false;
+    }
     // The plain text on the pasteboard; none when it holds no text.
     virtual std::optional<QString> string() const = 0;
     // Empties the pasteboard and puts one item on it in the given forms. False when the

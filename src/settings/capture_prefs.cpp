@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/platform.h"
+#include "platform/system_info.h"
 #include "settings/default_inputs.h"
 #include "settings/json_coding.h"
 
@@ -39,8 +40,13 @@ const auto capturePrefsFields = std::tuple{
 
 QString CapturePrefs::defaultSaveFolder()
 {
-    if (const platform::Platform* platform = platform::Platform::currentIfInstalled())
+    if (const platform::Platform* platform = platform::Platform::currentIfInstalled()) {
+        // A PC keeps its screenshots with the pictures.
+        if (!platform->systemInfo().isMac())
+            return platform->folders().path(platform::Folder::pictures) +
+                   QStringLiteral("/Screenshots");
         return platform->folders().path(platform::Folder::downloads);
+    }
     return DefaultInputs::homeFolder() + QStringLiteral("/Downloads");
 }
 

@@ -51,8 +51,9 @@ struct CapturePrefs {
     QList<SnapLook> looks;
     std::optional<QUuid> defaultLook;
 
-    // The user's download folder, as an absolute path: the home folder's "Downloads" on the
-    // Mac, the desktop's own (XDG_DOWNLOAD_DIR, by whatever name) on Linux.
+    // Where screenshots are saved by default, as an absolute path: the home folder's
+    // "Downloads" on the Mac; elsewhere "Screenshots" in the desktop's pictures folder
+    // (XDG_PICTURES_DIR, by whatever name), made when the first picture is saved there.
     static QString defaultSaveFolder();
     // "Screenshot {date} {time}" in the user's language.
     static QString defaultFileNamePattern();

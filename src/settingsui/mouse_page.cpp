@@ -353,8 +353,8 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     auto* rules = new AppMouseRulesSettings(bind);
     addSection(rules);
 
-    // Trackpad
-    SectionCard* trackpad = addSection(tr("Trackpad"));
+    // Trackpad (a PC's touchpad)
+    SectionCard* trackpad = addSection(onMac ? tr("Trackpad") : tr("Touchpad"));
     trackpad->setObjectName(QStringLiteral("trackpad"));
     auto* trackpadDirection =
         new PickerRow(tr("Wheel direction"), {tr("Windows"), natural});

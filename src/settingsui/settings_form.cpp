@@ -264,6 +264,7 @@ LabelledRow::LabelledRow(const QString& title, const QString& caption, QWidget* 
     line_ = new QHBoxLayout(this);
     line_->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
+    texts_ = texts;
     texts->setSpacing(2);
     title_ = SettingsStyle::plainLabel(title, this);
     title_->setWordWrap(true);
@@ -287,6 +288,36 @@ ToggleRow::ToggleRow(const QString& title, const QString& caption, QWidget* pare
     BrandSwitchStyle::apply(toggle_);
     toggle_->setAccessibleName(title);
     setControl(toggle_);
+}
+
+void ToggleRow::setOffReason(const std::optional<QString>& reason, bool off)
+{
+    if (reason && !reason_) {
+        reason_ = SettingsStyle::caption(QString(), this);
+        reason_->setObjectName(QStringLiteral("offReason"));
+        texts()->addWidget(reason_);
+        off_ = SettingsStyle::caption(tr("Off"), this);
+        off_->setObjectName(QStringLiteral("off"));
+        line()->insertWidget(line()->indexOf(toggle_), off_, 0, Qt::AlignVCenter);
+    }
+    if (reason_) {
+        reason_->setText(reason.value_or(QString()));
+        reason_->setVisible(reason.has_value());
+        off_->setVisible(reason && off);
+    }
+    toggle_->setVisible(!(reason && off));
+}
+
+std::optional<QString> ToggleRow::offReason() const
+{
+    if (!reason_ || reason_->isHidden())
+        return std::nullopt;
+    return reason_->text();
+}
+
+bool ToggleRow::showsOff() const
+{
+    return off_ && !off_->isHidden();
 }
 
 PickerRow::PickerRow(const QString& title, const QStringList& choices, QWidget* parent)

@@ -107,11 +107,14 @@ protected:
     // Puts `control` at the trailing end.
     void setControl(QWidget* control);
     QBoxLayout* line() const { return line_; }
+    // The column of the title and caption, for more lines under them.
+    QBoxLayout* texts() const { return texts_; }
 
 private:
     QLabel* title_ = nullptr;
     QLabel* caption_ = nullptr;
     QBoxLayout* line_ = nullptr;
+    QBoxLayout* texts_ = nullptr;
 };
 
 // A switch in the brand's style.
@@ -122,8 +125,19 @@ public:
 
     QCheckBox* toggle() const { return toggle_; }
 
+    // Why what the switch turns on does not work now (another program holds its keys), in a
+    // line under the title; none when it works. `off`: none of it works, so "Off" stands in
+    // the switch's place (the setting itself is kept).
+    void setOffReason(const std::optional<QString>& reason, bool off);
+    // The line shown, none when there is none.
+    std::optional<QString> offReason() const;
+    // Whether "Off" stands in the switch's place.
+    bool showsOff() const;
+
 private:
     QCheckBox* toggle_ = nullptr;
+    QLabel* reason_ = nullptr;
+    QLabel* off_ = nullptr;
 };
 
 // A pop-up menu of choices.

@@ -229,6 +229,28 @@ QString heldReason()
                                        "Another program uses this shortcut. Pick another one.");
 }
 
+void followHeldChords(SettingsPage& page, ToggleRow& row,
+                      std::function<bool(const AppPrefs&)> on, QList<HotKey> chords)
+{
+    const auto judge = [&row, on = std::move(on), chords = std::move(chords)](
+                           const AppPrefs& config, const QList<HotKey>& held) {
+        QList<HotKey> taken;
+        if (on(config))
+            for (const HotKey& chord : chords)
+                if (isHeld(chord, held))
+                    taken << chord;
+        const QStringList lines = unavailableLines(taken);
+        row.setOffReason(lines.isEmpty() ? std::nullopt
+                                         : std::optional(lines.join(QLatin1Char('\n'))),
+                         !taken.isEmpty() && taken.size() == chords.size());
+    };
+    page.binder().follow(
+        [judge](const AppPrefs& config) { judge(config, EventTap::unavailableShortcuts()); });
+    followHeldShortcuts(row, [&page, judge](const QList<HotKey>& held) {
+        judge(page.binder().store().config(), held);
+    });
+}
+
 QStringList unavailableLines()
 {
     return unavailableLines(EventTap::unavailableShortcuts());

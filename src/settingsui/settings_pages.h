@@ -12,6 +12,7 @@
 #include <functional>
 
 class AccessWatcher;
+struct AppPrefs;
 class PrefsBinder;
 class PrefsStore;
 
@@ -65,6 +66,11 @@ inline constexpr std::chrono::seconds heldLookInterval{2};
 bool isHeld(const HotKey& shortcut, const QList<HotKey>& held);
 // What a shortcut's row says while another program holds the shortcut.
 QString heldReason();
+// Follows the chords `row` turns on while `page` lives: while `on` holds for the settings and
+// another program holds some of `chords`, the row names them in the Keyboard page's words, and
+// shows "Off" in the switch's place when it holds them all.
+void followHeldChords(SettingsPage& page, ToggleRow& row,
+                      std::function<bool(const AppPrefs&)> on, QList<HotKey> chords);
 // Asks `title` (with `message` under it unless empty) in a question over `page` named `name`,
 // with a destructive button named `actName` that runs `act`, and "Cancel" as the default;
 // nothing while a question of that name is open.

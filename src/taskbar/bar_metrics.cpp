@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 
@@ -40,6 +42,52 @@ QStringView appIDOf(const TaskbarApp& app)
     return hash < 0 ? id : id.left(hash);
 }
 
+// Whether `n` characters at `a` and `b` are the same, eight bytes at a time, last ones first:
+// the ids of two applications mostly differ at their end. Ids are short: inline loads beat a
+// call into the library's comparison.
+bool sameChars(const QChar* a, const QChar* b, qsizetype n)
+{
+    const char* x = reinterpret_cast<const char*>(a);
+    const char* y = reinterpret_cast<const char*>(b);
+    std::size_t bytes = std::size_t(n) * sizeof(QChar);
+    while (bytes >= 8) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, x + bytes - 8, 8);
+        std::memcpy(&v, y + bytes - 8, 8);
+        if (u != v)
+            return false;
+        bytes -= 8;
+    }
+    while (bytes >= 2) {
+        std::uint16_t u;
+        std::uint16_t v;
+        std::memcpy(&u, x + bytes - 2, 2);
+        std::memcpy(&v, y + bytes - 2, 2);
+        if (u != v)
+            return false;
+        bytes -= 2;
+    }
+    return true;
+}
+
+// Whether two application ids are the same.
+bool sameApp(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.data() == b.data() || sameChars(a.data(), b.data(), a.size()));
+}
+
+// Whether the entry's id belongs to the application `appID`: it is that id, or that id and a
+// "#" and more. Settled by one comparison of memory, with no search for the "#".
+bool ofApp(const TaskbarApp& app, QStringView appID)
+{
+    const qsizetype n = appID.size();
+    const qsizetype size = app.id.size();
+    if (size < n || (size > n && app.id.at(n) != u'#'))
+        return false;
+    return sameApp(QStringView(app.id.constData(), n), appID);
+}
+
 struct FoldStep {
     QStringView appID;
     int windows = 0;
@@ -58,6 +106,8 @@ using Scratch = QVarLengthArray<T, 64>;
 struct FoldPlan {
     Scratch<FoldStep> order;
     Scratch<qsizetype> rankOf;
+    // How many applications have window entries (one window or more).
+    qsizetype windowApps = 0;
 };
 
 // The applications are told apart by a walk over the ones seen so far while they are few,
@@ -73,7 +123,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
     const auto stepOf = [&](QStringView appID) -> qsizetype {
         if (steps.size() <= walkedApps) {
             for (qsizetype step = 0; step < steps.size(); ++step)
-                if (steps[step].appID == appID)
+                if (sameApp(steps[step].appID, appID))
                     return step;
             return -1;
         }
@@ -94,9 +144,10 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             ++groupedBefore;
             continue;
         }
-        const QStringView appID = appIDOf(app);
-        // An application's windows mostly stand together: the one before is tried first.
-        if (last < 0 || steps[last].appID != appID) {
+        // An application's windows mostly stand together: the one before is tried first,
+        // without looking for the end of this entry's application id.
+        if (last < 0 || !ofApp(app, steps[last].appID)) {
+            const QStringView appID = appIDOf(app);
             last = stepOf(appID);
             if (last < 0) {
                 last = steps.size();
@@ -112,10 +163,16 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
     for (qsizetype step = 0; step < steps.size(); ++step)
         if (steps[step].windows >= 2)
             byCount.append(step);
-    std::stable_sort(byCount.begin(), byCount.end(), [&steps](qsizetype a, qsizetype b) {
-        return steps[a].windows > steps[b].windows;
-    });
+    // A stable insertion sort: the applications are few, and it needs no buffer.
+    for (qsizetype i = 1; i < byCount.size(); ++i) {
+        const qsizetype moving = byCount[i];
+        qsizetype j = i;
+        for (; j > 0 && steps[byCount[j - 1]].windows < steps[moving].windows; --j)
+            byCount[j] = byCount[j - 1];
+        byCount[j] = moving;
+    }
     Scratch<qsizetype> rank(steps.size(), -1);
+    plan.windowApps = steps.size();
     plan.order.reserve(byCount.size());
     for (qsizetype r = 0; r < byCount.size(); ++r) {
         rank[byCount[r]] = r;
@@ -132,14 +189,22 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
 // the one at the place of their first window) at the place of their first window; their other
 // window entries are left out.
 QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarApp>& grouped,
-                             const FoldPlan& plan, qsizetype count)
+                             const FoldPlan& plan, qsizetype count, qsizetype length)
 {
     if (count == 0)
         return apps;
+    // Every application with windows folded: that is the grouped list itself, shared rather
+    // than copied entry by entry, when it has the length and the groups where they go.
+    if (count == plan.windowApps && grouped.size() == length &&
+        std::all_of(plan.order.cbegin(), plan.order.cbegin() + count, [&](const FoldStep& step) {
+            return step.groupAt < grouped.size() && !grouped.at(step.groupAt).windowID &&
+                   ofApp(grouped.at(step.groupAt), step.appID);
+        }))
+        return grouped;
     // Whether each folded application's button is placed already.
     Scratch<bool> placed(count, false);
     QList<TaskbarApp> result;
-    result.reserve(apps.size());
+    result.reserve(length);
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const qsizetype r = plan.rankOf[i];
         if (r < 0 || r >= count) {
@@ -149,7 +214,7 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
             const FoldStep& step = plan.order[r];
             const bool hasGroup = step.groupAt < grouped.size() &&
                                   !grouped.at(step.groupAt).windowID &&
-                                  appIDOf(grouped.at(step.groupAt)) == step.appID;
+                                  ofApp(grouped.at(step.groupAt), step.appID);
             result.append(hasGroup ? grouped.at(step.groupAt) : apps.at(i));
         }
     }
@@ -183,7 +248,10 @@ BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp
         return std::nullopt;
     };
     const auto listFolding = [&](qsizetype count) {
-        return foldedList(apps, grouped, plan, count);
+        qsizetype length = apps.size();
+        for (qsizetype folded = 0; folded < count; ++folded)
+            length -= order.at(folded).windows - 1;
+        return foldedList(apps, grouped, plan, count, length);
     };
 
     BarMetrics result;

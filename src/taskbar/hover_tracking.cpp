@@ -93,9 +93,16 @@ void HoverTracker::pointerMoved(QPointF point)
                          [&](const QRectF& zone) { return zone.contains(point); }))
             return;
     }
-    // One hand-over per rest; dropped by Qt when the receiver (with the tracker) is gone.
+    // One hand-over per rest; dropped by Qt when the receiver (with the tracker) is gone. The
+    // pointer is on a bar: it is looked at once at once, not a tick later.
     if (resting_.exchange(false, std::memory_order_acq_rel))
-        QMetaObject::invokeMethod(receiver_.get(), [this] { wake(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver_.get(),
+            [this] {
+                wake();
+                tick();
+            },
+            Qt::QueuedConnection);
 }
 
 void HoverTracker::movesHeardChanged()

@@ -77,6 +77,7 @@ std::optional<LayoutZone> WindowSnapper::zoneAt(QPointF point, const QRectF& scr
 
 void WindowSnapper::mouseDown(QPointF point)
 {
+    ++*presses_;
     reset();
     const auto under = AX::windowAt(point);
     if (!under)
@@ -125,18 +126,51 @@ void WindowSnapper::mouseDragged(QPointF point)
     pending_ = std::make_pair(*zone, screen->first);
 }
 
-void WindowSnapper::mouseUp(QPointF)
+void WindowSnapper::mouseUp(QPointF point)
 {
+    // The drags reach here thinned out: the place the button came up at is the last one, and
+    // chooses the zone (a quick drag lets go at an edge no drag before it reached).
+    if (window_)
+        mouseDragged(point);
     if (window_ && moving_ && pending_) {
         const auto [zone, screen] = *pending_;
         const QString key = WindowMover::key(*window_, pid_);
         QHash<QString, QRectF>& remembered = WindowMover::shared().restoreFrames();
         if (!remembered.contains(key))
             remembered.insert(key, startFrame_);
-        AX::setFrame(*window_, WindowMover::rect(zone, screen));
+        const QRectF target = WindowMover::rect(zone, screen);
+        AX::setFrame(*window_, target);
+        settle(*window_, target);
         SnapSteps::offerRest(zone, screen, *window_);
     }
     reset();
+}
+
+namespace {
+
+// Looks at the snapped window `looks` more times, settleDelay apart, putting it back at `target`
+// when it is elsewhere; stops at the next press.
+void lookAgain(std::weak_ptr<std::uint64_t> presses, std::uint64_t press,
+               platform::AXElement window, QRectF target, int looks)
+{
+    platform::Platform::current().scheduler().after(
+        WindowSnapper::settleDelay, [presses, press, window, target, looks] {
+            const std::shared_ptr<std::uint64_t> now = presses.lock();
+            if (!now || *now != press)
+                return;
+            const std::optional<QRectF> frame = AX::frame(window);
+            if (frame && *frame != target)
+                AX::setFrame(window, target);
+            if (looks > 1)
+                lookAgain(presses, press, window, target, looks - 1);
+        });
+}
+
+} // namespace
+
+void WindowSnapper::settle(const platform::AXElement& window, const QRectF& target)
+{
+    lookAgain(presses_, *presses_, window, target, settleLooks);
 }
 
 void WindowSnapper::reset()

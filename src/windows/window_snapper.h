@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
 #include "platform/accessibility.h"
 #include "platform/displays.h"
 #include "windows/layout_zone.h"
@@ -49,6 +53,12 @@ public:
     static constexpr double topFill = 36;
     // The restored window's top stands this far above the pointer.
     static constexpr double grabDrop = 12;
+    // How long after the button comes up the snapped window is looked at again: the window
+    // manager may still be ending its own move then, and take the window's last place from the
+    // pointer over the snap.
+    // A loaded desktop may end that move later: the window is looked at this many times.
+    static constexpr auto settleDelay = std::chrono::milliseconds(200);
+    static constexpr int settleLooks = 5;
 
     WindowSnapper() = default;
     virtual ~WindowSnapper() = default;
@@ -80,6 +90,9 @@ public:
 private:
     void reset();
     void restoreSizeIfSnapped(QPointF cursor);
+    // Puts the window at `target` again, settleLooks times settleDelay apart, each time it is
+    // elsewhere then, until another press.
+    void settle(const platform::AXElement& window, const QRectF& target);
 
     std::optional<platform::AXElement> window_;
     qint64 pid_ = 0;
@@ -89,6 +102,9 @@ private:
     bool restoredDuringDrag_ = false;
     std::optional<std::pair<LayoutZone, platform::Display>> pending_;
     SnapPreview preview_;
+    // The presses counted; a later look holds it weakly, so it outlives neither the snapper nor
+    // the next press.
+    std::shared_ptr<std::uint64_t> presses_ = std::make_shared<std::uint64_t>(0);
 };
 
 // The pointer hold at the edges between side-by-side displays during a window drag, so that a

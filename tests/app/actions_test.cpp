@@ -373,8 +373,14 @@ TEST_F(ActionsTest, TheTaskManagerKeysOpenTheDesktopsSystemMonitor)
         for (const auto& [id, categories] : c.entries)
             install(id, categories);
         const qsizetype before = workspace().openedUrls().size();
+        CaptureToast::shared().clearLastMessage();
         Actions::perform(Action::activityMonitor, AppRole::shell);
         EXPECT_EQ(workspace().openedUrls().mid(before), c.opened);
+        // Where nothing opens, the notice says what the desktop lacks.
+        EXPECT_EQ(CaptureToast::shared().lastMessage(),
+                  c.opened.isEmpty()
+                      ? std::optional(QStringLiteral("This desktop has no system monitor to open."))
+                      : std::nullopt);
         for (const auto& [id, categories] : c.entries)
             desktop().installedApplications().setCategories(id, {});
     }

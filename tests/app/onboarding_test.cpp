@@ -4,6 +4,9 @@
 #include "app/onboarding_view_state.h"
 #include "core/access_watcher.h"
 #include "core/app_language.h"
+#include "platform/key_codes.h"
+#include "platform/input_event.h"
+#include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_info.h"
@@ -510,6 +513,30 @@ TEST_F(OnboardingTest, ClosingPageFollowsTheShortcutSettings)
     EXPECT_TRUE(toggle->isChecked());
     toggle->setChecked(false);
     EXPECT_FALSE(view.state().openAtLogin());
+}
+
+// A chord the window manager holds (openbox's Alt+Tab) is not taught as the shell's: the guide
+// names it as the Keyboard page lists it, and teaches the switcher's other keys.
+TEST_F(OnboardingTest, TheGuideDoesNotTeachAChordAnotherProgramHolds)
+{
+    desktop().systemInfo().setMac(false);
+    store_.update([](AppPrefs& config) { config.altTab.takesOverCmdTab = true; });
+    const QString heldLine =
+        QStringLiteral("Alt+Tab: not available (another program uses this shortcut)");
+    {
+        OnboardingView view(store_, *watcher_, [] {});
+        view.state().move(+4);
+        EXPECT_TRUE(hasText(view, QStringLiteral("Win+Tab \u00B7 Alt+Tab")));
+        EXPECT_FALSE(hasText(view, heldLine));
+    }
+    desktop().eventStream().setHeldChords(
+        {{platform::key_code::tab, platform::event_flags::alternate}});
+    OnboardingView view(store_, *watcher_, [] {});
+    view.state().move(+4);
+    EXPECT_TRUE(hasText(view, QStringLiteral("Win+Tab")));
+    EXPECT_FALSE(hasText(view, QStringLiteral("Win+Tab \u00B7 Alt+Tab")));
+    EXPECT_TRUE(hasText(view, heldLine));
+    desktop().eventStream().setHeldChords({});
 }
 
 TEST_F(OnboardingTest, LanguagePickerAsksTheRestartQuestion)

@@ -29,6 +29,7 @@
 #include "windows/fill_suggest.h"
 #include "windows/focus_history.h"
 #include "windows/window_mover.h"
+#include "windows/window_snapper.h"
 #include "windows/x11_panel_session.h"
 
 #include <QCoreApplication>
@@ -365,6 +366,100 @@ TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
     EXPECT_EQ(usable, QRectF(managerArea()));
     EXPECT_EQ(usable.y(), panelHeight);
     EXPECT_EQ(desktopOf(window), 0u);
+}
+
+// A person drags a real terminal by its title bar to the left edge, then to the top edge, and
+// lets go there: the window takes the left half, then the whole work area. openbox moves to the
+// next desktop when a dragged window rests 0.4 s at a side edge; the button comes up with the
+// last move here, as a person's quick drag does, before that.
+TEST_F(X11ShellKeysTest, ADragByTheTitleToTheLeftAndTopEdgesSnapsARealTerminal)
+{
+    const testing_support::WindowManager manager = session().manager().manager;
+    if (manager != testing_support::WindowManager::openbox &&
+        manager != testing_support::WindowManager::bareOpenbox)
+        GTEST_SKIP() << "the drags are tried under openbox";
+    // Two terminals, each dragged from where it opened.
+    const qint64 leftPid = openTerminal(QStringLiteral("Dragged left"), QPoint(500, 300));
+    const std::optional<AX::AXElement> leftWindow = AX::focusedWindow(leftPid);
+    ASSERT_TRUE(leftWindow.has_value());
+    const qint64 topPid = openTerminal(QStringLiteral("Dragged up"), QPoint(800, 520));
+    const std::optional<AX::AXElement> topWindow = AX::focusedWindow(topPid);
+    ASSERT_TRUE(topWindow.has_value());
+    const QRectF usable = WindowMover::usableFrame(screen());
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const auto moveTo = [&](QPointF point) {
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
+                            std::int16_t(point.x()), std::int16_t(point.y()), XCB_NONE);
+        xcb_flush(connection_);
+    };
+    const auto button = [&](bool down) {
+        fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1);
+    };
+    // Presses in the title band, moves in steps until the manager moves the window with the
+    // pointer, and lets go at `edge` right after the last move, as a quick drag does.
+    const auto drag = [&](const AX::AXElement& window, QPointF edge) {
+        const std::optional<QRectF> start = AX::frame(window);
+        ASSERT_TRUE(start.has_value());
+        QPointF at(start->left() + 120, start->top() + 8);
+        moveTo(at);
+        // The manager has the pointer over the title (it asks for the focus and the raise at
+        // the press only over a window it has seen the pointer enter).
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
+                    connection_, xcb_query_pointer(connection_, screen->root), nullptr);
+                const bool there = pointer && pointer->root_x == int(at.x()) &&
+                                   pointer->root_y == int(at.y()) && pointer->child != XCB_NONE;
+                std::free(pointer);
+                return there;
+            },
+            testing_support::managerBound));
+        button(true);
+        // The shell has taken the press in the title band before the hand moves on (its main
+        // thread is this test's, which reads its queue only while it waits).
+        ASSERT_TRUE(testing_support::waitUntil([] { return WindowSnapper::shared().armed(); },
+                                               testing_support::managerBound))
+            << "the press in the title did not arm the drag";
+        const QPointF step = (edge - at) / 6;
+        for (int i = 0; i < 5; ++i) {
+            at += step;
+            moveTo(at);
+        }
+        // The hand goes on moving a little until the manager's move has begun, as a person's
+        // does: the moves the manager saw before it grabbed the pointer for its move are lost.
+        double nudge = 1;
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                nudge = -nudge;
+                moveTo(at + QPointF(nudge, 0));
+                return AX::frame(window).value_or(*start).topLeft() != start->topLeft();
+            },
+            testing_support::managerBound))
+            << "the manager did not move the window with the pointer";
+        moveTo(edge);
+        button(false);
+    };
+
+    // A terminal grows by whole character cells: it fills its zone but for less than a cell.
+    const auto fills = [&](const AX::AXElement& window, const QRectF& zone) {
+        const QRectF frame = AX::frame(window).value_or(QRectF());
+        return frame.topLeft() == zone.topLeft() && frame.width() <= zone.width() &&
+               frame.height() <= zone.height() && frame.width() > zone.width() - 20 &&
+               frame.height() > zone.height() - 20;
+    };
+    drag(*leftWindow, QPointF(0, 500));
+    const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return fills(*leftWindow, half); },
+                                           testing_support::managerBound))
+        << testing::PrintToString(AX::frame(*leftWindow).value_or(QRectF())) << " instead of "
+        << testing::PrintToString(half);
+    EXPECT_EQ(desktopOf(xcb_window_t(leftWindow->handle)), 0u) << "openbox changed desktops";
+
+    drag(*topWindow, QPointF(900, 0));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return fills(*topWindow, usable); },
+                                           testing_support::managerBound))
+        << testing::PrintToString(AX::frame(*topWindow).value_or(QRectF())) << " instead of "
+        << testing::PrintToString(usable);
 }
 
 // Alt+F4 closes the window in front (another program's), once: the shell's close, or the

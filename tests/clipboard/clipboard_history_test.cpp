@@ -7,6 +7,9 @@
 #include "platform/input_event.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_installed_applications.h"
+#include "platform/sim/sim_system_info.h"
+#include "platform/sim/sim_workspace.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
@@ -436,6 +439,60 @@ TEST_F(ClipboardHistoryTest, pastingPutsTheEntryBackMovesItUpAndTypesThePasteCho
     EXPECT_EQ(deliveries[0].event.type(), platform::InputEventType::keyDown);
     EXPECT_EQ(deliveries[0].event.integerField(platform::EventField::keyboardEventKeycode), 9);
     EXPECT_TRUE(deliveries[0].event.flags() & platform().workspace().menuShortcutFlags());
+}
+
+// The paste key is the one the program in front takes: off the Mac a terminal of the
+// native-Ctrl list pastes on Ctrl+Shift+V, an X terminal on Shift+Insert from the primary
+// selection; a virtual machine of that list and any other program on the desktop's own key.
+TEST_F(ClipboardHistoryTest, thePasteKeyIsTheOneTheProgramInFrontTakes)
+{
+    namespace flag = platform::event_flags;
+    const QString terminal = root() + "/Applications/Term.app";
+    ASSERT_TRUE(QDir().mkpath(terminal));
+    desktop().installedApplications().setIdentifier("org.example.Term", terminal);
+    desktop().installedApplications().setCategories("org.example.Term",
+                                                    {"System", "TerminalEmulator"});
+    prefs_.update([](AppPrefs& config) {
+        config.keyboard.nativeCtrlApps = {"org.example.Term", "debian-xterm", "org.example.VM"};
+    });
+    copyText("echo pasted");
+    const std::uint64_t menuKey = platform().workspace().menuShortcutFlags();
+    const std::uint64_t mods = flag::shift | flag::control | flag::alternate | flag::command;
+    const struct {
+        const char* front;
+        bool onMac;
+        int key;
+        std::uint64_t flags;
+        bool selection;
+    } cases[] = {
+        {"org.example.Editor", false, 9, menuKey, false},
+        {"org.example.Term", false, 9, flag::control | flag::shift, false},
+        {"debian-xterm", false, 114, flag::shift, true},
+        {"org.example.VM", false, 9, menuKey, false},
+        {"debian-xterm", true, 9, menuKey, false},
+    };
+    qint64 pid = 7000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.front) + (c.onMac ? " on the Mac" : ""));
+        desktop().systemInfo().setMac(c.onMac);
+        platform::RunningApplication front;
+        front.processId = ++pid;
+        front.bundleIdentifier = QString::fromLatin1(c.front);
+        desktop().workspace().addRunning(front);
+        ASSERT_TRUE(desktop().workspace().activate(pid));
+        desktop().eventStream().setFrontProcess(0);
+        desktop().eventStream().clearDeliveries();
+        history().paste(history().entries()[0]);
+        advance(ClipboardHistory::pasteDelay);
+        ASSERT_TRUE(desktop().eventStream().waitUntilDelivered());
+        const auto deliveries = desktop().eventStream().deliveries();
+        ASSERT_EQ(deliveries.size(), 2);
+        EXPECT_EQ(deliveries[0].event.integerField(platform::EventField::keyboardEventKeycode),
+                  c.key);
+        EXPECT_EQ(deliveries[0].event.flags() & mods, c.flags & mods);
+        if (c.selection)
+            EXPECT_EQ(desktop().pasteboard().selectionString(), QStringLiteral("echo pasted"));
+    }
 }
 
 TEST_F(ClipboardHistoryTest, pastingAPinnedEntryMovesNothing)

@@ -1,5 +1,6 @@
 #include "core/permission.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 
@@ -29,6 +30,19 @@ TEST(PermissionValues, TitlesAndExplanationsAreTheEnglishTexts)
     EXPECT_EQ(Permission::title(Permission::inputMonitoring), QStringLiteral("Input Monitoring"));
     EXPECT_EQ(Permission::why(Permission::accessibility),
               QStringLiteral("Move, snap and minimize windows, and remap the keyboard."));
+}
+
+TEST_F(PermissionTest, OffTheMacTheNamesAreTheXServersAccesses)
+{
+    desktop().systemInfo().setMac(false);
+    EXPECT_EQ(Permission::title(Permission::accessibility), QStringLiteral("X11 window access"));
+    EXPECT_EQ(Permission::title(Permission::inputMonitoring), QStringLiteral("X11 input access"));
+    EXPECT_EQ(Permission::title(Permission::screenRecording), QStringLiteral("X11 screen access"));
+    for (Permission::Value permission : Permission::allCases())
+        EXPECT_TRUE(Permission::why(permission).endsWith(QStringLiteral("Granted by the X server.")))
+            << Permission::why(permission).toStdString();
+    desktop().systemInfo().setMac(true);
+    EXPECT_EQ(Permission::title(Permission::inputMonitoring), QStringLiteral("Input Monitoring"));
 }
 
 TEST_F(PermissionTest, OpenSettingsOpensThePrivacyPaneOfThePermission)

@@ -420,8 +420,9 @@ TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
     }
 }
 
-// The keys whose action opens a system application are the tap's only where the system has it.
-TEST_F(HeldChordsTest, KeysOfAMissingSystemApplicationStayThePrograms)
+// The keys of the task view are the tap's only where the system has it; the task manager's are
+// the tap's either way, so that without a system monitor they can say there is none.
+TEST_F(HeldChordsTest, KeysOfAMissingTaskViewStayTheProgramsAndTheTaskManagersAreTaken)
 {
     prefs([](AppPrefs& p) {
         p.keyboard.leaveCommandShortcutsAlone = false;
@@ -436,8 +437,8 @@ TEST_F(HeldChordsTest, KeysOfAMissingSystemApplicationStayThePrograms)
         bool taskViewClaimed;
     } cases[] = {
         {"both there", {EventTap::taskManagerApp, EventTap::missionControlApp}, true, true},
-        {"no task manager", {EventTap::missionControlApp}, false, true},
-        {"neither", {}, false, false},
+        {"no task manager", {EventTap::missionControlApp}, true, true},
+        {"neither", {}, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "platform/keyboard_tables.h"
 #include "platform/linux/xdg_folders.h"
 #include "settings/capture_prefs.h"
+#include "platform/sim/sim_system_info.h"
 #include "settings_test_support.h"
 
 #include <QCoreApplication>
@@ -89,13 +90,15 @@ TEST_F(CapturePrefsTest, Defaults)
     EXPECT_EQ(prefs.imageType, ImageFormat::png);
 }
 
-// On Linux the screenshots go to the user's download folder, whatever its name.
-TEST_F(CapturePrefsTest, TheSaveFolderIsTheDesktopsDownloadFolder)
+// Off the Mac the screenshots go to "Screenshots" in the user's pictures folder, whatever its
+// name; on the Mac to the download folder.
+TEST_F(CapturePrefsTest, TheSaveFolderIsScreenshotsInTheDesktopsPicturesFolder)
 {
     QDir().mkpath(root() + "/home/.config");
     QFile dirs(root() + "/home/.config/user-dirs.dirs");
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9" "chargements\"\n");
+    dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9" "chargements\"\n"
+               "XDG_PICTURES_DIR=\"$HOME/Images\"\n");
     dirs.close();
     QProcessEnvironment environment;
     environment.insert("HOME", root() + "/home");
@@ -103,6 +106,9 @@ TEST_F(CapturePrefsTest, TheSaveFolderIsTheDesktopsDownloadFolder)
     services.folders = std::make_shared<platform::XdgFolders>(environment);
     platform::Platform xdg(std::move(services));
     platform::ScopedPlatform installed(xdg);
+    desktop().systemInfo().setMac(false);
+    EXPECT_EQ(CapturePrefs().saveFolder, root() + QStringLiteral("/home/Images/Screenshots"));
+    desktop().systemInfo().setMac(true);
     EXPECT_EQ(CapturePrefs().saveFolder, root() + QString::fromUtf8("/home/Téléchargements"));
 }
 

@@ -17,6 +17,7 @@
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
+#include "brand/window_title.h"
 #include "settingsui/hotkey_row.h"
 
 #include <QApplication>
@@ -78,8 +79,10 @@ int main(int argc, char** argv)
     if (!EventTap::shared().isInstalled())
         return 4;
 
+    // Titled as the shell's settings window, whose title names the program already.
+    application.setApplicationDisplayName(QStringLiteral("Tavelin"));
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Settings"));
+    WindowTitle::setExactly(window, QStringLiteral("Tavelin Taskbar"));
     auto* layout = new QVBoxLayout(&window);
     auto* row = new HotKeyRow(QStringLiteral("Show desktop"), chord, &window);
     layout->addWidget(row);

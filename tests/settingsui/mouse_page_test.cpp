@@ -4,6 +4,7 @@
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_hid_devices.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/app_prefs.h"
 #include "settings/json_coding.h"
@@ -414,6 +415,17 @@ TEST_F(MousePageTest, TheLinuxLineSaysPointerRowsAreNotAppliedWhereNoServiceCarr
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(),
               QStringLiteral("Pointer speed and acceleration are not applied on this system yet."));
+}
+
+TEST_F(MousePageTest, TheTouchpadSectionIsNamedAsTheDesktopNamesIt)
+{
+    for (const bool onMac : {true, false}) {
+        desktop().systemInfo().setMac(onMac);
+        page_.reset();
+        openPage();
+        EXPECT_EQ(card("trackpad")->header()->text(),
+                  onMac ? QStringLiteral("Trackpad") : QStringLiteral("Touchpad"));
+    }
 }
 
 TEST_F(MousePageTest, SwitchesShowTheirDependentRowsAndKeepTheirValues)

@@ -10,6 +10,7 @@
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -165,6 +166,63 @@ TEST_F(SettingsViewTest, AHeldScreenshotKeyIsMarkedOnItsRow)
     // Off, the screenshots claim nothing: no row says why.
     store_->update([](AppPrefs& config) { config.screenshot.enabled = false; });
     EXPECT_EQ(reason("printScreenKey"), std::nullopt);
+}
+
+// The Windows & Alt-Tab page's switches for chords the window manager holds (openbox: Alt+Tab,
+// Ctrl+Alt+arrows, Win+Shift+Left/Right) say so instead of showing on: "Off" where it holds
+// every chord of the row, the held ones named where it holds some.
+TEST_F(SettingsViewTest, TheWindowsPageSaysWhichOfItsChordsAnotherProgramHolds)
+{
+    const auto alt = flag::alternate;
+    stream_->hold({{key::tab, alt},
+                   {key::tab, alt | flag::shift},
+                   {key::leftArrow, flag::control | alt},
+                   {key::rightArrow, flag::control | alt},
+                   {key::upArrow, flag::control | alt},
+                   {key::leftArrow, flag::command | flag::shift},
+                   {key::rightArrow, flag::command | flag::shift}});
+    store_->update([](AppPrefs& config) {
+        config.altTab.enabled = true;
+        config.altTab.takesOverCmdTab = true;
+        config.snapping.ctrlAltThirds = true;
+        config.snapping.moveAcrossDisplays = true;
+    });
+    SettingsView view(*store_, nullptr, navigator_, {});
+    navigator_.setSection(SettingsPane::windows);
+    const auto row = [&view](const char* name) {
+        return view.page()->findChild<ToggleRow*>(QString::fromLatin1(name));
+    };
+    for (const char* name :
+         {"switcherEnabled", "takesOverCmdTab", "ctrlAltThirds", "moveAcrossDisplays"})
+        ASSERT_NE(row(name), nullptr) << name;
+    const QString altTab =
+        QStringLiteral("Alt+Tab: not available (another program uses this shortcut)");
+    EXPECT_EQ(row("switcherEnabled")->offReason(), altTab);
+    EXPECT_TRUE(row("switcherEnabled")->showsOff());
+    EXPECT_TRUE(row("switcherEnabled")->toggle()->isHidden());
+    EXPECT_EQ(row("takesOverCmdTab")->offReason(), std::nullopt) << "Win+Tab is the shell's";
+    EXPECT_FALSE(row("takesOverCmdTab")->toggle()->isHidden());
+    EXPECT_TRUE(row("ctrlAltThirds")->showsOff());
+    EXPECT_FALSE(row("moveAcrossDisplays")->showsOff()) << "Win+Shift+Up/Down still work";
+    ASSERT_TRUE(row("moveAcrossDisplays")->offReason().has_value());
+    EXPECT_EQ(row("moveAcrossDisplays")->offReason()->count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(row("moveAcrossDisplays")->offReason()->contains(QStringLiteral("Shift+Win+")));
+
+    // The setting itself is kept; turned off elsewhere, the row has nothing to say.
+    EXPECT_TRUE(store_->config().altTab.enabled);
+    store_->update([](AppPrefs& config) { config.altTab.enabled = false; });
+    EXPECT_EQ(row("switcherEnabled")->offReason(), std::nullopt);
+    EXPECT_FALSE(row("switcherEnabled")->toggle()->isHidden());
+    EXPECT_FALSE(row("switcherEnabled")->toggle()->isChecked());
+    store_->update([](AppPrefs& config) { config.altTab.enabled = true; });
+    EXPECT_EQ(row("switcherEnabled")->offReason(), altTab);
+    // The manager lets go while the page shows: the switch is back, on.
+    stream_->hold({});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_EQ(row("switcherEnabled")->offReason(), std::nullopt);
+    EXPECT_FALSE(row("switcherEnabled")->showsOff());
+    EXPECT_TRUE(row("switcherEnabled")->toggle()->isChecked());
+    EXPECT_EQ(row("ctrlAltThirds")->offReason(), std::nullopt);
 }
 
 TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)

@@ -118,6 +118,32 @@ protected:
         xcb_flush(connection_);
     }
     int count(const QString& line) const { return int(lines_.count(line)); }
+    // The window's title as the window manager reads it (_NET_WM_NAME, else WM_NAME).
+    QString title()
+    {
+        const auto atom = [this](const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return value;
+        };
+        for (const xcb_atom_t property : {atom("_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)}) {
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                 1024),
+                nullptr);
+            QString text;
+            if (reply)
+                text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                         xcb_get_property_value_length(reply));
+            std::free(reply);
+            if (!text.isEmpty())
+                return text;
+        }
+        return {};
+    }
 
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
@@ -143,6 +169,13 @@ TEST_F(X11HotKeyRowTest, AChordTheShellClaimsIsRecordedAndItsActionDoesNotRun)
     EXPECT_EQ(count(QStringLiteral("action showDesktop")), 1);
     EXPECT_GT(lines_.indexOf(QStringLiteral("action showDesktop")),
               lines_.indexOf(QStringLiteral("recorded Ctrl+Alt+T")));
+}
+
+// The settings window's title names the program once: not "Tavelin Taskbar — Tavelin", as the
+// toolkit would write it.
+TEST_F(X11HotKeyRowTest, TheSettingsWindowIsTitledWithOneName)
+{
+    EXPECT_EQ(title(), QStringLiteral("Tavelin Taskbar"));
 }
 
 TEST_F(X11HotKeyRowTest, ClosingTheWindowWhileRecordingLowersTheFlag)

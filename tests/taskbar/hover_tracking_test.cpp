@@ -235,8 +235,10 @@ TEST_F(HoverTrackingTest, WhileMovesAreHeardThePollRestsAwayFromTheBarsAndAMoveO
     desktop().pointer().warp(onViewer);
     moveHeard(tracker_, onViewer);
     EXPECT_TRUE(tracker_.isPolling());
-    advance(HoverTracker::tickInterval);
+    // Looked at at once: the card hears of it without waiting for the poll's first tick.
     EXPECT_EQ(heard_.take(), QStringList{"began " + hoverViewer});
+    advance(HoverTracker::tickInterval);
+    EXPECT_TRUE(heard_.take().isEmpty());
     // Over the bar between buttons it goes on.
     pointAt(61);
     pointAt(61);
@@ -286,8 +288,10 @@ TEST_F(HoverTrackingTest, ABarThatMovedWakesThePollWhereItIsNow)
     EXPECT_TRUE(tracker_.isPolling());
     advance(HoverTracker::tickInterval);
     ASSERT_FALSE(tracker_.isPolling());
+    desktop().pointer().warp(QPointF(20, 870));
     moveHeard(tracker_, QPointF(20, 870));
     EXPECT_FALSE(tracker_.isPolling());
+    desktop().pointer().warp(QPointF(20, 20));
     moveHeard(tracker_, QPointF(20, 20));
     EXPECT_TRUE(tracker_.isPolling());
 }

@@ -208,6 +208,42 @@ TEST_F(WindowSnapperTest, TheReleaseAppliesTheZoneAndOffersTheRest)
     }
 }
 
+// A quick drag: the drags the snapper hears are thinned out, and the button comes up at an edge
+// none of them reached. The place of the release chooses the zone. The window manager, ending
+// its own move after the snap, puts the window where the pointer left it: the snap is made
+// again a moment later.
+TEST_F(WindowSnapperTest, TheReleaseAtAnEdgeNoDragReachedSnapsAndHoldsAgainstTheManagersLastMove)
+{
+    const quint32 window = open(editorPid, freeWindow);
+    press(QPointF(500, 210));
+    drag(window, QPointF(600, 300));
+    // The manager moves the window on to the edge; no drag is heard there.
+    const QPointF edge(2, 400);
+    windows().changeWindow(window, [&](platform::SimWindow& w) { w.frame.translate(edge - last_); });
+    snapper.mouseUp(edge);
+    const QRectF left = WindowMover::rect(LayoutZone::leftHalf, primary());
+    EXPECT_EQ(frameOf(window), left);
+
+    const QRectF dropped(-298, 390, 800, 600);
+    advance(WindowSnapper::settleDelay);
+    windows().changeWindow(window, [&](platform::SimWindow& w) { w.frame = dropped; });
+    advance(WindowSnapper::settleDelay);
+    EXPECT_EQ(frameOf(window), left) << "a manager late to end its move";
+    // For a second at most, and never over the next press.
+    advance(WindowSnapper::settleDelay * WindowSnapper::settleLooks);
+    windows().changeWindow(window, [&](platform::SimWindow& w) { w.frame = dropped; });
+    advance(WindowSnapper::settleDelay);
+    EXPECT_EQ(frameOf(window), dropped);
+    const quint32 other = open(editorPid, freeWindow);
+    press(QPointF(500, 210));
+    drag(other, QPointF(600, 300));
+    snapper.mouseUp(edge);
+    snapper.mouseDown(QPointF(900, 900));
+    windows().changeWindow(other, [&](platform::SimWindow& w) { w.frame = dropped; });
+    advance(WindowSnapper::settleDelay);
+    EXPECT_EQ(frameOf(other), dropped);
+}
+
 TEST_F(WindowSnapperTest, ASnappedWindowDraggedAwayTakesBackItsSizeUnderTheGrabPoint)
 {
     const QRectF left = WindowMover::rect(LayoutZone::leftHalf, primary());

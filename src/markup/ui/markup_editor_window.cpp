@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -166,6 +167,14 @@ void MarkupEditorWindow::buildTools()
                                             ? MarkupView::SidePanel::style
                                             : MarkupView::SidePanel::layers);
             });
+
+    // Ctrl+W closes the editor, as a PC's editors do (Command-W on the Mac): the editor's own
+    // keys leave W free.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    closeKey->setObjectName(QStringLiteral("closeWindowKey"));
+    closeKey->setContext(Qt::WindowShortcut);
+    closeKey->setAutoRepeat(false);
+    connect(closeKey, &QShortcut::activated, this, [this] { close(); });
 
     auto* keys = new MarkupShortcuts(model, *this);
     connect(keys, &MarkupShortcuts::zoomRequested, view_, &MarkupView::zoomBy);

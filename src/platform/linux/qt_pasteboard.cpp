@@ -53,6 +53,15 @@ bool QtPasteboard::setString(const QString& text)
     return true;
 }
 
+bool QtPasteboard::setSelectionString(const QString& text)
+{
+    QClipboard* board = clipboard();
+    if (!board || !board->supportsSelection())
+        return false;
+    board->setText(text, QClipboard::Selection);
+    return true;
+}
+
 std::optional<QString> QtPasteboard::string() const
 {
     const QClipboard* board = clipboard();

@@ -17,6 +17,7 @@ public:
     ~QtPasteboard() override;
 
     bool setString(const QString& text) override;
+    bool setSelectionString(const QString& text) override;
     std::optional<QString> string() const override;
     bool setData(const QList<Form>& forms) override;
     std::optional<QByteArray> data(const QString& mimeType) const override;

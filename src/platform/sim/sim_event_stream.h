@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -37,7 +38,19 @@ public:
     void post(const InputEvent& event, EventTapLocation location) override;
     bool postsPointerEvents() const override { return postsPointerEvents_.load(); }
 
+    std::vector<KeyChord> unavailableChords() const override
+    {
+        const std::lock_guard lock(heldMutex_);
+        return held_;
+    }
+
     // Scripting.
+    // Another program holds these chords (none at first), as a window manager's bindings.
+    void setHeldChords(std::vector<KeyChord> chords)
+    {
+        const std::lock_guard lock(heldMutex_);
+        held_ = std::move(chords);
+    }
     // A device's event: it enters at the HID level.
     void inject(const InputEvent& event);
     // Whether createTap is refused, as without the permissions (it is not at first).
@@ -73,6 +86,8 @@ public:
 
 private:
     std::atomic<bool> postsPointerEvents_{true};
+    mutable std::mutex heldMutex_;
+    std::vector<KeyChord> held_;
     struct Core;
     struct Item;
     class Tap;

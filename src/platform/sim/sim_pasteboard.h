@@ -10,6 +10,18 @@ namespace platform {
 class SimPasteboard final : public Pasteboard {
 public:
     bool setString(const QString& text) override { return setData({{plainText(), text.toUtf8()}}); }
+    bool setSelectionString(const QString& text) override
+    {
+        std::lock_guard lock(mutex_);
+        selection_ = text;
+        return true;
+    }
+    // What the primary selection holds; none until it is set.
+    std::optional<QString> selectionString() const
+    {
+        std::lock_guard lock(mutex_);
+        return selection_;
+    }
     std::optional<QString> string() const override
     {
         const auto bytes = data(plainText());
@@ -66,6 +78,7 @@ public:
     }
 
 private:
+    std::optional<QString> selection_;
     static QString plainText() { return QStringLiteral("text/plain"); }
 
     mutable std::mutex mutex_;

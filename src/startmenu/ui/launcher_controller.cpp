@@ -2,6 +2,7 @@
 
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "core/system_programs.h"
 #include "core/system_words.h"
 #include "platform/displays.h"
 #include "platform/pasteboard.h"
@@ -411,6 +412,15 @@ void LauncherController::openOther(const LaunchItem& item)
             neighbours_.handleShellUrl(item.url);
         else
             platform::Platform::current().workspace().openUrl(item.url);
+        return;
+    }
+    // Without a browser the address would go nowhere: the user hears why.
+    if (item.kind == LaunchItem::Kind::web && !SystemPrograms::hasBrowser()) {
+        const QString missing = tr("This desktop has no web browser to search the web with.");
+        if (neighbours_.toast)
+            neighbours_.toast(missing);
+        else
+            CaptureToast::shared().show(missing);
         return;
     }
     platform::Workspace& workspace = platform::Platform::current().workspace();

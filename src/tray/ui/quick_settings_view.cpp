@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -33,6 +34,47 @@ QColor qsContent(const QWidget* widget)
 {
     return widget->palette().color(QPalette::WindowText);
 }
+
+// Gives a slider over 0...sliderSteps a PC's steps: a click on the track jumps a tenth toward
+// the click, an arrow key moves a hundredth, and a wheel notch a fiftieth (finer wheels in
+// proportion), whatever the toolkit's lines per notch.
+class PcSliderSteps final : public QObject {
+public:
+    static void apply(QSlider* slider)
+    {
+        slider->setPageStep(QuickSettingsView::sliderSteps / 10);
+        slider->setSingleStep(QuickSettingsView::sliderSteps / 100);
+        slider->installEventFilter(new PcSliderSteps(slider));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto* slider = static_cast<QSlider*>(watched);
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint angle = wheel->angleDelta();
+        int units = angle.y() != 0 ? angle.y() : angle.x();
+        if (wheel->inverted())
+            units = -units;
+        // One notch is 120 units; what a finer wheel leaves over waits for its next turn.
+        constexpr int notch = 120;
+        constexpr int perNotch = QuickSettingsView::sliderSteps / 50;
+        pending_ += units * perNotch;
+        const int steps = pending_ / notch;
+        pending_ -= steps * notch;
+        if (steps != 0)
+            slider->setValue(slider->value() + steps);
+        event->accept();
+        return true;
+    }
+
+private:
+    explicit PcSliderSteps(QSlider* slider) : QObject(slider) {}
+
+    int pending_ = 0;
+};
 
 // A plain button of one or more symbols in a fixed frame, with the tray's hover highlight.
 class QsIconButton final : public QAbstractButton {
@@ -300,6 +342,7 @@ QWidget* QuickSettingsView::makeMainPage()
         auto* slider = new QSlider(Qt::Horizontal, page);
         slider->setObjectName(QStringLiteral("brightnessSlider"));
         slider->setRange(0, sliderSteps);
+        PcSliderSteps::apply(slider);
         slider->setToolTip(tr("Brightness"));
         sun->setToolTip(tr("Brightness"));
         HandCursor::apply(slider);
@@ -318,6 +361,7 @@ QWidget* QuickSettingsView::makeMainPage()
         auto* slider = new QSlider(Qt::Horizontal, page);
         slider->setObjectName(QStringLiteral("keyboardLightSlider"));
         slider->setRange(0, sliderSteps);
+        PcSliderSteps::apply(slider);
         slider->setToolTip(tr("Keyboard light"));
         HandCursor::apply(slider);
         connect(slider, &QSlider::valueChanged, model_,
@@ -371,6 +415,7 @@ QWidget* QuickSettingsView::makeVolumeRow(QWidget* parent, bool withPageButton)
     auto* slider = new QSlider(Qt::Horizontal, row);
     slider->setObjectName(QStringLiteral("volumeSlider"));
     slider->setRange(0, sliderSteps);
+    PcSliderSteps::apply(slider);
     slider->setAccessibleName(tr("Volume"));
     HandCursor::apply(slider);
     connect(slider, &QSlider::valueChanged, model_,

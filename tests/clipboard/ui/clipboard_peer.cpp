@@ -9,6 +9,8 @@
 //   opened / closed           the picker opened or closed
 // and reads its input, one command a line:
 //   pick N                    opens the picker, moves down N rows and presses Return
+//   front                     tells "front ID": the program in front's identifier
+//   native ID...              the programs where Ctrl stays native are those
 // Usage: clipboard_peer FOLDER (a folder of its own), with DISPLAY set.
 #include "clipboard/clipboard_history.h"
 #include "clipboard/ui/clipboard_controller.h"
@@ -20,6 +22,7 @@
 #include "platform/linux/xkb_keyboard_layouts.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_system_info.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 
@@ -63,6 +66,8 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
 
     platform::SimDesktop desktop(folder, platform::SimDesktop::Time::real);
+    // A PC's desktop: its words and its paste keys.
+    desktop.systemInfo().setMac(false);
     platform::Platform::Services services = desktop.services(platform::Bundle::main());
     auto stream = std::make_shared<platform::X11EventStream>(display);
     if (!stream->isAvailable())
@@ -116,6 +121,17 @@ int main(int argc, char** argv)
         while ((end = pending.indexOf('\n')) >= 0) {
             const QList<QByteArray> words = pending.left(end).split(' ');
             pending.remove(0, end + 1);
+            if (words.size() == 1 && words[0] == "front") {
+                const auto front = shell.workspace().frontmostApplication();
+                say(QStringLiteral("front %1")
+                        .arg(front ? front->bundleIdentifier.value_or(QString()) : QString()));
+            } else if (!words.isEmpty() && words[0] == "native") {
+                QStringList ids;
+                for (qsizetype i = 1; i < words.size(); ++i)
+                    ids << QString::fromUtf8(words[i]);
+                prefs.update([&ids](AppPrefs& config) { config.keyboard.nativeCtrlApps = ids; });
+                say(QStringLiteral("native %1").arg(ids.join(QLatin1Char(' '))));
+            }
             if (words.size() == 2 && words[0] == "pick") {
                 picker.open();
                 for (int step = 0; step < words[1].toInt(); ++step)

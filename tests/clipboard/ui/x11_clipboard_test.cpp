@@ -8,7 +8,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,6 +41,22 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name)
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
+}
+
+// Asks the window manager to activate `window`, as a click on it would.
+void askActivation(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 QByteArray pngPicture(QSize size)
@@ -435,15 +455,7 @@ public:
     // Asks the manager to activate the window, as a click on it would.
     void activate()
     {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window_;
-        message.type = activeWindow_;
-        message.data.data32[0] = 2;
-        xcb_send_event(connection_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        askActivation(connection_, window_);
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         xcb_flush(connection_);
     }
@@ -523,6 +535,99 @@ TEST_F(X11ClipboardTest, APickedEntryIsPastedIntoTheProgramInFront)
     // The pasted entry moved to the top, and its paste was not recorded again.
     EXPECT_TRUE(topIs(QStringLiteral("text 5 alpha")));
     EXPECT_EQ(entries().size(), 2);
+}
+
+// The window of the class `className` among the manager's clients, 0 while there is none.
+xcb_window_t clientOfClass(xcb_connection_t* connection, const QByteArray& className)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, atomNamed(connection, "_NET_CLIENT_LIST"),
+                         XCB_ATOM_WINDOW, 0, 1024),
+        nullptr);
+    xcb_window_t found = 0;
+    if (list) {
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        const int count = xcb_get_property_value_length(list) / 4;
+        for (int i = 0; i < count && !found; ++i) {
+            xcb_get_property_reply_t* names = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0,
+                                 256),
+                nullptr);
+            if (names) {
+                const QByteArray value(static_cast<const char*>(xcb_get_property_value(names)),
+                                       xcb_get_property_value_length(names));
+                if (value.split('\0').contains(className))
+                    found = windows[i];
+            }
+            free(names);
+        }
+    }
+    free(list);
+    return found;
+}
+
+// A real xterm takes Ctrl+V as a control key and pastes only the primary selection, on
+// Shift+Insert: with xterm among the programs where Ctrl stays native, the picked entry reaches
+// what runs in it.
+TEST_F(X11ClipboardTest, APickedEntryIsPastedIntoARealXtermThroughThePrimarySelection)
+{
+    const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+    if (xterm.isEmpty())
+        GTEST_SKIP() << "no xterm here";
+    const QString marker = QStringLiteral("xterm-paste-check");
+    copyMarker(marker);
+    const QString out = folder_.filePath(QStringLiteral("pasted"));
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session().display()));
+    environment.insert(QStringLiteral("OUT"), out);
+    terminal.setProcessEnvironment(environment);
+    // Raw, so that the characters reach the reader as they come, without a line's end.
+    terminal.start(xterm, {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("stty raw -echo; head -c %1 > \"$OUT\"; sleep 600")
+                               .arg(marker.size())});
+    ASSERT_TRUE(terminal.waitForStarted());
+    const auto end = qScopeGuard([&terminal] {
+        terminal.kill();
+        terminal.waitForFinished();
+    });
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    xcb_window_t window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = clientOfClass(connection, "XTerm")) != 0; },
+                          peerBound));
+    // Activated as a click on it would, then the history's program is asked who is in front.
+    askActivation(connection, window);
+    QString front;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            lines_.clear();
+            peer_.write("front\n");
+            if (!told([](const QString& line) { return line.startsWith(QLatin1String("front")); }))
+                return false;
+            front = lines_.filter(QRegularExpression(QStringLiteral("^front"))).last().mid(6);
+            return front.contains(QLatin1String("xterm"), Qt::CaseInsensitive);
+        },
+        peerBound))
+        << "in front: " << front.toStdString();
+    peer_.write(QStringLiteral("native %1\n").arg(front).toUtf8());
+    ASSERT_TRUE(told([](const QString& line) { return line.startsWith(QLatin1String("native ")); }));
+
+    peer_.write("pick 0\n");
+    ASSERT_TRUE(told([](const QString& line) { return line == QLatin1String("closed"); }));
+    QString pasted;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile file(out);
+            if (file.open(QIODevice::ReadOnly))
+                pasted = QString::fromUtf8(file.readAll());
+            return pasted == marker;
+        },
+        peerBound))
+        << "the terminal read \"" << pasted.toStdString() << "\"";
 }
 
 } // namespace

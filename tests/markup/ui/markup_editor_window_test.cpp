@@ -132,6 +132,23 @@ TEST_F(MarkupEditorWindowTest, CloseWritesBackOnlyAnEditedPicture)
     EXPECT_EQ(library_.reloads, 1);
 }
 
+TEST_F(MarkupEditorWindowTest, CtrlWClosesTheEditorAndWritesBackItsEdits)
+{
+    MarkupEditorWindow* window =
+        MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->model().setTool(MarkupTool::rectangle);
+    window->view().canvas().changed({10, 10}, {10, 10});
+    window->view().canvas().changed({10, 10}, {120, 90});
+    window->view().canvas().ended({10, 10}, {120, 90});
+    QPointer<MarkupEditorWindow> guard(window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 2000));
+    EXPECT_TRUE(MarkupEditorWindow::all().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(SnapDocument::pathFor(history_)));
+    EXPECT_EQ(library_.reloads, 1);
+}
+
 TEST_F(MarkupEditorWindowTest, ClosingMidGestureAddsNothing)
 {
     MarkupEditorWindow* window = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);

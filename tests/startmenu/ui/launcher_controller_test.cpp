@@ -1,4 +1,6 @@
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_installed_applications.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_power_actions.h"
@@ -342,6 +344,30 @@ TEST_F(LauncherControllerTest, EachKindOfRowOpensItsOwnWay)
         EXPECT_EQ(opened, c.openedApplications);
         EXPECT_EQ(store_.config().launcher.recent, c.recent);
     }
+}
+
+// Off the Mac a web search needs the desktop's browser; without one the notice says so, once,
+// and nothing is opened.
+TEST_F(LauncherControllerTest, AWebSearchWithoutABrowserSaysSo)
+{
+    desktop().systemInfo().setMac(false);
+    platform::SimWorkspace& workspace = desktop().workspace();
+    const auto urls = workspace.openedUrls().size();
+    controller_.toggle(false);
+    controller_.launch(LaunchItem::webSearch("weather"));
+    EXPECT_FALSE(controller_.isOpen());
+    EXPECT_EQ(workspace.openedUrls().size(), urls);
+    EXPECT_EQ(calls_.filter(QStringLiteral("toast ")),
+              QStringList{"toast This desktop has no web browser to search the web with."});
+
+    const QString browser = installApplication("Browser");
+    desktop().installedApplications().setIdentifier(QStringLiteral("com.apple.Safari"), browser);
+    calls_.clear();
+    controller_.toggle(false);
+    controller_.launch(LaunchItem::webSearch("weather"));
+    EXPECT_EQ(workspace.openedUrls().mid(urls),
+              QList<QUrl>{LaunchItem::webSearchUrl("weather")});
+    EXPECT_TRUE(calls_.filter(QStringLiteral("toast ")).isEmpty());
 }
 
 // The calculation goes to the clipboard without its "= ", and the program in front before

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -224,6 +225,43 @@ TEST_F(QuickSettingsViewTest, TheVolumeRowDrivesTheDeviceAndTheOverlayLevelOnly)
     EXPECT_TRUE(sound.isMuted());
     EXPECT_EQ(speaker->toolTip(), "Unmute");
     EXPECT_EQ(overlay.shown, 0);
+}
+
+// As on a PC: a click on the track jumps a tenth toward the click, a wheel notch moves 2 %.
+TEST_F(QuickSettingsViewTest, TheVolumeSliderStepsAsAPcsDoes)
+{
+    platform::SimOutputVolume& sound = desktop().outputVolume();
+    sound.setState(0.5, false);
+    QuickSettingsView* view = open();
+    ASSERT_NE(view, nullptr);
+    QSlider* slider = child<QSlider>(view, "volumeSlider");
+    ASSERT_NE(slider, nullptr);
+    slider->resize(240, 24);
+    ASSERT_EQ(slider->value(), 500);
+    const QPoint nearLeft(3, slider->height() / 2);
+    const QPoint nearRight(slider->width() - 3, slider->height() / 2);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, nearRight);
+    EXPECT_EQ(slider->value(), 600);
+    EXPECT_DOUBLE_EQ(sound.level(), 0.6);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, nearLeft);
+    EXPECT_EQ(slider->value(), 500);
+
+    const auto turn = [slider](int angle) {
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &wheel);
+    };
+    turn(120);
+    EXPECT_EQ(slider->value(), 520);
+    turn(-120);
+    turn(-120);
+    EXPECT_EQ(slider->value(), 480);
+    // A fine wheel's small turns add up to a notch.
+    for (int i = 0; i < 4; ++i)
+        turn(30);
+    EXPECT_EQ(slider->value(), 500);
+    EXPECT_DOUBLE_EQ(sound.level(), 0.5);
 }
 
 TEST_F(QuickSettingsViewTest, TilesFollowTheSettingsWhileTheFlyoutIsOpen)
