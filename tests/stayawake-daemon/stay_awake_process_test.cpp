@@ -89,7 +89,7 @@ public:
         if (!own_.isValid() ||
             ::chmod(QFile::encodeName(own_.path()).constData(), 0755) != 0)
             return;
-        for (const QString name : {QStringLiteral("tavelin"), QStringLiteral("tavelin-stayawake")}) {
+        for (const QString& name : {QStringLiteral("tavelin"), QStringLiteral("tavelin-stayawake")}) {
             const QByteArray from = QFile::encodeName(QStringLiteral(TAVELIN_BIN_DIR "/") + name);
             const QString to = own_.filePath(name);
             if (::link(from.constData(), QFile::encodeName(to).constData()) != 0 &&
