@@ -369,7 +369,17 @@ bool X11Session::writeFluxboxOverlay()
     if (!QDir().mkpath(folder))
         return false;
     QFile overlay(folder + QStringLiteral("/overlay"));
-    return overlay.open(QIODevice::WriteOnly) && overlay.write("background: none\n") > 0;
+    if (!overlay.open(QIODevice::WriteOnly) || overlay.write("background: none\n") <= 0)
+        return false;
+    // On a busy machine fluxbox still runs its wallpaper setter now and then (before the
+    // overlay is read): the one it finds first on its path sets nothing and says nothing.
+    const QString bin = managerHome_->filePath(QStringLiteral("bin"));
+    QFile setter(bin + QStringLiteral("/fbsetbg"));
+    return QDir().mkpath(bin) && setter.open(QIODevice::WriteOnly) &&
+           setter.write("#!/bin/sh\nexit 0\n") > 0 &&
+           setter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                 QFile::ExeOther);
 }
 
 bool X11Session::managerReady(xcb_connection_t* connection)
@@ -412,9 +422,15 @@ bool X11Session::startManager(const QString& program)
     // so in a message window that comes up at any time: a window of nobody's, which the
     // manager's switching then goes to and which covers the tests' own. The overlay's own line
     // for it keeps the style off the background; the bindings stay the package's.
-    if (manager_ == WindowManager::fluxbox && !writeFluxboxOverlay()) {
-        error_ = "could not write fluxbox's settings";
-        return false;
+    if (manager_ == WindowManager::fluxbox) {
+        if (!writeFluxboxOverlay()) {
+            error_ = "could not write fluxbox's settings";
+            return false;
+        }
+        environment.insert(QStringLiteral("PATH"), managerHome_->filePath(QStringLiteral("bin")) +
+                                                       QLatin1Char(':') +
+                                                       environment.value(QStringLiteral("PATH")));
+        managerProcess_->setProcessEnvironment(environment);
     }
 
     xcb_connection_t* connection = xcb_connect(display_.constData(), nullptr);
