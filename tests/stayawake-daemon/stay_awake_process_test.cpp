@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,39 @@ void giveToProgramUser(const QString& path)
     }
 }
 
+// The folder the programs run from. Run as "nobody", they may not reach the build's own
+// folder (a checkout under a private folder, such as root's home or one `mktemp -d` made):
+// setpriv still starts them with root's rights, but the shell then finds no daemon beside it.
+// The shell and the daemon are linked (or copied) into a folder of the test's own that anyone
+// can enter, removed with the test.
+class ProgramsFolder {
+public:
+    ProgramsFolder()
+    {
+        if (!asRoot()) {
+            path_ = QStringLiteral(TAVELIN_BIN_DIR);
+            return;
+        }
+        if (!own_.isValid() ||
+            ::chmod(QFile::encodeName(own_.path()).constData(), 0755) != 0)
+            return;
+        for (const QString& name : {QStringLiteral("tavelin"), QStringLiteral("tavelin-stayawake")}) {
+            const QByteArray from = QFile::encodeName(QStringLiteral(TAVELIN_BIN_DIR "/") + name);
+            const QString to = own_.filePath(name);
+            if (::link(from.constData(), QFile::encodeName(to).constData()) != 0 &&
+                !QFile::copy(QString::fromLocal8Bit(from), to))
+                return;
+        }
+        path_ = own_.path();
+    }
+    // Empty when the programs could not be placed.
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir own_;
+    QString path_;
+};
+
 // The installed daemon and shell, in a home of the test's own, with logind faked on a private
 // bus that stands in for the system bus.
 class StayAwakeProcessTest : public ::testing::Test {
@@ -80,6 +114,7 @@ protected:
     {
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
+        ASSERT_FALSE(programs_.path().isEmpty()) << "the programs can't be placed where they run";
         ASSERT_TRUE(home_.isValid());
         ASSERT_FALSE(bus_.address().isEmpty());
         logind_.setSessions({{programUser(), "seat0", true}});
@@ -136,12 +171,12 @@ protected:
     // The shell, on the simulated desktop unless told otherwise.
     void startShell(const QStringList& arguments = {"--simulated"})
     {
-        startAsProgramUser(shell_, QStringLiteral(TAVELIN_BIN_DIR "/tavelin"), arguments);
+        startAsProgramUser(shell_, programs_.path() + "/tavelin", arguments);
         ASSERT_TRUE(shell_.waitForStarted(10000));
     }
     void startDaemon()
     {
-        startAsProgramUser(daemon_, QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake"), {});
+        startAsProgramUser(daemon_, daemonProgram(), {});
         ASSERT_TRUE(daemon_.waitForStarted(10000));
     }
     // As the programs' user: setpriv takes the user's rights and runs the program in its
@@ -180,12 +215,12 @@ protected:
         file.close();
         giveToProgramUser(file.fileName());
     }
+    QString daemonProgram() const { return programs_.path() + "/tavelin-stayawake"; }
     // The daemons started from the installed executable with this test's home: the ones the
     // shell started on its own.
     QList<pid_t> daemonsOfThisHome() const
     {
-        const QString executable =
-            QFileInfo(QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake")).canonicalFilePath();
+        const QString executable = QFileInfo(daemonProgram()).canonicalFilePath();
         const QByteArray homeLine = "HOME=" + QFile::encodeName(home_.path());
         QList<pid_t> found;
         for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
@@ -227,6 +262,7 @@ protected:
     QString requestPath_;
 
 private:
+    ProgramsFolder programs_;
     QTemporaryDir home_;
     testing_support::PrivateBus bus_{asRoot()};
     QThread thread_;

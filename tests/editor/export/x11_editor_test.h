@@ -176,18 +176,15 @@ protected:
         }
         fake(XCB_BUTTON_RELEASE, 1);
     }
-    // The screen as it is now, kept to be looked at as `name`.
-    void picture(const char* name)
+    // The screen as it is now, read from the server itself (no screenshot program need be
+    // installed), and kept to be looked at as `name`.
+    QImage picture(const char* name)
     {
+        const QImage screen = testing_support::rootPicture(
+            connection_, screen_->root, QRect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels));
         QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        QProcess import;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
-        import.setProcessEnvironment(environment);
-        import.start(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QStringLiteral("root"),
-                      QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png")});
-        import.waitForFinished(30000);
+        screen.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png"));
+        return screen;
     }
 
     QTemporaryDir folder_;

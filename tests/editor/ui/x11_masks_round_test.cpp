@@ -78,24 +78,24 @@ protected:
     }
 
     // A terminal over the screen, listing files over and over in one long line that wraps: sharp
-    // text across the whole screen, moving every frame.
+    // text across the whole screen, moving every frame. It scrolls a line at a time (+j): a
+    // terminal that jumps clears what it scrolls away and fills it again, which a busy machine
+    // catches half filled in frame after frame.
     bool openTerminal()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
         terminal_.setProcessEnvironment(environment);
         terminal_.start(QStringLiteral("xterm"),
-                        {QStringLiteral("-geometry"), QStringLiteral("210x76+0+0"), QStringLiteral("-title"),
+                        {QStringLiteral("+j"), QStringLiteral("-geometry"), QStringLiteral("210x76+0+0"), QStringLiteral("-title"),
                          QStringLiteral("masks-round"), QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
                          QStringLiteral("while :; do ls -l /usr/bin /usr/lib; done | tr '\\n' ' '")});
         if (!terminal_.waitForStarted(10000))
             return false;
-        QImage screen;
         // Text all over the screen before the recording starts.
         return testing_support::waitUntil(
             [&] {
-                picture("masks-round-terminal");
-                screen = QImage(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("masks-round-terminal.png")));
+                const QImage screen = picture("masks-round-terminal");
                 return !screen.isNull() && sharpness(screen, QRect(800, 600, 300, 200)) > 5 &&
                        sharpness(screen, QRect(40, 40, 300, 200)) > 5;
             },

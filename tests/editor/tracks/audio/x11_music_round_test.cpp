@@ -184,8 +184,10 @@ TEST_F(X11MusicRound, AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard)
     EXPECT_NEAR(startOf(*state), 2, 2 / pps);
     const int dropped = stepsOf(*state);
 
-    // The bar dragged a second later.
-    const std::optional<QStringList> bar = peer.told(QStringLiteral("bar"));
+    // The bar dragged a second later: the bar as the row shows it where the music was dropped
+    // (the newest report may still be of the bar before the drop).
+    const std::optional<QStringList> bar = peer.told(
+        QStringLiteral("bar"), [&](const QStringList& w) { return AudioPeer::at(w, 0).x() > target.x(); });
     ASSERT_TRUE(bar);
     drag(peer, AudioPeer::at(*bar, 0), AudioPeer::at(*bar, 0) + QPoint(int(std::lround(pps)), 0));
     state = peer.told(QStringLiteral("state"),
