@@ -1,0 +1,315 @@
+// The control bar while recording: its controls' places, which of them answer, the clicks and
+// the painting of the time, the state and the controls' glyphs.
+#include "recorder/ui/recording_live_views.h"
+
+#include "brand/symbols.h"
+#include "recorder/ui/recording_live_views_parts.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+
+namespace {
+
+const QColor liveRed(230, 45, 45);
+const QColor pausedOrange(245, 150, 30);
+
+// The bar's small glyphs, drawn into a 28 × 28 square.
+void drawGlyph(QPainter& painter, const QRectF& box, RecordingControlBarView::Control control,
+               const RecordingBarLook& look, const QColor& color)
+{
+    using Control = RecordingControlBarView::Control;
+    const QPointF c = box.center();
+    painter.save();
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    switch (control) {
+    case Control::microphone: {
+        const QRectF capsule(c.x() - 3, c.y() - 8, 6, 10);
+        if (look.mic == RecordingMicState::absent)
+            painter.drawRoundedRect(capsule, 3, 3);
+        else
+            painter.fillPath(
+                [&] {
+                    QPainterPath path;
+                    path.addRoundedRect(capsule, 3, 3);
+                    return path;
+                }(),
+                color);
+        painter.drawArc(QRectF(c.x() - 6, c.y() - 5, 12, 10), 180 * 16, 180 * 16);
+        painter.drawLine(QPointF(c.x(), c.y() + 5), QPointF(c.x(), c.y() + 8));
+        if (look.mic != RecordingMicState::on)
+            painter.drawLine(QPointF(c.x() - 7, c.y() - 8), QPointF(c.x() + 7, c.y() + 8));
+        break;
+    }
+    case Control::pause:
+        if (look.paused) {
+            QPainterPath play;
+            play.moveTo(c.x() - 4, c.y() - 6);
+            play.lineTo(c.x() + 6, c.y());
+            play.lineTo(c.x() - 4, c.y() + 6);
+            play.closeSubpath();
+            painter.fillPath(play, color);
+        } else {
+            painter.fillRect(QRectF(c.x() - 5, c.y() - 6, 3.5, 12), color);
+            painter.fillRect(QRectF(c.x() + 1.5, c.y() - 6, 3.5, 12), color);
+        }
+        break;
+    case Control::restart: {
+        const QRectF ring(c.x() - 6, c.y() - 6, 12, 12);
+        painter.drawArc(ring, 100 * 16, 280 * 16);
+        QPainterPath head;
+        head.moveTo(c.x() - 1, c.y() - 9);
+        head.lineTo(c.x() + 3, c.y() - 6);
+        head.lineTo(c.x() - 1, c.y() - 3);
+        head.closeSubpath();
+        painter.fillPath(head, color);
+        break;
+    }
+    case Control::discard:
+        Symbols::paint(painter, box.adjusted(7, 7, -7, -7), QStringLiteral("trash"), color);
+        break;
+    case Control::more:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (const double dx : {-5.0, 0.0, 5.0})
+            painter.drawEllipse(QPointF(c.x() + dx, c.y()), 1.6, 1.6);
+        break;
+    case Control::closeMenu:
+        painter.drawLine(QPointF(c.x() - 4, c.y() - 4), QPointF(c.x() + 4, c.y() + 4));
+        painter.drawLine(QPointF(c.x() + 4, c.y() - 4), QPointF(c.x() - 4, c.y() + 4));
+        break;
+    case Control::stop:
+    case Control::hide:
+    case Control::openRecorder:
+        break;
+    }
+    painter.restore();
+}
+
+constexpr std::array barControls{
+    RecordingControlBarView::Control::microphone, RecordingControlBarView::Control::pause,
+    RecordingControlBarView::Control::restart, RecordingControlBarView::Control::discard,
+    RecordingControlBarView::Control::more};
+
+} // namespace
+
+RecordingControlBarView::RecordingControlBarView(Handlers handlers, QWidget* parent)
+    : QWidget(parent), handlers_(std::move(handlers))
+{
+    setAccessibleName(tr("Recording controls"));
+    setFixedSize(int(RecordingBarLayout::width), int(RecordingBarLayout::height));
+    setAttribute(Qt::WA_TranslucentBackground);
+    refresh();
+}
+
+QSize RecordingControlBarView::sizeHint() const
+{
+    return {int(RecordingBarLayout::width), int(RecordingBarLayout::height)};
+}
+
+void RecordingControlBarView::setInput(const RecordingBarLook::Input& input)
+{
+    input_ = input;
+    refresh();
+}
+
+void RecordingControlBarView::refresh()
+{
+    RecordingBarLook::Input input = input_;
+    input.more = more_;
+    const QString spokenBefore = look_.spokenValue;
+    look_ = RecordingBarLook::of(input);
+    setAccessibleDescription(look_.spokenValue);
+    if (look_.spokenValue != spokenBefore && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, look_.spokenValue);
+        QAccessible::updateAccessibility(&event);
+    }
+    update();
+}
+
+QRectF RecordingControlBarView::controlRect(Control control) const
+{
+    const double h = height();
+    if (control == Control::stop) {
+        const QFontMetricsF metrics(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
+        const double textWidth = std::max(metrics.horizontalAdvance(look_.pillText),
+                                          metrics.horizontalAdvance(QStringLiteral("0:00:00")));
+        return {9, (h - 30) / 2, 10 + 11 + 6 + textWidth + 10, 30};
+    }
+    double right = width() - 9;
+    if (look_.showsMenu) {
+        const QFontMetricsF metrics(font());
+        const QRectF close(right - 28, (h - 28) / 2, 28, 28);
+        if (control == Control::closeMenu)
+            return close;
+        const double openWidth = metrics.horizontalAdvance(tr("Open the recorder")) + 20;
+        const QRectF open(close.left() - 6 - openWidth, (h - 26) / 2, openWidth, 26);
+        if (control == Control::openRecorder)
+            return open;
+        const double hideWidth = metrics.horizontalAdvance(tr("Hide this bar")) + 20;
+        if (control == Control::hide)
+            return {open.left() - 6 - hideWidth, (h - 26) / 2, hideWidth, 26};
+        return {};
+    }
+    for (auto it = barControls.rbegin(); it != barControls.rend(); ++it) {
+        const QRectF box(right - 28, (h - 28) / 2, 28, 28);
+        if (*it == control)
+            return box;
+        right = box.left() - 6;
+    }
+    return {};
+}
+
+bool RecordingControlBarView::enabled(Control control) const
+{
+    switch (control) {
+    case Control::stop:
+        return look_.stopEnabled;
+    case Control::microphone:
+        return look_.micEnabled;
+    case Control::pause:
+        return look_.pauseEnabled;
+    case Control::restart:
+        return look_.restartEnabled;
+    case Control::discard:
+        return look_.discardEnabled;
+    case Control::more:
+        return look_.moreEnabled;
+    case Control::hide:
+    case Control::openRecorder:
+    case Control::closeMenu:
+        return look_.showsMenu;
+    }
+    return false;
+}
+
+void RecordingControlBarView::click(Control control)
+{
+    if (controlRect(control).isEmpty() || !enabled(control))
+        return;
+    auto call = [](const std::function<void()>& handler) {
+        if (handler)
+            handler();
+    };
+    switch (control) {
+    case Control::stop:
+        call(handlers_.stop);
+        break;
+    case Control::microphone:
+        call(handlers_.toggleMicrophone);
+        break;
+    case Control::pause:
+        call(handlers_.pauseOrResume);
+        break;
+    case Control::restart:
+        call(handlers_.restart);
+        break;
+    case Control::discard:
+        call(handlers_.discard);
+        break;
+    case Control::more:
+        more_ = true;
+        refresh();
+        break;
+    case Control::hide:
+        more_ = false;
+        refresh();
+        call(handlers_.hideBar);
+        break;
+    case Control::openRecorder:
+        more_ = false;
+        refresh();
+        call(handlers_.openRecorder);
+        break;
+    case Control::closeMenu:
+        more_ = false;
+        refresh();
+        break;
+    }
+}
+
+void RecordingControlBarView::mousePressEvent(QMouseEvent* event)
+{
+    for (const Control control :
+         {Control::stop, Control::microphone, Control::pause, Control::restart, Control::discard,
+          Control::more, Control::hide, Control::openRecorder, Control::closeMenu}) {
+        if (controlRect(control).contains(event->position())) {
+            click(control);
+            event->accept();
+            return;
+        }
+    }
+    // The background moves the bar.
+    event->ignore();
+}
+
+void RecordingControlBarView::paintEvent(QPaintEvent*)
+{
+    if (RecordingLiveViewsParts::recordingShapesWindows() && !isWindow() && window()) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), 12, 12);
+        const QRegion shape(outline.toFillPolygon().toPolygon());
+        if (window()->mask() != shape)
+            window()->setMask(shape);
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(32, 32, 36, 235));
+    painter.drawRoundedRect(bar, 12, 12);
+    if (look_.paused) {
+        painter.setBrush(
+            QColor(pausedOrange.red(), pausedOrange.green(), pausedOrange.blue(), 204));
+        painter.drawRoundedRect(bar, 12, 12);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look_.paused ? pausedOrange : QColor(255, 255, 255, 20), 1));
+    painter.drawRoundedRect(bar, 12, 12);
+
+    const QRectF pill = controlRect(Control::stop);
+    QColor red = liveRed;
+    red.setAlphaF(look_.pillOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(red);
+    painter.drawRoundedRect(pill, 7, 7);
+    painter.fillRect(QRectF(pill.left() + 10, pill.center().y() - 4.5, 9, 9), Qt::white);
+    painter.setFont(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
+    painter.setPen(Qt::white);
+    painter.drawText(pill.adjusted(10 + 11 + 6, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     look_.pillText);
+    if (look_.paused) {
+        painter.setFont(RecordingLiveViewsParts::systemFont(12, QFont::DemiBold));
+        painter.drawText(QRectF(pill.right() + 6, 0, 80, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, tr("Paused"));
+    }
+
+    if (look_.showsMenu) {
+        painter.setFont(font());
+        for (const auto& [control, text] :
+             {std::pair{Control::hide, tr("Hide this bar")},
+              std::pair{Control::openRecorder, tr("Open the recorder")}}) {
+            const QRectF box = controlRect(control);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 40));
+            painter.drawRoundedRect(box, 6, 6);
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
+        }
+        drawGlyph(painter, controlRect(Control::closeMenu), Control::closeMenu, look_, Qt::white);
+        return;
+    }
+    for (const Control control : barControls) {
+        QColor color = control == Control::microphone && look_.mic == RecordingMicState::muted
+                           ? pausedOrange
+                           : QColor(Qt::white);
+        if (!enabled(control))
+            color.setAlphaF(0.35);
+        drawGlyph(painter, controlRect(control), control, look_, color);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the recorder's live views share (not for their callers).
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
+
+#include <QFont>
+
+namespace RecordingLiveViewsParts {
+
+// Where the window system blends no translucent windows with what lies behind, a window's
+// transparent parts would show black: its shape is cut to what it draws instead.
+inline bool recordingShapesWindows()
+{
+    const platform::Platform* system = platform::Platform::currentIfInstalled();
+    platform::PanelWindows* panels = system ? system->panelWindows() : nullptr;
+    return panels && !panels->blendsTranslucency();
+}
+
+inline QFont systemFont(double points, QFont::Weight weight)
+{
+    QFont font;
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace RecordingLiveViewsParts
