@@ -79,8 +79,9 @@ endfunction()
 # library, sharing the test main of tests/support (a QApplication one with WIDGETS).
 # A test program; with WINDOW_MANAGERS, its tests are registered once under each of those window
 # managers (tests/support/x11_session.h), named "<test>@<manager>" and labelled "wm-<manager>".
+# TIMEOUT gives its tests a longer limit than the run's own (a round that walks a whole window).
 function(tavelin_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS;LABELS;WINDOW_MANAGERS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;LINKS;LABELS;WINDOW_MANAGERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tavelin_unity(${name})
   if(ARG_WIDGETS)
@@ -94,6 +95,9 @@ function(tavelin_test name)
     set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_LABELS)
       list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_TIMEOUT)
+      list(APPEND props TIMEOUT ${ARG_TIMEOUT})
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
     return()
