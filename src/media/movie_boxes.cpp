@@ -63,7 +63,7 @@ template <typename Take> void eachBox(const char* data, qint64 size, Take&& take
         const qint64 declared =
             qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))) - head;
         take(Box{type, data + at + head, there - head, std::max(declared, there - head)});
-        if (there < qint64(length))
+        if (quint64(there) < length)
             return;
         at += qint64(length);
     }
