@@ -16,16 +16,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -105,14 +112,55 @@ QLabel* symbol(QWidget* parent, const QString& name, int side, const QColor& col
     return label;
 }
 
-// The row of capsules, one per step: accent up to the current one, the current one wide.
+// The row of capsules, one per step: accent up to the current one, the current one wide. A
+// change of step eases out over 0.2 s: the wide capsule moves along and the fills follow.
 class StepIndicator final : public QWidget {
 public:
+    static constexpr int narrow = 8;
+    static constexpr int wide = 22;
+    static constexpr int gap = 8;
+
     StepIndicator(const OnboardingViewState& state, QWidget* parent)
-        : QWidget(parent), state_(state)
+        : QWidget(parent), state_(state), shown_(state.step()), animation_(this)
     {
-        setFixedSize(OnboardingStep::count * 8 + 14 + (OnboardingStep::count - 1) * 8, 8);
+        setFixedSize(wide + (OnboardingStep::count - 1) * (narrow + gap), narrow);
+        animation_.setObjectName(QStringLiteral("stepAnimation"));
+        animation_.setDuration(OnboardingView::stepAnimationMilliseconds);
+        animation_.setEasingCurve(QEasingCurve::OutQuad);
+        connect(&animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
+
+    // Moves from the step shown (or from where a running move has got to) to the state's; off
+    // screen it stands there at once.
+    void follow()
+    {
+        const qreal from = position();
+        shown_ = state_.step();
+        animation_.stop();
+        if (!isVisible()) {
+            update();
+            return;
+        }
+        animation_.setStartValue(from);
+        animation_.setEndValue(qreal(shown_));
+        animation_.start();
+    }
+
+    // Where the indicator stands: a step, or between two while it moves.
+    qreal position() const
+    {
+        if (animation_.state() == QAbstractAnimation::Running)
+            return animation_.currentValue().toReal();
+        return shown_;
+    }
+
+    // The capsules' widths and fills at `at`: the capsule of `at` wide, those up to it in the
+    // accent colour.
+    static qreal widthAt(qreal at, int step)
+    {
+        return narrow + (wide - narrow) * std::clamp(1 - std::abs(at - step), 0.0, 1.0);
+    }
+    static qreal accentShareAt(qreal at, int step) { return std::clamp(at - step + 1, 0.0, 1.0); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -120,18 +168,27 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
+        const qreal at = position();
+        const QColor later = secondary(palette(), 0.25 / 0.55);
+        const QColor done = Brand::accent();
         qreal x = 0;
         for (const OnboardingStep::Value step : OnboardingStep::allCases()) {
-            const qreal width = step == state_.step() ? 22 : 8;
-            painter.setBrush(step <= state_.step() ? Brand::accent()
-                                                   : secondary(palette(), 0.25 / 0.55));
-            painter.drawRoundedRect(QRectF(x, 0, width, 8), 4, 4);
-            x += width + 8;
+            const qreal width = widthAt(at, step);
+            const qreal share = accentShareAt(at, step);
+            const auto mix = [share](qreal a, qreal b) { return a + (b - a) * share; };
+            painter.setBrush(QColor::fromRgbF(
+                float(mix(later.redF(), done.redF())), float(mix(later.greenF(), done.greenF())),
+                float(mix(later.blueF(), done.blueF())),
+                float(mix(later.alphaF(), done.alphaF()))));
+            painter.drawRoundedRect(QRectF(x, 0, width, narrow), narrow / 2.0, narrow / 2.0);
+            x += width + gap;
         }
     }
 
 private:
     const OnboardingViewState& state_;
+    qreal shown_;
+    QVariantAnimation animation_;
 };
 
 } // namespace
@@ -142,6 +199,7 @@ OnboardingView::OnboardingView(PrefsStore& store, AccessWatcher& permissions,
       state_(new OnboardingViewState(store, permissions, std::move(onFinish), this))
 {
     setFixedSize(contentWidth, contentHeight);
+    applyTint();
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 34, 0, 0);
     frame->setSpacing(0);
@@ -184,8 +242,9 @@ OnboardingView::OnboardingView(PrefsStore& store, AccessWatcher& permissions,
     }
 
     connect(state_, &OnboardingViewState::stepChanged, this, [this] {
-        progress_->update();
+        static_cast<StepIndicator*>(progress_)->follow();
         rebuildPage();
+        fadeInPage();
     });
     connect(&permissions, &AccessWatcher::grantedChanged, this, &OnboardingView::rebuildPage);
     connect(state_, &OnboardingViewState::accessRequested, this, &OnboardingView::rebuildPage);
@@ -243,6 +302,40 @@ QString OnboardingView::explanation(Permission::Value permission)
     }
     return tr("Shows live window thumbnails in the taskbar and Alt-Tab, and powers Tavelin Snap "
               "and screen recordings. Without it, Tavelin shows icons and titles instead.");
+}
+
+void OnboardingView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyTint();
+}
+
+void OnboardingView::applyTint()
+{
+    const QColor tint = Brand::accentText(palette());
+    if (palette().color(QPalette::Highlight) == tint)
+        return;
+    // Only the tint is set here: the other colours still follow the window's.
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Highlight, tint);
+    setPalette(tinted);
+}
+
+void OnboardingView::fadeInPage()
+{
+    if (!page_ || !isVisible())
+        return;
+    auto* effect = new QGraphicsOpacityEffect(page_);
+    effect->setOpacity(0);
+    page_->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", page_);
+    fade->setObjectName(QStringLiteral("pageFade"));
+    fade->setDuration(stepAnimationMilliseconds);
+    fade->setEasingCurve(QEasingCurve::OutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void OnboardingView::rebuildPage()
@@ -336,7 +429,7 @@ QWidget* OnboardingView::welcome()
     auto* features = new QVBoxLayout;
     features->setSpacing(10);
     features->setContentsMargins(0, 6, 0, 0);
-    const QColor accent = TavelinColors::accentText(palette());
+    const QColor accent = Brand::accent();
     const auto feature = [&](const QString& name, const QString& label) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
@@ -393,8 +486,7 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
 
     static const char* const symbols[] = {"accessibility", "keyboard.badge.eye",
                                           "rectangle.dashed.badge.record"};
-    column->addWidget(symbol(page, QString::fromLatin1(symbols[permission]), 52,
-                             TavelinColors::accentText(palette())),
+    column->addWidget(symbol(page, QString::fromLatin1(symbols[permission]), 52, Brand::accent()),
                       0, Qt::AlignHCenter);
     column->addWidget(
         text(page, Permission::title(permission), TextStyle::largeTitle, {}, QFont::DemiBold), 0,
@@ -543,7 +635,8 @@ QWidget* OnboardingView::ready()
     const Keys altTab{QStringLiteral("Alt+Tab"), HotKey{platform::key_code::tab, Mods::alt, {}}};
     const Keys winTab{onMac ? QStringLiteral("Cmd+Tab") : QStringLiteral("Win+Tab"),
                       HotKey{platform::key_code::tab, Mods::win, {}}};
-    shortcut(tr("Switch windows / apps"), config.altTab.takesOverCmdTab
+    // On the Mac, Cmd+Tab switches apps also when the switcher leaves it to the system.
+    shortcut(tr("Switch windows / apps"), onMac || config.altTab.takesOverCmdTab
                                                ? QList<Keys>{winTab, altTab}
                                                : QList<Keys>{altTab});
     shortcut(tr("Tavelin Snap"), one(config.screenshot.regionHotKey));

@@ -22,6 +22,8 @@ class OnboardingView final : public QWidget {
 public:
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 520;
+    // A change of step eases out over this time.
+    static constexpr int stepAnimationMilliseconds = 200;
 
     OnboardingView(PrefsStore& store, AccessWatcher& permissions, std::function<void()> onFinish,
                    QWidget* parent = nullptr);
@@ -37,8 +39,15 @@ public:
     // Settings", "Allow" (an agreement given here) or "Check Again" (the set-up is outside).
     static QString requestLabel(platform::GrantingWay way);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The guide's controls take the brand's accent for text as their tint.
+    void applyTint();
     void rebuildPage();
+    // A page shown by a change of step fades in (only on screen).
+    void fadeInPage();
     void updateFooter();
     void showRestartQuestion();
     QWidget* welcome();

@@ -2,6 +2,8 @@
 #include "app/onboarding_step.h"
 #include "app/onboarding_view.h"
 #include "app/onboarding_view_state.h"
+#include "brand/brand.h"
+#include "brand/tavelin_colors.h"
 #include "core/access_watcher.h"
 #include "core/app_language.h"
 #include "platform/key_codes.h"
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -320,6 +323,56 @@ TEST_F(OnboardingTest, ScreenshotsOfEveryPageLightAndDark)
     }
 }
 
+// The most opaque pixel of the symbol of `side` points on the page, as a colour without
+// its opacity.
+QColor symbolColour(QWidget& view, int side)
+{
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->size() != QSize(side, side) || label->pixmap().isNull() ||
+            !label->isVisibleTo(&view))
+            continue;
+        const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor best(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > best.alpha())
+                    best = image.pixelColor(x, y);
+        best.setAlpha(255);
+        return best;
+    }
+    return {};
+}
+
+// The guide's frame takes the accent for text as its tint, in either appearance, while the
+// pages' symbols keep the brand's violet; a change of step eases out over 0.2 s.
+TEST_F(OnboardingTest, FrameTintSymbolsAndStepAnimation)
+{
+    OnboardingView view(store_, *watcher_, [] {});
+    EXPECT_EQ(view.palette().color(QPalette::Highlight), TavelinColors::accentText(false));
+    view.setPalette(darkPalette());
+    EXPECT_EQ(view.palette().color(QPalette::Highlight), TavelinColors::accentText(true));
+
+    view.show();
+    auto* animation = view.findChild<QVariantAnimation*>(QStringLiteral("stepAnimation"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
+    view.state().move(+1); // accessibility
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(animation->duration(), 200);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutQuad);
+    EXPECT_EQ(animation->endValue().toReal(), 1.0);
+    animation->setCurrentTime(animation->duration());
+    // A page added to a window on screen shows from the next turn of the event loop.
+    QCoreApplication::processEvents();
+
+    const QColor accent = Brand::accent();
+    const QColor symbol = symbolColour(view, 52);
+    ASSERT_TRUE(symbol.isValid());
+    EXPECT_NEAR(symbol.red(), accent.red(), 2);
+    EXPECT_NEAR(symbol.green(), accent.green(), 2);
+    EXPECT_NEAR(symbol.blue(), accent.blue(), 2);
+}
+
 TEST_F(OnboardingTest, PermissionPagesShowWhatTheGrantAllows)
 {
     grant(PrivacyAccess::inputMonitoring);
@@ -507,6 +560,9 @@ TEST_F(OnboardingTest, ClosingPageFollowsTheShortcutSettings)
     const QString after = store_.config().clipboard.hotKey.label();
     ASSERT_NE(before, after);
     EXPECT_TRUE(hasText(view, after));
+    EXPECT_TRUE(hasText(view, QStringLiteral("Cmd+Tab \u00B7 Alt+Tab")));
+    // Cmd+Tab switches apps on the Mac also when the switcher leaves it to the system.
+    store_.update([](AppPrefs& config) { config.altTab.takesOverCmdTab = false; });
     EXPECT_TRUE(hasText(view, QStringLiteral("Cmd+Tab \u00B7 Alt+Tab")));
     auto* toggle = view.findChild<QCheckBox*>(QStringLiteral("openAtLogin"));
     ASSERT_NE(toggle, nullptr);
