@@ -176,9 +176,9 @@ void runLocally(const Action& action, AppRole::Value role)
     case Action::snapDown:
         return mover.snapFocused(action.kind());
     case Action::moveDisplayLeft:
-        return mover.moveFocused(MoveDirection::left);
+        return mover.moveFocused(Direction::left);
     case Action::moveDisplayRight:
-        return mover.moveFocused(MoveDirection::right);
+        return mover.moveFocused(Direction::right);
     case Action::layoutPicker:
         return SnapLayouts::shared().toggle();
     case Action::halfLeft:
@@ -265,11 +265,11 @@ void runLocally(const Action& action, AppRole::Value role)
     case Action::toggleDesktopIcons:
         return DesktopClutter::shared().setHidden(!DesktopClutter::shared().hidden());
     case Action::thirdLeft:
-        return mover.cycleThird(MoveDirection::left);
+        return mover.cycleThird(Direction::left);
     case Action::thirdRight:
-        return mover.cycleThird(MoveDirection::right);
+        return mover.cycleThird(Direction::right);
     case Action::thirdCenter:
-        return mover.cycleThird(MoveDirection::none);
+        return mover.cycleThird(std::nullopt);
     case Action::menuKeysCancel:
         return MenuKeys::shared().cancel();
     case Action::windowLayoutSave:

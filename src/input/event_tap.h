@@ -174,6 +174,9 @@ public:
     // Tap thread (or any): runs `work` on the main thread, after what was handed over before.
     static void main(std::function<void()> work);
 
+    // The direction letter of a key for quarter snapping ('l' for Left and Home, 'r' for Right
+    // and End, 'u' for Up and Page Up, 'd' for Down and Page Down); 0 for any other key.
+    static char snapArrows(int code);
     // The quarter that two arrows held with Ctrl name ('l', 'r', 'u', 'd': one up or down and
     // one left or right); none for two letters of one axis.
     static std::optional<LayoutZone> quarter(char first, char second);

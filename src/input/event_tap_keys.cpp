@@ -36,27 +36,6 @@ bool remembered(int code)
     return code >= 0 && code < EventTap::keyCodeCount;
 }
 
-// The direction of a key for quarter snapping, 0 for none.
-char snapArrowLetter(int code)
-{
-    switch (code) {
-    case key::leftArrow:
-    case key::home:
-        return 'l';
-    case key::rightArrow:
-    case key::end:
-        return 'r';
-    case key::upArrow:
-    case key::pageUp:
-        return 'u';
-    case key::downArrow:
-    case key::pageDown:
-        return 'd';
-    default:
-        return 0;
-    }
-}
-
 constexpr int snapArrowKeys[] = {key::leftArrow, key::home,   key::rightArrow, key::end,
                                  key::upArrow,   key::pageUp, key::downArrow,  key::pageDown};
 
@@ -96,6 +75,26 @@ bool hasControlCharacter(const QString& text)
 }
 
 } // namespace
+
+char EventTap::snapArrows(int code)
+{
+    switch (code) {
+    case key::leftArrow:
+    case key::home:
+        return 'l';
+    case key::rightArrow:
+    case key::end:
+        return 'r';
+    case key::upArrow:
+    case key::pageUp:
+        return 'u';
+    case key::downArrow:
+    case key::pageDown:
+        return 'd';
+    default:
+        return 0;
+    }
+}
 
 std::optional<LayoutZone> EventTap::quarter(char first, char second)
 {
@@ -176,7 +175,7 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     if (!cfg.pcMode)
         return &event;
 
-    if (const char letter = snapArrowLetter(code);
+    if (const char letter = snapArrows(code);
         letter && cfg.snapping.ctrlArrowSnap && mods == Mods::ctrl) {
         heldSnapArrows_[std::size_t(code)] = letter;
         if (!repeat) {

@@ -376,7 +376,7 @@ void AltTabController::bringForward(const WindowItem& target)
     if (runs) {
         if (workspace.isHidden(target.pid))
             workspace.unhide(target.pid);
-        workspace.activate(target.pid);
+        workspace.activateAllWindows(target.pid);
     }
     ax.setAttributeValue(target.element, QStringLiteral("AXMain"), true);
     ax.performAction(target.element, QStringLiteral("AXRaise"));

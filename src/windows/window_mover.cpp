@@ -76,16 +76,16 @@ QList<platform::Display> displaysLeftToRight()
 
 // The display next to `from` in that direction, wrapping round; nothing with fewer than two
 // displays or when `from` is not among them.
-std::optional<platform::Display> nextDisplay(const platform::Display& from, MoveDirection direction)
+std::optional<platform::Display> nextDisplay(const platform::Display& from, Direction direction)
 {
     const QList<platform::Display> screens = displaysLeftToRight();
     const auto current =
         std::find_if(screens.cbegin(), screens.cend(),
                      [&](const platform::Display& screen) { return sameScreen(screen, from); });
-    if (screens.size() < 2 || current == screens.cend() || direction == MoveDirection::none)
+    if (screens.size() < 2 || current == screens.cend())
         return std::nullopt;
     const qsizetype count = screens.size();
-    const qsizetype step = direction == MoveDirection::left ? -1 : 1;
+    const qsizetype step = direction == Direction::left ? -1 : 1;
     return screens[((current - screens.cbegin()) + step + count) % count];
 }
 
@@ -408,7 +408,7 @@ void WindowMover::snapFocused(Action::Kind action)
     case Step::minimize:
         return minimize(target->window);
     case Step::otherDisplay:
-        return moveFocused(action == Action::snapLeft ? MoveDirection::left : MoveDirection::right,
+        return moveFocused(action == Action::snapLeft ? Direction::left : Direction::right,
                            zone);
     case Step::zone:
         break;
@@ -420,7 +420,7 @@ void WindowMover::snapFocused(Action::Kind action)
     }
 }
 
-void WindowMover::moveFocused(MoveDirection toDisplay, LayoutZone landing)
+void WindowMover::moveFocused(Direction toDisplay, LayoutZone landing)
 {
     const std::optional<Focused> target = focused();
     if (!target)
@@ -429,7 +429,7 @@ void WindowMover::moveFocused(MoveDirection toDisplay, LayoutZone landing)
         place(*target, landing, *next);
 }
 
-void WindowMover::moveFocused(MoveDirection toDisplay)
+void WindowMover::moveFocused(Direction toDisplay)
 {
     const std::optional<Focused> target = focused();
     if (!target)
@@ -563,20 +563,13 @@ void WindowMover::restoreAfterNativeTile(
     });
 }
 
-void WindowMover::cycleThird(MoveDirection direction)
+void WindowMover::cycleThird(std::optional<Direction> direction)
 {
-    QList<LayoutZone> sequence;
-    switch (direction) {
-    case MoveDirection::left:
+    QList<LayoutZone> sequence{LayoutZone::centerThird};
+    if (direction == Direction::left)
         sequence = {LayoutZone::leftThird, LayoutZone::leftTwoThirds};
-        break;
-    case MoveDirection::right:
+    else if (direction == Direction::right)
         sequence = {LayoutZone::rightThird, LayoutZone::rightTwoThirds};
-        break;
-    case MoveDirection::none:
-        sequence = {LayoutZone::centerThird};
-        break;
-    }
     const std::optional<Focused> target = focused();
     if (!target)
         return;

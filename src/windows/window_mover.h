@@ -21,8 +21,9 @@
 #include <optional>
 #include <utility>
 
-// A horizontal direction; `none` for the middle third.
-enum class MoveDirection : std::uint8_t { none, left, right };
+// Left or right: for the thirds of one side (no direction: the centre third) and for moves
+// between displays.
+enum class Direction : std::uint8_t { left, right };
 
 // The commands of the system's own window tiling, which the user binds to Command+Option+Shift
 // with keypad 5, keypad 6, F and R.
@@ -89,7 +90,7 @@ public:
     // Twice shortly afterwards, pulls the window's bottom edge up to the usable frame.
     void keepAboveTaskbar(const platform::AXElement& window);
     // Moves the focused window to the next display in that direction (wrapping), into the zone.
-    void moveFocused(MoveDirection toDisplay, LayoutZone landing);
+    void moveFocused(Direction toDisplay, LayoutZone landing);
 
     // A point of the window's title bar that can be pressed and dragged without pressing a
     // control; nothing for the program's own windows or when no probe finds one.
@@ -118,7 +119,7 @@ public:
     virtual void snapFocused(Action::Kind action);
     // Moves the focused window to the next display in that direction (wrapping): into the same
     // zone there, else to the same place and share of the usable frame.
-    virtual void moveFocused(MoveDirection toDisplay);
+    virtual void moveFocused(Direction toDisplay);
     // Moves a window in a quarter to the quarter the letter names; false when the focused window
     // is in no quarter or the letter leads nowhere.
     virtual bool moveQuarter(QChar direction);
@@ -140,8 +141,9 @@ public:
     // it holds (also when the mover goes first, without `done`), and stops, letting go, when
     // the user moves the pointer meanwhile. Its steps run on the platform's scheduler.
     virtual bool carry(qint64 window, int desktops, std::function<void()> done = {});
-    // Left: left third, left two thirds, back; right likewise; none: centre third and back.
-    virtual void cycleThird(MoveDirection direction);
+    // Left: left third, left two thirds, back; right likewise; no direction: centre third and
+    // back.
+    virtual void cycleThird(std::optional<Direction> direction);
 
 private:
     struct Focused;

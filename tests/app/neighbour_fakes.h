@@ -95,10 +95,14 @@ inline QString describe(std::optional<int> value)
 {
     return value ? describe(*value) : QStringLiteral("none");
 }
-inline QString describe(MoveDirection value)
+inline QString describe(Direction value)
 {
-    static const char* const names[] = {"none", "left", "right"};
+    static const char* const names[] = {"left", "right"};
     return QString::fromLatin1(names[int(value)]);
+}
+inline QString describe(std::optional<Direction> value)
+{
+    return value ? describe(*value) : QStringLiteral("none");
 }
 inline QString describe(LayoutZone value)
 {
@@ -252,7 +256,7 @@ public:
         calls_ << QStringLiteral("WindowMover.snapFocused(") + describe(action) +
                       QStringLiteral(")");
     }
-    void moveFocused(MoveDirection toDisplay) override
+    void moveFocused(Direction toDisplay) override
     {
         calls_ << QStringLiteral("WindowMover.moveFocused(") + describe(toDisplay) +
                       QStringLiteral(")");
@@ -286,7 +290,7 @@ public:
                       describe(desktops) + QStringLiteral(")");
         return carryAnswer;
     }
-    void cycleThird(MoveDirection direction) override
+    void cycleThird(std::optional<Direction> direction) override
     {
         calls_ << QStringLiteral("WindowMover.cycleThird(") + describe(direction) +
                       QStringLiteral(")");

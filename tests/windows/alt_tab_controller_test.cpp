@@ -310,6 +310,18 @@ TEST_F(AltTabControllerTest, CommittingBringsAMinimisedWindowBackAndRecordsIt)
     EXPECT_EQ(FocusHistory::shared().order().value(0), second);
 }
 
+
+TEST_F(AltTabControllerTest, CommittingBringsEveryWindowOfTheProgramForward)
+{
+    // Back to front: the editor's other window lies behind the browser's.
+    const quint32 otherEditor = addWindow(desktop(), editorPid, QStringLiteral("Notes"));
+    const quint32 browser = addWindow(desktop(), browserPid, QStringLiteral("Page"));
+    const quint32 editor = addWindow(desktop(), editorPid, QStringLiteral("Draft"));
+    const quint32 terminal = addWindow(desktop(), terminalPid, QStringLiteral("Shell"));
+    open();
+    release();
+    EXPECT_EQ(windows().order(), (QList<quint32>{editor, otherEditor, terminal, browser}));
+}
 TEST_F(AltTabControllerTest, SearchFoldsCaseAndDiacritics)
 {
     addWindow(desktop(), terminalPid, QStringLiteral("zsh"));

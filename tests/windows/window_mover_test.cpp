@@ -387,19 +387,19 @@ TEST_F(WindowMoverTest, ThirdsCycleThroughTheirSideAndBack)
 {
     const quint32 window = open(freeFrame);
     const struct {
-        MoveDirection direction;
+        std::optional<Direction> direction;
         std::optional<LayoutZone> zone; // nothing: the remembered frame
     } steps[] = {
-        {MoveDirection::left, LayoutZone::leftThird},
-        {MoveDirection::left, LayoutZone::leftTwoThirds},
-        {MoveDirection::left, std::nullopt},
-        {MoveDirection::left, LayoutZone::leftThird},
-        {MoveDirection::right, LayoutZone::rightThird}, // from a third of the other side
-        {MoveDirection::right, LayoutZone::rightTwoThirds},
-        {MoveDirection::right, std::nullopt},
-        {MoveDirection::none, LayoutZone::centerThird},
-        {MoveDirection::none, std::nullopt},
-        {MoveDirection::none, LayoutZone::centerThird},
+        {Direction::left, LayoutZone::leftThird},
+        {Direction::left, LayoutZone::leftTwoThirds},
+        {Direction::left, std::nullopt},
+        {Direction::left, LayoutZone::leftThird},
+        {Direction::right, LayoutZone::rightThird}, // from a third of the other side
+        {Direction::right, LayoutZone::rightTwoThirds},
+        {Direction::right, std::nullopt},
+        {std::nullopt, LayoutZone::centerThird},
+        {std::nullopt, std::nullopt},
+        {std::nullopt, LayoutZone::centerThird},
     };
     int index = 0;
     for (const auto& step : steps) {
@@ -509,7 +509,7 @@ TEST_F(WindowMoverTest, NothingInFrontOrNoFocusedWindowDoesNothing)
         mover_.snapFocused(action);
     }
     mover_.toggleHalf(LayoutZone::maximize);
-    mover_.cycleThird(MoveDirection::left);
+    mover_.cycleThird(Direction::left);
     mover_.snapQuarter(LayoutZone::topLeft);
     mover_.restoreFocused();
     EXPECT_FALSE(mover_.moveQuarter(QLatin1Char('l')));

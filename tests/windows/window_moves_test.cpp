@@ -107,14 +107,14 @@ TEST_F(DisplayMovesTest, NextDisplayGoesByLeftEdgesAndWrapsRound)
     struct Case {
         const char* name;
         Display from;
-        MoveDirection direction;
+        Direction direction;
         Display to;
     } const cases[] = {
-        {"middle, left", primary(), MoveDirection::left, leftScreen()},
-        {"middle, right", primary(), MoveDirection::right, rightScreen()},
-        {"rightmost, right wraps", rightScreen(), MoveDirection::right, leftScreen()},
-        {"leftmost, left wraps", leftScreen(), MoveDirection::left, rightScreen()},
-        {"leftmost, right", leftScreen(), MoveDirection::right, primary()},
+        {"middle, left", primary(), Direction::left, leftScreen()},
+        {"middle, right", primary(), Direction::right, rightScreen()},
+        {"rightmost, right wraps", rightScreen(), Direction::right, leftScreen()},
+        {"leftmost, left wraps", leftScreen(), Direction::left, rightScreen()},
+        {"leftmost, right", leftScreen(), Direction::right, primary()},
     };
     for (const Case& c : cases) {
         const quint32 window = open(WindowMover::rect(LayoutZone::topLeft, c.from));
@@ -141,7 +141,7 @@ TEST_F(DisplayMovesTest, AFreeWindowKeepsItsPlaceAndShareOfTheUsableFrame)
     };
     for (const Case& c : cases) {
         const quint32 window = open(c.from);
-        mover_.moveFocused(MoveDirection::right);
+        mover_.moveFocused(Direction::right);
         EXPECT_EQ(frameOf(window), c.to) << c.name;
         desktop().windows().removeWindow(window);
     }
@@ -152,7 +152,7 @@ TEST_F(DisplayMovesTest, AZoneCrossesKeepingTheFrameFromBeforeTheFirstSnap)
     desktop().displays().setScreens({primary(), rightScreen()});
     const quint32 window = open(movesFreeWindow);
     mover_.toggleHalf(LayoutZone::rightHalf);
-    mover_.moveFocused(MoveDirection::right);
+    mover_.moveFocused(Direction::right);
     EXPECT_EQ(frameOf(window), WindowMover::rect(LayoutZone::rightHalf, rightScreen()));
     mover_.restoreFocused();
     EXPECT_EQ(frameOf(window), movesFreeWindow);
@@ -161,8 +161,8 @@ TEST_F(DisplayMovesTest, AZoneCrossesKeepingTheFrameFromBeforeTheFirstSnap)
 TEST_F(DisplayMovesTest, OneDisplayLeavesTheWindowWhereItIs)
 {
     const quint32 free = open(movesFreeWindow);
-    mover_.moveFocused(MoveDirection::left);
-    mover_.moveFocused(MoveDirection::right);
+    mover_.moveFocused(Direction::left);
+    mover_.moveFocused(Direction::right);
     EXPECT_EQ(frameOf(free), movesFreeWindow);
     desktop().windows().removeWindow(free);
     const QRectF left = WindowMover::rect(LayoutZone::leftHalf, primary());

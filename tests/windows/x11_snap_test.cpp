@@ -184,7 +184,7 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     EXPECT_TRUE(landsIn(window, LayoutZone::topLeft)) << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapRight);
     EXPECT_TRUE(landsIn(window, LayoutZone::topRight)) << testing::PrintToString(frame(window));
-    mover.cycleThird(MoveDirection::none);
+    mover.cycleThird(std::nullopt);
     EXPECT_TRUE(landsIn(window, LayoutZone::centerThird)) << testing::PrintToString(frame(window));
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(landsIn(window, LayoutZone::maximize)) << testing::PrintToString(frame(window));

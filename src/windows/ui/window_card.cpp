@@ -204,6 +204,7 @@ void WindowCard::paintEvent(QPaintEvent*)
         QPen outline(Brand::accent(), 2);
         outline.setCapStyle(Qt::FlatCap);
         outline.setJoinStyle(Qt::MiterJoin);
+        outline.setMiterLimit(10);
         painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(whole.adjusted(1, 1, -1, -1), cardRadius - 1, cardRadius - 1);
