@@ -224,10 +224,38 @@ TEST_F(ListViewTest, ColumnsFollowTheSettingsAndTheHeaderSorts)
     EXPECT_EQ(pane_->sortOrder().first().field, SortDescriptor::Field::pixels);
 }
 
+TEST_F(ListViewTest, ColumnsKeepTheOrderAndWidthsTheUserGaveThem)
+{
+    makeFile("list/a", "1");
+    FileListView& first = openList("list");
+    QHeaderView* header = first.header();
+    header->moveSection(header->visualIndex(int(FileColumn::size)), 1);
+    header->resizeSection(int(FileColumn::modified), 233);
+    EXPECT_EQ(AppSettings::shared().columnOrder().mid(0, 3),
+              QStringList({"name", "size", "status"}));
+    EXPECT_EQ(AppSettings::shared().columnWidths().value("modified"), 233);
+
+    // Another table, made later, shows them so, and follows a later change.
+    auto second = std::make_unique<FileListView>(pane_, *state_, recording(log_), nullptr);
+    EXPECT_EQ(second->header()->visualIndex(int(FileColumn::size)), 1);
+    EXPECT_EQ(second->header()->sectionSize(int(FileColumn::modified)), 233);
+    header->resizeSection(int(FileColumn::kind), 150);
+    EXPECT_EQ(second->header()->sectionSize(int(FileColumn::kind)), 150);
+}
+
 TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)
 {
     makeFile("list/report.txt");
+    makeFile("list/trailing.");
     FileListView& list = openList("list", false);
+    // A name that ends in its dot has no extension: all of it is selected.
+    PaneCommands::forWindow(*state_).beginRename(url("trailing."));
+    ASSERT_NE(list.renameField(), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        return list.renameField() && list.renameField()->selectedText() == "trailing.";
+    }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return list.renameField() == nullptr; }));
     pane_->setSelection({url("report.txt")});
     PaneCommands::forWindow(*state_).beginRename(url("report.txt"));
     InlineRenameField* field = list.renameField();

@@ -69,6 +69,10 @@ private:
     void selectionFromPane();
     void selectionToPane();
     void updateColumns();
+    // Puts the columns in the stored order and at the stored widths, and stores what the user
+    // made of them.
+    void applyColumnLayout();
+    void storeColumnLayout();
     void updateSortIndicator();
     void sortByColumn(int section);
     void updateRenameField();
@@ -85,6 +89,7 @@ private:
     PaneItemModel* model_ = nullptr;
     int hoverRow_ = -1;
     bool syncing_ = false;
+    bool layingOut_ = false;
     bool mediaShown_ = false;
     QPointer<InlineRenameField> renameField_;
     QString renameURL_;
