@@ -241,6 +241,10 @@ TEST_F(ListViewTest, ColumnsKeepTheOrderAndWidthsTheUserGaveThem)
     EXPECT_EQ(second->header()->sectionSize(int(FileColumn::modified)), 233);
     header->resizeSection(int(FileColumn::kind), 150);
     EXPECT_EQ(second->header()->sectionSize(int(FileColumn::kind)), 150);
+    // A new listing keeps them.
+    waitForListing(*pane_, [&] { pane_->reload(); });
+    EXPECT_EQ(header->visualIndex(int(FileColumn::size)), 1);
+    EXPECT_EQ(header->sectionSize(int(FileColumn::modified)), 233);
 }
 
 TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)
