@@ -255,9 +255,8 @@ TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)
     // A name that ends in its dot has no extension: all of it is selected.
     PaneCommands::forWindow(*state_).beginRename(url("trailing."));
     ASSERT_NE(list.renameField(), nullptr);
-    EXPECT_TRUE(testing_support::waitUntil([&] {
-        return list.renameField() && list.renameField()->selectedText() == "trailing.";
-    }));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return list.renameField() && list.renameField()->selectedText() == "trailing."; }));
     press(Qt::Key_Escape);
     EXPECT_TRUE(testing_support::waitUntil([&] { return list.renameField() == nullptr; }));
     pane_->setSelection({url("report.txt")});
