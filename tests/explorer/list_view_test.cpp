@@ -154,14 +154,20 @@ TEST_F(ListViewTest, ASlowSecondClickOnTheOnlySelectedNameRenames)
         const char* name;
         Qt::KeyboardModifiers modifiers;
         int column;
+        bool nameMoved; // the Name column dragged behind the Size column
         bool schedules;
     } cases[] = {
-        {"a modifier", Qt::ShiftModifier, 0, false},
-        {"another column", Qt::NoModifier, 2, false},
-        {"a plain click on the name", Qt::NoModifier, 0, true},
+        {"a modifier", Qt::ShiftModifier, 0, false, false},
+        {"another column", Qt::NoModifier, 2, false, false},
+        {"a click on the name moved behind another column", Qt::NoModifier, 0, true, true},
+        {"a plain click on the name", Qt::NoModifier, 0, false, true},
     };
+    QHeaderView* header = list.header();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        header->moveSection(header->visualIndex(int(FileColumn::name)),
+                            c.nameMoved ? header->visualIndex(int(FileColumn::size)) : 0);
+        slowClick_->cancel();
         pane_->setSelection({url("one.txt")});
         QPoint at = onName(list, "one.txt");
         if (c.column != 0)

@@ -290,16 +290,6 @@ void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     QTreeView::drawRow(painter, option, index);
 }
 
-int FileListView::firstVisibleColumn() const
-{
-    for (int visual = 0; visual < header()->count(); ++visual) {
-        const int logical = header()->logicalIndex(visual);
-        if (!header()->isSectionHidden(logical))
-            return logical;
-    }
-    return -1;
-}
-
 QRectF FileListView::disclosureRect(int row) const
 {
     const int nameColumn = int(FileColumn::name);
@@ -329,7 +319,7 @@ void FileListView::mousePressEvent(QMouseEvent* event)
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool nameClick = row >= 0 && event->button() == Qt::LeftButton && held == 0 &&
                            hasFocus() && window()->isActiveWindow() &&
-                           index.column() == firstVisibleColumn() &&
+                           index.column() == int(FileColumn::name) &&
                            pane_->selection() == QSet<QString>{model_->item(row).url};
     QTreeView::mousePressEvent(event);
     if (nameClick)

@@ -78,7 +78,6 @@ private:
     void updateRenameField();
     void placeRenameField();
     bool mediaColumnShown() const;
-    int firstVisibleColumn() const;
     // The disclosure's rectangle in a row of the Name column, in viewport coordinates.
     QRectF disclosureRect(int row) const;
 
