@@ -142,7 +142,7 @@ bool FileListView::columnShown(FileColumn column, const PaneState& pane)
 
 void FileListView::applyColumnLayout()
 {
-    const QScopedValueRollback layingOut(layingOut_, true);
+    const QScopedValueRollback<bool> layingOut(layingOut_, true);
     QHeaderView* columns = header();
     int place = 0;
     for (const QString& identifier : AppSettings::shared().columnOrder()) {
@@ -192,7 +192,7 @@ bool FileListView::mediaColumnShown() const
 
 void FileListView::updateColumns()
 {
-    const QScopedValueRollback layingOut(layingOut_, true);
+    const QScopedValueRollback<bool> layingOut(layingOut_, true);
     for (int index = 0; index < PaneItemModel::columnCountValue; ++index)
         setColumnHidden(index, !columnShown(FileColumn(index), *pane_));
     applyColumnLayout();
