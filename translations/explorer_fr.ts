@@ -1507,6 +1507,10 @@
         <translation>Double-cliquez sur un dossier, ou cliquez sur ›, pour voir son contenu.</translation>
     </message>
     <message>
+        <source>See what is inside</source>
+        <translation>Voir le contenu</translation>
+    </message>
+    <message>
         <source>Done</source>
         <translation>Terminé</translation>
     </message>

@@ -128,6 +128,8 @@ TEST_F(MultiRenameViewTest, TitlesAndFindAndReplace)
     makeFile("IMG_IMG.jpg");
     MultiRenameView view(paths({"IMG_IMG.jpg"}), nullptr);
     EXPECT_EQ(view.findChild<QLabel*>("title")->text(), "Rename 1 item");
+    EXPECT_EQ(view.minimumSize(), QSize(560, 560));
+    EXPECT_EQ(view.maximumSize(), QSize(560, 560));
     view.field("find")->setText("IMG");
     view.field("replace")->setText("Pic");
     EXPECT_EQ(previewRows(view), QStringList({"IMG_IMG.jpg → Pic_Pic.jpg"}));

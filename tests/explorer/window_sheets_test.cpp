@@ -25,6 +25,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QAbstractScrollArea>
 
 using namespace explorer_testing;
 
@@ -669,6 +672,45 @@ TEST_F(WindowSheetsTest, DiskUsageOfAnEmptyFolderAndTheBottomButton)
     EXPECT_FALSE(state->diskUsage());
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return state->activePane()->currentURL() == path("nothing"); }));
+}
+
+TEST_F(WindowSheetsTest, DiskUsageRowsDrawCapacityBarsAndNameTheChevron)
+{
+    makeFile("bars/nothing.txt", QByteArray());
+    makeFolder("bars/inside");
+    auto state = openWindow();
+    WindowSheets& sheets = present(*state);
+    state->showDiskUsage(path("bars"));
+    DiskUsageView* sheet = sheets.diskUsage();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet->model().isCalculating(); }));
+    QApplication::processEvents();
+    auto* list = sheet->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(list, nullptr);
+    QWidget* rows = list->viewport();
+
+    // Both rows are 0 bytes: each bar still shows its sliver of the accent (drawn softened,
+    // so told by its hue against the grey track).
+    const QImage picture = rows->grab().toImage();
+    const QColor accent = rows->palette().color(QPalette::Highlight);
+    ASSERT_GT(accent.blue() - accent.red(), 60);
+    for (int row = 0; row < 2; ++row) {
+        const int y = row * 28 + 14;
+        int accented = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            accented += pixel.blue() - pixel.red() > 30;
+        }
+        EXPECT_GE(accented, 1) << "row " << row;
+    }
+
+    // The folder's chevron says what it does.
+    const int folderRow = sheet->model().entries().at(0).isFolder ? 0 : 1;
+    const QPoint chevron(rows->width() - 8 - 8, folderRow * 28 + 14);
+    QHelpEvent help(QEvent::ToolTip, chevron, rows->mapToGlobal(chevron));
+    QApplication::sendEvent(rows, &help);
+    EXPECT_EQ(QToolTip::text(), "See what is inside");
+    QToolTip::hideText();
 }
 
 TEST_F(WindowSheetsTest, DiskUsageShares)

@@ -6,6 +6,7 @@
 #include "explorer/tools/disk_usage_model.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/hover_button.h"
+#include "explorer/views/sidebar_icon.h"
 #include "explorer/views/view_symbols.h"
 
 #include <QAbstractScrollArea>
@@ -17,11 +18,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -102,7 +104,6 @@ protected:
         const qint64 largest = model_.largest();
         const QColor text = palette().color(QPalette::Text);
         const QColor secondary = SheetParts::toneColor(palette(), SheetParts::Tone::secondary);
-        const QColor accent = palette().color(QPalette::Highlight);
         const int first = verticalScrollBar()->value() / rowHeight;
         for (int row = first; row < entries.size(); ++row) {
             const QRect line = rowRect(row);
@@ -130,19 +131,8 @@ protected:
             } else {
                 const int barRight = right - shareWidth - gap - sizeWidth - gap;
                 const QRectF track(x, line.center().y() - 4, std::max(0, barRight - x), 8);
-                QPainterPath trackShape;
-                trackShape.addRoundedRect(track, 4, 4);
-                QColor trackColor = text;
-                trackColor.setAlphaF(0.1f);
-                painter.fillPath(trackShape, trackColor);
-                const double fill = DiskUsageView::barFill(*entry.size, largest);
-                if (fill > 0) {
-                    QPainterPath used;
-                    used.addRoundedRect(QRectF(track.left(), track.top(),
-                                               std::max(8.0, track.width() * fill), track.height()),
-                                        4, 4);
-                    painter.fillPath(used, accent);
-                }
+                CapacityBar::paint(painter, track, DiskUsageView::barFill(*entry.size, largest),
+                                   false, palette());
                 painter.setPen(text);
                 painter.drawText(QRect(barRight + gap, line.top(), sizeWidth, rowHeight),
                                  Qt::AlignRight | Qt::AlignVCenter,
@@ -163,6 +153,19 @@ protected:
         if (event->button() == Qt::LeftButton && row >= 0 && model_.entries()[row].isFolder &&
             chevronRect(row).contains(event->position().toPoint()))
             run_(row, QStringLiteral("open"));
+    }
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QAbstractScrollArea::viewportEvent(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos());
+        if (row >= 0 && model_.entries()[row].isFolder && chevronRect(row).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), DiskUsageView::tr("See what is inside"),
+                               viewport(), chevronRect(row));
+        else
+            QToolTip::hideText();
+        return true;
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {

@@ -39,7 +39,7 @@ MultiRenameView::MultiRenameView(QStringList urls, Done onDone, QWidget* parent)
 {
     setObjectName(QStringLiteral("multiRenameView"));
     setWindowTitle(model_.title());
-    resize(sheetSize, sheetSize);
+    setFixedSize(sheetSize, sheetSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
