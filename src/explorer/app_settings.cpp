@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariantList>
@@ -40,6 +41,9 @@ const QString viewModesKey = QStringLiteral("viewModes");
 const QString columnsKey = QStringLiteral("columns");
 // Inside the columns' JSON: the member that maps column identifiers to their visibility.
 const QString visibilityMember = QStringLiteral("visibility");
+// ... the identifiers in the order shown, and the map of identifiers to widths.
+const QString orderMember = QStringLiteral("order");
+const QString widthsMember = QStringLiteral("widths");
 constexpr double defaultIconSize = 72;
 // A burst of changes to the icon's look ends in one application, this long after the last.
 constexpr double iconDelay = 0.4;
@@ -56,6 +60,11 @@ QJsonObject storedColumns()
     const QByteArray json =
         value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
     return QJsonDocument::fromJson(json).object();
+}
+
+void storeColumns(const QJsonObject& columns)
+{
+    defaults().setValue(columnsKey, QJsonDocument(columns).toJson(QJsonDocument::Compact));
 }
 
 bool flag(const QString& key, bool fallback)
@@ -510,7 +519,43 @@ void AppSettings::setColumnVisibility(const QString& column, ColumnVisibility vi
                                         ? QStringLiteral("visible")
                                         : QStringLiteral("hidden"));
     columns.insert(visibilityMember, visibilities);
-    defaults().setValue(columnsKey, QJsonDocument(columns).toJson(QJsonDocument::Compact));
+    storeColumns(columns);
+    if (changed)
+        emit columnsChanged();
+}
+
+QStringList AppSettings::columnOrder() const
+{
+    QStringList order;
+    for (const QJsonValue& column : storedColumns().value(orderMember).toArray()) {
+        if (column.isString())
+            order << column.toString();
+    }
+    return order;
+}
+
+QHash<QString, int> AppSettings::columnWidths() const
+{
+    QHash<QString, int> widths;
+    const QJsonObject stored = storedColumns().value(widthsMember).toObject();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const int width = it.value().toInt();
+        if (width > 0)
+            widths.insert(it.key(), width);
+    }
+    return widths;
+}
+
+void AppSettings::setColumnLayout(const QStringList& order, const QHash<QString, int>& widths)
+{
+    const bool changed = columnOrder() != order || columnWidths() != widths;
+    QJsonObject columns = storedColumns();
+    columns.insert(orderMember, QJsonArray::fromStringList(order));
+    QJsonObject stored;
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        stored.insert(it.key(), it.value());
+    columns.insert(widthsMember, stored);
+    storeColumns(columns);
     if (changed)
         emit columnsChanged();
 }

@@ -5,6 +5,7 @@
 #include "explorer/delete_key_action.h"
 #include "explorer/panes/file_item.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -130,6 +131,12 @@ public:
     enum class ColumnVisibility : std::uint8_t { automatic, visible, hidden };
     ColumnVisibility columnVisibility(const QString& column) const;
     void setColumnVisibility(const QString& column, ColumnVisibility visibility);
+    // The order the user put the Details view's columns in (identifiers, first to last) and the
+    // widths they were given, in points; both empty while never changed.
+    QStringList columnOrder() const;
+    QHash<QString, int> columnWidths() const;
+    // Keeps the columns' order and widths beside their visibility.
+    void setColumnLayout(const QStringList& order, const QHash<QString, int>& widths);
 
 signals:
     void showHiddenChanged();

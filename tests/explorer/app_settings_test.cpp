@@ -143,6 +143,7 @@ TEST_F(AppSettingsTest, ValuesSurviveARoundTripThroughTheStore)
     settings.setOpenArchivesAsFolders(false);
     settings.setViewMode(ViewMode::icons, path("pictures"));
     settings.setColumnVisibility("duration", AppSettings::ColumnVisibility::visible);
+    settings.setColumnLayout({"name", "size", "modified"}, {{"name", 300}, {"size", 90}});
     settings.setWindowSize(QSize(900, 600));
 
     const QVariantMap expected{
@@ -196,6 +197,8 @@ TEST_F(AppSettingsTest, ValuesSurviveARoundTripThroughTheStore)
     EXPECT_EQ(settings.viewMode(path("pictures")), ViewMode::icons);
     EXPECT_EQ(settings.viewMode(path("other")), ViewMode::tiles);
     EXPECT_EQ(settings.columnVisibility("duration"), AppSettings::ColumnVisibility::visible);
+    EXPECT_EQ(settings.columnOrder(), QStringList({"name", "size", "modified"}));
+    EXPECT_EQ(settings.columnWidths(), (QHash<QString, int>{{"name", 300}, {"size", 90}}));
     EXPECT_EQ(settings.windowSize(), QSize(900, 600));
 
     settings.setLastFolder(std::nullopt);

@@ -154,14 +154,20 @@ TEST_F(ListViewTest, ASlowSecondClickOnTheOnlySelectedNameRenames)
         const char* name;
         Qt::KeyboardModifiers modifiers;
         int column;
+        bool nameMoved; // the Name column dragged behind the Size column
         bool schedules;
     } cases[] = {
-        {"a modifier", Qt::ShiftModifier, 0, false},
-        {"another column", Qt::NoModifier, 2, false},
-        {"a plain click on the name", Qt::NoModifier, 0, true},
+        {"a modifier", Qt::ShiftModifier, 0, false, false},
+        {"another column", Qt::NoModifier, 2, false, false},
+        {"a click on the name moved behind another column", Qt::NoModifier, 0, true, true},
+        {"a plain click on the name", Qt::NoModifier, 0, false, true},
     };
+    QHeaderView* header = list.header();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        header->moveSection(header->visualIndex(int(FileColumn::name)),
+                            c.nameMoved ? header->visualIndex(int(FileColumn::size)) : 0);
+        slowClick_->cancel();
         pane_->setSelection({url("one.txt")});
         QPoint at = onName(list, "one.txt");
         if (c.column != 0)
@@ -224,10 +230,41 @@ TEST_F(ListViewTest, ColumnsFollowTheSettingsAndTheHeaderSorts)
     EXPECT_EQ(pane_->sortOrder().first().field, SortDescriptor::Field::pixels);
 }
 
+TEST_F(ListViewTest, ColumnsKeepTheOrderAndWidthsTheUserGaveThem)
+{
+    makeFile("list/a", "1");
+    FileListView& first = openList("list");
+    QHeaderView* header = first.header();
+    header->moveSection(header->visualIndex(int(FileColumn::size)), 1);
+    header->resizeSection(int(FileColumn::modified), 233);
+    EXPECT_EQ(AppSettings::shared().columnOrder().mid(0, 3),
+              QStringList({"name", "size", "status"}));
+    EXPECT_EQ(AppSettings::shared().columnWidths().value("modified"), 233);
+
+    // Another table, made later, shows them so, and follows a later change.
+    auto second = std::make_unique<FileListView>(pane_, *state_, recording(log_), nullptr);
+    EXPECT_EQ(second->header()->visualIndex(int(FileColumn::size)), 1);
+    EXPECT_EQ(second->header()->sectionSize(int(FileColumn::modified)), 233);
+    header->resizeSection(int(FileColumn::kind), 150);
+    EXPECT_EQ(second->header()->sectionSize(int(FileColumn::kind)), 150);
+    // A new listing keeps them.
+    waitForListing(*pane_, [&] { pane_->reload(); });
+    EXPECT_EQ(header->visualIndex(int(FileColumn::size)), 1);
+    EXPECT_EQ(header->sectionSize(int(FileColumn::modified)), 233);
+}
+
 TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)
 {
     makeFile("list/report.txt");
+    makeFile("list/trailing.");
     FileListView& list = openList("list", false);
+    // A name that ends in its dot has no extension: all of it is selected.
+    PaneCommands::forWindow(*state_).beginRename(url("trailing."));
+    ASSERT_NE(list.renameField(), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return list.renameField() && list.renameField()->selectedText() == "trailing."; }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return list.renameField() == nullptr; }));
     pane_->setSelection({url("report.txt")});
     PaneCommands::forWindow(*state_).beginRename(url("report.txt"));
     InlineRenameField* field = list.renameField();

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <array>
 
@@ -69,6 +70,8 @@ FileListView::FileListView(std::shared_ptr<PaneState> pane, WindowState& state,
     for (int column = 0; column < PaneItemModel::columnCountValue; ++column)
         columns->resizeSection(column, idealWidths[size_t(column)]);
     connect(columns, &QHeaderView::sectionClicked, this, &FileListView::sortByColumn);
+    connect(columns, &QHeaderView::sectionMoved, this, &FileListView::storeColumnLayout);
+    connect(columns, &QHeaderView::sectionResized, this, &FileListView::storeColumnLayout);
     connect(columns, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         for (int index = 1; index < PaneItemModel::columnCountValue; ++index) {
@@ -137,6 +140,47 @@ bool FileListView::columnShown(FileColumn column, const PaneState& pane)
     }
 }
 
+void FileListView::applyColumnLayout()
+{
+    const QScopedValueRollback<bool> layingOut(layingOut_, true);
+    QHeaderView* columns = header();
+    int place = 0;
+    for (const QString& identifier : AppSettings::shared().columnOrder()) {
+        const std::optional<FileColumn> column = PaneItemModel::column(identifier);
+        if (!column)
+            continue;
+        const int visual = columns->visualIndex(int(*column));
+        if (visual != place)
+            columns->moveSection(visual, place);
+        ++place;
+    }
+    const QHash<QString, int> widths = AppSettings::shared().columnWidths();
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const std::optional<FileColumn> column = PaneItemModel::column(it.key());
+        if (column && !columns->isSectionHidden(int(*column)) &&
+            columns->sectionSize(int(*column)) != it.value())
+            columns->resizeSection(int(*column), it.value());
+    }
+}
+
+void FileListView::storeColumnLayout()
+{
+    if (layingOut_)
+        return;
+    const QHeaderView* columns = header();
+    QStringList order;
+    // Hidden columns keep the width they had when last shown.
+    QHash<QString, int> widths = AppSettings::shared().columnWidths();
+    for (int visual = 0; visual < columns->count(); ++visual) {
+        const int logical = columns->logicalIndex(visual);
+        const QString identifier = PaneItemModel::identifier(FileColumn(logical));
+        order << identifier;
+        if (!columns->isSectionHidden(logical))
+            widths.insert(identifier, columns->sectionSize(logical));
+    }
+    AppSettings::shared().setColumnLayout(order, widths);
+}
+
 bool FileListView::mediaColumnShown() const
 {
     for (FileColumn column : mediaColumns) {
@@ -148,8 +192,10 @@ bool FileListView::mediaColumnShown() const
 
 void FileListView::updateColumns()
 {
+    const QScopedValueRollback<bool> layingOut(layingOut_, true);
     for (int index = 0; index < PaneItemModel::columnCountValue; ++index)
         setColumnHidden(index, !columnShown(FileColumn(index), *pane_));
+    applyColumnLayout();
     const bool media = mediaColumnShown();
     if (media != mediaShown_) {
         mediaShown_ = media;
@@ -244,16 +290,6 @@ void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     QTreeView::drawRow(painter, option, index);
 }
 
-int FileListView::firstVisibleColumn() const
-{
-    for (int visual = 0; visual < header()->count(); ++visual) {
-        const int logical = header()->logicalIndex(visual);
-        if (!header()->isSectionHidden(logical))
-            return logical;
-    }
-    return -1;
-}
-
 QRectF FileListView::disclosureRect(int row) const
 {
     const int nameColumn = int(FileColumn::name);
@@ -283,7 +319,7 @@ void FileListView::mousePressEvent(QMouseEvent* event)
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool nameClick = row >= 0 && event->button() == Qt::LeftButton && held == 0 &&
                            hasFocus() && window()->isActiveWindow() &&
-                           index.column() == firstVisibleColumn() &&
+                           index.column() == int(FileColumn::name) &&
                            pane_->selection() == QSet<QString>{model_->item(row).url};
     QTreeView::mousePressEvent(event);
     if (nameClick)

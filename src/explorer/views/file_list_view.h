@@ -69,12 +69,15 @@ private:
     void selectionFromPane();
     void selectionToPane();
     void updateColumns();
+    // Puts the columns in the stored order and at the stored widths, and stores what the user
+    // made of them.
+    void applyColumnLayout();
+    void storeColumnLayout();
     void updateSortIndicator();
     void sortByColumn(int section);
     void updateRenameField();
     void placeRenameField();
     bool mediaColumnShown() const;
-    int firstVisibleColumn() const;
     // The disclosure's rectangle in a row of the Name column, in viewport coordinates.
     QRectF disclosureRect(int row) const;
 
@@ -85,6 +88,7 @@ private:
     PaneItemModel* model_ = nullptr;
     int hoverRow_ = -1;
     bool syncing_ = false;
+    bool layingOut_ = false;
     bool mediaShown_ = false;
     QPointer<InlineRenameField> renameField_;
     QString renameURL_;

@@ -2,7 +2,6 @@
 
 #include "explorer/window/window_state.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -17,14 +16,6 @@ InlineRenameField::InlineRenameField(WindowState& state, const PaneCommands& com
         if (state_)
             state_->setRenameText(text);
     });
-}
-
-int InlineRenameField::baseNameLength(const QString& name, bool isFolder)
-{
-    if (isFolder)
-        return int(name.size());
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? int(dot) : int(name.size());
 }
 
 void InlineRenameField::keyPressEvent(QKeyEvent* event)
@@ -47,10 +38,17 @@ void InlineRenameField::keyPressEvent(QKeyEvent* event)
 void InlineRenameField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    const bool isFolder =
-        state_ && state_->renameTarget() && QFileInfo(*state_->renameTarget()).isDir();
-    QTimer::singleShot(0, this,
-                       [this, isFolder] { setSelection(0, baseNameLength(text(), isFolder)); });
+    // The name without its extension, ready to be typed over; all of it for a folder or a name
+    // without one.
+    const std::optional<QString> target = state_ ? state_->renameTarget() : std::nullopt;
+    const std::optional<qsizetype> base =
+        target ? WindowState::baseNameLength(*target) : std::nullopt;
+    QTimer::singleShot(0, this, [this, base] {
+        if (base)
+            setSelection(0, int(*base));
+        else
+            selectAll();
+    });
 }
 
 void InlineRenameField::focusOutEvent(QFocusEvent* event)

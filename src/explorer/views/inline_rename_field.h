@@ -17,9 +17,6 @@ public:
     InlineRenameField(WindowState& state, const PaneCommands& commands, bool centered,
                       QWidget* parent);
 
-    // The part of a name selected first: all of a folder's name, else up to the last dot
-    // (a leading dot does not count).
-    static int baseNameLength(const QString& name, bool isFolder);
     // Closes `field` (nothing when none), handing the keyboard back to `view` when the field
     // had it.
     static void dismiss(QPointer<InlineRenameField>& field, QWidget* view);
