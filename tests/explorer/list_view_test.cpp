@@ -251,6 +251,17 @@ TEST_F(ListViewTest, ColumnsKeepTheOrderAndWidthsTheUserGaveThem)
     waitForListing(*pane_, [&] { pane_->reload(); });
     EXPECT_EQ(header->visualIndex(int(FileColumn::size)), 1);
     EXPECT_EQ(header->sectionSize(int(FileColumn::modified)), 233);
+
+    // Each column keeps within its least width (and Status its greatest), dragged or stored.
+    header->resizeSection(int(FileColumn::name), 100);
+    EXPECT_EQ(header->sectionSize(int(FileColumn::name)), 180);
+    header->resizeSection(int(FileColumn::kind), 20);
+    EXPECT_EQ(header->sectionSize(int(FileColumn::kind)), 70);
+    EXPECT_EQ(AppSettings::shared().columnWidths().value("kind"), 70);
+    AppSettings::shared().setColumnLayout(AppSettings::shared().columnOrder(),
+                                          {{"name", 10}, {"size", 30}});
+    EXPECT_EQ(second->header()->sectionSize(int(FileColumn::name)), 180);
+    EXPECT_EQ(second->header()->sectionSize(int(FileColumn::size)), 60);
 }
 
 TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)

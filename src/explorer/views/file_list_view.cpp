@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -24,6 +25,19 @@ namespace {
 // The columns' ideal widths, in their order.
 constexpr std::array<int, PaneItemModel::columnCountValue> idealWidths = {360, 56,  170, 120,
                                                                           80,  112, 64,  170};
+
+// Their least and greatest widths (0: no greatest).
+constexpr std::array<int, PaneItemModel::columnCountValue> leastWidths = {180, 44, 110, 70,
+                                                                          60,  90, 50,  110};
+constexpr std::array<int, PaneItemModel::columnCountValue> greatestWidths = {0, 80, 0, 0,
+                                                                             0, 0,  0, 0};
+
+// A width the column can take.
+int boundedWidth(int column, int width)
+{
+    const int greatest = greatestWidths[size_t(column)];
+    return std::max(leastWidths[size_t(column)], greatest > 0 ? std::min(width, greatest) : width);
+}
 
 constexpr std::array<FileColumn, 3> mediaColumns = {FileColumn::dimensions, FileColumn::duration,
                                                     FileColumn::dateTaken};
@@ -71,7 +85,15 @@ FileListView::FileListView(std::shared_ptr<PaneState> pane, WindowState& state,
         columns->resizeSection(column, idealWidths[size_t(column)]);
     connect(columns, &QHeaderView::sectionClicked, this, &FileListView::sortByColumn);
     connect(columns, &QHeaderView::sectionMoved, this, &FileListView::storeColumnLayout);
-    connect(columns, &QHeaderView::sectionResized, this, &FileListView::storeColumnLayout);
+    connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        // A drag past a column's bounds stops at them.
+        if (!layingOut_ && width > 0 && !header()->isSectionHidden(column) &&
+            boundedWidth(column, width) != width) {
+            const QScopedValueRollback<bool> layingOut(layingOut_, true);
+            header()->resizeSection(column, boundedWidth(column, width));
+        }
+        storeColumnLayout();
+    });
     connect(columns, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         for (int index = 1; index < PaneItemModel::columnCountValue; ++index) {
@@ -158,8 +180,8 @@ void FileListView::applyColumnLayout()
     for (auto it = widths.begin(); it != widths.end(); ++it) {
         const std::optional<FileColumn> column = PaneItemModel::column(it.key());
         if (column && !columns->isSectionHidden(int(*column)) &&
-            columns->sectionSize(int(*column)) != it.value())
-            columns->resizeSection(int(*column), it.value());
+            columns->sectionSize(int(*column)) != boundedWidth(int(*column), it.value()))
+            columns->resizeSection(int(*column), boundedWidth(int(*column), it.value()));
     }
 }
 
