@@ -71,6 +71,15 @@ QString historyAbbreviatedDate(const QLocale& locale)
     return format.trimmed();
 }
 
+// The locale's short time, hours and minutes only: 09:15, 9:15 AM.
+QString historyShortenedTime(const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]s+"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return format;
+}
+
 constexpr int historyPadding = 8;
 constexpr int historyButtonSide = 26;
 constexpr int historyButtonGap = 2;
@@ -162,7 +171,7 @@ QString CaptureHistoryModel::label(const QString& path)
     const QLocale locale;
     if (const std::optional<QDateTime> moment = CaptureHistory::dateOf(path))
         return locale.toString(moment->date(), historyAbbreviatedDate(locale)) + u' ' +
-               locale.toString(moment->time(), QLocale::ShortFormat);
+               locale.toString(moment->time(), historyShortenedTime(locale));
     return QFileInfo(path).completeBaseName();
 }
 

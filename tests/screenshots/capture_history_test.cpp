@@ -333,11 +333,16 @@ TEST_F(CaptureHistoryTest, CellsNameTheirPictureByTheAbbreviatedDate)
         {QLocale(QLocale::English, QLocale::UnitedStates), "Mar 14, 2025 "},
         {QLocale(QLocale::French, QLocale::France), "14 mars 2025 "},
         {QLocale(QLocale::German, QLocale::Germany), "14. März 2025 "},
+        {QLocale::c(), "14 Mar 2025 "},
     };
     for (const Case& c : cases) {
         QLocale::setDefault(c.locale);
         const QString label = CaptureHistoryModel::label(QStringLiteral("/x/20250314-091502-047.png"));
         EXPECT_TRUE(label.startsWith(QString::fromUtf8(c.date))) << label.toStdString();
+        // The time in hours and minutes, without its seconds.
+        EXPECT_TRUE(label.contains(u"9:15")) << label.toStdString();
+        EXPECT_FALSE(label.contains(u"9:15:02") || label.contains(u"9.15.02"))
+            << label.toStdString();
     }
     QLocale::setDefault(before);
     EXPECT_EQ(CaptureHistoryModel::label(QStringLiteral("/x/holiday.png")), "holiday");
