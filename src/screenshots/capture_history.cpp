@@ -62,15 +62,21 @@ bool historyDeletable(const QString& path, const QString& folder)
 // The search words of one date in one locale: the long date, the numeric one.
 QString historyDateWords(const QDate& date, const QLocale& locale)
 {
+    // The locale's order of day, month and year, with two-digit days and months and the whole
+    // year: 14/03/2025, 03/14/2025, 14.03.2025.
+    static const QRegularExpression day(QStringLiteral("d+"));
+    static const QRegularExpression month(QStringLiteral("M+"));
+    static const QRegularExpression year(QStringLiteral("y+"));
     QString numeric = locale.dateFormat(QLocale::ShortFormat);
-    if (!numeric.contains(QLatin1String("yyyy")))
-        numeric.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    numeric.replace(day, QStringLiteral("dd"));
+    numeric.replace(month, QStringLiteral("MM"));
+    numeric.replace(year, QStringLiteral("yyyy"));
     return u' ' + locale.toString(date, QLocale::LongFormat).toLower() + u' ' +
            locale.toString(date, numeric).toLower();
 }
 
 struct HistorySearchLocales {
-    QLocale user = QLocale::system();
+    QLocale user;
     QLocale french{QLocale::French, QLocale::France};
     QLocale british{QLocale::English, QLocale::UnitedKingdom};
 };
@@ -236,17 +242,20 @@ std::optional<QString> CaptureHistory::addPng(const QByteArray& png)
     return path;
 }
 
-qint64 CaptureHistory::effectiveLimit(qint64 limit)
+std::optional<qint64> CaptureHistory::effectiveLimit(qint64 limit)
 {
-    return std::clamp(limit, minimumLimit, maximumLimit);
+    if (limit < 0)
+        return std::nullopt;
+    return std::max(limit, qint64(1));
 }
 
 void CaptureHistory::prune()
 {
-    const qint64 limit =
+    const std::optional<qint64> kept =
         effectiveLimit(context_.historyLimit ? context_.historyLimit() : qint64(60));
-    if (limit >= items_.size())
+    if (!kept || *kept >= items_.size())
         return;
+    const qint64 limit = *kept;
     bool removed = false;
     for (qsizetype i = qsizetype(limit); i < items_.size(); ++i)
         removed = remove(items_.at(i)) || removed;

@@ -22,17 +22,13 @@ class QWidget;
 // with the markup document ("<name>.snapdoc") of an edited picture beside it. `items` lists
 // every regular file of the folder whose extension is exactly "png", newest (greatest name)
 // first; links are neither listed nor followed. The history is held to the settings' limit,
-// read at every `add` and clamped to 10...300. Pruning and deleting remove only the library's
+// read at every `add` (see effectiveLimit). Pruning and deleting remove only the library's
 // own files: regular files named in its pattern, with their markup documents. The folder is
 // watched, so files added or removed by other programs show at once. Installed as core's
 // CaptureLibrary. Main thread only.
 class CaptureHistory final : public QObject, public CaptureLibrary {
     Q_OBJECT
 public:
-    // The bounds the history limit is held within.
-    static constexpr qint64 minimumLimit = 10;
-    static constexpr qint64 maximumLimit = 300;
-
     // What the history reads and whom it asks: the folder, the limit (at every add), the clock,
     // the folder events (may be null: not watched), and the window's neighbours (each may be
     // empty: the action is not offered or does nothing).
@@ -85,8 +81,10 @@ public:
     void openFolder() const;
     bool canEdit() const { return bool(context_.edit); }
 
-    // The limit as the history keeps it: within 10...300.
-    static qint64 effectiveLimit(qint64 limit);
+    // How many pictures the history keeps for the settings' limit: that many, though at least
+    // the one just stored (a 0 would take it from under the capture that goes on with it);
+    // nothing is pruned for a negative limit, which only a hand-edited file can hold.
+    static std::optional<qint64> effectiveLimit(qint64 limit);
     // The name a picture stored at `moment` gets.
     static QString nameFor(const QDateTime& moment);
     // Whether the file name is one the library gives its pictures.

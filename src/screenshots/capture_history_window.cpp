@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QToolTip>
@@ -56,6 +57,28 @@ constexpr std::array historyButtons{
     HistoryButtonLook{CaptureHistoryDelegate::Button::reveal, "folder"},
     HistoryButtonLook{CaptureHistoryDelegate::Button::remove, "trash"},
 };
+
+// The locale's long date without its weekday and with the month's short name: 14 Mar 2025,
+// Mar 14, 2025, 14 mars 2025.
+QString historyAbbreviatedDate(const QLocale& locale)
+{
+    static const QRegularExpression weekday(QStringLiteral("[,\\s]*d{4}[,\\s]*"));
+    static const QRegularExpression month(QStringLiteral("M{4}"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    // The weekday at either end or in the middle: what stood around it joins with one blank.
+    format.replace(weekday, QStringLiteral(" "));
+    format.replace(month, QStringLiteral("MMM"));
+    return format.trimmed();
+}
+
+// The locale's short time, hours and minutes only: 09:15, 9:15 AM.
+QString historyShortenedTime(const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]s+"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return format;
+}
 
 constexpr int historyPadding = 8;
 constexpr int historyButtonSide = 26;
@@ -147,8 +170,8 @@ QString CaptureHistoryModel::label(const QString& path)
 {
     const QLocale locale;
     if (const std::optional<QDateTime> moment = CaptureHistory::dateOf(path))
-        return locale.toString(moment->date(), QLocale::ShortFormat) + u' ' +
-               locale.toString(moment->time(), QLocale::ShortFormat);
+        return locale.toString(moment->date(), historyAbbreviatedDate(locale)) + u' ' +
+               locale.toString(moment->time(), historyShortenedTime(locale));
     return QFileInfo(path).completeBaseName();
 }
 
@@ -264,9 +287,9 @@ void CaptureHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                      cell.width() - 2 * historyPadding, CaptureHistoryModel::pictureSize.height());
     const QVariant pictureValue = index.data(CaptureHistoryModel::pictureRole);
     if (const QImage picture = pictureValue.value<QImage>(); !picture.isNull()) {
-        QSizeF shown = QSizeF(picture.size()).scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
-        if (shown.width() > picture.width() && shown.height() > picture.height())
-            shown = picture.size();
+        // Scaled to fit the picture part, a small picture grown to it too.
+        const QSizeF shown =
+            QSizeF(picture.size()).scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
         const QRectF target(area.left() + (area.width() - shown.width()) / 2,
                             area.top() + (area.height() - shown.height()) / 2, shown.width(),
                             shown.height());
@@ -379,7 +402,7 @@ CaptureHistoryWindow::CaptureHistoryWindow(CaptureHistory& history, QWidget* par
     count_->setForegroundRole(QPalette::PlaceholderText);
     auto* import = new QPushButton(tr("Import image…"));
     import->setToolTip(tr("Add any picture to style or annotate it (you can also drop it here)"));
-    import->setIcon(Symbols::icon(QStringLiteral("tray.and.arrow.down"),
+    import->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down.on.square"),
                                   palette().color(QPalette::ButtonText)));
     auto* folder = new QPushButton(tr("Open folder"));
     deleteAll_ = new QPushButton(tr("Delete all…"));

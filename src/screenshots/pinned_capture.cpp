@@ -116,7 +116,8 @@ protected:
         const Qt::KeyboardModifiers modifiers =
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                   Qt::MetaModifier);
-        if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        // Esc closes whatever modifiers are held.
+        if (event->key() == Qt::Key_Escape) {
             owner_->close();
             return;
         }

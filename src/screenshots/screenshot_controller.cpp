@@ -63,6 +63,7 @@ CaptureController::Context CaptureController::platformContext(CaptureHistory& hi
     Context context;
     context.prefs = [] { return PrefsStore::shared().config().screenshot; };
     context.screens = [] { return platform::Platform::current().displays().screens(); };
+    context.mainScreen = [] { return platform::Platform::current().displays().mainScreen(); };
     context.pointer = [] { return platform::Platform::current().pointer().location(); };
     context.screenAccess = [] { return Permission::isGranted(Permission::screenRecording); };
     context.requestAccess = [] {
@@ -219,7 +220,11 @@ void CaptureController::captureFullScreen()
         return;
     }
     const QPointF pointer = context_.pointer();
-    platform::Display screen = screens.first();
+    // The pointer off every screen (in a gap between screens of unequal sizes): the main one.
+    std::optional<platform::Display> screen =
+        context_.mainScreen ? context_.mainScreen() : std::nullopt;
+    if (!screen)
+        screen = screens.first();
     for (const platform::Display& each : screens) {
         const QRectF frame = globalFrame(each);
         if (pointer.x() >= frame.left() && pointer.x() < frame.right() &&
@@ -228,7 +233,8 @@ void CaptureController::captureFullScreen()
             break;
         }
     }
-    std::optional<QImage> picture = context_.grabDisplay(screen, context_.prefs().includesPointer);
+    std::optional<QImage> picture =
+        context_.grabDisplay(*screen, context_.prefs().includesPointer);
     if (!picture || picture->isNull()) {
         failed();
         return;

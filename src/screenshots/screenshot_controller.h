@@ -74,6 +74,8 @@ public:
         std::function<CapturePrefs()> prefs;
         // The screens, primary first, frames in the bottom-left screen space.
         std::function<QList<platform::Display>()> screens;
+        // The screen that has the keyboard's focus; the first screen when unset or none.
+        std::function<std::optional<platform::Display>()> mainScreen;
         // The pointer in the global top-left space.
         std::function<QPointF()> pointer;
         // Whether the screen may be read; else `requestAccess` asks for it.

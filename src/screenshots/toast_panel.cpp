@@ -37,6 +37,8 @@ constexpr int toastLeaveDownMs = 300;
 constexpr int toastSnapBackMs = 200;
 constexpr auto toastRestTime = 5s;
 constexpr auto toastAfterLeaving = 2s;
+// Without gesture phases: this long without a touchpad delta ends a swipe.
+constexpr auto toastSwipeRelease = 120ms;
 
 // The small round button with a cross that closes the card.
 class ToastCloseButton final : public QAbstractButton {
@@ -123,6 +125,8 @@ ToastPanel::~ToastPanel()
 {
     CaptureToast::uninstall(this);
     cancelHide();
+    if (swipeRelease_ != platform::TimerId::none)
+        context_.scheduler->cancel(swipeRelease_);
     if (animation_)
         animation_->stop();
 }
@@ -465,6 +469,26 @@ void ToastPanel::wheelEvent(QWheelEvent* event)
     event->accept();
     const double delta = event->pixelDelta().x();
     const double dx = event->inverted() ? delta : -delta;
+    if (event->phase() == Qt::NoScrollPhase) {
+        // Where the system gives a touchpad's scrolling no gesture phases (X11), a run of
+        // precise deltas is the gesture and a pause in them lifts the fingers. A mouse wheel
+        // (no precise deltas) moves nothing.
+        if (event->pixelDelta().isNull())
+            return;
+        if (swipeRelease_ == platform::TimerId::none)
+            swipe(SwipePhase::began, 0);
+        else
+            context_.scheduler->cancel(swipeRelease_);
+        swipe(SwipePhase::changed, dx);
+        QPointer<ToastPanel> self(this);
+        swipeRelease_ = context_.scheduler->after(toastSwipeRelease, [self] {
+            if (!self)
+                return;
+            self->swipeRelease_ = platform::TimerId::none;
+            self->swipe(SwipePhase::ended, 0);
+        });
+        return;
+    }
     switch (event->phase()) {
     case Qt::ScrollBegin:
         swipe(SwipePhase::began, 0);

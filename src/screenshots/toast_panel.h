@@ -100,6 +100,8 @@ private:
     ToastNotice notice_;
     QImage scaledPicture_;
     platform::TimerId hideWork_ = platform::TimerId::none;
+    // The pause that ends a swipe whose scrolling carries no phases.
+    platform::TimerId swipeRelease_ = platform::TimerId::none;
     QRectF shownFrame_;
     qint64 generation_ = 0;
     bool hovering_ = false;

@@ -218,27 +218,26 @@ TEST_F(CaptureHistoryTest, PruningRemovesTheOldestWithItsMarkupDocument)
     EXPECT_TRUE(QFileInfo::exists(folder_ + u'/' + next + ".snapdoc"));
 }
 
-TEST_F(CaptureHistoryTest, LimitOutsideTheSettingsRangeIsHeldWithinIt)
+TEST_F(CaptureHistoryTest, LimitOutsideTheSettingsRangeIsKeptAsItSays)
 {
+    // A hand-edited file may hold any number: the history keeps that many, at least the picture
+    // just stored, and prunes nothing for a negative one.
     struct Case {
         qint64 limit;
-        qint64 kept;
+        qsizetype kept; // of 12 pictures and the new one
     };
-    const Case cases[] = {{0, 10}, {-1, 10}, {5, 10}, {10, 10}, {60, 60}, {300, 300},
-                          {1000, 300}};
-    for (const Case& c : cases)
-        EXPECT_EQ(CaptureHistory::effectiveLimit(c.limit), c.kept) << c.limit;
-
-    // A hand-edited 0 or -1 never empties the history: it keeps ten.
-    for (const qint64 limit : {qint64(0), qint64(-1)}) {
-        limit_ = limit;
+    const Case cases[] = {{0, 1}, {1, 1}, {5, 5}, {-1, 13}, {400, 13}};
+    for (const Case& c : cases) {
+        limit_ = -1;
         history().deleteAll();
         fill(12);
         history().reload();
-        ASSERT_TRUE(history().add(historyPicture(Qt::yellow))) << limit;
-        EXPECT_EQ(history().items().size(), 10) << limit;
-        EXPECT_EQ(names().first(), QFileInfo(history().items().first()).fileName());
-        EXPECT_TRUE(CaptureHistory::isOwnName(names().first()));
+        limit_ = c.limit;
+        const std::optional<QString> added = history().add(historyPicture(Qt::yellow));
+        ASSERT_TRUE(added) << c.limit;
+        EXPECT_EQ(history().items().size(), c.kept) << c.limit;
+        EXPECT_EQ(history().items().first(), *added) << c.limit;
+        EXPECT_TRUE(QFileInfo::exists(*added)) << c.limit;
         now_ = now_.addSecs(60);
     }
 }
@@ -313,6 +312,40 @@ TEST_F(CaptureHistoryTest, SearchFindsNamesAndDatesInFrenchAndBritishForms)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CaptureHistory::filter(all, QString::fromUtf8(c.query)), c.kept) << c.query;
+
+    // The user's own numeric form, in the user's order, with two-digit days and months.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(CaptureHistory::filter(all, QStringLiteral("03/14/2025")), QStringList{march});
+    EXPECT_EQ(CaptureHistory::filter(all, QStringLiteral("04/02/2025")), QStringList{april});
+    QLocale::setDefault(before);
+}
+
+TEST_F(CaptureHistoryTest, CellsNameTheirPictureByTheAbbreviatedDate)
+{
+    const QLocale before;
+    struct Case {
+        QLocale locale;
+        const char* date;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "14 Mar 2025 "},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Mar 14, 2025 "},
+        {QLocale(QLocale::French, QLocale::France), "14 mars 2025 "},
+        {QLocale(QLocale::German, QLocale::Germany), "14. März 2025 "},
+        {QLocale::c(), "14 Mar 2025 "},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString label = CaptureHistoryModel::label(QStringLiteral("/x/20250314-091502-047.png"));
+        EXPECT_TRUE(label.startsWith(QString::fromUtf8(c.date))) << label.toStdString();
+        // The time in hours and minutes, without its seconds.
+        EXPECT_TRUE(label.contains(u"9:15")) << label.toStdString();
+        EXPECT_FALSE(label.contains(u"9:15:02") || label.contains(u"9.15.02"))
+            << label.toStdString();
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(CaptureHistoryModel::label(QStringLiteral("/x/holiday.png")), "holiday");
 }
 
 TEST_F(CaptureHistoryTest, ImportStoresACopyUnderAFreshName)

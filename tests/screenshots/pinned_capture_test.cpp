@@ -152,6 +152,7 @@ TEST(PinnedCaptureTest, KeysCopyAndCloseAndTheWheelResizes)
     };
     const Case cases[] = {
         {"Esc closes", Qt::Key_Escape, Qt::NoModifier, 0, true},
+        {"Shift+Esc closes too", Qt::Key_Escape, Qt::ShiftModifier, 0, true},
         {"Ctrl+W closes", Qt::Key_W, Qt::ControlModifier, 0, true},
         {"Ctrl+C copies", Qt::Key_C, Qt::ControlModifier, 1, false},
         {"Ctrl+Shift+C does nothing", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 0, false},

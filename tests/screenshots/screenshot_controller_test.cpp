@@ -547,13 +547,15 @@ TEST_F(ScreenshotControllerTest, TheFullScreenIsTheScreenUnderThePointer)
     const Case cases[] = {
         {{1600, 500}, "grabDisplay(2, bare)"},
         {{100, 100}, "grabDisplay(1, bare)"},
-        {{-500, -500}, "grabDisplay(1, bare)"},
+        {{-500, -500}, "grabDisplay(2, bare)"}, // on no screen: the main one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grab.toStdString());
         log.steps.clear();
         pointer = c.pointer;
-        CaptureController controller(context());
+        CaptureController::Context made = context();
+        made.mainScreen = [this] { return std::optional<platform::Display>(screens.at(1)); };
+        CaptureController controller(std::move(made));
         controller.captureFullScreen();
         EXPECT_EQ(log.steps.value(0), c.grab);
         EXPECT_FALSE(controller.busy());

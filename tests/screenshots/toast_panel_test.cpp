@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -267,6 +268,58 @@ TEST_F(ToastPanelTest, CloseButtonAndLongSwipesLeaveToTheRightShortOnesSpringBac
             ASSERT_TRUE(settle());
             EXPECT_FALSE(panel_->isVisible());
         }
+    }
+}
+
+TEST_F(ToastPanelTest, ScrollingWithoutGesturePhasesSwipesUntilAPause)
+{
+    // Touchpad scrolling as X11 delivers it: precise deltas, no phases. A mouse wheel gives
+    // none and moves nothing.
+    const auto scroll = [this](QPoint pixels, QPoint angle, bool inverted) {
+        const QPointF point(30, 30);
+        QWheelEvent wheel(point, panel_->mapToGlobal(point), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, inverted);
+        QCoreApplication::sendEvent(panel_.get(), &wheel);
+    };
+    struct Case {
+        QList<int> fingers; // per event, positive to the right
+        bool inverted;
+        bool wheel;
+        int offset; // while the fingers rest on the touchpad
+        bool leaves;
+    };
+    const Case cases[] = {
+        {{30, 40}, false, false, 70, true},  // past 60 pt
+        {{30, 40}, true, false, 70, true},   // natural scrolling: the same fingers
+        {{30, 20}, false, false, 50, false}, // springs back
+        {{-40, 10}, false, false, 10, false}, // never left of the resting place
+        {{80, 80}, false, true, 0, false},   // a mouse wheel
+    };
+    for (const Case& c : cases) {
+        panel_->present({{}, "Saved", {}, {}});
+        ASSERT_TRUE(settle());
+        hover(true);
+        const QRect rest = panel_->shownFrame().toRect();
+        for (int step : c.fingers) {
+            const int delta = c.inverted ? step : -step;
+            if (c.wheel)
+                scroll({}, {delta, 0}, c.inverted);
+            else
+                scroll({delta, 0}, {delta, 0}, c.inverted);
+            advance(50ms);
+        }
+        EXPECT_EQ(panel_->x() - rest.x(), c.offset);
+        EXPECT_TRUE(panel_->isVisible()) << "the fingers still rest";
+        advance(150ms);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(panel_->isVisible(), !c.leaves) << c.offset;
+        if (!c.leaves) {
+            EXPECT_TRUE(resting());
+        }
+        hover(false);
+        advance(2100ms);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(panel_->isVisible());
     }
 }
 

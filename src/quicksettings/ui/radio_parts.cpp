@@ -153,8 +153,9 @@ RadioHeader::RadioHeader(const QString& title, std::optional<Switch> power,
     auto* label = new QLabel(title, this);
     label->setObjectName(QStringLiteral("pageTitle"));
     label->setTextFormat(Qt::PlainText);
+    // The headline font: 13 points, bold.
     QFont font = label->font();
-    font.setPixelSize(15);
+    font.setPixelSize(13);
     font.setBold(true);
     label->setFont(font);
     row_->addWidget(label);

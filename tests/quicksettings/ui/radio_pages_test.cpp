@@ -70,6 +70,12 @@ TEST(RadioPartsTest, AHeaderWithoutAPowerBindingHasNoSwitch)
     int backs = 0;
     RadioHeader bare(QStringLiteral("Display"), std::nullopt, [&backs] { ++backs; });
     EXPECT_EQ(bare.powerSwitch(), nullptr);
+    // The title as given, in the headline font.
+    const QLabel* title = bare.findChild<QLabel*>(QStringLiteral("pageTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Display"));
+    EXPECT_EQ(title->font().pixelSize(), 13);
+    EXPECT_TRUE(title->font().bold());
     bare.backButton()->click();
     EXPECT_EQ(backs, 1);
     bool on = true;
