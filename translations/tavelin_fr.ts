@@ -7659,10 +7659,6 @@ Votre rôle</translation>
 <context>
     <name>RecordingCameraPreview</name>
     <message>
-        <source>Camera preview</source>
-        <translation>Aperçu de la caméra</translation>
-    </message>
-    <message>
         <source>Camera</source>
         <translation>Caméra</translation>
     </message>
