@@ -7659,10 +7659,6 @@ Votre rôle</translation>
 <context>
     <name>RecordingCameraPreview</name>
     <message>
-        <source>Camera preview</source>
-        <translation>Aperçu de la caméra</translation>
-    </message>
-    <message>
         <source>Camera</source>
         <translation>Caméra</translation>
     </message>
@@ -9153,8 +9149,8 @@ Votre rôle</translation>
         <translation>Effet d’arrière-plan</translation>
     </message>
     <message>
-        <source>Quick recordings get the camera drawn in; Editor recordings keep it on a track of its own. The background effect is worked out on this computer.</source>
-        <translation>Les enregistrements rapides intègrent la caméra à l’image ; les enregistrements pour l’éditeur la gardent sur une piste à part. L’effet d’arrière-plan est calculé sur cet ordinateur.</translation>
+        <source>The camera shows in a bubble on top of everything. Quick recordings get it drawn in; Editor recordings keep it on a track of its own. The background effect is worked out on this computer.</source>
+        <translation>La caméra s’affiche dans une bulle au-dessus de tout. Les enregistrements rapides l’intègrent à l’image ; les enregistrements pour l’éditeur la gardent sur une piste à part. L’effet d’arrière-plan est calculé sur cet ordinateur.</translation>
     </message>
     <message>
         <source>Computer default</source>

@@ -28,12 +28,20 @@ void PersonSegmenter::offer(const CameraFrame& frame)
     }
     // The picture's bytes are shared, not copied, until the work has run.
     queue_->async([this, frame] {
-        const std::optional<QImage> mask = segment(frame);
-        std::lock_guard guard(lock_);
-        if (wanted_ && mask && !mask->isNull())
-            latest_ = *mask;
-        ++segmented_;
-        busy_ = false;
+        QString failure;
+        const std::optional<QImage> mask = segment(frame, &failure);
+        FailureReport report;
+        {
+            std::lock_guard guard(lock_);
+            if (wanted_ && mask && !mask->isNull())
+                latest_ = *mask;
+            ++segmented_;
+            busy_ = false;
+            if (!mask && !failure.isEmpty())
+                report = report_;
+        }
+        if (report)
+            report(failure);
     });
 }
 
@@ -43,6 +51,12 @@ void PersonSegmenter::setWanted(bool wanted)
     wanted_ = wanted;
     if (!wanted)
         latest_ = QImage();
+}
+
+void PersonSegmenter::setFailureReport(FailureReport report)
+{
+    std::lock_guard guard(lock_);
+    report_ = std::move(report);
 }
 
 bool PersonSegmenter::wanted() const

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     QImage latestMask() const;
     // Pictures segmented so far, with a mask or without (for measuring its pace).
     quint64 segmented() const;
+    // Told, on the segmenter's queue, what went wrong each time an offered picture's
+    // segmentation failed (rather than found no person).
+    using FailureReport = std::function<void(const QString& failure)>;
+    void setFailureReport(FailureReport report);
 
     // A segmenter of the same kind with a state of its own, for pictures that are not the live
     // camera's (a recorded camera track); none where the kind has no such form.
@@ -58,18 +63,19 @@ protected:
         return std::nullopt;
     }
 
-    // The mask of one picture, on the segmenter's queue; none when it cannot tell (logged by
-    // the backend).
-    virtual std::optional<QImage> segment(const CameraFrame& frame) = 0;
+    // The mask of one picture, on the segmenter's queue; none when it cannot tell, with
+    // `failure` describing a segmentation that failed.
+    virtual std::optional<QImage> segment(const CameraFrame& frame, QString* failure) = 0;
     // Lets the queued work run and stops the queue; a backend's destructor calls it first.
     void finishWork();
 
 private:
-    mutable std::mutex lock_; // guards wanted_, busy_, latest_, segmented_
+    mutable std::mutex lock_; // guards wanted_, busy_, latest_, segmented_, report_
     bool wanted_ = false;
     bool busy_ = false;
     QImage latest_;
     quint64 segmented_ = 0;
+    FailureReport report_;
     std::unique_ptr<SerialQueue> queue_;
 };
 

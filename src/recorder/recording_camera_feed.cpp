@@ -1,5 +1,6 @@
 #include "recorder/recording_camera_feed.h"
 
+#include "core/log.h"
 #include "platform/person_segmenter.h"
 #include "platform/platform.h"
 
@@ -58,8 +59,12 @@ RecordingCameraFeed& RecordingCameraFeed::shared()
         feed = new RecordingCameraFeed(system.cameras(), &system.scheduler());
         // Every picture is offered to the live person segmenter, which takes what it can.
         feed->segmenter_ = masks;
-        if (masks)
+        if (masks) {
             feed->setOffer([masks](const platform::CameraFrame& frame) { masks->offer(frame); });
+            masks->setFailureReport([](const QString& failure) {
+                Log::error(QStringLiteral("Recording camera: no person mask (%1)").arg(failure));
+            });
+        }
     }
     return *feed;
 }
@@ -111,6 +116,12 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
             const std::shared_ptr<Device> open = weak.lock();
             if (!open)
                 return;
+            if (reason == QLatin1String("camera lost"))
+                Log::error(QStringLiteral("Recording camera unplugged"));
+            else if (reason == QLatin1String("camera stopped delivering"))
+                Log::error(QStringLiteral("Recording camera gives no picture"));
+            else
+                Log::error(QStringLiteral("Recording camera stopped: ") + reason);
             std::vector<EndHandler> told;
             {
                 std::lock_guard handing(open->mutex);
@@ -135,6 +146,8 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
     device->size = running.size;
     if (!running.id) {
         *error = running.error;
+        Log::error(id.isEmpty() ? QStringLiteral("Recording camera: none to open, or access refused")
+                                : QStringLiteral("Recording camera couldn't open: ") + running.error);
         return nullptr;
     }
     device->running = running.id;
@@ -175,6 +188,9 @@ platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wa
     std::shared_ptr<Device> device;
     if (const auto open = devices_.find(id); open != devices_.end())
         device = open->second;
+    // The first reader decides the device; later ones join whatever is open.
+    if (!device && !devices_.empty())
+        device = devices_.begin()->second;
     if (!device) {
         // Starts are on the main thread alone; the camera's end handler takes the lock.
         guard.unlock();

@@ -6,7 +6,7 @@
 #include "recorder/recording_source.h"
 #include "settings/enum_names.h"
 
-#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +120,7 @@ QJsonObject RecordingCameraRecording::style() const
                        {"shadow", 0},
                        {"border", false},
                        {"borderWidth", 3},
-                       {"borderColour", QJsonArray{1, 1, 1, 1}},
+                       {"borderColour", QJsonObject{{"red", 1}, {"green", 1}, {"blue", 1}, {"alpha", 1}}},
                        {"mirror", look_.mirrorRecording},
                        {"effect", rawValue(look_.effect)},
                        {"shrinkDuringZooms", true}};

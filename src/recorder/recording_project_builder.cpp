@@ -49,7 +49,7 @@ QJsonObject defaultCameraStyle()
                        {"centreX", 0.15},      {"centreY", 0.8},
                        {"corner", 0.22},       {"shadow", 0},
                        {"border", false},      {"borderWidth", 3},
-                       {"borderColour", QJsonArray{1, 1, 1, 1}},
+                       {"borderColour", QJsonObject{{"red", 1}, {"green", 1}, {"blue", 1}, {"alpha", 1}}},
                        {"mirror", false},      {"effect", "none"},
                        {"shrinkDuringZooms", true}};
 }

@@ -89,12 +89,22 @@ TEST(PersonSegmenterTest, OnePictureIsInWorkAndOnlyTheNewestMaskIsKept)
     EXPECT_EQ(segmenter.latestMask().constScanLine(0)[0], 100);
 
     level = 150;
+    std::atomic<int> failures = 0;
+    segmenter.setFailureReport([&](const QString& failure) {
+        EXPECT_FALSE(failure.isEmpty());
+        ++failures;
+    });
     fail = true;
+    const int failedFrom = calls;
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return failures == calls - failedFrom; }));
+    const int failed = failures;
     EXPECT_EQ(segmenter.latestMask().constScanLine(0)[0], 100) << "a failure keeps the older mask";
     fail = false;
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
+    ASSERT_TRUE(segmenterIdle(segmenter, calls));
+    EXPECT_EQ(failures, failed) << "each failed picture is told once, a good one never";
     ASSERT_TRUE(testing_support::waitUntil([&] { return segmenter.latestMask().constScanLine(0)[0] == 150; }));
 
     // Switched off while a picture is in work: its mask is not kept, and none is until the

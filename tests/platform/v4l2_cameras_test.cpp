@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 #include <mutex>
@@ -158,6 +159,24 @@ TEST(V4l2CamerasTest, ADeviceThatVanishesOrFallsSilentEndsWithoutAHang)
         cameras.stop(running.id);
         EXPECT_EQ(log.count(), 1u);
     }
+}
+
+// A camera is given longer for its first picture than between two.
+TEST(V4l2CamerasTest, ACameraIsGivenLongerForItsFirstPicture)
+{
+    auto device = std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(16, 8));
+    const int stallMs = 100;
+    const int firstPictureMs = 900;
+    V4l2Cameras cameras(device, stallMs, firstPictureMs);
+    CameraLog log;
+    const auto started = std::chrono::steady_clock::now();
+    const auto running = cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(), log.endHandler());
+    ASSERT_NE(running.id, 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !log.endReason().isEmpty(); }));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(log.endReason(), QStringLiteral("camera stopped delivering"));
+    EXPECT_GE(waited, std::chrono::milliseconds(firstPictureMs));
+    cameras.stop(running.id);
 }
 
 // Camera nodes as files of a folder standing for /dev, listed by the system's own listing of

@@ -202,6 +202,9 @@ TEST(RecordingCameraRecordingTest, TheStyleSaysWhereTheBubbleWas)
     EXPECT_DOUBLE_EQ(style.value("centreY").toDouble(), 200.0 / 1080);
     EXPECT_TRUE(style.value("mirror").toBool());
     EXPECT_EQ(style.value("shape").toString(), "circle");
+    // The border colour in the colour's own coding: white, opaque.
+    EXPECT_EQ(style.value("borderColour").toObject(),
+              (QJsonObject{{"red", 1}, {"green", 1}, {"blue", 1}, {"alpha", 1}}));
 
     const QJsonObject alone =
         RecordingCameraRecording(RecordingCameraRecording::Kind::only, target, look).style();

@@ -956,8 +956,10 @@ TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
                    noteEnd("first"));
     ASSERT_NE(first.id, 0);
     EXPECT_EQ(first.size, QSize(640, 480));
+    // A reader asking for another camera joins the one open.
+    cameras.addDevice({"sim-camera-1", QStringLiteral("USB Camera")});
     const platform::Cameras::Running second = feed.start(
-        "sim-camera-0", QSize(1280, 720), [&](const platform::CameraFrame&) { ++secondPictures; },
+        "sim-camera-1", QSize(1280, 720), [&](const platform::CameraFrame&) { ++secondPictures; },
         noteEnd("second"));
     ASSERT_NE(second.id, 0);
     EXPECT_NE(second.id, first.id);

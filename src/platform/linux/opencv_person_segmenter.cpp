@@ -134,7 +134,7 @@ std::unique_ptr<PersonSegmenter> OpenCvPersonSegmenter::another() const
     return std::make_unique<OpenCvPersonSegmenter>(cascade_);
 }
 
-std::optional<QImage> OpenCvPersonSegmenter::segment(const CameraFrame& frame)
+std::optional<QImage> OpenCvPersonSegmenter::segment(const CameraFrame& frame, QString* failure)
 {
     if (!state_->ready)
         return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<QImage> OpenCvPersonSegmenter::segment(const CameraFrame& frame)
         return std::nullopt;
     const double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    return work(small, now);
+    return work(small, now, failure);
 }
 
 std::optional<QImage> OpenCvPersonSegmenter::segmentPicture(const QImage& picture, double seconds, QString* failure)

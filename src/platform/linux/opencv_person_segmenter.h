@@ -32,7 +32,7 @@ public:
     std::unique_ptr<PersonSegmenter> another() const override;
 
 protected:
-    std::optional<QImage> segment(const CameraFrame& frame) override;
+    std::optional<QImage> segment(const CameraFrame& frame, QString* failure) override;
     // The same work on a picture; the last face stands for 1.5 s of the sequence's own time.
     std::optional<QImage> segmentPicture(const QImage& picture, double seconds, QString* failure) override;
 

@@ -100,8 +100,8 @@ std::shared_ptr<V4l2Io> V4l2Io::system(const QString& folder)
 // One running camera: its device, its mapped buffers and its thread.
 class V4l2Cameras::Capture {
 public:
-    Capture(std::shared_ptr<V4l2Io> io, int fd, int stallMs)
-        : io_(std::move(io)), fd_(fd), stallMs_(stallMs)
+    Capture(std::shared_ptr<V4l2Io> io, int fd, int stallMs, int firstPictureMs)
+        : io_(std::move(io)), fd_(fd), stallMs_(stallMs), firstPictureMs_(firstPictureMs)
     {}
     ~Capture()
     {
@@ -135,6 +135,7 @@ private:
     std::shared_ptr<V4l2Io> io_;
     const int fd_;
     const int stallMs_;
+    const int firstPictureMs_;
     std::vector<Mapped> buffers_;
     CameraPixels pixels_ = CameraPixels::yuyv;
     int width_ = 0;
@@ -283,7 +284,9 @@ void V4l2Cameras::Capture::loop()
             break;
         }
         if (!(events & POLLIN)) {
-            if (cameraNow() - lastPicture > qint64(stallMs_) * 1'000'000) {
+            // A camera takes longer for its first picture than between two.
+            const int limitMs = sequence == 0 ? firstPictureMs_ : stallMs_;
+            if (cameraNow() - lastPicture > qint64(limitMs) * 1'000'000) {
                 reason = QStringLiteral("camera stopped delivering");
                 break;
             }
@@ -343,8 +346,8 @@ void V4l2Cameras::Capture::loop()
         ended_(reason);
 }
 
-V4l2Cameras::V4l2Cameras(std::shared_ptr<V4l2Io> io, int stallMs)
-    : io_(std::move(io)), stallMs_(stallMs)
+V4l2Cameras::V4l2Cameras(std::shared_ptr<V4l2Io> io, int stallMs, int firstPictureMs)
+    : io_(std::move(io)), stallMs_(stallMs), firstPictureMs_(firstPictureMs)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(settleMs);
@@ -435,7 +438,7 @@ Cameras::Running V4l2Cameras::start(const QByteArray& device, QSize wanted, Fram
         running.error = QStringLiteral("cannot open the camera: ") + errorText(fd);
         return running;
     }
-    auto capture = std::make_unique<Capture>(io_, fd, stallMs_);
+    auto capture = std::make_unique<Capture>(io_, fd, stallMs_, firstPictureMs_);
     if (QString reason = capture->prepare(wanted, running); !reason.isEmpty()) {
         running.error = reason;
         return running;

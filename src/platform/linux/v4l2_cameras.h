@@ -39,7 +39,8 @@ public:
 // Every buffer the device hands back is checked before it is read: a known index, a byte count
 // within the buffer, and for YUYV the whole picture the negotiated format describes; anything
 // else is dropped and counted. A device that goes (ENODEV, an error on the poll) ends with
-// "camera lost"; one that gives no picture for `stallMs` ends with "camera stopped delivering".
+// "camera lost"; one that gives no picture for `firstPictureMs` after it starts, or for `stallMs`
+// after its last picture, ends with "camera stopped delivering".
 // Stopping never waits longer than one poll. The nodes' folder is watched (from the main thread):
 // a change there is looked at after `settleMs` (a new node gets its permissions a moment after
 // it appears), and `changed` is told when the list of cameras is not the one last read.
@@ -50,7 +51,8 @@ public:
     static constexpr int pollMs = 100;
     static constexpr int settleMs = 200;
 
-    explicit V4l2Cameras(std::shared_ptr<V4l2Io> io = V4l2Io::system(), int stallMs = 3000);
+    explicit V4l2Cameras(std::shared_ptr<V4l2Io> io = V4l2Io::system(), int stallMs = 2500,
+                         int firstPictureMs = 6000);
     ~V4l2Cameras() override;
 
     QList<CameraDevice> devices() override;
@@ -68,6 +70,7 @@ private:
 
     std::shared_ptr<V4l2Io> io_;
     const int stallMs_;
+    const int firstPictureMs_;
     mutable std::mutex mutex_;
     std::map<int, std::unique_ptr<Capture>> running_;
     int nextId_ = 1;

@@ -17,15 +17,19 @@ void SimPersonSegmenter::setScript(Script script)
     script_ = std::move(script);
 }
 
-std::optional<QImage> SimPersonSegmenter::segment(const CameraFrame& frame)
+std::optional<QImage> SimPersonSegmenter::segment(const CameraFrame& frame, QString* failure)
 {
     Script script;
     {
         std::lock_guard guard(scriptLock_);
         script = script_;
     }
-    if (script)
-        return script(frame);
+    if (script) {
+        std::optional<QImage> mask = script(frame);
+        if (!mask)
+            *failure = QStringLiteral("no mask scripted");
+        return mask;
+    }
     return segmentPicture(QImage(), 0, nullptr);
 }
 

@@ -70,7 +70,7 @@ RecordingCameraPreview::RecordingCameraPreview(platform::Cameras& cameras, QByte
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    setAccessibleName(square ? tr("Camera") : tr("Camera preview"));
+    setAccessibleName(tr("Camera"));
     if (square)
         cornerShare_ = 0.5;
     pushSize();

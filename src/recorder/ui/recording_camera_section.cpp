@@ -92,9 +92,9 @@ QGroupBox* make(PrefsStore& store, RecordingCameras& cameras)
     column->addWidget(mirrorRecording);
     QComboBox* effect =
         picker<RecordingCameraEffect>(column, box, tr("Background effect"), "cameraEffect");
-    column->addWidget(caption(tr("Quick recordings get the camera drawn in; Editor recordings keep "
-                                 "it on a track of its own. The background effect is worked out "
-                                 "on this computer."),
+    column->addWidget(caption(tr("The camera shows in a bubble on top of everything. Quick "
+                                 "recordings get it drawn in; Editor recordings keep it on a track "
+                                 "of its own. The background effect is worked out on this computer."),
                               box));
 
     // The choices as the list and the settings stand.

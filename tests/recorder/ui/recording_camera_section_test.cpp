@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +63,10 @@ TEST_F(RecordingCameraSectionTest, OffersTheCamerasAndTheLookAndWritesEachChoice
     EXPECT_EQ(itemsOf(child<QComboBox>("cameraEffect")),
               (QStringList{"None", "Soft blur", "Strong blur", "Remove background"}));
     EXPECT_TRUE(child<QWidget>("cameraDenied")->isHidden());
+    const QList<QLabel*> labels = section->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text().startsWith(QStringLiteral("The camera shows in a bubble on top of everything. "));
+    })) << "the section says where the camera shows";
 
     choose(camera, 2);
     EXPECT_EQ(platform().defaults().value(QStringLiteral("recordingCamera")).toString(), "b");

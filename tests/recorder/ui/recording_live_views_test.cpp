@@ -234,6 +234,7 @@ TEST(RecordingOverlayView, CameraModeShowsTheCamerasLivePictureMirrored)
     RecordingOverlayView view(&controller);
     auto* preview = new RecordingCameraPreview(feed, "sim-camera-0");
     ASSERT_TRUE(preview->running());
+    EXPECT_EQ(preview->accessibleName(), QStringLiteral("Camera"));
     view.setCameraPreview(preview);
     EXPECT_EQ(view.cameraPreview(), preview);
     const std::optional<QRectF> target = controller.targetRect();
