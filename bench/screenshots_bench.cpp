@@ -196,7 +196,8 @@ void BM_RegionReleaseToPngFileBesideOneEncode(benchmark::State& state)
     QTemporaryDir historyFolder;
     CaptureHistory::Context historyContext;
     historyContext.folder = historyFolder.path();
-    historyContext.historyLimit = [] { return CaptureHistory::maximumLimit; };
+    // The most the settings window offers.
+    historyContext.historyLimit = [] { return qint64(300); };
     historyContext.now = [] { return QDateTime::currentDateTime(); };
     CaptureHistory history(historyContext);
     CapturePrefs prefs;
