@@ -835,12 +835,12 @@
         <translation>Afficher un aperçu</translation>
     </message>
     <message>
-        <source>Copy it</source>
-        <translation>Le copier</translation>
+        <source>Copy the video</source>
+        <translation>Copier la vidéo</translation>
     </message>
     <message>
-        <source>Do nothing</source>
-        <translation>Ne rien faire</translation>
+        <source>Nothing</source>
+        <translation>Rien</translation>
     </message>
     <message>
         <source>Prompter</source>

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <algorithm>
@@ -85,10 +86,16 @@ QString cleaned(const QString& rendered)
     while (text.startsWith(QLatin1Char('.')))
         text.remove(0, 1);
     if (text.size() > 200) {
-        // Whole characters only: a pair of surrogates is never split.
+        // 200 characters as the user sees them: a letter with its accents, a flag or a pair
+        // of surrogates is never split.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
         qsizetype cut = 0;
-        for (int count = 0; count < 200 && cut < text.size(); ++count)
-            cut += text[cut].isHighSurrogate() && cut + 1 < text.size() ? 2 : 1;
+        for (int count = 0; count < 200; ++count) {
+            const qsizetype next = characters.toNextBoundary();
+            if (next < 0)
+                break;
+            cut = next;
+        }
         text = trimmedBlanks(text.left(cut));
     }
     return text;
