@@ -152,6 +152,7 @@ const char* const namedSymbols[] = {
     "speaker.wave.2.fill",
     "speaker.wave.3.fill",
     "square.and.arrow.down",
+    "square.and.arrow.down.on.square",
     "square.and.arrow.up",
     "square.grid.2x2",
     "square.grid.3x3.fill",
