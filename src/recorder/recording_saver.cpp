@@ -71,6 +71,8 @@ QString trimmedBlanks(QString text)
     return text.mid(first, last - first);
 }
 
+} // namespace
+
 QString cleaned(const QString& rendered)
 {
     QString text = rendered;
@@ -100,8 +102,6 @@ QString cleaned(const QString& rendered)
     }
     return text;
 }
-
-} // namespace
 
 QString fileName(const QString& nameTemplate, const QString& source, RecordingKind kind,
                  const QDateTime& date)
