@@ -7367,6 +7367,10 @@ Votre rôle</translation>
         <translation>Projet</translation>
     </message>
     <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+    <message>
         <source>Damaged</source>
         <translation>Endommagé</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "recorder/recording_saver.h"
 
+#include "core/graphemes.h"
 #include "core/log.h"
 #include "media/fragmented_movie.h"
 #include "media/gif_maker.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <algorithm>
@@ -90,15 +90,7 @@ QString cleaned(const QString& rendered)
     if (text.size() > 200) {
         // 200 characters as the user sees them: a letter with its accents, a flag or a pair
         // of surrogates is never split.
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-        qsizetype cut = 0;
-        for (int count = 0; count < 200; ++count) {
-            const qsizetype next = characters.toNextBoundary();
-            if (next < 0)
-                break;
-            cut = next;
-        }
-        text = trimmedBlanks(text.left(cut));
+        text = trimmedBlanks(graphemeLeft(text, 200));
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "core/date_texts.h"
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_clock.h"
@@ -47,6 +48,15 @@ QString colourText(const QColor& colour)
         .arg(colour.green())
         .arg(colour.blue())
         .arg(colour.alphaF());
+}
+
+// A recording's date as the row shows it: the abbreviated date and the short time.
+QString dateText(const QDateTime& created)
+{
+    const QLocale locale;
+    const QDateTime local = created.toLocalTime();
+    return QCoreApplication::translate("RecordingLibraryRow", "%1 at %2")
+        .arg(abbreviatedDate(local.date(), locale), locale.toString(local.time(), QLocale::ShortFormat));
 }
 
 QColor withAlpha(QColor colour, double alpha)
@@ -176,7 +186,7 @@ void RecordingLibraryRow::build()
         duration_ = addDetail(QString());
         duration_->setVisible(false);
         if (item_.created.isValid())
-            addDetail(QLocale().toString(item_.created.toLocalTime(), QLocale::ShortFormat));
+            addDetail(dateText(item_.created));
         if (item_.size)
             addDetail(QLocale().formattedDataSize(*item_.size, 1, QLocale::DataSizeSIFormat));
         break;
