@@ -835,12 +835,12 @@
         <translation>Afficher un aperçu</translation>
     </message>
     <message>
-        <source>Copy it</source>
-        <translation>Le copier</translation>
+        <source>Copy the video</source>
+        <translation>Copier la vidéo</translation>
     </message>
     <message>
-        <source>Do nothing</source>
-        <translation>Ne rien faire</translation>
+        <source>Nothing</source>
+        <translation>Rien</translation>
     </message>
     <message>
         <source>Prompter</source>
@@ -7365,6 +7365,10 @@ Votre rôle</translation>
     <message>
         <source>Project</source>
         <translation>Projet</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
     </message>
     <message>
         <source>Damaged</source>

@@ -31,8 +31,8 @@ namespace RecordingPasteboard {
 bool copy(platform::Pasteboard& pasteboard, const QString& path)
 {
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "\r\n";
-    return pasteboard.setData({{QStringLiteral("text/uri-list"), uri},
-                               {QStringLiteral("text/plain;charset=utf-8"), path.toUtf8()}});
+    // The file itself, one reference: a paste gets the file, never its path as text.
+    return pasteboard.setData({{QStringLiteral("text/uri-list"), uri}});
 }
 
 } // namespace RecordingPasteboard

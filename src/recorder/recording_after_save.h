@@ -29,8 +29,8 @@ struct RecordingAfterSave {
                                    bool recovered);
 };
 
-// Puts a saved file on the general pasteboard as a file (its URL in "text/uri-list") and its
-// path as plain text. False when the pasteboard cannot be written.
+// Puts a saved file on the general pasteboard as a file, its URL in "text/uri-list" and nothing
+// else (what was there before is gone). False when the pasteboard cannot be written.
 namespace RecordingPasteboard {
 bool copy(platform::Pasteboard& pasteboard, const QString& path);
 } // namespace RecordingPasteboard

@@ -27,7 +27,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QUuid>
 
@@ -522,29 +521,7 @@ void RecordingLibrary::loadDetails(const Item& item)
 
 std::optional<QString> RecordingLibrary::cleanName(const QString& name)
 {
-    QString text = name;
-    text.replace(u'/', u'-');
-    text.replace(u':', u'.');
-    QString kept;
-    for (const char32_t scalar : text.toUcs4()) {
-        const QChar::Category category = QChar::category(scalar);
-        if (category == QChar::Other_Control || category == QChar::Other_Format)
-            continue;
-        kept.append(QString::fromUcs4(&scalar, 1));
-    }
-    kept = kept.trimmed();
-    while (kept.startsWith(u'.'))
-        kept.remove(0, 1);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, kept);
-    int count = 0;
-    while (graphemes.toNextBoundary() >= 0) {
-        if (++count == 200) {
-            const qsizetype end = graphemes.position();
-            if (end < kept.size())
-                kept = kept.left(end).trimmed();
-            break;
-        }
-    }
+    const QString kept = RecordingName::cleaned(name);
     if (kept.isEmpty())
         return std::nullopt;
     return kept;

@@ -377,6 +377,9 @@ std::optional<QByteArray> RecordingProject::encode() const
     const std::optional<QJsonObject> object = toJson();
     if (!object)
         return std::nullopt;
-    // A QJsonObject keeps its keys sorted, at every depth.
-    return QJsonDocument(*object).toJson(QJsonDocument::Compact);
+    // A QJsonObject keeps its keys sorted, at every depth. "/" is written escaped, as "\/";
+    // in the compact form it only occurs inside strings.
+    QByteArray bytes = QJsonDocument(*object).toJson(QJsonDocument::Compact);
+    bytes.replace("/", "\\/");
+    return bytes;
 }

@@ -152,15 +152,16 @@ std::optional<RecordingProject> describeTake(const QString& takeFolder, const QS
         *error = RecordingError::writerFailed;
         return std::nullopt;
     }
-    RecordingPointerTrack pointer = tracks.pointer;
-    // A picture that cannot be copied is not named: the painter draws its own arrow for it.
-    std::erase_if(pointer.cursors, [&](const RecordingPointerTrack::Cursor& cursor) {
+    const RecordingPointerTrack& pointer = tracks.pointer;
+    // A picture that cannot be copied is skipped; its cursor stays named, and the painter,
+    // finding no picture, draws without it.
+    for (const RecordingPointerTrack::Cursor& cursor : pointer.cursors) {
         QFile picture(QDir(takeFolder).filePath(QStringLiteral("cursor-%1.png").arg(cursor.id)));
         if (!isPlainTakeFile(picture.fileName()) || picture.size() > (16 << 20) || !picture.open(QIODevice::ReadOnly))
-            return true;
+            continue;
         QString ignored;
-        return !RecordingPackage::writeMember(package, cursor.file, picture.readAll(), 0600, &ignored);
-    });
+        RecordingPackage::writeMember(package, cursor.file, picture.readAll(), 0600, &ignored);
+    }
     if (!RecordingPackage::writeMember(package, QStringLiteral("pointer.json"), pointer.encode(), 0600, why)) {
         *error = RecordingError::writerFailed;
         return std::nullopt;

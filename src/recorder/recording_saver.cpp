@@ -1,5 +1,6 @@
 #include "recorder/recording_saver.h"
 
+#include "core/graphemes.h"
 #include "core/log.h"
 #include "media/fragmented_movie.h"
 #include "media/gif_maker.h"
@@ -70,6 +71,8 @@ QString trimmedBlanks(QString text)
     return text.mid(first, last - first);
 }
 
+} // namespace
+
 QString cleaned(const QString& rendered)
 {
     QString text = rendered;
@@ -85,16 +88,12 @@ QString cleaned(const QString& rendered)
     while (text.startsWith(QLatin1Char('.')))
         text.remove(0, 1);
     if (text.size() > 200) {
-        // Whole characters only: a pair of surrogates is never split.
-        qsizetype cut = 0;
-        for (int count = 0; count < 200 && cut < text.size(); ++count)
-            cut += text[cut].isHighSurrogate() && cut + 1 < text.size() ? 2 : 1;
-        text = trimmedBlanks(text.left(cut));
+        // 200 characters as the user sees them: a letter with its accents, a flag or a pair
+        // of surrogates is never split.
+        text = trimmedBlanks(graphemeLeft(text, 200));
     }
     return text;
 }
-
-} // namespace
 
 QString fileName(const QString& nameTemplate, const QString& source, RecordingKind kind,
                  const QDateTime& date)

@@ -20,9 +20,11 @@ QString kindLabel(RecordingKind kind);
 // that order, literally.
 QString render(const QString& nameTemplate, const QString& source, RecordingKind kind,
                const QDateTime& date);
-// The rendered name with "/" as "-", ":" as ".", control and format characters removed, blanks
-// trimmed, leading dots removed, at most 200 characters; never empty (the default template,
-// then "Recording").
+// A name made fit for a file: "/" as "-", ":" as ".", control and format characters removed,
+// blanks (spaces, tabs and the other space separators) trimmed, leading dots removed, at most
+// 200 characters as the user sees them. It may come out empty.
+QString cleaned(const QString& name);
+// The rendered name cleaned; never empty (the default template, then "Recording").
 QString fileName(const QString& nameTemplate, const QString& source, RecordingKind kind,
                  const QDateTime& date);
 // Moves the file at `from` into `folder` as "<base>.<extension>", or "<base> 2.<extension>",

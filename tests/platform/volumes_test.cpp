@@ -38,6 +38,15 @@ TEST(SimVolumes, TheLongestMountPointWins)
     volumes.setAvailableCapacity("Disk", 42);
     EXPECT_EQ(volumes.availableCapacity(root.path() + "/Volumes/Disk"), 42);
     EXPECT_EQ(volumes.identifier(root.path() + "/Volumes/Disk/missing"), std::nullopt);
+
+    // No space reported for important use: the plain free space is given.
+    QDir(root.path()).mkpath("Volumes/Stick");
+    platform::MountedVolume stick;
+    stick.mountPoint = root.path() + "/Volumes/Stick";
+    stick.availableCapacityForImportantUsage = 0;
+    stick.availableCapacity = 7;
+    volumes.mount(stick, "Stick");
+    EXPECT_EQ(volumes.availableCapacity(stick.mountPoint), 7);
 }
 
 } // namespace

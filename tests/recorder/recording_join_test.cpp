@@ -728,6 +728,10 @@ TEST(RecordingNameTest, MakesACleanFileNameOfTheTemplate)
     const QString longName =
         RecordingName::fileName("{source}", QString(199, 'x') + "  tail", RecordingKind::screen, date);
     EXPECT_EQ(longName, QString(199, 'x'));
+    // The cut counts characters as the user sees them: an accent stays with its letter.
+    const QString accented = QString(199, 'x') + QStringLiteral("e\u0301") + QString(50, 'y');
+    EXPECT_EQ(RecordingName::fileName("{source}", accented, RecordingKind::screen, date),
+              QString(199, 'x') + QStringLiteral("e\u0301"));
     // Blanks that the removal of leading dots uncovers stay.
     EXPECT_EQ(RecordingName::fileName("{source}", ".", RecordingKind::screen, date),
               " 2025-03-03 at 14.05.09");
@@ -1281,11 +1285,13 @@ TEST(RecordingAfterSaveTest, PlansWhatFollowsASave)
 TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
 {
     platform::SimPasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.setData({{QStringLiteral("text/plain;charset=utf-8"), "earlier"}}));
     const QString path = QStringLiteral("/home/someone/Movies/Clip #1; rm -rf ~.mp4");
     ASSERT_TRUE(RecordingPasteboard::copy(pasteboard, path));
     EXPECT_EQ(pasteboard.data("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
     EXPECT_EQ(QUrl::fromEncoded(pasteboard.data("text/uri-list")->trimmed()).toLocalFile(), path);
-    EXPECT_EQ(pasteboard.data("text/plain;charset=utf-8"), path.toUtf8());
+    // The file alone: neither its path as text nor what was there before.
+    EXPECT_EQ(pasteboard.data("text/plain;charset=utf-8"), std::nullopt);
 
     platform::SimWorkspace workspace;
     RecordingOpener opener(workspace);

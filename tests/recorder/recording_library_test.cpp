@@ -227,6 +227,8 @@ TEST_F(RecordingLibraryTest, NamesAreCleanedForFiles)
         {QString("\n\t") + QChar(0x200B), std::nullopt},
         {QString(250, u'x'), QString(200, u'x')},
         {QString(199, u'x') + "  y", QString(199, u'x')},
+        // Only blanks on a line are trimmed: a no-break space goes, a line separator stays.
+        {QChar(0x00A0) + QString("Talk") + QChar(0x2028), QString("Talk") + QChar(0x2028)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RecordingLibrary::cleanName(c.given), c.cleaned) << c.given.toStdString();

@@ -225,12 +225,15 @@ TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
     EXPECT_EQ(project->keysFile, "keys.json");
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
 
-    // Only the cursor whose picture was copied is named; the pointer file follows the time line.
+    // Both cursors the moves use are named, the one whose picture never reached the disk too;
+    // only the picture that was there is copied. The pointer file follows the time line.
     const auto pointer = RecordingPointerTrack::decode(*RecordingPackage::readMember(result.path, "pointer.json"));
     ASSERT_TRUE(pointer);
-    ASSERT_EQ(pointer->cursors.size(), 1u);
+    ASSERT_EQ(pointer->cursors.size(), 2u);
     EXPECT_EQ(pointer->cursors[0].id, 1);
+    EXPECT_EQ(pointer->cursors[1].file, "cursors/2.png");
     EXPECT_TRUE(QFileInfo::exists(QDir(result.path).filePath("cursors/1.png")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(result.path).filePath("cursors/2.png")));
     ASSERT_EQ(pointer->moves.size(), 2u);
     EXPECT_EQ(pointer->moves[1].t, 1);
     const auto keys = RecordingKeysTrack::decode(*RecordingPackage::readMember(result.path, "keys.json"));

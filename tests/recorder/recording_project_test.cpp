@@ -259,6 +259,7 @@ TEST_F(RecordingPackageTest, ClaimNeverReplacesAndTakesTheNextName)
 TEST_F(RecordingPackageTest, WrittenProjectIsCompactAndSorted)
 {
     RecordingProject project = completeProject();
+    project.source = "Display 1/Left";
     QString error;
     ASSERT_TRUE(RecordingPackage::write(project, package_, &error)) << error.toStdString();
     const QByteArray bytes = contents(inPackage("project.json"));
@@ -273,7 +274,8 @@ TEST_F(RecordingPackageTest, WrittenProjectIsCompactAndSorted)
     }
     EXPECT_FALSE(outside.contains(' ')) << outside.toStdString();
     EXPECT_FALSE(bytes.contains('\n'));
-    EXPECT_TRUE(bytes.contains("\"Display 1\""));
+    // Blanks inside texts stay; "/" is written escaped.
+    EXPECT_TRUE(bytes.contains("\"Display 1\\/Left\"")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("pointerFile"));
     EXPECT_LT(bytes.indexOf("\"scenes\""), bytes.indexOf("\"showPointer\""));
     EXPECT_LT(bytes.indexOf("\"created\""), bytes.indexOf("\"duration\""));

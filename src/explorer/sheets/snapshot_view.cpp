@@ -1,6 +1,7 @@
 #include "explorer/sheets/snapshot_view.h"
 
 #include "brand/brand_spinner.h"
+#include "core/date_texts.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/views/hover_button.h"
@@ -20,7 +21,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -499,15 +499,11 @@ QString SnapshotView::lastRunText(const std::optional<QDateTime>& lastRun)
 {
     if (!lastRun)
         return tr("Never run");
-    // The locale's long date without the weekday, its month abbreviated.
     const QLocale locale;
-    QString dateFormat = locale.dateFormat(QLocale::LongFormat);
-    dateFormat.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
-    dateFormat.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
     const QDateTime local = lastRun->toLocalTime();
     return tr("Last: %1")
         .arg(tr("%1 at %2")
-                 .arg(locale.toString(local.date(), dateFormat.trimmed()),
+                 .arg(abbreviatedDate(local.date(), locale),
                       locale.toString(local.time(), QLocale::ShortFormat)));
 }
 

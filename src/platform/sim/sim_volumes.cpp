@@ -49,7 +49,11 @@ std::optional<QString> SimVolumes::identifier(const QString& path) const
 std::optional<qint64> SimVolumes::availableCapacity(const QString& path) const
 {
     const auto volume = volumeOf(path);
-    return volume ? volume->facts.availableCapacityForImportantUsage : std::nullopt;
+    if (!volume)
+        return std::nullopt;
+    // The space for important use when the volume reports some, else the plain free space.
+    const std::optional<qint64> important = volume->facts.availableCapacityForImportantUsage;
+    return important && *important > 0 ? important : volume->facts.availableCapacity;
 }
 
 QList<MountedVolume> SimVolumes::mountedVolumes() const

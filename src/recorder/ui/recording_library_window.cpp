@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "core/date_texts.h"
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_clock.h"
@@ -47,6 +48,15 @@ QString colourText(const QColor& colour)
         .arg(colour.green())
         .arg(colour.blue())
         .arg(colour.alphaF());
+}
+
+// A recording's date as the row shows it: the abbreviated date and the short time.
+QString dateText(const QDateTime& created)
+{
+    const QLocale locale;
+    const QDateTime local = created.toLocalTime();
+    return QCoreApplication::translate("RecordingLibraryRow", "%1 at %2")
+        .arg(abbreviatedDate(local.date(), locale), locale.toString(local.time(), QLocale::ShortFormat));
 }
 
 QColor withAlpha(QColor colour, double alpha)
@@ -115,7 +125,10 @@ void RecordingLibraryRow::build()
     thumbnail_ = new QLabel(this);
     thumbnail_->setFixedSize(112, 63);
     thumbnail_->setAlignment(Qt::AlignCenter);
-    thumbnail_->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 0.12); border-radius: 6px;"));
+    // The primary text colour, faint: dark on a light window, light on a dark one.
+    const QColor primary = palette().color(QPalette::WindowText);
+    thumbnail_->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
+                                  .arg(colourText(withAlpha(primary, 0.08))));
     layout->addWidget(thumbnail_);
 
     auto* text = new QVBoxLayout;
@@ -148,7 +161,7 @@ void RecordingLibraryRow::build()
                               QStringLiteral("color: palette(placeholder-text); font-size: 10pt; font-weight: 600;"
                                              " padding: 1px 6px; border-radius: 8px; background: %1;")
                                   .arg(colourText(project ? withAlpha(Brand::accent(), 0.25)
-                                                          : QColor(128, 128, 128, 26))));
+                                                          : withAlpha(primary, 0.1))));
     Q_UNUSED(badge)
     // A state's symbol sits just before its label.
     const auto addSymbol = [&](const QString& name, const QColor& colour) {
@@ -173,7 +186,7 @@ void RecordingLibraryRow::build()
         duration_ = addDetail(QString());
         duration_->setVisible(false);
         if (item_.created.isValid())
-            addDetail(QLocale().toString(item_.created.toLocalTime(), QLocale::ShortFormat));
+            addDetail(dateText(item_.created));
         if (item_.size)
             addDetail(QLocale().formattedDataSize(*item_.size, 1, QLocale::DataSizeSIFormat));
         break;
@@ -393,6 +406,9 @@ RecordingRenameSheet::RecordingRenameSheet(Item item, RecordingLibrary& library,
     field_->selectAll();
     layout->addWidget(field_);
     problem_ = new QLabel(this);
+    QFont caption = problem_->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    problem_->setFont(caption);
     problem_->setStyleSheet(QStringLiteral("color: red;"));
     problem_->setVisible(false);
     layout->addWidget(problem_);
@@ -467,7 +483,7 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     header->addWidget(busy_);
     header->addStretch(1);
     auto* import = new QPushButton(tr("Import video…"), this);
-    import->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), Brand::accent()));
+    import->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down.on.square"), Brand::accent()));
     import->setToolTip(tr("Turn an MP4 or MOV video into a project (you can also drop it here)"));
     header->addWidget(import);
     auto* folder = new QPushButton(tr("Open the videos folder"), this);

@@ -108,8 +108,12 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     title->setWordWrap(true);
+    // Two lines at most.
+    title->setMaximumHeight(2 * QFontMetrics(bold).lineSpacing());
     heading->addWidget(title, 1, Qt::AlignTop);
-    close_ = new QPushButton(QStringLiteral("×"), this);
+    close_ = new QPushButton(this);
+    close_->setIcon(Symbols::icon(QStringLiteral("xmark"), palette().color(QPalette::ButtonText)));
+    close_->setIconSize(QSize(9, 9));
     close_->setFlat(true);
     close_->setFixedSize(18, 18);
     close_->setToolTip(tr("Close"));

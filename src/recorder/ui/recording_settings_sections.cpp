@@ -106,9 +106,9 @@ QGroupBox* recordingSection(PrefsStore& store)
     after->setObjectName(QStringLiteral("afterQuick"));
     after->addItem(QCoreApplication::translate("RecordingSettingsSections", "Show a preview"),
                    int(RecordingAfterQuick::preview));
-    after->addItem(QCoreApplication::translate("RecordingSettingsSections", "Copy it"),
+    after->addItem(QCoreApplication::translate("RecordingSettingsSections", "Copy the video"),
                    int(RecordingAfterQuick::copy));
-    after->addItem(QCoreApplication::translate("RecordingSettingsSections", "Do nothing"),
+    after->addItem(QCoreApplication::translate("RecordingSettingsSections", "Nothing"),
                    int(RecordingAfterQuick::nothing));
     afterRow->addWidget(after);
     column->addLayout(afterRow);

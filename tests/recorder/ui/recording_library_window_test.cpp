@@ -1,5 +1,6 @@
 // The library window: its rows for each kind and state, the count and the search, the row menu,
 // the rename sheet with its messages, the delete question and drops; with pictures to look at.
+#include "core/date_texts.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -140,6 +141,11 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
     ASSERT_TRUE(meeting);
     EXPECT_EQ(meeting->detailTexts().mid(0, 2), (QStringList{"Project", "0:05"}));
     EXPECT_EQ(meeting->detailTexts().size(), 4);
+    // The date with its month abbreviated, then the time.
+    const QDate made = meeting->item().created.toLocalTime().date();
+    EXPECT_TRUE(meeting->detailTexts()[2].startsWith(abbreviatedDate(made)));
+    EXPECT_TRUE(meeting->detailTexts()[2].contains(QLocale().monthName(made.month(), QLocale::ShortFormat)))
+        << meeting->detailTexts()[2].toStdString();
     EXPECT_EQ(meeting->actionTexts(), (QStringList{"Open in editor", "more"}));
     EXPECT_EQ(row(view, "Long talk")->detailTexts()[1], "1:02:03");
     EXPECT_EQ(row(view, "Clip")->detailTexts()[0], "MOV");

@@ -747,6 +747,12 @@ TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem
     EXPECT_EQ(store.config().recording.countdown, 5);
     store.update([](AppPrefs& config) { config.recording.countdown = 10; });
     EXPECT_EQ(countdown->currentText(), QStringLiteral("10 s"));
+    auto* after = sections[0]->findChild<QComboBox*>(QStringLiteral("afterQuick"));
+    ASSERT_NE(after, nullptr);
+    QStringList choices;
+    for (int i = 0; i < after->count(); ++i)
+        choices << after->itemText(i);
+    EXPECT_EQ(choices, (QStringList{"Show a preview", "Copy the video", "Nothing"}));
 
     // The example follows the template as typed, and the format's extension; it is named as a
     // take of the recorder's source is: the whole screen after the display, a window after its

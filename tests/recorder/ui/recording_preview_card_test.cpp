@@ -63,6 +63,9 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     EXPECT_TRUE(texts.contains(QStringLiteral("Recording 1.mp4")));
     pictured = !card->pictureButton()->icon().isNull();
     EXPECT_TRUE(pictured);
+    // The close button shows the cross symbol, not a letter.
+    EXPECT_TRUE(card->closeButton()->text().isEmpty());
+    EXPECT_FALSE(card->closeButton()->icon().isNull());
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = QGuiApplication::primaryScreen()->geometry();
