@@ -4171,8 +4171,8 @@
         <translation>La mise à jour téléchargée ne correspondait pas : elle a été supprimée. Réessayez plus tard.</translation>
     </message>
     <message>
-        <source>The downloaded update isn&apos;t signed by Tavelin&apos;s developer: it was deleted.</source>
-        <translation>La mise à jour téléchargée n’est pas signée par le développeur de Tavelin : elle a été supprimée.</translation>
+        <source>The update information isn&apos;t signed by Tavelin&apos;s developer: nothing was downloaded.</source>
+        <translation>Les informations de mise à jour ne sont pas signées par le développeur de Tavelin : rien n’a été téléchargé.</translation>
     </message>
     <message>
         <source>Tavelin %1 was downloaded: open it in the file manager to install it.</source>

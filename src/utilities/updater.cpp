@@ -288,7 +288,8 @@ void Updater::manifestArrived(bool quietly, const QByteArray& manifest, const QB
 
 QString Updater::unsignedMessage()
 {
-    return tr("The downloaded update isn't signed by Tavelin's developer: it was deleted.");
+    // Said of the update's description: at this point nothing has been downloaded.
+    return tr("The update information isn't signed by Tavelin's developer: nothing was downloaded.");
 }
 
 QUrl Updater::downloadPage()

@@ -217,6 +217,8 @@ TEST_F(UpdaterTest, RefusedManifestsLeaveNothingBehind)
 
     // What the button says: a signature that does not verify is no network failure.
     const QString unsigned_ = Updater::unsignedMessage();
+    EXPECT_EQ(unsigned_,
+              "The update information isn't signed by Tavelin's developer: nothing was downloaded.");
     struct Case {
         const char* name;
         QByteArray manifest;
