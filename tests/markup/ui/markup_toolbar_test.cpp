@@ -374,8 +374,9 @@ TEST_F(MarkupToolbarTest, PastingTakesAnyPictureFormOfThePasteboard)
         action(toolbar().imageMenu(), "Paste an image on top")->trigger();
         ASSERT_EQ(model_.annotations().size(), before + (row.pasted ? 1 : 0))
             << row.forms[0].first.toStdString();
-        if (row.pasted)
+        if (row.pasted) {
             EXPECT_EQ(model_.annotations().last().image.size(), QSize(40, 20));
+        }
     }
 }
 
