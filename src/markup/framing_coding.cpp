@@ -112,10 +112,7 @@ std::optional<Framing::Background> Coding<Framing::Background>::decode(const QJs
         const std::optional<qint64> index = decodeWholeNumber(value, context);
         if (!index)
             return std::nullopt;
-        if (*index < 0 || *index >= qint64(Framing::gradients().size())) {
-            context.fail(QStringLiteral("out of range"));
-            return std::nullopt;
-        }
+        // Any index is kept: drawing takes the nearest preset.
         background.gradient = *index;
         break;
     }

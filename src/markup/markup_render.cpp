@@ -94,6 +94,8 @@ struct PixelCache {
     }
     void trim()
     {
+        while (entries.size() > MarkupRender::pixelCacheEntries)
+            entries.removeFirst();
         while (entries.size() > 1 && bytes() > budget)
             entries.removeFirst();
     }

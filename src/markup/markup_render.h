@@ -43,7 +43,7 @@ void drawTextBackground(QPainter& painter, const RichText& text, const QRectF& a
 
 // The whole picture in square blocks of `block` pixels (rounded, at least 2), each the average
 // of its pixels, counted from the picture's bottom-left corner. Kept per picture and block size
-// in a cache bounded by bytes; nothing for a null picture.
+// in a cache bounded by entries and bytes; nothing for a null picture.
 std::optional<QImage> pixelate(const QImage& picture, double block);
 
 // The pixelation cache: its bytes, its entries, and its bound (the newest entry always stays).
@@ -51,5 +51,7 @@ qint64 pixelCacheBytes();
 qsizetype pixelCacheCount();
 void setPixelCacheBudget(qint64 bytes);
 inline constexpr qint64 defaultPixelCacheBudget = qint64(128) * 1024 * 1024;
+// The pixelations kept at most, whatever their bytes.
+inline constexpr qsizetype pixelCacheEntries = 12;
 
 } // namespace MarkupRender

@@ -321,11 +321,25 @@ void ScreenRecordingSource::streamEnded()
     send(RecordingSourceEvent::lost());
 }
 
+QList<quint32> ScreenRecordingSource::excludedAppWindows() const
+{
+    QList<quint32> ids;
+    for (const RecordingExclusion::Window& window : desktop_.windows()) {
+        if (window.bundleID && !window.bundleID->isEmpty()
+            && excludedApps_.contains(*window.bundleID))
+            ids.append(window.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 void ScreenRecordingSource::observe()
 {
     if (intake_->isStopped() || watch_)
         return;
     ownWindowCount_ = desktop_.ownWindowCount ? desktop_.ownWindowCount() : 0;
+    if (!target_.windowID && !excludedApps_.isEmpty() && desktop_.windows)
+        excludedAppWindows_ = excludedAppWindows();
     watch_ = new QTimer(this);
     watch_->setInterval(1000);
     connect(watch_, &QTimer::timeout, this, &ScreenRecordingSource::watch);
@@ -372,6 +386,15 @@ void ScreenRecordingSource::watch()
         const int own = desktop_.ownWindowCount();
         if (own != ownWindowCount_) {
             ownWindowCount_ = own;
+            refreshFilter();
+        }
+    }
+    // The stream keeps windows out by their numbers: a window an excluded application opens
+    // (or one that starts) is kept out from the next look on.
+    if (!excludedApps_.isEmpty() && desktop_.windows) {
+        const QList<quint32> excluded = excludedAppWindows();
+        if (excluded != excludedAppWindows_) {
+            excludedAppWindows_ = excluded;
             refreshFilter();
         }
     }

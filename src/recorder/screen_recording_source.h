@@ -23,8 +23,9 @@ class AudioCapture;
 // A display or area keeps out the windows RecordingPrivacy hides and the excluded applications'
 // windows (RecordingExclusion), and the stream's list is replaced without a gap: when the
 // register changes, before the change returns (so before the window it registers is shown,
-// also while the stream starts, without waiting for the start), or, looking once a second, when this program's or the
-// document applications' windows change in number. A window target is watched once a second: closed or
+// also while the stream starts, without waiting for the start), or, looking once a second,
+// when this program's or the document applications' windows change in number or the excluded
+// applications' windows change. A window target is watched once a second: closed or
 // minimised is `lost` (once), off screen is `hidden` (once a stretch); a stream that ends by
 // itself is `lost` too. A sound-only source (no pictures) runs no stream at all.
 class ScreenRecordingSource final : public RecordingSource {
@@ -81,6 +82,8 @@ private:
     void send(const RecordingSourceEvent& event);
     void observe();
     void unobserve();
+    // The windows of the excluded applications, by ascending number.
+    QList<quint32> excludedAppWindows() const;
 
     Desktop desktop_;
     const RecordingTarget target_;
@@ -108,6 +111,7 @@ private:
     QTimer* watch_ = nullptr;
     int ownWindowCount_ = 0;
     int documentWindowCount_ = 0;
+    QList<quint32> excludedAppWindows_;
     bool lostReported_ = false;
     bool hiddenReported_ = false;
 };

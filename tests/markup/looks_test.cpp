@@ -99,8 +99,6 @@ TEST(FramingCoding, DamagedRecordsFailWithTheKeyAtFault)
          "background.color._0"},
         {"background", QJsonValue(QJsonObject{{"color", QJsonObject{}}}),
          "background.color._0: missing"},
-        {"background", QJsonValue(QJsonObject{{"gradient", QJsonObject{{"_0", 6}}}}),
-         "background.gradient._0: out of range"},
         {"background", QJsonValue(QJsonObject{{"gradient", QJsonObject{{"_0", 1.5}}}}),
          "background.gradient._0"},
         {"background", QJsonValue(QJsonObject{{"image", QJsonObject{{"_0", 4}}}}),
@@ -130,6 +128,18 @@ TEST(FramingCoding, UnknownKeysAreIgnoredAtEveryLevel)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->background.kind, Framing::Background::Kind::color);
     EXPECT_EQ(read->background.color, (RGBA{1, 128 / 255.0, 0, 1}));
+}
+
+TEST(FramingCoding, AGradientIndexPastThePresetsIsKept)
+{
+    for (const qint64 index : {qint64(9), qint64(-3)}) {
+        QJsonObject record = encodeJson(lookFraming()).toObject();
+        record.insert("background", QJsonObject{{"gradient", QJsonObject{{"_0", index}}}});
+        const std::optional<Framing> read = decodeJson<Framing>(record);
+        ASSERT_TRUE(read) << index;
+        EXPECT_EQ(read->background.kind, Framing::Background::Kind::gradient);
+        EXPECT_EQ(read->background.gradient, index);
+    }
 }
 
 TEST(SnapLooks, AFramingSavedInALookReadsBack)

@@ -233,6 +233,11 @@ TEST(MarkupRender, APixelationBelongsToItsPictureAndTheCacheKeepsToItsBytes)
         MarkupRender::pixelate(renderPattern(40, 40), 5);
     EXPECT_LE(MarkupRender::pixelCacheBytes(), 3 * one);
     EXPECT_EQ(MarkupRender::pixelCacheCount(), 3);
+    // Small pictures well within the bytes: at most twelve are kept.
+    MarkupRender::setPixelCacheBudget(MarkupRender::defaultPixelCacheBudget);
+    for (int i = 0; i < 14; ++i)
+        MarkupRender::pixelate(renderPattern(40, 40), 5);
+    EXPECT_EQ(MarkupRender::pixelCacheCount(), 12);
     // A pixelation above the whole budget is still kept, alone.
     MarkupRender::setPixelCacheBudget(1);
     const QImage kept = renderPattern(40, 40);

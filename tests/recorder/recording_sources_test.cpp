@@ -282,6 +282,21 @@ TEST_F(ScreenRecordingSourceTest, ExcludedApplicationsTakeThisProgramOutButNotIt
     EXPECT_EQ(stream.excluded, (QList<quint32>{ownPanel, 20}));
 }
 
+TEST_F(ScreenRecordingSourceTest, AWindowAnExcludedApplicationOpensIsKeptOutAtTheNextLook)
+{
+    auto recorded = source(screenTarget(), {chatApp});
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    recorded->watch();
+    EXPECT_EQ(stream.excluded, (QList<quint32>{20}));
+    windows.append({21, chatApp, 0});
+    recorded->watch();
+    EXPECT_EQ(stream.excluded, (QList<quint32>{20, 21}));
+    // Another application's new window stays in the picture.
+    windows.append({40, QStringLiteral("com.example.other"), 0});
+    recorded->watch();
+    EXPECT_EQ(stream.excluded, (QList<quint32>{20, 21}));
+}
+
 TEST_F(ScreenRecordingSourceTest, AnAreaIsStreamedInPixelsAtItsScale)
 {
     RecordingTarget target = screenTarget();

@@ -177,9 +177,11 @@ void MarkupCanvas::changed(QPointF startView, QPointF currentView, Qt::KeyboardM
     const double tolerance = canvasHandleTolerance / scale_;
     const double gap = canvasRotateGap / scale_;
 
+    // Shift turns in steps while it is held, read at every step of the drag.
+    const bool snap = modifiers.testFlag(Qt::ShiftModifier);
     if (MarkupTools::drawsShapes(tool)) {
         if (!first && model_.resizeOrigin()) {
-            model_.resize(current);
+            model_.resize(current, snap);
             return;
         }
         if (first) {
@@ -217,7 +219,7 @@ void MarkupCanvas::changed(QPointF startView, QPointF currentView, Qt::KeyboardM
             model_.beginMove(*hit);
             setCursor(Qt::ClosedHandCursor);
         } else if (model_.resizeOrigin()) {
-            model_.resize(current);
+            model_.resize(current, snap);
         } else if (model_.marquee()) {
             model_.setMarquee(spanned(start, current));
         } else if (model_.selection()) {
@@ -643,8 +645,7 @@ void MarkupCanvas::mousePressEvent(QMouseEvent* event)
     if (dragging_)
         cancelGesture();
     pressAt_ = event->position();
-    pressModifiers_ = event->modifiers();
-    changed(*pressAt_, *pressAt_, pressModifiers_);
+    changed(*pressAt_, *pressAt_, event->modifiers());
 }
 
 void MarkupCanvas::mouseDoubleClickEvent(QMouseEvent* event)
@@ -656,7 +657,7 @@ void MarkupCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 void MarkupCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (pressAt_ && (event->buttons() & Qt::LeftButton)) {
-        changed(*pressAt_, event->position(), pressModifiers_);
+        changed(*pressAt_, event->position(), event->modifiers());
         return;
     }
     setCursor(hoverCursor(event->position()));

@@ -37,7 +37,8 @@ public:
     // The time that arms a double click (a monotonic clock unless a test sets its own).
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // One change event of a drag: its start and current place, and the keys held at the press.
+    // One change event of a drag: its start and current place, and the keys held at that event
+    // (Shift at the press adds to the selection; held while turning, it turns in 15° steps).
     void changed(QPointF start, QPointF current, Qt::KeyboardModifiers modifiers = {});
     // The end of a drag at `end`.
     void ended(QPointF start, QPointF end);
@@ -88,7 +89,6 @@ private:
     std::optional<Tap> lastTap_;
     std::optional<QRectF> textBox_;
     std::optional<QPointF> pressAt_;
-    Qt::KeyboardModifiers pressModifiers_;
     // The picture with its annotations at the current scale, and what it was made from.
     QImage cache_;
     bool cacheValid_ = false;

@@ -5,6 +5,7 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QEvent>
@@ -21,6 +22,24 @@ namespace {
 
 using MarkupToolbarFit::Item;
 using MarkupToolbarFit::Slot;
+
+// The picture on the pasteboard: PNG first, then any other picture form it offers that
+// decodes; a null picture when there is none.
+QImage pasteboardPicture(const platform::Pasteboard& pasteboard)
+{
+    QStringList types = pasteboard.types();
+    types.removeAll(QStringLiteral("image/png"));
+    types.prepend(QStringLiteral("image/png"));
+    for (const QString& type : types) {
+        if (!type.startsWith(QLatin1String("image/")))
+            continue;
+        QImage picture;
+        const std::optional<QByteArray> bytes = pasteboard.data(type);
+        if (bytes && picture.loadFromData(*bytes))
+            return picture;
+    }
+    return {};
+}
 
 QString toolbarText(const char* text)
 {
@@ -263,11 +282,8 @@ void MarkupToolbar::buildMenus()
     m_imageMenu->addAction(toolbarText("Rotate 90°"), this, [this] { m_model.rotate(); });
     m_imageMenu->addAction(toolbarText("Flip horizontally"), this, [this] { m_model.flip(); });
     m_imageMenu->addAction(toolbarText("Paste an image on top"), this, [this] {
-        const std::optional<QByteArray> png =
-            platform::Platform::current().pasteboard().data(QStringLiteral("image/png"));
-        QImage picture;
-        if (png && picture.loadFromData(*png))
-            m_model.insertImage(picture);
+        if (!m_model.insertImage(pasteboardPicture(platform::Platform::current().pasteboard())))
+            QApplication::beep();
     });
     m_imageMenu->addSeparator();
     m_imageMenu->addAction(toolbarText("Resize…"), this,

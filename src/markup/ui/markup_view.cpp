@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -224,6 +225,11 @@ MarkupView::MarkupView(MarkupModel& model, QWidget* parent) : QWidget(parent), m
     connect(confirm, &QPushButton::clicked, this, &MarkupView::confirmCrop);
     bar->addWidget(cancel);
     bar->addWidget(confirm);
+    auto* barShadow = new QGraphicsDropShadowEffect(cropBar_);
+    barShadow->setColor(QColor::fromRgbF(0, 0, 0, 0.33f));
+    barShadow->setBlurRadius(3);
+    barShadow->setOffset(0, 0);
+    cropBar_->setGraphicsEffect(barShadow);
     cropBar_->hide();
 
     connect(&model_, &MarkupModel::pictureChanged, this, &MarkupView::relayout);

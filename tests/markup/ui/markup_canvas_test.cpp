@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -297,6 +298,29 @@ TEST_F(MarkupCanvasTest, HandlesResizeInsteadOfDrawing)
     ASSERT_EQ(model_->annotations().size(), 1);
     EXPECT_EQ(model_->annotations().front().rect(), QRectF(100, 100, 150, 130));
     EXPECT_FALSE(model_->resizeOrigin().has_value());
+}
+
+TEST_F(MarkupCanvasTest, TheRotateHandleTurnsInStepsWhileShiftIsHeld)
+{
+    make();
+    model_->add(canvasBox({100, 100, 100, 100}));
+    model_->setTool(MarkupTool::select);
+    model_->setSelection(0);
+    const QPointF handle = *model_->rotateHandle(0, 26);
+    // To the right of the centre and a little below: 100° unsnapped, 105° with Shift.
+    const QPointF to(150 + 100 * std::cos(10 * std::numbers::pi / 180),
+                     150 + 100 * std::sin(10 * std::numbers::pi / 180));
+    drag(handle, to);
+    EXPECT_NEAR(model_->annotations().front().rotation, 100 * std::numbers::pi / 180, 1e-9);
+    model_->undo();
+    model_->setSelection(0);
+    canvas_->changed(handle, handle);
+    canvas_->changed(handle, to, Qt::ShiftModifier);
+    EXPECT_NEAR(model_->annotations().front().rotation, 105 * std::numbers::pi / 180, 1e-9);
+    // Letting go of Shift during the drag turns freely again.
+    canvas_->changed(handle, to);
+    EXPECT_NEAR(model_->annotations().front().rotation, 100 * std::numbers::pi / 180, 1e-9);
+    canvas_->ended(handle, to);
 }
 
 TEST_F(MarkupCanvasTest, CursorsByToolAndPlace)

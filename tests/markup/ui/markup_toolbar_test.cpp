@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -342,6 +343,41 @@ TEST_F(MarkupToolbarTest, UndoAndRedoFollowTheHistory)
     QSignalSpy shapes(&toolbar(), &MarkupToolbar::shapesRequested);
     toolbar().button({Slot::Kind::tool, MarkupTool::shapes})->click();
     EXPECT_EQ(shapes.size(), 1);
+}
+
+TEST_F(MarkupToolbarTest, PastingTakesAnyPictureFormOfThePasteboard)
+{
+    const auto encoded = [](const char* format) {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    struct Row {
+        QList<platform::Pasteboard::Form> forms;
+        bool pasted;
+    };
+    const Row rows[] = {
+        {{{"image/png", encoded("PNG")}}, true},
+        {{{"image/jpeg", encoded("JPG")}}, true},
+        {{{"text/plain", "words"}, {"image/bmp", encoded("BMP")}}, true},
+        {{{"text/plain", "words"}}, false},
+        {{{"image/png", "not a picture"}}, false},
+    };
+    showAt(4000);
+    for (const Row& row : rows) {
+        const qsizetype before = model_.annotations().size();
+        ASSERT_TRUE(desktop().pasteboard().setData(row.forms));
+        action(toolbar().imageMenu(), "Paste an image on top")->trigger();
+        ASSERT_EQ(model_.annotations().size(), before + (row.pasted ? 1 : 0))
+            << row.forms[0].first.toStdString();
+        if (row.pasted) {
+            EXPECT_EQ(model_.annotations().last().image.size(), QSize(40, 20));
+        }
+    }
 }
 
 TEST_F(MarkupToolbarTest, CopyPutsTheFramedPictureOnThePasteboard)
