@@ -171,6 +171,8 @@ void RecordingEditorModel::show(Ready ready)
         CaptureToast::shared().show(told);
     }
     cut_ = RecordingCut(state_.clips, state_.effects.cards());
+    if (lookServices_.looksSetting)
+        looks_ = lookServices_.looksSetting();
     pressTimes_.clear();
     if (media_->pointer)
         for (const RecordingPointerTrack::Click& click : media_->pointer->clicks)

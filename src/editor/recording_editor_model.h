@@ -422,6 +422,8 @@ signals:
     void previewProblemChanged();
     void filmstripChanged();
     void sidebarChanged();
+    // `showExport` while the export tab already shows.
+    void exportAskedAgain();
     void splitModeChanged();
     void popoverChanged();
     void typingTargetChanged();

@@ -268,7 +268,8 @@ void RecordingEditorModel::followPlayer()
     if (seeking_ || !player_)
         return;
     const double time = player_->time();
-    clock_->setTime(std::isfinite(time) ? std::clamp(time, 0.0, cut_.duration) : 0.0);
+    if (std::isfinite(time))
+        clock_->setTime(std::clamp(time, 0.0, cut_.duration));
 }
 
 void RecordingEditorModel::playerPlayingChanged()

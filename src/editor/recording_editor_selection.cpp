@@ -194,10 +194,14 @@ void RecordingEditorModel::showExport()
 {
     if (!project_)
         return;
-    if (sidebar_ != RecordingEditorSidebar::exportPanel)
+    const bool shown = sidebar_ == RecordingEditorSidebar::exportPanel;
+    if (!shown)
         lastTab_ = sidebar_;
     sidebar_ = RecordingEditorSidebar::exportPanel;
     emit sidebarChanged();
+    // Asked for again while it shows: the panel measures and makes its still anew.
+    if (shown)
+        emit exportAskedAgain();
 }
 
 void RecordingEditorModel::closeExport()

@@ -22,6 +22,7 @@
 #include "editor/tracks/zoom/recording_zoom_track.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/composition/recording_scene.h"
+#include "editor/composition/recording_video_composition.h"
 #include "editor/recording_camera_frame.h"
 #include "editor/recording_pointer_style.h"
 
@@ -44,8 +45,23 @@ std::optional<RecordingZooms> previewZooms(const RecordingEffects& effects)
 // Where the preview's frames show the recording: the zoom's view of it, in the window the
 // canvas gives it or the one a scene layout moves it to; none while one layout changes into
 // the next.
-std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& model, double time, double speed)
+// Whether the frames draw the camera at recording time `time` of `clip`, and so play its scene
+// layouts there: inside the part of the clip the camera recording covers, as the compositions
+// lay it.
+bool cameraShownAt(const RecordingEditorModel& model, const RecordingClip& clip, double time)
 {
+    if (!model.media() || !model.media()->camera)
+        return false;
+    const RecordingMedia::Camera& camera = *model.media()->camera;
+    const double from = std::max(RecordingVideoComposition::Camera::shownFrom(camera.start), clip.start);
+    const double to = std::min(camera.start + camera.length, clip.end);
+    return to - from > 0.01 && from <= time && time < to;
+}
+
+std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& model, double time,
+                                                   const RecordingClip& clip)
+{
+    const double speed = clip.speed;
     const std::optional<RecordingCanvasLayout> layout = model.canvasLayout();
     if (!layout || !model.project())
         return std::nullopt;
@@ -60,9 +76,9 @@ std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& m
                    .view(time);
     }
     QRectF window = layout->window;
-    // Scene layouts play only over a recording with a camera, as the compositions build them.
+    // Scene layouts play only where the camera recording is drawn, as the compositions build them.
     const RecordingTrack& scenes = effects.scenes;
-    if (!scenes.hidden && !scenes.items.isEmpty() && model.hasCameraTrack()) {
+    if (!scenes.hidden && !scenes.items.isEmpty() && cameraShownAt(model, clip, time)) {
         const RecordingScenePlan::Moment moment = RecordingScenePlan(scenes.items).moment(time, speed);
         const RecordingCameraStyle style = model.cameraStyle();
         const auto screen = [&](std::optional<RecordingSceneLayout> in) -> std::optional<QRectF> {

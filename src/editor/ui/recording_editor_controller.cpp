@@ -2,6 +2,7 @@
 
 #include "core/seam.h"
 #include "editor/composition/recording_preview_engine.h"
+#include "editor/export/recording_export_panel.h"
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/camera/ui/recording_camera_handle.h"
 #include "editor/tracks/camera/ui/recording_camera_panel.h"
@@ -32,6 +33,7 @@
 #include "editor/tracks/zoom/ui/recording_zoom_frame_overlay.h"
 #include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
 #include "editor/ui/recording_editor_panels.h"
+#include "editor/ui/recording_export_panel_view.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
 
@@ -124,6 +126,13 @@ RecordingEditorPanels::TimelineRow musicRow()
     row.entry = QCoreApplication::translate("RecordingEditorController", "Audio track…");
     row.add = [](RecordingEditorModel& model) { model.chooseMusic(); };
     return row;
+}
+
+// The export panel's estimate, sample and running export stop, as when the panel closes.
+void stopExportWork(RecordingEditorWindow& window)
+{
+    if (RecordingExportPanel* panel = window.exportSidebar().panel())
+        panel->closed();
 }
 
 quint32 displayOfScreen(const QScreen* screen)
@@ -493,9 +502,11 @@ void RecordingEditorController::moved(const QString& from, const QString& to)
 
 void RecordingEditorController::saveAll()
 {
-    for (auto& [key, window] : editors_)
+    for (auto& [key, window] : editors_) {
         if (window->model().savePending())
             window->model().saveNow(true);
+        stopExportWork(*window);
+    }
 }
 
 double RecordingEditorController::editedLength(const RecordingProject& project)
@@ -516,6 +527,7 @@ void RecordingEditorController::closed(RecordingEditorWindow* window)
             continue;
         rememberEditorFrame(window);
         window->model().close();
+        stopExportWork(*window);
         // Released on a later pass, once the window has finished closing.
         it->second.release()->deleteLater();
         editors_.erase(it);

@@ -557,6 +557,12 @@ RecordingExportSidebar::RecordingExportSidebar(RecordingEditorModel& editor, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&editor_, &RecordingEditorModel::sidebarChanged, this, &RecordingExportSidebar::follow);
+    connect(&editor_, &RecordingEditorModel::exportAskedAgain, this, [this] {
+        if (panel_ && open_) {
+            panel_->measure();
+            panel_->makeSample();
+        }
+    });
     connect(&editor_, &RecordingEditorModel::stateChanged, this, [this] {
         if (panel_)
             panel_->editsChanged();

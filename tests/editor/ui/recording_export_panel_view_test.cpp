@@ -219,3 +219,20 @@ TEST_F(ExportPanelViewTest, EachOpeningOfTheTabOffersANewExport)
     desktop().volumes().setAvailableCapacity("Disk", 10'000'000'000);
     EXPECT_TRUE(exportsTo(Kind::done));
 }
+
+// Asked for again while the tab shows (the top bar's Export once more), the panel measures
+// anew and the tab to go back to stays the one before.
+TEST_F(ExportPanelViewTest, ExportAskedForAgainMeasuresAnew)
+{
+    RecordingExportSidebar sidebar(*editor_);
+    editor_->openTab(RecordingEditorSidebar::audio);
+    editor_->showExport();
+    ASSERT_TRUE(sidebar.panel());
+    RecordingExportPanel& sheet = *sidebar.panel();
+    EXPECT_TRUE(sheet.estimating());
+    advance(std::chrono::milliseconds(700));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet.estimating(); }, std::chrono::seconds(60)));
+    editor_->showExport();
+    EXPECT_TRUE(sheet.estimating());
+    EXPECT_EQ(editor_->lastTab(), RecordingEditorSidebar::audio);
+}

@@ -161,7 +161,7 @@ void importPicture(RecordingEditorModel& editor, const QString& file,
                 if (!model)
                     return;
                 if (!stored) {
-                    Log::error(QStringLiteral("Editor: picture not added: ") + why);
+                    Log::error(QStringLiteral("Editor: picture not added"));
                     CaptureToast::shared().show(RecordingImageFiles::refusal(tooLarge));
                 }
                 if (done)
@@ -248,6 +248,12 @@ void replaceImage(RecordingEditorModel& editor, const QUuid& id, const QString& 
         if (done)
             done(changed);
     };
+    // Nothing is stored for an overlay that is not there.
+    const RecordingImageList images = track(editor).images;
+    if (std::none_of(images.begin(), images.end(), [&id](const RecordingImage& image) { return image.id == id; })) {
+        finish(false);
+        return;
+    }
     const QPointer<RecordingEditorModel> model(&editor);
     importPicture(editor, file, [model, id, file, finish](std::optional<RecordingImageFiles::Stored> stored) {
         if (!model || !stored) {

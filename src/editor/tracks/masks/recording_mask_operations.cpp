@@ -274,7 +274,7 @@ std::optional<RecordingMaskMapping> recordingMapping(const RecordingEditorModel&
     }
     if (!shown)
         return RecordingMaskMapping{layout->crop, layout->content};
-    std::optional<RecordingMaskMapping> mapping = shown(editor, sourceTimeIn(*placed, time), placed->clip.speed);
+    std::optional<RecordingMaskMapping> mapping = shown(editor, sourceTimeIn(*placed, time), placed->clip);
     if (mapping && !(mapping->view.width() > 0 && mapping->view.height() > 0 && mapping->place.width() > 0 &&
                      mapping->place.height() > 0))
         return std::nullopt;

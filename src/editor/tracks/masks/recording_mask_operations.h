@@ -58,13 +58,13 @@ struct Moment {
 std::optional<Moment> moment(const RecordingEditorModel& editor, double time);
 // The first timeline time that shows recording time `time`; none when the cut leaves it out.
 std::optional<double> timelineTime(const RecordingEditorModel& editor, double time);
-// Where composed frames show the recording at a recording time played at `speed`: the part of
+// Where composed frames show the recording at a recording time of `clip`: the part of
 // it in view (recording pixels: the crop, narrowed by a zoom) and where that part lies on the
 // canvas (canvas units of the canvas layout, moved by a scene); none where it is not shown.
 // The list of families installs it where the zooms and scenes are planned. Without it the
 // canvas layout's crop lies in its content.
 using Shown = std::function<std::optional<RecordingMaskMapping>(const RecordingEditorModel& editor,
-                                                                double recordingTime, double speed)>;
+                                                                double recordingTime, const RecordingClip& clip)>;
 void setShown(Shown shown);
 // The part of the recording the canvas shows at a timeline time and where; none without a
 // project, over no clip, while a card's frame is held, and where the recording is not shown

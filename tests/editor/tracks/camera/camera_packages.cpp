@@ -30,7 +30,8 @@ media::FramePtr cameraPicture(int index)
 
 namespace camera_testing {
 
-QString makeCameraPackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits)
+QString makeCameraPackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits,
+                          double cameraStart)
 {
     const QString package = editor_testing::makePackage(folder, name, seconds, edits);
     media::VideoEncoding encoding;
@@ -49,7 +50,7 @@ QString makeCameraPackage(const QString& folder, const QString& name, double sec
     }
     RecordingProject project = editor_testing::readProject(package);
     project.scale = 0.25;
-    project.tracks.push_back(RecordingProject::Track{RecordingProject::Track::Kind::camera, "camera.mov", 0, 0, {}});
+    project.tracks.push_back(RecordingProject::Track{RecordingProject::Track::Kind::camera, "camera.mov", 0, cameraStart, {}});
     EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
     return package;
 }

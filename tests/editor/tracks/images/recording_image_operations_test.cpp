@@ -290,7 +290,10 @@ TEST_F(ImageOperationsTest, ReplacingThePictureRefitsABoxThatKeepsItsRatio)
 
     const std::size_t steps_ = steps();
     EXPECT_FALSE(replace(*id, bytes("notes.txt", "words")));
+    // No picture is stored for an overlay that is not there.
+    const QStringList stored = QDir(m.url()).entryList(QDir::Files);
     EXPECT_FALSE(replace(QUuid::createUuid(), picture("Other.png", {4, 4})));
+    EXPECT_EQ(QDir(m.url()).entryList(QDir::Files), stored);
     EXPECT_EQ(steps(), steps_);
 }
 

@@ -403,6 +403,29 @@ TEST_F(MaskOperationsTest, ScenesMoveTheRecordingOnTheCanvas)
     expectRect(after->place, layout.content, "after the scenes");
 }
 
+TEST_F(MaskOperationsTest, BeforeTheCameraStartsTheRecordingKeepsItsPlace)
+{
+    // A side-by-side scene over the whole video, and a camera that starts a second in: until
+    // then the frames show the recording in its own place, and so do the masks' handles.
+    const QJsonObject scene{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {"start", 0},
+                            {"end", 3},
+                            {"layout", "sideBySide"},
+                            {"transition", "cut"}};
+    const QJsonObject edits{{"camera", QJsonObject{{"shown", true}}}, {"scenes", QJsonObject{{"scenes", QJsonArray{scene}}}}};
+    std::unique_ptr<RecordingEditorModel> model =
+        editor_testing::loadedModel(camera_testing::makeCameraPackage(root(), "Late", 3, edits, 1));
+    RecordingEditorModel& m = *model;
+    ASSERT_TRUE(m.hasCameraTrack());
+    const RecordingCanvasLayout layout = *m.canvasLayout();
+    const auto before = Ops::recordingMapping(m, 0.5);
+    ASSERT_TRUE(before);
+    expectRect(before->place, layout.content, "before the camera");
+    const auto during = Ops::recordingMapping(m, 1.5);
+    ASSERT_TRUE(during);
+    EXPECT_LT(during->place.width(), layout.content.width() - 1);
+}
+
 TEST_F(MaskOperationsTest, NoMaskHandlesWhileAScenesLayoutChanges)
 {
     // A side-by-side scene from 0.8 to 2.4 s that eases in and out (0.3 s each way), with a mask
