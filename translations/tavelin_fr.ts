@@ -3934,6 +3934,13 @@
     </message>
 </context>
 <context>
+    <name>TaskbarIconButton</name>
+    <message>
+        <source>%1 notifications</source>
+        <translation>%1 notifications</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarView</name>
     <message>
         <source>Start</source>

@@ -7,9 +7,13 @@
 #include "tray/ui/tray_view.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +76,21 @@ TEST_F(TaskbarViewTest, OneButtonPerEntryWithItsMarks)
     const QColor badge = picture.pixelColor(browser.right() - 8, browser.top() + 8);
     EXPECT_GT(badge.red(), 200);
     EXPECT_LT(badge.green(), 120);
+    // Its pill is the badges' own red, and it reads as its whole label.
+    QHash<QRgb, int> reds;
+    for (int x = browser.right() - 24; x <= browser.right(); ++x)
+        for (int y = browser.top(); y <= browser.top() + 16; ++y)
+            if (const QColor seen = picture.pixelColor(x, y); seen.red() > 150 && seen.green() < 100)
+                ++reds[seen.rgb()];
+    ASSERT_FALSE(reds.isEmpty());
+    const QColor pill = QColor::fromRgb(
+        std::max_element(reds.begin(), reds.end()).key());
+    const QColor red = QColor::fromRgbF(0.86f, 0.15f, 0.13f);
+    EXPECT_LE(std::abs(pill.red() - red.red()) + std::abs(pill.green() - red.green()) +
+                  std::abs(pill.blue() - red.blue()),
+              3)
+        << pill.name().toStdString();
+    EXPECT_EQ(buttons.at(1)->accessibleDescription(), "1000 notifications");
     // It asks for attention: an orange tint over its button's lower left, where no icon is.
     EXPECT_TRUE(buttons.at(1)->asksForAttention());
     EXPECT_FALSE(buttons.at(0)->asksForAttention());
