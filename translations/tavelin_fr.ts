@@ -3954,9 +3954,56 @@
         <source>Search</source>
         <translation>Rechercher</translation>
     </message>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>%n de plus</numerusform>
+            <numerusform>%n de plus</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>More applications</source>
-        <translation>Autres applications</translation>
+        <source>Icon size</source>
+        <translation>Taille des icônes</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Petites</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyennes</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grandes</translation>
+    </message>
+    <message>
+        <source>Extra large</source>
+        <translation>Très grandes</translation>
+    </message>
+    <message>
+        <source>Floating taskbar (Dock style)</source>
+        <translation>Barre des tâches flottante (façon Dock)</translation>
+    </message>
+    <message>
+        <source>Floating taskbar</source>
+        <translation>Barre des tâches flottante</translation>
+    </message>
+    <message>
+        <source>Full-width taskbar</source>
+        <translation>Barre des tâches pleine largeur</translation>
+    </message>
+    <message>
+        <source>Show the desktop icons</source>
+        <translation>Afficher les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Hide the desktop icons</source>
+        <translation>Masquer les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Taskbar settings…</source>
+        <translation>Réglages de la barre des tâches…</translation>
     </message>
 </context>
 <context>
