@@ -3934,6 +3934,13 @@
     </message>
 </context>
 <context>
+    <name>PreviewRow</name>
+    <message>
+        <source>Close window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarIconButton</name>
     <message>
         <source>%1 notifications</source>
