@@ -3713,6 +3713,10 @@
         <translation>Audio spatial</translation>
     </message>
     <message>
+        <source>Set by macOS for headphones that support it, from Control Centre › Sound.</source>
+        <translation>Réglé par macOS pour les écouteurs compatibles, depuis le Centre de contrôle › Son.</translation>
+    </message>
+    <message>
         <source>Set by your computer for headphones that support it, from the desktop&apos;s sound settings.</source>
         <translation>Réglé par votre ordinateur pour les écouteurs compatibles, depuis les réglages du son du bureau.</translation>
     </message>
