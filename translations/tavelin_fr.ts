@@ -3662,12 +3662,20 @@
         <translation>Rester éveillé</translation>
     </message>
     <message>
+        <source>Keeps the Mac awake with the lid closed</source>
+        <translation>Garde le Mac éveillé écran rabattu</translation>
+    </message>
+    <message>
         <source>Keeps your computer awake with the lid closed</source>
         <translation>Garde votre ordinateur éveillé écran rabattu</translation>
     </message>
     <message>
         <source>Dark mode</source>
         <translation>Mode sombre</translation>
+    </message>
+    <message>
+        <source>Switches the Mac between light and dark</source>
+        <translation>Fait passer le Mac du clair au sombre</translation>
     </message>
     <message>
         <source>Switches your computer between light and dark</source>
@@ -3755,6 +3763,10 @@
 </context>
 <context>
     <name>TrayView</name>
+    <message>
+        <source>The Mac stays awake with the lid closed</source>
+        <translation>Le Mac reste éveillé écran rabattu</translation>
+    </message>
     <message>
         <source>The computer stays awake with the lid closed</source>
         <translation>L’ordinateur reste éveillé écran rabattu</translation>
