@@ -3918,6 +3918,10 @@
         <translation>Ne pas déranger</translation>
     </message>
     <message>
+        <source>Do not disturb (Focus)</source>
+        <translation>Ne pas déranger (Concentration)</translation>
+    </message>
+    <message>
         <source>Clear all</source>
         <translation>Tout effacer</translation>
     </message>
