@@ -3662,12 +3662,20 @@
         <translation>Rester éveillé</translation>
     </message>
     <message>
+        <source>Keeps the Mac awake with the lid closed</source>
+        <translation>Garde le Mac éveillé écran rabattu</translation>
+    </message>
+    <message>
         <source>Keeps your computer awake with the lid closed</source>
         <translation>Garde votre ordinateur éveillé écran rabattu</translation>
     </message>
     <message>
         <source>Dark mode</source>
         <translation>Mode sombre</translation>
+    </message>
+    <message>
+        <source>Switches the Mac between light and dark</source>
+        <translation>Fait passer le Mac du clair au sombre</translation>
     </message>
     <message>
         <source>Switches your computer between light and dark</source>
@@ -3713,6 +3721,10 @@
         <translation>Audio spatial</translation>
     </message>
     <message>
+        <source>Set by macOS for headphones that support it, from Control Centre › Sound.</source>
+        <translation>Réglé par macOS pour les écouteurs compatibles, depuis le Centre de contrôle › Son.</translation>
+    </message>
+    <message>
         <source>Set by your computer for headphones that support it, from the desktop&apos;s sound settings.</source>
         <translation>Réglé par votre ordinateur pour les écouteurs compatibles, depuis les réglages du son du bureau.</translation>
     </message>
@@ -3751,6 +3763,10 @@
 </context>
 <context>
     <name>TrayView</name>
+    <message>
+        <source>The Mac stays awake with the lid closed</source>
+        <translation>Le Mac reste éveillé écran rabattu</translation>
+    </message>
     <message>
         <source>The computer stays awake with the lid closed</source>
         <translation>L’ordinateur reste éveillé écran rabattu</translation>
@@ -3902,6 +3918,10 @@
         <translation>Ne pas déranger</translation>
     </message>
     <message>
+        <source>Do not disturb (Focus)</source>
+        <translation>Ne pas déranger (Concentration)</translation>
+    </message>
+    <message>
         <source>Clear all</source>
         <translation>Tout effacer</translation>
     </message>
@@ -3934,6 +3954,20 @@
     </message>
 </context>
 <context>
+    <name>PreviewRow</name>
+    <message>
+        <source>Close window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarIconButton</name>
+    <message>
+        <source>%1 notifications</source>
+        <translation>%1 notifications</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarView</name>
     <message>
         <source>Start</source>
@@ -3947,9 +3981,56 @@
         <source>Search</source>
         <translation>Rechercher</translation>
     </message>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>%n de plus</numerusform>
+            <numerusform>%n de plus</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>More applications</source>
-        <translation>Autres applications</translation>
+        <source>Icon size</source>
+        <translation>Taille des icônes</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Petites</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyennes</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grandes</translation>
+    </message>
+    <message>
+        <source>Extra large</source>
+        <translation>Très grandes</translation>
+    </message>
+    <message>
+        <source>Floating taskbar (Dock style)</source>
+        <translation>Barre des tâches flottante (façon Dock)</translation>
+    </message>
+    <message>
+        <source>Floating taskbar</source>
+        <translation>Barre des tâches flottante</translation>
+    </message>
+    <message>
+        <source>Full-width taskbar</source>
+        <translation>Barre des tâches pleine largeur</translation>
+    </message>
+    <message>
+        <source>Show the desktop icons</source>
+        <translation>Afficher les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Hide the desktop icons</source>
+        <translation>Masquer les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Taskbar settings…</source>
+        <translation>Réglages de la barre des tâches…</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@
 #include "core/log.h"
 #include "core/osd.h"
 #include "core/system_words.h"
+#include "input/desktop_clutter.h"
 #include "input/event_tap.h"
 #include "input/finder_reveal.h"
 #include "input/front_app.h"
@@ -798,6 +799,17 @@ void AppController::installLauncher()
     // Each bar built afresh hands its start and search buttons to the start menu.
     TaskbarController& taskbar = TaskbarController::shared();
     taskbar.setKeepsBarsUp([] { return LauncherController::shared().isOpen(); });
+    // The bars' own menu reaches the desktop icons and the settings window.
+    QPointer<AppController> self(this);
+    TaskbarView::setMenuHooks({
+        .desktopIconsHidden = [] { return DesktopClutter::shared().hidden(); },
+        .setDesktopIconsHidden = [](bool hidden) { DesktopClutter::shared().setHidden(hidden); },
+        .openTaskbarSettings =
+            [self] {
+                if (self)
+                    self->showSettings(SettingsPane::taskbar);
+            },
+    });
     connect(&taskbar, &TaskbarController::panelsChanged, this, [&taskbar] {
         for (QWidget* panel : taskbar.panels()) {
             for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {

@@ -1,5 +1,6 @@
 #include "taskbar/taskbar_guard.h"
 
+#include "platform/displays.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/user_defaults.h"
@@ -61,23 +62,29 @@ void TaskbarGuard::setActive(bool active)
         settle_ = platform::TimerId::none;
         timer_ = platform::TimerId::none;
         QObject::disconnect(activation_);
+        QObject::disconnect(desktopSwitch_);
         return;
     }
     platform::Platform& platform = platform::Platform::current();
     timer_ = platform.scheduler().every(checkInterval, [this] { check(); });
     WindowEvents::shared().onFrontWindowChanged = [this] { check(); };
-    activation_ = QObject::connect(
-        &platform.workspace(), &platform::Workspace::applicationActivated, &platform.workspace(),
-        [this](const platform::RunningApplication&) {
+    // An activation or a switch of desktops: a check now, and once more when the windows have
+    // settled (a newer one replaces it). The desktop's switches reach the displays as a change of
+    // their work areas.
+    const auto checkTwice = [this] {
+        check();
+        platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+        scheduler.cancel(settle_);
+        settle_ = scheduler.after(settleDelay, [this] {
+            settle_ = platform::TimerId::none;
             check();
-            // Once more when the program's windows have settled; a newer activation replaces it.
-            platform::Scheduler& scheduler = platform::Platform::current().scheduler();
-            scheduler.cancel(settle_);
-            settle_ = scheduler.after(settleDelay, [this] {
-                settle_ = platform::TimerId::none;
-                check();
-            });
         });
+    };
+    activation_ = QObject::connect(&platform.workspace(), &platform::Workspace::applicationActivated,
+                                   &platform.workspace(),
+                                   [checkTwice](const platform::RunningApplication&) { checkTwice(); });
+    desktopSwitch_ = QObject::connect(&platform.displays(), &platform::Displays::screensChanged,
+                                      &platform.displays(), checkTwice);
     check();
 }
 

@@ -73,4 +73,5 @@ private:
     platform::TimerId timer_ = platform::TimerId::none;
     platform::TimerId settle_ = platform::TimerId::none;
     QMetaObject::Connection activation_;
+    QMetaObject::Connection desktopSwitch_;
 };

@@ -274,9 +274,10 @@ void TaskbarModel::start()
     });
     connections_ << connect(&PrefsStore::shared(), &PrefsStore::configChanged, this,
                             &TaskbarModel::settingsChanged);
-    // Like a new subscriber, the model hears the settings of the moment once.
+    // Like a new subscriber, the model hears the settings of the moment once: one more
+    // refresh on the next turn.
     settingsKey_.reset();
-    QMetaObject::invokeMethod(this, &TaskbarModel::settingsChanged, Qt::QueuedConnection);
+    settingsChanged();
     connections_ << connect(&system.notifications(), &platform::DistributedNotifications::received,
                             this, [this](const QString& name) {
                                 if (name == AppIcon::changed())

@@ -169,6 +169,9 @@ void NotificationFeed::start()
     if (started_)
         return;
     started_ = true;
+    // A change still waiting to be written is newer than the file.
+    if (pending_)
+        saveNow();
     if (!storePath_.isEmpty()) {
         bool unusable = false;
         if (auto stored = NotificationList::load(storePath_, &unusable))

@@ -5,6 +5,7 @@
 #include "core/capture_link.h"
 #include "core/log.h"
 #include "core/osd.h"
+#include "core/system_words.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
@@ -106,10 +107,14 @@ QList<QuickSettings::Tile> QuickSettings::tiles(const Readings& r)
     if (r.hasBattery)
         list.append({"awake", quickSettingsText("Stay awake"), "cup.and.heat.waves.fill",
                      r.stayAwake,
-                     quickSettingsText("Keeps your computer awake with the lid closed")});
+                     SystemWords::onMac()
+                         ? quickSettingsText("Keeps the Mac awake with the lid closed")
+                         : quickSettingsText("Keeps your computer awake with the lid closed")});
     if (r.dark)
         list.append({"dark", quickSettingsText("Dark mode"), "circle.lefthalf.filled", *r.dark,
-                     quickSettingsText("Switches your computer between light and dark")});
+                     SystemWords::onMac()
+                         ? quickSettingsText("Switches the Mac between light and dark")
+                         : quickSettingsText("Switches your computer between light and dark")});
     list.append({"settings", QStringLiteral("Tavelin"), "gearshape.fill", false, {}});
     return list;
 }

@@ -3,6 +3,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace SnapIcon {
 
@@ -10,7 +13,7 @@ namespace {
 
 constexpr qreal pixelRatio = 2;
 
-// A rounded square in the brand's blues with a white viewfinder: four corner brackets around a
+// A rounded square in the brand's colours with a white viewfinder: four corner brackets around a
 // small filled frame.
 QImage draw()
 {
@@ -22,9 +25,15 @@ QImage draw()
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF square(4, 4, side - 8, side - 8);
-    QLinearGradient fill(square.topLeft(), square.bottomRight());
-    fill.setColorAt(0, QColor(0x4C, 0xA8, 0xFF));
-    fill.setColorAt(1, QColor(0x1F, 0x5F, 0xE0));
+    // The brand's violet to pink, running across the square towards its lower right at 55
+    // degrees below the horizontal, from corner to corner of the square along that line.
+    const qreal angle = qDegreesToRadians(55.0);
+    const QPointF along(std::cos(angle), std::sin(angle));
+    const qreal reach =
+        (square.width() * std::abs(along.x()) + square.height() * std::abs(along.y())) / 2;
+    QLinearGradient fill(square.center() - along * reach, square.center() + along * reach);
+    fill.setColorAt(0, QColor::fromRgbF(0.45f, 0.30f, 0.98f));
+    fill.setColorAt(1, QColor::fromRgbF(0.93f, 0.30f, 0.75f));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(square, 13, 13);

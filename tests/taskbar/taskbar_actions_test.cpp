@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -468,6 +470,16 @@ TEST_F(TaskbarActionsTest, TheScreenshotEditorHasItsOwnEntryWhileAWindowIsOpen)
     EXPECT_EQ(snap.windowCount, 2);
     EXPECT_FALSE(snap.location);
     EXPECT_EQ(snap.icon, SnapIcon::image());
+    // Violet at the upper left of its square, pink at the lower right.
+    const auto near = [](QColor seen, QColor meant) {
+        return std::abs(seen.redF() - meant.redF()) < 0.08 &&
+               std::abs(seen.greenF() - meant.greenF()) < 0.08 &&
+               std::abs(seen.blueF() - meant.blueF()) < 0.08;
+    };
+    const qreal ratio = snap.icon.devicePixelRatio();
+    const auto at = [&](int x, int y) { return snap.icon.pixelColor(int(x * ratio), int(y * ratio)); };
+    EXPECT_TRUE(near(at(10, 10), QColor::fromRgbF(0.45f, 0.30f, 0.98f))) << at(10, 10).name().toStdString();
+    EXPECT_TRUE(near(at(54, 54), QColor::fromRgbF(0.93f, 0.30f, 0.75f))) << at(54, 54).name().toStdString();
 
     second.showMinimized();
     model_.refresh();

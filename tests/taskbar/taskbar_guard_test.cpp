@@ -142,10 +142,16 @@ TEST_F(TaskbarGuardTest, ActivationChecksAtOnceAndOnceMoreLater)
     EXPECT_EQ(reported.size(), 3);
     advance(TaskbarGuard::checkInterval - TaskbarGuard::settleDelay);
     EXPECT_EQ(reported.size(), 4);
+    // A switch of desktops (the displays' work areas change with it) checks the same way.
+    desktop().displays().setScreens(desktop().displays().screens());
+    EXPECT_EQ(reported.size(), 5);
+    advance(TaskbarGuard::settleDelay);
+    EXPECT_EQ(reported.size(), 6);
     guard.setActive(false);
     advance(TaskbarGuard::checkInterval * 3);
     workspace().activate(30);
-    EXPECT_EQ(reported.size(), 4);
+    desktop().displays().setScreens(desktop().displays().screens());
+    EXPECT_EQ(reported.size(), 6);
 }
 
 } // namespace

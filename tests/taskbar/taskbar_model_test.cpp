@@ -459,6 +459,16 @@ TEST_F(TaskbarModelTest, RefreshesOnItsTriggersOnce)
     EXPECT_EQ(model_.apps()[1].windowCount, 1);
 }
 
+TEST_F(TaskbarModelTest, StartingHearsTheSettingsOnTheNextTurn)
+{
+    run(10, browserID, "Browser");
+    model_.start();
+    ASSERT_EQ(model_.apps().size(), 1);
+    open(10); // a window no one reported
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model_.apps()[0].windowCount, 1) << "the settings' first hearing refreshed";
+}
+
 // Reads through to the simulated desktop, counting each program's window-list reads.
 class CountingAccessibility final : public platform::Accessibility {
 public:
@@ -556,6 +566,7 @@ TEST_F(TaskbarModelTest, ExplorerIconReloadsFromItsFileWhenAnnounced)
     });
     run(11, browserID, "Browser", 2);
     model_.start();
+    QCoreApplication::processEvents(); // the settings' first hearing refreshes once more
     QSignalSpy published(&model_, &TaskbarModel::appsChanged);
     ASSERT_EQ(model_.apps().size(), 2);
     const qint64 start = model_.apps()[0].iconVersion;

@@ -253,7 +253,17 @@ TEST_F(NotificationFeedTest, StopForgetsOnlyWhenAsked)
     feed_.receive(banner("b", "while stopped"));
     EXPECT_EQ(feed_.list().items.size(), 1);
 
+    // Started again before a change made before the stop was written: the change is kept,
+    // not replaced by the older file.
     feed_.start();
+    feed_.receive(banner("d", "unsaved"));
+    feed_.stop(/*forget=*/false);
+    feed_.start();
+    EXPECT_EQ(feed_.list().items.size(), 2);
+    scheduler_.advance(2s);
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->items.size(), 2);
+
     feed_.toggleExpanded("x");
     feed_.receive(banner("c", "pending"));
     feed_.stop(/*forget=*/true);

@@ -146,6 +146,15 @@ TEST_F(QuickSettingsTest, TilesShowTheirLiveState)
     EXPECT_EQ(rec->symbol, "stop.fill");
     readings.recording = false;
     EXPECT_EQ(QuickSettings::tiles(readings)[4].title, "Record");
+    // The simulated desktop keeps the Mac's words in the tooltips.
+    const auto help = [&tiles](const char* id) {
+        for (const QuickSettings::Tile& tile : tiles)
+            if (tile.id == QLatin1String(id))
+                return tile.help;
+        return QString();
+    };
+    EXPECT_EQ(help("awake"), "Keeps the Mac awake with the lid closed");
+    EXPECT_EQ(help("dark"), "Switches the Mac between light and dark");
 }
 
 TEST_F(QuickSettingsTest, TheReadingsComeFromTheSettingsTheBatteryAndTheServices)

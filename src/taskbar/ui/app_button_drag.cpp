@@ -1,5 +1,6 @@
 #include "taskbar/ui/app_button_drag.h"
 
+#include "taskbar/bar_hover_card.h"
 #include "taskbar/taskbar_drag.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/taskbar_buttons.h"
@@ -131,11 +132,13 @@ bool AppButtonDrag::eventFilter(QObject* watched, QEvent* event)
             return false;
         const QPoint at = view_.mapFromGlobal(move->globalPosition().toPoint());
         if (!dragging_) {
-            if ((at - *pressedAt_).manhattanLength() < dragDistance)
+            const QPoint moved = at - *pressedAt_;
+            if (QPoint::dotProduct(moved, moved) < dragDistance * dragDistance)
                 return false;
             dragging_ = true;
             button_->setDown(false);
             button_->raise();
+            BarHoverCard::shared().hide();
             drag.beginDrag(button_->app(), view_.panelKey(), pressedAt_->x(), buttonFrames(view_));
         }
         button_->move(home_.x() + at.x() - pressedAt_->x(), home_.y());

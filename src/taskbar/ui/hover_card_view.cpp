@@ -6,7 +6,9 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -101,6 +103,20 @@ void PreviewRow::leaveEvent(QEvent*)
     hovering_ = false;
     update();
     emit hoverChanged(false);
+}
+
+bool PreviewRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (hovering_ && closeButtonRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), tr("Close window"), this,
+                               closeButtonRect().toAlignedRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PreviewRow::mouseReleaseEvent(QMouseEvent* event)

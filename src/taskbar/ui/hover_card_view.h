@@ -36,6 +36,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The close button's help text, while the pointer rests on it.
+    bool event(QEvent* event) override;
 
 private:
     WindowItem item_;

@@ -18,7 +18,7 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-const QColor badgeRed(255, 59, 48);
+const QColor badgeRed = QColor::fromRgbF(0.86f, 0.15f, 0.13f);
 const QColor attentionOrange(255, 149, 0);
 
 void paintBadge(QPainter& painter, const QRectF& button, const QString& label, double iconSize)
@@ -130,6 +130,8 @@ std::optional<QString> TaskbarIconButton::title() const
 void TaskbarIconButton::setBadge(const std::optional<QString>& label)
 {
     badge_ = label;
+    // The badge reads as its whole label, not the shortened text it shows.
+    setAccessibleDescription(label ? tr("%1 notifications").arg(*label) : QString());
     update();
 }
 

@@ -11,6 +11,7 @@
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/taskbar_view.h"
+#include "tray/notification_feed.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -123,6 +124,13 @@ void TaskbarController::apply()
         badges_.start();
     else
         badges_.stop();
+    // The tray's notification feed runs with the bars; with the tray's option off it also
+    // forgets what it collected, while a taskbar switched off keeps it.
+    NotificationFeed& feed = NotificationFeed::shared();
+    if (active_ && config.tray.notifications)
+        feed.start();
+    else
+        feed.stop(!config.tray.notifications);
     if (!active_) {
         teardown();
         return;

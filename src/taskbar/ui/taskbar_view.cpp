@@ -1,6 +1,7 @@
 #include "taskbar/ui/taskbar_view.h"
 
 #include "brand/brand.h"
+#include "core/system_words.h"
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
@@ -17,6 +18,7 @@
 #include "tray/ui/tray_view.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
@@ -29,33 +31,70 @@ namespace {
 
 void paintStartSymbol(QPainter& painter, const QRectF& rect, const QColor&)
 {
+    // A filled grid of three by three rounded squares in the start colours.
     const double side = 18;
+    const double gap = 1.5;
     const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-    const double half = (side - 2) / 2;
+    const double cell = (side - 2 * gap) / 3;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Brand::startGradient(square));
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 2; ++column)
-            painter.drawRoundedRect(QRectF(square.left() + column * (half + 2),
-                                           square.top() + row * (half + 2), half, half),
-                                    2, 2);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            painter.drawRoundedRect(QRectF(square.left() + column * (cell + gap),
+                                           square.top() + row * (cell + gap), cell, cell),
+                                    1.2, 1.2);
 }
 
-void paintSearchSymbol(QPainter& painter, const QRectF& rect, const QColor& content)
+void paintSearchSymbol(QPainter& painter, const QRectF& rect, const QColor&)
 {
-    painter.setPen(QPen(content, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
+    // White over a faint shadow half a point below, on every look.
     const QPointF centre = rect.center() - QPointF(2, 2);
-    painter.drawEllipse(centre, 6, 6);
-    painter.drawLine(centre + QPointF(4.5, 4.5), centre + QPointF(9, 9));
+    const auto glass = [&](const QColor& color, QPointF offset) {
+        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre + offset, 6, 6);
+        painter.drawLine(centre + offset + QPointF(4.5, 4.5), centre + offset + QPointF(9, 9));
+    };
+    glass(QColor(0, 0, 0, 89), QPointF(0, 0.5));
+    glass(Qt::white, QPointF(0, 0));
 }
 
-void paintMoreSymbol(QPainter& painter, const QRectF& rect, const QColor& content)
+// The overflow button: a double chevron without a border, as high as an app button.
+class OverflowButton final : public QAbstractButton {
+public:
+    OverflowButton(double iconSize, const QColor& content, QWidget* parent)
+        : QAbstractButton(parent), iconSize_(iconSize), content_(content)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(int(BarMetrics::overflowButtonWidth), int(std::round(iconSize_ + 12)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(content_, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF centre = QRectF(rect()).center();
+        for (const double dx : {-3.0, 2.0}) {
+            const QPointF tip = centre + QPointF(dx + 2.5, 0);
+            painter.drawPolyline(QList<QPointF>{tip + QPointF(-4, -4.5), tip, tip + QPointF(-4, 4.5)});
+        }
+    }
+
+private:
+    double iconSize_;
+    QColor content_;
+};
+
+TaskbarView::MenuHooks& menuHooks()
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(content);
-    for (int i = -1; i <= 1; ++i)
-        painter.drawEllipse(QPointF(rect.center().x() + i * 6, rect.center().y()), 1.6, 1.6);
+    static TaskbarView::MenuHooks hooks;
+    return hooks;
 }
 
 // The show-desktop corner: invisible, it takes the clicks at the bar's right end (the view
@@ -222,7 +261,12 @@ void TaskbarView::rebuild()
         TaskbarHover::follow(button, app.id, panelKey_);
     }
     if (!metrics_.overflow.isEmpty()) {
-        auto* more = addButton(tr("More applications"), 30, 20, paintMoreSymbol);
+        auto* more = new OverflowButton(prefs.iconSize, content, this);
+        more->setToolTip(tr("%n more", nullptr, int(metrics_.overflow.size())));
+        more->setAccessibleName(more->toolTip());
+        more->installEventFilter(this);
+        items_.append(more);
+        more->show();
         const QList<TaskbarApp> overflow = metrics_.overflow;
         connect(more, &QAbstractButton::clicked, this, [this, more, overflow] {
             QMenu menu(this);
@@ -277,63 +321,140 @@ void TaskbarView::layOut()
     for (const TaskbarApp& app : metrics_.shown)
         if (app.isPinned)
             ++pinnedCount;
-    double width = 0;
-    int startItems = (prefs.showStartButton ? 1 : 0) + (prefs.showSearchButton ? 1 : 0);
-    for (int i = 0; i < items_.size(); ++i) {
-        width += items_.at(i)->sizeHint().width() + 2;
-        if (i + 1 == startItems)
-            width += 10;
-    }
     const bool dividerShown =
         prefs.pinnedDivider && pinnedCount > 0 && pinnedCount < metrics_.shown.size();
+    // The divider: a line of 1 point with 3 points on either side.
+    constexpr double dividerWidth = 7;
+    const int startItems = (prefs.showStartButton ? 1 : 0) + (prefs.showSearchButton ? 1 : 0);
+    // The start and search buttons, 2 points apart.
+    double startWidth = 0;
+    for (int i = 0; i < startItems && i < items_.size(); ++i)
+        startWidth += items_.at(i)->sizeHint().width() + (i > 0 ? 2 : 0);
+    // The app area: an empty mark, then each button (the divider after the pinned ones) and the
+    // overflow button, each 2 points after the one before.
+    double appsWidth = 0;
+    for (int i = startItems; i < items_.size(); ++i)
+        appsWidth += 2 + items_.at(i)->sizeHint().width();
     if (dividerShown)
-        width += 9;
+        appsWidth += 2 + dividerWidth;
+    // Where the app area follows the start buttons within one row, 2 points apart; the
+    // full-width bar that is not centred has them in rows of their own, side by side.
+    bool joined = true;
     double x = 0;
     double top = 0;
+    double trayRight = 0;
+    separatorX_ = -1;
     if (prefs.floating) {
-        const double padding = 12;
-        const double content = width + 2 * padding + trayWidth_;
+        // The pill: 10 points inside each end, 6 between the buttons, the separator and the
+        // tray; the panel holds it with 8 points around it.
+        const double pillWidth = 10 + startWidth + 2 + appsWidth + 6 + 1 + 6 + trayWidth_ + 10;
+        const double content = pillWidth + 16;
         const bool changed = content != contentWidth_;
         contentWidth_ = content;
-        const double pillWidth = std::min(contentWidth_, double(this->width()));
         pill_ = QRectF((this->width() - pillWidth) / 2, 8, pillWidth, bar);
-        x = pill_.left() + padding;
+        x = pill_.left() + 10;
         top = pill_.top();
+        separatorX_ = x + startWidth + 2 + appsWidth + 6;
+        trayRight = pill_.right() - 10;
         if (changed)
             emit contentWidthChanged(contentWidth_, panelKey_);
     } else {
         contentWidth_ = 0;
         pill_ = QRectF();
-        x = prefs.centered ? std::max((this->width() - width) / 2, 12.0) : 12;
-        top = 0;
+        const double corner = prefs.showDesktopCorner ? 8 : 0;
+        trayRight = this->width() - corner;
+        if (prefs.centered) {
+            // Centred in the width left of the tray, after the 8 points at the left end.
+            const double group = startWidth + 2 + appsWidth;
+            const double free = this->width() - 8 - trayWidth_ - corner - group;
+            x = 8 + std::max(free, 0.0) / 2;
+        } else {
+            joined = false;
+            x = 8;
+        }
     }
-    // The tray stands at the right end: of the pill, else before the show-desktop corner.
-    const double trayRight =
-        prefs.floating ? pill_.right() - 12 : this->width() - (prefs.showDesktopCorner ? 8 : 0);
     tray_->setGeometry(int(std::round(trayRight - trayWidth_)), int(std::round(top)),
                        int(trayWidth_), int(bar));
     const bool corner = !prefs.floating && prefs.showDesktopCorner;
     showDesktop_->setVisible(corner);
     if (corner)
         showDesktop_->setGeometry(this->width() - 8, 0, 8, this->height());
+    const auto place = [&](QWidget* item, double left) {
+        const QSize size = item->sizeHint();
+        item->setGeometry(int(std::round(left)), int(std::round(top + (bar - size.height()) / 2)),
+                          size.width(), size.height());
+        return double(size.width());
+    };
+    double cursor = x;
+    for (int i = 0; i < startItems && i < items_.size(); ++i) {
+        if (i > 0)
+            cursor += 2;
+        cursor += place(items_.at(i), cursor);
+    }
+    cursor = x + startWidth + (joined ? 2 : 0);
     dividerX_ = -1;
     int appIndex = 0;
-    for (int i = 0; i < items_.size(); ++i) {
+    for (int i = startItems; i < items_.size(); ++i) {
         QWidget* item = items_.at(i);
-        const QSize size = item->sizeHint();
-        item->setGeometry(int(std::round(x)), int(std::round(top + (bar - size.height()) / 2)),
-                          size.width(), size.height());
-        x += size.width() + 2;
-        if (i + 1 == startItems)
-            x += 10;
+        cursor += 2;
+        cursor += place(item, cursor);
         if (qobject_cast<TaskbarIconButton*>(item)) {
             ++appIndex;
             if (dividerShown && appIndex == pinnedCount) {
-                dividerX_ = x + 3.5;
-                x += 9;
+                dividerX_ = cursor + 2 + 3;
+                cursor += 2 + dividerWidth;
             }
         }
     }
+}
+
+void TaskbarView::setMenuHooks(MenuHooks hooks)
+{
+    menuHooks() = std::move(hooks);
+}
+
+void TaskbarView::fillBarMenu(QMenu& menu)
+{
+    const BarPrefs prefs = PrefsStore::shared().config().taskbar;
+    QMenu* sizes = menu.addMenu(tr("Icon size"));
+    const std::pair<QString, double> choices[] = {
+        {tr("Small"), 22}, {tr("Medium"), 28}, {tr("Large"), 36}, {tr("Extra large"), 44}};
+    for (const auto& [title, side] : choices) {
+        const double value = side;
+        const QString shown = prefs.iconSize == value ? QStringLiteral("\u2713 ") + title : title;
+        connect(sizes->addAction(shown), &QAction::triggered, this, [value] {
+            PrefsStore::shared().update([value](AppPrefs& config) { config.taskbar.iconSize = value; });
+        });
+    }
+    const QString floating =
+        SystemWords::onMac() ? tr("Floating taskbar (Dock style)") : tr("Floating taskbar");
+    connect(menu.addAction(prefs.floating ? tr("Full-width taskbar") : floating),
+            &QAction::triggered, this, [] {
+                PrefsStore::shared().update(
+                    [](AppPrefs& config) { config.taskbar.floating = !config.taskbar.floating; });
+            });
+    const MenuHooks& hooks = menuHooks();
+    const bool iconsHidden = hooks.desktopIconsHidden && hooks.desktopIconsHidden();
+    connect(menu.addAction(iconsHidden ? tr("Show the desktop icons") : tr("Hide the desktop icons")),
+            &QAction::triggered, this, [] {
+                const MenuHooks& now = menuHooks();
+                if (now.setDesktopIconsHidden)
+                    now.setDesktopIconsHidden(!(now.desktopIconsHidden && now.desktopIconsHidden()));
+            });
+    connect(menu.addAction(tr("Taskbar settings…")), &QAction::triggered, this, [] {
+        if (menuHooks().openTaskbarSettings)
+            menuHooks().openTaskbarSettings();
+    });
+}
+
+void TaskbarView::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillBarMenu(*menu);
+    // Opened upwards from the bar, at the pointer.
+    menu->popup(event->globalPos() - QPoint(0, menu->sizeHint().height()));
+    event->accept();
 }
 
 bool TaskbarView::eventFilter(QObject* watched, QEvent* event)
@@ -363,10 +484,16 @@ void TaskbarView::paintEvent(QPaintEvent*)
     QColor faint = content;
     faint.setAlphaF(0.25f);
     const double top = prefs.floating ? pill_.top() : 0;
+    // The divider and the floating bar's separator: as tall as an icon, fainter.
+    QColor line = content;
+    line.setAlphaF(0.2f);
+    const double iconTop = top + (bar - prefs.iconSize) / 2;
     if (dividerX_ >= 0)
-        painter.fillRect(QRectF(dividerX_, top + bar * 0.25, 1, bar * 0.5), faint);
+        painter.fillRect(QRectF(dividerX_, iconTop, 1, prefs.iconSize), line);
+    if (separatorX_ >= 0)
+        painter.fillRect(QRectF(separatorX_, iconTop, 1, prefs.iconSize), line);
     if (!prefs.floating && prefs.showDesktopCorner) {
-        // The show-desktop corner: a thin line before the bar's last few points.
-        painter.fillRect(QRectF(width() - 8, bar * 0.2, 1, bar * 0.6), faint);
+        // The show-desktop corner: a line over its left edge, as tall as the bar.
+        painter.fillRect(QRectF(width() - 8, 0, 1, height()), faint);
     }
 }

@@ -7,9 +7,11 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
+class QMenu;
 class TaskbarModel;
 class TaskbarButton;
 class TaskbarIconButton;
@@ -55,6 +57,18 @@ public:
     QList<TaskbarApp> visibleApps() const;
     // The bar's own height.
     double thickness() const;
+    // The overflow button, while some entries do not fit.
+    QAbstractButton* overflowButton() const { return overflowButton_; }
+
+    // What the bar's menu reaches beyond the taskbar: the desktop icons and the settings.
+    struct MenuHooks {
+        std::function<bool()> desktopIconsHidden;
+        std::function<void(bool hidden)> setDesktopIconsHidden;
+        std::function<void()> openTaskbarSettings;
+    };
+    static void setMenuHooks(MenuHooks hooks);
+    // The bar's own menu: the icon size, the bar's form, the desktop icons and the settings.
+    void fillBarMenu(QMenu& menu);
 
 public slots:
     void rebuild();
@@ -66,6 +80,7 @@ signals:
     void searchRequested();
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,11 +107,13 @@ private:
     QList<QWidget*> items_;
     // A rebuild asked for while one of the buttons was held down, made once it is let go.
     bool rebuildOnRelease_ = false;
-    QPointer<TaskbarButton> overflowButton_;
+    QPointer<QAbstractButton> overflowButton_;
     TrayView* tray_ = nullptr;
     // Full-width form: the show-desktop corner at the right end.
     QAbstractButton* showDesktop_ = nullptr;
     double dividerX_ = -1;
+    // Floating form: the line between the app area and the tray.
+    double separatorX_ = -1;
     double contentWidth_ = 0;
     QRectF pill_;
 };

@@ -1,5 +1,6 @@
 #include "tray/ui/notifications_flyout.h"
 
+#include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/clock_schedule.h"
 #include "tray/notification_feed.h"
@@ -7,6 +8,7 @@
 #include "tray/notification_texts.h"
 #include "tray/ui/flyout_widgets.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -49,6 +51,15 @@ void away(QWidget* widget, platform::Scheduler& scheduler, std::function<void()>
 } // namespace NotificationSlide
 
 namespace {
+
+// The do-not-disturb button's tooltip; the simulated desktop keeps the Mac's words.
+QString focusHelp()
+{
+    return SystemWords::onMac() ? QCoreApplication::translate("NotificationsFlyout",
+                                                              "Do not disturb (Focus)")
+                                : QCoreApplication::translate("NotificationsFlyout",
+                                                              "Do not disturb");
+}
 
 QLocale nfLocale()
 {
@@ -571,7 +582,7 @@ void NotificationCentre::rebuild()
         auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 12, page_);
         focus->setRound(true);
         focus->setObjectName(QStringLiteral("focusButton"));
-        focus->setToolTip(tr("Do not disturb"));
+        focus->setToolTip(focusHelp());
         connect(focus, &QAbstractButton::clicked, this, [this] { services_.openFocus(); });
         header->addWidget(focus);
     }
@@ -722,7 +733,7 @@ QWidget* NotificationsFlyout::listLook()
     if (services_.openFocus) {
         auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 14, headerLine);
         focus->setObjectName(QStringLiteral("focusButton"));
-        focus->setToolTip(tr("Do not disturb"));
+        focus->setToolTip(focusHelp());
         connect(focus, &QAbstractButton::clicked, this, [this] { services_.openFocus(); });
         header->addWidget(focus);
     }

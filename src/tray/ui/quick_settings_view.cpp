@@ -4,6 +4,7 @@
 #include "brand/brand_divider.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
+#include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/ui/hand_cursor.h"
 #include "tray/ui/tray_button.h"
@@ -477,10 +478,14 @@ QWidget* QuickSettingsView::makeSoundPage()
     list->addWidget(Brand::divider(body));
     list->addSpacing(8);
     list->addWidget(qsHeading(tr("Spatial audio"), body));
+    // The simulated desktop keeps the Mac's words.
     auto* note = new QLabel(
-        tr("Set by your computer for headphones that support it, from the desktop's sound "
-           "settings."),
+        SystemWords::onMac()
+            ? tr("Set by macOS for headphones that support it, from Control Centre › Sound.")
+            : tr("Set by your computer for headphones that support it, from the desktop's sound "
+                 "settings."),
         body);
+    note->setObjectName(QStringLiteral("spatialAudioNote"));
     note->setWordWrap(true);
     note->setTextFormat(Qt::PlainText);
     QFont noteFont = note->font();

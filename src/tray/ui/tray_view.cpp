@@ -1,6 +1,7 @@
 #include "tray/ui/tray_view.h"
 
 #include "core/osd.h"
+#include "core/system_words.h"
 #include "platform/clock_changes.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
@@ -178,7 +179,10 @@ void TrayView::rebuild()
             }
             break;
         case TrayItems::Item::stayAwake:
-            stayAwake_ = new TrayButton(tr("The computer stays awake with the lid closed"),
+            // The simulated desktop keeps the Mac's words.
+            stayAwake_ = new TrayButton(SystemWords::onMac()
+                                            ? tr("The Mac stays awake with the lid closed")
+                                            : tr("The computer stays awake with the lid closed"),
                                         {QStringLiteral("cup.and.heat.waves.fill")}, this);
             connect(stayAwake_, &QAbstractButton::clicked, this,
                     [] { Flyouts::shared().toggle(FlyoutKind::quickSettings, std::nullopt); });

@@ -2,7 +2,9 @@
 // bar, through the bar's widgets.
 #include "taskbar/taskbar_test_support.h"
 
+#include "taskbar/bar_hover_card.h"
 #include "taskbar/taskbar_drag.h"
+#include "taskbar/ui/hover_card_view.h"
 #include "taskbar/ui/taskbar_buttons.h"
 #include "taskbar/ui/taskbar_view.h"
 
@@ -46,14 +48,15 @@ public:
         QApplication::sendEvent(target, &event);
     }
     // Drags the button of `id` by `dx` points and releases it.
-    void drag(const QString& id, int dx)
+    void drag(const QString& id, int dx, int dy = 0)
     {
         TaskbarIconButton* dragged = button(id);
         const QPoint from = dragged->geometry().center();
         mouse(dragged, QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int step = 1; step <= 4; ++step)
-            mouse(dragged, QEvent::MouseMove, from + QPoint(dx * step / 4, 0), Qt::LeftButton);
-        mouse(dragged, QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::NoButton);
+            mouse(dragged, QEvent::MouseMove, from + QPoint(dx * step / 4, dy * step / 4),
+                  Qt::LeftButton);
+        mouse(dragged, QEvent::MouseButtonRelease, from + QPoint(dx, dy), Qt::NoButton);
     }
     bool drop(QWidget* on, const QList<QUrl>& urls, const QString& text = {})
     {
@@ -79,7 +82,16 @@ public:
 TEST_F(AppButtonDragTest, DraggingAButtonPastTwoCentresStoresTheNewOrderWithoutAClick)
 {
     const int width = button(barIDs[0])->width();
+    BarHoverCard& card = BarHoverCard::shared();
+    card.setSurfaceFactory(
+        [](BarHoverCard& owner) { return std::make_unique<HoverCardWindow>(owner); });
+    card.hoverBegan(model_.entry(barIDs[1]).value());
+    advance(BarHoverCard::showDelay);
+    EXPECT_TRUE(card.isShown());
     drag(barIDs[0], 2 * width + 10);
+    EXPECT_FALSE(card.isShown()) << "a drag takes the card down";
+    card.releaseSurface();
+    card.setSurfaceFactory({});
     EXPECT_EQ(pinned(), QStringList({barIDs[1], barIDs[2], barIDs[0]}));
     EXPECT_TRUE(workspace().launches().isEmpty()) << "a drag is not a click";
     EXPECT_FALSE(TaskbarDrag::of(model_).state());
@@ -88,8 +100,9 @@ TEST_F(AppButtonDragTest, DraggingAButtonPastTwoCentresStoresTheNewOrderWithoutA
 TEST_F(AppButtonDragTest, AMoveUnderSixPointsStaysAClick)
 {
     drag(barIDs[0], 5);
+    drag(barIDs[0], 4, 4); // 5.7 points away
     EXPECT_EQ(pinned(), barIDs);
-    ASSERT_EQ(workspace().launches().size(), 1);
+    ASSERT_EQ(workspace().launches().size(), 2);
     EXPECT_EQ(workspace().launches().first().bundleIdentifier, barIDs[0]);
 }
 

@@ -9,6 +9,8 @@
 #include "taskbar/ui/hover_card_view.h"
 #include "windows/ui/window_card.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QDir>
 #include <QPainter>
 #include <QTest>
@@ -125,6 +127,11 @@ TEST_F(HoverCardViewTest, RowsForManyWindowsAndAClickOnTheCloseButtonOnlyCloses)
     QEnterEvent enter(QPointF(row->closeButtonRect().center()), QPointF(), QPointF());
     QCoreApplication::sendEvent(row, &enter);
     ASSERT_TRUE(row->isHovering());
+    const QPoint onClose = row->closeButtonRect().center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, onClose, row->mapToGlobal(onClose));
+    QCoreApplication::sendEvent(row, &help);
+    EXPECT_EQ(QToolTip::text(), "Close window");
+    QToolTip::hideText();
     QTest::mouseClick(row, Qt::LeftButton, {}, row->closeButtonRect().center().toPoint());
     QCoreApplication::processEvents();
     EXPECT_TRUE(window_->isVisible()) << "not picked";

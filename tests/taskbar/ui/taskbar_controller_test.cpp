@@ -9,6 +9,7 @@
 #include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_controller.h"
+#include "tray/notification_feed.h"
 
 #include <QImage>
 #include <QMenu>
@@ -196,6 +197,42 @@ TEST_F(TaskbarControllerTest, TurningTheTaskbarOffRemovesTheBarsForGood)
     desktop().displays().setScreens({screenAt(QRectF(0, 0, 1440, 900), 1)});
     EXPECT_TRUE(controller.panels().isEmpty());
     PrefsStore::shared().update([](AppPrefs& prefs) { prefs.pcMode = true; });
+}
+
+TEST_F(TaskbarControllerTest, TheNotificationFeedRunsWithTheTaskbar)
+{
+    NotificationFeed feed;
+    NotificationFeed::install(&feed);
+    struct Case {
+        const char* name;
+        bool pcMode, notifications;
+        bool started, keepsList;
+    };
+    const Case cases[] = {
+        {"taskbar on, notifications on", true, true, true, true},
+        {"taskbar off, notifications on", false, true, false, true},
+        {"taskbar off, notifications off", false, false, false, false},
+        {"taskbar on, notifications off", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed.start();
+        feed.showDemo(QDateTime::currentDateTime());
+        ASSERT_FALSE(feed.list().items.isEmpty());
+        PrefsStore::shared().update([&c](AppPrefs& prefs) {
+            prefs.pcMode = c.pcMode;
+            prefs.tray.notifications = c.notifications;
+        });
+        controller.apply();
+        EXPECT_EQ(feed.isStarted(), c.started);
+        EXPECT_EQ(!feed.list().items.isEmpty(), c.keepsList);
+    }
+    PrefsStore::shared().update([](AppPrefs& prefs) {
+        prefs.pcMode = true;
+        prefs.tray.notifications = true;
+    });
+    controller.teardown();
+    NotificationFeed::install(nullptr);
 }
 
 // A floating bar on a 1440 x 900 screen: built full width, then sized to its content.

@@ -1,5 +1,6 @@
 // The bar's view over the simulated desktop's entries: its buttons, their marks, the looks'
 // backgrounds in both forms and what a click does.
+#include "core/system_words.h"
 #include "platform/sim/sim_power_sources.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_buttons.h"
@@ -7,9 +8,14 @@
 #include "tray/ui/tray_view.h"
 
 #include <QDir>
+#include <QHash>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +78,21 @@ TEST_F(TaskbarViewTest, OneButtonPerEntryWithItsMarks)
     const QColor badge = picture.pixelColor(browser.right() - 8, browser.top() + 8);
     EXPECT_GT(badge.red(), 200);
     EXPECT_LT(badge.green(), 120);
+    // Its pill is the badges' own red, and it reads as its whole label.
+    QHash<QRgb, int> reds;
+    for (int x = browser.right() - 24; x <= browser.right(); ++x)
+        for (int y = browser.top(); y <= browser.top() + 16; ++y)
+            if (const QColor seen = picture.pixelColor(x, y); seen.red() > 150 && seen.green() < 100)
+                ++reds[seen.rgb()];
+    ASSERT_FALSE(reds.isEmpty());
+    const QColor pill = QColor::fromRgb(
+        std::max_element(reds.begin(), reds.end()).key());
+    const QColor red = QColor::fromRgbF(0.86f, 0.15f, 0.13f);
+    EXPECT_LE(std::abs(pill.red() - red.red()) + std::abs(pill.green() - red.green()) +
+                  std::abs(pill.blue() - red.blue()),
+              3)
+        << pill.name().toStdString();
+    EXPECT_EQ(buttons.at(1)->accessibleDescription(), "1000 notifications");
     // It asks for attention: an orange tint over its button's lower left, where no icon is.
     EXPECT_TRUE(buttons.at(1)->asksForAttention());
     EXPECT_FALSE(buttons.at(0)->asksForAttention());
@@ -189,6 +210,108 @@ TEST_F(TaskbarViewTest, NarrowScreenMovesTheRestIntoTheOverflow)
     render(view, 400, 48);
     EXPECT_EQ(view.appButtons().size(), 2);
     EXPECT_EQ(view.metrics().overflow.size(), 4);
+    // The overflow button follows the last app button, as high as it, and counts the rest.
+    QAbstractButton* more = view.overflowButton();
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->size(), QSize(32, 40));
+    EXPECT_EQ(more->x(), view.appButtons().last()->geometry().right() + 1 + 2);
+    EXPECT_EQ(more->toolTip(), "4 more");
+}
+
+// Where the start buttons, the app buttons and the tray stand on a 1440-point bar, in both
+// forms: 8 points at the left end, the buttons 2 points apart, the app area 2 points after the
+// start buttons; centred, the group stands in the middle of the width left of the tray.
+TEST_F(TaskbarViewTest, LaysTheBarOutInItsRows)
+{
+    struct Case {
+        const char* name;
+        bool centered, floating;
+    };
+    for (const Case& c : {Case{"leading", false, false}, Case{"centred", true, false},
+                          Case{"floating", true, true}}) {
+        SCOPED_TRACE(c.name);
+        setBar([&c](BarPrefs& bar) {
+            bar.centered = c.centered;
+            bar.floating = c.floating;
+        });
+        TaskbarView view(model_, true, QStringLiteral("0"), 1);
+        render(view, 1440, c.floating ? 64 : 48);
+        const QList<TaskbarIconButton*> buttons = view.appButtons();
+        ASSERT_EQ(buttons.size(), 6);
+        const QRect tray = view.tray()->geometry();
+        const int first = buttons.first()->x();
+        const int last = buttons.last()->geometry().right() + 1;
+        if (c.floating) {
+            const double pill = view.contentWidth() - 16;
+            const int left = int(std::round((1440 - pill) / 2));
+            EXPECT_EQ(first, left + 10 + 40 + 2 + 40 + 2 + 2);
+            // The separator's 6 points either side, then the tray and 10 points to the end.
+            EXPECT_EQ(tray.left(), last + 6 + 1 + 6);
+            EXPECT_EQ(tray.right() + 1, int(std::round(left + pill - 10)));
+        } else if (c.centered) {
+            const int before = first - 2 - 2 - 82 - 8;
+            const int after = tray.left() - last;
+            EXPECT_LE(std::abs(before - after), 1) << before << " " << after;
+            EXPECT_EQ(tray.right() + 1, 1440 - 8);
+        } else {
+            EXPECT_EQ(first, 8 + 40 + 2 + 40 + 2);
+            EXPECT_EQ(tray.right() + 1, 1440 - 8);
+        }
+    }
+}
+
+TEST_F(TaskbarViewTest, TheBarsMenuSetsTheIconSizeAndTheFormAndReachesTheDesktop)
+{
+    bool iconsHidden = false;
+    int settingsOpened = 0;
+    TaskbarView::setMenuHooks({
+        .desktopIconsHidden = [&iconsHidden] { return iconsHidden; },
+        .setDesktopIconsHidden = [&iconsHidden](bool hidden) { iconsHidden = hidden; },
+        .openTaskbarSettings = [&settingsOpened] { ++settingsOpened; },
+    });
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    const auto titles = [](const QMenu& menu) {
+        QStringList list;
+        for (QAction* action : menu.actions())
+            list << action->text();
+        return list;
+    };
+    const auto item = [](const QMenu& menu, const QString& text) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                return action;
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    };
+    // The simulated desktop keeps the Mac's words.
+    const QString floating = SystemWords::onMac() ? QStringLiteral("Floating taskbar (Dock style)")
+                                                  : QStringLiteral("Floating taskbar");
+    QMenu menu;
+    view.fillBarMenu(menu);
+    EXPECT_EQ(titles(menu), QStringList({"Icon size", floating, "Hide the desktop icons",
+                                         "Taskbar settings…"}));
+    QMenu* sizes = menu.actions().first()->menu();
+    ASSERT_TRUE(sizes);
+    EXPECT_EQ(titles(*sizes),
+              QStringList({"Small", QString::fromUtf8("\u2713 Medium"), "Large", "Extra large"}));
+    item(*sizes, "Large")->trigger();
+    EXPECT_EQ(PrefsStore::shared().config().taskbar.iconSize, 36);
+    item(menu, floating)->trigger();
+    EXPECT_TRUE(PrefsStore::shared().config().taskbar.floating);
+    item(menu, "Hide the desktop icons")->trigger();
+    EXPECT_TRUE(iconsHidden);
+    item(menu, "Taskbar settings…")->trigger();
+    EXPECT_EQ(settingsOpened, 1);
+
+    setBar([](BarPrefs& bar) { bar.iconSize = 30; });
+    QMenu again;
+    view.fillBarMenu(again);
+    EXPECT_EQ(titles(again), QStringList({"Icon size", "Full-width taskbar",
+                                          "Show the desktop icons", "Taskbar settings…"}));
+    EXPECT_EQ(titles(*again.actions().first()->menu()),
+              QStringList({"Small", "Medium", "Large", "Extra large"}))
+        << "no size is checked";
+    TaskbarView::setMenuHooks({});
 }
 
 // The tray widening (a battery appears beside the volume) moves the tray and keeps the app
@@ -291,7 +414,7 @@ TEST_P(TaskbarLookTest, DrawsTheLookInBothForms)
     floating.setTranslucent(false, QColor(38, 52, 72));
     floating.resize(1440, 64);
     floating.rebuild();
-    const QImage pill = render(floating, int(std::ceil(floating.contentWidth())) + 16, 64);
+    const QImage pill = render(floating, int(std::ceil(floating.contentWidth())), 64);
     EXPECT_EQ(pill.pixelColor(8, 8).alpha(), 0);
     EXPECT_EQ(pill.pixelColor(pill.width() / 2, 32).alpha(), 255);
     keep(pill, QStringLiteral("floating-%1").arg(QString::fromLatin1(c.name)));

@@ -325,6 +325,7 @@ TEST_F(NotificationViewsTest, ClearingAnAppSlidesItsCardAndClearAllEmptiesTheLis
     EXPECT_EQ(visibleChild(view, "clearAll"), nullptr);
     auto* focus = qobject_cast<QAbstractButton*>(visibleChild(view, "focusButton"));
     ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->toolTip(), "Do not disturb (Focus)") << "the simulated Mac's words";
     focus->click();
     EXPECT_EQ(focusOpened, 1);
     EXPECT_EQ(flyouts.current(), std::nullopt);

@@ -137,6 +137,12 @@ TEST_F(QuickSettingsViewTest, TheFlyoutReopensOnItsMainPage)
     soundButton->click();
     EXPECT_EQ(view->model().page(), QsPage::sound);
     EXPECT_NE(child<QWidget>(view, "soundPage"), nullptr);
+    // The simulated Mac keeps its own words.
+    QLabel* note = child<QLabel>(view, "spatialAudioNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(),
+              QString::fromUtf8("Set by macOS for headphones that support it, from Control "
+                                "Centre \u203a Sound."));
     flyouts.toggle(FlyoutKind::quickSettings, std::nullopt); // closes
     view = open();
     ASSERT_NE(view, nullptr);

@@ -167,6 +167,8 @@ TEST_F(TrayViewTest, TheCupShowsOnlyWhileStayAwakeIsOnWithItsIconAndOpensQuickSe
     EXPECT_EQ(tray->stayAwakeButton(), nullptr);
     store.update([](AppPrefs& prefs) { prefs.stayAwake.showIcon = true; });
     ASSERT_NE(tray->stayAwakeButton(), nullptr);
+    // The simulated desktop keeps the Mac's words.
+    EXPECT_EQ(tray->stayAwakeButton()->toolTip(), "The Mac stays awake with the lid closed");
     QTest::mouseClick(tray->stayAwakeButton(), Qt::LeftButton);
     QTest::mouseClick(tray->quickSettingsButton(), Qt::LeftButton);
     EXPECT_EQ(flyouts.calls, QStringList({"quickSettings none", "quickSettings none"}));
