@@ -157,6 +157,9 @@ protected:
                     QList<qint64> pids = windows_->pids();
                     pids.removeAll(QCoreApplication::applicationPid());
                     pids.removeAll(owner_.processId());
+                    // The test's own panel says no process: the window list names such a
+                    // window's client by a number below zero. It goes with the session below.
+                    pids.removeIf([](qint64 pid) { return pid < 0; });
                     return pids.isEmpty();
                 },
                 testing_support::managerBound);
