@@ -22,10 +22,10 @@ void DiagnosticReportButton::copyReport()
     clipboard->clear();
     clipboard->setText(makeReport_ ? makeReport_() : QString());
     setCopied(true);
-    const quint64 copy = ++copies_;
+    // Each copy ends the copied state 3 s on, so a second copy meanwhile does not prolong it.
     platform::Platform::current().scheduler().after(
-        copiedFor, [self = QPointer<DiagnosticReportButton>(this), copy] {
-            if (self && self->copies_ == copy)
+        copiedFor, [self = QPointer<DiagnosticReportButton>(this)] {
+            if (self)
                 self->setCopied(false);
         });
 }

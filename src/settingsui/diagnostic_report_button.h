@@ -8,8 +8,8 @@
 class QLabel;
 
 // "Copy Diagnostic Report": puts the diagnostic report on the clipboard as plain text, in place
-// of whatever was there, and counts as copied for 3 s after the last copy (the page shows its
-// "Copied" mark meanwhile). The report comes from `makeReport`, which the program that shows
+// of whatever was there, and counts as copied until 3 s after a copy (the page shows its
+// "Copied" mark meanwhile; a copy within those 3 s does not prolong them). The report comes from `makeReport`, which the program that shows
 // the button hands it (the report reads the whole running program).
 class DiagnosticReportButton final : public QPushButton {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     explicit DiagnosticReportButton(ReportMaker makeReport, QWidget* parent = nullptr);
 
     void copyReport();
-    // Whether a copy was made in the last 3 s.
+    // Whether the report was copied and the 3 s of the copy that set the mark have not ended.
     bool isCopied() const { return copied_; }
 
 signals:
@@ -32,8 +32,6 @@ private:
 
     ReportMaker makeReport_;
     bool copied_ = false;
-    // Counts the copies, so that only the last one's 3 s end the copied state.
-    quint64 copies_ = 0;
 };
 
 // The mark beside the button while the report is copied: a green check mark and "Copied".

@@ -169,6 +169,8 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
         });
     auto* wheelSpeed = new SliderRow(tr("Speed"), 0.25, 4.0, 0.25, speedText);
     wheelSpeed->setObjectName(QStringLiteral("wheelSpeed"));
+    wheelSpeed->slider()->setFixedWidth(200);
+    wheelSpeed->setValueBox(36);
     wheelCard->addRow(wheelSpeed);
     bind.bindValue(
         wheelSpeed, [this](const AppPrefs& config) { return wheel(config).speed; },
@@ -208,6 +210,8 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
         });
     auto* pointerSpeed = new SliderRow(tr("Pointer speed"), 0.25, 3.0, 0.05, speedText);
     pointerSpeed->setObjectName(QStringLiteral("pointerSpeed"));
+    pointerSpeed->slider()->setFixedWidth(200);
+    pointerSpeed->setValueBox(36);
     pointer->addRow(pointerSpeed);
     bind.bindValue(
         pointerSpeed,
@@ -320,6 +324,8 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
         return tr("%1 s").arg(speedText(value));
     });
     holdFor->setObjectName(QStringLiteral("clickLockSeconds"));
+    holdFor->slider()->setFixedWidth(200);
+    holdFor->setValueBox(52);
     clicks->addRow(holdFor);
     bind.bindValue(
         holdFor, [](const AppPrefs& config) { return config.mouse.clickLockSeconds; },

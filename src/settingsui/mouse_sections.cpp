@@ -558,6 +558,8 @@ AppMouseRulesSettings::AppMouseRulesSettings(PrefsBinder& page, QWidget* parent)
         auto* speed = new SliderRow(tr("Wheel speed in this app"), 0.25, 4.0, 0.25, twoDecimals, row);
         speed->setObjectName(QStringLiteral("scrollSpeed"));
         speed->setContentsMargins(0, 0, 0, 0);
+        speed->slider()->setFixedWidth(200);
+        speed->setValueBox(36);
         lines->addWidget(speed);
         binder.bindValue(
             speed,

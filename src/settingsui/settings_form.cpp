@@ -404,6 +404,13 @@ SliderRow::SliderRow(const QString& title, double minimum, double maximum, doubl
     showValue();
 }
 
+void SliderRow::setValueBox(int width)
+{
+    valueLabel_->setMinimumWidth(0);
+    valueLabel_->setFixedWidth(width);
+    valueLabel_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+}
+
 double SliderRow::valueAt(int index) const
 {
     return std::min(maximum_, minimum_ + index * step_);

@@ -187,6 +187,8 @@ public:
     void setValue(double value);
     // The value of step `index`.
     double valueAt(int index) const;
+    // Shows the value in a box `width` points wide, at the box's trailing edge.
+    void setValueBox(int width);
     QSlider* slider() const { return slider_; }
     QLabel* valueLabel() const { return valueLabel_; }
 

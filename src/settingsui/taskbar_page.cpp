@@ -19,6 +19,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -245,7 +246,27 @@ void TaskbarPage::addBehaviour()
     const auto pixels = [](double value) { return tr("%1 px").arg(qint64(value)); };
     auto* iconSize = new SliderRow(tr("Icon size"), 18, 48, 2, pixels);
     iconSize->setObjectName(QStringLiteral("iconSize"));
-    iconSize->slider()->setFixedWidth(200);
+    {
+        // A small and a large app symbol either side of the slider, the value in a box of its
+        // own at the trailing end, the whole 260 points wide.
+        QWidget* box = iconSize->slider()->parentWidget();
+        auto* boxLine = static_cast<QHBoxLayout*>(box->layout());
+        const auto appSymbol = [&](const QString& name, qreal side) {
+            auto* symbol = new QLabel(box);
+            symbol->setObjectName(name);
+            symbol->setPixmap(Symbols::pixmap(QStringLiteral("app"), side,
+                                              palette().color(QPalette::WindowText),
+                                              devicePixelRatioF()));
+            return symbol;
+        };
+        iconSize->slider()->setMinimumWidth(0);
+        boxLine->insertWidget(0, appSymbol(QStringLiteral("smallAppSymbol"), 10), 0,
+                              Qt::AlignVCenter);
+        boxLine->insertWidget(2, appSymbol(QStringLiteral("largeAppSymbol"), 18), 0,
+                              Qt::AlignVCenter);
+        iconSize->setValueBox(44);
+        box->setFixedWidth(260);
+    }
     card->addRow(iconSize);
     bind.bindValue(
         iconSize, [](const AppPrefs& config) { return config.taskbar.iconSize; },
@@ -457,6 +478,7 @@ void TaskbarPage::addLid()
         double(StayAwake::cutoffStep), [](double value) { return tr("%1 %").arg(qint64(value)); });
     cutoff->setObjectName(QStringLiteral("cutoff"));
     cutoff->slider()->setFixedWidth(220);
+    cutoff->setValueBox(44);
     lid_->addRow(cutoff);
     bind.bindValue(
         cutoff,

@@ -12,6 +12,7 @@ const char* const namedSymbols[] = {
     "1.circle",
     "accessibility",
     "airpods",
+    "app",
     "arrow.left",
     "arrow.right.to.line",
     "arrow.up.and.down.text.horizontal",

@@ -188,6 +188,11 @@ TEST_F(ChromeTest, AnAddressRowFoldsCrumbsIntoItsOverflowMenu)
     EXPECT_TRUE(address.backButton()->isEnabled() == !pane.backStack().isEmpty());
     PathBar& bar = *address.pathBar();
     EXPECT_EQ(bar.shownCrumbs().last(), path("one/two/three/four/five"));
+    // The path field takes the bar's whole width, less its icon and margins.
+    pane.setEditingPath(true);
+    QApplication::processEvents();
+    EXPECT_GT(bar.field()->width(), bar.width() - 64);
+    pane.setEditingPath(false);
     address.window()->resize(560, 60);
     QApplication::processEvents();
     EXPECT_TRUE(testing_support::waitUntil([&] { return !bar.foldedCrumbs().isEmpty(); }));
@@ -230,6 +235,8 @@ TEST_F(ChromeTest, TheSubfolderMenuListsVisibleFoldersInNaturalOrder)
     makeFolder("many/.secret");
     makeFile("many/file.txt");
     makeFolder("hiddenOnly/.a");
+    makeFolder("hiddenOnly/listed");
+    makeFile("hiddenOnly/.hidden", "listed\n");
     makeLink("many/link", path("many/f1"));
     const QStringList listed = SubfolderMenu::list(path("many"));
     ASSERT_EQ(listed.size(), 60);
@@ -266,6 +273,8 @@ TEST_F(ChromeTest, TheSearchFieldEditsThePanesFilter)
     host(std::move(made), *state);
     EXPECT_EQ(field.field()->placeholderText(), "Search search");
     EXPECT_TRUE(field.clearButton()->isHidden());
+    // The clear button is drawn in the secondary colour, like the magnifying glass.
+    EXPECT_LT(field.clearButton()->palette().color(QPalette::WindowText).alphaF(), 1.0);
     pane.setContentSearch(true);
     EXPECT_EQ(field.field()->placeholderText(), "Search names and contents");
     field.field()->setFocus();

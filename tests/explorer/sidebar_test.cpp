@@ -76,6 +76,8 @@ TEST_F(SidebarTreeTest, SubfoldersAreFoldersOnlyInNaturalOrder)
     makeFolder("top/folder 2");
     makeFolder("top/Folder 1/inner");
     makeFolder("top/.cache");
+    makeFolder("top/Listed hidden");
+    makeFile("top/.hidden", "Listed hidden\n");
     makeFile("top/notes.txt");
     makeLink("top/link to folder", path("top/Folder 1"));
     makeLink("top/link to file", path("top/notes.txt"));
@@ -86,7 +88,7 @@ TEST_F(SidebarTreeTest, SubfoldersAreFoldersOnlyInNaturalOrder)
     };
     const Case cases[] = {
         {false, {"Folder 1", "folder 2", "Folder 10"}},
-        {true, {".cache", "Folder 1", "folder 2", "Folder 10"}},
+        {true, {".cache", "Folder 1", "folder 2", "Folder 10", "Listed hidden"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.showHidden);

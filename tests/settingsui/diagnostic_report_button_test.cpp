@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 class DiagnosticReportButtonTest : public testing_support::SimDesktopTest {};
 
-TEST_F(DiagnosticReportButtonTest, CopiesTheReportAndSaysSoForThreeSecondsAfterTheLastCopy)
+TEST_F(DiagnosticReportButtonTest, CopiesTheReportAndSaysSoForThreeSecondsAfterTheFirstCopy)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     int made = 0;
@@ -31,11 +31,14 @@ TEST_F(DiagnosticReportButtonTest, CopiesTheReportAndSaysSoForThreeSecondsAfterT
     // The button keeps its title: the mark beside it says it was copied.
     EXPECT_EQ(button.text(), QStringLiteral("Copy Diagnostic Report"));
 
+    // A second copy within the 3 s copies again but leaves the mark's end where it was.
     advance(2s);
     button.click();
-    advance(2s);
+    EXPECT_EQ(made, 2);
     EXPECT_TRUE(button.isCopied());
     advance(1s);
+    EXPECT_FALSE(button.isCopied());
+    advance(2s);
     EXPECT_FALSE(button.isCopied());
     EXPECT_EQ(marks, (QList<bool>{true, false}));
 }

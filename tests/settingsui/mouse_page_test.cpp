@@ -355,6 +355,14 @@ TEST_F(MousePageTest, SliderValuesHaveTwoDecimalsInTheUsersLocale)
         openPage();
         EXPECT_EQ(find<SliderRow>(QStringLiteral("pointerSpeed"))->valueLabel()->text(),
                   QString::fromUtf8(each.pointer));
+        // The values stand in a box at the trailing edge of a 200-point slider: 36 points for
+        // the speeds, 52 for the seconds with their unit.
+        for (const auto& [name, box] : {std::pair{"pointerSpeed", 36}, std::pair{"wheelSpeed", 36},
+                                        std::pair{"clickLockSeconds", 52}}) {
+            const SliderRow* row = find<SliderRow>(QLatin1String(name));
+            EXPECT_EQ(row->valueLabel()->maximumWidth(), box) << name;
+            EXPECT_EQ(row->slider()->maximumWidth(), 200) << name;
+        }
         EXPECT_EQ(find<SliderRow>(QStringLiteral("clickLockSeconds"))->valueLabel()->text(),
                   QString::fromUtf8(each.clickLock));
     }
@@ -698,6 +706,8 @@ TEST_F(MousePageTest, AppRulesAreAddedOncePerAppAndShowTheirApp)
     QWidget* paint = rules->rows()->row(0);
     auto* speed = paint->findChild<SliderRow*>(QStringLiteral("scrollSpeed"));
     EXPECT_EQ(speed->valueLabel()->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(speed->valueLabel()->maximumWidth(), 36);
+    EXPECT_EQ(speed->slider()->maximumWidth(), 200);
     speed->slider()->setValue(speed->slider()->maximum());
     EXPECT_DOUBLE_EQ(store_.config().pointer.appRules[0].scrollSpeed, 4.0);
     paint->findChild<ToggleRow*>(QStringLiteral("leaveAlone"))->toggle()->click();

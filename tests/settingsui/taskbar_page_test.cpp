@@ -314,6 +314,13 @@ TEST_F(TaskbarPageTest, TheBehaviourRowsThatDependOnAnotherFollowIt)
     EXPECT_FALSE(store_.config().mouse.middleClickTaskbar);
     auto* iconSize = find<SliderRow>(QStringLiteral("iconSize"));
     EXPECT_EQ(iconSize->valueLabel()->text(), QStringLiteral("31 px"));
+    // A small and a large app symbol stand either side of the slider.
+    for (const char* symbol : {"smallAppSymbol", "largeAppSymbol"}) {
+        const auto* label = iconSize->findChild<QLabel*>(QLatin1String(symbol));
+        ASSERT_NE(label, nullptr) << symbol;
+        EXPECT_FALSE(label->pixmap().isNull()) << symbol;
+    }
+    EXPECT_EQ(iconSize->valueLabel()->maximumWidth(), 44);
     EXPECT_EQ(store_.config().taskbar.iconSize, 31.5);
     iconSize->slider()->setValue(iconSize->slider()->value() + 1);
     const double moved = store_.config().taskbar.iconSize;
@@ -374,6 +381,9 @@ TEST_F(TaskbarPageTest, TheCutoffShowsItsClampedValueAndWritesOnlyWhenMoved)
     const std::pair<qint64, const char*> cases[] = {{7, "5 %"}, {8, "10 %"}, {0, "5 %"}, {250, "100 %"}};
     open();
     auto* cutoff = find<SliderRow>(QStringLiteral("cutoff"));
+    // The value stands in a box of its own at its trailing edge.
+    EXPECT_EQ(cutoff->valueLabel()->maximumWidth(), 44);
+    EXPECT_TRUE(cutoff->valueLabel()->alignment() & Qt::AlignRight);
     for (const auto& [stored, text] : cases) {
         store_.update([&stored = stored](AppPrefs& config) { config.stayAwake.cutoff = stored; });
         const int before = changes_;

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QUrl>
 
@@ -109,7 +110,10 @@ PathBar::PathBar(PaneState& pane, int height, QWidget* parent) : QWidget(parent)
     row->addWidget(crumbRow_);
     row->addWidget(recents_);
     row->addWidget(field_, 1);
-    row->addStretch(1);
+    // The room after the crumbs, where a click starts typing a path: never less than 24. The
+    // path field takes the whole bar.
+    filler_ = new QSpacerItem(24, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->addSpacerItem(filler_);
 
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         if (pane_)
@@ -257,6 +261,9 @@ void PathBar::followEditing()
     const bool editing = pane_->isEditingPath();
     const bool recents = pane_->isRecents();
     field_->setVisible(editing);
+    filler_->changeSize(editing ? 0 : 24, 0, editing ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                        QSizePolicy::Minimum);
+    layout()->invalidate();
     crumbRow_->setVisible(!editing && !recents);
     recents_->setVisible(!editing && recents);
     // A hidden bar never takes the focus from the field the user sees.

@@ -9,6 +9,7 @@ class QFontMetricsF;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QSpacerItem;
 class QToolButton;
 
 // Where a pane is: the folders from the top down to the one shown as clickable crumbs, each
@@ -60,6 +61,7 @@ private:
     QHBoxLayout* crumbLayout_ = nullptr;
     QLabel* recents_ = nullptr;
     QLineEdit* field_ = nullptr;
+    QSpacerItem* filler_ = nullptr;
     QToolButton* overflow_ = nullptr;
     QStringList shown_;
     QStringList folded_;

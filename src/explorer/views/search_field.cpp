@@ -33,6 +33,9 @@ SearchField::SearchField(PaneState& pane, int height, QWidget* parent)
     field_->installEventFilter(this);
     clear_ = new HoverButton(QStringLiteral("xmark.circle.fill"), 18, this);
     clear_->setFixedSize(18, 18);
+    QPalette clearColors = clear_->palette();
+    clearColors.setColor(QPalette::WindowText, secondary);
+    clear_->setPalette(clearColors);
     subfolders_ = new HoverButton(QStringLiteral("square.stack.3d.down.right"), 22, this);
     subfolders_->setFixedSize(22, 22);
     subfolders_->setCheckable(true);

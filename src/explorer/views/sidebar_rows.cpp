@@ -2,6 +2,7 @@
 
 #include "explorer/app_settings.h"
 #include "explorer/fileops/file_ops.h"
+#include "explorer/panes/file_item.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/volume_store.h"
 #include "explorer/views/path_bar.h"
@@ -77,10 +78,12 @@ QStringList FolderTreeNode::subfolders(const QString& folder, bool showHidden)
     if (showHidden)
         filters |= QDir::Hidden;
     const QFileInfoList entries = QDir(folder).entryInfoList(filters, QDir::Unsorted);
+    // Without hidden entries, the names of the folder's hidden list go too.
+    const QSet<QString> hidden = showHidden ? QSet<QString>() : FileItem::hiddenNamesIn(folder);
     QList<QFileInfo> kept;
     for (const QFileInfo& entry : entries) {
         // A link is never a subfolder, whatever it points at.
-        if (!entry.isSymLink() && entry.isDir())
+        if (!entry.isSymLink() && entry.isDir() && !hidden.contains(entry.fileName()))
             kept.append(entry);
     }
     QCollator collator;

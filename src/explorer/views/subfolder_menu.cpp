@@ -1,6 +1,7 @@
 #include "explorer/views/subfolder_menu.h"
 
 #include "explorer/panes/archive_listing.h"
+#include "explorer/panes/file_item.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/sort_descriptor.h"
 #include "explorer/views/view_symbols.h"
@@ -54,8 +55,11 @@ QStringList SubfolderMenu::list(const QString& folder)
         const QDir directory(folder);
         const QFileInfoList entries =
             directory.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        // Hidden are the dot names left out above and the names of the folder's hidden list.
+        const QSet<QString> hidden = FileItem::hiddenNamesIn(folder);
         for (const QFileInfo& entry : entries) {
-            if (entry.isSymLink() || !entry.isDir() || entry.isBundle())
+            if (entry.isSymLink() || !entry.isDir() || entry.isBundle() ||
+                hidden.contains(entry.fileName()))
                 continue;
             folders.append(QDir::cleanPath(entry.absoluteFilePath()));
         }
