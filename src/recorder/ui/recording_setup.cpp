@@ -23,9 +23,11 @@
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_panel_view.h"
 #include "settings/prefs_store.h"
+#include "windows/window_focus.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +86,13 @@ void RecordingPanelWindowWidget::keyPressEvent(QKeyEvent* event)
     if (controller_.keyPressed(key))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void RecordingPanelWindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove())
+        return;
+    QWidget::mousePressEvent(event);
 }
 
 RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* parent)
@@ -251,11 +260,16 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     peek.peek.began = [this](const RecordingPeekItem&) { peekShown_ = true; };
     peek.peek.ended = [hidden](const RecordingPeekItem&) { hidden(); };
     peek.peek.hide = hidden;
-    peek.focus = [this, activate, frontmost](const RecordingPeekItem& item) {
-        if (!panel_->frontApp)
-            if (const std::optional<qint64> front = frontmost(); front && *front != item.pid)
-                panel_->frontApp = front;
-        activate(item.pid);
+    // The clicked window's program is the one the panel gives the focus back to; the window
+    // itself comes forward, from another desktop too.
+    peek.focus = [this, &system, ownPID](const RecordingPeekItem& item) {
+        if (item.pid != ownPID)
+            for (const platform::RunningApplication& app : system.workspace().runningApplications())
+                if (app.processId == item.pid) {
+                    panel_->frontApp = item.pid;
+                    break;
+                }
+        WindowFocus::focus(item.pid, item.windowID);
     };
     peek.hidePicker = [this] { panel_->hide(); };
     peek.choose = [this](const RecordingWindowChoice& choice) {
