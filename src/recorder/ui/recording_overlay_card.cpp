@@ -346,27 +346,34 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     // The label pill: the target's name and its pixel size.
     const QString title = controller_ ? controller_->title() : QString();
     const QString size = controller_ ? controller_->sizeText() : QString();
+    const QImage icon = controller_ ? controller_->icon() : QImage();
     const QFont titleFont = RecordingLiveViewsParts::systemFont(13, QFont::DemiBold);
     const QFont sizeFont = RecordingLiveViewsParts::systemFont(12, QFont::Medium);
     const QString shownTitle = QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, 360 - 24);
     const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(shownTitle);
     const double sizeWidth =
         size.isEmpty() ? 0 : 6 + QFontMetricsF(sizeFont).horizontalAdvance(size);
-    const double pillWidth = std::min(double(width()), titleWidth + sizeWidth + 24);
+    // The window's application icon, 18 points square, 6 points before the title.
+    const double iconWidth = icon.isNull() ? 0 : 18 + 6;
+    const double pillWidth = std::min(double(width()), iconWidth + titleWidth + sizeWidth + 24);
     const QRectF pill((width() - pillWidth) / 2, 0, pillWidth, recordingCardPill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 178));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    if (!icon.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(pill.left() + 12, pill.center().y() - 9, 18, 18), icon);
+    }
+    const double titleLeft = pill.left() + 12 + iconWidth;
     painter.setPen(Qt::white);
     painter.setFont(titleFont);
-    painter.drawText(QRectF(pill.left() + 12, pill.top(), titleWidth + 1, pill.height()),
+    painter.drawText(QRectF(titleLeft, pill.top(), titleWidth + 1, pill.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, shownTitle);
     if (!size.isEmpty()) {
         painter.setFont(sizeFont);
         painter.setPen(QColor(255, 255, 255, 178));
-        painter.drawText(
-            QRectF(pill.left() + 18 + titleWidth, pill.top(), sizeWidth, pill.height()),
-            Qt::AlignVCenter | Qt::AlignLeft, size);
+        painter.drawText(QRectF(titleLeft + 6 + titleWidth, pill.top(), sizeWidth, pill.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, size);
     }
     // The body.
     const QRectF body =

@@ -61,6 +61,10 @@ void RecordingPanelWindowWidget::setFrame(const QRectF& frame, bool)
 void RecordingPanelWindowWidget::bringForward()
 {
     show();
+    // The panel goes with the user to any desktop.
+    if (platform::Platform::isInstalled())
+        if (platform::PanelWindows* panels = platform::Platform::current().panelWindows())
+            panels->keepOnEveryDesktop(quint32(winId()));
     raise();
     activateWindow();
 }
@@ -195,6 +199,12 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         };
         overlay.toast = [](const QString& text) { CaptureToast::shared().show(text); };
         overlay.displayKey = [](quint32 id) { return RecordingDisplays::key(id); };
+        overlay.applicationIcon = [&system](qint32 pid) {
+            for (const platform::RunningApplication& app : system.workspace().runningApplications())
+                if (app.processId == pid)
+                    return system.workspace().applicationIcon(pid);
+            return QImage();
+        };
         overlay.cameraSize = []() -> std::optional<QSizeF> {
             RecordingCameraFeed& feed = RecordingCameraFeed::shared();
             const std::optional<QSize> size =
