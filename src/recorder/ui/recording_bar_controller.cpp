@@ -1,6 +1,8 @@
 #include "recorder/ui/recording_bar_controller.h"
 
 #include "platform/displays.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
 #include "settings/bar_prefs.h"
@@ -175,6 +177,10 @@ RecordingCountdownController::Services services(platform::Scheduler& scheduler, 
         shown->move(centre - QPoint(RecordingCountdownWindow::size.width() / 2,
                                     RecordingCountdownWindow::size.height() / 2));
         shown->show();
+        // Whatever desktop the user turns to, the countdown is there.
+        if (platform::Platform::isInstalled())
+            if (platform::PanelWindows* panels = platform::Platform::current().panelWindows())
+                panels->keepOnEveryDesktop(quint32(shown->winId()));
         shown->raise();
         shown->activateWindow();
         shown->setFocus();

@@ -336,6 +336,16 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
     RecordingOverlayController camera(RecordingKind::camera, std::nullopt, screen, services);
     RecordingOverlayCard cameraCard(&camera, &store);
     EXPECT_TRUE(cameraCard.camera()->isHidden());
+    // A long window title widens the card to its pill (the title cut at 360 points), not
+    // past the body's 320 points only.
+    RecordingOverlayController longTitle(
+        RecordingKind::window,
+        RecordingOverlayController::Window{9, QString(200, QLatin1Char('W')), QString(), 0,
+                                           QRectF(0, 0, 800, 600)},
+        screen, services);
+    RecordingOverlayCard longCard(&longTitle, &store);
+    EXPECT_GT(longCard.width(), 360);
+    EXPECT_LT(longCard.width(), 520);
     EXPECT_FALSE(cameraCard.microphone()->isHidden());
     EXPECT_TRUE(areaCard.camera()->isVisibleTo(&areaCard));
 
