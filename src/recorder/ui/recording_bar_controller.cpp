@@ -1,10 +1,9 @@
 #include "recorder/ui/recording_bar_controller.h"
 
 #include "platform/displays.h"
-#include "platform/panel_windows.h"
-#include "platform/platform.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/ui/recording_live_views_parts.h"
 #include "settings/bar_prefs.h"
 
 #include <QAccessible>
@@ -100,6 +99,7 @@ void RecordingBarController::show(quint32 displayID, RecordingControlBarView::Ha
     placing_ = true;
     panel->setGeometry(placed);
     panel->show();
+    RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*panel);
     placing_ = false;
     placedAt_ = placed.topLeft();
     RecordingPrivacy::hide(panel->windowHandle());
@@ -178,9 +178,7 @@ RecordingCountdownController::Services services(platform::Scheduler& scheduler, 
                                     RecordingCountdownWindow::size.height() / 2));
         shown->show();
         // Whatever desktop the user turns to, the countdown is there.
-        if (platform::Platform::isInstalled())
-            if (platform::PanelWindows* panels = platform::Platform::current().panelWindows())
-                panels->keepOnEveryDesktop(quint32(shown->winId()));
+        RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*shown);
         shown->raise();
         shown->activateWindow();
         shown->setFocus();

@@ -21,6 +21,7 @@
 #include "recorder/ui/recording_camera_bubble.h"
 #include "recorder/ui/recording_camera_preview.h"
 #include "recorder/ui/recording_live_views.h"
+#include "recorder/ui/recording_live_views_parts.h"
 #include "recorder/ui/recording_panel_view.h"
 #include "settings/prefs_store.h"
 #include "windows/window_focus.h"
@@ -62,9 +63,7 @@ void RecordingPanelWindowWidget::bringForward()
 {
     show();
     // The panel goes with the user to any desktop.
-    if (platform::Platform::isInstalled())
-        if (platform::PanelWindows* panels = platform::Platform::current().panelWindows())
-            panels->keepOnEveryDesktop(quint32(winId()));
+    RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*this);
     raise();
     activateWindow();
 }

@@ -7,6 +7,7 @@
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "recorder/recording_camera_feed.h"
@@ -491,6 +492,27 @@ TEST_F(BarControllerTest, OneBarAtATimeComingBackWhereTheUserLeftIt)
     controller->close();
     EXPECT_EQ(controller->panel(), nullptr);
     EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
+}
+
+class BarOnEveryDesktopTest : public testing_support::SimDesktopTest {};
+
+TEST_F(BarOnEveryDesktopTest, TheBarIsOnEveryDesktop)
+{
+    platform::SimDisplays displays;
+    platform::Display screen;
+    screen.frame = {0, 0, 1440, 900};
+    screen.visibleFrame = screen.frame;
+    screen.number = 1;
+    displays.setScreens({screen});
+    platform::MemoryUserDefaults defaults(QStringLiteral("test.bar.desktops"));
+    RecordingBarController::Services services;
+    services.displays = &displays;
+    services.defaults = &defaults;
+    RecordingBarController controller(services);
+    controller.show(1, {});
+    ASSERT_TRUE(controller.panel());
+    EXPECT_TRUE(desktop().panelWindows().isOnEveryDesktop(quint32(controller.panel()->winId())));
+    controller.close();
 }
 
 TEST_F(BarControllerTest, ADisplayThatIsGoneShowsTheBarOnTheMainOne)
