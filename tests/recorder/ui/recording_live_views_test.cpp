@@ -108,6 +108,18 @@ TEST(RecordingControlBarView, ControlsActOnlyWhenEnabledAndTheMenuReplacesThem)
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(control).center().toPoint());
     EXPECT_EQ(calls, (std::vector<Control>{Control::stop, Control::pause, Control::restart}));
     EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Recording, 12 seconds"));
+    // Each control says what it does.
+    for (const auto& [control, help] :
+         {std::pair{Control::stop, "Stop (same shortcut as to start)"},
+          std::pair{Control::microphone, "Microphone on (click to mute)"},
+          std::pair{Control::pause, "Pause"}, std::pair{Control::restart, "Start over"},
+          std::pair{Control::discard, "Delete the recording"}, std::pair{Control::more, "More"},
+          std::pair{Control::closeMenu, "Close"}})
+        EXPECT_EQ(bar.help(control), QString::fromUtf8(help));
+    bar.setInput({{Phase::paused}, 12, true, true});
+    EXPECT_EQ(bar.help(Control::pause), QStringLiteral("Resume"));
+    EXPECT_EQ(bar.help(Control::microphone), QStringLiteral("Microphone muted (click to unmute)"));
+    bar.setInput({{Phase::recording}, 12, true});
 
     calls.clear();
     bar.click(Control::more);
