@@ -739,6 +739,34 @@
         <translation>Commandes d’enregistrement</translation>
     </message>
     <message>
+        <source>Stop (same shortcut as to start)</source>
+        <translation>Arrêter (même raccourci que pour démarrer)</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Recommencer</translation>
+    </message>
+    <message>
+        <source>Delete the recording</source>
+        <translation>Supprimer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
         <source>Hide this bar</source>
         <translation>Masquer cette barre</translation>
     </message>

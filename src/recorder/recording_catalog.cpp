@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -21,6 +22,44 @@ RecordingCatalog* installedCatalog = nullptr;
 QString trimmedQuery(const QString& query)
 {
     return query.trimmed();
+}
+
+// A window list entry's whole number; a text or a fraction is no number here.
+std::optional<qlonglong> catalogInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<qlonglong>::max()))
+            return std::nullopt;
+        return qlonglong(number);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!(std::abs(number) < 9.0e18) || std::trunc(number) != number)
+            return std::nullopt;
+        return qlonglong(number);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<quint32> catalogWindowNumber(const QVariant& value)
+{
+    const std::optional<qlonglong> number = catalogInteger(value);
+    if (!number || *number < 0 || *number > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return quint32(*number);
 }
 
 // A screen's rectangle in the desktop's pixels: the desktop spans every screen, its top-left
@@ -146,29 +185,27 @@ QList<RecordingWindowChoice> choices(const QList<QVariantMap>& windowList,
 {
     QList<RecordingWindowChoice> made;
     for (const QVariantMap& entry : windowList) {
-        bool numbered = false;
-        bool owned = false;
-        const qlonglong number = entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
-        const qlonglong pid = entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong(&owned);
-        if (!numbered || number < 0 || number > std::numeric_limits<quint32>::max() || !owned ||
-            pid < std::numeric_limits<qint32>::min() || pid > std::numeric_limits<qint32>::max())
+        const std::optional<quint32> number =
+            catalogWindowNumber(entry.value(QStringLiteral("kCGWindowNumber")));
+        const std::optional<qlonglong> pid =
+            catalogInteger(entry.value(QStringLiteral("kCGWindowOwnerPID")));
+        if (!number || !pid || *pid < std::numeric_limits<qint32>::min() ||
+            *pid > std::numeric_limits<qint32>::max())
             continue;
         const std::optional<QRectF> bounds =
             platform::WindowServer::rectFromDictionary(entry.value(QStringLiteral("kCGWindowBounds")));
         if (!bounds)
             continue;
         RecordingWindowChoice window;
-        window.id = quint32(number);
-        window.pid = qint32(pid);
+        window.id = *number;
+        window.pid = qint32(*pid);
         window.frame = *bounds;
         const QVariant title = entry.value(QStringLiteral("kCGWindowName"));
         window.title = title.typeId() == QMetaType::QString ? title.toString() : QString();
         const QVariant owner = entry.value(QStringLiteral("kCGWindowOwnerName"));
         window.appName = owner.typeId() == QMetaType::QString ? owner.toString() : QString();
-        window.bundleID = bundleIDs.value(pid);
-        bool layered = false;
-        const qlonglong layer = entry.value(QStringLiteral("kCGWindowLayer")).toLongLong(&layered);
-        window.layer = layered ? layer : 0;
+        window.bundleID = bundleIDs.value(*pid);
+        window.layer = catalogInteger(entry.value(QStringLiteral("kCGWindowLayer"))).value_or(0);
         const QVariant shown = entry.value(QStringLiteral("kCGWindowIsOnscreen"));
         window.isOnScreen = shown.typeId() == QMetaType::Bool ? shown.toBool() : true;
         made.append(window);
@@ -179,27 +216,25 @@ QList<RecordingWindowChoice> choices(const QList<QVariantMap>& windowList,
 QHash<quint32, int> frontToBack(const QList<QVariantMap>& windowList)
 {
     QHash<quint32, int> order;
-    for (int i = 0; i < windowList.size(); ++i) {
-        bool numbered = false;
-        const qlonglong number =
-            windowList[i].value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
-        if (numbered && number >= 0 && number <= std::numeric_limits<quint32>::max())
-            order.insert(quint32(number), i);
-    }
+    for (int i = 0; i < windowList.size(); ++i)
+        if (const std::optional<quint32> number =
+                catalogWindowNumber(windowList[i].value(QStringLiteral("kCGWindowNumber"))))
+            order.insert(*number, i);
     return order;
 }
 
 void sortFrontToBack(QList<RecordingWindowChoice>& windows, const QHash<quint32, int>& order)
 {
-    // Canonical forms, so that the same name typed two ways sorts as one.
+    // Canonical forms compared by code point (not by UTF-16 unit, which would put characters
+    // past U+FFFF before U+E000..U+FFFF), so that the same name typed two ways sorts as one.
     std::stable_sort(windows.begin(), windows.end(),
                      [&order](const RecordingWindowChoice& a, const RecordingWindowChoice& b) {
                          const int pa = order.value(a.id, std::numeric_limits<int>::max());
                          const int pb = order.value(b.id, std::numeric_limits<int>::max());
                          if (pa != pb)
                              return pa < pb;
-                         return a.appName.normalized(QString::NormalizationForm_C) <
-                                b.appName.normalized(QString::NormalizationForm_C);
+                         return a.appName.normalized(QString::NormalizationForm_C).toUcs4() <
+                                b.appName.normalized(QString::NormalizationForm_C).toUcs4();
                      });
 }
 
@@ -368,8 +403,8 @@ QList<RecordingWindowChoice> RecordingCatalog::windows(const QStringList& exclud
             windowSizes.insert(shared.windowID, shared.frame.size());
         const qint64 pid = shared.ownerPid.value_or(0);
         const QString bundleID = snapshot.bundleIDs.value(pid);
-        if (shared.ownerPid && (pid == desktop_.ownPID ||
-                                (!desktop_.ownBundleID.isEmpty() && bundleID == desktop_.ownBundleID)))
+        // Display previews leave out the windows of this process.
+        if (shared.ownerPid && pid == desktop_.ownPID)
             own.append(shared.windowID);
         RecordingWindowChoice window;
         window.id = shared.windowID;
@@ -486,9 +521,7 @@ RecordingWindowFrame RecordingCatalog::frame(quint32 window) const
     const QList<QVariantMap> list =
         desktop_.windowList ? desktop_.windowList(false) : QList<QVariantMap>();
     for (const QVariantMap& entry : list) {
-        bool numbered = false;
-        const qlonglong number = entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
-        if (!numbered || number != qlonglong(window))
+        if (catalogWindowNumber(entry.value(QStringLiteral("kCGWindowNumber"))) != window)
             continue;
         const std::optional<QRectF> bounds =
             platform::WindowServer::rectFromDictionary(entry.value(QStringLiteral("kCGWindowBounds")));

@@ -93,7 +93,7 @@ RecordingTarget LiveRecordingFlow::target(const Choice& choice, const platform::
             target.windowID = window.id;
             target.pixelWidth = RecordingTarget::pixelSize(window.frame.width(), screen.scale);
             target.pixelHeight = RecordingTarget::pixelSize(window.frame.height(), screen.scale);
-            target.sourceName = window.title.isEmpty() ? window.appName : window.title;
+            target.sourceName = window.appName.isEmpty() ? screen.name : window.appName;
             return target;
         }
         break;
@@ -233,7 +233,7 @@ void LiveRecordingFlow::openOverlay(const Choice& choice, const platform::Displa
     if (choice.window) {
         const double primary = services_.primaryHeight ? services_.primaryHeight() : 0;
         window = RecordingOverlayController::Window{choice.window->id, choice.window->title,
-                                                    choice.window->appName,
+                                                    choice.window->appName, choice.window->pid,
                                                     flipped(choice.window->frame, primary)};
     }
     overlayWindow_ = choice.window;

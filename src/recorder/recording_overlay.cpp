@@ -165,6 +165,13 @@ QString RecordingOverlayController::title() const
     return QCoreApplication::translate("RecordingOverlay", "Camera");
 }
 
+QImage RecordingOverlayController::icon() const
+{
+    if (kind_ != RecordingKind::window || !window_ || !services_.applicationIcon)
+        return {};
+    return services_.applicationIcon(window_->pid);
+}
+
 QSize RecordingOverlayController::cameraOnlySize(const std::optional<QSizeF>& camera)
 {
     const auto fits = [](double side) { return side >= 2 && side <= 8192; };

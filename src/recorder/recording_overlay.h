@@ -6,6 +6,7 @@
 #include "recorder/recording_catalog.h"
 #include "settings/recording_prefs.h"
 
+#include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
@@ -41,6 +42,7 @@ public:
         quint32 id = 0;
         QString title;
         QString appName;
+        qint32 pid = 0;
         // Screen space (y up).
         QRectF frame;
     };
@@ -65,6 +67,8 @@ public:
         // The camera picture's size, when known, and the chosen camera's name.
         std::function<std::optional<QSizeF>()> cameraSize;
         std::function<QString()> cameraName;
+        // The icon of the running application with that process id (null when none runs).
+        std::function<QImage(qint32 pid)> applicationIcon;
         std::function<QString(quint32 displayID)> displayKey;
     };
 
@@ -106,6 +110,8 @@ public:
     bool dragging() const { return editor_.drag.has_value(); }
     // The card's title and pixel size ("1920 × 1080", or empty).
     QString title() const;
+    // The window's application icon (window mode, while that application runs), else null.
+    QImage icon() const;
     QString sizeText() const;
     // The picture size of a camera-only recording for a camera's size: that size rounded down
     // to even numbers when each side lies within 2 to 8192, else 1280 × 720.

@@ -1,6 +1,7 @@
 #include "recorder/screen_recording_source.h"
 
 #include "core/log.h"
+#include "platform/accessibility.h"
 #include "platform/audio_capture.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
@@ -73,7 +74,51 @@ std::optional<QRect> screenInStream(const QList<platform::Display>& screens, qui
                  qRound(frame.width() * scale), qRound(frame.height() * scale));
 }
 
+// Whether the program's accessibility windows hold that window number minimised; false when
+// the program does not answer within its time-outs.
+bool sourceWindowMinimised(platform::Accessibility& ax, quint32 window, qint64 pid)
+{
+    platform::AXElement application = platform::Accessibility::createApplication(pid);
+    platform::Accessibility::setMessagingTimeout(application, 0.25);
+    const platform::AXValueResult windows =
+        ax.copyAttributeValue(application, QStringLiteral("AXWindows"));
+    if (!windows.ok())
+        return false;
+    for (platform::AXElement element : windows.value.value<QList<platform::AXElement>>()) {
+        platform::Accessibility::setMessagingTimeout(element, 0.25);
+        quint32 number = 0;
+        if (ax.getWindow(element, &number) != platform::AXError::success || number == 0 ||
+            number != window)
+            continue;
+        const platform::AXValueResult minimised =
+            ax.copyAttributeValue(element, QStringLiteral("AXMinimized"));
+        return minimised.ok() && minimised.value.typeId() == QMetaType::Bool &&
+               minimised.value.toBool();
+    }
+    return false;
+}
+
 } // namespace
+
+ScreenRecordingSource::WindowState
+ScreenRecordingSource::windowStateIn(const QList<QVariantMap>& windowList, quint32 window,
+                                     qint64 ownPID,
+                                     const std::function<bool(quint32, qint64)>& minimised)
+{
+    for (const QVariantMap& entry : windowList) {
+        bool numbered = false;
+        const qlonglong number = entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
+        if (!numbered || number != qlonglong(window))
+            continue;
+        if (entry.value(QStringLiteral("kCGWindowIsOnscreen")).toBool())
+            return WindowState::shown;
+        const qint64 pid = entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong();
+        if (pid > 0 && pid != ownPID && minimised && minimised(window, pid))
+            return WindowState::minimized;
+        return WindowState::elsewhere;
+    }
+    return WindowState::gone;
+}
 
 ScreenRecordingSource::ScreenRecordingSource(Desktop desktop, RecordingTarget target, int fps,
                                              bool showsCursor, bool sound, QStringList excludedApps,
@@ -468,14 +513,11 @@ ScreenRecordingSource::Desktop ScreenRecordingSource::platformDesktop()
         return windows;
     };
     desktop.windowState = [&system](quint32 id) {
-        for (const QVariantMap& entry : system.windowServer().copyWindowInfo(false)) {
-            if (quint32(entry.value(QStringLiteral("kCGWindowNumber")).toLongLong()) != id)
-                continue;
-            return entry.value(QStringLiteral("kCGWindowIsOnscreen")).toBool()
-                       ? WindowState::shown
-                       : WindowState::elsewhere;
-        }
-        return WindowState::gone;
+        const qint64 ownPID = QCoreApplication::applicationPid();
+        return windowStateIn(system.windowServer().copyWindowInfo(false), id, ownPID,
+                             [&system](quint32 window, qint64 pid) {
+                                 return sourceWindowMinimised(system.accessibility(), window, pid);
+                             });
     };
     desktop.documentWindowCount = [&system](const QStringList& bundleIDs) {
         QSet<qint64> processes;

@@ -61,6 +61,12 @@ public:
 
     // The desktop of the installed platform.
     static Desktop platformDesktop();
+    // Where the window is by the window server's list: shown when its entry is on screen, gone
+    // without an entry, minimised when another program's window says so (`minimised`, asked
+    // with the window and its process), else elsewhere. Any thread.
+    static WindowState windowStateIn(const QList<QVariantMap>& windowList, quint32 window,
+                                     qint64 ownPID,
+                                     const std::function<bool(quint32, qint64)>& minimised);
 
     Result start(platform::SerialQueue& queue, Deliver deliver, Events events) override;
     Result restart() override;

@@ -97,6 +97,12 @@ TEST(RecordingCatalogTest, WindowsComeFrontToBackThenUnlistedOnesByApplicationNa
     for (const RecordingWindowChoice& window : windows)
         ids.append(window.id);
     EXPECT_EQ(ids, (QList<quint32>{5, 3, 6, 2, 4, 1}));
+
+    // Names compare by code point: U+FFFD comes before a character past U+FFFF.
+    Filter wide{catalogWindow(7, QString::fromUcs4(U"\U0001F600")),
+                catalogWindow(8, QString::fromUcs4(U"\uFFFD"))};
+    RecordingWindowFilter::sortFrontToBack(wide, {});
+    EXPECT_EQ(wide[0].id, 8u);
 }
 
 TEST(RecordingCatalogTest, AWindowListedTwiceTakesItsLaterPlace)
@@ -104,7 +110,9 @@ TEST(RecordingCatalogTest, AWindowListedTwiceTakesItsLaterPlace)
     const QList<QVariantMap> list{catalogEntry(7, 1, {0, 0, 10, 10}),
                                   catalogEntry(8, 1, {0, 0, 10, 10}),
                                   catalogEntry(7, 1, {0, 0, 10, 10}),
-                                  {{QStringLiteral("kCGWindowNumber"), QStringLiteral("x")}}};
+                                  {{QStringLiteral("kCGWindowNumber"), QStringLiteral("x")}},
+                                  {{QStringLiteral("kCGWindowNumber"), QStringLiteral("9")}},
+                                  {{QStringLiteral("kCGWindowNumber"), 10.5}}};
     const QHash<quint32, int> order = RecordingWindowFilter::frontToBack(list);
     EXPECT_EQ(order.value(7), 2);
     EXPECT_EQ(order.value(8), 1);
@@ -127,9 +135,14 @@ TEST(RecordingCatalogTest, WindowListEntriesWithoutNumberOwnerOrBoundsAreDropped
     QVariantMap badBounds = catalogEntry(13, 300, {0, 0, 100, 100});
     badBounds.insert(QStringLiteral("kCGWindowBounds"), QStringLiteral("0 0 100 100"));
     QVariantMap hugeNumber = catalogEntry(qint64(1) << 33, 300, {0, 0, 100, 100});
+    QVariantMap textNumber = catalogEntry(14, 300, {0, 0, 100, 100});
+    textNumber.insert(QStringLiteral("kCGWindowNumber"), QStringLiteral("14"));
+    QVariantMap textOwner = catalogEntry(15, 300, {0, 0, 100, 100});
+    textOwner.insert(QStringLiteral("kCGWindowOwnerPID"), QStringLiteral("300"));
+    bare.insert(QStringLiteral("kCGWindowLayer"), QStringLiteral("3"));
 
     const Filter made = RecordingWindowFilter::choices(
-        {full, noNumber, bare, noOwner, badBounds, hugeNumber},
+        {full, noNumber, bare, noOwner, badBounds, hugeNumber, textNumber, textOwner},
         {{300, QStringLiteral("org.example.writer")}});
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(made[0], (RecordingWindowChoice{9, QStringLiteral("Notes"), QStringLiteral("Writer"),
@@ -225,7 +238,10 @@ public:
                                          QStringLiteral("Draft"), 0, true};
         platform::ShareableWindow viewer{3, {10, 10, 100, 50}, 502, QStringLiteral("Viewer"),
                                          QStringLiteral("Photo"), 0, true};
-        content.windows = {own, editor, viewer};
+        // Another process of this program: never offered, but in display previews.
+        platform::ShareableWindow sibling{4, {0, 0, 400, 300}, 600, QStringLiteral("Tavelin"),
+                                          QStringLiteral("Taskbar"), 0, true};
+        content.windows = {own, editor, viewer, sibling};
         platform::Display screen;
         screen.frame = {0, 0, 1440, 900};
         screen.scale = 2;
@@ -245,7 +261,10 @@ public:
             std::lock_guard hold(mutex);
             return windowList;
         };
-        desktop.bundleIDs = [] { return QHash<qint64, QString>{{501, QStringLiteral("org.editor")}}; };
+        desktop.bundleIDs = [] {
+            return QHash<qint64, QString>{{501, QStringLiteral("org.editor")},
+                                          {600, QStringLiteral("app.tavelin")}};
+        };
         desktop.screens = [this] {
             std::lock_guard hold(mutex);
             return screens;

@@ -41,6 +41,7 @@ public:
         screen.frame = {0, 0, 1440, 900};
         screen.visibleFrame = screen.frame;
         screen.number = 7;
+        screen.name = QStringLiteral("Studio Display");
         screen.scale = 2;
     }
 
@@ -379,6 +380,8 @@ TEST(RecordingFlowTest, OwnWindowsAreRefusedAndAnotherProgramsWindowIsRecorded)
             EXPECT_EQ(desk.started[0].kind, RecordingKind::window);
             EXPECT_EQ(desk.started[0].windowID, std::optional<quint32>(302));
             EXPECT_EQ(desk.started[0].pixelWidth, 1280);
+            // Without an application name, the window is named after its screen.
+            EXPECT_EQ(desk.started[0].sourceName, QStringLiteral("Studio Display"));
         } else {
             EXPECT_EQ(desk.panels, QList<Page>{Page::windows});
         }
@@ -515,7 +518,9 @@ TEST(RecordingFlowTest, AWindowChosenOnTheOverlayIsRecordedFromItsCard)
     desk.withOverlay = true;
     desk.prefs.microphone = true;
     LiveRecordingFlow& flow = desk.make();
-    flow.chooseWindow(FlowDesk::window(302, 77), false);
+    RecordingWindowChoice window = FlowDesk::window(302, 77);
+    window.appName = QStringLiteral("Writer");
+    flow.chooseWindow(window, false);
     ASSERT_NE(flow.overlay(), nullptr);
     EXPECT_EQ(flow.overlay()->kind(), RecordingKind::window);
     // Its hole is the window, flipped into the overlay's y-up space.
@@ -529,6 +534,8 @@ TEST(RecordingFlowTest, AWindowChosenOnTheOverlayIsRecordedFromItsCard)
     ASSERT_EQ(desk.started.size(), 1);
     EXPECT_EQ(desk.started[0].kind, RecordingKind::window);
     EXPECT_EQ(desk.started[0].windowID, std::optional<quint32>(302));
+    // A window is recorded under its application's name, not its title.
+    EXPECT_EQ(desk.started[0].sourceName, QStringLiteral("Writer"));
     desk.settle();
 }
 

@@ -103,6 +103,11 @@ protected:
         services.displayKey = [](quint32 id) { return QStringLiteral("display-%1").arg(id); };
         services.cameraSize = [this] { return cameraSize; };
         services.cameraName = [this] { return cameraName; };
+        services.applicationIcon = [](qint32 pid) {
+            QImage icon(16, 16, QImage::Format_ARGB32);
+            icon.fill(pid == 301 ? Qt::green : Qt::red);
+            return pid == 301 || pid == 302 ? icon : QImage();
+        };
         return std::make_unique<RecordingOverlayController>(kind, std::move(window), left,
                                                             services);
     }
@@ -255,8 +260,10 @@ TEST_F(OverlayTest, WindowModeFollowsTheWindowAndCancelsWhenItCloses)
     windowFrame = QRectF(100, 100, 400, 300);
     auto overlay = make(
         RecordingKind::window,
-        RecordingOverlayController::Window{7, QString(), QStringLiteral("Editor"), *windowFrame});
+        RecordingOverlayController::Window{7, QString(), QStringLiteral("Editor"), 301, *windowFrame});
     EXPECT_EQ(overlay->title(), QStringLiteral("Editor"));
+    // The window's application icon beside its title.
+    EXPECT_EQ(overlay->icon().pixelColor(0, 0), QColor(Qt::green));
     overlay->show();
     windowFrame = QRectF(120, 100, 500, 300);
     scheduler.advance(milliseconds(200));
@@ -286,7 +293,7 @@ TEST_F(OverlayTest, OneWindowLookUpAtATimeAndNoneCountsOnceTheOverlayIsClosed)
     deferFrames = true;
     auto overlay = make(
         RecordingKind::window,
-        RecordingOverlayController::Window{7, QString(), QStringLiteral("Editor"), *windowFrame});
+        RecordingOverlayController::Window{7, QString(), QStringLiteral("Editor"), 301, *windowFrame});
     overlay->show();
     scheduler.advance(milliseconds(1000));
     // The ticks while the first look-up is out ask nothing more.

@@ -497,6 +497,44 @@ TEST_F(ScreenRecordingSourceTest, TheWatchReportsAWindowHiddenOnceAStretchAndLos
     EXPECT_EQ(session.events, (std::vector{Event::hidden(), Event::hidden(), Event::lost()}));
 }
 
+TEST(ScreenRecordingWindowStateTest, TheWindowListSaysWhereARecordedWindowIs)
+{
+    using State = ScreenRecordingSource::WindowState;
+    constexpr qint64 ownPID = 42;
+    const auto entry = [](qint64 number, qint64 pid, bool onScreen) {
+        return QVariantMap{{QStringLiteral("kCGWindowNumber"), number},
+                           {QStringLiteral("kCGWindowOwnerPID"), pid},
+                           {QStringLiteral("kCGWindowIsOnscreen"), onScreen}};
+    };
+    struct Case {
+        const char* what;
+        QVariantMap entry;
+        bool minimised;
+        State state;
+        bool asked;
+    };
+    const QList<Case> cases{
+        {"on screen", entry(7, 300, true), true, State::shown, false},
+        {"closed", entry(8, 300, true), true, State::gone, false},
+        {"minimised", entry(7, 300, false), true, State::minimized, true},
+        {"of a hidden program", entry(7, 300, false), false, State::elsewhere, true},
+        {"this program's, off screen", entry(7, ownPID, false), true, State::elsewhere, false},
+        {"without an owner", entry(7, 0, false), true, State::elsewhere, false},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const State state = ScreenRecordingSource::windowStateIn(
+            {c.entry}, 7, ownPID, [&](quint32 window, qint64 pid) {
+                asked = true;
+                EXPECT_EQ(window, 7u);
+                EXPECT_EQ(pid, c.entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong());
+                return c.minimised;
+            });
+        EXPECT_EQ(state, c.state) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+}
+
 TEST_F(ScreenRecordingSourceTest, TheComputersSoundComesBesideTheFrames)
 {
     auto recorded = source(screenTarget(), {}, true);

@@ -3,6 +3,7 @@
 #include "platform/displays.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/ui/recording_live_views_parts.h"
 #include "settings/bar_prefs.h"
 
 #include <QAccessible>
@@ -98,6 +99,7 @@ void RecordingBarController::show(quint32 displayID, RecordingControlBarView::Ha
     placing_ = true;
     panel->setGeometry(placed);
     panel->show();
+    RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*panel);
     placing_ = false;
     placedAt_ = placed.topLeft();
     RecordingPrivacy::hide(panel->windowHandle());
@@ -175,6 +177,8 @@ RecordingCountdownController::Services services(platform::Scheduler& scheduler, 
         shown->move(centre - QPoint(RecordingCountdownWindow::size.width() / 2,
                                     RecordingCountdownWindow::size.height() / 2));
         shown->show();
+        // Whatever desktop the user turns to, the countdown is there.
+        RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*shown);
         shown->raise();
         shown->activateWindow();
         shown->setFocus();

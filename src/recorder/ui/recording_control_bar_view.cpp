@@ -7,9 +7,11 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <array>
 
@@ -231,6 +233,50 @@ void RecordingControlBarView::click(Control control)
         refresh();
         break;
     }
+}
+
+QString RecordingControlBarView::help(Control control) const
+{
+    switch (control) {
+    case Control::stop:
+        return tr("Stop (same shortcut as to start)");
+    case Control::microphone:
+        return recordingMicHelp(look_.mic);
+    case Control::pause:
+        return look_.paused ? tr("Resume") : tr("Pause");
+    case Control::restart:
+        return tr("Start over");
+    case Control::discard:
+        return tr("Delete the recording");
+    case Control::more:
+        return tr("More");
+    case Control::closeMenu:
+        return tr("Close");
+    case Control::hide:
+    case Control::openRecorder:
+        // Their buttons carry their words.
+        break;
+    }
+    return {};
+}
+
+bool RecordingControlBarView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* asked = static_cast<QHelpEvent*>(event);
+    for (const Control control :
+         {Control::stop, Control::microphone, Control::pause, Control::restart, Control::discard,
+          Control::more, Control::closeMenu}) {
+        const QRectF box = controlRect(control);
+        if (box.contains(asked->pos())) {
+            QToolTip::showText(asked->globalPos(), help(control), this, box.toAlignedRect());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void RecordingControlBarView::mousePressEvent(QMouseEvent* event)

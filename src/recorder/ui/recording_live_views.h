@@ -88,12 +88,15 @@ public:
     QRectF controlRect(Control control) const;
     // Acts as a click on the control would; nothing when it is disabled or not shown.
     void click(Control control);
+    // The control's help, shown as its tooltip ("Stop (same shortcut as to start)", "Pause"...).
+    QString help(Control control) const;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool enabled(Control control) const;

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <QFont>
+#include <QWidget>
 
 namespace RecordingLiveViewsParts {
 
@@ -15,6 +16,14 @@ inline bool recordingShapesWindows()
     const platform::Platform* system = platform::Platform::currentIfInstalled();
     platform::PanelWindows* panels = system ? system->panelWindows() : nullptr;
     return panels && !panels->blendsTranslucency();
+}
+
+// Keeps a shown window on every desktop, where the window system has desktops.
+inline void recordingKeepOnEveryDesktop(QWidget& window)
+{
+    const platform::Platform* system = platform::Platform::currentIfInstalled();
+    if (platform::PanelWindows* panels = system ? system->panelWindows() : nullptr)
+        panels->keepOnEveryDesktop(quint32(window.winId()));
 }
 
 inline QFont systemFont(double points, QFont::Weight weight)

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -133,6 +135,36 @@ QPalette recordingCardPalette()
 }
 
 constexpr int recordingCardPill = 28;
+constexpr int recordingCardBody = 320;
+
+// The label pill's parts: the icon (18 points and 6 before the title), the title cut to one line
+// of at most 360 points, the pixel size 6 points after it, 12 points of padding at each end.
+struct RecordingCardPillParts {
+    QImage icon;
+    QString title;
+    QString size;
+    double iconWidth = 0;
+    double titleWidth = 0;
+    double sizeWidth = 0;
+    double width = 0;
+};
+
+RecordingCardPillParts recordingCardPillParts(const RecordingOverlayController* controller)
+{
+    RecordingCardPillParts parts;
+    if (controller) {
+        parts.icon = controller->icon();
+        parts.size = controller->sizeText();
+    }
+    const QFontMetricsF title(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
+    const QFontMetricsF size(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+    parts.title = title.elidedText(controller ? controller->title() : QString(), Qt::ElideRight, 360);
+    parts.iconWidth = parts.icon.isNull() ? 0 : 18 + 6;
+    parts.titleWidth = title.horizontalAdvance(parts.title);
+    parts.sizeWidth = parts.size.isEmpty() ? 0 : 6 + size.horizontalAdvance(parts.size);
+    parts.width = parts.iconWidth + parts.titleWidth + parts.sizeWidth + 24;
+    return parts;
+}
 
 } // namespace
 
@@ -143,7 +175,7 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     setObjectName(QStringLiteral("recordingCard"));
     setPalette(recordingCardPalette());
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedWidth(320);
+    setFixedWidth(recordingCardBody);
     auto* outer = new QVBoxLayout(this);
     // The pill above the body, which starts 10 points under it.
     outer->setContentsMargins(14, recordingCardPill + 10 + 14, 14, 14);
@@ -309,6 +341,15 @@ void RecordingOverlayCard::refresh()
     microphone_->setEnabled(
         !(settings.style == RecordingStyle::quick && settings.format == RecordingFormat::gif));
     sameArea_->setVisible(controller_ && controller_->offersSameArea());
+    // A pill wider than the body widens the card; the body stays centred under it.
+    const int width =
+        std::max(recordingCardBody, int(std::ceil(recordingCardPillParts(controller_).width)));
+    if (width != this->width()) {
+        const int side = 14 + (width - recordingCardBody) / 2;
+        layout()->setContentsMargins(side, recordingCardPill + 10 + 14,
+                                     width - recordingCardBody - side + 28, 14);
+        setFixedWidth(width);
+    }
     arrangeOptions();
     adjustSize();
     update();
@@ -344,33 +385,31 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The label pill: the target's name and its pixel size.
-    const QString title = controller_ ? controller_->title() : QString();
-    const QString size = controller_ ? controller_->sizeText() : QString();
-    const QFont titleFont = RecordingLiveViewsParts::systemFont(13, QFont::DemiBold);
-    const QFont sizeFont = RecordingLiveViewsParts::systemFont(12, QFont::Medium);
-    const QString shownTitle = QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, 360 - 24);
-    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(shownTitle);
-    const double sizeWidth =
-        size.isEmpty() ? 0 : 6 + QFontMetricsF(sizeFont).horizontalAdvance(size);
-    const double pillWidth = std::min(double(width()), titleWidth + sizeWidth + 24);
-    const QRectF pill((width() - pillWidth) / 2, 0, pillWidth, recordingCardPill);
+    const RecordingCardPillParts parts = recordingCardPillParts(controller_);
+    const QRectF pill((width() - parts.width) / 2, 0, parts.width, recordingCardPill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 178));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    if (!parts.icon.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(pill.left() + 12, pill.center().y() - 9, 18, 18), parts.icon);
+    }
+    const double titleLeft = pill.left() + 12 + parts.iconWidth;
     painter.setPen(Qt::white);
-    painter.setFont(titleFont);
-    painter.drawText(QRectF(pill.left() + 12, pill.top(), titleWidth + 1, pill.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, shownTitle);
-    if (!size.isEmpty()) {
-        painter.setFont(sizeFont);
+    painter.setFont(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
+    painter.drawText(QRectF(titleLeft, pill.top(), parts.titleWidth + 1, pill.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, parts.title);
+    if (!parts.size.isEmpty()) {
+        painter.setFont(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
         painter.setPen(QColor(255, 255, 255, 178));
         painter.drawText(
-            QRectF(pill.left() + 18 + titleWidth, pill.top(), sizeWidth, pill.height()),
-            Qt::AlignVCenter | Qt::AlignLeft, size);
+            QRectF(titleLeft + 6 + parts.titleWidth, pill.top(), parts.sizeWidth, pill.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, parts.size);
     }
     // The body.
     const QRectF body =
-        QRectF(0, recordingCardPill + 10, width(), height() - recordingCardPill - 10)
+        QRectF((width() - recordingCardBody) / 2.0, recordingCardPill + 10, recordingCardBody,
+               height() - recordingCardPill - 10)
             .adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
     painter.setBrush(QColor(40, 40, 46, 240));

@@ -21,11 +21,14 @@
 #include "recorder/ui/recording_camera_bubble.h"
 #include "recorder/ui/recording_camera_preview.h"
 #include "recorder/ui/recording_live_views.h"
+#include "recorder/ui/recording_live_views_parts.h"
 #include "recorder/ui/recording_panel_view.h"
 #include "settings/prefs_store.h"
+#include "windows/window_focus.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +62,8 @@ void RecordingPanelWindowWidget::setFrame(const QRectF& frame, bool)
 void RecordingPanelWindowWidget::bringForward()
 {
     show();
+    // The panel goes with the user to any desktop.
+    RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*this);
     raise();
     activateWindow();
 }
@@ -84,6 +89,13 @@ void RecordingPanelWindowWidget::keyPressEvent(QKeyEvent* event)
     if (controller_.keyPressed(key))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void RecordingPanelWindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove())
+        return;
+    QWidget::mousePressEvent(event);
 }
 
 RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* parent)
@@ -186,6 +198,12 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         };
         overlay.toast = [](const QString& text) { CaptureToast::shared().show(text); };
         overlay.displayKey = [](quint32 id) { return RecordingDisplays::key(id); };
+        overlay.applicationIcon = [&system](qint32 pid) {
+            for (const platform::RunningApplication& app : system.workspace().runningApplications())
+                if (app.processId == pid)
+                    return system.workspace().applicationIcon(pid);
+            return QImage();
+        };
         overlay.cameraSize = []() -> std::optional<QSizeF> {
             RecordingCameraFeed& feed = RecordingCameraFeed::shared();
             const std::optional<QSize> size =
@@ -251,11 +269,16 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     peek.peek.began = [this](const RecordingPeekItem&) { peekShown_ = true; };
     peek.peek.ended = [hidden](const RecordingPeekItem&) { hidden(); };
     peek.peek.hide = hidden;
-    peek.focus = [this, activate, frontmost](const RecordingPeekItem& item) {
-        if (!panel_->frontApp)
-            if (const std::optional<qint64> front = frontmost(); front && *front != item.pid)
-                panel_->frontApp = front;
-        activate(item.pid);
+    // The clicked window's program is the one the panel gives the focus back to; the window
+    // itself comes forward, from another desktop too.
+    peek.focus = [this, &system, ownPID](const RecordingPeekItem& item) {
+        if (item.pid != ownPID)
+            for (const platform::RunningApplication& app : system.workspace().runningApplications())
+                if (app.processId == item.pid) {
+                    panel_->frontApp = item.pid;
+                    break;
+                }
+        WindowFocus::focus(item.pid, item.windowID);
     };
     peek.hidePicker = [this] { panel_->hide(); };
     peek.choose = [this](const RecordingWindowChoice& choice) {

@@ -32,6 +32,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A press on the background (no control took it) drags the panel.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     RecordingPanelController& controller_;

@@ -7,6 +7,7 @@
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "recorder/recording_camera_feed.h"
@@ -107,6 +108,18 @@ TEST(RecordingControlBarView, ControlsActOnlyWhenEnabledAndTheMenuReplacesThem)
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(control).center().toPoint());
     EXPECT_EQ(calls, (std::vector<Control>{Control::stop, Control::pause, Control::restart}));
     EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Recording, 12 seconds"));
+    // Each control says what it does.
+    for (const auto& [control, help] :
+         {std::pair{Control::stop, "Stop (same shortcut as to start)"},
+          std::pair{Control::microphone, "Microphone on (click to mute)"},
+          std::pair{Control::pause, "Pause"}, std::pair{Control::restart, "Start over"},
+          std::pair{Control::discard, "Delete the recording"}, std::pair{Control::more, "More"},
+          std::pair{Control::closeMenu, "Close"}})
+        EXPECT_EQ(bar.help(control), QString::fromUtf8(help));
+    bar.setInput({{Phase::paused}, 12, true, true});
+    EXPECT_EQ(bar.help(Control::pause), QStringLiteral("Resume"));
+    EXPECT_EQ(bar.help(Control::microphone), QStringLiteral("Microphone muted (click to unmute)"));
+    bar.setInput({{Phase::recording}, 12, true});
 
     calls.clear();
     bar.click(Control::more);
@@ -337,6 +350,16 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
     RecordingOverlayController camera(RecordingKind::camera, std::nullopt, screen, services);
     RecordingOverlayCard cameraCard(&camera, &store);
     EXPECT_TRUE(cameraCard.camera()->isHidden());
+    // A long window title widens the card to its pill (the title cut at 360 points), not
+    // past the body's 320 points only.
+    RecordingOverlayController longTitle(
+        RecordingKind::window,
+        RecordingOverlayController::Window{9, QString(200, QLatin1Char('W')), QString(), 0,
+                                           QRectF(0, 0, 800, 600)},
+        screen, services);
+    RecordingOverlayCard longCard(&longTitle, &store);
+    EXPECT_GT(longCard.width(), 360);
+    EXPECT_LT(longCard.width(), 520);
     EXPECT_FALSE(cameraCard.microphone()->isHidden());
     EXPECT_TRUE(areaCard.camera()->isVisibleTo(&areaCard));
 
@@ -482,6 +505,27 @@ TEST_F(BarControllerTest, OneBarAtATimeComingBackWhereTheUserLeftIt)
     controller->close();
     EXPECT_EQ(controller->panel(), nullptr);
     EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
+}
+
+class BarOnEveryDesktopTest : public testing_support::SimDesktopTest {};
+
+TEST_F(BarOnEveryDesktopTest, TheBarIsOnEveryDesktop)
+{
+    platform::SimDisplays displays;
+    platform::Display screen;
+    screen.frame = {0, 0, 1440, 900};
+    screen.visibleFrame = screen.frame;
+    screen.number = 1;
+    displays.setScreens({screen});
+    platform::MemoryUserDefaults defaults(QStringLiteral("test.bar.desktops"));
+    RecordingBarController::Services services;
+    services.displays = &displays;
+    services.defaults = &defaults;
+    RecordingBarController controller(services);
+    controller.show(1, {});
+    ASSERT_TRUE(controller.panel());
+    EXPECT_TRUE(desktop().panelWindows().isOnEveryDesktop(quint32(controller.panel()->winId())));
+    controller.close();
 }
 
 TEST_F(BarControllerTest, ADisplayThatIsGoneShowsTheBarOnTheMainOne)
