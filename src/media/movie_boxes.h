@@ -25,13 +25,15 @@ struct MovieBoxes {
     bool gaveUp = false;
 };
 
-// Walks the file's boxes from its start: the top-level ones by their heads, and the movie box
-// and each fragment's box (`moov`, `moof`) through, reading their sample tables (`stsz`,
-// `stz2`, `stts`, `trun`, with the defaults of `trex` and `tfhd`). Each sample takes at least
-// one byte of the file (its entry in a table, or its data), so the samples all the tables claim,
-// and the bytes of the samples of a given size, are held against the file's size. `givingUp`
-// (may be empty) is asked now and then; once it answers true the walk ends. The file is read
-// from where it is and left wherever the walk ends.
+// Walks the file's boxes from its start: the top-level ones by their heads, and every one but
+// the media data (`mdat`) through, reading the tables the demuxer reads wherever they stand in
+// it (`stsz`, `stz2`, `stts`, `trun` with the defaults of `trex` and `tfhd`, and every other
+// table it makes room for by its count), a compressed movie box unpacked. Each sample takes at
+// least one byte of the file (its entry in a table, or its data), so the samples all the tables
+// claim, and the bytes of the samples of a given size, are held against the file's size; a table
+// listing its entries may list no more than its box holds. `givingUp` (may be empty) is asked
+// now and then; once it answers true the walk ends. The file is read from where it is and left
+// wherever the walk ends.
 MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp = {});
 
 } // namespace media
