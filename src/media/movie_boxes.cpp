@@ -99,8 +99,8 @@ std::optional<Listing> listing(const Box& box)
     }
 }
 
-// Whether a byte may begin the name of a box the tables look at: most bytes of a box cannot,
-// so the look at each place of a box is mostly one test.
+// Whether a byte may begin the name of a table: most bytes of a sample description's entry cannot,
+// so the look at each place of one is mostly one test.
 constexpr std::array<bool, 256> beginsATableName()
 {
     std::array<bool, 256> begins{};
@@ -139,30 +139,132 @@ bool readsTable(quint32 type)
     }
 }
 
+// Boxes the demuxer reads as a list of boxes, whatever box holds them.
+bool holdsBoxes(quint32 type)
+{
+    switch (type) {
+    case fourcc("moov"):
+    case fourcc("trak"):
+    case fourcc("mdia"):
+    case fourcc("minf"):
+    case fourcc("stbl"):
+    case fourcc("dinf"):
+    case fourcc("edts"):
+    case fourcc("mvex"):
+    case fourcc("moof"):
+    case fourcc("traf"):
+    case fourcc("tref"):
+    case fourcc("udta"):
+    case fourcc("ilst"):
+    case fourcc("sinf"):
+    case fourcc("schi"):
+    case fourcc("mfra"):
+    case fourcc("wave"):
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How deep the walk follows boxes in boxes: deeper than the demuxer reads.
+constexpr int deepestBox = 16;
+
 // What the tables of the file claim, as they are read. The demuxer reads a box by its type in
-// whatever box holds it: a fragment inside a track, a table among a sample description's
-// extensions or inside a box of no known kind, a run at the top level. So the tables are not
-// looked for where they belong but at every place of a box read where a table's head could
-// stand; an honest file's tables are all found so, and a table no honest file has may only
-// make the file refused.
+// whatever list of boxes holds it: a fragment inside a track or its user data, a table at the
+// top level, so the walk reads every list of boxes the demuxer reads and each table in it,
+// wherever it stands. A sample description's entries hold their own fields before their list of
+// boxes, laid out by the kind of each entry: in them a table is looked for at every place where
+// its head could stand.
 class Tables final {
 public:
     explicit Tables(qint64 fileSize) : fileSize_(fileSize) {}
 
     const std::optional<QString>& overclaim() const { return overclaim_; }
 
-    // Every table in the `length` bytes of a top-level box there from its head, of the
+    // Every table in a top-level box: `length` bytes of it there from its head, of the
     // `declared` its head claims.
-    void look(const char* bytes, qint64 length, qint64 declared)
+    void top(const char* bytes, qint64 length, qint64 declared) { walk(bytes, length, declared, 0); }
+
+private:
+    void refuse(const QString& why)
     {
-        for (qint64 at = 4; at + 4 <= length && !overclaim_; ++at) {
+        if (!overclaim_)
+            overclaim_ = why;
+    }
+
+    // The boxes of a list: `length` bytes of it there, of the `declared` the box around it
+    // claims. A box is held to what is left of the box around it; one of size 0 runs to its end.
+    void walk(const char* bytes, qint64 length, qint64 declared, int depth)
+    {
+        if (depth > deepestBox)
+            return;
+        for (qint64 at = 0; declared - at >= 8 && length - at >= 8 && !overclaim_;) {
+            quint64 claimed = big(bytes + at, 4);
+            const quint32 type = quint32(big(bytes + at + 4, 4));
+            qint64 head = 8;
+            if (claimed == 1) {
+                if (length - at < 16)
+                    return;
+                claimed = big(bytes + at + 8, 8);
+                head = 16;
+            } else if (claimed == 0) {
+                claimed = quint64(declared - at);
+            }
+            if (claimed < quint64(head))
+                return;
+            const qint64 boxDeclared = qint64(std::min<quint64>(claimed, quint64(declared - at)));
+            const qint64 there = std::min(boxDeclared, length - at);
+            box(Box{type, bytes + at + head, std::max<qint64>(0, there - head), boxDeclared - head}, depth);
+            at += boxDeclared;
+        }
+    }
+
+    void box(const Box& box, int depth)
+    {
+        if (holdsBoxes(box.type)) {
+            walk(box.payload, box.length, box.declared, depth + 1);
+        } else if (box.type == fourcc("meta")) {
+            // The demuxer reads a meta box's list from its handler (`hdlr`) on, looking for it
+            // four bytes at a time (the list follows a version and flags, or not).
+            for (qint64 at = 4; at + 4 <= box.length; at += 4)
+                if (big(box.payload + at, 4) == fourcc("hdlr")) {
+                    walk(box.payload + at - 4, box.length - (at - 4), box.declared - (at - 4), depth + 1);
+                    return;
+                }
+        } else if (box.type == fourcc("stsd")) {
+            descriptions(box);
+        } else if (box.type == fourcc("cmov")) {
+            compressed(box, depth);
+        } else {
+            table(box);
+        }
+    }
+
+    // A sample description: version and flags, the count, then each entry (size, format, its
+    // fields, then its list of boxes).
+    void descriptions(const Box& stsd)
+    {
+        for (qint64 at = 8; stsd.length - at >= 8 && !overclaim_;) {
+            const qint64 size = qint64(big(stsd.payload + at, 4));
+            if (size < 8)
+                return;
+            const qint64 there = std::min(size, stsd.length - at);
+            scan(stsd.payload + at, there, std::min(size, stsd.declared - at));
+            at += size;
+        }
+    }
+
+    // Every table in the `length` bytes of an entry there, of the `declared` it claims, looked for
+    // at every place after the entry's head.
+    void scan(const char* bytes, qint64 length, qint64 declared)
+    {
+        for (qint64 at = 12; at + 4 <= length && !overclaim_; ++at) {
             if (!beginsName[quint8(bytes[at])])
                 continue;
             const quint32 type = quint32(big(bytes + at, 4));
             if (!readsTable(type))
                 continue;
             const qint64 begin = at - 4;
-            // The demuxer holds a box to what is left of the box around it.
             const qint64 room = declared - begin;
             quint64 claimed = big(bytes + begin, 4);
             qint64 head = 8;
@@ -180,15 +282,8 @@ public:
             const qint64 there = std::min(boxDeclared, length - begin);
             if (there < head)
                 continue;
-            table(Box{type, bytes + begin + head, there - head, boxDeclared - head});
+            box(Box{type, bytes + begin + head, there - head, boxDeclared - head}, deepestBox);
         }
-    }
-
-private:
-    void refuse(const QString& why)
-    {
-        if (!overclaim_)
-            overclaim_ = why;
     }
 
     // Samples claimed by one more table; false (and refused) once they are more than the file's
@@ -226,9 +321,6 @@ private:
             return;
         case fourcc("trun"):
             run(box, fragmentSize_);
-            return;
-        case fourcc("cmov"):
-            compressed(box);
             return;
         default:
             listed(box);
@@ -315,16 +407,13 @@ private:
 
     // A compressed movie box: a `dcom` naming zlib, then `cmvd` with the size unpacked and the
     // packed bytes. The demuxer unpacks it whole and reads the movie inside, tables and all.
-    void compressed(const Box& cmov)
+    void compressed(const Box& cmov, int depth)
     {
         if (cmov.length < 24 || big(cmov.payload + 4, 4) != fourcc("dcom") ||
             big(cmov.payload + 8, 4) != fourcc("zlib") ||
             big(cmov.payload + 16, 4) != fourcc("cmvd"))
             return;
         const qint64 size = qint64(big(cmov.payload + 20, 4));
-        // The demuxer reads boxes only so deep: a movie packed in a movie packed ... is not read.
-        if (depth_ >= 10)
-            return;
         if (unpacked_ + size > largestUnpacked) {
             refuse(QStringLiteral("its compressed movie box (cmov) unpacks to %1 bytes").arg(size));
             return;
@@ -333,11 +422,9 @@ private:
         // qUncompress takes the size unpacked as the four bytes before the packed ones.
         const QByteArray movie = qUncompress(
             reinterpret_cast<const uchar*>(cmov.payload + 20), qsizetype(cmov.length - 20));
-        if (!movie.isEmpty()) {
-            ++depth_;
-            look(movie.constData(), movie.size(), movie.size());
-            --depth_;
-        }
+        // The demuxer reads what it unpacks as a movie box.
+        if (!movie.isEmpty())
+            walk(movie.constData(), movie.size(), movie.size(), depth + 1);
     }
 
     // The size of the samples of a track fragment whose header (`tfhd`) gives one, else of its
@@ -388,7 +475,6 @@ private:
     qint64 fileSize_;
     quint64 claimed_ = 0;
     qint64 unpacked_ = 0;
-    int depth_ = 0;
     std::map<quint32, quint32> defaultSizes_;
     std::optional<quint32> fragmentSize_;
     std::optional<QString> overclaim_;
@@ -464,7 +550,7 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
                 qint64(std::min<quint64>(length, quint64(size - at))), largestReadBox);
             qint64 read = 0;
             if (const char* bytes = window.bytes(at, there, &read))
-                tables.look(bytes, read,
+                tables.top(bytes, read,
                             qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))));
         }
         if (length > quint64(size - at))

@@ -26,9 +26,10 @@ struct MovieBoxes {
 };
 
 // Walks the file's boxes from its start: the top-level ones by their heads, and every one but
-// the media data (`mdat`) through, reading the tables the demuxer reads wherever they stand in
-// it (`stsz`, `stz2`, `stts`, `trun` with the defaults of `trex` and `tfhd`, and every other
-// table it makes room for by its count), a compressed movie box unpacked. Each sample takes at
+// the media data (`mdat`) through, as the demuxer reads them: every list of boxes it reads, and
+// in each the tables it reads wherever they stand (`stsz`, `stz2`, `stts`, `trun` with the
+// defaults of `trex` and `tfhd`, and every other table it makes room for by its count), a
+// compressed movie box unpacked. Each sample takes at
 // least one byte of the file (its entry in a table, or its data), so the samples all the tables
 // claim, and the bytes of the samples of a given size, are held against the file's size; a table
 // listing its entries may list no more than its box holds. `givingUp` (may be empty) is asked

@@ -264,13 +264,23 @@ TEST_F(MovieBoxesTest, ATableClaimingTooMuchIsRefusedWhereverItStands)
         expectRefused(name, c.table);
     }
 
-    // The same fragment, its run honest, inside the track is no claim at all.
-    QByteArray honestFragment = bytes.mid(fragments[0], big32(bytes, fragments[0]));
-    QFile nested(path("nested.mov"));
-    ASSERT_TRUE(writeAll(nested.fileName(),
-                         inserted(bytes, endOf(bytes, trak), honestFragment, {moov, trak})));
-    ASSERT_TRUE(nested.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(media::walkMovieBoxes(nested).overclaim);
+    // The same fragment, its run honest, inside the track is no claim at all; nor is a title
+    // whose words are the names of tables (a text is no list of boxes).
+    const QByteArray honestFragment = bytes.mid(fragments[0], big32(bytes, fragments[0]));
+    // ©nam: a data box of text (type 1, locale 0), in the user data.
+    const QByteArray title =
+        box("\xa9nam", box("data", QByteArray::fromHex("0000000100000000") +
+                                        "trunk keys stsz elst ctts stco trun"));
+    for (const QByteArray& honestBytes :
+         {inserted(bytes, endOf(bytes, trak), honestFragment, {moov, trak}),
+          inserted(bytes, endOf(bytes, udta), title, {moov, udta})}) {
+        QFile nested(path(QStringLiteral("nested-%1.mov").arg(made++)));
+        ASSERT_TRUE(writeAll(nested.fileName(), honestBytes));
+        ASSERT_TRUE(nested.open(QIODevice::ReadOnly));
+        const media::MovieBoxes boxes = media::walkMovieBoxes(nested);
+        EXPECT_FALSE(boxes.overclaim) << boxes.overclaim->toStdString();
+    }
+    EXPECT_TRUE(media::movieFacts(path(QStringLiteral("nested-%1.mov").arg(made - 1)), nullptr));
 }
 
 // Each other table the demuxer makes room for by its count before it reads the entries (chunks,
