@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+extern "C" {
+#include <libavformat/avio.h>
+}
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -561,6 +565,18 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
     // A walk that ends inside a box still has read the tables of the boxes before it.
     result.overclaim = tables.overclaim();
     return result;
+}
+
+qint64 seekMovieFile(QFile& file, qint64 size, qint64 offset, int whence, bool pastTheEnd)
+{
+    if (whence & AVSEEK_SIZE)
+        return size;
+    whence &= ~AVSEEK_FORCE;
+    const qint64 base = whence == SEEK_CUR ? file.pos() : whence == SEEK_END ? size : 0;
+    const qint64 target = base + offset;
+    if (target < 0 || (target > size && !pastTheEnd) || !file.seek(target))
+        return -1;
+    return target;
 }
 
 } // namespace media

@@ -37,4 +37,9 @@ struct MovieBoxes {
 // wherever the walk ends.
 MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp = {});
 
+// The demuxer's seek over a file of `size` bytes it reads through `file` after the walk: `whence`
+// as FFmpeg's I/O gives it (SEEK_SET, SEEK_CUR, SEEK_END, or its question for the size). The new
+// place, or -1; a place past the end is taken only when `pastTheEnd` (as the file protocol does).
+qint64 seekMovieFile(QFile& file, qint64 size, qint64 offset, int whence, bool pastTheEnd);
+
 } // namespace media

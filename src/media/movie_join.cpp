@@ -73,14 +73,7 @@ struct MovieFile final : detail::InputSource {
     static int64_t seek(void* opaque, int64_t offset, int whence)
     {
         auto* movie = static_cast<MovieFile*>(opaque);
-        if (whence & AVSEEK_SIZE)
-            return movie->size;
-        whence &= ~AVSEEK_FORCE;
-        const qint64 base = whence == SEEK_CUR ? movie->file.pos() : whence == SEEK_END ? movie->size : 0;
-        const qint64 target = base + offset;
-        if (target < 0 || !movie->file.seek(target))
-            return -1;
-        return target;
+        return seekMovieFile(movie->file, movie->size, offset, whence, true);
     }
 };
 
