@@ -20,8 +20,18 @@ extern "C" {
 namespace media {
 
 namespace detail {
+// What an input context reads through in place of the library's own protocols, kept in the
+// context's user data (`opaque`) and freed after the context.
+struct InputSource {
+    virtual ~InputSource() = default;
+};
 struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const
+    {
+        const InputSource* source = context ? static_cast<const InputSource*>(context->opaque) : nullptr;
+        avformat_close_input(&context);
+        delete source;
+    }
 };
 struct OutputCloser {
     void operator()(AVFormatContext* context) const

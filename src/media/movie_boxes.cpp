@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 
+extern "C" {
+#include <libavformat/avio.h>
+}
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <map>
@@ -11,8 +16,8 @@ namespace media {
 
 namespace {
 
-// The most of a movie box or a fragment's box read to look at its tables: far more than any
-// honest one holds (an hour of 60 pictures a second lists 864 KB of sizes).
+// The most of a box read to look at its tables: far more than any honest movie box holds (an
+// hour of 60 pictures a second lists 864 KB of sizes).
 constexpr qint64 largestReadBox = qint64(64) << 20;
 
 quint64 big(const char* at, int bytes)
@@ -29,9 +34,9 @@ constexpr quint32 fourcc(const char (&name)[5])
            (quint32(quint8(name[2])) << 8) | quint32(quint8(name[3]));
 }
 
-// One box inside a box read whole: its type and its payload (after the head): `length` bytes of
-// it are there, of the `declared` its head claims (more when the box is cut off by the end of
-// the file, as a take cut off by a crash ends).
+// One table found in a box read whole: its type and its payload (after the head): `length`
+// bytes of it are there, of the `declared` its head claims (more when the box is cut off by the
+// end of the file, as a take cut off by a crash ends).
 struct Box {
     quint32 type = 0;
     const char* payload = nullptr;
@@ -39,78 +44,250 @@ struct Box {
     qint64 declared = 0;
 };
 
-// Calls `take` with each box of [data, data + size) (a box of size 0 runs to the end). A box
-// that claims more than is left is taken with what there is of it, as the demuxer reads it, and
-// ends the list.
-template <typename Take> void eachBox(const char* data, qint64 size, Take&& take)
+// The most a compressed movie box (`cmov`) may unpack to, all of them together: the demuxer
+// unpacks each whole into memory before it reads the tables inside.
+constexpr qint64 largestUnpacked = largestReadBox;
+
+// A table that lists its entries in its own box, each of `entry` bytes after the count at
+// `countAt` of its payload; `entry` 0: the count's samples are not listed, their data is in
+// the file.
+struct Listing {
+    qint64 countAt = 0;
+    quint64 entry = 0;
+};
+
+// What each table holding a count lists, as the demuxer reads it (it makes room for the count
+// before it reads the entries); none for a box that holds no such count.
+std::optional<Listing> listing(const Box& box)
 {
-    qint64 at = 0;
-    while (size - at >= 8) {
-        quint64 length = big(data + at, 4);
-        const quint32 type = quint32(big(data + at + 4, 4));
-        qint64 head = 8;
-        if (length == 1) {
-            if (size - at < 16)
-                return;
-            length = big(data + at + 8, 8);
-            head = 16;
-        } else if (length == 0) {
-            length = quint64(size - at);
-        }
-        if (length < quint64(head))
-            return;
-        const qint64 there = qint64(std::min<quint64>(length, quint64(size - at)));
-        const qint64 declared =
-            qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))) - head;
-        take(Box{type, data + at + head, there - head, std::max(declared, there - head)});
-        if (quint64(there) < length)
-            return;
-        at += qint64(length);
+    if (box.length < 4)
+        return std::nullopt;
+    const quint32 version = quint8(box.payload[0]);
+    const quint32 flags = quint32(big(box.payload, 4)) & 0xffffff;
+    switch (box.type) {
+    case fourcc("ctts"): // composition offsets: count, offset
+    case fourcc("co64"): // chunk offsets of 64 bits
+        return Listing{4, 8};
+    case fourcc("stsc"): // first chunk, samples, description
+        return Listing{4, 12};
+    case fourcc("stco"): // chunk offsets
+    case fourcc("stss"): // key samples
+    case fourcc("stps"): // partial key samples
+        return Listing{4, 4};
+    case fourcc("elst"): // duration, time, rate (of 32 or 64 bits)
+        return Listing{4, version == 1 ? 20u : 12u};
+    case fourcc("sbgp"): // after the grouping's type (and its parameter): count, index
+        return Listing{version == 1 ? 12 : 8, 8};
+    case fourcc("sgpd"): // after the grouping's type (and a default length or index)
+        return Listing{version >= 1 ? 12 : 8, 1};
+    case fourcc("saio"): // offsets of 32 or 64 bits, after the aux type when flagged
+        return Listing{4 + ((flags & 1) ? 8 : 0), version == 0 ? 4u : 8u};
+    case fourcc("saiz"): { // a default size of one byte, the count, a size a sample if none
+        const qint64 at = 4 + ((flags & 1) ? 8 : 0);
+        if (box.length < at + 1)
+            return std::nullopt;
+        return Listing{at + 1, box.payload[at] == 0 ? 1u : 0u};
+    }
+    case fourcc("keys"): // each key is a box of at least its head
+        return Listing{4, 8};
+    case fourcc("tfra"): { // track, the lengths of three fields, count; time and offset each
+        if (box.length < 12)
+            return std::nullopt;
+        const quint32 lengths = quint32(big(box.payload + 8, 4));
+        const quint64 entry = (version == 1 ? 16 : 8) + ((lengths >> 4) & 3) + 1 +
+                              ((lengths >> 2) & 3) + 1 + (lengths & 3) + 1;
+        return Listing{12, entry};
+    }
+    default:
+        return std::nullopt;
     }
 }
 
-// What the tables of the file claim, as they are read.
+// Whether a byte may begin the name of a table: most bytes of a sample description's entry cannot,
+// so the look at each place of one is mostly one test.
+constexpr std::array<bool, 256> beginsATableName()
+{
+    std::array<bool, 256> begins{};
+    for (const char c : {'c', 'e', 'k', 's', 't'})
+        begins[quint8(c)] = true;
+    return begins;
+}
+constexpr std::array<bool, 256> beginsName = beginsATableName();
+
+bool readsTable(quint32 type)
+{
+    switch (type) {
+    case fourcc("stsz"):
+    case fourcc("stz2"):
+    case fourcc("stts"):
+    case fourcc("trex"):
+    case fourcc("tfhd"):
+    case fourcc("trun"):
+    case fourcc("cmov"):
+    case fourcc("ctts"):
+    case fourcc("co64"):
+    case fourcc("stsc"):
+    case fourcc("stco"):
+    case fourcc("stss"):
+    case fourcc("stps"):
+    case fourcc("elst"):
+    case fourcc("sbgp"):
+    case fourcc("sgpd"):
+    case fourcc("saio"):
+    case fourcc("saiz"):
+    case fourcc("keys"):
+    case fourcc("tfra"):
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Boxes the demuxer reads as a list of boxes, whatever box holds them.
+bool holdsBoxes(quint32 type)
+{
+    switch (type) {
+    case fourcc("moov"):
+    case fourcc("trak"):
+    case fourcc("mdia"):
+    case fourcc("minf"):
+    case fourcc("stbl"):
+    case fourcc("dinf"):
+    case fourcc("edts"):
+    case fourcc("mvex"):
+    case fourcc("moof"):
+    case fourcc("traf"):
+    case fourcc("tref"):
+    case fourcc("udta"):
+    case fourcc("ilst"):
+    case fourcc("sinf"):
+    case fourcc("schi"):
+    case fourcc("mfra"):
+    case fourcc("wave"):
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How deep the walk follows boxes in boxes: deeper than the demuxer reads.
+constexpr int deepestBox = 16;
+
+// What the tables of the file claim, as they are read. The demuxer reads a box by its type in
+// whatever list of boxes holds it: a fragment inside a track or its user data, a table at the
+// top level, so the walk reads every list of boxes the demuxer reads and each table in it,
+// wherever it stands. A sample description's entries hold their own fields before their list of
+// boxes, laid out by the kind of each entry: in them a table is looked for at every place where
+// its head could stand.
 class Tables final {
 public:
     explicit Tables(qint64 fileSize) : fileSize_(fileSize) {}
 
     const std::optional<QString>& overclaim() const { return overclaim_; }
 
-    void movie(const Box& moov)
-    {
-        eachBox(moov.payload, moov.length, [&](const Box& box) {
-            if (box.type == fourcc("trak"))
-                track(box);
-            else if (box.type == fourcc("mvex"))
-                eachBox(box.payload, box.length, [&](const Box& inner) {
-                    // trex: version and flags, track, description, duration, size, flags.
-                    if (inner.type == fourcc("trex") && inner.length >= 20)
-                        defaultSizes_[quint32(big(inner.payload + 4, 4))] =
-                            quint32(big(inner.payload + 16, 4));
-                });
-        });
-    }
-
-    void fragment(const Box& moof)
-    {
-        eachBox(moof.payload, moof.length, [&](const Box& traf) {
-            if (traf.type != fourcc("traf"))
-                return;
-            std::optional<quint32> size;
-            eachBox(traf.payload, traf.length, [&](const Box& box) {
-                if (box.type == fourcc("tfhd") && box.length >= 8)
-                    size = fragmentDefaultSize(box);
-                else if (box.type == fourcc("trun"))
-                    run(box, size);
-            });
-        });
-    }
+    // Every table in a top-level box: `length` bytes of it there from its head, of the
+    // `declared` its head claims.
+    void top(const char* bytes, qint64 length, qint64 declared) { walk(bytes, length, declared, 0); }
 
 private:
     void refuse(const QString& why)
     {
         if (!overclaim_)
             overclaim_ = why;
+    }
+
+    // The boxes of a list: `length` bytes of it there, of the `declared` the box around it
+    // claims. A box is held to what is left of the box around it; one of size 0 runs to its end.
+    void walk(const char* bytes, qint64 length, qint64 declared, int depth)
+    {
+        if (depth > deepestBox)
+            return;
+        for (qint64 at = 0; declared - at >= 8 && length - at >= 8 && !overclaim_;) {
+            quint64 claimed = big(bytes + at, 4);
+            const quint32 type = quint32(big(bytes + at + 4, 4));
+            qint64 head = 8;
+            if (claimed == 1) {
+                if (length - at < 16)
+                    return;
+                claimed = big(bytes + at + 8, 8);
+                head = 16;
+            } else if (claimed == 0) {
+                claimed = quint64(declared - at);
+            }
+            if (claimed < quint64(head))
+                return;
+            const qint64 boxDeclared = qint64(std::min<quint64>(claimed, quint64(declared - at)));
+            const qint64 there = std::min(boxDeclared, length - at);
+            box(Box{type, bytes + at + head, std::max<qint64>(0, there - head), boxDeclared - head}, depth);
+            at += boxDeclared;
+        }
+    }
+
+    void box(const Box& box, int depth)
+    {
+        if (holdsBoxes(box.type)) {
+            walk(box.payload, box.length, box.declared, depth + 1);
+        } else if (box.type == fourcc("meta")) {
+            // The demuxer reads a meta box's list from its handler (`hdlr`) on, looking for it
+            // four bytes at a time (the list follows a version and flags, or not).
+            for (qint64 at = 4; at + 4 <= box.length; at += 4)
+                if (big(box.payload + at, 4) == fourcc("hdlr")) {
+                    walk(box.payload + at - 4, box.length - (at - 4), box.declared - (at - 4), depth + 1);
+                    return;
+                }
+        } else if (box.type == fourcc("stsd")) {
+            descriptions(box);
+        } else if (box.type == fourcc("cmov")) {
+            compressed(box, depth);
+        } else {
+            table(box);
+        }
+    }
+
+    // A sample description: version and flags, the count, then each entry (size, format, its
+    // fields, then its list of boxes).
+    void descriptions(const Box& stsd)
+    {
+        for (qint64 at = 8; stsd.length - at >= 8 && !overclaim_;) {
+            const qint64 size = qint64(big(stsd.payload + at, 4));
+            if (size < 8)
+                return;
+            const qint64 there = std::min(size, stsd.length - at);
+            scan(stsd.payload + at, there, std::min(size, stsd.declared - at));
+            at += size;
+        }
+    }
+
+    // Every table in the `length` bytes of an entry there, of the `declared` it claims, looked for
+    // at every place after the entry's head.
+    void scan(const char* bytes, qint64 length, qint64 declared)
+    {
+        for (qint64 at = 12; at + 4 <= length && !overclaim_; ++at) {
+            if (!beginsName[quint8(bytes[at])])
+                continue;
+            const quint32 type = quint32(big(bytes + at, 4));
+            if (!readsTable(type))
+                continue;
+            const qint64 begin = at - 4;
+            const qint64 room = declared - begin;
+            quint64 claimed = big(bytes + begin, 4);
+            qint64 head = 8;
+            if (claimed == 1) {
+                if (at + 12 > length)
+                    continue;
+                claimed = big(bytes + at + 4, 8);
+                head = 16;
+            } else if (claimed == 0) {
+                claimed = quint64(room);
+            }
+            if (claimed < quint64(head))
+                continue;
+            const qint64 boxDeclared = qint64(std::min<quint64>(claimed, quint64(room)));
+            const qint64 there = std::min(boxDeclared, length - begin);
+            if (there < head)
+                continue;
+            box(Box{type, bytes + begin + head, there - head, boxDeclared - head}, deepestBox);
+        }
     }
 
     // Samples claimed by one more table; false (and refused) once they are more than the file's
@@ -128,23 +305,33 @@ private:
         return false;
     }
 
-    void track(const Box& trak)
+    void table(const Box& box)
     {
-        eachBox(trak.payload, trak.length, [&](const Box& mdia) {
-            if (mdia.type != fourcc("mdia"))
-                return;
-            eachBox(mdia.payload, mdia.length, [&](const Box& minf) {
-                if (minf.type != fourcc("minf"))
-                    return;
-                eachBox(minf.payload, minf.length, [&](const Box& stbl) {
-                    if (stbl.type == fourcc("stbl"))
-                        eachBox(stbl.payload, stbl.length, [&](const Box& box) { table(box); });
-                });
-            });
-        });
+        switch (box.type) {
+        case fourcc("stsz"):
+        case fourcc("stz2"):
+        case fourcc("stts"):
+            sampleTable(box);
+            return;
+        case fourcc("trex"):
+            // trex: version and flags, track, description, duration, size, flags.
+            if (box.length >= 20)
+                defaultSizes_[quint32(big(box.payload + 4, 4))] = quint32(big(box.payload + 16, 4));
+            return;
+        case fourcc("tfhd"):
+            // The runs after a track fragment's header take its defaults, as the demuxer's do.
+            if (box.length >= 8)
+                fragmentSize_ = fragmentDefaultSize(box);
+            return;
+        case fourcc("trun"):
+            run(box, fragmentSize_);
+            return;
+        default:
+            listed(box);
+        }
     }
 
-    void table(const Box& box)
+    void sampleTable(const Box& box)
     {
         if (box.type == fourcc("stsz") && box.length >= 12) {
             const quint64 size = big(box.payload + 4, 4);
@@ -190,6 +377,58 @@ private:
                         .arg(samples)
                         .arg(fileSize_));
         }
+    }
+
+    // Any other table with a count: its entries fit its box, or (entries not listed) are
+    // samples in the file. The entries of a box cut off by the end of the file are not all
+    // there: with every other table they are held to the file's bytes.
+    void listed(const Box& box)
+    {
+        const std::optional<Listing> layout = listing(box);
+        if (!layout || box.length < layout->countAt + 4)
+            return;
+        const quint64 entries = big(box.payload + layout->countAt, 4);
+        const char table[5] = {char(box.type >> 24), char(box.type >> 16), char(box.type >> 8),
+                               char(box.type), 0};
+        if (layout->entry == 0) {
+            if (entries > quint64(fileSize_))
+                refuse(QStringLiteral("its %1 box claims %2 samples in a file of %3 bytes")
+                           .arg(QLatin1String(table))
+                           .arg(entries)
+                           .arg(fileSize_));
+            return;
+        }
+        if (entries * layout->entry > quint64(box.declared - layout->countAt - 4)) {
+            refuse(QStringLiteral("its %1 box lists %2 entries in %3 bytes")
+                       .arg(QLatin1String(table))
+                       .arg(entries)
+                       .arg(box.declared));
+            return;
+        }
+        if (box.length < box.declared)
+            count(entries, table);
+    }
+
+    // A compressed movie box: a `dcom` naming zlib, then `cmvd` with the size unpacked and the
+    // packed bytes. The demuxer unpacks it whole and reads the movie inside, tables and all.
+    void compressed(const Box& cmov, int depth)
+    {
+        if (cmov.length < 24 || big(cmov.payload + 4, 4) != fourcc("dcom") ||
+            big(cmov.payload + 8, 4) != fourcc("zlib") ||
+            big(cmov.payload + 16, 4) != fourcc("cmvd"))
+            return;
+        const qint64 size = qint64(big(cmov.payload + 20, 4));
+        if (unpacked_ + size > largestUnpacked) {
+            refuse(QStringLiteral("its compressed movie box (cmov) unpacks to %1 bytes").arg(size));
+            return;
+        }
+        unpacked_ += size;
+        // qUncompress takes the size unpacked as the four bytes before the packed ones.
+        const QByteArray movie = qUncompress(
+            reinterpret_cast<const uchar*>(cmov.payload + 20), qsizetype(cmov.length - 20));
+        // The demuxer reads what it unpacks as a movie box.
+        if (!movie.isEmpty())
+            walk(movie.constData(), movie.size(), movie.size(), depth + 1);
     }
 
     // The size of the samples of a track fragment whose header (`tfhd`) gives one, else of its
@@ -239,7 +478,9 @@ private:
 
     qint64 fileSize_;
     quint64 claimed_ = 0;
+    qint64 unpacked_ = 0;
     std::map<quint32, quint32> defaultSizes_;
+    std::optional<quint32> fragmentSize_;
     std::optional<QString> overclaim_;
 };
 
@@ -306,23 +547,15 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
         }
         if (length < quint64(headLength))
             break;
-        // The tables of a movie or fragment box are read even when the box is cut off: the
-        // demuxer reads what there is of it.
-        if ((type == fourcc("moov") || type == fourcc("moof")) && !tables.overclaim()) {
+        // The tables of every box but the media data are read (the demuxer reads a table by
+        // its type wherever it stands), even of a box cut off: the demuxer reads what there is.
+        if (type != fourcc("mdat") && !tables.overclaim()) {
             const qint64 there = std::min<qint64>(
-                qint64(std::min<quint64>(length, quint64(size - at))) - headLength, largestReadBox);
+                qint64(std::min<quint64>(length, quint64(size - at))), largestReadBox);
             qint64 read = 0;
-            const char* payload = there > 0 ? window.bytes(at + headLength, there, &read) : nullptr;
-            if (payload) {
-                const Box box{type, payload, read,
-                              std::max<qint64>(read, qint64(std::min<quint64>(
-                                                         length, quint64(std::numeric_limits<qint64>::max()))) -
-                                                         headLength)};
-                if (type == fourcc("moov"))
-                    tables.movie(box);
-                else
-                    tables.fragment(box);
-            }
+            if (const char* bytes = window.bytes(at, there, &read))
+                tables.top(bytes, read,
+                            qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))));
         }
         if (length > quint64(size - at))
             break;
@@ -332,6 +565,18 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
     // A walk that ends inside a box still has read the tables of the boxes before it.
     result.overclaim = tables.overclaim();
     return result;
+}
+
+qint64 seekMovieFile(QFile& file, qint64 size, qint64 offset, int whence, bool pastTheEnd)
+{
+    if (whence & AVSEEK_SIZE)
+        return size;
+    whence &= ~AVSEEK_FORCE;
+    const qint64 base = whence == SEEK_CUR ? file.pos() : whence == SEEK_END ? size : 0;
+    const qint64 target = base + offset;
+    if (target < 0 || (target > size && !pastTheEnd) || !file.seek(target))
+        return -1;
+    return target;
 }
 
 } // namespace media

@@ -25,13 +25,21 @@ struct MovieBoxes {
     bool gaveUp = false;
 };
 
-// Walks the file's boxes from its start: the top-level ones by their heads, and the movie box
-// and each fragment's box (`moov`, `moof`) through, reading their sample tables (`stsz`,
-// `stz2`, `stts`, `trun`, with the defaults of `trex` and `tfhd`). Each sample takes at least
-// one byte of the file (its entry in a table, or its data), so the samples all the tables claim,
-// and the bytes of the samples of a given size, are held against the file's size. `givingUp`
-// (may be empty) is asked now and then; once it answers true the walk ends. The file is read
-// from where it is and left wherever the walk ends.
+// Walks the file's boxes from its start: the top-level ones by their heads, and every one but
+// the media data (`mdat`) through, as the demuxer reads them: every list of boxes it reads, and
+// in each the tables it reads wherever they stand (`stsz`, `stz2`, `stts`, `trun` with the
+// defaults of `trex` and `tfhd`, and every other table it makes room for by its count), a
+// compressed movie box unpacked. Each sample takes at
+// least one byte of the file (its entry in a table, or its data), so the samples all the tables
+// claim, and the bytes of the samples of a given size, are held against the file's size; a table
+// listing its entries may list no more than its box holds. `givingUp` (may be empty) is asked
+// now and then; once it answers true the walk ends. The file is read from where it is and left
+// wherever the walk ends.
 MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp = {});
+
+// The demuxer's seek over a file of `size` bytes it reads through `file` after the walk: `whence`
+// as FFmpeg's I/O gives it (SEEK_SET, SEEK_CUR, SEEK_END, or its question for the size). The new
+// place, or -1; a place past the end is taken only when `pastTheEnd` (as the file protocol does).
+qint64 seekMovieFile(QFile& file, qint64 size, qint64 offset, int whence, bool pastTheEnd);
 
 } // namespace media

@@ -42,20 +42,72 @@ int movieInterrupted(void* opaque)
 
 } // namespace
 
+namespace {
+
+// A movie file the demuxer reads through this layer's handle, the one the box walk read: its
+// size is known once, where the file protocol asks the system for it at every top-level box (a
+// movie of 100,000 fragments asks 200,000 times).
+struct MovieFile final : detail::InputSource {
+    QFile file;
+    qint64 size = 0;
+    MovieOpening* opening = nullptr;
+    AVIOContext* io = nullptr;
+
+    ~MovieFile() override
+    {
+        if (io)
+            av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+
+    static int read(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* movie = static_cast<MovieFile*>(opaque);
+        if (movie->opening && movieInterrupted(movie->opening))
+            return AVERROR_EXIT;
+        const qint64 got = movie->file.read(reinterpret_cast<char*>(buffer), size);
+        return got <= 0 ? AVERROR_EOF : int(got);
+    }
+
+    // As the file protocol seeks: anywhere from the start, past the end too.
+    static int64_t seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* movie = static_cast<MovieFile*>(opaque);
+        return seekMovieFile(movie->file, movie->size, offset, whence, true);
+    }
+};
+
+} // namespace
+
 InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
 {
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer)
         return {};
     // Tables that claim more samples than the file holds are refused before the demuxer
-    // indexes them.
-    if (QFile file(path); QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-        const MovieBoxes boxes = walkMovieBoxes(file, [opening] { return opening && movieInterrupted(opening); });
+    // indexes them; the demuxer then reads the file through the walk's handle.
+    auto movie = std::make_unique<MovieFile>();
+    movie->opening = opening;
+    movie->file.setFileName(path);
+    if (QFileInfo(path).isFile() && movie->file.open(QIODevice::ReadOnly)) {
+        const MovieBoxes boxes = walkMovieBoxes(movie->file, [opening] { return opening && movieInterrupted(opening); });
         if (boxes.overclaim && !boxes.gaveUp) {
             if (why)
                 *why = *boxes.overclaim;
             return {};
         }
+        constexpr int ioBuffer = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(ioBuffer));
+        movie->size = boxes.size;
+        movie->io = buffer && movie->file.seek(0)
+                        ? avio_alloc_context(buffer, ioBuffer, 0, movie.get(), MovieFile::read, nullptr, MovieFile::seek)
+                        : nullptr;
+        if (!movie->io) {
+            av_free(buffer);
+            return {};
+        }
+    } else {
+        movie.reset();
     }
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
@@ -70,12 +122,18 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
                             std::chrono::microseconds(qint64(std::clamp(opening->budgetSeconds, 0.0, 3600.0) * 1e6));
         raw->interrupt_callback = AVIOInterruptCB{movieInterrupted, opening};
     }
+    if (movie) {
+        raw->pb = movie->io;
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
     const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
     rawOptions = options.release();
     const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
     options.reset(rawOptions);
     if (opened < 0)
         return {};
+    // The context owns its file from here on.
+    raw->opaque = movie.release();
     InputContext context(raw);
     if (avformat_find_stream_info(context.get(), nullptr) < 0)
         return {};

@@ -53,14 +53,7 @@ int MovieReader::readCut(void* opaque, uint8_t* buffer, int size)
 int64_t MovieReader::seekCut(void* opaque, int64_t offset, int whence)
 {
     auto* cut = static_cast<CutFile*>(opaque);
-    if (whence & AVSEEK_SIZE)
-        return cut->length;
-    whence &= ~AVSEEK_FORCE;
-    const qint64 base = whence == SEEK_CUR ? cut->file.pos() : whence == SEEK_END ? cut->length : 0;
-    const qint64 target = base + offset;
-    if (target < 0 || target > cut->length || !cut->file.seek(target))
-        return -1;
-    return target;
+    return seekMovieFile(cut->file, cut->length, offset, whence, false);
 }
 
 std::optional<QString> picturesTooLarge(const AVCodecParameters& parameters)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -43,7 +44,7 @@ std::vector<qint64> boxesOf(const QByteArray& bytes, const char* type)
             if (name == type)
                 found.push_back(at);
             for (const char* container :
-                 {"moov", "trak", "mdia", "minf", "stbl", "moof", "traf", "mvex"})
+                 {"moov", "trak", "mdia", "minf", "stbl", "moof", "traf", "mvex", "edts"})
                 if (name == container)
                     walk(at + 8, at + length);
             at += length;
@@ -51,6 +52,30 @@ std::vector<qint64> boxesOf(const QByteArray& bytes, const char* type)
     };
     walk(0, bytes.size());
     return found;
+}
+
+// A box of `type` around `payload`.
+QByteArray box(const char* type, const QByteArray& payload)
+{
+    QByteArray made(8, '\0');
+    putBig32(made, 0, quint32(payload.size() + 8));
+    made.replace(4, 4, type);
+    return made + payload;
+}
+
+// The bytes with `inner` put at `at`, each box whose head is at one of `around` grown to hold it.
+QByteArray inserted(QByteArray bytes, qint64 at, const QByteArray& inner,
+                    const std::vector<qint64>& around)
+{
+    for (const qint64 head : around)
+        putBig32(bytes, head, big32(bytes, head) + quint32(inner.size()));
+    bytes.insert(at, inner);
+    return bytes;
+}
+
+qint64 endOf(const QByteArray& bytes, qint64 head)
+{
+    return head + big32(bytes, head);
 }
 
 QByteArray readAll(const QString& path)
@@ -159,6 +184,127 @@ TEST_F(MovieBoxesTest, SampleTablesClaimingMoreSamplesThanTheFileHoldsAreRefused
     putBig32(timed, times[0] + 16, 60'000'000);
     ASSERT_TRUE(writeAll(path("times.mov"), timed));
     expectRefused(path("times.mov"), "stts");
+}
+
+// The demuxer reads a table by its type wherever it stands, not only where it belongs: a
+// fragment inside the movie's track or its user data, a run at the top level after the last
+// fragment, a table among the extensions of a sample description, a movie packed in a
+// compressed movie box. A table claiming more than the file holds is refused there too.
+TEST_F(MovieBoxesTest, ATableClaimingTooMuchIsRefusedWhereverItStands)
+{
+    const QString honest = path("honest.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(honest, 45, 30, {32, 32}), QString());
+    const QByteArray bytes = readAll(honest);
+    const std::vector<qint64> movies = boxesOf(bytes, "moov");
+    const std::vector<qint64> tracks = boxesOf(bytes, "trak");
+    const std::vector<qint64> fragments = boxesOf(bytes, "moof");
+    const std::vector<qint64> runs = boxesOf(bytes, "trun");
+    const std::vector<qint64> mdia = boxesOf(bytes, "mdia");
+    const std::vector<qint64> minf = boxesOf(bytes, "minf");
+    const std::vector<qint64> stbl = boxesOf(bytes, "stbl");
+    ASSERT_EQ(movies.size(), 1u);
+    ASSERT_FALSE(tracks.empty());
+    ASSERT_FALSE(fragments.empty());
+    ASSERT_EQ(runs.size(), fragments.size());
+    ASSERT_FALSE(stbl.empty());
+    const qint64 moov = movies[0];
+    const qint64 trak = tracks[0];
+    ASSERT_TRUE(mdia[0] > trak && stbl[0] > minf[0] && minf[0] > mdia[0]);
+
+    // The first fragment, its run claiming 84 million samples of the default size.
+    QByteArray fragment = bytes.mid(fragments[0], big32(bytes, fragments[0]));
+    const qint64 run = runs[0] - fragments[0];
+    putBig32(fragment, run + 8, 0x000001);
+    putBig32(fragment, run + 12, 84'000'000);
+    const QByteArray bareRun = fragment.mid(run, big32(fragment, run));
+    // The user data of the movie, the sample description of the first track and its first
+    // entry (after the description's version, flags and count).
+    const qint64 udta = bytes.indexOf("udta", moov) - 4;
+    const qint64 stsd = bytes.indexOf("stsd", stbl[0]) - 4;
+    const qint64 sampleEntry = stsd + 16;
+    ASSERT_TRUE(udta > moov && udta < endOf(bytes, moov));
+    ASSERT_TRUE(stsd > stbl[0] && endOf(bytes, sampleEntry) <= endOf(bytes, stsd));
+    // stsz: version and flags, one size of 16 bytes, 60 million samples.
+    const QByteArray oneSize = box("stsz", QByteArray::fromHex("00000000"
+                                                               "00000010"
+                                                               "03938700"));
+    // A compressed movie box: zlib, then the size unpacked before the packed bytes.
+    const auto compressedMovie = [](const QByteArray& movie, std::optional<quint32> claimed) {
+        QByteArray packed = qCompress(movie);
+        if (claimed)
+            putBig32(packed, 0, *claimed);
+        return box("moov", box("cmov", box("dcom", "zlib") + box("cmvd", packed)));
+    };
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* table;
+    };
+    const std::vector<Case> cases{
+        {"a fragment inside the track", inserted(bytes, endOf(bytes, trak), fragment, {moov, trak}),
+         "trun"},
+        {"a fragment inside the movie's user data",
+         inserted(bytes, endOf(bytes, udta), fragment, {moov, udta}), "trun"},
+        {"a run at the top level after the last fragment", bytes + bareRun, "trun"},
+        {"sample sizes among a sample description's extensions",
+         inserted(bytes, endOf(bytes, sampleEntry), oneSize,
+                  {moov, trak, mdia[0], minf[0], stbl[0], stsd, sampleEntry}),
+         "stsz"},
+        {"a fragment packed in a compressed movie box",
+         bytes + compressedMovie(fragment, std::nullopt), "trun"},
+        {"a compressed movie box claiming to unpack to a gigabyte",
+         bytes + compressedMovie(bytes.mid(moov, big32(bytes, moov)), 1u << 30), "cmov"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = path(QStringLiteral("hidden-%1.mov").arg(made++));
+        ASSERT_TRUE(writeAll(name, c.bytes));
+        expectRefused(name, c.table);
+    }
+
+    // The same fragment, its run honest, inside the track is no claim at all; nor is a title
+    // whose words are the names of tables (a text is no list of boxes).
+    const QByteArray honestFragment = bytes.mid(fragments[0], big32(bytes, fragments[0]));
+    // ©nam: a data box of text (type 1, locale 0), in the user data.
+    const QByteArray title =
+        box("\xa9nam", box("data", QByteArray::fromHex("0000000100000000") +
+                                        "trunk keys stsz elst ctts stco trun"));
+    for (const QByteArray& honestBytes :
+         {inserted(bytes, endOf(bytes, trak), honestFragment, {moov, trak}),
+          inserted(bytes, endOf(bytes, udta), title, {moov, udta})}) {
+        QFile nested(path(QStringLiteral("nested-%1.mov").arg(made++)));
+        ASSERT_TRUE(writeAll(nested.fileName(), honestBytes));
+        ASSERT_TRUE(nested.open(QIODevice::ReadOnly));
+        const media::MovieBoxes boxes = media::walkMovieBoxes(nested);
+        EXPECT_FALSE(boxes.overclaim) << boxes.overclaim->toStdString();
+    }
+    EXPECT_TRUE(media::movieFacts(path(QStringLiteral("nested-%1.mov").arg(made - 1)), nullptr));
+}
+
+// Each other table the demuxer makes room for by its count before it reads the entries (chunks,
+// their offsets, key samples, composition offsets, the edit list) may list no more entries than
+// its box holds.
+TEST_F(MovieBoxesTest, ATableListingMoreEntriesThanItsBoxHoldsIsRefused)
+{
+    const QString honest = path("plain.mov");
+    ASSERT_EQ(test_media::writeResizedMovie(honest, {32, 32}, {{{32, 32}, 20}}, 5), QString());
+    const QByteArray bytes = readAll(honest);
+    int patched = 0;
+    for (const char* table : {"stsc", "stco", "co64", "stss", "ctts", "elst"}) {
+        SCOPED_TRACE(table);
+        for (const qint64 head : boxesOf(bytes, table)) {
+            QByteArray claiming = bytes;
+            // size, type, version and flags, the count of entries.
+            putBig32(claiming, head + 12, 60'000'000);
+            const QString name = path(QStringLiteral("%1.mov").arg(QLatin1String(table)));
+            ASSERT_TRUE(writeAll(name, claiming));
+            expectRefused(name, table);
+            ++patched;
+        }
+    }
+    EXPECT_GE(patched, 4);
 }
 
 } // namespace
