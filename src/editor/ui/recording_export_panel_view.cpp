@@ -204,7 +204,10 @@ void RecordingExportPanelView::build()
     formColumn->addLayout(grid_);
 
     int row = 0;
-    grid_->addWidget(new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Destination"))), row, 0);
+    auto* destinationTitle = new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Destination")));
+    destinationTitle->setMaximumWidth(70);
+    destinationTitle->setWordWrap(true);
+    grid_->addWidget(destinationTitle, row, 0);
     auto* destinations = new QWidget;
     // One above the other: side by side they pass the column in some languages.
     auto* destinationRow = new QVBoxLayout(destinations);
