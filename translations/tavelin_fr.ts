@@ -8617,6 +8617,9 @@ Votre rôle</translation>
         <translation>Ouvrir</translation>
     </message>
     <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>    <message>
         <source>Show in the file manager</source>
         <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>

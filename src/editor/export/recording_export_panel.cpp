@@ -49,19 +49,6 @@ QString freeExportName(const QDir& folder, const QString& base, const QString& e
     }
 }
 
-// The editor's name as a file name: no separators or control characters, no leading point.
-QString cleanExportName(const QString& name)
-{
-    QString clean;
-    for (const QChar c : name)
-        if (c != QLatin1Char('/') && c != QChar(0) && c.category() != QChar::Other_Control)
-            clean += c;
-    clean = clean.trimmed();
-    while (clean.startsWith(QLatin1Char('.')))
-        clean.remove(0, 1);
-    return clean.trimmed();
-}
-
 } // namespace
 
 RecordingExportPanel::RecordingExportPanel(RecordingEditorModel* editor, JobMaker jobs, QObject* parent)
@@ -356,9 +343,9 @@ void RecordingExportPanel::start()
     std::optional<RecordingExportJob> job = jobs_(*editor_, settings);
     if (!job)
         return;
-    QString base = cleanExportName(editor_->name());
-    if (base.isEmpty())
-        base = panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Recording"));
+    // The name made safe for a file as the library makes it.
+    const QString base = RecordingLibrary::cleanName(editor_->name())
+                             .value_or(panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Recording")));
     const bool clipboard = settings.destination == RecordingExportSettings::Destination::clipboard;
     const QString target = clipboard ? clipboardFolder() : folder_;
     exporter_ = std::make_shared<RecordingExporter>(*job);

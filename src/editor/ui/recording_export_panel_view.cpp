@@ -1,5 +1,6 @@
 #include "editor/ui/recording_export_panel_view.h"
 
+#include "core/system_words.h"
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_panel.h"
 #include "editor/export/recording_composition_export.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +34,28 @@
 namespace {
 
 using Settings = RecordingExportSettings;
+
+constexpr qreal previewRadius = 6;
+
+// The still with its corners rounded as the pattern behind it is.
+QPixmap roundedStill(const QImage& picture)
+{
+    QPixmap still(picture.size());
+    still.fill(Qt::transparent);
+    QPainter painter(&still);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(still.rect()), previewRadius, previewRadius);
+    painter.setClipPath(rounded);
+    painter.drawImage(0, 0, picture);
+    return still;
+}
+
+// A file name on one line, shortened in its middle to the column's width.
+QString oneLine(const QLabel* label, const QString& name)
+{
+    return label->fontMetrics().elidedText(name, Qt::ElideMiddle, 258);
+}
 
 QString viewText(const char* text)
 {
@@ -79,6 +103,10 @@ QSize RecordingCheckerboard::squares(QSize size)
 void RecordingCheckerboard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), previewRadius, previewRadius);
+    painter.setClipPath(rounded);
     QColor grey = palette().color(QPalette::Mid);
     grey.setAlphaF(0.25);
     const QSize count = squares(size());
@@ -157,7 +185,7 @@ void RecordingExportPanelView::build()
     column->addLayout(header);
 
     previewBox_ = new RecordingCheckerboard;
-    previewBox_->setFixedHeight(150);
+    previewBox_->setMaximumHeight(150);
     auto* previewLayout = new QVBoxLayout(previewBox_);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     preview_ = new QLabel;
@@ -176,7 +204,10 @@ void RecordingExportPanelView::build()
     formColumn->addLayout(grid_);
 
     int row = 0;
-    grid_->addWidget(new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Destination"))), row, 0);
+    auto* destinationTitle = new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Destination")));
+    destinationTitle->setMaximumWidth(70);
+    destinationTitle->setWordWrap(true);
+    grid_->addWidget(destinationTitle, row, 0);
     auto* destinations = new QWidget;
     // One above the other: side by side they pass the column in some languages.
     auto* destinationRow = new QVBoxLayout(destinations);
@@ -282,6 +313,9 @@ void RecordingExportPanelView::build()
     formColumn->addWidget(captions_);
 
     folderLine_ = new QWidget;
+    QFont folderFont = folderLine_->font();
+    folderFont.setPointSize(12);
+    folderLine_->setFont(folderFont);
     auto* folderRow = new QHBoxLayout(folderLine_);
     folderRow->setContentsMargins(0, 0, 0, 0);
     folderRow->setSpacing(6);
@@ -366,10 +400,15 @@ void RecordingExportPanelView::build()
     doneTitle_ = new QLabel;
     doneTitle_->setStyleSheet(QStringLiteral("color: #2e9d46;"));
     doneFile_ = secondaryNote(QString());
+    doneFile_->setWordWrap(false);
     doneSubtitles_ = secondaryNote(QString());
+    doneSubtitles_->setWordWrap(false);
     auto* doneRow = new QHBoxLayout;
     auto* open = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Open")));
-    reveal_ = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Show in the file manager")));
+    reveal_ = new QPushButton(SystemWords::onMac()
+                                  ? viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Show in Finder"))
+                                  : viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Show in the file manager")));
+    reveal_->setObjectName(QStringLiteral("reveal"));
     auto* again = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Export again")));
     connect(open, &QPushButton::clicked, &panel_, &RecordingExportPanel::openExported);
     connect(reveal_, &QPushButton::clicked, &panel_, &RecordingExportPanel::revealExported);
@@ -381,6 +420,7 @@ void RecordingExportPanelView::build()
     doneColumn->addWidget(doneFile_);
     doneColumn->addWidget(doneSubtitles_);
     doneColumn->addLayout(doneRow);
+    // Under the others: the file manager's longer words leave no room for it in the column.
     doneColumn->addWidget(again, 0, Qt::AlignLeft);
     actions_->addWidget(done);
     // Failed.
@@ -415,8 +455,11 @@ void RecordingExportPanelView::refresh()
     close_->setEnabled(!exporting);
     form_->setEnabled(!exporting);
     previewBox_->setVisible(!panel_.sample().isNull());
-    if (!panel_.sample().isNull())
-        preview_->setPixmap(QPixmap::fromImage(panel_.sample().scaled(QSize(258, 150), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (!panel_.sample().isNull()) {
+        const QImage still = panel_.sample().scaled(QSize(258, 150), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        previewBox_->setFixedHeight(still.height());
+        preview_->setPixmap(roundedStill(still));
+    }
 
     {
         const QSignalBlocker blocker(destination_);
@@ -511,10 +554,10 @@ void RecordingExportPanelView::refresh()
     case Kind::done:
         actions_->setCurrentIndex(2);
         doneTitle_->setText(QStringLiteral("✔ ") + (phase.copied ? viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Exported and copied")) : viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Exported"))));
-        doneFile_->setText(QFileInfo(phase.file).fileName());
+        doneFile_->setText(oneLine(doneFile_, QFileInfo(phase.file).fileName()));
         doneSubtitles_->setVisible(phase.subtitles.has_value());
         if (phase.subtitles)
-            doneSubtitles_->setText(QFileInfo(*phase.subtitles).fileName());
+            doneSubtitles_->setText(oneLine(doneSubtitles_, QFileInfo(*phase.subtitles).fileName()));
         reveal_->setVisible(!phase.copied);
         break;
     case Kind::failed:

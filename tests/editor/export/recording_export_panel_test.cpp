@@ -136,6 +136,22 @@ TEST_F(ExportPanelTest, ANameThatClashesWithNothingIsChosen)
     EXPECT_EQ(sheet->phase().kind, PhaseKind::ready);
 }
 
+TEST_F(ExportPanelTest, TheFileIsNamedAfterTheEditorsNameMadeSafe)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    } cases[] = {{"Take: one/two", "Take. one-two.mp4"}, {" ..hidden ", "hidden.mp4"}, {"...", "Recording.mp4"}};
+    for (const Case& c : cases) {
+        editor_->setName(QString::fromUtf8(c.name));
+        auto sheet = panel();
+        sheet->start();
+        ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done)) << c.name;
+        EXPECT_EQ(QFileInfo(sheet->phase().file).fileName(), QString::fromUtf8(c.file)) << c.name;
+        QFile::remove(sheet->phase().file);
+    }
+}
+
 TEST_F(ExportPanelTest, AClipboardExportGoesToThePasteboard)
 {
     auto sheet = panel();

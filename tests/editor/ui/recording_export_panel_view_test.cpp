@@ -162,6 +162,8 @@ TEST_F(ExportPanelViewTest, TheClipboardDestinationChangesTheAction)
     set([](Settings& s) { s.destination = Settings::Destination::clipboard; });
     EXPECT_EQ(button->text(), QStringLiteral("Export and copy"));
     EXPECT_FALSE(shown("folderLine"));
+    // The simulated desktop's own words for showing the file.
+    EXPECT_EQ(qobject_cast<QPushButton*>(widget("reveal"))->text(), QStringLiteral("Show in Finder"));
     // Choosing in the form writes the panel's settings.
     auto* format = qobject_cast<QComboBox*>(widget("format"));
     format->setCurrentIndex(format->findData(int(Format::gif)));
@@ -182,6 +184,7 @@ TEST_F(ExportPanelViewTest, TheCheckerboardCoversTheDrawing)
     EXPECT_GT(qAlpha(drawn.pixel(2, 2)), 0);  // column 0, row 0: grey
     EXPECT_EQ(qAlpha(drawn.pixel(10, 2)), 0); // its right neighbour: clear
     EXPECT_EQ(qAlpha(drawn.pixel(2, 10)), 0); // below it: clear
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);  // the rounded corner: clear
 }
 
 // After an export, done or failed, the tab opened again offers a new export with the last

@@ -2,6 +2,8 @@
 
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "editor/tracks/captions/recording_caption_edits.h"
+#include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_caption_maker.h"
 #include "editor/tracks/captions/recording_sphinx_speech.h"
 #include "platform/platform.h"
@@ -94,8 +96,10 @@ QString RecordingCaptioning::label(Kind kind)
 void RecordingCaptioning::setCaptions(RecordingEditorModel& editor, const RecordingCaptions& captions,
                                       const QString& language)
 {
+    // The heard captions are made whole against the recording before they replace the list.
     QJsonArray items;
-    for (const RecordingCaption& caption : captions)
+    for (const RecordingCaption& caption :
+         RecordingCaptionEdits::cleaned(captions, RecordingCaptionOperations::recording(editor)))
         items.append(caption.toJson());
     editor.changeLook(false, [&](RecordingEditState& next) {
         RecordingTrack& track = next.effects.captions;

@@ -145,6 +145,29 @@ TEST_F(Captioning, HeardWordsReplaceTheCaptionsInOneUndoStep)
     EXPECT_TRUE(track().edited);
 }
 
+TEST_F(Captioning, InstalledCaptionsAreMadeWholeAgainstTheRecording)
+{
+    open();
+    auto caption = [](const QString& text, double start, double end) {
+        RecordingCaption made;
+        made.start = start;
+        made.end = end;
+        made.words = {{text, start, end}};
+        return made;
+    };
+    // Out of order, and one wholly after the 4 s recording.
+    RecordingCaptioning::setCaptions(*editor, {caption("later", 1.0, 2.0), caption("first", 0.2, 0.8),
+                                               caption("gone", 5.0, 6.0)},
+                                     "fr-FR");
+    const RecordingCaptionTrack made = track();
+    ASSERT_EQ(made.captions.size(), 2u);
+    EXPECT_EQ(made.captions[0].text(), "first");
+    EXPECT_EQ(made.captions[1].text(), "later");
+    EXPECT_EQ(made.language, "fr-FR");
+    EXPECT_TRUE(made.shown);
+    EXPECT_FALSE(made.edited);
+}
+
 TEST_F(Captioning, EachOutcomeMovesThePhase)
 {
     struct Case {
