@@ -11009,6 +11009,10 @@ Votre rôle</translation>
         <translation>Point clé : cliquez pour y placer la tête de lecture</translation>
     </message>
     <message>
+        <source>Key point at %1</source>
+        <translation>Point clé à %1</translation>
+    </message>
+    <message>
         <source>Drag here to add a mask, or</source>
         <translation>Faites glisser ici pour ajouter un masque, ou</translation>
     </message>

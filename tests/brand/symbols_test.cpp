@@ -190,6 +190,7 @@ const char* const namedSymbols[] = {
     "drop.halffull",
     "paintpalette",
     "square.dashed",
+    "squareshape.split.3x3",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

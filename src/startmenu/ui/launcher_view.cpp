@@ -60,8 +60,15 @@ LauncherView::LauncherView(LauncherModel& model, const PrefsStore& store, Launch
     // The search bar: a rounded field on a faint fill.
     auto* search = new QWidget;
     search->setObjectName(QStringLiteral("searchBar"));
-    search->setStyleSheet(QStringLiteral("#searchBar { background: rgba(128, 128, 128, 20); "
-                                         "border-radius: 20px; }"));
+    // The text's own colour, faint, so the field shows on light and dark panels alike.
+    QColor ink = palette().color(QPalette::WindowText);
+    ink.setAlphaF(0.08f);
+    search->setStyleSheet(QStringLiteral("#searchBar { background: rgba(%1, %2, %3, %4); "
+                                         "border-radius: 20px; }")
+                              .arg(ink.red())
+                              .arg(ink.green())
+                              .arg(ink.blue())
+                              .arg(ink.alpha()));
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(12, 12, 12, 12);
     searchRow->addWidget(launcherSymbol(QStringLiteral("magnifyingglass"), 18,
@@ -93,7 +100,7 @@ LauncherView::LauncherView(LauncherModel& model, const PrefsStore& store, Launch
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(28, 14, 28, 14);
-    bar->addWidget(launcherSymbol(QStringLiteral("person.crop.circle.fill"), 28,
+    bar->addWidget(launcherSymbol(QStringLiteral("person.crop.circle.fill"), 24,
                                   launcherSecondary(palette())));
     name_ = new QLabel(userName_);
     bar->addWidget(name_);
@@ -262,8 +269,11 @@ QWidget* LauncherView::searchPage()
             auto* row = new QHBoxLayout(button);
             row->setContentsMargins(8, 7, 8, 7);
             row->setSpacing(10);
-            row->addWidget(launcherSymbol(QStringLiteral("clock.arrow.circlepath"), 18,
-                                          launcherSecondary(palette())));
+            QLabel* clock = launcherSymbol(QStringLiteral("clock.arrow.circlepath"), 18,
+                                           launcherSecondary(palette()));
+            clock->setFixedWidth(24);
+            clock->setAlignment(Qt::AlignCenter);
+            row->addWidget(clock);
             row->addWidget(new QLabel(text), 1);
             connect(button, &QAbstractButton::clicked, this,
                     [this, text] { model_.setQuery(text); });

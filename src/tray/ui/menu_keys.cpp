@@ -1,6 +1,7 @@
 #include "tray/ui/menu_keys.h"
 
 #include "brand/brand.h"
+#include "brand/soft_shadow.h"
 #include "platform/accessibility.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
@@ -66,7 +67,7 @@ void MenuLettersStrip::paintEvent(QPaintEvent*)
         const QRectF box(badge.x - size / 2, middle - size / 2, size, size);
         QPainterPath shape;
         shape.addRoundedRect(box, 5, 5);
-        painter.fillPath(shape.translated(0, 1), QColor(0, 0, 0, 64));
+        SoftShadow::paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.25f), 2, QPointF(0, 1));
         painter.fillPath(shape, Brand::accent());
         painter.setPen(Qt::white);
         painter.drawText(box, Qt::AlignCenter, badge.key);

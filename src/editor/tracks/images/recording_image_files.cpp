@@ -48,6 +48,13 @@ bool imageFormatReadable(const ImageFormat& format)
     return qstrcmp(format.reader, "webp") != 0 || QImageReader::supportedImageFormats().contains("webp");
 }
 
+// The kinds a new picture may be: WebP copies stored by earlier versions are still drawn, but
+// no new one is taken in.
+bool imageFormatTaken(const ImageFormat& format)
+{
+    return qstrcmp(format.reader, "webp") != 0;
+}
+
 QString imageNewName(const char* extension)
 {
     return QStringLiteral("image-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower() +
@@ -103,7 +110,7 @@ bool isPicture(const QString& file)
         return false;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
     for (const ImageFormat& format : imageFormats)
-        if (imageFormatReadable(format) && type.inherits(QLatin1String(format.mime)))
+        if (imageFormatTaken(format) && type.inherits(QLatin1String(format.mime)))
             return true;
     return false;
 }
@@ -153,6 +160,10 @@ std::optional<Stored> add(const QString& file, const QString& package, QString* 
     if (!checkHeader(reader, error, tooLarge))
         return std::nullopt;
     const ImageFormat& format = *imageFormatRead(reader.format());
+    if (!imageFormatTaken(format)) {
+        imageSay(error, QStringLiteral("not a picture of a known kind"));
+        return std::nullopt;
+    }
     const QSize header = reader.size();
     const QImageIOHandler::Transformations turn = reader.transformation();
     const bool upright = turn == QImageIOHandler::TransformationNone;

@@ -197,6 +197,19 @@ void RecordingMaskHandles::mouseReleaseEvent(QMouseEvent* event)
         model_.select(Selection::mask, done->hit.placement.mask.id);
 }
 
+void RecordingMaskHandles::finish()
+{
+    if (const auto done = press_.release(); done && done->dragged)
+        model_.endChange();
+}
+
+void RecordingMaskHandles::hideEvent(QHideEvent* event)
+{
+    // A layer that goes mid-drag still closes the gesture.
+    finish();
+    QWidget::hideEvent(event);
+}
+
 void RecordingMaskHandles::place(const Hit& hit, const QRectF& box)
 {
     const std::optional<RecordingProject>& project = model_.project();

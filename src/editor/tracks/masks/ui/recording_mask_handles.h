@@ -45,6 +45,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -57,6 +58,8 @@ private:
     };
     std::optional<Hit> hitAt(QPointF at) const;
     void follow();
+    // Ends a drag: one undo step when it changed anything.
+    void finish();
     // The box in canvas units stored as the mask's place through the drag's mapping.
     void place(const Hit& hit, const QRectF& box);
 

@@ -40,7 +40,7 @@ QString symbol(RecordingMaskKind kind)
 {
     switch (kind) {
     case RecordingMaskKind::pixelate:
-        return QStringLiteral("square.grid.3x3.fill");
+        return QStringLiteral("squareshape.split.3x3");
     case RecordingMaskKind::solid:
         return QStringLiteral("rectangle.fill");
     case RecordingMaskKind::spotlight:

@@ -90,8 +90,14 @@ RecordingMaskKeyRow::RecordingMaskKeyRow(RecordingEditorModel& model, const QUui
     QPalette accent = diamond->palette();
     accent.setColor(QPalette::WindowText, Brand::accent());
     diamond->setPalette(accent);
+    QFont small = diamond->font();
+    small.setPointSizeF(9);
+    diamond->setFont(small);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("keyCount"));
+    QFont countFont = count_->font();
+    countFont.setPointSizeF(12);
+    count_->setFont(countFont);
     previous_ = new QPushButton(Symbols::icon(QStringLiteral("chevron.left"), palette().color(QPalette::WindowText)),
                                 QString(), this);
     previous_->setObjectName(QStringLiteral("previousKey"));

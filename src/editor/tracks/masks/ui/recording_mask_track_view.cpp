@@ -1,6 +1,7 @@
 #include "editor/tracks/masks/ui/recording_mask_track_view.h"
 
 #include "brand/brand.h"
+#include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "editor/recording_editor_time.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
@@ -43,7 +44,8 @@ void paintDiamond(QPainter& painter, const QRectF& frame, const QColor& colour)
     diamond.lineTo(c.x(), c.y() + 5);
     diamond.lineTo(c.x() - 4, c.y());
     diamond.closeSubpath();
-    painter.setPen(QPen(QColor(0, 0, 0, 128), 1));
+    SoftShadow::paint(painter, diamond, QColor::fromRgbF(0, 0, 0, 0.5f), 1, QPointF());
+    painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawPath(diamond);
 }
@@ -123,9 +125,15 @@ std::vector<RecordingTextParts::Part> RecordingMaskTrackView::accessibleParts() 
     const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
     const std::optional<QUuid> chosen = model_.selected(Selection::mask);
     std::vector<Part> parts;
-    for (const RecordingMaskPiece& piece : all)
-        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(piece.mask.kind)),
-                         blockOf(piece, laneOf(lanes, piece)).toAlignedRect(), chosen && *chosen == piece.mask.id});
+    for (const RecordingMaskPiece& piece : all) {
+        const QRectF block = blockOf(piece, laneOf(lanes, piece));
+        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(piece.mask.kind)), block.toAlignedRect(),
+                         chosen && *chosen == piece.mask.id});
+        // The block's key points, after it.
+        for (const RecordingMaskPiece::Key& key : piece.keys)
+            parts.push_back({tr("Key point at %1").arg(RecordingEditorTime::text(key.at)),
+                             QRectF(block.x() + diamondOffset(piece, block, key.at), block.y(), 12, blockHeight).toRect()});
+    }
     return parts;
 }
 

@@ -94,6 +94,19 @@ TEST_F(MaskHandlesTest, AClickSelectsAndADragMovesInOneStep)
     EXPECT_NEAR(box().width(), before.width(), 1e-6);
 }
 
+TEST_F(MaskHandlesTest, ALayerThatGoesMidDragEndsTheChange)
+{
+    open(maskFrom(1, 5));
+    model_->select(Selection::mask, id_);
+    handles_->show();
+    const QPointF middle = box().center();
+    QTest::mousePress(handles_.get(), Qt::LeftButton, {}, middle.toPoint());
+    QTest::mouseMove(handles_.get(), (middle + QPointF(30, 0)).toPoint());
+    EXPECT_EQ(steps(), 0u);
+    handles_->hide();
+    EXPECT_EQ(steps(), 1u);
+}
+
 TEST_F(MaskHandlesTest, UnderAZoomADragLandsWhereThePointerIs)
 {
     // Twice in on the middle of the 160 × 96 recording from 1 s to 9 s: at 2 s fully in.

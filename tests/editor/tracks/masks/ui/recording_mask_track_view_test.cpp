@@ -217,15 +217,20 @@ TEST_F(MaskTrackViewTest, EachBlockIsAnElementNamedByItsKind)
 {
     RecordingMask a = maskFrom(1, 3), b = maskFrom(2, 4);
     b.kind = RecordingMaskKind::spotlight;
+    b.keys = {{3.5, {}}};
     open({a, b});
     model_->select(Selection::mask, b.id);
     const auto parts = view_->accessibleParts();
-    ASSERT_EQ(parts.size(), 2u);
+    ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].name, "Mask: Blur");
     EXPECT_FALSE(parts[0].selected);
     EXPECT_EQ(parts[1].name, "Mask: Spotlight");
     EXPECT_TRUE(parts[1].selected);
     EXPECT_EQ(parts[1].rect.top(), 29);
+    // Its key point follows it, named by its time.
+    EXPECT_EQ(parts[2].name, "Key point at 0:03.5");
+    EXPECT_EQ(parts[2].rect.width(), 12);
+    EXPECT_TRUE(parts[1].rect.contains(parts[2].rect));
 }
 
 TEST_F(MaskTrackViewTest, PictureOfTheRow)
