@@ -23,6 +23,9 @@ constexpr std::size_t mostWaitingKeyPresses = 4096;
 // Clicks waiting for the next sample; more than this many are a flood.
 constexpr std::size_t mostWaitingClicks = 4096;
 
+// Seconds between two hand-overs of what was gathered to the log.
+constexpr double handOverPeriod = 1.0;
+
 // Seconds between samples when only keys are logged.
 constexpr double keysOnlySamplePeriod = 0.25;
 
@@ -123,10 +126,20 @@ void RecordingPointerRecorder::sample()
         }
     }
     lines += takeKeys();
-    if (!lines.isEmpty() || std::any_of(cursors_.begin(), cursors_.end(), [this](const auto& known) {
+    pending_ += lines;
+    // What was gathered is handed over to the log about once a second, in one write.
+    if (services_.hostNow) {
+        const double now = services_.hostNow();
+        if (!handedOver_ || now < *handedOver_)
+            handedOver_ = now;
+        if (now - *handedOver_ < handOverPeriod)
+            return;
+        handedOver_ = now;
+    }
+    if (!pending_.isEmpty() || std::any_of(cursors_.begin(), cursors_.end(), [this](const auto& known) {
             return !written_.contains(known.first);
         }))
-        write(folder, lines);
+        write(folder, std::exchange(pending_, QByteArray()));
 }
 
 QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPointF at)
@@ -145,7 +158,7 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
             RecordingPointerEntry entry{click.down ? QStringLiteral("d") : QStringLiteral("u"),
                                         click.time, where.x(), where.y()};
             entry.b = click.button;
-            lines += entry.encode() + '\n';
+            lines += entry.line();
         }
         return lines;
     }
@@ -157,7 +170,7 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
         RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
                                     now, at.x(), at.y()};
         click.b = button;
-        lines += click.encode() + '\n';
+        lines += click.line();
     }
     lastButtons_ = buttons;
     return lines;
@@ -167,7 +180,7 @@ QByteArray RecordingPointerRecorder::moveLine(double now, QPointF at) const
 {
     RecordingPointerEntry move{QStringLiteral("m"), now, at.x(), at.y()};
     move.c = cursor_;
-    return move.encode() + '\n';
+    return move.line();
 }
 
 void RecordingPointerRecorder::lookAtCursor()
@@ -214,7 +227,7 @@ std::optional<qint64> RecordingPointerRecorder::cursorId(const platform::CursorP
     entry.hy = picture.hotSpot.y() * factor;
     entry.w = width;
     entry.h = height;
-    cursors_.emplace(id, Cursor{std::move(png), entry.encode() + '\n'});
+    cursors_.emplace(id, Cursor{std::move(png), entry.line()});
     return id;
 }
 
@@ -242,7 +255,7 @@ QByteArray RecordingPointerRecorder::takeKeys()
             entry.ch = press.typed;
             entry.l = press.layout;
         }
-        lines += entry.encode() + '\n';
+        lines += entry.line();
     }
     return lines;
 }
@@ -274,16 +287,26 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& en
         log_.close();
         log_.setFileName(path);
         written_.clear();
-        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode))
-            Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") +
-                       log_.errorString());
+        // A log that can't be opened loses what is handed over to it, and isn't tried again.
         // A new log says first that its positions are video pixels.
-        else if (log_.size() == 0)
-            opening_ = RecordingPointerEntry{RecordingPointerEntry::pixelsKind(), 0}.encode() + '\n';
+        if (log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode) && log_.size() == 0)
+            opening_ = RecordingPointerEntry{RecordingPointerEntry::pixelsKind(), 0}.line();
+        // Every log starts with the pointer's last logged position.
+        opening_ += lastMove_;
     }
     QByteArray lines = std::exchange(opening_, QByteArray());
     const bool pictures = writePictures(folder, &lines);
     lines += entries;
+    for (qsizetype end = lines.size(); end > 0;) {
+        const qsizetype start = end < 2 ? 0 : lines.lastIndexOf('\n', end - 2) + 1;
+        const QByteArray line = lines.mid(start, end - start);
+        if (const std::optional<RecordingPointerEntry> entry = RecordingPointerEntry::decode(line);
+            entry && entry->e == QLatin1String("m")) {
+            lastMove_ = line;
+            break;
+        }
+        end = start;
+    }
     if (!log_.isOpen())
         return false;
     if (lines.isEmpty())
@@ -316,7 +339,7 @@ bool RecordingPointerRecorder::finish(const QString& folder)
             }
         }
         lines += takeKeys();
-        written = write(folder, lines);
+        written = write(folder, std::exchange(pending_, QByteArray()) + lines);
     }
     ended_ = true;
     log_.close();
@@ -326,7 +349,7 @@ bool RecordingPointerRecorder::finish(const QString& folder)
 std::optional<QPointF> RecordingPointerRecorder::origin(double now)
 {
     if (!services_.windowOrigin && !services_.windowFrame)
-        return services_.origin;
+        return services_.located ? std::optional<QPointF>(services_.origin) : std::nullopt;
     if (!originLookedAt_ || now - *originLookedAt_ >= 0.25 || now < *originLookedAt_) {
         originLookedAt_ = now;
         // A window that can't be found for a moment keeps its last place.
