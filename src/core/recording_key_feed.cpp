@@ -157,7 +157,8 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
     // The device-independent modifier bits, 16 to 31, alone.
     press.flags = event.flags() & 0xFFFF0000u;
     press.down = down;
-    press.typed = event.typedText().toString();
+    // As much of the typed text as a key event reports on the Mac: 8 UTF-16 code units.
+    press.typed = event.typedText().left(8).toString();
     if (characters)
         press.characters = characters(code);
     press.layout = layout;

@@ -375,6 +375,12 @@ TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded
     ASSERT_EQ(feed.presses().size(), 4);
     EXPECT_EQ(feed.presses()[2].layout, QStringLiteral("com.apple.keylayout.French"));
     EXPECT_EQ(feed.presses()[2].characters, QString());
+    // A press keeps at most 8 code units of what the key typed.
+    InputEvent typing = key(key_code::e);
+    typing.setTypedText(u"0123456789");
+    RecordingKeyFeed::shared().pressed(typing.type(), typing);
+    ASSERT_EQ(feed.presses().size(), 5);
+    EXPECT_EQ(feed.presses()[4].typed, "01234567");
 
     // Recording done: the handlers have their say again.
     tap_.recordingHotKey.setValue(false);
