@@ -160,6 +160,14 @@ LiveRecorder::Services LiveRecorder::platformServices()
         const QWindow* focus = QGuiApplication::focusWindow();
         return focus && RecordingPrivacy::hiddenWindows().contains(quint32(focus->winId()));
     };
+    services.onOwnControls = [](QPointF at) {
+        const QSet<quint32> hidden = RecordingPrivacy::hiddenWindows();
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [&](const QWindow* window) {
+            return window->isVisible() && window->handle() && hidden.contains(quint32(window->winId())) &&
+                   QRectF(window->frameGeometry()).contains(at);
+        });
+    };
     services.secureInput = [] { return platform::Platform::current().secureInput().enabled(); };
     services.play = &RecordingSounds::play;
     services.windowFrame = [](quint32 window) -> std::optional<QRectF> {
@@ -501,6 +509,7 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
     pointer.clicks = services_.clicks;
     pointer.cursor = services_.cursorPicture;
     pointer.controlsHaveKeyboard = services_.controlsHaveKeyboard;
+    pointer.onOwnControls = services_.onOwnControls;
     pointer.secureInput = services_.secureInput;
     pointer.hostNow = services_.hostNow;
     // Cursor pictures at the scale of the recorded display; 2 when it is not found.

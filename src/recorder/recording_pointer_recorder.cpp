@@ -96,13 +96,9 @@ void RecordingPointerRecorder::sample()
     if (ended_)
         return;
     const QString folder = services_.folder ? services_.folder() : QString();
-    // Without a folder yet, the cursor and the keys wait for one.
-    if (folder.isEmpty())
-        return;
-    if (folder != folder_) {
-        // A new take: its log starts afresh with where the pointer stands and what is held.
+    if (!folder.isEmpty() && folder != folder_) {
+        // A new take: its log starts with the last position written and the buttons held now.
         folder_ = folder;
-        last_.reset();
         lastButtons_ = 0;
     }
     QByteArray lines;
@@ -127,18 +123,15 @@ void RecordingPointerRecorder::sample()
     }
     lines += takeKeys();
     pending_ += lines;
-    // What was gathered is handed over to the log about once a second, in one write.
+    // What was gathered is handed over to the log about once a second, in one write, the first
+    // time at once; without a folder yet it waits for one.
     if (services_.hostNow) {
         const double now = services_.hostNow();
-        if (!handedOver_ || now < *handedOver_)
-            handedOver_ = now;
-        if (now - *handedOver_ < handOverPeriod)
+        if (handedOver_ && now >= *handedOver_ && now - *handedOver_ < handOverPeriod)
             return;
         handedOver_ = now;
     }
-    if (!pending_.isEmpty() || std::any_of(cursors_.begin(), cursors_.end(), [this](const auto& known) {
-            return !written_.contains(known.first);
-        }))
+    if (!folder.isEmpty())
         write(folder, std::exchange(pending_, QByteArray()));
 }
 
@@ -152,7 +145,8 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
             clicks.swap(clickInbox_->clicks);
         }
         for (const Click& click : clicks) {
-            if (click.button < 0 || click.button >= 32)
+            if (click.button < 0 || click.button >= 32 ||
+                (services_.onOwnControls && services_.onOwnControls(click.at)))
                 continue;
             const QPointF where = videoPixels(click.at, corner);
             RecordingPointerEntry entry{click.down ? QStringLiteral("d") : QStringLiteral("u"),
@@ -163,9 +157,12 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
         return lines;
     }
     const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
+    const bool own = services_.onOwnControls && services_.onOwnControls(services_.location());
     for (std::uint32_t button = 0; button < 32; ++button) {
         const std::uint32_t bit = std::uint32_t(1) << button;
         if ((buttons & bit) == (lastButtons_ & bit))
+            continue;
+        if (own)
             continue;
         RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
                                     now, at.x(), at.y()};

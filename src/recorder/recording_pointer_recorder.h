@@ -87,6 +87,9 @@ public:
         // whether secure keyboard entry (a password field) is on: key presses are dropped then.
         std::function<bool()> controlsHaveKeyboard;
         std::function<bool()> secureInput;
+        // Whether the global point lies on one of the program's windows hidden from capture:
+        // clicks there are never logged.
+        std::function<bool(QPointF)> onOwnControls;
     };
 
     RecordingPointerRecorder(Services services, int fps, QObject* parent = nullptr);

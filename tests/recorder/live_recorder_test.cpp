@@ -469,21 +469,19 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
         return logged;
     };
     // Each change is seen at the next sample; the first sample of the take logs where the
-    // pointer stands (the take's folder is made aside, so earlier samples had none to log into).
+    // pointer stands.
     const auto sampled = [&] { advance(std::chrono::milliseconds(40)); };
     sampled();
     pointerAt = {130, 70};
     sampled();
     // What was gathered is handed over to the log about once a second.
-    const QString firstLog = QDir(first).filePath(QStringLiteral("pointer.log"));
     ASSERT_TRUE(runUntil([&] {
         advance(std::chrono::milliseconds(40));
-        return QFileInfo(firstLog).size() > 0;
+        return RecordingPointerEntry::read(first).size() >= 3; // its opening entry and two moves
     }));
     EXPECT_EQ(logOf(first), (std::vector<Logged>{{"m", 100, 50, {}}, {"m", 130, 70, {}}}));
 
-    // A restarted take logs into its own folder, from the last position logged and where the
-    // pointer stands.
+    // A restarted take logs into its own folder, from the last position logged.
     recorder->restart();
     recorder->question()->finish(true);
     ASSERT_TRUE(runUntil([&] {
@@ -503,7 +501,6 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(savedFolders().back(), second);
     EXPECT_EQ(logOf(second), (std::vector<Logged>{{"m", 130, 70, {}},
-                                                  {"m", 130, 70, {}},
                                                   {"d", 130, 70, 0},
                                                   {"m", 140, 75, {}},
                                                   {"u", 140, 75, 0},
@@ -535,6 +532,8 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
             handler = nullptr;
         });
     };
+    // The program's own controls, hidden from capture, stand right of x 500.
+    services.onOwnControls = [](QPointF at) { return at.x() >= 500; };
     recorder = std::make_unique<LiveRecorder>(std::move(services));
     recorder->setBarHooks({});
     showDisplayOfTheVideosSize();
@@ -553,6 +552,8 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
     click(true, 2, {122, 61}, 10.005);
     click(false, 2, {122, 61}, 10.006);
     click(true, 40, {122, 61}, 10.007); // no such button
+    click(true, 0, {600, 61}, 10.008);  // on the program's own controls
+    click(false, 0, {600, 61}, 10.009);
     pointerAt = {125, 62};
     advance(40ms);
     recorder->stop();
@@ -773,11 +774,11 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
         now += 0.25;
         pointer.sample();
     };
-    step(); // no picture known yet: the move names none
-    const QString firstLog = QDir(first).filePath(QStringLiteral("pointer.log"));
-    EXPECT_FALSE(QFileInfo(firstLog).size() > 0); // nothing is handed over before a second
+    step(); // no picture known yet: the move names none; the first sample hands over at once
     cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
     step(); // the arrow, where the pointer rests
+    // Then what is gathered waits for the next hand-over, a second after the first.
+    EXPECT_EQ(loggedEntries(first).size(), 1u);
     step(); // nothing changed
     cursor.setCursorPicture(cursorOf(Qt::white), {8, 8});
     step(); // the text cursor
