@@ -11,6 +11,7 @@
 #include "input/mouse_devices.h"
 #include "input/pointer_acceleration.h"
 #include "input/secure_input_watch.h"
+#include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <limits>
 
 namespace {
 
@@ -56,6 +59,12 @@ void AppNeighbours::captureKeyChannelServe()
     // The recorder's own shortcuts never reach a recording's keys.
     RecordingKeyFeed::shared().setRecordingControl([](std::int64_t code, std::uint64_t flags) {
         return EventTap::shared().isRecordingShortcut(code, flags);
+    });
+    // A press carries what its key types with no modifier in the current layout.
+    RecordingKeyFeed::shared().setKeyCharacters([](std::int64_t code) {
+        return code >= 0 && code <= std::numeric_limits<int>::max()
+                   ? KeyLayout::characters(int(code)).value_or(QString())
+                   : QString();
     });
     CaptureKeyChannel::serve();
 }

@@ -2,11 +2,13 @@
 
 #include "core/app_role.h"
 #include "core/capture_key_channel.h"
+#include "platform/keyboard_layouts.h"
 #include "platform/platform.h"
 #include "platform/secure_input.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using platform::EventField;
 
@@ -29,6 +31,21 @@ void RecordingKeyFeed::setRecordingControl(RecordingControl isRecordingControl)
     isRecordingControl_ = std::move(isRecordingControl);
 }
 
+void RecordingKeyFeed::setKeyCharacters(KeyCharacters characters)
+{
+    std::lock_guard lock(mutex_);
+    characters_ = std::move(characters);
+}
+
+std::optional<QString> RecordingKeyFeed::currentLayout()
+{
+    const platform::Platform* system = platform::Platform::currentIfInstalled();
+    if (!system)
+        return std::nullopt;
+    const QString layout = system->keyboardLayouts().currentLayout();
+    return layout.isEmpty() ? std::nullopt : std::optional<QString>(layout);
+}
+
 bool RecordingKeyFeed::secure() const
 {
     std::function<bool()> secureInput;
@@ -47,12 +64,26 @@ RecordingKeyFeed& RecordingKeyFeed::shared()
 
 void RecordingKeyFeed::start(const void* owner, Sink sink)
 {
+    const std::optional<QString> layout = currentLayout();
     {
         std::lock_guard lock(mutex_);
         owner_ = owner;
         sink_ = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
         running_.store(sink_ != nullptr, std::memory_order_release);
         leftOut_.clear();
+        layout_ = layout;
+    }
+    // The presses that follow a switch of keyboard layouts carry the new one.
+    if (const platform::Platform* system = platform::Platform::currentIfInstalled()) {
+        std::lock_guard lock(mutex_);
+        if (!layoutWatch_)
+            layoutWatch_ = QObject::connect(&system->keyboardLayouts(),
+                                            &platform::KeyboardLayouts::currentLayoutChanged,
+                                            &system->keyboardLayouts(), [this] {
+                                                const std::optional<QString> now = currentLayout();
+                                                std::lock_guard relock(mutex_);
+                                                layout_ = now;
+                                            });
     }
     if (AppRole::current() == AppRole::capture)
         CaptureKeyChannel::open([](const Press& press) { shared().deliver(press); });
@@ -68,6 +99,7 @@ void RecordingKeyFeed::stop(const void* owner)
         sink_.reset();
         running_.store(false, std::memory_order_release);
         leftOut_.clear();
+        QObject::disconnect(std::exchange(layoutWatch_, QMetaObject::Connection()));
     }
     if (AppRole::current() == AppRole::capture)
         CaptureKeyChannel::close();
@@ -100,12 +132,16 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
         return;
     const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
     RecordingControl isRecordingControl;
+    KeyCharacters characters;
+    std::optional<QString> layout;
     {
         std::lock_guard lock(mutex_);
         // The release of a shortcut held back is held back too.
         if (!down && leftOut_.erase(code) > 0)
             return;
         isRecordingControl = isRecordingControl_;
+        characters = characters_;
+        layout = layout_;
     }
     // The recorder's own shortcuts are no part of what is recorded.
     if (down && isRecordingControl && isRecordingControl(code, event.flags())) {
@@ -118,9 +154,14 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
         return;
     Press press;
     press.code = code;
-    press.flags = event.flags() & ~platform::event_flags::deviceMask;
+    // The device-independent modifier bits, 16 to 31, alone.
+    press.flags = event.flags() & 0xFFFF0000u;
     press.down = down;
-    press.typed = event.typedText().toString();
+    // As much of the typed text as a key event reports on the Mac: 8 UTF-16 code units.
+    press.typed = event.typedText().left(8).toString();
+    if (characters)
+        press.characters = characters(code);
+    press.layout = layout;
     press.time = double(event.timestamp()) / 1e9;
     deliver(press);
 }
@@ -133,6 +174,10 @@ void RecordingKeyFeed::tapped(const platform::InputEvent& event, double held) co
         return;
     const double now = double(event.timestamp()) / 1e9;
     Press press;
+    {
+        std::lock_guard lock(mutex_);
+        press.layout = layout_;
+    }
     press.code = event.integerField(EventField::keyboardEventKeycode);
     press.down = true;
     press.time = now - (std::isfinite(held) ? std::clamp(held, 0.0, 1.0) : 0.0);

@@ -2,6 +2,7 @@
 
 #include "platform/input_event.h"
 
+#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
@@ -21,11 +22,11 @@ public:
     // One key press, as it travels over the key channel.
     struct Press {
         std::int64_t code = 0;   // virtual key code
-        std::uint64_t flags = 0; // device-independent modifier flags (low 16 bits clear)
+        std::uint64_t flags = 0; // device-independent modifier flags (bits 16 to 31 alone)
         bool down = false;       // key-down, or key-up
         QString typed;           // the text the key event types
         QString characters;      // what the key code types in the current layout; may be empty
-        std::optional<QString> layout; // the keyboard layout when the feed started
+        std::optional<QString> layout; // the keyboard layout in use; none when none was read
         double time = 0;               // the host clock's time of the press, in seconds
 
         bool operator==(const Press&) const = default;
@@ -60,14 +61,25 @@ public:
     // the event tap's thread; none: no key is one.
     using RecordingControl = std::function<bool(std::int64_t code, std::uint64_t flags)>;
     void setRecordingControl(RecordingControl isRecordingControl);
+    // What the key `code` types with no modifier in the current layout, from the shell's key
+    // tables; empty when it types nothing. Called on the event tap's thread; none: nothing.
+    using KeyCharacters = std::function<QString(std::int64_t code)>;
+    void setKeyCharacters(KeyCharacters characters);
 
 private:
     RecordingKeyFeed();
     bool secure() const;
+    // The installed platform's current keyboard layout; none without one.
+    static std::optional<QString> currentLayout();
 
     mutable std::mutex mutex_;
     std::function<bool()> secureInput_;
     RecordingControl isRecordingControl_;
+    KeyCharacters characters_;
+    // The current keyboard layout's identifier, read at start and again whenever the user
+    // switches layouts while the feed is owned.
+    std::optional<QString> layout_;
+    QMetaObject::Connection layoutWatch_;
     // The keys whose key-down was held back as a shortcut: their key-up is held back too.
     // Emptied at every start and at the owner's stop.
     mutable std::set<std::int64_t> leftOut_;

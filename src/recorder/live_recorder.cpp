@@ -24,6 +24,7 @@
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_area_editor.h"
+#include "recorder/recording_pointer_tracks.h"
 #include "platform/person_segmenter.h"
 #include "recorder/recording_camera_feed.h"
 #include "recorder/recording_camera_recording.h"
@@ -158,6 +159,14 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.controlsHaveKeyboard = [] {
         const QWindow* focus = QGuiApplication::focusWindow();
         return focus && RecordingPrivacy::hiddenWindows().contains(quint32(focus->winId()));
+    };
+    services.onOwnControls = [](QPointF at) {
+        const QSet<quint32> hidden = RecordingPrivacy::hiddenWindows();
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [&](const QWindow* window) {
+            return window->isVisible() && window->handle() && hidden.contains(quint32(window->winId())) &&
+                   QRectF(window->frameGeometry()).contains(at);
+        });
     };
     services.secureInput = [] { return platform::Platform::current().secureInput().enabled(); };
     services.play = &RecordingSounds::play;
@@ -500,26 +509,24 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
     pointer.clicks = services_.clicks;
     pointer.cursor = services_.cursorPicture;
     pointer.controlsHaveKeyboard = services_.controlsHaveKeyboard;
+    pointer.onOwnControls = services_.onOwnControls;
     pointer.secureInput = services_.secureInput;
     pointer.hostNow = services_.hostNow;
     // Cursor pictures at the scale of the recorded display; 2 when it is not found.
     pointer.pixelsPerPoint = 2;
-    // Positions in the video's pixels from the recorded picture's corner: the display's, moved
-    // by an area's, at the video's pixels over the recorded rectangle's points.
-    std::optional<QSizeF> recordedPoints;
-    if (const std::optional<platform::Display> display =
-            RecordingDisplays::screen(target.displayID)) {
-        pointer.origin = display->frame.topLeft();
+    if (const std::optional<platform::Display> display = RecordingDisplays::screen(target.displayID))
         pointer.pixelsPerPoint = display->scale;
-        recordedPoints = display->frame.size();
+    // Positions in the video's pixels from the recorded picture's corner: the display's, moved
+    // by an area's, at the video's pixels over the recorded rectangle's points. A display or
+    // area whose rectangle isn't known logs no positions.
+    if (!target.windowID) {
+        const std::optional<RecordingPointerGeometry> geometry = RecordingPointerGeometry::of(target);
+        pointer.located = geometry.has_value();
+        if (geometry) {
+            pointer.origin = geometry->origin;
+            pointer.scale = QSizeF(geometry->scaleX, geometry->scaleY);
+        }
     }
-    if (target.area) {
-        pointer.origin += target.area->topLeft();
-        recordedPoints = target.area->size();
-    }
-    if (recordedPoints && recordedPoints->width() > 0 && recordedPoints->height() > 0)
-        pointer.scale = QSizeF(target.pixelWidth / recordedPoints->width(),
-                               target.pixelHeight / recordedPoints->height());
     if (target.windowID && services_.windowFrame) {
         pointer.video = QSizeF(target.pixelWidth, target.pixelHeight);
         pointer.windowFrame = [frame = services_.windowFrame,

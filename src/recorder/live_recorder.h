@@ -103,6 +103,8 @@ public:
         // whether secure keyboard entry is on: the keys of a take that keeps them are not
         // logged meanwhile. None: never.
         std::function<bool()> controlsHaveKeyboard;
+        // Whether the global point lies on one of the program's windows hidden from capture.
+        std::function<bool(QPointF)> onOwnControls;
         std::function<bool()> secureInput;
         // The start and stop sounds (when the settings have sounds on); none: silent.
         std::function<void(RecordingSounds::Kind)> play;

@@ -92,6 +92,14 @@ QByteArray RecordingPointerEntry::encode() const
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+QByteArray RecordingPointerEntry::line() const
+{
+    for (const std::optional<double>& number : {std::optional<double>(t), x, y, hx, hy, w, h})
+        if (number && !std::isfinite(*number))
+            return {};
+    return encode() + '\n';
+}
+
 std::optional<RecordingPointerEntry> RecordingPointerEntry::decode(const QByteArray& line)
 {
     QJsonParseError error;

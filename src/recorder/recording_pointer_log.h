@@ -32,6 +32,9 @@ struct RecordingPointerEntry {
 
     // One JSON object without line breaks; absent fields left out.
     QByteArray encode() const;
+    // The entry's log line (its JSON form and a line feed); empty when it can't be encoded, as
+    // when a time or a position is not a finite number.
+    QByteArray line() const;
     // `e` (text) and `t` (number) required; other keys optional (null counts as absent); a value
     // of the wrong type refuses the whole entry; unknown keys ignored.
     static std::optional<RecordingPointerEntry> decode(const QByteArray& line);

@@ -23,6 +23,9 @@ constexpr std::size_t mostWaitingKeyPresses = 4096;
 // Clicks waiting for the next sample; more than this many are a flood.
 constexpr std::size_t mostWaitingClicks = 4096;
 
+// Seconds between two hand-overs of what was gathered to the log.
+constexpr double handOverPeriod = 1.0;
+
 // Seconds between samples when only keys are logged.
 constexpr double keysOnlySamplePeriod = 0.25;
 
@@ -93,13 +96,9 @@ void RecordingPointerRecorder::sample()
     if (ended_)
         return;
     const QString folder = services_.folder ? services_.folder() : QString();
-    // Without a folder yet, the cursor and the keys wait for one.
-    if (folder.isEmpty())
-        return;
-    if (folder != folder_) {
-        // A new take: its log starts afresh with where the pointer stands and what is held.
+    if (!folder.isEmpty() && folder != folder_) {
+        // A new take: its log starts with the last position written and the buttons held now.
         folder_ = folder;
-        last_.reset();
         lastButtons_ = 0;
     }
     QByteArray lines;
@@ -123,10 +122,17 @@ void RecordingPointerRecorder::sample()
         }
     }
     lines += takeKeys();
-    if (!lines.isEmpty() || std::any_of(cursors_.begin(), cursors_.end(), [this](const auto& known) {
-            return !written_.contains(known.first);
-        }))
-        write(folder, lines);
+    pending_ += lines;
+    // What was gathered is handed over to the log about once a second, in one write, the first
+    // time at once; without a folder yet it waits for one.
+    if (services_.hostNow) {
+        const double now = services_.hostNow();
+        if (handedOver_ && now >= *handedOver_ && now - *handedOver_ < handOverPeriod)
+            return;
+        handedOver_ = now;
+    }
+    if (!folder.isEmpty())
+        write(folder, std::exchange(pending_, QByteArray()));
 }
 
 QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPointF at)
@@ -139,25 +145,29 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
             clicks.swap(clickInbox_->clicks);
         }
         for (const Click& click : clicks) {
-            if (click.button < 0 || click.button >= 32)
+            if (click.button < 0 || click.button >= 32 ||
+                (services_.onOwnControls && services_.onOwnControls(click.at)))
                 continue;
             const QPointF where = videoPixels(click.at, corner);
             RecordingPointerEntry entry{click.down ? QStringLiteral("d") : QStringLiteral("u"),
                                         click.time, where.x(), where.y()};
             entry.b = click.button;
-            lines += entry.encode() + '\n';
+            lines += entry.line();
         }
         return lines;
     }
     const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
+    const bool own = services_.onOwnControls && services_.onOwnControls(services_.location());
     for (std::uint32_t button = 0; button < 32; ++button) {
         const std::uint32_t bit = std::uint32_t(1) << button;
         if ((buttons & bit) == (lastButtons_ & bit))
             continue;
+        if (own)
+            continue;
         RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
                                     now, at.x(), at.y()};
         click.b = button;
-        lines += click.encode() + '\n';
+        lines += click.line();
     }
     lastButtons_ = buttons;
     return lines;
@@ -167,7 +177,7 @@ QByteArray RecordingPointerRecorder::moveLine(double now, QPointF at) const
 {
     RecordingPointerEntry move{QStringLiteral("m"), now, at.x(), at.y()};
     move.c = cursor_;
-    return move.encode() + '\n';
+    return move.line();
 }
 
 void RecordingPointerRecorder::lookAtCursor()
@@ -214,7 +224,7 @@ std::optional<qint64> RecordingPointerRecorder::cursorId(const platform::CursorP
     entry.hy = picture.hotSpot.y() * factor;
     entry.w = width;
     entry.h = height;
-    cursors_.emplace(id, Cursor{std::move(png), entry.encode() + '\n'});
+    cursors_.emplace(id, Cursor{std::move(png), entry.line()});
     return id;
 }
 
@@ -242,7 +252,7 @@ QByteArray RecordingPointerRecorder::takeKeys()
             entry.ch = press.typed;
             entry.l = press.layout;
         }
-        lines += entry.encode() + '\n';
+        lines += entry.line();
     }
     return lines;
 }
@@ -274,16 +284,26 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& en
         log_.close();
         log_.setFileName(path);
         written_.clear();
-        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode))
-            Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") +
-                       log_.errorString());
+        // A log that can't be opened loses what is handed over to it, and isn't tried again.
         // A new log says first that its positions are video pixels.
-        else if (log_.size() == 0)
-            opening_ = RecordingPointerEntry{RecordingPointerEntry::pixelsKind(), 0}.encode() + '\n';
+        if (log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode) && log_.size() == 0)
+            opening_ = RecordingPointerEntry{RecordingPointerEntry::pixelsKind(), 0}.line();
+        // Every log starts with the pointer's last logged position.
+        opening_ += lastMove_;
     }
     QByteArray lines = std::exchange(opening_, QByteArray());
     const bool pictures = writePictures(folder, &lines);
     lines += entries;
+    for (qsizetype end = lines.size(); end > 0;) {
+        const qsizetype start = end < 2 ? 0 : lines.lastIndexOf('\n', end - 2) + 1;
+        const QByteArray line = lines.mid(start, end - start);
+        if (const std::optional<RecordingPointerEntry> entry = RecordingPointerEntry::decode(line);
+            entry && entry->e == QLatin1String("m")) {
+            lastMove_ = line;
+            break;
+        }
+        end = start;
+    }
     if (!log_.isOpen())
         return false;
     if (lines.isEmpty())
@@ -316,7 +336,7 @@ bool RecordingPointerRecorder::finish(const QString& folder)
             }
         }
         lines += takeKeys();
-        written = write(folder, lines);
+        written = write(folder, std::exchange(pending_, QByteArray()) + lines);
     }
     ended_ = true;
     log_.close();
@@ -326,7 +346,7 @@ bool RecordingPointerRecorder::finish(const QString& folder)
 std::optional<QPointF> RecordingPointerRecorder::origin(double now)
 {
     if (!services_.windowOrigin && !services_.windowFrame)
-        return services_.origin;
+        return services_.located ? std::optional<QPointF>(services_.origin) : std::nullopt;
     if (!originLookedAt_ || now - *originLookedAt_ >= 0.25 || now < *originLookedAt_) {
         originLookedAt_ = now;
         // A window that can't be found for a moment keeps its last place.

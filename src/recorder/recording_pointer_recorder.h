@@ -64,8 +64,11 @@ public:
         // Pixels per point of the recorded display: cursor pictures are kept at this scale.
         double pixelsPerPoint = 1;
         std::function<double()> hostNow;
-        // The recorded picture's top-left corner in global points.
+        // The recorded picture's top-left corner in global points; false `located` when it isn't
+        // known (a display that isn't found, a rectangle without width or height): no moves or
+        // clicks are logged then, while cursor pictures and keys still are.
         QPointF origin;
+        bool located = true;
         // Video pixels a point, across and down: the recorded picture's pixel size over its size
         // in points.
         QSizeF scale{1, 1};
@@ -84,6 +87,9 @@ public:
         // whether secure keyboard entry (a password field) is on: key presses are dropped then.
         std::function<bool()> controlsHaveKeyboard;
         std::function<bool()> secureInput;
+        // Whether the global point lies on one of the program's windows hidden from capture:
+        // clicks there are never logged.
+        std::function<bool(QPointF)> onOwnControls;
     };
 
     RecordingPointerRecorder(Services services, int fps, QObject* parent = nullptr);
@@ -170,4 +176,9 @@ private:
     QFile log_;
     // What a log just opened begins with.
     QByteArray opening_;
+    // Lines gathered since the last hand-over, when that was (host-clock seconds), and the last
+    // move handed over.
+    QByteArray pending_;
+    std::optional<double> handedOver_;
+    QByteArray lastMove_;
 };

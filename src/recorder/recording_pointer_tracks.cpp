@@ -1,4 +1,6 @@
 #include "recorder/recording_pointer_tracks.h"
+#include "recorder/recording_area_editor.h"
+#include "recorder/recording_target.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -201,7 +203,7 @@ std::optional<RecordingPointerTrack> RecordingPointerTrack::fromObject(const QJs
     }
     for (const QJsonValue& value : moveList) {
         const QJsonArray numbers = value.toArray();
-        if (!value.isArray() || numbers.size() != 4 || !numbers[0].isDouble() || !numbers[1].isDouble() ||
+        if (!value.isArray() || numbers.size() < 4 || !numbers[0].isDouble() || !numbers[1].isDouble() ||
             !numbers[2].isDouble() || !wholeNumber(numbers[3]) ||
             numbers[3].toDouble() >= 9223372036854775808.0)
             return std::nullopt;
@@ -269,6 +271,21 @@ std::optional<RecordingKeysTrack> RecordingKeysTrack::decode(const QByteArray& b
         track.presses.push_back(std::move(press));
     }
     return track;
+}
+
+std::optional<RecordingPointerGeometry> RecordingPointerGeometry::of(const RecordingTarget& target)
+{
+    if (target.windowID)
+        return std::nullopt;
+    const std::optional<platform::Display> screen = RecordingDisplays::screen(target.displayID);
+    if (!screen)
+        return std::nullopt;
+    const QRectF recorded =
+        target.area ? target.area->translated(screen->frame.topLeft()) : QRectF(screen->frame);
+    if (!(recorded.width() > 0) || !(recorded.height() > 0))
+        return std::nullopt;
+    return RecordingPointerGeometry{recorded.topLeft(), target.pixelWidth / recorded.width(),
+                                    target.pixelHeight / recorded.height()};
 }
 
 namespace RecordingPointerMapping {

@@ -3,6 +3,8 @@
 #include "recorder/recording_pointer_log.h"
 #include "recorder/recording_timeline.h"
 
+#include <QPointF>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -61,7 +63,7 @@ struct RecordingPointerTrack {
 
     // With "positions": "pixels", which files written before positions were video pixels lack.
     QByteArray encode() const;
-    // Strict: every key required, a move exactly four numbers (the fourth whole); nothing when
+    // Strict: every key required, a move at least four numbers (the fourth whole); nothing when
     // anything is missing or of another type.
     static std::optional<RecordingPointerTrack> decode(const QByteArray& bytes);
     // The same, with the positions of a file in points made video pixels at `pixelsPerPoint`.
@@ -92,6 +94,23 @@ struct RecordingKeysTrack {
 
     QByteArray encode() const;
     static std::optional<RecordingKeysTrack> decode(const QByteArray& bytes);
+};
+
+struct RecordingTarget;
+
+// Where a display or area take's recorded rectangle lies (its top-left corner in global points,
+// y down) and how many video pixels a point is across and down: a point p is at the pixel
+// ((p.x - origin.x) * scaleX, (p.y - origin.y) * scaleY).
+struct RecordingPointerGeometry {
+    QPointF origin;
+    double scaleX = 1;
+    double scaleY = 1;
+
+    bool operator==(const RecordingPointerGeometry&) const = default;
+
+    // None for a window's take, a display that isn't found, or a rectangle without width or
+    // height.
+    static std::optional<RecordingPointerGeometry> of(const RecordingTarget& target);
 };
 
 // Maps a take's pointer log onto the joined recording: times through the take's time line,

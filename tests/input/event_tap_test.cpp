@@ -1,6 +1,7 @@
 #include "core/recording_key_feed.h"
 #include "input/event_tap.h"
 #include "input/feed_watch.h"
+#include "platform/fixed_keyboard_layouts.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_secure_input.h"
@@ -329,12 +330,16 @@ TEST_F(EventTapTest, DispatchByType)
 TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded)
 {
     namespace flag = event_flags;
+    desktop().keyboardLayouts().setCurrentLayout(QStringLiteral("com.apple.keylayout.US"));
+    RecordingKeyFeed::shared().setKeyCharacters(
+        [](std::int64_t code) { return code == key_code::e ? QStringLiteral("e") : QString(); });
+    const auto noCharacters = qScopeGuard([] { RecordingKeyFeed::shared().setKeyCharacters(nullptr); });
     input_testing::FeedWatch feed;
     tap_.drops = true;
     tap_.recordingHotKey.setValue(true);
 
     InputEvent down = key(key_code::e);
-    down.setFlags(flag::command | flag::deviceLeftCommand);
+    down.setFlags(flag::command | flag::deviceLeftCommand | (std::uint64_t(1) << 40));
     down.setTypedText(u"e");
     InputEvent repeat = down;
     repeat.setIntegerField(EventField::keyboardEventAutorepeat, 1);
@@ -350,7 +355,7 @@ TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded
     }
     EXPECT_TRUE(tap_.handled().isEmpty());
 
-    // The repeat is no new press; device bits are left out.
+    // The repeat is no new press; device bits and those above 31 are left out.
     const QList<RecordingKeyFeed::Press> presses = feed.presses();
     ASSERT_EQ(presses.size(), 2);
     EXPECT_EQ(presses[0].code, key_code::e);
@@ -358,7 +363,24 @@ TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded
     EXPECT_EQ(presses[0].flags, flag::command);
     EXPECT_EQ(presses[0].typed, "e");
     EXPECT_DOUBLE_EQ(presses[0].time, 12345e-9);
+    // What the key types unmodified in the layout in use, and that layout.
+    EXPECT_EQ(presses[0].characters, "e");
+    EXPECT_EQ(presses[0].layout, QStringLiteral("com.apple.keylayout.US"));
     EXPECT_FALSE(presses[1].down);
+
+    // A switch of layouts reaches the presses that follow it.
+    desktop().keyboardLayouts().setCurrentLayout(QStringLiteral("com.apple.keylayout.French"));
+    QCoreApplication::processEvents();
+    RecordingKeyFeed::shared().tapped(key(key_code::command), 0.1);
+    ASSERT_EQ(feed.presses().size(), 4);
+    EXPECT_EQ(feed.presses()[2].layout, QStringLiteral("com.apple.keylayout.French"));
+    EXPECT_EQ(feed.presses()[2].characters, QString());
+    // A press keeps at most 8 code units of what the key typed.
+    InputEvent typing = key(key_code::e);
+    typing.setTypedText(u"0123456789");
+    RecordingKeyFeed::shared().pressed(typing.type(), typing);
+    ASSERT_EQ(feed.presses().size(), 5);
+    EXPECT_EQ(feed.presses()[4].typed, "01234567");
 
     // Recording done: the handlers have their say again.
     tap_.recordingHotKey.setValue(false);

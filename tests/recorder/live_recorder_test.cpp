@@ -18,6 +18,7 @@
 #include "recorder/live_recorder.h"
 #include "recorder/recording_camera_recording.h"
 #include "recorder/recording_pointer_log.h"
+#include "recorder/recording_pointer_tracks.h"
 #include "recorder/recording_preview.h"
 #include "recorder/recording_recents.h"
 #include "recorder/recording_take_folder.h"
@@ -171,6 +172,14 @@ protected:
         target.pixelWidth = 64;
         target.pixelHeight = 36;
         return target;
+    }
+    // The recorded display, of the video's size: a pixel a point.
+    void showDisplayOfTheVideosSize()
+    {
+        platform::Display shown;
+        shown.frame = QRectF(0, 0, 64, 36);
+        shown.number = displayID;
+        desktop().displays().setScreens({shown});
     }
     bool runUntilIdle()
     {
@@ -438,6 +447,7 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     EXPECT_FALSE(
         QFileInfo::exists(QDir(savedFolders().back()).filePath(QStringLiteral("pointer.log"))));
 
+    showDisplayOfTheVideosSize();
     prefs.style = RecordingStyle::edit;
     prefs.pointerSeparate = true;
     screen = std::make_shared<ScriptedSource>();
@@ -459,14 +469,19 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
         return logged;
     };
     // Each change is seen at the next sample; the first sample of the take logs where the
-    // pointer stands (the take's folder is made aside, so earlier samples had none to log into).
+    // pointer stands.
     const auto sampled = [&] { advance(std::chrono::milliseconds(40)); };
     sampled();
     pointerAt = {130, 70};
     sampled();
+    // What was gathered is handed over to the log about once a second.
+    ASSERT_TRUE(runUntil([&] {
+        advance(std::chrono::milliseconds(40));
+        return RecordingPointerEntry::read(first).size() >= 3; // its opening entry and two moves
+    }));
     EXPECT_EQ(logOf(first), (std::vector<Logged>{{"m", 100, 50, {}}, {"m", 130, 70, {}}}));
 
-    // A restarted take logs into its own folder, from where the pointer stands.
+    // A restarted take logs into its own folder, from the last position logged.
     recorder->restart();
     recorder->question()->finish(true);
     ASSERT_TRUE(runUntil([&] {
@@ -517,8 +532,11 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
             handler = nullptr;
         });
     };
+    // The program's own controls, hidden from capture, stand right of x 500.
+    services.onOwnControls = [](QPointF at) { return at.x() >= 500; };
     recorder = std::make_unique<LiveRecorder>(std::move(services));
     recorder->setBarHooks({});
+    showDisplayOfTheVideosSize();
     ASSERT_TRUE(startRecording());
     ASSERT_EQ(subscriptions, 1);
     const QString folder = recorder->session()->current()->folder();
@@ -534,6 +552,8 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
     click(true, 2, {122, 61}, 10.005);
     click(false, 2, {122, 61}, 10.006);
     click(true, 40, {122, 61}, 10.007); // no such button
+    click(true, 0, {600, 61}, 10.008);  // on the program's own controls
+    click(false, 0, {600, 61}, 10.009);
     pointerAt = {125, 62};
     advance(40ms);
     recorder->stop();
@@ -754,9 +774,11 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
         now += 0.25;
         pointer.sample();
     };
-    step(); // no picture known yet: the move names none
+    step(); // no picture known yet: the move names none; the first sample hands over at once
     cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
     step(); // the arrow, where the pointer rests
+    // Then what is gathered waits for the next hand-over, a second after the first.
+    EXPECT_EQ(loggedEntries(first).size(), 1u);
     step(); // nothing changed
     cursor.setCursorPicture(cursorOf(Qt::white), {8, 8});
     step(); // the text cursor
@@ -783,15 +805,18 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
             lines.push_back({entry.e, entry.t, entry.c, entry.hx, entry.w});
         return lines;
     };
+    // What is gathered reaches the log about once a second: here at 101.25 s.
     EXPECT_EQ(linesOf(first), (std::vector<Line>{{"c", 0, 1, 6, 32},
                                                  {"c", 0, 2, 16, 32},
                                                  {"m", 100.25, 0, {}, {}},
                                                  {"m", 100.5, 1, {}, {}},
                                                  {"m", 101, 2, {}, {}},
                                                  {"m", 101.25, 1, {}, {}}}));
-    // The second take's log holds every picture known and starts where the pointer stands.
+    // The second take's log starts with the last move written to the first, and holds every
+    // picture known and where the pointer stands now.
     EXPECT_EQ(linesOf(second), (std::vector<Line>{{"c", 0, 1, 6, 32},
                                                   {"c", 0, 2, 16, 32},
+                                                  {"m", 101.25, 1, {}, {}},
                                                   {"m", 101.75, 1, {}, {}}}));
     for (const QString& where : {first, second}) {
         SCOPED_TRACE(where.toStdString());
@@ -1172,6 +1197,27 @@ TEST_F(RecorderTest, ATakeKeepsTheScaleOfTheDisplayItRecords)
         EXPECT_EQ(manifest->scale, scale) << display;
         recorder->stop();
         ASSERT_TRUE(runUntilIdle());
+    }
+
+    // Where a display's or an area's recorded rectangle lies, and the video's pixels a point.
+    struct Case {
+        quint32 display;
+        std::optional<QRectF> area;
+        std::optional<quint32> window;
+        std::optional<RecordingPointerGeometry> geometry;
+    };
+    for (const Case& c : {Case{2, QRectF(100, 50, 400, 300), {}, RecordingPointerGeometry{{1540, 50}, 2, 2}},
+                          Case{1, {}, {}, RecordingPointerGeometry{{0, 0}, 800 / 1440.0, 600 / 900.0}},
+                          Case{2, QRectF(100, 50, 0, 300), {}, std::nullopt},
+                          Case{7, QRectF(100, 50, 400, 300), {}, std::nullopt},
+                          Case{1, {}, 5u, std::nullopt}}) {
+        RecordingTarget target;
+        target.displayID = c.display;
+        target.area = c.area;
+        target.windowID = c.window;
+        target.pixelWidth = 800;
+        target.pixelHeight = 600;
+        EXPECT_EQ(RecordingPointerGeometry::of(target), c.geometry) << c.display;
     }
 }
 

@@ -434,6 +434,12 @@ TEST(RecordingPointerLog, AnEntryReadsBackAsWritten)
     key.ch = "Q";
     key.l = "com.apple.keylayout.US";
     EXPECT_EQ(RecordingPointerEntry::decode(key.encode()), key);
+    // An entry whose time or position isn't a finite number has no line of the log.
+    EXPECT_EQ(move.line(), move.encode() + '\n');
+    for (RecordingPointerEntry bad : {RecordingPointerEntry{.e = "m", .t = qInf(), .x = 1, .y = 2, .c = 0},
+                                      RecordingPointerEntry{.e = "m", .t = 1, .x = qQNaN(), .y = 2, .c = 0},
+                                      RecordingPointerEntry{.e = "c", .t = 0, .c = 1, .w = qInf()}})
+        EXPECT_TRUE(bad.line().isEmpty());
 }
 
 RecordingTimeline twoParts()
@@ -519,6 +525,9 @@ TEST(RecordingTrackFiles, ReadBackAndRefuseWhatIsMissing)
     const QByteArray bytes = pointer.encode();
     EXPECT_TRUE(bytes.contains("[1.25,640,360,3]"));
     EXPECT_EQ(RecordingPointerTrack::decode(bytes), pointer);
+    // A move with more than four numbers reads its first four.
+    EXPECT_EQ(RecordingPointerTrack::decode("{\"cursors\":[],\"moves\":[[1,2,3,4,5]],\"clicks\":[]}")->moves,
+              (std::vector<RecordingPointerTrack::Move>{{1, 2, 3, 4}}));
     for (const QByteArray& bad :
          {QByteArray("{\"cursors\":[],\"moves\":[[1,2,3]],\"clicks\":[]}"),
           QByteArray("{\"cursors\":[],\"moves\":[{\"t\":1}],\"clicks\":[]}"),

@@ -12,6 +12,7 @@
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_piece.h"
@@ -371,6 +372,12 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
         return inside && inside->serial != outside->serial && inside->image != outside->image;
     }));
     pointer.warp({40, 40});
+    // The recorded display, a point a pixel, with cursor pictures at two pixels a point.
+    platform::Display recorded;
+    recorded.frame = QRectF(QPointF(0, 0), QSizeF(recordedScreen));
+    recorded.number = 0;
+    recorded.scale = 2;
+    around_->desktop.displays().setScreens({recorded});
 
     DisplayRecorder recording(session().display(), folder(), [&] {
         LiveRecorder::Services services;

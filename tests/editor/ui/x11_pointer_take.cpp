@@ -8,9 +8,11 @@
 #include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_stream.h"
+#include "platform/platform.h"
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_cameras.h"
+#include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recording_camera_feed.h"
 #include "recorder/recording_camera_source.h"
@@ -91,6 +93,15 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
         EXPECT_TRUE(tap);
     }
 
+    // The simulated desktop's displays stand for the X server's: the recorded one is its screen,
+    // a point a pixel, with cursor pictures at two pixels a point.
+    if (auto* displays = dynamic_cast<platform::SimDisplays*>(&platform::Platform::current().displays())) {
+        platform::Display recordedDisplay;
+        recordedDisplay.frame = QRectF(QPointF(0, 0), QSizeF(screen));
+        recordedDisplay.number = 0;
+        recordedDisplay.scale = 2;
+        displays->setScreens({recordedDisplay});
+    }
     RecordingTarget whole;
     whole.kind = RecordingKind::screen;
     whole.pixelWidth = screen.width();
