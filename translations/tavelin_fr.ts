@@ -9894,6 +9894,18 @@ Votre rôle</translation>
         <translation>Onglet Touches</translation>
     </message>
     <message>
+        <source>Drag to change when the keys show</source>
+        <translation>Faites glisser pour changer quand les touches apparaissent</translation>
+    </message>
+    <message>
+        <source>Drag to change when the keys go</source>
+        <translation>Faites glisser pour changer quand les touches disparaissent</translation>
+    </message>
+    <message>
+        <source>Keys: %1</source>
+        <translation>Touches : %1</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>
