@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
+#include "brand/symbols.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/text/ui/recording_colour_palette.h"
@@ -120,7 +121,10 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     for (QRadioButton* button : {shortcuts_, all_})
         connect(button, &QRadioButton::clicked, this, [this, button] {
             const RecordingKeysMode mode = button == all_ ? RecordingKeysMode::all : RecordingKeysMode::shortcuts;
-            if (ops::track(model_).mode != mode)
+            // Without a key pressed there is nothing to make: the stored mode shows again.
+            if (!model_.hasKeys())
+                refresh();
+            else if (ops::track(model_).mode != mode)
                 ops::changeKeysMaking(model_, false, [mode](RecordingKeysEdits& track) { track.mode = mode; });
         });
     modeLine_ = SidebarParts::caption(QString(), body);
@@ -128,10 +132,17 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     layoutLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(layoutLine_);
     grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
+        if (!model_.hasKeys()) {
+            refresh();
+            return;
+        }
         ops::changeKeysMaking(model_, live, [value](RecordingKeysEdits& track) { track.grouping = value; });
     });
-    make_ = new QPushButton(tr("Show keys"), body);
-    makeAgain_ = new QPushButton(tr("Show keys again"), body);
+    make_ = new QPushButton(Symbols::icon(QStringLiteral("keyboard"), palette().color(QPalette::ButtonText)),
+                            tr("Show keys"), body);
+    make_->setDefault(true);
+    makeAgain_ = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise"), palette().color(QPalette::ButtonText)),
+                                 tr("Show keys again"), body);
     making->addWidget(make_);
     making->addWidget(makeAgain_);
     for (QPushButton* button : {make_, makeAgain_})

@@ -66,7 +66,8 @@ protected:
         RecordingKeyNames::setNaming(RecordingKeyNames::Naming::pc);
         testing_support::SimDesktopTest::TearDown();
     }
-    std::unique_ptr<RecordingEditorModel> open(const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"))
+    std::unique_ptr<RecordingEditorModel> open(const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"),
+                                               bool down = true)
     {
         std::vector<RecordingKeysTrack::Press> presses;
         for (double t : {1.0, 3.0}) {
@@ -75,7 +76,7 @@ protected:
             press.code = key::s;
             press.characters = QStringLiteral("s");
             press.modifiers = RecordingKeyModifiers::control | RecordingKeyModifiers::shift;
-            press.down = true;
+            press.down = down;
             presses.push_back(press);
         }
         const QString package = key_packages::withKeys(root(), QStringLiteral("Panel %1").arg(++opened_), 6, presses, {}, layout);
@@ -85,6 +86,23 @@ protected:
 private:
     int opened_ = 0;
 };
+
+TEST_F(KeysPanel, withoutAKeyPressedTheMakingSettingsStayAsStored)
+{
+    auto editor = open(QStringLiteral("com.apple.keylayout.US"), false);
+    ASSERT_TRUE(editor->isLoaded());
+    ASSERT_FALSE(editor->hasKeys());
+    RecordingKeysPanel panel(*editor);
+    panel.show();
+    auto* all = named<QRadioButton>(panel, "All keys");
+    all->click();
+    EXPECT_EQ(ops::track(*editor).mode, RecordingKeysMode::shortcuts);
+    EXPECT_FALSE(all->isChecked());
+    QSlider* grouping = named<QSlider>(panel, "Keys pressed within this time show together");
+    grouping->setValue(grouping->maximum());
+    EXPECT_EQ(ops::track(*editor).grouping, RecordingKeysEdits::defaultGrouping);
+    EXPECT_FALSE(editor->canUndo());
+}
 
 TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
 {
