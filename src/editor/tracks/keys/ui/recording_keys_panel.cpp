@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -68,6 +69,32 @@ QString placeLabel(RecordingKeysLook::Place place)
     }
     return RecordingKeysPanel::tr("Bottom right");
 }
+
+// A place of the caps: a small tile with a bar in its middle, in the accent colour when chosen.
+class PlaceTile final : public QToolButton {
+public:
+    explicit PlaceTile(QWidget* parent) : QToolButton(parent)
+    {
+        setCheckable(true);
+        setFixedSize(24, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor ink = palette().color(QPalette::WindowText);
+        QColor ground = ink;
+        ground.setAlphaF(0.07);
+        painter.setBrush(isChecked() ? Brand::accent() : ground);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        ink.setAlphaF(0.5);
+        painter.setBrush(isChecked() ? QColor(Qt::white) : ink);
+        painter.drawRoundedRect(QRectF((width() - 8) / 2.0, (height() - 5) / 2.0, 8, 5), 2, 2);
+    }
+};
 
 } // namespace
 
@@ -191,9 +218,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     grid->setSpacing(3);
     for (int i = 0; i < 6; ++i) {
         const RecordingKeysLook::Place place = RecordingKeysLook::places[size_t(i)];
-        auto* tile = new QToolButton(lookSections_);
-        tile->setCheckable(true);
-        tile->setFixedSize(24, 18);
+        auto* tile = new PlaceTile(lookSections_);
         tile->setToolTip(placeLabel(place));
         tile->setAccessibleName(placeLabel(place));
         grid->addWidget(tile, i / 3, i % 3);
@@ -363,8 +388,6 @@ void RecordingKeysPanel::refresh()
     for (int i = 0; i < 6; ++i) {
         const bool on = RecordingKeysLook::places[size_t(i)] == look.place;
         places_[i]->setChecked(on);
-        places_[i]->setStyleSheet(on ? QStringLiteral("background: %1; border-radius: 4px;").arg(Brand::accent().name())
-                                     : QStringLiteral("background: rgba(128, 128, 128, 40); border-radius: 4px;"));
     }
     {
         const QSignalBlocker a(modifierSymbols_), b(specialSymbols_);
