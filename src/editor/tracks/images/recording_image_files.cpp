@@ -30,7 +30,7 @@ struct ImageFormat {
 };
 constexpr ImageFormat imageFormats[] = {
     {"png", "image/png", "png"},    {"jpeg", "image/jpeg", "jpg"}, {"heic", "image/heic", "heic"},
-    {"heif", "image/heif", "heif"}, {"gif", "image/gif", "gif"},   {"webp", "image/webp", "webp"},
+    {"heif", "image/heif", "heif"}, {"gif", "image/gif", "gif"},
 };
 
 const ImageFormat* imageFormatRead(const QByteArray& format)
@@ -40,12 +40,6 @@ const ImageFormat* imageFormatRead(const QByteArray& format)
         if (name == known.reader)
             return &known;
     return nullptr;
-}
-
-bool imageFormatReadable(const ImageFormat& format)
-{
-    // PNG, JPEG, HEIC, HEIF and GIF are always offered; WebP only where a reader exists.
-    return qstrcmp(format.reader, "webp") != 0 || QImageReader::supportedImageFormats().contains("webp");
 }
 
 QString imageNewName(const char* extension)
@@ -103,7 +97,7 @@ bool isPicture(const QString& file)
         return false;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
     for (const ImageFormat& format : imageFormats)
-        if (imageFormatReadable(format) && type.inherits(QLatin1String(format.mime)))
+        if (type.inherits(QLatin1String(format.mime)))
             return true;
     return false;
 }
@@ -124,7 +118,7 @@ bool checkHeader(QImageReader& reader, QString* error, bool* tooLarge)
 
     reader.setDecideFormatFromContent(true);
     const ImageFormat* format = imageFormatRead(reader.format());
-    if (!format || !imageFormatReadable(*format)) {
+    if (!format) {
         imageSay(error, QStringLiteral("not a picture of a known kind"));
         return false;
     }

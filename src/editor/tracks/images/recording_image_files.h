@@ -20,8 +20,8 @@ inline constexpr int largestSide = 4096;
 // The most pixels a picture may hold to be read at all (8192 x 8192).
 inline constexpr qint64 largestArea = qint64(8192) * 8192;
 
-// Whether the file's extension names a PNG, JPEG, HEIC, HEIF, GIF or (where this system can
-// read it) WebP picture. The file is not opened.
+// Whether the file's extension names a PNG, JPEG, HEIC, HEIF or GIF picture. The file is not
+// opened.
 bool isPicture(const QString& file);
 
 // What the user is told when a picture cannot be used: the limits when it is too large.
@@ -36,7 +36,7 @@ struct Stored {
 
 // Stores `file` in the folder `package` under a new name of its own, "image-" + 8 lower-case
 // hexadecimal digits + "." + the extension of what the file holds, created anew (never
-// replacing anything). A plain upright PNG, JPEG, HEIC, HEIF or WebP of at most `largestSide`
+// replacing anything). A plain upright PNG, JPEG, HEIC or HEIF of at most `largestSide`
 // pixels is copied byte for byte once it has been read whole; a GIF (its first frame), a turned
 // picture or a larger one is stored upright and at most `largestSide` as PNG when it has
 // transparency or was a GIF, else as JPEG. None with the reason in `error` (nothing is left

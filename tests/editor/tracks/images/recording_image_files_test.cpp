@@ -101,11 +101,10 @@ TEST(RecordingImageFiles, onlyPictureExtensionsArePictures)
     } cases[] = {
         {"a.png", true},  {"a.PNG", true}, {"a.jpg", true},  {"a.jpeg", true}, {"a.gif", true},
         {"a.heic", true}, {"a.heif", true}, {"a.txt", false}, {"a.mp3", false}, {"png", false},
-        {"a.svg", false}, {"", false},
+        {"a.svg", false}, {"a.webp", false}, {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RecordingImageFiles::isPicture(QString::fromLatin1(c.name)), c.picture) << c.name;
-    EXPECT_EQ(RecordingImageFiles::isPicture("a.webp"), QImageReader::supportedImageFormats().contains("webp"));
 }
 
 TEST_F(RecordingImageFilesTest, aPlainPictureIsCopiedUnderANewNameOfItsOwn)
