@@ -10897,6 +10897,10 @@ Votre rôle</translation>
         <translation>Masque : %1</translation>
     </message>
     <message>
+        <source>Key point at %1</source>
+        <translation>Point clé à %1</translation>
+    </message>
+    <message>
         <source>Drag to change when the mask ends</source>
         <translation>Faites glisser pour changer la fin du masque</translation>
     </message>

@@ -123,9 +123,17 @@ std::vector<RecordingTextParts::Part> RecordingMaskTrackView::accessibleParts() 
     const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
     const std::optional<QUuid> chosen = model_.selected(Selection::mask);
     std::vector<Part> parts;
-    for (const RecordingMaskPiece& piece : all)
-        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(piece.mask.kind)),
-                         blockOf(piece, laneOf(lanes, piece)).toAlignedRect(), chosen && *chosen == piece.mask.id});
+    for (const RecordingMaskPiece& piece : all) {
+        const QRectF block = blockOf(piece, laneOf(lanes, piece));
+        parts.push_back({tr("Mask: %1").arg(RecordingMaskChoices::label(piece.mask.kind)), block.toAlignedRect(),
+                         chosen && *chosen == piece.mask.id});
+        // Each key point's diamond is an element of its own, named by its time.
+        for (const auto& key : piece.keys)
+            parts.push_back({tr("Key point at %1").arg(RecordingEditorTime::text(key.at)),
+                             QRectF(block.x() + diamondOffset(piece, block, key.at), block.y(), 12, block.height())
+                                 .toAlignedRect(),
+                             false});
+    }
     return parts;
 }
 

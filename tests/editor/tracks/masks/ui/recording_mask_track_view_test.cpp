@@ -1,6 +1,7 @@
 // The masks' row on the timeline, its header and a mask's menu.
 #include "editor/tracks/masks/mask_values.h"
 #include "editor/editor_packages.h"
+#include "editor/recording_editor_time.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/tracks/masks/ui/recording_mask_menu.h"
 #include "editor/tracks/masks/ui/recording_mask_track_view.h"
@@ -226,6 +227,14 @@ TEST_F(MaskTrackViewTest, EachBlockIsAnElementNamedByItsKind)
     EXPECT_EQ(parts[1].name, "Mask: Spotlight");
     EXPECT_TRUE(parts[1].selected);
     EXPECT_EQ(parts[1].rect.top(), 29);
+
+    // A key point's diamond is an element of its own, named by its time.
+    b.keys = {{3, {}}};
+    view_.reset();
+    open({a, b});
+    const auto keyed = view_->accessibleParts();
+    ASSERT_EQ(keyed.size(), 3u);
+    EXPECT_EQ(keyed[2].name, QStringLiteral("Key point at %1").arg(RecordingEditorTime::text(3)));
 }
 
 TEST_F(MaskTrackViewTest, PictureOfTheRow)
