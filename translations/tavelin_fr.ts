@@ -10006,6 +10006,18 @@ Votre rôle</translation>
         <translation>Onglet Touches</translation>
     </message>
     <message>
+        <source>Drag to change when the keys show</source>
+        <translation>Faites glisser pour changer quand les touches apparaissent</translation>
+    </message>
+    <message>
+        <source>Drag to change when the keys go</source>
+        <translation>Faites glisser pour changer quand les touches disparaissent</translation>
+    </message>
+    <message>
+        <source>Keys: %1</source>
+        <translation>Touches : %1</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>
@@ -10997,6 +11009,10 @@ Votre rôle</translation>
         <translation>Masque : %1</translation>
     </message>
     <message>
+        <source>Key point at %1</source>
+        <translation>Point clé à %1</translation>
+    </message>
+    <message>
         <source>Drag to change when the mask ends</source>
         <translation>Faites glisser pour changer la fin du masque</translation>
     </message>
@@ -11007,10 +11023,6 @@ Votre rôle</translation>
     <message>
         <source>Key point: click to put the playhead on it</source>
         <translation>Point clé : cliquez pour y placer la tête de lecture</translation>
-    </message>
-    <message>
-        <source>Key point at %1</source>
-        <translation>Point clé à %1</translation>
     </message>
     <message>
         <source>Drag here to add a mask, or</source>

@@ -130,6 +130,17 @@ void RecordingEditorModel::chooseBackgroundImage()
     });
 }
 
+void RecordingEditorModel::chooseBackground(RecordingCanvas::Background kind)
+{
+    const RecordingCanvas& now = canvas();
+    if (kind == RecordingCanvas::Background::image && !now.imageFile)
+        chooseBackgroundImage();
+    else if (kind == RecordingCanvas::Background::wallpaper && !now.wallpaperFile)
+        useWallpaper();
+    else
+        changeCanvas(false, [kind](RecordingCanvas& c) { c.choose(kind); });
+}
+
 double RecordingEditorModel::shownInFull(const ImagePiece& piece)
 {
     const double s = piece.speed > 0 ? piece.speed : 1;

@@ -219,6 +219,9 @@ public:
     void useWallpaper();
     // Asks for a picture for the background, then uses it.
     void chooseBackgroundImage();
+    // A background kind chosen: a picture or wallpaper not there yet is fetched first (and
+    // chosen once it is in the package); otherwise the kind is chosen as one step.
+    void chooseBackground(RecordingCanvas::Background kind);
 
     // The pointer's style as stored (uncleaned), and its entry: `change` alters a copy, written
     // back only when the style changed, so a change to the same style leaves no undo step.

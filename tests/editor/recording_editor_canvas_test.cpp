@@ -246,6 +246,37 @@ TEST_F(EditorCanvasTest, ChoosingAPictureGoesThroughTheWindowsChooser)
     settle([&] { return model().canvas().imageFile.has_value(); });
 }
 
+TEST_F(EditorCanvasTest, ABackgroundKindWithoutItsPictureFetchesItFirstAndOtherwiseIsOneStep)
+{
+    int asked = 0;
+    std::function<void(const QString&)> answer;
+    model().setPictureChooser([&](const QString&, RecordingEditorModel::PictureKinds,
+                                  std::function<void(const QString&)> chosen) {
+        ++asked;
+        answer = std::move(chosen);
+    });
+    model().chooseBackground(Background::image);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(steps(), 0u);
+    answer(picture("chosen.png"));
+    settle([&] { return model().canvas().background == Background::image; });
+
+    desktop().screenCapture().setDesktopPicture(QImage());
+    model().chooseBackground(Background::wallpaper);
+    EXPECT_EQ(CaptureToast::shared().lastMessage(), "Your wallpaper can't be read.");
+    EXPECT_EQ(model().canvas().background, Background::image);
+
+    // With its picture there, the kind is chosen at once, as one step, and nothing is asked.
+    model().chooseBackground(Background::gradient);
+    const std::size_t before = steps();
+    model().chooseBackground(Background::image);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(model().canvas().background, Background::image);
+    EXPECT_EQ(steps(), before + 1);
+    model().chooseBackground(Background::image);
+    EXPECT_EQ(steps(), before + 1);
+}
+
 TEST(RecordingEditorShownInFull, TheFadeInsEndOrThePiecesMiddle)
 {
     struct Case {

@@ -236,16 +236,21 @@ std::optional<QString> character(qint64 code, bool shift, bool option, const QSt
                 return typed;
     if (option)
         return std::nullopt;
-    // The tables are built once a thread.
+    // The tables are built once a thread; an unknown one is kept empty.
     thread_local QHash<QString, QStringList> tables;
-    auto found = tables.constFind(layout);
-    if (found == tables.cend()) {
-        QStringList built = platform::keyboard_tables::table(layout);
-        if (built.isEmpty())
-            built = platform::keyboard_tables::table(QString::fromLatin1(platform::keyboard_tables::usAnsi));
-        found = tables.insert(layout, built);
-    }
-    const QStringList& keys = *found;
+    const auto tableOf = [](const QString& name) -> const QStringList& {
+        auto found = tables.constFind(name);
+        if (found == tables.cend())
+            found = tables.insert(name, platform::keyboard_tables::table(name));
+        return *found;
+    };
+    // A layout this system doesn't know reads as the one in use, else as US.
+    const QStringList* table = &tableOf(layout);
+    if (table->isEmpty())
+        table = &tableOf(current());
+    if (table->isEmpty())
+        table = &tableOf(QString::fromLatin1(platform::keyboard_tables::usAnsi));
+    const QStringList& keys = *table;
     if (code >= keys.size() || keys.at(code).isEmpty())
         return std::nullopt;
     const QString plain = keys.at(code);

@@ -3,9 +3,9 @@
 #include "editor/composition/recording_kernels.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_key_segments.h"
+#include "editor/tracks/text/recording_text_fonts.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLinearGradient>
 #include <QMutex>
@@ -23,15 +23,6 @@ namespace {
 // 72 dots an inch: a font's points are the frame's pixels.
 constexpr int keyDotsPerMeter = 2835;
 constexpr double largestKeyPicture = 64'000'000;
-
-// The caps' letters: bold, in the family or the interface's face; points are the frame's pixels.
-QFont keyFont(const QString& family, double size)
-{
-    QFont font = family.isEmpty() ? QGuiApplication::font() : QFont(family);
-    font.setPointSizeF(size);
-    font.setWeight(QFont::Bold);
-    return font;
-}
 
 double keyFontSize(const RecordingKeysLook& look, const QSizeF& frame)
 {
@@ -89,7 +80,8 @@ RecordingKeysLayout::RecordingKeysLayout(const QStringList& labels, const Record
     : look(given.cleaned())
 {
     fontSize = keyFontSize(look, frame);
-    font = keyFont(look.font, fontSize);
+    // The caps' letters: bold, in the family as the texts draw it; points are the frame's pixels.
+    font = RecordingTextFonts::font(look.font, 0.4, fontSize);
     const QImage measure = clearKeyImage(1, 1);
     const QFontMetricsF metrics(font, &measure);
     const double capHeight = std::round(1.6 * fontSize);

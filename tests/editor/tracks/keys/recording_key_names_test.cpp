@@ -154,6 +154,8 @@ TEST_F(KeyNaming, theTextOfAPressOnEachLayout)
     EXPECT_EQ(RecordingKeyText::text(own, us), "a");
     RecordingKeyboardLayouts::setCurrent(german);
     EXPECT_EQ(RecordingKeyText::text(pressOf(key::y), std::nullopt), "z");
+    // A recorded layout this system doesn't know reads as the one in use.
+    EXPECT_EQ(RecordingKeyText::text(pressOf(key::y), QStringLiteral("xkb:dvorak")), "z");
     EXPECT_TRUE(RecordingKeyboardLayouts::known(german));
     EXPECT_FALSE(RecordingKeyboardLayouts::known(QStringLiteral("xkb:dvorak")));
 }

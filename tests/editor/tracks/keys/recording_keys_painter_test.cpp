@@ -93,6 +93,13 @@ TEST(RecordingKeysPainter, layingOutCaps)
     EXPECT_LE(fitted.size.width(), 0.9 * 1920);
     EXPECT_EQ(RecordingKeysLayout({QString(200, 'W')}, look, QSizeF(hd)).caps.size(), 1u);
 
+    // The letters are drawn in the family as the texts draw it, the pseudo-families included.
+    RecordingKeysLook mono = look;
+    mono.font = QStringLiteral("system-monospaced");
+    const RecordingKeysLayout fixed({"iiii", "MMMM"}, mono, QSizeF(hd));
+    ASSERT_EQ(fixed.caps.size(), 2u);
+    EXPECT_EQ(fixed.caps[0].frame.width(), fixed.caps[1].frame.width());
+
     const std::optional<RecordingKeysPicture> picture = RecordingKeysPicture::draw(layout);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->box, QRectF(16, 16, layout.size.width(), 64));

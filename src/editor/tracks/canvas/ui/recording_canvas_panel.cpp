@@ -640,14 +640,7 @@ QWidget* RecordingCanvasPanel::buildBackground(QWidget* parent)
                               RecordingCanvas::label(kind), symbolOf(kind), 48, box);
         tiles_.emplace_back(kind, tile);
         connect(tile, &QToolButton::clicked, this, [this, kind] {
-            const RecordingCanvas& canvas = model_.canvas();
-            // A picture not chosen yet is asked for first; what it brings becomes the backdrop.
-            if (kind == Background::image && !canvas.imageFile)
-                model_.chooseBackgroundImage();
-            else if (kind == Background::wallpaper && !canvas.wallpaperFile)
-                model_.useWallpaper();
-            else
-                model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.choose(kind); });
+            model_.chooseBackground(kind);
             refresh();
         });
     }

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
+#include "brand/symbols.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/tracks/text/ui/recording_colour_palette.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -68,6 +70,32 @@ QString placeLabel(RecordingKeysLook::Place place)
     return RecordingKeysPanel::tr("Bottom right");
 }
 
+// A place of the caps: a small tile with a bar in its middle, in the accent colour when chosen.
+class PlaceTile final : public QToolButton {
+public:
+    explicit PlaceTile(QWidget* parent) : QToolButton(parent)
+    {
+        setCheckable(true);
+        setFixedSize(24, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor ink = palette().color(QPalette::WindowText);
+        QColor ground = ink;
+        ground.setAlphaF(0.07);
+        painter.setBrush(isChecked() ? Brand::accent() : ground);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        ink.setAlphaF(0.5);
+        painter.setBrush(isChecked() ? QColor(Qt::white) : ink);
+        painter.drawRoundedRect(QRectF((width() - 8) / 2.0, (height() - 5) / 2.0, 8, 5), 2, 2);
+    }
+};
+
 } // namespace
 
 RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -120,7 +148,10 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     for (QRadioButton* button : {shortcuts_, all_})
         connect(button, &QRadioButton::clicked, this, [this, button] {
             const RecordingKeysMode mode = button == all_ ? RecordingKeysMode::all : RecordingKeysMode::shortcuts;
-            if (ops::track(model_).mode != mode)
+            // Without a key pressed there is nothing to make: the stored mode shows again.
+            if (!model_.hasKeys())
+                refresh();
+            else if (ops::track(model_).mode != mode)
                 ops::changeKeysMaking(model_, false, [mode](RecordingKeysEdits& track) { track.mode = mode; });
         });
     modeLine_ = SidebarParts::caption(QString(), body);
@@ -128,10 +159,17 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     layoutLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(layoutLine_);
     grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
+        if (!model_.hasKeys()) {
+            refresh();
+            return;
+        }
         ops::changeKeysMaking(model_, live, [value](RecordingKeysEdits& track) { track.grouping = value; });
     });
-    make_ = new QPushButton(tr("Show keys"), body);
-    makeAgain_ = new QPushButton(tr("Show keys again"), body);
+    make_ = new QPushButton(Symbols::icon(QStringLiteral("keyboard"), palette().color(QPalette::ButtonText)),
+                            tr("Show keys"), body);
+    make_->setDefault(true);
+    makeAgain_ = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise"), palette().color(QPalette::ButtonText)),
+                                 tr("Show keys again"), body);
     making->addWidget(make_);
     making->addWidget(makeAgain_);
     for (QPushButton* button : {make_, makeAgain_})
@@ -180,9 +218,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     grid->setSpacing(3);
     for (int i = 0; i < 6; ++i) {
         const RecordingKeysLook::Place place = RecordingKeysLook::places[size_t(i)];
-        auto* tile = new QToolButton(lookSections_);
-        tile->setCheckable(true);
-        tile->setFixedSize(24, 18);
+        auto* tile = new PlaceTile(lookSections_);
         tile->setToolTip(placeLabel(place));
         tile->setAccessibleName(placeLabel(place));
         grid->addWidget(tile, i / 3, i % 3);
@@ -352,8 +388,6 @@ void RecordingKeysPanel::refresh()
     for (int i = 0; i < 6; ++i) {
         const bool on = RecordingKeysLook::places[size_t(i)] == look.place;
         places_[i]->setChecked(on);
-        places_[i]->setStyleSheet(on ? QStringLiteral("background: %1; border-radius: 4px;").arg(Brand::accent().name())
-                                     : QStringLiteral("background: rgba(128, 128, 128, 40); border-radius: 4px;"));
     }
     {
         const QSignalBlocker a(modifierSymbols_), b(specialSymbols_);

@@ -1,6 +1,7 @@
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 
 #include "brand/brand.h"
+#include "brand/symbols.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/ui/rows/recording_row_header.h"
@@ -21,8 +22,8 @@ namespace ops = RecordingKeysOperations;
 
 namespace {
 
-constexpr double edgeGrip = 5;
-constexpr double dragStart = 3;
+// A block is never drawn narrower, however short its piece.
+constexpr double narrowestBlock = 4;
 
 const QColor blockColour = QColor::fromRgbF(0.27f, 0.30f, 0.38f, 1);
 
@@ -65,6 +66,7 @@ void RecordingKeysRow::follow()
     hintText_->setText(track.mode == RecordingKeysMode::shortcuts ? tr("No shortcut to show here.") : tr("No key to show here."));
     hint_->setVisible(pieces().empty());
     placeHint();
+    RecordingTextParts::tellChanged(this);
     update();
 }
 
@@ -93,25 +95,42 @@ std::vector<RecordingKeyPiece> RecordingKeysRow::pieces() const
 
 QRectF RecordingKeysRow::blockOf(const RecordingKeyPiece& piece) const
 {
-    double left = inset + piece.start * pps_;
-    double right = inset + piece.end * pps_;
-    if (drag_ && drag_->started && drag_->piece.segment.id == piece.segment.id) {
-        if (!drag_->edge || *drag_->edge == RecordingClipEdits::Edge::start)
-            left += drag_->dx;
-        if (!drag_->edge || *drag_->edge == RecordingClipEdits::Edge::end)
-            right += drag_->dx;
-    }
-    return QRectF(left, 3, std::max(right - left, 6.0), height() - 6);
+    // Every piece of a dragged segment follows the drag; the stored bounds apply on release.
+    const auto [left, right] = gesture_.shown(piece.segment.id, inset + piece.start * pps_, inset + piece.end * pps_);
+    return QRectF(left, 3, std::max(right - left, narrowestBlock), height() - 6);
 }
 
-std::optional<RecordingKeyPiece> RecordingKeysRow::pieceAt(double x) const
+RecordingKeysRow::Hit RecordingKeysRow::hitAt(QPointF at) const
 {
-    for (const RecordingKeyPiece& piece : pieces()) {
+    // The selected segment is drawn above the others, so it is found first.
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
+    std::vector<RecordingKeyPiece> list = pieces();
+    std::stable_partition(list.begin(), list.end(),
+                          [&](const RecordingKeyPiece& piece) { return chosen && piece.segment.id == *chosen; });
+    for (const RecordingKeyPiece& piece : list) {
         const QRectF block = blockOf(piece);
-        if (block.left() - edgeGrip / 2 <= x && x <= block.right() + edgeGrip / 2)
-            return piece;
+        if (block.contains(at))
+            return {RecordingRowDrag::zoneIn(block, at.x()), piece};
     }
-    return std::nullopt;
+    return {};
+}
+
+QString RecordingKeysRow::labelOf(const RecordingKeyPiece& piece) const
+{
+    const QString caps = RecordingKeyLabels::caps(RecordingKeysPlayed::keys(piece.segment, model_.cut()),
+                                                  ops::track(model_).look)
+                             .join(QStringLiteral("  "));
+    return caps.isEmpty() ? tr("Keys") : caps;
+}
+
+std::vector<RecordingTextParts::Part> RecordingKeysRow::accessibleParts() const
+{
+    const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
+    std::vector<Part> parts;
+    for (const RecordingKeyPiece& piece : pieces())
+        parts.push_back({tr("Keys: %1").arg(labelOf(piece)), blockOf(piece).toAlignedRect(),
+                         chosen && *chosen == piece.segment.id});
+    return parts;
 }
 
 QFont RecordingKeysRow::labelFont(QFont base, const QString& label, double room)
@@ -136,7 +155,6 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(ground);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    const RecordingKeysEdits track = ops::track(model_);
     const std::optional<QUuid> chosen = model_.selected(RecordingEditorModel::Selection::key);
     const std::vector<RecordingKeyPiece> shown = pieces();
     const QFont font = painter.font();
@@ -153,10 +171,7 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
         painter.setBrush(blockColour);
         painter.drawRoundedRect(block, 5, 5);
         if (block.width() > 30) {
-            QString caps = RecordingKeyLabels::caps(RecordingKeysPlayed::keys(piece->segment, model_.cut()), track.look)
-                               .join(QStringLiteral("  "));
-            if (caps.isEmpty())
-                caps = tr("Keys");
+            const QString caps = labelOf(*piece);
             // Shrunk to fit; what still does not fit is cut off at the block's padding.
             painter.save();
             painter.setFont(labelFont(font, caps, block.width() - 14));
@@ -171,6 +186,16 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(block.adjusted(border / 2, border / 2, -border / 2, -border / 2), 5 - border / 2,
                                 5 - border / 2);
+        // A grip on each end that can be trimmed.
+        if (block.width() >= RecordingRowDrag::handlesFrom) {
+            QColor grip = Qt::white;
+            grip.setAlphaF(0.9);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(grip);
+            for (const double centre : {block.left() + RecordingRowDrag::handleWidth / 2,
+                                        block.right() - RecordingRowDrag::handleWidth / 2})
+                painter.drawRoundedRect(QRectF(centre - 1, block.center().y() - 6, 2, 12), 1, 1);
+        }
     }
 }
 
@@ -178,63 +203,62 @@ void RecordingKeysRow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const double x = event->position().x();
-    const std::optional<RecordingKeyPiece> piece = pieceAt(x);
-    if (!piece) {
-        model_.select(RecordingEditorModel::Selection::key, std::nullopt);
-        return;
-    }
-    Drag drag{*piece, std::nullopt, x, 0, false};
-    const QRectF block = blockOf(*piece);
-    if (block.width() >= 22) {
-        if (x <= block.left() + edgeGrip)
-            drag.edge = RecordingClipEdits::Edge::start;
-        else if (x >= block.right() - edgeGrip)
-            drag.edge = RecordingClipEdits::Edge::end;
-    }
-    drag_ = drag;
+    const Hit hit = hitAt(event->position());
+    gesture_.press(hit.zone, hit.piece ? hit.piece->segment.id : QUuid(), event->position(), hit);
 }
 
 void RecordingKeysRow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!drag_) {
-        const std::optional<RecordingKeyPiece> piece = pieceAt(event->position().x());
-        const bool onEdge = piece && blockOf(*piece).width() >= 22 &&
-                            (event->position().x() <= blockOf(*piece).left() + edgeGrip ||
-                             event->position().x() >= blockOf(*piece).right() - edgeGrip);
-        setCursor(onEdge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (!gesture_.pressed()) {
+        setCursor(RecordingRowDrag::isEnd(hitAt(event->position()).zone) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    drag_->dx = event->position().x() - drag_->from;
-    if (std::abs(drag_->dx) >= (drag_->edge ? 1 : dragStart))
-        drag_->started = true;
+    gesture_.moveTo(event->position());
     update();
 }
 
 void RecordingKeysRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!drag_ || event->button() != Qt::LeftButton)
+    if (!gesture_.pressed() || event->button() != Qt::LeftButton)
         return;
-    const Drag drag = *drag_;
-    drag_.reset();
+    const auto done = gesture_.release();
     update();
-    const QUuid id = drag.piece.segment.id;
-    if (!drag.started) {
-        ops::selectKeySegment(model_, id, drag.piece);
+    const std::optional<RecordingKeyPiece>& piece = done->hit.piece;
+    if (!piece) {
+        if (done->click())
+            model_.select(RecordingEditorModel::Selection::key, std::nullopt);
         return;
     }
-    const double shift = drag.dx / pps_ * drag.piece.speed;
-    if (drag.edge)
-        ops::trimKeySegment(model_, id, *drag.edge, shift);
-    else
-        ops::moveKeySegment(model_, id, shift);
+    const QUuid id = piece->segment.id;
+    if (done->click())
+        ops::selectKeySegment(model_, id, *piece);
+    else if (done->trim)
+        ops::trimKeySegment(model_, id, done->trim->edge, done->trim->dx / pps_ * piece->speed);
+    else if (done->move)
+        ops::moveKeySegment(model_, id, done->move->dx / pps_ * piece->speed);
+}
+
+bool RecordingKeysRow::event(QEvent* event)
+{
+    if (recordingTextHelp(this, event, [this](QPointF at) {
+            const RecordingRowDrag::Zone zone = hitAt(at).zone;
+            return zone == RecordingRowDrag::Zone::start ? tr("Drag to change when the keys show")
+                   : zone == RecordingRowDrag::Zone::end ? tr("Drag to change when the keys go")
+                                                         : QString();
+        }))
+        return true;
+    if (event->type() == QEvent::Leave)
+        setCursor(Qt::ArrowCursor);
+    return QWidget::event(event);
 }
 
 void RecordingKeysRow::contextMenuEvent(QContextMenuEvent* event)
 {
-    const std::optional<RecordingKeyPiece> piece = pieceAt(event->pos().x());
+    const std::optional<RecordingKeyPiece> piece = hitAt(event->pos()).piece;
     if (!piece)
         return;
+    gesture_.cancel();
+    update();
     QMenu menu(this);
     const QUuid id = piece->segment.id;
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, [this, id] { ops::deleteKeySegment(model_, id); });
@@ -245,9 +269,24 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 4, 0);
-    row->addWidget(new QLabel(tr("Keys"), this), 1);
+    row->setSpacing(4);
+    // The symbol and the name at 11 points, medium, in the secondary colour.
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("keyboard"), 12, secondary, devicePixelRatioF()));
+    row->addWidget(symbol);
+    auto* title = new QLabel(tr("Keys"), this);
+    title->setFont(font);
+    QPalette ink = title->palette();
+    ink.setColor(QPalette::WindowText, secondary);
+    title->setPalette(ink);
+    row->addWidget(title);
+    row->addStretch(1);
     auto* button = new QToolButton(this);
-    button->setText(QStringLiteral("\u22EF"));
+    button->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
     button->setToolTip(tr("Keys track"));
     button->setAccessibleName(tr("Keys track menu"));
     button->setAutoRaise(true);

@@ -2,6 +2,8 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/keys/recording_key_segments.h"
+#include "editor/tracks/text/ui/recording_text_rows.h"
+#include "editor/ui/rows/recording_row_gesture.h"
 
 #include <QFont>
 #include <QUuid>
@@ -16,8 +18,8 @@ class QLabel;
 // its caps. A click selects the segment, a drag moves it, a drag of an edge trims it, the
 // context menu deletes it; each change one undo step at the end of its drag. Without a piece it
 // says what the track's mode would show, beside a button to the Keys tab. A hidden track's row
-// is dimmed and stays usable.
-class RecordingKeysRow : public QWidget {
+// is dimmed and stays usable. Assistive tools see each block as an element of its own.
+class RecordingKeysRow : public QWidget, public RecordingTextParts {
     Q_OBJECT
 public:
     static constexpr double inset = 14;
@@ -31,6 +33,9 @@ public:
     // The font of a block's label: `base` at 10 points, semibold, shrunk down to 60 % so that
     // `label` fits `room` points (a short block still names its whole chord).
     static QFont labelFont(QFont base, const QString& label, double room);
+    // A block's caps joined by two spaces, "Keys" when it has none.
+    QString labelOf(const RecordingKeyPiece& piece) const;
+    std::vector<Part> accessibleParts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,23 +44,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    struct Drag {
-        RecordingKeyPiece piece;
-        std::optional<RecordingClipEdits::Edge> edge; // none: a move
-        double from = 0;
-        double dx = 0;
-        bool started = false;
+    struct Hit {
+        RecordingRowDrag::Zone zone = RecordingRowDrag::Zone::empty;
+        std::optional<RecordingKeyPiece> piece;
     };
-    std::optional<RecordingKeyPiece> pieceAt(double x) const;
+    Hit hitAt(QPointF at) const;
     QRectF blockOf(const RecordingKeyPiece& piece) const;
     void follow();
     void placeHint();
 
     RecordingEditorModel& model_;
     double pps_ = 100;
-    std::optional<Drag> drag_;
+    RecordingRowGesture<Hit> gesture_;
     QWidget* hint_ = nullptr;
     QLabel* hintText_ = nullptr;
 };

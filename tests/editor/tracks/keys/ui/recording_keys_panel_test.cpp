@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace ops = RecordingKeysOperations;
@@ -65,7 +66,8 @@ protected:
         RecordingKeyNames::setNaming(RecordingKeyNames::Naming::pc);
         testing_support::SimDesktopTest::TearDown();
     }
-    std::unique_ptr<RecordingEditorModel> open(const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"))
+    std::unique_ptr<RecordingEditorModel> open(const std::optional<QString>& layout = QStringLiteral("com.apple.keylayout.US"),
+                                               bool down = true)
     {
         std::vector<RecordingKeysTrack::Press> presses;
         for (double t : {1.0, 3.0}) {
@@ -74,7 +76,7 @@ protected:
             press.code = key::s;
             press.characters = QStringLiteral("s");
             press.modifiers = RecordingKeyModifiers::control | RecordingKeyModifiers::shift;
-            press.down = true;
+            press.down = down;
             presses.push_back(press);
         }
         const QString package = key_packages::withKeys(root(), QStringLiteral("Panel %1").arg(++opened_), 6, presses, {}, layout);
@@ -84,6 +86,23 @@ protected:
 private:
     int opened_ = 0;
 };
+
+TEST_F(KeysPanel, withoutAKeyPressedTheMakingSettingsStayAsStored)
+{
+    auto editor = open(QStringLiteral("com.apple.keylayout.US"), false);
+    ASSERT_TRUE(editor->isLoaded());
+    ASSERT_FALSE(editor->hasKeys());
+    RecordingKeysPanel panel(*editor);
+    panel.show();
+    auto* all = named<QRadioButton>(panel, "All keys");
+    all->click();
+    EXPECT_EQ(ops::track(*editor).mode, RecordingKeysMode::shortcuts);
+    EXPECT_FALSE(all->isChecked());
+    QSlider* grouping = named<QSlider>(panel, "Keys pressed within this time show together");
+    grouping->setValue(grouping->maximum());
+    EXPECT_EQ(ops::track(*editor).grouping, RecordingKeysEdits::defaultGrouping);
+    EXPECT_FALSE(editor->canUndo());
+}
 
 TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
 {
@@ -218,6 +237,28 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(int(end) - 32, 15));
     EXPECT_NEAR(ops::track(*editor).segments[0].end, 2.4, 1e-9);
     EXPECT_NEAR(ops::track(*editor).segments[0].start, 1.2, 1e-9);
+
+    // A press on the body that goes 3 points is a click, not a move.
+    QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(180, 15));
+    QTest::mouseMove(&row, QPoint(183, 15));
+    QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(183, 15));
+    EXPECT_NEAR(ops::track(*editor).segments[0].start, 1.2, 1e-9);
+
+    // Its start dragged past its end: the block keeps its end, 6 points wide, until the release
+    // leaves the segment 0.2 s long. Each block is an element of its own for assistive tools.
+    const int right = int(std::lround(14 + 2.4 * 100));
+    QTest::mousePress(&row, Qt::LeftButton, Qt::NoModifier, QPoint(136, 15));
+    QTest::mouseMove(&row, QPoint(300, 15));
+    QTest::mouseMove(&row, QPoint(600, 15));
+    const std::vector<RecordingTextParts::Part> parts = row.accessibleParts();
+    ASSERT_EQ(parts.size(), 2u);
+    // (The element's rectangle is the block's, widened to whole pixels.)
+    EXPECT_NEAR(parts[0].rect.right() + 1, right, 1);
+    EXPECT_NEAR(parts[0].rect.width(), 6, 1);
+    EXPECT_TRUE(parts[0].name.startsWith("Keys: "));
+    EXPECT_TRUE(parts[0].selected);
+    QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, QPoint(600, 15));
+    EXPECT_NEAR(ops::track(*editor).segments[0].start, 2.2, 1e-9);
 
     // A click on the background clears the selection.
     QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(700, 15));
