@@ -66,8 +66,12 @@ void StatusItem::setSymbol(const QString& name)
 
 void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
 {
-    paused_ = paused;
     const QString text = RecordingClock::text(elapsedSeconds);
+    // The same time in the same state: nothing to redraw.
+    if (icon_ == Icon::recordingIndicator && text == shownTime_ && paused == paused_)
+        return;
+    paused_ = paused;
+    shownTime_ = text;
     QFont font(QStringLiteral("monospace"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(12);
@@ -96,6 +100,7 @@ void StatusItem::clearRecordingIndicator()
     if (icon_ != Icon::recordingIndicator)
         return;
     paused_ = false;
+    shownTime_.clear();
     show(Icon::none, QImage(), QStringLiteral("Tavelin"));
 }
 

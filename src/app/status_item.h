@@ -47,5 +47,7 @@ private:
     QPointer<QMenu> menu_;
     Icon icon_ = Icon::none;
     bool paused_ = false;
+    // The time the recording indicator shows; empty while it is not shown.
+    QString shownTime_;
     QImage image_;
 };

@@ -30,8 +30,7 @@ RecordingCanvasLayout::RecordingCanvasLayout(const RecordingCanvas& canvas, QSiz
     : crop(shownPart(canvas.crop, recording)),
       insets(RecordingFrameStyle::insets(canvas.frame.kind, crop.size(), pixelsPerPoint))
 {
-    const QSizeF framed(crop.width() + insets.left + insets.right,
-                        crop.height() + insets.top + insets.bottom);
+    const QSizeF framed = this->framed();
     const double q = std::isfinite(canvas.padding) ? std::clamp(canvas.padding, 0.0, 0.4) : 0.0;
     QSizeF unrounded;
     if (const std::optional<double> k = RecordingCanvas::aspect(canvas.format)) {

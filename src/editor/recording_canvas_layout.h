@@ -25,6 +25,11 @@ struct RecordingCanvasLayout {
 
     // The content rectangle as it lies in `window` drawn at `rect` instead.
     QRectF contentInWindow(const QRectF& rect) const;
+    // The shown part with the frame's room round it, recording pixels: the framed shape.
+    QSizeF framed() const
+    {
+        return {crop.width() + insets.left + insets.right, crop.height() + insets.top + insets.bottom};
+    }
 };
 
 // A canvas drawn in a view as large as it fits there, centred: where it lies in the view and the

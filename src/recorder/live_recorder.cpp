@@ -278,11 +278,13 @@ void LiveRecorder::setCameraBubble(std::optional<QRectF> frame, const RecordingC
 
 void LiveRecorder::cameraOff()
 {
-    if (!cameraActive_)
+    if (!session_ || !camera_ || camera_->kind() != RecordingCameraRecording::Kind::bubble ||
+        !cameraActive_)
         return;
     cameraActive_ = false;
-    if (camera_)
-        camera_->markGone();
+    camera_->markGone();
+    // The camera does not come back in this take.
+    session_->stopCamera();
     emit changed();
 }
 
@@ -392,12 +394,13 @@ void LiveRecorder::begin(const RecordingTarget& target)
         notice = tr("Only %1 free: the recording will stop safely if space runs out.")
                      .arg(sizeText(free));
 
-    style_ = prefs.style;
-    micActive_ = prefs.microphone;
-    micMuted_ = false;
-    barHidden_ = false;
     // The capture role counts accessibility as granted; the keys come from the shell's key feed.
     const RecordingStyleRules rules(prefs, true);
+    style_ = rules.style;
+    // A GIF has no sound: its rules record no microphone.
+    micActive_ = rules.microphone;
+    micMuted_ = false;
+    barHidden_ = false;
     RecordingCameraStart::Services camera = services_.camera;
     if (!camera.mask)
         camera.mask = services_.cameraMask;
@@ -435,15 +438,13 @@ void LiveRecorder::open(const RecordingTarget& target, const RecordingPrefs& pre
     if (!pointerTrack)
         rules.cursorInVideo = prefs.showCursor;
     Sources sources = services_.sources(target, prefs, rules, micActive_);
-    const auto tell = [&notice](const QString& more) {
-        notice = notice ? *notice + QLatin1Char('\n') + more : more;
-    };
+    // One notice follows the start: the camera's over the microphone's over the space's.
     if (micActive_ && !sources.microphone) {
         micActive_ = false;
-        tell(tr("Microphone access is off for Tavelin: the recording goes on without it."));
+        notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
     if (camera.notice)
-        tell(*camera.notice);
+        notice = camera.notice;
     camera_ = std::move(camera.camera);
     const RecordingCameraRecording::Parts parts =
         camera_ ? camera_->parts() : RecordingCameraRecording::Parts{};
@@ -464,13 +465,13 @@ void LiveRecorder::open(const RecordingTarget& target, const RecordingPrefs& pre
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, parts.bubbleSource, frames,
-        [self, target, prefs, pointerTrack, keys,
-         camera = cameraPart_](QString* error) -> std::shared_ptr<RecordingTake> {
+        [self, target, prefs, pointerTrack, keys, camera = cameraPart_,
+         fps = rules.fps](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
             }
-            return self->makeTake(target, prefs, pointerTrack, keys, camera);
+            return self->makeTake(target, prefs, pointerTrack, keys, camera, fps);
         });
     session_->limits = services_.limits;
     session_->onEvent = [self](const RecordingSession::Event& event) {
@@ -549,7 +550,7 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
 std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& target,
                                                       const RecordingPrefs& prefs,
                                                       bool pointerTrack, bool keys,
-                                                      bool camera) const
+                                                      bool camera, int fps) const
 {
     RecordingManifest manifest = RecordingManifest::starting(prefs, target.kind, target.sourceName,
                                                              QDateTime::currentDateTimeUtc());
@@ -559,9 +560,7 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
     if (camera)
         manifest.camera = takeCameraStyle(prefs.cameraLook);
     manifest.showCursor = prefs.showCursor;
-    manifest.fps = RecordingStyleRules(prefs, true).fps;
-    if (target.kind == RecordingKind::camera)
-        manifest.fps = std::min<qint64>(*manifest.fps, 30);
+    manifest.fps = fps;
     // Pixels per point of what is recorded, which the editor lays its canvas out with.
     manifest.scale = 2;
     if (target.kind == RecordingKind::camera)

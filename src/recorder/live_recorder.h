@@ -238,7 +238,7 @@ private:
     void togglePress(bool fullScreen);
     std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target,
                                             const RecordingPrefs& prefs, bool pointerTrack,
-                                            bool keys, bool camera) const;
+                                            bool keys, bool camera, int fps) const;
     void startPointer(const RecordingTarget& target, int fps, bool pointerTrack, bool keys);
 
     Services services_;

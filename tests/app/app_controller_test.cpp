@@ -544,6 +544,13 @@ TEST(StatusItemTest, RecordingIndicatorIsAsWideAsItsTime)
     item.showRecordingIndicator(3725, true);
     EXPECT_GT(item.image().width(), minutes);
     EXPECT_TRUE(item.paused());
+    // The same time in the same state leaves the picture as it is; another state redraws it.
+    const qint64 shown = item.image().cacheKey();
+    item.showRecordingIndicator(3725.4, true);
+    EXPECT_EQ(item.image().cacheKey(), shown);
+    item.showRecordingIndicator(3725.4, false);
+    EXPECT_NE(item.image().cacheKey(), shown);
+    EXPECT_FALSE(item.paused());
 }
 
 TEST_F(AppControllerTest, SettingsWindowIsReusedAndKeepsItsPlace)

@@ -90,7 +90,8 @@ protected:
                                   const RecordingStyleRules& rules, bool withMicrophone) {
             ++sourcesBuilt;
             sourceRules = rules;
-            return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr};
+            return LiveRecorder::Sources{screen,
+                                         withMicrophone && microphoneGranted ? microphone : nullptr};
         };
         services.camera.access = [this](std::function<void(bool)> then) {
             if (cameraAccess)
@@ -206,6 +207,8 @@ protected:
     }();
     // The answer to the camera access; none: kept in `pendingAccess` until the test gives it.
     std::optional<bool> cameraAccess = true;
+    // Whether the microphone can be opened; refused, the sources come without it.
+    bool microphoneGranted = true;
     std::function<void(bool)> pendingAccess;
     platform::PowerEvents power;
     std::unique_ptr<LiveRecorder> recorder;
@@ -263,6 +266,53 @@ TEST_F(RecorderTest, FreeSpaceDecidesWhetherAndHowARecordingStarts)
             recorder->stop();
             EXPECT_TRUE(runUntilIdle());
         }
+        screen->release();
+    }
+}
+
+// One notice follows a start: the camera's wins over the microphone's, which wins over the
+// space's; a GIF records no microphone, so none is missed.
+TEST_F(RecorderTest, OnlyOneNoticeFollowsAStart)
+{
+    const QString microphoneOff =
+        QStringLiteral("Microphone access is off for Tavelin: the recording goes on without it.");
+    const QString cameraOff =
+        QStringLiteral("Camera access is off for Tavelin: the recording goes on without it.");
+    struct Case {
+        const char* name;
+        bool microphoneGranted;
+        bool cameraRefused;
+        RecordingFormat format;
+        // The toast shown by then, or the start of it.
+        QString toast;
+        bool microphone;
+    };
+    const std::vector<Case> cases{
+        {"little space", true, false, RecordingFormat::mp4, QStringLiteral("Only "), true},
+        {"little space, no microphone", false, false, RecordingFormat::mp4, microphoneOff, false},
+        {"little space, no microphone, no camera", false, true, RecordingFormat::mp4, cameraOff,
+         false},
+        {"a GIF misses no microphone", false, false, RecordingFormat::gif, QStringLiteral("Only "),
+         false},
+    };
+    setFree(2'000'000'000);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        CaptureToast::shared().clearLastMessage();
+        prefs.microphone = true;
+        prefs.format = testCase.format;
+        prefs.camera = testCase.cameraRefused;
+        cameraAccess = !testCase.cameraRefused;
+        microphoneGranted = testCase.microphoneGranted;
+        ASSERT_TRUE(startRecording());
+        ASSERT_TRUE(lastToast());
+        EXPECT_TRUE(lastToast()->startsWith(testCase.toast)) << lastToast()->toStdString();
+        EXPECT_FALSE(lastToast()->contains(QLatin1Char('\n'))) << lastToast()->toStdString();
+        EXPECT_EQ(recorder->micActive(), testCase.microphone);
+        recorder->stop();
+        EXPECT_TRUE(runUntilIdle());
         screen->release();
     }
 }
@@ -1625,6 +1675,8 @@ TEST_F(RecorderTest, TheCameraFollowsTheBubbleAndTheRecordedWindow)
     }
     EXPECT_FALSE(recorder->cameraActive());
     EXPECT_TRUE(recorder->camera()->gone());
+    // The camera turned off is let go for the rest of the take.
+    EXPECT_TRUE(runUntil([&] { return camera->stops > 0; }));
     EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
     const QString folder = recorder->session()->current()->folder();
     recorder->stop();

@@ -153,12 +153,12 @@ QRectF RecordingSceneFrame::inner(QSizeF frame, double padding)
                   std::max(0.0, frame.height() - 2 * inset));
 }
 
-RecordingSceneFrame::Halves RecordingSceneFrame::sideBySide(QSizeF frame, double padding, const QRectF& crop,
+RecordingSceneFrame::Halves RecordingSceneFrame::sideBySide(QSizeF frame, double padding, QSizeF framed,
                                                             const QRectF& bubble)
 {
     const double W = frame.width(), H = frame.height();
     const QRectF I = inner(frame, padding);
-    double aspect = crop.width() / std::max(crop.height(), 1.0);
+    double aspect = framed.width() / std::max(framed.height(), 1.0);
     if (!(aspect > 0) || !std::isfinite(aspect))
         aspect = 16.0 / 9.0;
     const bool portrait = H > W;
@@ -361,7 +361,7 @@ RecordingSceneArrangement RecordingScene::arrangement(RecordingSceneLayout layou
 
     // Side by side: the camera on the side where the bubble sits.
     const RecordingSceneFrame::Halves halves =
-        RecordingSceneFrame::sideBySide(QSizeF(W, H), canvas->padding(), canvas->crop(), painter.rect(time, false));
+        RecordingSceneFrame::sideBySide(QSizeF(W, H), canvas->padding(), canvas->framed(), painter.rect(time, false));
     result.screen = halves.screen;
     result.screenOpacity = 1;
     result.camera = RecordingSceneFrame::rounded(halves.camera);

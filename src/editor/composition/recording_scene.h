@@ -59,14 +59,14 @@ namespace RecordingSceneFrame {
 QRectF inner(QSizeF frame, double padding);
 // A rectangle on whole pixels, halves away from zero.
 QRectF rounded(const QRectF& rect);
-// The side-by-side layout of a frame with `padding`: the framed recording of `crop`'s shape
+// The side-by-side layout of a frame with `padding`: the framed recording of `framed`'s shape
 // and the camera panel beside it, on the side of the frame where `bubble` sits (its centre
 // left of or above the middle: the camera first); unrounded.
 struct Halves {
     QRectF screen;
     QRectF camera;
 };
-Halves sideBySide(QSizeF frame, double padding, const QRectF& crop, const QRectF& bubble);
+Halves sideBySide(QSizeF frame, double padding, QSizeF framed, const QRectF& bubble);
 } // namespace RecordingSceneFrame
 
 // The frame pipeline of one composition: turns a layer's recorded screen picture into the

@@ -28,6 +28,7 @@ struct RecordingSceneBuild {
     // The package's media while the scene is built (the pointer's track, motions and cursor
     // pictures); none when the composition is built without it.
     const RecordingMedia* media = nullptr;
+    double fps = 60; // the project's frame rate
 };
 
 // A track family's part in every scene: it fills its own slots of the scene (its painter) from

@@ -25,6 +25,9 @@ public:
     virtual QRectF window() const = 0;
     // The recording's crop rectangle, recording pixels.
     virtual QRectF crop() const = 0;
+    // The framed recording's shape: the crop with the decorative frame's room round it,
+    // recording pixels.
+    virtual QSizeF framed() const = 0;
     // Output pixels per layout unit.
     virtual double scale() const = 0;
     // The padding around the recording, a fraction of the shorter side.

@@ -143,7 +143,7 @@ RecordingVideoComposition::make(const RecordingCut& cut, std::array<qint32, 2> l
     scene->frameDuration = 1.0 / double(rate);
     const RecordingSceneBuild build{canvas, effects, recordingSize, pixelsPerPoint,
                                     recording.package, size, options.preview, camera.has_value(), &cut,
-                                    recording.media};
+                                    recording.media, double(recording.fps)};
     for (const std::shared_ptr<const RecordingSceneFamily>& family : RecordingSceneFamilies::all())
         family->install(*scene, build);
     if (!scene->canvas) {

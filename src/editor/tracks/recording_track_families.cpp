@@ -88,7 +88,7 @@ std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& m
                 return std::nullopt;
             case RecordingSceneLayout::sideBySide:
                 return RecordingSceneFrame::sideBySide(
-                           layout->size, model.canvas().cleaned().padding, layout->crop,
+                           layout->size, model.canvas().cleaned().padding, layout->framed(),
                            RecordingCameraFrame::square(style, layout->size, model.project()->scale))
                     .screen;
             default:

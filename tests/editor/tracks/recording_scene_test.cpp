@@ -261,6 +261,15 @@ TEST(RecordingSceneArrangement, LayoutsPlaceScreenAndCamera)
     EXPECT_GT(tall.arrangement(RecordingSceneLayout::sideBySide, bottom, 0).camera.top(),
               tall.arrangement(RecordingSceneLayout::sideBySide, bottom, 0).screen.top());
 
+    // The decorative frame's room belongs to the recording's shape beside the camera.
+    RecordingScene framed;
+    framed.sourceSize = QSizeF(1600, 900);
+    framed.canvas = canvasOf(QSize(1920, 1080), QJsonObject{{"frame", QJsonObject{{"kind", "browser"}}}},
+                             QSizeF(1600, 900));
+    const RecordingSceneArrangement browser =
+        framed.arrangement(RecordingSceneLayout::sideBySide, left, 0);
+    EXPECT_NEAR(browser.screen.width() / browser.screen.height(), 1600.0 / (900 + 72), 1e-9);
+
     // An empty crop falls back to 16:9.
     RecordingScene empty;
     empty.sourceSize = QSizeF(0, 0);

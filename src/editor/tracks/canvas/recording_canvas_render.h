@@ -68,6 +68,7 @@ public:
     double shadow() const override { return m_canvas.shadow; }
     bool hasBackground() const override { return m_canvas.background != RecordingCanvas::Background::none; }
     QRectF crop() const override { return m_layout.crop; }
+    QSizeF framed() const override { return m_layout.framed(); }
     QSize size() const override { return m_size; }
     double scale() const override { return m_scale; }
     QRectF window() const override { return m_window; }

@@ -10,8 +10,8 @@ public:
     void install(RecordingScene& scene, const RecordingSceneBuild& build) const override
     {
         const QRectF crop = scene.canvas ? scene.canvas->crop() : QRectF(QPointF(), build.recording);
-        scene.look = RecordingColourGrade::make(build.canvas.colourLook, crop,
-                                                scene.frameDuration > 0 ? 1 / scene.frameDuration : 30);
+        // The grain follows the recording's frames, whatever rate the output is drawn at.
+        scene.look = RecordingColourGrade::make(build.canvas.colourLook, crop, build.fps);
     }
 };
 
