@@ -1553,7 +1553,15 @@ TEST_F(X11CaptureProgramTest, TheTimelinesClipsAreTrimmedMovedAndGivenATransitio
     const int inClips = stripRow + 30;
 
     // The end edge pressed and moved 40 points left: the first box ends there at once while the
-    // second stays; at the release the trim is made and the cut laid out anew.
+    // second stays; at the release the trim is made and the cut laid out anew. The boxes may
+    // still have shown their placeholder when measured and their filmstrip by now, whose edges
+    // differ by a pixel: the second stays within that.
+    const auto ends = [](const StripRow& row) {
+        std::string shown = std::to_string(row.clips) + " clips, ending at";
+        for (const int end : row.ends)
+            shown += ' ' + std::to_string(end);
+        return shown;
+    };
     pointerTo(QPoint(firstEnd - 1, inClips));
     button(XCB_BUTTON_PRESS, 1);
     for (int dx = 5; dx <= 40; dx += 5)
@@ -1561,10 +1569,11 @@ TEST_F(X11CaptureProgramTest, TheTimelinesClipsAreTrimmedMovedAndGivenATransitio
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {
             const StripRow now = strip();
-            return now.clips == 2 && std::abs(now.ends[0] - (firstEnd - 40)) <= 3 && now.ends[1] == two.ends[1];
+            return now.clips == 2 && std::abs(now.ends[0] - (firstEnd - 40)) <= 3 &&
+                   std::abs(now.ends[1] - two.ends[1]) <= 2;
         },
         30s))
-        << strip().ends.front();
+        << ends(strip()) << "; before: " << ends(two);
     shoot("1_trimming");
     button(XCB_BUTTON_RELEASE, 1);
     // The shorter cut fits the timeline again: the first clip's share of it is smaller.
