@@ -7,7 +7,6 @@
 #include "editor/recording_music_files.h"
 #include "editor/composition/recording_playback.h"
 #include "editor/composition/recording_video_composition.h"
-#include "editor/tracks/looks/recording_look_render.h"
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/media_time.h"
@@ -203,26 +202,6 @@ TEST(CompositionBuild, EveryInstructionFindsItsClipsOnTheirLanes)
             }
         }
     }
-}
-
-// The grain moves with the recording's frames, whatever rate the output is drawn at.
-TEST(CompositionBuild, GrainCountsTheRecordingsFramesAtAnyOutputRate)
-{
-    RecordingCanvas canvas;
-    canvas.colourLook.grain = 0.5;
-    RecordingVideoComposition::Recording recording;
-    recording.size = QSizeF(160, 96);
-    recording.pixelsPerPoint = 1;
-    recording.fps = 60;
-    RecordingVideoComposition::Options options;
-    options.fps = 15;
-    const auto composition = RecordingVideoComposition::make(RecordingCut{}, {1, 2}, std::nullopt, canvas,
-                                                             RecordingEffects{}, recording, 2, options);
-    ASSERT_TRUE(composition);
-    const auto* grade = dynamic_cast<const RecordingColourGrade*>(composition->scene()->look.get());
-    ASSERT_TRUE(grade);
-    EXPECT_EQ(grade->frameAt(1.0), 60);
-    EXPECT_DOUBLE_EQ(composition->scene()->frameDuration, 1.0 / 15);
 }
 
 TEST(CompositionBuild, KeepsBothLaneIdentifiersAndDropsEmptyTracks)

@@ -1,3 +1,4 @@
+#include "editor/composition/recording_video_composition.h"
 #include "editor/composition/recording_scene.h"
 #include "editor/composition/recording_scene_families.h"
 #include "editor/tracks/looks/recording_look_render.h"
@@ -312,6 +313,26 @@ TEST(RecordingLookSwatches, ShowTheSceneGradedByEachKind)
     painter.end();
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     strip.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/look-swatches.png"));
+}
+
+// The grain moves with the recording's frames, whatever rate the output is drawn at.
+TEST(LookRenderInComposition, GrainCountsTheRecordingsFramesAtAnyOutputRate)
+{
+    RecordingCanvas canvas;
+    canvas.colourLook.grain = 0.5;
+    RecordingVideoComposition::Recording recording;
+    recording.size = QSizeF(160, 96);
+    recording.pixelsPerPoint = 1;
+    recording.fps = 60;
+    RecordingVideoComposition::Options options;
+    options.fps = 15;
+    const auto composition = RecordingVideoComposition::make(RecordingCut{}, {1, 2}, std::nullopt, canvas,
+                                                             RecordingEffects{}, recording, 2, options);
+    ASSERT_TRUE(composition);
+    const auto* grade = dynamic_cast<const RecordingColourGrade*>(composition->scene()->look.get());
+    ASSERT_TRUE(grade);
+    EXPECT_EQ(grade->frameAt(1.0), 60);
+    EXPECT_DOUBLE_EQ(composition->scene()->frameDuration, 1.0 / 15);
 }
 
 } // namespace look_render_test
