@@ -313,10 +313,10 @@ bool LauncherController::handleKey(int key)
 
 void LauncherController::rememberSearch()
 {
-    // A search typed in the start menu (after the Win key) counts as one typed in the search
-    // mode: most searches start there, and the search home lists them.
+    // Only a search made in the search mode is remembered; what is typed after the Win key in
+    // the start mode is not.
     LauncherModel& launcher = model();
-    if (launcher.query().isEmpty())
+    if (!launcher.searchMode() || launcher.query().isEmpty())
         return;
     const QString query = launcher.query();
     store_.update([&](AppPrefs& config) {

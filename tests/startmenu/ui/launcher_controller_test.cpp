@@ -384,8 +384,8 @@ TEST_F(LauncherControllerTest, ACalculationIsCopiedAndTheKeyboardGoesBack)
     EXPECT_EQ(front(), editorPid);
 }
 
-// The recent items: the newest first, each once, at most 8; the recent searches from either
-// mode, the newest first, each once.
+// The recent items: the newest first, each once, at most 8; the recent searches only from the
+// search mode, the newest first, each once.
 TEST_F(LauncherControllerTest, RecentItemsAndSearchesAreRemembered)
 {
     QStringList paths;
@@ -404,7 +404,7 @@ TEST_F(LauncherControllerTest, RecentItemsAndSearchesAreRemembered)
     controller_.toggle(false);
     controller_.model().setQuery("weather");
     controller_.launch(web);
-    EXPECT_EQ(store_.config().launcher.recentSearches, QStringList{"weather"}) << "start mode";
+    EXPECT_TRUE(store_.config().launcher.recentSearches.isEmpty()) << "start mode";
     controller_.toggle(true);
     controller_.model().setQuery("news");
     controller_.launch(LaunchItem::webSearch("news"));
