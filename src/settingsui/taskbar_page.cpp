@@ -415,7 +415,8 @@ void TaskbarPage::addTray()
     auto* style = new SegmentedRow(tr("Notification style"),
                                    {tr("Windows"), onMac ? tr("Mac") : tr("Stacked")});
     style->setObjectName(QStringLiteral("notificationStyle"));
-    style->setMaximumWidth(520);
+    // The picker, not the row with its label, is held to 320 points.
+    style->segment(0)->parentWidget()->setMaximumWidth(320);
     card->addRow(style);
     bind.bindIndex(
         style, [](const AppPrefs& config) { return int(config.tray.notificationStyle); },

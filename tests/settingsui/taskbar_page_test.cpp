@@ -345,6 +345,8 @@ TEST_F(TaskbarPageTest, TheTrayRowsWriteTheirOwnFieldsAndTheNotificationRowsGoTo
     for (const char* name : {"notificationCount", "notificationStyle", "notificationStyleCaption"})
         EXPECT_TRUE(shown(QString::fromLatin1(name))) << name;
     EXPECT_EQ(find<SegmentedRow>(QStringLiteral("notificationStyle"))->index(), 1);
+    EXPECT_LE(find<SegmentedRow>(QStringLiteral("notificationStyle"))->segment(0)->parentWidget()->width(),
+              320);
     const TrayPrefs tray = store_.config().tray;
     toggle(QStringLiteral("showBattery"))->click();
     EXPECT_FALSE(store_.config().taskbar.showBattery);
