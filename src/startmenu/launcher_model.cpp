@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/installed_applications.h"
 #include "platform/platform.h"
+#include "platform/suite.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
 #include "startmenu/app_index.h"
@@ -262,8 +263,12 @@ QList<QUrl> LauncherModel::topApps(const QList<QUrl>& opened, const QList<QUrl>&
     for (const QUrl& url : opened + running) {
         if (kept.size() >= limit)
             break;
+        // The shell itself and the file manager: the Mac's bundles, or this desktop's entries of
+        // the shell and the suite's explorer.
         const QString name = QFileInfo(url.path()).fileName();
-        if (name == QLatin1String("Tavelin.app") || name == QLatin1String("Finder.app"))
+        if (name == QLatin1String("Tavelin.app") || name == QLatin1String("Finder.app") ||
+            name == platform::Suite::shellIdentifier() + QLatin1String(".desktop") ||
+            name == platform::Suite::explorerIdentifier() + QLatin1String(".desktop"))
             continue;
         const QString path = QDir::cleanPath(url.path());
         if (seen.contains(path))

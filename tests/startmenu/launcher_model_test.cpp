@@ -378,6 +378,13 @@ TEST(LauncherLists, TopApplicationsLeaveOutTheShellTheFileManagerAndRepeats)
               (QList<QUrl>{url("/Applications/Notes.app"), url("/Applications/Mail.app"),
                            url("/Applications/A.app"), url("/Applications/B.app"),
                            url("/Applications/C.app"), url("/Applications/D.app")}));
+    // This desktop's entries of the shell and of the suite's explorer.
+    const QList<QUrl> entries{
+        url("/usr/share/applications/app.tavelin.tavelin.desktop"),
+        url("/usr/share/applications/app.tavelin.explorer.desktop"),
+        url("/usr/share/applications/org.example.Notes.desktop")};
+    EXPECT_EQ(LauncherModel::topApps(entries, {}, 6),
+              QList<QUrl>{url("/usr/share/applications/org.example.Notes.desktop")});
 }
 
 TEST(LauncherLists, TrimmingTakesEverySpaceOfALine)
