@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QAbstractScrollArea>
 
@@ -711,6 +712,12 @@ TEST_F(WindowSheetsTest, DiskUsageRowsDrawCapacityBarsAndNameTheChevron)
     QApplication::sendEvent(rows, &help);
     EXPECT_EQ(QToolTip::text(), "See what is inside");
     QToolTip::hideText();
+    // ... and the accessibility tree names it for the folder it opens.
+    QAccessibleInterface* listed = QAccessible::queryAccessibleInterface(rows);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->childCount(), 1);
+    EXPECT_EQ(listed->child(0)->role(), QAccessible::Button);
+    EXPECT_EQ(listed->child(0)->text(QAccessible::Name), "Open inside");
 }
 
 TEST_F(WindowSheetsTest, DiskUsageShares)

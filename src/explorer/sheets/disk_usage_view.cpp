@@ -10,6 +10,8 @@
 #include "explorer/views/view_symbols.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -27,8 +29,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace disk_usage_view_detail {
+
+// The accessibility of the painted rows (below).
+QAccessibleInterface* entryListAccessible(const QString& className, QObject* object);
 
 // The rows of the listing, painted rather than built, as a folder may hold many children:
 // icon, name, then a bar, the size and the share once measured (a turning mark before), and
@@ -50,6 +57,12 @@ public:
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setBackgroundRole(QPalette::Base);
+        viewport()->setObjectName(QStringLiteral("diskUsageRows"));
+        static const bool accessible = [] {
+            QAccessible::installFactory(&entryListAccessible);
+            return true;
+        }();
+        Q_UNUSED(accessible);
         viewport()->setAutoFillBackground(true);
         busy_.setInterval(80);
         connect(&busy_, &QTimer::timeout, this, [this] {
@@ -71,6 +84,7 @@ public:
         viewport()->update();
     }
     void scrollToTop() { verticalScrollBar()->setValue(0); }
+    const DiskUsageModel& model() const { return model_; }
 
     // Where a row's parts lie, in the viewport's coordinates.
     QRect rowRect(int row) const
@@ -193,6 +207,107 @@ private:
     QTimer busy_;
     int angle_ = 0;
 };
+
+
+// A folder row's chevron as the accessibility tree sees it: a button named "Open" and the
+// entry's name. The rows are painted, so it stands for a part of the list's viewport.
+class ChevronAccessible final : public QAccessibleInterface {
+public:
+    ChevronAccessible(EntryList* list, int row) : list_(list), row_(row) {}
+
+    bool isValid() const override { return list_ && row_ < list_->model().entries().size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        return list_ ? list_->viewport()->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return list_ ? QAccessible::queryAccessibleInterface(list_->viewport()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name)
+            return DiskUsageView::tr("Open") + QLatin1Char(' ') +
+                   QFileInfo(list_->model().entries()[row_].url).fileName();
+        if (kind == QAccessible::Description)
+            return DiskUsageView::tr("See what is inside");
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = list_->chevronRect(row_);
+        return QRect(list_->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<EntryList> list_;
+    int row_;
+};
+
+// The list's viewport with a child for the chevron of each folder row, in the rows' order.
+class EntryListAccessible final : public QAccessibleWidget {
+public:
+    explicit EntryListAccessible(QWidget* viewport)
+        : QAccessibleWidget(viewport, QAccessible::List)
+    {}
+
+    int childCount() const override { return int(folderRows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<int> rows = folderRows();
+        if (index < 0 || index >= int(rows.size()))
+            return nullptr;
+        EntryList* list = this->list();
+        auto& made = chevrons_[rows[size_t(index)]];
+        if (!made || !QAccessible::accessibleInterface(made))
+            made = QAccessible::registerAccessibleInterface(
+                new ChevronAccessible(list, rows[size_t(index)]));
+        return QAccessible::accessibleInterface(made);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+
+private:
+    EntryList* list() const { return dynamic_cast<EntryList*>(widget()->parentWidget()); }
+    std::vector<int> folderRows() const
+    {
+        std::vector<int> rows;
+        if (EntryList* list = this->list()) {
+            const QList<DiskUsageModel::Entry>& entries = list->model().entries();
+            for (int row = 0; row < entries.size(); ++row)
+                if (entries[row].isFolder)
+                    rows.push_back(row);
+        }
+        return rows;
+    }
+    mutable std::map<int, QAccessible::Id> chevrons_;
+};
+
+QAccessibleInterface* entryListAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object &&
+        object->objectName() == QLatin1String("diskUsageRows"))
+        return new EntryListAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
 
 } // namespace disk_usage_view_detail
 
