@@ -170,6 +170,8 @@ public:
     bool isConnected() const { return thread_.joinable(); }
     xcb_window_t window() const { return window_; }
     bool entered() const { return entered_; }
+    // How many of the source's positions have been answered (each with an accepting status).
+    int answered() const { return answered_; }
     // The text/uri-list the drop delivered, once it came.
     std::optional<QByteArray> dropped()
     {
@@ -228,6 +230,7 @@ private:
                             offered_ << atomName(message->data.data32[i]);
                 } else if (message->type == position_) {
                     reply(message->data.data32[0], status_, {1, 0, 0, copy_});
+                    ++answered_;
                 } else if (message->type == drop_) {
                     source = message->data.data32[0];
                     xcb_convert_selection(connection_, window_, selection_, uriList_, property_,
@@ -262,6 +265,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> entered_{false};
+    std::atomic<int> answered_{0};
     std::mutex mutex_;
     std::optional<QByteArray> dropped_;
     QStringList offered_;
@@ -340,10 +344,21 @@ TEST_F(X11MarkupToolbarTest, DraggingTheHandleOntoAProgramDeliversThePictureAsAF
             return target.entered();
         },
         markupPeerBound);
+    // The source drops only on a target whose status for its last position it has read: let go
+    // once the target has answered a position after these moves (its answer then reaches the
+    // source before the release does).
+    const int answered = target.answered();
     for (int step = 0; step < 5; ++step)
         move(drop + QPoint(step, 1));
+    const bool answeredAfter = waitUntil(
+        [&] {
+            move(drop + QPoint(wiggle++ % 5, 1));
+            return target.answered() > answered;
+        },
+        markupPeerBound);
     button(false);
     ASSERT_TRUE(entered) << "the toolbar told: " << toolbar.everything().toStdString();
+    ASSERT_TRUE(answeredAfter);
     EXPECT_TRUE(target.offered().contains("text/uri-list")) << target.offered().join(',').toStdString();
 
     ASSERT_TRUE(waitUntil([&] { return target.dropped().has_value(); }, markupPeerBound));
