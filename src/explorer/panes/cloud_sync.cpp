@@ -1,4 +1,5 @@
 #include "explorer/panes/cloud_sync.h"
+#include "explorer/panes/folder_entry.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,13 +87,7 @@ std::optional<CloudStatus> of(const QString& folder, const CancelFlag& cancel, i
             return CloudStatus::cloud;
         if (state == CloudStatus::syncing)
             transferSeen = true;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            isFolder =
-                ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (isFolder) {
+        if (isFolderEntry(*entry, path)) {
             CloudFolderHandle inner(::opendir(QFile::encodeName(path).constData()), &::closedir);
             if (inner)
                 levels.push_back({std::move(inner), path});

@@ -1,5 +1,6 @@
 // The pane model's filter and its searches by name and by content.
 #include "explorer/panes/pane_state.h"
+#include "explorer/panes/folder_entry.h"
 #include "explorer/panes/pane_state_parts.h"
 
 using namespace pane_parts;
@@ -130,13 +131,7 @@ QList<FileItem> PaneState::searchNames(const QString& folder, const NameMatcher:
             if (auto item = FileItem::make(path, level.hidden))
                 found.append(std::move(*item));
         }
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            isFolder =
-                ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (isFolder) {
+        if (isFolderEntry(*entry, path)) {
             // Links are not followed: a link to a folder is found, its contents are not.
             if (FolderHandle inner = openFolder(path)) {
                 QSet<QString> hidden = FileItem::hiddenNamesIn(path);
