@@ -351,6 +351,17 @@ TEST_F(CanvasPanelTest, TheFrameSectionShowsTheOptionsOfTheChosenFrame)
         EXPECT_FALSE(shows(lightTiles[i], standIn)) << name.toStdString();
     }
     EXPECT_EQ(child<QLineEdit>("address")->placeholderText(), "No address");
+
+    // A name too long for its tile shrinks to 85 % on a frame tile, to 80 % on a backdrop tile.
+    for (const auto& [name, least] : {std::pair{QString("frame-pcWindow"), 8.5}, {QString("look-3"), 8.5},
+                                      {QString("background-none"), 8.0}}) {
+        QWidget* tile = child(name);
+        tile->setFixedWidth(30);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(tile->property("labelPoints").toDouble(), least) << name.toStdString();
+        tile->setMinimumWidth(0);
+        tile->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     saveShot(panel(), "canvas-panel-frame-browser");
 }
 
@@ -415,6 +426,23 @@ TEST_F(CanvasPanelTest, TheLookTilesShowTheirSamplesGradedByEachLook)
     };
     EXPECT_TRUE(colourful(child("look-1")->grab().toImage()));   // warm
     EXPECT_FALSE(colourful(child("look-3")->grab().toImage()));  // black and white
+
+    // The sample's corners are rounded off: the corner of its bounds shows the tile's face.
+    const QImage warm = child("look-1")->grab().toImage();
+    const QColor face = warm.pixelColor(2, warm.height() / 2);
+    const auto far = [&](int x, int y) {
+        const QColor c = warm.pixelColor(x, y);
+        return std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) + std::abs(c.blue() - face.blue());
+    };
+    QRect sample;
+    for (int y = 0; y < warm.height() * 2 / 3; ++y)
+        for (int x = 0; x < warm.width(); ++x)
+            if (far(x, y) > 80)
+                sample |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(sample.isEmpty());
+    EXPECT_GT(far(sample.center().x(), sample.top() + 1), 80);
+    EXPECT_LT(far(sample.left(), sample.top()), 40);
+    EXPECT_LT(far(sample.right(), sample.top()), 40);
 }
 
 TEST_F(CanvasPanelTest, TheColourLookKeepsItsFineControlsOverANewLook)

@@ -67,6 +67,10 @@ public:
     }
     bool hasPicture() const { return !picture_.isNull(); }
     void setLowest(int height) { lowest_ = height; }
+    // How far the label may shrink before it takes a second line.
+    void setLeast(double scale) { least_ = scale; }
+    // Rounds the picture's corners by this many points.
+    void setPictureRadius(double radius) { pictureRadius_ = radius; }
 
     QSize sizeHint() const override
     {
@@ -111,9 +115,9 @@ protected:
             return;
         }
         SidebarParts::paintTileFace(painter, rect(), chosen, ink);
-        // One line, shrunk down to 80 %; a name that still does not fit takes two lines, its
+        // One line, shrunk down to its least size (80 % on a backdrop tile, 85 % on the others); a name that still does not fit takes two lines, its
         // symbol or picture smaller to make room.
-        const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 8, 0.8);
+        const QFont font = SidebarParts::tileLabelFont(this->font(), text(), width() - 8, least_);
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         const int lines = labelLines(metrics);
@@ -126,7 +130,17 @@ protected:
             const double wide = std::min(side * picture_.width() / std::max(picture_.height(), 1), width() - 8.0);
             const double high = wide * picture_.height() / std::max(picture_.width(), 1);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF((width() - wide) / 2, top + (side - high) / 2, wide, high), picture_);
+            const QRectF place((width() - wide) / 2, top + (side - high) / 2, wide, high);
+            if (pictureRadius_ > 0) {
+                QPainterPath rounded;
+                rounded.addRoundedRect(place, pictureRadius_, pictureRadius_);
+                painter.save();
+                painter.setClipPath(rounded);
+                painter.drawImage(place, picture_);
+                painter.restore();
+            } else {
+                painter.drawImage(place, picture_);
+            }
         }
         painter.setPen(ink);
         const QRectF line(2, top + side + 4, width() - 4, lines * metrics.height());
@@ -147,14 +161,18 @@ public:
     {
         if (shape_ != Shape::tile || text().isEmpty())
             return true;
-        const QFontMetricsF metrics(SidebarParts::tileLabelFont(font(), text(), width() - 8, 0.8));
+        const QFontMetricsF metrics(SidebarParts::tileLabelFont(font(), text(), width() - 8, least_));
         const int lines = labelLines(metrics);
         const QRectF used = metrics.boundingRect(QRectF(0, 0, width() - 4, 1e6), Qt::TextWordWrap, text());
         const double side = (picture_.isNull() ? 18 : 30) - (lines > 1 ? 6 : 0);
         return used.width() <= width() - 4 + 0.5 && used.height() <= lines * metrics.height() + 0.5 &&
                side + 4 + lines * metrics.height() <= height() + 0.5;
     }
-    void noteCut() { setProperty("labelCut", !labelWhole()); }
+    void noteCut()
+    {
+        setProperty("labelCut", !labelWhole());
+        setProperty("labelPoints", SidebarParts::tileLabelFont(font(), text(), width() - 8, least_).pointSizeF());
+    }
 
 private:
     // One line when the name fits it, else two.
@@ -165,6 +183,8 @@ private:
 
     Shape shape_;
     int lowest_ = 48;
+    double least_ = 0.8;
+    double pictureRadius_ = 0;
     QString symbol_;
     QImage picture_;
     QColor from_;
@@ -493,6 +513,7 @@ QWidget* RecordingCanvasPanel::buildFrame(QWidget* parent)
     for (const auto& [kind, raw] : kinds) {
         Tile* tile = gridTile(grid, n++, QStringLiteral("frame-") + QLatin1String(raw), frameLabel(kind),
                               QStringLiteral("macwindow"), 54, box);
+        tile->setLeast(0.85);
         frameTiles_.emplace_back(kind, tile);
         connect(tile, &QToolButton::clicked, this, [this, kind = kind] {
             model_.changeCanvas(false, [kind](RecordingCanvas& c) { c.chooseFrame(kind); });
@@ -550,7 +571,10 @@ QWidget* RecordingCanvasPanel::buildLook(QWidget* parent)
         Tile* tile = gridTile(grid, n, QStringLiteral("look-%1").arg(n), lookLabel(kind),
                               QStringLiteral("camera.filters"), 54, box);
         ++n;
-        // The kind's sample picture, drawn at half its size so it stays sharp on a dense screen.
+        tile->setLeast(0.85);
+        tile->setPictureRadius(4);
+        // The kind's sample picture, drawn at half its size so it stays sharp on a dense screen, its
+        // corners rounded.
         tile->setPicture(RecordingLookSwatches::swatch(kind));
         lookTiles_.emplace_back(kind, tile);
         // The kind alone: fine adjustments stay on top of the new look.
