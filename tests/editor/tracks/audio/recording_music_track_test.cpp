@@ -1,3 +1,4 @@
+#include "brand/brand.h"
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_files.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
@@ -195,14 +197,6 @@ TEST_F(MusicTrackTest, ADroppedAudioFileIsImportedWhereItLandsAndAnythingElseIsR
     EXPECT_TRUE(drop({QUrl::fromLocalFile(song)}, {5, 15}));
     landed();
     EXPECT_TRUE(testing_support::waitUntil([&] { return current()->start == 0; }));
-
-    // Its waveform is read from the package's copy.
-    EXPECT_TRUE(testing_support::waitUntil([&] {
-        settle();
-        return !view().peaks().empty();
-    }));
-    EXPECT_NEAR(double(view().peaks().size()), 3 / 0.05, 1);
-    EXPECT_NEAR(view().peaks()[10], 0.3, 0.02);
 }
 
 TEST_F(MusicTrackTest, TheMenuAndTheTooltipsFollowTheMusic)
@@ -239,19 +233,30 @@ TEST_F(MusicTrackTest, TheMenuAndTheTooltipsFollowTheMusic)
     EXPECT_TRUE(current()->level.muted);
 }
 
-TEST_F(MusicTrackTest, APictureOfTheRowWithItsBarFadesAndWaveform)
+TEST_F(MusicTrackTest, APictureOfTheRowWithItsBarAndFadesDimmedWholeWhileMuted)
 {
     const QString song = audio_testing::writeWav(QDir(root()).filePath("Evening Theme.wav"), 8);
     ASSERT_TRUE(audio_testing::importInto(model(), song, 1));
     model().changeMusic(false, [](RecordingMusic& m) { m.fadeOut = 1.5; });
-    EXPECT_TRUE(testing_support::waitUntil([&] {
-        settle();
-        return !view().peaks().empty();
-    }));
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     view().grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/music-track.png"));
     model().muteMusic(true);
     view().grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/music-track-muted.png"));
+
+    // A drag over the muted row: its outline is dimmed with the rest of the row.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(song)});
+    QDragEnterEvent enter(QPoint(20, 15), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &enter);
+    ASSERT_TRUE(view().dropping());
+    const QImage shown = view().grab().toImage();
+    const QColor outline = shown.pixelColor(shown.width() / 2, 1);
+    const QColor accent = Brand::accent();
+    EXPECT_GT(std::abs(outline.red() - accent.red()) + std::abs(outline.green() - accent.green()) +
+                  std::abs(outline.blue() - accent.blue()),
+              40);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&view(), &leave);
 }
 
 } // namespace music_track_test

@@ -2,10 +2,8 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
-#include "editor/tracks/audio/ui/recording_music_waveform.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -16,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -57,12 +54,6 @@ RecordingMusicTrackView::RecordingMusicTrackView(RecordingEditorModel& model, QW
     connect(&model_, &RecordingEditorModel::musicProblemChanged, this,
             &RecordingMusicTrackView::follow);
     follow();
-}
-
-RecordingMusicTrackView::~RecordingMusicTrackView()
-{
-    if (peaksCancel_)
-        *peaksCancel_ = true;
 }
 
 QColor RecordingMusicTrackView::colour()
@@ -154,38 +145,7 @@ void RecordingMusicTrackView::follow()
         music ? QCoreApplication::translate("RecordingMusicTrackView", "Audio track: ") +
                     displayName(*music)
               : QString());
-    if (music)
-        readPeaks(*music);
     update();
-}
-
-void RecordingMusicTrackView::readPeaks(const RecordingMusic& music)
-{
-    if (music.file == peaksFile_)
-        return;
-    peaksFile_ = music.file;
-    peaks_.clear();
-    if (peaksCancel_)
-        *peaksCancel_ = true;
-    const std::optional<QString> inPackage = music.packageFile();
-    if (!inPackage)
-        return;
-    peaksCancel_ = std::make_shared<std::atomic<bool>>(false);
-    const QString path = QDir(model_.url()).filePath(*inPackage);
-    QPointer<RecordingMusicTrackView> self(this);
-    QThreadPool::globalInstance()->start([self, path, file = music.file, cancel = peaksCancel_] {
-        std::vector<float> read = RecordingMusicWaveform::peaks(path, cancel.get());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, file, read = std::move(read), cancel] {
-                if (!self || *cancel || self->peaksFile_ != file)
-                    return;
-                self->peaks_ = read;
-                self->update();
-                emit self->peaksChanged();
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void RecordingMusicTrackView::paintEvent(QPaintEvent*)
@@ -213,24 +173,6 @@ void RecordingMusicTrackView::paintEvent(QPaintEvent*)
         fill.setAlphaF(0.9f);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(0, 0, box.width(), h), 5, 5);
-
-        // The waveform of the part of the file that plays, from the bar's left edge.
-        if (!peaks_.empty() && pps_ > 0) {
-            QColor ink(Qt::white);
-            ink.setAlphaF(0.3f);
-            painter.setPen(QPen(ink, 1));
-            // The bar carries its sound when moved; a trimmed start shows more or less of it.
-            const double placed = music->start * pps_ + inset + moving_.value_or(0);
-            const double fileAtLeft = music->from + (box.left() - placed) / pps_;
-            for (int px = 0; px < int(box.width()); px += 2) {
-                const double seconds = fileAtLeft + px / pps_;
-                const auto bucket = qsizetype(seconds / RecordingMusicWaveform::bucketSeconds);
-                if (bucket < 0 || bucket >= qsizetype(peaks_.size()))
-                    continue;
-                const double half = peaks_[std::size_t(bucket)] * (h / 2 - 3);
-                painter.drawLine(QPointF(px + 0.5, h / 2 - half), QPointF(px + 0.5, h / 2 + half));
-            }
-        }
 
         // The fade envelope.
         const double rise = std::min(box.width() / 2, music->fadeIn * pps_);
@@ -282,7 +224,6 @@ void RecordingMusicTrackView::paintEvent(QPaintEvent*)
     }
 
     if (dropping_) {
-        painter.setOpacity(1);
         painter.setPen(QPen(Brand::accent(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(row.adjusted(1, 1, -1, -1), 6, 6);

@@ -7,16 +7,13 @@
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <vector>
 
 class QMenu;
 class QToolButton;
 
 // The Audio row of the timeline: the background music as one green bar in output time with its
-// waveform and fade ramps, selected by a click, moved by a drag, trimmed by the handles at its
+// fade ramps, selected by a click, moved by a drag, trimmed by the handles at its
 // ends and given its menu by a right click; an audio file dropped on the row is imported where
 // it lands. Moves and trims show live from the gesture and change the project once, on release,
 // as one undo step. It draws output time t at x = 14 + t × pps; the timeline tells it each new
@@ -36,7 +33,6 @@ public:
     };
 
     explicit RecordingMusicTrackView(RecordingEditorModel& model, QWidget* parent = nullptr);
-    ~RecordingMusicTrackView() override;
 
     void setScale(double pps);
     double pps() const { return pps_; }
@@ -55,14 +51,8 @@ public:
     const std::optional<double>& moving() const { return moving_; }
     const std::optional<Trim>& trimming() const { return trimming_; }
     bool dropping() const { return dropping_; }
-    // The waveform of the music's file, once read.
-    const std::vector<float>& peaks() const { return peaks_; }
     // The tooltip at a point of the row.
     QString toolTipAt(QPointF at) const;
-
-signals:
-    // The waveform of the music's file has been read.
-    void peaksChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,7 +71,6 @@ private:
     // What a press at `at` takes: the bar, one of its handles, or nothing.
     Press hit(QPointF at) const;
     void follow();
-    void readPeaks(const RecordingMusic& music);
 
     RecordingEditorModel& model_;
     double pps_ = 10;
@@ -90,9 +79,6 @@ private:
     bool dropping_ = false;
     Press press_ = Press::none;
     double pressX_ = 0;
-    QString peaksFile_;
-    std::vector<float> peaks_;
-    std::shared_ptr<std::atomic<bool>> peaksCancel_;
 };
 
 // The Audio row's title: a note, "Audio" and the menu button of the music. Dimmed while the
