@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHoverEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QStyleOption>
 #include <QVariantAnimation>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,9 +129,19 @@ struct Look {
     bool glow = true; // none while disabled
 };
 
-void paintButton(QPainter& painter, const TavelinPrimaryButtonStyle::Metrics& m,
-                 const QRectF& bevel, const QString& text, const QFont& font, const Look& look)
+// The room a button's icon takes before its label: the icon and a gap of 6.
+constexpr int iconGap = 6;
+
+int iconRoom(const QStyleOptionButton& button)
 {
+    return button.icon.isNull() ? 0 : button.iconSize.width() + iconGap;
+}
+
+void paintButton(QPainter& painter, const TavelinPrimaryButtonStyle::Metrics& m,
+                 const QRectF& bevel, const QStyleOptionButton& button, const QFont& font,
+                 const Look& look)
+{
+    const QString& text = button.text;
     const bool pressed = look.pressed;
     const qreal hot = look.hot;
     painter.save();
@@ -173,8 +186,21 @@ void paintButton(QPainter& painter, const TavelinPrimaryButtonStyle::Metrics& m,
 
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(bevel.adjusted(m.horizontalPadding, 0, -m.horizontalPadding, 0),
-                     Qt::AlignCenter | Qt::TextShowMnemonic, text);
+    QRectF label = bevel.adjusted(m.horizontalPadding, 0, -m.horizontalPadding, 0);
+    if (const int room = iconRoom(button)) {
+        // The icon and the label are centred together, the icon first, in the padding's room.
+        const QSizeF icon = button.iconSize;
+        const qreal width = room + QFontMetricsF(font).size(Qt::TextShowMnemonic, text).width();
+        label = bevel.adjusted(iconGap, 0, -iconGap, 0);
+        const qreal left = label.center().x() - std::min(width, label.width()) / 2;
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(QRectF(QPointF(left, bevel.center().y() - icon.height() / 2), icon),
+                           button.icon.pixmap(button.iconSize, ratio), QRectF());
+        label.setLeft(left + room);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text);
+    } else {
+        painter.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, text);
+    }
     painter.restore();
 }
 
@@ -235,7 +261,7 @@ void TavelinPrimaryButtonStyle::drawControl(ControlElement element, const QStyle
     const QFont font = labelFont(widget);
 
     if (enabled) {
-        paintButton(*painter, metrics(), bevel, button->text, font, look);
+        paintButton(*painter, metrics(), bevel, *button, font, look);
         return;
     }
     // A disabled button fades as a whole: drawn on a layer of its own, shown at 45 %.
@@ -249,7 +275,7 @@ void TavelinPrimaryButtonStyle::drawControl(ControlElement element, const QStyle
     {
         QPainter layerPainter(&layer);
         layerPainter.translate(-area.topLeft());
-        paintButton(layerPainter, metrics(), bevel, button->text, font, look);
+        paintButton(layerPainter, metrics(), bevel, *button, font, look);
     }
     painter->save();
     painter->setOpacity(0.45);
@@ -266,7 +292,9 @@ QSize TavelinPrimaryButtonStyle::sizeFromContents(ContentsType type, const QStyl
     const Metrics& m = metrics();
     const QFontMetrics font(labelFont(widget));
     const QSize text = font.size(Qt::TextShowMnemonic, button->text);
-    const QSize bevel(text.width() + 2 * m.horizontalPadding, qMax(text.height(), m.minimumHeight));
+    // An icon takes the room of the padding, down to a gap on either side.
+    const int sides = qMax(2 * m.horizontalPadding, iconRoom(*button) + 2 * iconGap);
+    const QSize bevel(text.width() + sides, qMax(text.height(), m.minimumHeight));
     return bevel.grownBy(margins());
 }
 

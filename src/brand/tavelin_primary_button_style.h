@@ -5,9 +5,9 @@
 
 class QPushButton;
 
-// The suite's filled primary button: a white semibold label on a violet vertical gradient with
-// rounded corners, a light-to-dark inner border, a drop shadow and a violet glow below that
-// brightens while the pointer is over it. Pressed, it moves 1 point down, loses its glow and
+// The suite's filled primary button: a white semibold label (after the button's icon, when it
+// has one) on a violet vertical gradient with rounded corners, a light-to-dark inner border, a
+// drop shadow and a violet glow below that brightens while the pointer is over it. Pressed, it moves 1 point down, loses its glow and
 // darkens its border; disabled, it shows at 45 % without glow and ignores the pointer. Compact
 // buttons use smaller metrics. The widget keeps room around the button for the glow (margins());
 // the button itself, and its hit area, is the bevel inside.

@@ -181,6 +181,7 @@ const char* const namedSymbols[] = {
     "film.stack",
     "ellipsis.circle",
     "exclamationmark.triangle.fill",
+    "exclamationmark.triangle",
     "questionmark.folder",
     "arrow.clockwise",
     "return",

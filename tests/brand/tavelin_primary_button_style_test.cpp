@@ -61,6 +61,31 @@ TEST_F(PrimaryButtonTest, MinimumHeightsAndRoomForTheGlow)
     }
 }
 
+TEST_F(PrimaryButtonTest, AnIconGoesBeforeTheLabel)
+{
+    auto plain = make(false, "OK");
+    auto button = make(false, "OK");
+    QPixmap green(16, 16);
+    green.fill(QColor(0, 255, 0));
+    button->setIcon(QIcon(green));
+    button->setIconSize(QSize(16, 16));
+    button->resize(button->sizeHint());
+    const QRect b = bevel(*button);
+    EXPECT_EQ(b.width(), bevel(*plain).width()) << "the icon takes the padding's room";
+    button->setIconSize(QSize(40, 40));
+    EXPECT_EQ(button->sizeHint().width() - plain->sizeHint().width(), 40 + 6 + 2 * 6 - 2 * 20)
+        << "a larger icon widens the button, keeping a gap of 6 either side";
+    button->setIconSize(QSize(16, 16));
+    // The icon and the label are centred together, the icon on the left.
+    const int text = QFontMetrics(static_cast<const TavelinPrimaryButtonStyle&>(*button->style())
+                                      .labelFont(button.get()))
+                         .horizontalAdvance("OK");
+    const double left = b.center().x() - (16 + 6 + text) / 2.0;
+    const QColor drawn = render(*button).pixelColor(QPoint(int(left) + 8, b.center().y()));
+    EXPECT_GT(drawn.green(), 200);
+    EXPECT_LT(drawn.red(), 60);
+}
+
 TEST_F(PrimaryButtonTest, OnlyTheBevelTakesClicks)
 {
     auto button = make(false);

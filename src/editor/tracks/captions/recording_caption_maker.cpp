@@ -56,8 +56,10 @@ double RecordingCaptionMaker::pause(const std::vector<float>& samples, double le
     const auto read = qint64(samples.size());
     const qint64 from = std::max<qint64>(qint64(std::max(length - pauseSearch, 0.0) * rate), 0);
     const qint64 to = std::min(read, qint64(length * rate));
-    if (to - from < window + 1)
-        return std::min(std::max(length, 0.0), double(read) / rate);
+    if (to - from < window + 1) {
+        const double cut = std::min(std::max(length, 0.0), double(read) / rate);
+        return cut < leastCut ? length : cut;
+    }
     qint64 quietest = from;
     double lowest = INFINITY;
     for (qint64 start = from; start + window <= to; start += step) {

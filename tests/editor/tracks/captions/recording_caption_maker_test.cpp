@@ -116,6 +116,27 @@ TEST(RecordingCaptionMaker, LongStretchesAreCutAtPauses)
     }
 }
 
+TEST(RecordingCaptionMaker, ACutUnderASecondInKeepsTheNominalEnd)
+{
+    struct Case {
+        const char* what;
+        std::size_t samples;
+        double length;
+        double expected;
+    };
+    const Case cases[] = {
+        // Fewer samples than the part's length and too few to search: the nominal end stays.
+        {"read short", 4000, 0.5, 0.5},
+        // The quietest window's middle lies 0.65 s in: under a second, so the nominal end.
+        {"searched", 12800, 0.8, 0.8},
+        {"past a second", 48000, 3, 2.85},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(RecordingCaptionMaker::pause(std::vector<float>(c.samples, 0.0f), c.length, 15), c.expected,
+                    1.0 / 16000)
+            << c.what;
+}
+
 TEST(RecordingCaptionMaker, WordsAreMovedOntoTheRecordingAndGrouped)
 {
     // The sound starts at 3 s; the cut shows 0–20 s, so the one stretch is 3–20.5.

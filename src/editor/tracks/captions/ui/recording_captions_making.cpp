@@ -156,7 +156,7 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model,
     languageNote_->setObjectName(QStringLiteral("languageNote"));
     column->addWidget(languageNote_);
     languageWarning_ =
-        symbolNote(QStringLiteral("exclamationmark.triangle.fill"), warningInk, this);
+        symbolNote(QStringLiteral("exclamationmark.triangle"), warningInk, this);
     languageWarning_->setObjectName(QStringLiteral("languageWarning"));
     column->addWidget(languageWarning_);
 
@@ -240,7 +240,7 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model,
     failureColumn->setContentsMargins(0, 0, 0, 0);
     failureColumn->setSpacing(6);
     failureColumn->addWidget(
-        symbolNote(QStringLiteral("exclamationmark.triangle.fill"), warningInk, failure_));
+        symbolNote(QStringLiteral("exclamationmark.triangle"), warningInk, failure_));
     // The pane of the system's settings that turns recognition on exists only on the Mac.
     openSettings_ = new QPushButton(tr("Open System Settings"), failure_);
     openSettings_->setObjectName(QStringLiteral("openSystemSettings"));
@@ -254,9 +254,11 @@ RecordingCaptionsMaking::RecordingCaptionsMaking(RecordingEditorModel& model,
             system->workspace().openUrl(pane);
     });
 
-    // The suite's prominent button, as wide as the panel (it draws its label alone).
+    // The suite's prominent button, as wide as the panel.
     create_ = new QPushButton(tr("Create captions"), this);
     create_->setObjectName(QStringLiteral("createCaptions"));
+    create_->setIcon(Symbols::icon(QStringLiteral("captions.bubble"), Qt::white));
+    create_->setIconSize(QSize(16, 16));
     create_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     TavelinPrimaryButtonStyle::apply(create_);
     column->addWidget(create_);

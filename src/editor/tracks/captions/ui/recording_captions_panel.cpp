@@ -187,8 +187,8 @@ QImage RecordingCaptionThumbnails::image(Style style)
         RecordingCaptionPicture::draw(layout, std::max<int>(0, int(words.size()) - 1));
     if (!picture || picture->image.isNull())
         return {};
-    const QImage cropped = picture->image.copy(picture->box.toAlignedRect());
-    made.insert(style, cropped.isNull() ? picture->image : cropped);
+    // The whole picture, margin included: an outline or a shadow reaches into it.
+    made.insert(style, picture->image);
     return made.value(style);
 }
 

@@ -3,6 +3,7 @@
 
 #include "editor/editor_packages.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
+#include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "support/test_support.h"
 
@@ -168,6 +169,15 @@ TEST_F(CaptionsPanel, ThumbnailsAreMadeOncePerStyle)
     const QImage first = RecordingCaptionThumbnails::image(Style::outline);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(RecordingCaptionThumbnails::image(Style::outline).cacheKey(), first.cacheKey());
+    // The sample's whole picture, its margin kept, so that the outline is not cut off.
+    RecordingCaptionLook look;
+    look.apply(Style::outline);
+    look.style = Style::outline;
+    look.size = 38;
+    const RecordingCaptionLayout layout({"Outline"}, look, QSizeF(1080, 1080), QLocale());
+    const std::optional<RecordingCaptionPicture> drawn = RecordingCaptionPicture::draw(layout, 0);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(first.size(), drawn->image.size());
 }
 
 TEST_F(CaptionsPanel, Pictures)
