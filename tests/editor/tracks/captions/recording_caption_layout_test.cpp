@@ -71,9 +71,10 @@ TEST(RecordingCaptionLayout, SizesFollowTheFrame)
     Look dejavu;
     dejavu.font = QStringLiteral("DejaVu Sans");
     const RecordingCaptionLayout faced({"Hello"}, dejavu, QSizeF(1920, 1080), QLocale::c());
-    if (RecordingTextFonts::families().contains(dejavu.font))
+    if (RecordingTextFonts::families().contains(dejavu.font)) {
         EXPECT_EQ(QFontInfo(faced.font).styleName(),
                   QFontInfo(RecordingTextFonts::font(dejavu.font, 0.23, 46)).styleName());
+    }
     Look missing;
     missing.font = QStringLiteral("No Such Family Anywhere");
     const RecordingCaptionLayout stood({"Hello"}, missing, QSizeF(1920, 1080), QLocale::c());
