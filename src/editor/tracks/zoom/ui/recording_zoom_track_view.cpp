@@ -454,14 +454,16 @@ void RecordingZoomTrackView::followPopover()
     });
     popover_ = popover;
     popover->adjustSize();
+    // Under the bar, its arrow on the bar's bottom edge; over it where the screen has no room
+    // below.
     const QRect bar = anchor->rect.toAlignedRect();
     const QPoint over = mapToGlobal(QPoint(bar.center().x(), bar.top()));
     const QPoint under = mapToGlobal(QPoint(bar.center().x(), bar.bottom() + 1));
-    QPoint at(over.x() - popover->width() / 2, over.y() - 4 - popover->height());
+    QPoint at(under.x() - popover->width() / 2, under.y() + 4);
     if (const QScreen* shown = screen()) {
         const QRect room = shown->availableGeometry();
-        if (at.y() < room.top())
-            at.setY(under.y() + 4);
+        if (at.y() + popover->height() > room.bottom() && over.y() - 4 - popover->height() >= room.top())
+            at.setY(over.y() - 4 - popover->height());
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
     }
     popover->move(at);
