@@ -1,6 +1,6 @@
 // A SubRip caption file: any bytes are read as cues or refused without harm; the cues brought
-// onto a cut of two clips are written as SRT again, which reads back with its cues in order,
-// never overlapping and within the video.
+// onto a cut of two clips (no transition between them) are written as SRT again, which reads
+// back with its cues in order, never overlapping and within the video.
 #include "editor/tracks/captions/recording_caption_played.h"
 #include "fuzz_input.h"
 

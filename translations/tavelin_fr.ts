@@ -10179,6 +10179,10 @@ Votre rôle</translation>
         <source>Drag here to add a caption</source>
         <translation>Faites glisser ici pour ajouter un sous-titre</translation>
     </message>
+    <message>
+        <source>Caption: </source>
+        <translation>Sous-titre : </translation>
+    </message>
 </context>
 <context>
     <name>RecordingCaptionWordList</name>

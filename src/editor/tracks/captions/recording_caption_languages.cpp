@@ -1,5 +1,6 @@
 #include "editor/tracks/captions/recording_caption_languages.h"
 
+#include "core/app_language.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
 #include "platform/user_defaults.h"
@@ -60,6 +61,21 @@ QString usualRegion(const QString& language)
         {"uk", "UA"}, {"el", "GR"}, {"he", "IL"}, {"hi", "IN"}, {"vi", "VN"}, {"ca", "ES"}};
     const QString lower = language.toLower();
     return table.value(lower, lower.toUpper());
+}
+
+QLocale interfaceLocale()
+{
+    QString code = platform::Platform::isInstalled() ? AppLanguage::localeName(AppLanguage::running()) : QString();
+    // Left to the system, the texts are French when any of its languages is (as the program's
+    // translation is found), else the English they are written in.
+    if (code.isEmpty()) {
+        const QStringList languages = QLocale().uiLanguages();
+        code = std::any_of(languages.begin(), languages.end(),
+                           [](const QString& language) { return language.startsWith(QLatin1String("fr")); })
+                   ? QStringLiteral("fr")
+                   : QStringLiteral("en");
+    }
+    return QLocale(code);
 }
 
 std::optional<QString> resolve(const QString& given, const QStringList& available, const QStringList& preferred)

@@ -20,13 +20,16 @@ QString usualRegion(const QString& language);
 // given), else the current locale's.
 std::optional<QString> resolve(const QString& wanted, const QStringList& available,
                                const QStringList& preferred = {});
-// The identifier's name in `display` (the interface's locale by default), its first letter a
+// The language the program's texts are shown in: French or English (English when the system's
+// language has no texts of its own).
+QLocale interfaceLocale();
+// The identifier's name in `display` (the interface's language by default), its first letter a
 // capital: the locale's own name where it is written in the display language, else its English
 // name; the identifier itself when neither is known.
-QString name(const QString& identifier, const QLocale& display = QLocale());
+QString name(const QString& identifier, const QLocale& display = interfaceLocale());
 // The identifiers in menu order: by name, without regard to case, digits as numbers, equal
 // names in the order given.
-QStringList sorted(const QStringList& identifiers, const QLocale& display = QLocale());
+QStringList sorted(const QStringList& identifiers, const QLocale& display = interfaceLocale());
 
 } // namespace RecordingCaptionLanguages
 

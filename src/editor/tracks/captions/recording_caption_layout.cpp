@@ -3,8 +3,8 @@
 #include "editor/composition/recording_kernels.h"
 #include "editor/tracks/captions/recording_caption_played.h"
 #include "editor/tracks/captions/recording_caption_words.h"
+#include "editor/tracks/text/recording_text_fonts.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +21,7 @@ using Style = RecordingCaptionLook::Style;
 using Place = RecordingCaptionLook::Place;
 
 struct StyleMetrics {
-    QFont::Weight weight;
+    double weight; // -1 thinnest … 1 heaviest
     double letterSpacing;
     double blankSpacing;
     double lineHeight;
@@ -37,17 +37,17 @@ StyleMetrics metricsOf(Style style)
 {
     switch (style) {
     case Style::plain:
-        return {QFont::Medium, 0, 0, 1.2, 0, 0, 0.06, 0.18, 0.85, 0.08};
+        return {0.23, 0, 0, 1.2, 0, 0, 0.06, 0.18, 0.85, 0.08};
     case Style::boxed:
-        return {QFont::Medium, 0, 0, 1.32, 0.36, 0, 0.04, 0.10, 0, 0};
+        return {0.23, 0, 0, 1.32, 0.36, 0, 0.04, 0.10, 0, 0};
     case Style::outline:
-        return {QFont::DemiBold, 0.015, 0.16, 1.2, 0, 0.08, 0.04, 0.10, 0.6, 0};
+        return {0.30, 0.015, 0.16, 1.2, 0, 0.08, 0.04, 0.10, 0.6, 0};
     case Style::bold:
-        return {QFont::Black, 0.03, 0.26, 1.2, 0, 0.13, 0.04, 0.10, 0.6, 0};
+        return {0.62, 0.03, 0.26, 1.2, 0, 0.13, 0.04, 0.10, 0.6, 0};
     case Style::highlightWord:
         break;
     }
-    return {QFont::Bold, 0, 0, 1.2, 0, 0, 0.06, 0.18, 0.85, 0.08};
+    return {0.40, 0, 0, 1.2, 0, 0, 0.06, 0.18, 0.85, 0.08};
 }
 
 enum class Column { left, centre, right };
@@ -193,18 +193,11 @@ constexpr double fadeJoint = 0.1;
 
 QFont RecordingCaptionLayout::fontFor(const RecordingCaptionLook& look, double pixels)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (look.font == QLatin1String("system-serif")) {
-        font.setFamilies({QStringLiteral("serif")});
-        font.setStyleHint(QFont::Serif);
-    } else if (look.font == QLatin1String("system-monospaced")) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    } else if (!look.font.isEmpty() && look.font != QLatin1String("system-rounded")) {
-        font.setFamilies({look.font});
-    }
+    // The family's face nearest the style's weight; the interface font for a family that is
+    // not installed.
     const StyleMetrics metrics = metricsOf(look.style);
+    QFont font = RecordingTextFonts::font(look.font, metrics.weight, pixels);
     font.setPointSizeF(pixels * 72.0 / device().logicalDpiY());
-    font.setWeight(metrics.weight);
     font.setKerning(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, metrics.letterSpacing * pixels);
     font.setWordSpacing(metrics.blankSpacing * pixels);

@@ -156,29 +156,26 @@ QString text(const RecordingCaptions& captions, const RecordingCut& cut, double 
         double end;
         const RecordingCaption* caption;
     };
-    const RecordingCaptions played = RecordingCaptionPlayed::captions(captions, cut);
-    const std::vector<RecordingCaptionPiece> pieces = RecordingCaptionPiece::pieces(played, cut);
+    const std::vector<RecordingCaptionPiece> pieces =
+        RecordingCaptionPiece::pieces(RecordingCaptionPlayed::captions(captions, cut), cut);
     std::vector<Entry> entries;
-    std::vector<const RecordingCaption*> owners;
     for (const RecordingCaptionPiece& piece : pieces) {
         if (!entries.empty() && entries.back().caption->id == piece.caption.id &&
             std::abs(piece.start - entries.back().end) < srtJoint) {
             entries.back().end = piece.end;
             continue;
         }
-        const auto owner = std::find_if(played.begin(), played.end(),
-                                        [&piece](const RecordingCaption& c) { return c.id == piece.caption.id; });
-        entries.push_back({piece.start, piece.end, &*owner});
+        entries.push_back({piece.start, piece.end, &piece.caption});
     }
 
     QString out;
     const QString lineEnd = QStringLiteral("\r\n");
     const double duration = std::isfinite(cut.duration) ? std::max(cut.duration, 0.0) : 0.0;
-    double previousEnd = 0;
     int number = 0;
     for (Entry entry : entries) {
-        // Within the video, in order and never over the entry before.
-        entry.start = std::clamp(std::max(entry.start, previousEnd), 0.0, duration);
+        // Within the video. Where two clips overlap in a transition, a caption running on
+        // from one into the other is written in each, their times overlapping as the clips do.
+        entry.start = std::clamp(entry.start, 0.0, duration);
         entry.end = std::clamp(entry.end, 0.0, duration);
         if (!(entry.end - entry.start >= frame * 0.5))
             continue;
@@ -190,7 +187,6 @@ QString text(const RecordingCaptions& captions, const RecordingCut& cut, double 
         }
         if (texts.isEmpty())
             continue;
-        previousEnd = entry.end;
         out += QString::number(++number) + lineEnd;
         out += time(entry.start) + QStringLiteral(" --> ") + time(entry.end) + lineEnd;
         for (const RecordingCaptionLines::Line& line : RecordingCaptionLines::lines(texts, RecordingCaptionLines::characters))

@@ -131,9 +131,12 @@ std::vector<RecordingCaptionWord> retimed(const std::vector<RecordingCaptionWord
     std::vector<RecordingCaptionWord> result;
     result.reserve(std::size_t(fresh.size()));
     if (std::size_t(fresh.size()) == words.size()) {
+        // As many words as before: each corrected word keeps its times as they were.
         for (qsizetype i = 0; i < fresh.size(); ++i)
             result.push_back({fresh.at(i), words[std::size_t(i)].start, words[std::size_t(i)].end});
-    } else {
+        return result;
+    }
+    { // Otherwise the words kept are found by their keys.
         const std::size_t n = words.size();
         const std::size_t m = std::size_t(fresh.size());
         std::vector<QString> oldKeys(n), newKeys(m);

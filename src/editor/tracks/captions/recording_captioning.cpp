@@ -167,7 +167,8 @@ QString RecordingCaptioning::wanted() const
     const QStringList preferred = services_.preferredLanguages ? services_.preferredLanguages() : QStringList();
     if (!preferred.isEmpty())
         return preferred.front();
-    return QLocale().bcp47Name(); // the C locale's is "en"
+    const QLocale current;
+    return current.language() == QLocale::C ? QStringLiteral("en") : current.name();
 }
 
 std::optional<QString> RecordingCaptioning::resolved() const

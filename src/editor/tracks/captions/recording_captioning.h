@@ -88,7 +88,7 @@ public:
     // The picked source when the recording holds it, else the first one.
     std::optional<Kind> chosenSource() const;
     // The language asked for: the chosen one, else the user's first preferred one, else the
-    // current locale's (English for the C locale).
+    // current locale's identifier ("en" for the C locale).
     QString wanted() const;
     // The wanted language among those recognised here; none before they are read.
     std::optional<QString> resolved() const;

@@ -1,6 +1,7 @@
 // Caption languages resolved among the recognition locales, named and ordered.
 #include "editor/tracks/captions/recording_caption_languages.h"
 
+#include "core/app_language.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,16 @@ TEST(RecordingCaptionLanguages, NamesAndTheirOrder)
 }
 
 class CaptionLanguageMemory : public testing_support::SimDesktopTest {};
+
+TEST_F(CaptionLanguageMemory, NamesAreInTheInterfaceLanguage)
+{
+    const AppLanguage::Value was = AppLanguage::running();
+    AppLanguage::setRunning(AppLanguage::french);
+    EXPECT_EQ(RecordingCaptionLanguages::name("fr-FR"), QStringLiteral("Français (France)"));
+    AppLanguage::setRunning(AppLanguage::english);
+    EXPECT_EQ(RecordingCaptionLanguages::name("fr-FR"), QStringLiteral("French (France)"));
+    AppLanguage::setRunning(was);
+}
 
 TEST_F(CaptionLanguageMemory, TheChoiceIsRemembered)
 {

@@ -1,7 +1,9 @@
 // Captions laid out, placed, faded and drawn into frames.
 #include "editor/tracks/captions/recording_caption_layout.h"
+#include "editor/tracks/text/recording_text_fonts.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,21 @@ TEST(RecordingCaptionLayout, SizesFollowTheFrame)
     EXPECT_NEAR(boxed.padding, 0.36 * 46, 1e-9);
     EXPECT_NEAR(boxed.box.width(), boxed.lines[0].width + 2 * boxed.padding, 1e-9);
     EXPECT_NEAR(boxed.box.height(), boxed.lineHeight, 1e-9);
+
+    // An installed family draws in its face nearest the style's weight, as text overlays find
+    // it (DejaVu Sans: Book, Bold; the boxed style's 0.23 is nearer Bold); a family that is not
+    // installed in the interface font.
+    Look dejavu;
+    dejavu.font = QStringLiteral("DejaVu Sans");
+    const RecordingCaptionLayout faced({"Hello"}, dejavu, QSizeF(1920, 1080), QLocale::c());
+    if (RecordingTextFonts::families().contains(dejavu.font)) {
+        EXPECT_EQ(QFontInfo(faced.font).styleName(),
+                  QFontInfo(RecordingTextFonts::font(dejavu.font, 0.23, 46)).styleName());
+    }
+    Look missing;
+    missing.font = QStringLiteral("No Such Family Anywhere");
+    const RecordingCaptionLayout stood({"Hello"}, missing, QSizeF(1920, 1080), QLocale::c());
+    EXPECT_EQ(QFontInfo(stood.font).family(), QFontInfo(boxed.font).family());
 }
 
 TEST(RecordingCaptionLayout, LinesBreakByCharactersThenByWidth)

@@ -124,16 +124,16 @@ TEST(RecordingCaptionSRT, EntriesKeepInsideTheVideoInOrderAndWhole)
     // Past the end of the video: cut at its end.
     EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(9, 12, {{"end", 9, 9.5}})}, cut, 1.0 / 30),
               "1\r\n00:00:09,000 --> 00:00:10,000\r\nend\r\n\r\n");
-    // Two clips overlapping in a transition: the later entry starts where the first ended.
-    RecordingClips crossing{srtClip(0, 5), srtClip(4, 9)};
+    // Two clips overlapping in a transition: a caption running on from the first into the
+    // second is written in each, the first ending at the first clip's end, the second starting
+    // at the second clip's start.
+    RecordingClips crossing{srtClip(0, 5), srtClip(5, 10)};
     crossing[0].transition.kind = RecordingTransition::Kind::crossfade;
     crossing[0].transition.duration = 1;
     const RecordingCut overlapping(crossing, {});
-    const QString text = RecordingCaptionSRT::text({srtCaption(4.2, 5, {{"over", 4.2, 4.9}})}, overlapping, 1.0 / 30);
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> cues = RecordingCaptionSRT::read(text.toUtf8());
-    ASSERT_TRUE(cues);
-    for (std::size_t i = 1; i < cues->size(); ++i)
-        EXPECT_GE((*cues)[i].start, (*cues)[i - 1].end);
+    EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(4, 6, {{"over", 4.2, 4.9}, {"on", 5.1, 5.8}})}, overlapping, 1.0 / 30),
+              "1\r\n00:00:04,000 --> 00:00:05,000\r\nover on\r\n\r\n"
+              "2\r\n00:00:04,000 --> 00:00:05,000\r\nover on\r\n\r\n");
 }
 
 TEST(RecordingCaptionSRT, ReadingGivesBackWhatWasWritten)

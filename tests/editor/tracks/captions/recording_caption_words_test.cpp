@@ -55,6 +55,9 @@ TEST(RecordingCaptionWords, RetimingKeepsTheTimesOfWordsKept)
     // Corrected words keep their places' times.
     const CaptionWords corrected = RecordingCaptionWords::retimed(old, "Hello world", 0, 1);
     EXPECT_EQ(corrected, (CaptionWords{{"Hello", 0, 0.5}, {"world", 0.5, 1.0}}));
+    // ... even a word reaching past the caption's end: only the text changes.
+    EXPECT_EQ(RecordingCaptionWords::retimed(old, "Hello world", 0, 0.8),
+              (CaptionWords{{"Hello", 0, 0.5}, {"world", 0.5, 1.0}}));
     EXPECT_TRUE(RecordingCaptionWords::retimed(old, " \n", 0, 1).empty());
     EXPECT_EQ(RecordingCaptionWords::retimed({}, "a b", 0, 1).size(), 2u);
 

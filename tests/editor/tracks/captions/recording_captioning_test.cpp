@@ -298,6 +298,15 @@ TEST_F(Captioning, SourcesLanguagesAndTheirMemory)
     EXPECT_EQ(remembered, "");
     EXPECT_EQ(captioning.wanted(), "en-US");
     EXPECT_FALSE(captioning.resolved());
+    // Without preferred languages, the current locale's identifier; the C locale's is English.
+    preferred.clear();
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(captioning.wanted(), "fr_FR");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(captioning.wanted(), "en");
+    QLocale::setDefault(was);
+    preferred = {"en-US"};
 
     captioning.appeared();
     EXPECT_EQ(captioning.access(), RecordingSpeechAccess::allowed);

@@ -2,6 +2,7 @@
 
 #include "brand/symbols.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
+#include "editor/ui/rows/recording_row_elements.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -43,6 +44,16 @@ QPainterPath rounded(const QRectF& rect, double radius)
     return path;
 }
 
+// What assistive technologies learn of the bars: one element each, "Caption: " and its words,
+// its place and whether its caption is selected.
+std::vector<RecordingRowElement> barElements(const QWidget& row)
+{
+    std::vector<RecordingRowElement> list;
+    for (const RecordingCaptionTrackView::Bar& bar : static_cast<const RecordingCaptionTrackView&>(row).bars())
+        list.push_back({RecordingCaptionTrackView::tr("Caption: ") + bar.label, bar.rect, bar.selected});
+    return list;
+}
+
 } // namespace
 
 void RecordingCaptionMenu::fill(QMenu& menu, RecordingEditorModel& model, const QUuid& caption)
@@ -70,7 +81,7 @@ RecordingCaptionTrackHeader::RecordingCaptionTrackHeader(RecordingEditorModel& m
                           .add = tr("Add a caption at the playhead"),
                           .menuTip = tr("Captions track"),
                           .menuName = tr("Captions track menu"),
-                          .titleRoom = Title::givesWay},
+                          .smallAdd = true},
                          parent)
 {
     ready();
@@ -110,6 +121,9 @@ QColor RecordingCaptionTrackView::colour()
 RecordingCaptionTrackView::RecordingCaptionTrackView(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
+    static const bool accessible =
+        (RecordingRowElements::install(QStringLiteral("RecordingCaptionTrackView"), barElements), true);
+    (void)accessible;
     setFixedHeight(rowHeight);
     setMouseTracking(true);
     prompt_ = new QLabel(tr("Drag here to add a caption, or"), this);

@@ -5,9 +5,8 @@
 #include "editor/recording_clip.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
 #include "editor/tracks/zoom/ui/recording_zoom_editor.h"
+#include "editor/ui/rows/recording_row_elements.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -57,91 +56,14 @@ QString symbolOf(RecordingZoom::Mode mode)
     return mode == RecordingZoom::Mode::followPointer ? QStringLiteral("cursorarrow.motionlines") : QStringLiteral("scope");
 }
 
-// What assistive technologies learn of one bar: one element, its zoom's amount and mode, its
-// place and whether it is selected.
-class ZoomBarAccessible final : public QAccessibleInterface {
-public:
-    ZoomBarAccessible(RecordingZoomTrackView* row, int bar) : row_(row), bar_(bar) {}
-
-    bool isValid() const override { return row_ && bar_ < int(row_->bars().size()); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name && isValid() ? RecordingZoomTrackView::accessibleText(bar().piece.zoom) : QString();
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = bar().rect.toAlignedRect();
-        return QRect(row_->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invalid = !isValid();
-        state.selected = isValid() && bar().selected;
-        return state;
-    }
-
-private:
-    RecordingZoomTrackView::Bar bar() const { return row_->bars()[std::size_t(bar_)]; }
-
-    QPointer<RecordingZoomTrackView> row_;
-    int bar_ = 0;
-};
-
-class ZoomRowAccessible final : public QAccessibleWidget {
-public:
-    explicit ZoomRowAccessible(RecordingZoomTrackView* row) : QAccessibleWidget(row, QAccessible::List) {}
-    ~ZoomRowAccessible() override
-    {
-        for (const QAccessible::Id id : bars_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return int(row()->bars().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        while (int(bars_.size()) <= index)
-            bars_.push_back(QAccessible::registerAccessibleInterface(new ZoomBarAccessible(row(), int(bars_.size()))));
-        return QAccessible::accessibleInterface(bars_[std::size_t(index)]);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (int i = 0; i < int(bars_.size()) && i < childCount(); ++i)
-            if (QAccessible::accessibleInterface(bars_[std::size_t(i)]) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (child(i)->rect().contains(x, y))
-                return child(i);
-        return nullptr;
-    }
-
-private:
-    RecordingZoomTrackView* row() const { return static_cast<RecordingZoomTrackView*>(widget()); }
-    mutable std::vector<QAccessible::Id> bars_;
-};
-
-QAccessibleInterface* zoomRowAccessible(const QString& className, QObject* object)
+// What assistive technologies learn of the bars: one element each, its zoom's amount and mode,
+// its place and whether it is selected.
+std::vector<RecordingRowElement> barElements(const QWidget& row)
 {
-    if (className == QLatin1String("RecordingZoomTrackView") && object && object->isWidgetType())
-        return new ZoomRowAccessible(static_cast<RecordingZoomTrackView*>(object));
-    return nullptr;
+    std::vector<RecordingRowElement> list;
+    for (const RecordingZoomTrackView::Bar& bar : static_cast<const RecordingZoomTrackView&>(row).bars())
+        list.push_back({RecordingZoomTrackView::accessibleText(bar.piece.zoom), bar.rect, bar.selected});
+    return list;
 }
 
 } // namespace
@@ -204,7 +126,8 @@ QString RecordingZoomTrackView::accessibleText(const RecordingZoom& zoom)
 RecordingZoomTrackView::RecordingZoomTrackView(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
-    static const bool accessible = (QAccessible::installFactory(zoomRowAccessible), true);
+    static const bool accessible =
+        (RecordingRowElements::install(QStringLiteral("RecordingZoomTrackView"), barElements), true);
     (void)accessible;
     setFixedHeight(rowHeight);
     setMouseTracking(true);
@@ -454,14 +377,16 @@ void RecordingZoomTrackView::followPopover()
     });
     popover_ = popover;
     popover->adjustSize();
+    // Under the bar, its arrow on the bar's bottom edge; over it where the screen has no room
+    // below.
     const QRect bar = anchor->rect.toAlignedRect();
     const QPoint over = mapToGlobal(QPoint(bar.center().x(), bar.top()));
     const QPoint under = mapToGlobal(QPoint(bar.center().x(), bar.bottom() + 1));
-    QPoint at(over.x() - popover->width() / 2, over.y() - 4 - popover->height());
+    QPoint at(under.x() - popover->width() / 2, under.y() + 4);
     if (const QScreen* shown = screen()) {
         const QRect room = shown->availableGeometry();
-        if (at.y() < room.top())
-            at.setY(under.y() + 4);
+        if (at.y() + popover->height() > room.bottom() && over.y() - 4 - popover->height() >= room.top())
+            at.setY(over.y() - 4 - popover->height());
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
     }
     popover->move(at);

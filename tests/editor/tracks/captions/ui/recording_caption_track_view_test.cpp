@@ -7,6 +7,7 @@
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QJsonArray>
@@ -88,6 +89,16 @@ TEST_F(CaptionRow, BarsSitAtTheirOutputTimesWithLabelsAndHandlesWhenWideEnough)
     bars = view_->bars();
     EXPECT_TRUE(bars.back().selected);
     EXPECT_EQ(bars.back().piece.caption.id, captions()[0].id);
+
+    // Each bar is one element for assistive technologies, named by its words and selected with
+    // its caption.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view_.get());
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->childCount(), 2);
+    EXPECT_EQ(row->child(1)->text(QAccessible::Name), QStringLiteral("Caption: one two three four"));
+    EXPECT_TRUE(row->child(1)->state().selected);
+    EXPECT_EQ(row->child(0)->text(QAccessible::Name), QStringLiteral("Caption: five six"));
+    EXPECT_FALSE(row->child(0)->state().selected);
 }
 
 TEST_F(CaptionRow, ACaptionSplitByTheCutIsTwoBarsThatMoveTogether)

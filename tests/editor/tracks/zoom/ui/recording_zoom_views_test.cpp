@@ -173,7 +173,9 @@ TEST_F(ZoomViews, AZoomOverACutIsTwoBarsThatMoveTogetherAndOpenTheirOwnPopover)
     EXPECT_NEAR(zooms()[0].start, 3.6, 1e-9);
     EXPECT_EQ(steps(), 1u);
 
-    // A click on the second bar opens the popover on that bar only.
+    // A click on the second bar opens the popover on that bar only, under it where the screen
+    // has room both over and under the row.
+    view_->move(20, 350);
     view_->show();
     bars = view_->bars();
     QTest::mouseClick(view_.get(), Qt::LeftButton, {}, bars[1].rect.center().toPoint());
@@ -181,6 +183,8 @@ TEST_F(ZoomViews, AZoomOverACutIsTwoBarsThatMoveTogetherAndOpenTheirOwnPopover)
     EXPECT_EQ(model_->zoomPopover(), bars[1].piece.key());
     ASSERT_TRUE(view_->popover());
     EXPECT_TRUE(view_->popover()->findChild<RecordingZoomEditor*>());
+    EXPECT_GT(view_->popover()->y(), view_->mapToGlobal(bars[1].rect.bottomLeft().toPoint()).y())
+        << "it opens under its bar";
     view_->popover()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(model_->zoomPopover()) << "closing it forgets it";
