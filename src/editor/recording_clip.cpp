@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -45,9 +45,8 @@ QString RecordingClip::speedText(double speed)
 {
     if (speed == std::round(speed))
         return QString::number(qint64(std::round(speed))) + QChar(0x00D7);
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", speed);
-    return QString::fromLatin1(text) + QChar(0x00D7);
+    // As "%g" writes it in the C locale: a French locale gives no decimal comma here.
+    return QString::number(speed, 'g', 6) + QChar(0x00D7);
 }
 
 QJsonObject RecordingClip::toJson() const
@@ -73,11 +72,12 @@ std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object)
     RecordingClip clip;
     const QJsonValue id = object.value("id");
     if (!id.isUndefined()) {
-        if (!id.isString())
+        // Only the plain 8-4-4-4-12 form, in either case (the nil identifier too); no braces.
+        static const QRegularExpression plain(QStringLiteral(
+            "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+        if (!id.isString() || !plain.match(id.toString()).hasMatch())
             return std::nullopt;
         clip.id = QUuid::fromString(id.toString());
-        if (clip.id.isNull())
-            return std::nullopt;
     }
     const QJsonValue start = object.value("start");
     const QJsonValue end = object.value("end");

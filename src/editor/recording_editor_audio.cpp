@@ -13,7 +13,8 @@
 
 RecordingAudioMix RecordingEditorModel::audioMix() const
 {
-    return RecordingAudioMix::fromJson(state_.effects.audio);
+    // Shown and edited in range, as the composition plays it.
+    return RecordingAudioMix::fromJson(state_.effects.audio).cleaned();
 }
 
 void RecordingEditorModel::changeAudio(bool live,

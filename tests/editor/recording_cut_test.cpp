@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -44,14 +45,36 @@ TEST(RecordingClipJson, ReadsDefaultsAndRefusesWrongValues)
     for (const QJsonObject& wrong : {QJsonObject{{"start", 1}}, QJsonObject{{"start", 1}, {"end", "2"}},
                                      QJsonObject{{"start", 1}, {"end", 2}, {"speedSound", "loud"}},
                                      QJsonObject{{"start", 1}, {"end", 2}, {"transition", QJsonObject{{"kind", "wipe"}}}},
-                                     QJsonObject{{"start", 1}, {"end", 2}, {"muted", 1}}})
+                                     QJsonObject{{"start", 1}, {"end", 2}, {"muted", 1}},
+                                     QJsonObject{{"start", 1}, {"end", 2}, {"id", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"}}})
         EXPECT_FALSE(RecordingClip::fromJson(wrong)) << QJsonDocument(wrong).toJson().toStdString();
+    const auto nil = RecordingClip::fromJson(
+        QJsonObject{{"start", 1}, {"end", 2}, {"id", "00000000-0000-0000-0000-000000000000"}});
+    ASSERT_TRUE(nil);
+    EXPECT_TRUE(nil->id.isNull());
     const auto crossfade = RecordingClip::fromJson(
         QJsonObject{{"start", 1}, {"end", 2}, {"transition", QJsonObject{{"kind", "crossfade"}}}});
     ASSERT_TRUE(crossfade);
     EXPECT_EQ(crossfade->transition.duration, 0.5);
     EXPECT_EQ(RecordingClip::speedText(0.75), QString::fromUtf8("0.75×"));
     EXPECT_EQ(RecordingClip::speedText(3), QString::fromUtf8("3×"));
+}
+
+// The application takes the system's locale for the C library too; a speed keeps its point.
+TEST(RecordingClipJson, SpeedTextKeepsItsPointInACommaLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"fr_FR.UTF-8", "fr_FR.utf8", "de_DE.UTF-8", "de_DE.utf8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = name;
+            break;
+        }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const QString text = RecordingClip::speedText(0.75);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(text, QString::fromUtf8("0.75×")) << comma;
 }
 
 TEST(RecordingCutTest, PlacesClipsEndToEndAndMapsTimes)

@@ -20,6 +20,13 @@ double onTimescale(double seconds)
     return std::round(seconds * 6000) / 6000;
 }
 
+// Whether a span of `seconds` lasts at least one step of the timescale: a shorter one (a title
+// card a few microseconds into a clip leaves such a stretch before it) lasts nothing.
+bool lasts(double seconds)
+{
+    return onTimescale(seconds) > 0;
+}
+
 // The mix source of a sound and whether its offset counts.
 std::pair<std::optional<RecordingAudioMix::Source>, bool> soundSource(Kind kind, const RecordingAudioMix& mix)
 {
@@ -176,14 +183,14 @@ bool layPicture(const RecordingMedia& media, const RecordingCut::Placed& placed,
         if (const auto* moving = std::get_if<Moving>(&part)) {
             const double source = moving->to - moving->from;
             const double output = moving->end - moving->start;
-            if (source > 0 && output > 0 &&
+            if (lasts(source) && lasts(output) &&
                 !composition.insert(lane, media.screenPath, media.screenIndex, moving->from, source,
                                     moving->start, output))
                 return false;
         } else {
             const Hold& hold = std::get<Hold>(part);
             const auto [from, to] = heldStretch(clip, hold, frame);
-            if (to - from > 0 && hold.length > 0 &&
+            if (lasts(to - from) && lasts(hold.length) &&
                 !composition.insert(lane, media.screenPath, media.screenIndex, from, to - from, hold.start,
                                     hold.length))
                 return false;
@@ -355,7 +362,7 @@ std::vector<qint32> insertCamera(const RecordingMedia& media, const RecordingCut
     auto lay = [&](qint32 lane, double from, double length, double at, double output) {
         const double a = std::clamp(from, 0.0, camera.length);
         const double b = std::clamp(from + length, 0.0, camera.length);
-        if (!(b - a > 0) || !(output > 0))
+        if (!lasts(b - a) || !lasts(output))
             return true;
         return composition.insert(lane, camera.path, 0, a, b - a, at, output);
     };
@@ -422,7 +429,9 @@ std::optional<qint32> insertMusic(const RecordingMedia& media, const RecordingAu
         return 0;
     const double from = std::clamp(music.from, 0.0, file->duration);
     const double to = std::min(music.from + length, file->duration);
-    if (!(to - from > 0.01))
+    // Only a range that lasts nothing on the timescale is dropped: the tail of a file that
+    // ends just past `from` still plays.
+    if (!lasts(to - from))
         return 0;
     const qint32 track = composition.add(RecordingComposition::Medium::audio);
     if (!composition.insert(track, file->path, 0, from, to - from, music.start, to - from))

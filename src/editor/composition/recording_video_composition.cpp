@@ -1,6 +1,7 @@
 #include "editor/composition/recording_video_composition.h"
 
 #include "editor/composition/recording_scene_families.h"
+#include "editor/recording_audio_mix.h"
 #include "editor/recording_canvas_layout.h"
 
 #include <QJsonObject>
@@ -132,9 +133,8 @@ RecordingVideoComposition::make(const RecordingCut& cut, std::array<qint32, 2> l
     std::optional<Camera> camera;
     if (givenCamera && (cameraShown || sceneCamera)) {
         camera = givenCamera;
-        const double offset = effects.audio.value(QLatin1String("cameraOffset")).toDouble(0);
-        if (std::isfinite(offset))
-            camera->start += offset;
+        // Cleaned as the camera's lanes were laid with it, so the two agree on where it shows.
+        camera->start += RecordingAudioMix::cleanedOffset(effects.audio.value(QLatin1String("cameraOffset")).toDouble(0));
     }
 
     auto scene = std::make_shared<RecordingScene>();

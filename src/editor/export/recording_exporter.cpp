@@ -306,10 +306,8 @@ std::optional<RecordingExportError> RecordingExporter::runExport(const QString& 
     QString why;
     run.source = job_.source ? job_.source(QSize(int(size.width()), int(size.height())), settings.pictureRate(), &why)
                              : nullptr;
-    if (!run.source) {
-        Log::error(QStringLiteral("Export: the recording cannot be read: %1").arg(why));
+    if (!run.source)
         return RecordingExportError::failed(why);
-    }
     {
         const std::lock_guard guard(watchLock_);
         running_ = &run;
@@ -326,10 +324,8 @@ std::optional<RecordingExportError> RecordingExporter::runExport(const QString& 
         return outcome;
     if (isCancelled())
         return RecordingExportError::cancelled();
-    if (const std::optional<QString> failure = moveIntoPlace(file.path(), target.absoluteFilePath())) {
-        Log::error(QStringLiteral("Export: not moved into place: %1").arg(*failure));
+    if (const std::optional<QString> failure = moveIntoPlace(file.path(), target.absoluteFilePath()))
         return RecordingExportError::failed(*failure);
-    }
     if (captions) {
         const QString srt = folder.absoluteFilePath(target.completeBaseName() + QStringLiteral(".srt"));
         if (const std::optional<QString> failure = moveIntoPlace(captionFile.path(), srt))
@@ -508,10 +504,8 @@ std::optional<RecordingExportError> RecordingExporter::writeMovie(Run& run, cons
     QString why;
     std::unique_ptr<media::MovieWriter> writer =
         media::MovieWriter::create(file, container, pictureSettings, soundSettings, &why);
-    if (!writer) {
-        Log::error(QStringLiteral("Export: writing failed: %1").arg(why));
+    if (!writer)
         return RecordingExportError::failed(why);
-    }
     if (run.weighing)
         writer->weighFrom(run.weighing->from);
 
@@ -578,7 +572,7 @@ std::optional<RecordingExportError> RecordingExporter::writeMovie(Run& run, cons
     if (std::optional<RecordingExportError> stopped = ended(run, span))
         return stopped;
     if (failedWrite || !writer->finish(&why)) {
-        Log::error(QStringLiteral("Export: writing failed: %1").arg(why));
+        Log::error(QStringLiteral("Export: writing failed: %1").arg(why.isEmpty() ? QStringLiteral("unknown") : why));
         return RecordingExportError::failed(why);
     }
     if (run.weighing) {

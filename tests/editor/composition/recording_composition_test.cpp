@@ -168,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         SourceTimeCase{"after a hold at 2x", {clipOver(0, 10, 2)}, {card(4, 5)}, 30, 4, 0, 6},
         // A hold at the clip's very end shows one hold frame before it (5 fps: 0.1 s).
         SourceTimeCase{"hold at the end, 5 fps", {clipOver(0, 4)}, {card(3.99, 5)}, 5, 4.5, 0, 3.9, true},
+        // A card a few microseconds into a clip leaves a stretch before it shorter than a
+        // step of the timescale: it lasts nothing, and the build goes on.
+        SourceTimeCase{"hold a moment in", {clipOver(0, 10)}, {card(0.00004, 1)}, 30, 0.5, 0, 0, true},
+        SourceTimeCase{"hold a moment in at 16x", {clipOver(0, 10, 16)}, {card(0.0012, 1)}, 30, 0.5, 0, 0, true},
         SourceTimeCase{"hold at the end, 500 fps", {clipOver(0, 4)}, {card(3.999, 5)}, 500, 4.5, 0, 4 - 1.0 / 240, true}),
     RowName{});
 
@@ -340,6 +344,19 @@ TEST(CompositionCamera, FollowsTheClipsWithItsOffset)
     const auto moved = RecordingPlayback::compose(media, {clipOver(0, 10)}, effects, &error);
     ASSERT_TRUE(moved);
     EXPECT_NEAR(shownAt(*moved, moved->cameraLanes[0], 1.5), 0, 1e-6);
+
+    // A stored offset past a second is laid and drawn as one second alike.
+    RecordingEffects later = effects;
+    later.audio = QJsonObject{{"cameraOffset", 1.5}};
+    const auto far = RecordingPlayback::compose(media, {clipOver(0, 10)}, later, &error);
+    ASSERT_TRUE(far);
+    EXPECT_TRUE(std::isnan(shownAt(*far, far->cameraLanes[0], 2.9)));
+    EXPECT_NEAR(shownAt(*far, far->cameraLanes[0], 3), 0, 1e-6);
+    const auto drawn = RecordingPlayback::videoComposition(media, *far, RecordingCanvas{}, later, {});
+    ASSERT_TRUE(drawn);
+    const RecordingInstruction* first = drawn->instruction(0);
+    ASSERT_TRUE(first && first->layers().size() == 1 && first->layers()[0].cameraPart);
+    EXPECT_NEAR(first->layers()[0].cameraPart->first, 3, 1e-9);
 
     media.camera->start = 0;
     media.camera->length = 20;
@@ -813,6 +830,18 @@ TEST_F(CompositionMedia, MusicPlaysItsStretchAtItsLevel)
     const auto none = RecordingPlayback::compose(media, {clipOver(0, 20)}, effectsWith({{"music", quiet}}), &error);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->composition.tracks.size(), 1u);
+
+    // A file that ends 5 ms after the music's starting point still plays that tail.
+    const double fileEnd = media.music(QStringLiteral("song.m4a"))->duration;
+    QJsonObject tail = music;
+    tail["length"] = fileEnd + 60;
+    tail["from"] = fileEnd - 0.005;
+    tail["to"] = fileEnd + 60;
+    const auto end = RecordingPlayback::compose(media, {clipOver(0, 20)}, effectsWith({{"music", tail}}), &error);
+    ASSERT_TRUE(end) << error.toStdString();
+    ASSERT_EQ(end->composition.tracks.size(), 2u);
+    ASSERT_EQ(end->composition.tracks[1].segments.size(), 1u);
+    EXPECT_NEAR(end->composition.tracks[1].segments[0].length, 0.005, 1.0 / 6000);
 }
 
 // A sine of `amplitude` at `frequency` Hz.

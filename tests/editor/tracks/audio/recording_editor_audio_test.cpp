@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -96,6 +97,22 @@ TEST_F(EditorAudioTest, TheMixIsStoredCleanedAndACleanedBackChangeIsNone)
         EXPECT_EQ(mix().video.offset, 0);
         EXPECT_EQ(steps() - before, c.steps);
     }
+}
+
+// A stored mix out of range (another version's, or edited by hand) is shown as it plays.
+TEST_F(EditorAudioTest, AStoredMixOutOfRangeIsShownCleaned)
+{
+    model().changeLook(false, [](RecordingEditState& state) {
+        state.effects.audio = QJsonObject{
+            {"microphone", QJsonObject{{"volume", 20}, {"muted", false}, {"offset", 1.5}}},
+            {"video", QJsonObject{{"volume", -100}, {"muted", false}, {"offset", 0.5}}},
+            {"cameraOffset", -3}};
+    });
+    EXPECT_EQ(mix().microphone.volume, 12);
+    EXPECT_EQ(mix().microphone.offset, 1);
+    EXPECT_EQ(mix().video.volume, -60);
+    EXPECT_EQ(mix().video.offset, 0);
+    EXPECT_EQ(mix().cameraOffset, -1);
 }
 
 TEST_F(EditorAudioTest, TheSyncResetIsOneStepThatUndoesAsOne)
