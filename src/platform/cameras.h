@@ -48,8 +48,12 @@ class Cameras : public QObject {
     Q_OBJECT
 public:
     using FrameHandler = std::function<void(const CameraFrame&)>;
-    // The camera's pictures ended by themselves ("camera lost", "camera stopped delivering").
+    // The camera's pictures ended by themselves ("camera lost": unplugged, or it failed).
     using EndHandler = std::function<void(const QString& reason)>;
+    // The camera gave no picture for longer than a camera takes (`true`, once), or pictures
+    // come again after that (`false`, just before the first of them is handed over). The
+    // camera stays open meanwhile.
+    using QuietHandler = std::function<void(bool quiet)>;
 
     struct Running {
         // Nonzero when it started.
@@ -69,7 +73,7 @@ public:
     virtual CameraAccess access() { return {}; }
     // Starts the camera at the size nearest `wanted` it offers.
     virtual Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
-                          EndHandler ended) = 0;
+                          EndHandler ended, QuietHandler quiet = {}) = 0;
     // No handler of it runs once it returns.
     virtual void stop(int running) = 0;
     // Buffers the device handed over that were dropped unread (short, oversized, unknown).

@@ -21,6 +21,7 @@ struct RecordingCameraFeed::Device {
     std::mutex mutex;
     std::map<int, FrameHandler> frames; // guarded by mutex
     std::map<int, EndHandler> ended;    // guarded by mutex
+    std::map<int, QuietHandler> quiet;  // guarded by mutex
     bool over = false;                  // guarded by mutex
 };
 
@@ -118,8 +119,6 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
                 return;
             if (reason == QLatin1String("camera lost"))
                 Log::error(QStringLiteral("Recording camera unplugged"));
-            else if (reason == QLatin1String("camera stopped delivering"))
-                Log::error(QStringLiteral("Recording camera gives no picture"));
             else
                 Log::error(QStringLiteral("Recording camera stopped: ") + reason);
             std::vector<EndHandler> told;
@@ -130,6 +129,7 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
                     told.push_back(handler);
                 open->frames.clear();
                 open->ended.clear();
+                open->quiet.clear();
             }
             {
                 // A reader starting after this opens the device afresh.
@@ -141,6 +141,18 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
             for (const EndHandler& handler : told)
                 if (handler)
                     handler(reason);
+        },
+        [weak](bool quiet) {
+            const std::shared_ptr<Device> open = weak.lock();
+            if (!open)
+                return;
+            // The device stays open: its readers keep their place and see its next picture.
+            if (quiet)
+                Log::error(QStringLiteral("Recording camera gives no picture"));
+            std::lock_guard handing(open->mutex);
+            for (const auto& [each, handler] : open->quiet)
+                if (handler)
+                    handler(quiet);
         });
     device->pixels = running.pixels;
     device->size = running.size;
@@ -166,21 +178,25 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
 }
 
 platform::Cameras::Running RecordingCameraFeed::start(const QByteArray& wantedDevice, QSize wanted,
-                                                      FrameHandler frames, EndHandler ended)
+                                                      FrameHandler frames, EndHandler ended,
+                                                      QuietHandler quiet)
 {
-    return startReader(wantedDevice, wanted, std::move(frames), std::move(ended), false);
+    return startReader(wantedDevice, wanted, std::move(frames), std::move(ended),
+                       std::move(quiet), false);
 }
 
 platform::Cameras::Running RecordingCameraFeed::startRecording(const QByteArray& device,
                                                                QSize wanted, FrameHandler frames,
-                                                               EndHandler ended)
+                                                               EndHandler ended, QuietHandler quiet)
 {
-    return startReader(device, wanted, std::move(frames), std::move(ended), true);
+    return startReader(device, wanted, std::move(frames), std::move(ended), std::move(quiet),
+                       true);
 }
 
 platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wantedDevice,
                                                             QSize wanted, FrameHandler frames,
-                                                            EndHandler ended, bool recording)
+                                                            EndHandler ended, QuietHandler quiet,
+                                                            bool recording)
 {
     const QByteArray id = resolve(wantedDevice);
     std::unique_lock guard(mutex_);
@@ -207,6 +223,7 @@ platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wa
             return {0, device->pixels, device->size, QStringLiteral("camera lost")};
         device->frames[reader] = std::move(frames);
         device->ended[reader] = std::move(ended);
+        device->quiet[reader] = std::move(quiet);
     }
     readers_[reader] = Reader{device, recording};
     return {reader, device->pixels, device->size, {}};
@@ -232,6 +249,7 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
     for (const std::shared_ptr<Device>& old : moving) {
         std::map<int, FrameHandler> frames;
         std::map<int, EndHandler> ended;
+        std::map<int, QuietHandler> quiet;
         {
             std::lock_guard guard(mutex_);
             const auto found = devices_.find(old->id);
@@ -241,6 +259,7 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
             std::lock_guard handing(old->mutex);
             frames = std::exchange(old->frames, {});
             ended = std::exchange(old->ended, {});
+            quiet = std::exchange(old->quiet, {});
             old->over = true;
         }
         cameras_.stop(old->running);
@@ -274,6 +293,8 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
                 device->frames[reader] = std::move(handler);
             for (auto& [reader, handler] : ended)
                 device->ended[reader] = std::move(handler);
+            for (auto& [reader, handler] : quiet)
+                device->quiet[reader] = std::move(handler);
         }
         for (auto& [reader, entry] : readers_)
             if (entry.device == old)
@@ -310,6 +331,7 @@ void RecordingCameraFeed::stop(int reader)
             std::lock_guard handing(device->mutex);
             device->frames.erase(reader);
             device->ended.erase(reader);
+            device->quiet.erase(reader);
         }
         last = std::none_of(readers_.begin(), readers_.end(),
                             [&device](const auto& entry) { return entry.second.device == device; });

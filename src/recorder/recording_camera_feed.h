@@ -18,8 +18,9 @@
 // countdown and the recording itself. A camera hands its pictures to one reader at a time, so
 // the first reader of a device opens it (at the size that reader asks for) and later readers
 // get the same pictures at that size; the device closes when its last reader stops. A camera
-// that ends tells every reader. Starts and stops on the main thread; the readers' handlers run
-// on the camera's thread.
+// that ends tells every reader; one that falls quiet stays open and tells its readers when it
+// falls quiet and when its pictures come again. Starts and stops on the main thread; the
+// readers' handlers run on the camera's thread.
 class RecordingCameraFeed final : public platform::Cameras {
     Q_OBJECT
 public:
@@ -33,12 +34,12 @@ public:
 
     QList<platform::CameraDevice> devices() override;
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
-                  EndHandler ended) override;
+                  EndHandler ended, QuietHandler quiet = {}) override;
     void stop(int reader) override;
     quint64 droppedBuffers(int reader) const override;
     // A reader that writes the camera into a recording: its device is never switched.
     Running startRecording(const QByteArray& device, QSize wanted, FrameHandler frames,
-                           EndHandler ended);
+                           EndHandler ended, QuietHandler quiet = {});
 
     // The user chose another camera: the open devices that no recording reads move their
     // readers to it (opened at the size the first reader asked for); a device a recording reads
@@ -76,7 +77,7 @@ private:
 
     std::shared_ptr<Device> openDevice(const QByteArray& id, QSize wanted, QString* error);
     Running startReader(const QByteArray& device, QSize wanted, FrameHandler frames,
-                        EndHandler ended, bool recording);
+                        EndHandler ended, QuietHandler quiet, bool recording);
 
     platform::Cameras& cameras_;
     platform::Scheduler* scheduler_;

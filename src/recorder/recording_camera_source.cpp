@@ -11,6 +11,8 @@
 struct RecordingCameraSource::Shared {
     std::shared_ptr<RecordingIntake> intake = std::make_shared<RecordingIntake>();
     std::atomic<bool> lost = false;
+    // The camera fell quiet: nothing it gives afterwards is taken.
+    std::atomic<bool> quieted = false;
     // On the camera's thread only.
     media::CameraPictures pictures;
     std::atomic<quint64> damaged = 0;
@@ -51,14 +53,28 @@ RecordingSource::Result RecordingCameraSource::start(platform::SerialQueue& queu
     // change the recorded one.
     auto* feed = qobject_cast<RecordingCameraFeed*>(&cameras_);
     auto begin = [this, feed](const QByteArray& id, QSize size, platform::Cameras::FrameHandler frames,
-                              platform::Cameras::EndHandler ended) {
-        return feed ? feed->startRecording(id, size, std::move(frames), std::move(ended))
-                    : cameras_.start(id, size, std::move(frames), std::move(ended));
+                              platform::Cameras::EndHandler ended,
+                              platform::Cameras::QuietHandler quiet) {
+        return feed ? feed->startRecording(id, size, std::move(frames), std::move(ended),
+                                           std::move(quiet))
+                    : cameras_.start(id, size, std::move(frames), std::move(ended),
+                                     std::move(quiet));
+    };
+    // A camera that ends or falls quiet is lost to the take for good: pictures coming again
+    // are not taken back in.
+    auto lose = [self] {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self)
+                    self->reportLost();
+            },
+            Qt::QueuedConnection);
     };
     const platform::Cameras::Running running = begin(
         device, wanted_,
         [shared, track](const platform::CameraFrame& picture) {
-            if (shared->lost || shared->intake->isStopped())
+            if (shared->lost || shared->quieted || shared->intake->isStopped())
                 return;
             media::FramePtr frame = shared->pictures.picture(picture);
             if (!frame) {
@@ -71,14 +87,12 @@ RecordingSource::Result RecordingCameraSource::start(platform::SerialQueue& queu
             sample.video.hostNanos = picture.hostNanos;
             shared->intake->hand(std::move(sample));
         },
-        [self](const QString&) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self] {
-                    if (self)
-                        self->reportLost();
-                },
-                Qt::QueuedConnection);
+        [lose](const QString&) { lose(); },
+        [lose, shared](bool quiet) {
+            if (!quiet)
+                return;
+            shared->quieted = true;
+            lose();
         });
     if (!running.id) {
         // The camera's failures come as the loss of the source, not as a failed start.

@@ -490,8 +490,9 @@ TEST_F(ClipboardHistoryTest, thePasteKeyIsTheOneTheProgramInFrontTakes)
         EXPECT_EQ(deliveries[0].event.integerField(platform::EventField::keyboardEventKeycode),
                   c.key);
         EXPECT_EQ(deliveries[0].event.flags() & mods, c.flags & mods);
-        if (c.selection)
+        if (c.selection) {
             EXPECT_EQ(desktop().pasteboard().selectionString(), QStringLiteral("echo pasted"));
+        }
     }
 }
 

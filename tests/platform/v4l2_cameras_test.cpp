@@ -1,6 +1,6 @@
 // The V4L2 cameras' real capture code against a scripted device: the format agreed, pictures
-// in order, every odd buffer dropped and counted and never read past, and a device that
-// vanishes or falls silent ending the pictures without a hang.
+// in order, every odd buffer dropped and counted and never read past, a device that vanishes
+// ending the pictures without a hang, and one that falls silent told quiet while it stays open.
 #include "platform/linux/v4l2_cameras.h"
 #include "support/fake_camera_device.h"
 #include "support/test_support.h"
@@ -33,12 +33,15 @@ struct CameraLog {
     std::mutex mutex;
     std::vector<CameraFrame> frames;
     QString ended;
+    // "quiet", "back" and "picture", in the order they came.
+    std::vector<QString> heard;
 
     platform::Cameras::FrameHandler frameHandler()
     {
         return [this](const CameraFrame& frame) {
             std::lock_guard guard(mutex);
             frames.push_back(frame);
+            heard.push_back(QStringLiteral("picture"));
         };
     }
     platform::Cameras::EndHandler endHandler()
@@ -47,6 +50,18 @@ struct CameraLog {
             std::lock_guard guard(mutex);
             ended = reason;
         };
+    }
+    platform::Cameras::QuietHandler quietHandler()
+    {
+        return [this](bool quiet) {
+            std::lock_guard guard(mutex);
+            heard.push_back(quiet ? QStringLiteral("quiet") : QStringLiteral("back"));
+        };
+    }
+    std::vector<QString> events()
+    {
+        std::lock_guard guard(mutex);
+        return heard;
     }
     std::size_t count()
     {
@@ -135,34 +150,28 @@ TEST(V4l2CamerasTest, MjpegIsPreferredAndEachPictureKeepsItsOwnLength)
     EXPECT_EQ(log.frames[1].pixels, CameraPixels::mjpeg);
 }
 
-TEST(V4l2CamerasTest, ADeviceThatVanishesOrFallsSilentEndsWithoutAHang)
+TEST(V4l2CamerasTest, ADeviceThatVanishesEndsWithoutAHang)
 {
-    struct Case {
-        bool vanishes;
-        const char* reason;
-    };
-    for (const Case& c : {Case{true, "camera lost"}, Case{false, "camera stopped delivering"}}) {
-        auto device =
-            std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(16, 8));
-        V4l2Cameras cameras(device, 400);
-        CameraLog log;
-        const auto running =
-            cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(), log.endHandler());
-        ASSERT_NE(running.id, 0);
-        device->serve(served(picture(device->bufferBytes(), 1), device->bufferBytes()));
-        ASSERT_TRUE(testing_support::waitUntil([&] { return log.count() == 1; }));
-        if (c.vanishes)
-            device->vanish();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return !log.endReason().isEmpty(); }))
-            << c.reason;
-        EXPECT_EQ(log.endReason(), QString::fromLatin1(c.reason));
-        cameras.stop(running.id);
-        EXPECT_EQ(log.count(), 1u);
-    }
+    auto device =
+        std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(16, 8));
+    V4l2Cameras cameras(device, 400);
+    CameraLog log;
+    const auto running = cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(),
+                                       log.endHandler(), log.quietHandler());
+    ASSERT_NE(running.id, 0);
+    device->serve(served(picture(device->bufferBytes(), 1), device->bufferBytes()));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.count() == 1; }));
+    device->vanish();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !log.endReason().isEmpty(); }));
+    EXPECT_EQ(log.endReason(), QStringLiteral("camera lost"));
+    cameras.stop(running.id);
+    EXPECT_EQ(log.events(), std::vector<QString>{QStringLiteral("picture")});
 }
 
-// A camera is given longer for its first picture than between two.
-TEST(V4l2CamerasTest, ACameraIsGivenLongerForItsFirstPicture)
+// A camera that gives no picture for too long is quiet, once, and stays open; its next picture
+// ends the quiet before it is handed over, and a later silence is told again. A camera is
+// given longer for its first picture than between two.
+TEST(V4l2CamerasTest, ACameraFallingSilentIsQuietUntilItsNextPictureAndStaysOpen)
 {
     auto device = std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(16, 8));
     const int stallMs = 100;
@@ -170,13 +179,23 @@ TEST(V4l2CamerasTest, ACameraIsGivenLongerForItsFirstPicture)
     V4l2Cameras cameras(device, stallMs, firstPictureMs);
     CameraLog log;
     const auto started = std::chrono::steady_clock::now();
-    const auto running = cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(), log.endHandler());
+    const auto running = cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(),
+                                       log.endHandler(), log.quietHandler());
     ASSERT_NE(running.id, 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !log.endReason().isEmpty(); }));
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(log.endReason(), QStringLiteral("camera stopped delivering"));
-    EXPECT_GE(waited, std::chrono::milliseconds(firstPictureMs));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !log.events().empty(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(firstPictureMs));
+    const std::size_t whole = device->bufferBytes();
+    device->serve(served(picture(whole, 1), whole));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.events().size() >= 4; }));
+    device->serve(served(picture(whole, 2), whole));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.events().size() >= 7; }));
     cameras.stop(running.id);
+    const std::vector<QString> told = log.events();
+    // Quiet once per silence however long it lasts: the next event is always the picture's.
+    EXPECT_EQ(std::vector<QString>(told.begin(), told.begin() + 7),
+              (std::vector<QString>{"quiet", "back", "picture", "quiet", "back", "picture", "quiet"}));
+    EXPECT_TRUE(log.endReason().isEmpty()) << "a silent camera does not end";
+    EXPECT_EQ(log.count(), 2u);
 }
 
 // Camera nodes as files of a folder standing for /dev, listed by the system's own listing of

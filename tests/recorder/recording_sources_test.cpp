@@ -777,7 +777,8 @@ TEST(RecordingCamerasTest, FollowsCamerasThatComeAndGo)
 class ScriptedCameras final : public platform::Cameras {
 public:
     QList<platform::CameraDevice> devices() override { return {{"cam0", QStringLiteral("Cam")}}; }
-    Running start(const QByteArray& device, QSize, FrameHandler frames, EndHandler ended) override
+    Running start(const QByteArray& device, QSize, FrameHandler frames, EndHandler ended,
+                  QuietHandler quiet) override
     {
         std::lock_guard guard(mutex);
         opened = device;
@@ -785,6 +786,7 @@ public:
             return {0, platform::CameraPixels::yuyv, {}, QStringLiteral("busy")};
         frames_ = std::move(frames);
         ended_ = std::move(ended);
+        quiet_ = std::move(quiet);
         running = true;
         return {1, platform::CameraPixels::yuyv, QSize(4, 2), {}};
     }
@@ -794,6 +796,7 @@ public:
         running = false;
         frames_ = nullptr;
         ended_ = nullptr;
+        quiet_ = nullptr;
     }
     quint64 droppedBuffers(int) const override { return 0; }
 
@@ -824,6 +827,16 @@ public:
         if (handler)
             handler(QStringLiteral("camera lost"));
     }
+    void quiet(bool quiet)
+    {
+        QuietHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = quiet_;
+        }
+        if (handler)
+            handler(quiet);
+    }
 
     std::mutex mutex;
     QByteArray opened;
@@ -833,6 +846,7 @@ public:
 private:
     FrameHandler frames_;
     EndHandler ended_;
+    QuietHandler quiet_;
 };
 
 // A source the test drives, standing for the sound-only screen source.
@@ -907,11 +921,38 @@ TEST_F(RecordingCameraSourceTest, PicturesReachTheSessionAsFramesOfItsTrackUntil
     cameras.picture(300);
     queue.drain();
     EXPECT_EQ(session.sampleCount(), 2u);
+    cameras.quiet(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()}) << "lost once";
     EXPECT_FALSE(camera.restart()) << "a restart leaves the camera as it is";
     camera.stop();
     EXPECT_FALSE(cameras.running);
     EXPECT_EQ(camera.start(queue, session.deliver(), session.eventsHandler())->error,
               RecordingError::stopped);
+}
+
+// A camera that gives no picture for too long is lost to the take, once; its pictures coming
+// again are not taken back in, though the camera stayed open.
+TEST_F(RecordingCameraSourceTest, ACameraFallingQuietIsLostOnceAndItsPicturesAfterAreNotTaken)
+{
+    RecordingCameraSource camera(cameras, RecordingTakeTrack::camera, std::nullopt);
+    ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    cameras.picture(100);
+    queue.drain();
+    ASSERT_EQ(session.sampleCount(), 1u);
+    cameras.quiet(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+    cameras.quiet(false);
+    cameras.picture(3'000);
+    queue.drain();
+    cameras.quiet(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.sampleCount(), 1u);
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+    EXPECT_TRUE(cameras.running) << "still the camera's reader until stopped";
+    camera.stop();
+    EXPECT_FALSE(cameras.running);
 }
 
 TEST_F(RecordingCameraSourceTest, ACameraThatCannotOpenIsLostNotAFailedStart)
@@ -1053,6 +1094,41 @@ TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
     // A camera that is not there opens nothing.
     EXPECT_EQ(feed.start("usb-9", QSize(320, 240), {}, {}).id, 0);
     EXPECT_EQ(feed.openDevices(), 0);
+}
+
+// A camera that falls quiet stays open with its readers: each is told once, and all are told
+// just before the next picture, which they all get; a reader joining meanwhile too.
+TEST(RecordingCameraFeedTest, ACameraFallingQuietStaysOpenAndItsReadersSeeItsPicturesComeBack)
+{
+    platform::SimCameras cameras;
+    RecordingCameraFeed feed(cameras);
+    std::mutex heardMutex;
+    std::vector<QString> heard;
+    const auto note = [&](const QString& what) {
+        std::lock_guard guard(heardMutex);
+        heard.push_back(what);
+    };
+    const auto reader = [&](const QString& who) {
+        return feed.start(
+            {}, QSize(320, 240), [&, who](const platform::CameraFrame&) { note(who + ": picture"); },
+            [&, who](const QString& reason) { note(who + ": " + reason); },
+            [&, who](bool quiet) { note(who + (quiet ? ": quiet" : ": back")); });
+    };
+    const platform::Cameras::Running first = reader(QStringLiteral("first"));
+    ASSERT_NE(first.id, 0);
+    cameras.silence("sim-camera-0");
+    cameras.silence("sim-camera-0");
+    EXPECT_EQ(feed.openDevices(), 1);
+    EXPECT_EQ(cameras.runningCount(), 1);
+    const platform::Cameras::Running second = reader(QStringLiteral("second"));
+    ASSERT_NE(second.id, 0);
+    EXPECT_EQ(cameras.runningCount(), 1) << "joins the open camera";
+    cameras.feedDevice("sim-camera-0", simCameraPicture(320, 240));
+    EXPECT_EQ(heard, (std::vector<QString>{"first: quiet", "first: back", "second: back",
+                                           "first: picture", "second: picture"}));
+    feed.stop(first.id);
+    feed.stop(second.id);
+    EXPECT_EQ(cameras.runningCount(), 0);
 }
 
 // A hold keeps the camera open for its time, or until its handle goes; a reader that started

@@ -19,6 +19,7 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -118,7 +119,7 @@ public:
 
     // Agrees on a format, maps the buffers and starts streaming; the reason when it cannot.
     QString prepare(QSize wanted, Running& running);
-    void run(FrameHandler frames, EndHandler ended);
+    void run(FrameHandler frames, EndHandler ended, QuietHandler quiet);
     void stop()
     {
         stopping_ = true;
@@ -145,6 +146,7 @@ private:
     bool streaming_ = false;
     FrameHandler frames_;
     EndHandler ended_;
+    QuietHandler quiet_;
     std::thread thread_;
     std::atomic<bool> stopping_ = false;
     std::atomic<quint64> dropped_ = 0;
@@ -265,10 +267,11 @@ bool V4l2Cameras::Capture::requeue(quint32 index)
     return io_->ioctl(fd_, VIDIOC_QBUF, &buffer) >= 0;
 }
 
-void V4l2Cameras::Capture::run(FrameHandler frames, EndHandler ended)
+void V4l2Cameras::Capture::run(FrameHandler frames, EndHandler ended, QuietHandler quiet)
 {
     frames_ = std::move(frames);
     ended_ = std::move(ended);
+    quiet_ = std::move(quiet);
     thread_ = std::thread([this] { loop(); });
 }
 
@@ -276,6 +279,8 @@ void V4l2Cameras::Capture::loop()
 {
     quint64 sequence = 0;
     qint64 lastPicture = cameraNow();
+    // No picture came for too long; told once, until the next picture.
+    bool quiet = false;
     QString reason;
     while (!stopping_) {
         const int events = io_->poll(fd_, pollMs);
@@ -286,9 +291,10 @@ void V4l2Cameras::Capture::loop()
         if (!(events & POLLIN)) {
             // A camera takes longer for its first picture than between two.
             const int limitMs = sequence == 0 ? firstPictureMs_ : stallMs_;
-            if (cameraNow() - lastPicture > qint64(limitMs) * 1'000'000) {
-                reason = QStringLiteral("camera stopped delivering");
-                break;
+            if (!quiet && cameraNow() - lastPicture > qint64(limitMs) * 1'000'000) {
+                quiet = true;
+                if (quiet_)
+                    quiet_(true);
             }
             continue;
         }
@@ -327,6 +333,8 @@ void V4l2Cameras::Capture::loop()
                 reason = QStringLiteral("camera lost");
                 break;
             }
+            if (std::exchange(quiet, false) && quiet_)
+                quiet_(false);
             if (frames_)
                 frames_(frame);
             continue;
@@ -430,7 +438,7 @@ CameraAccess V4l2Cameras::access()
 }
 
 Cameras::Running V4l2Cameras::start(const QByteArray& device, QSize wanted, FrameHandler frames,
-                                    EndHandler ended)
+                                    EndHandler ended, QuietHandler quiet)
 {
     Running running;
     const int fd = io_->open(QFile::decodeName(device));
@@ -443,7 +451,7 @@ Cameras::Running V4l2Cameras::start(const QByteArray& device, QSize wanted, Fram
         running.error = reason;
         return running;
     }
-    capture->run(std::move(frames), std::move(ended));
+    capture->run(std::move(frames), std::move(ended), std::move(quiet));
     std::lock_guard lock(mutex_);
     running.id = nextId_++;
     running_.emplace(running.id, std::move(capture));

@@ -40,7 +40,7 @@ public:
 // within the buffer, and for YUYV the whole picture the negotiated format describes; anything
 // else is dropped and counted. A device that goes (ENODEV, an error on the poll) ends with
 // "camera lost"; one that gives no picture for `firstPictureMs` after it starts, or for `stallMs`
-// after its last picture, ends with "camera stopped delivering".
+// after its last picture, is quiet (told once) and stays open: its next picture ends the quiet.
 // Stopping never waits longer than one poll. The nodes' folder is watched (from the main thread):
 // a change there is looked at after `settleMs` (a new node gets its permissions a moment after
 // it appears), and `changed` is told when the list of cameras is not the one last read.
@@ -60,7 +60,7 @@ public:
     // node present refuses this user.
     CameraAccess access() override;
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
-                  EndHandler ended) override;
+                  EndHandler ended, QuietHandler quiet = {}) override;
     void stop(int running) override;
     quint64 droppedBuffers(int running) const override;
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -106,7 +107,7 @@ void SimCameras::setAccess(CameraAccess access)
 }
 
 Cameras::Running SimCameras::start(const QByteArray& device, QSize wanted, FrameHandler frames,
-                                   EndHandler ended)
+                                   EndHandler ended, QuietHandler quiet)
 {
     std::lock_guard lock(mutex_);
     Running running;
@@ -124,7 +125,8 @@ Cameras::Running SimCameras::start(const QByteArray& device, QSize wanted, Frame
     running.id = nextId_++;
     running.pixels = CameraPixels::yuyv;
     running.size = wanted.isValid() ? wanted : QSize(1280, 720);
-    running_.emplace(running.id, Run{device, std::move(frames), std::move(ended), running.size});
+    running_.emplace(running.id, Run{device, std::move(frames), std::move(ended), std::move(quiet),
+                                     running.size});
     if (live_) {
         auto pattern = std::make_unique<Pattern>();
         Pattern* own = pattern.get();
@@ -200,29 +202,47 @@ void SimCameras::removeDevice(const QByteArray& id)
 void SimCameras::feed(int running, const CameraFrame& frame)
 {
     FrameHandler handler;
+    QuietHandler ending;
     {
         std::lock_guard lock(mutex_);
         const auto found = running_.find(running);
         if (found == running_.end())
             return;
         handler = found->second.frames;
+        if (std::exchange(found->second.quieted, false))
+            ending = found->second.quiet;
     }
+    if (ending)
+        ending(false);
     if (handler)
         handler(frame);
 }
 
 void SimCameras::feedDevice(const QByteArray& device, const CameraFrame& frame)
 {
-    std::vector<FrameHandler> handlers;
+    std::vector<int> ids;
     {
         std::lock_guard lock(mutex_);
         for (const auto& [id, run] : running_)
             if (run.device == device)
-                handlers.push_back(run.frames);
+                ids.push_back(id);
     }
-    for (const FrameHandler& handler : handlers)
+    for (int id : ids)
+        feed(id, frame);
+}
+
+void SimCameras::silence(const QByteArray& device)
+{
+    std::vector<QuietHandler> told;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [id, run] : running_)
+            if (run.device == device && !std::exchange(run.quieted, true))
+                told.push_back(run.quiet);
+    }
+    for (const QuietHandler& handler : told)
         if (handler)
-            handler(frame);
+            handler(true);
 }
 
 int SimCameras::runningCount() const

@@ -23,7 +23,7 @@ public:
     QList<CameraDevice> devices() override;
     CameraAccess access() override;
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
-                  EndHandler ended) override;
+                  EndHandler ended, QuietHandler quiet = {}) override;
     void stop(int running) override;
     quint64 droppedBuffers(int running) const override;
 
@@ -36,6 +36,9 @@ public:
     void feed(int running, const CameraFrame& frame);
     // Hands the picture to every running start of the device.
     void feedDevice(const QByteArray& device, const CameraFrame& frame);
+    // The device gives no picture for too long: its running starts are told they are quiet
+    // (once); the next picture handed to one ends its quiet first.
+    void silence(const QByteArray& device);
     int runningCount() const;
     // What `access` answers (granted at first); a start while it is not granted fails.
     void setAccess(CameraAccess access);
@@ -45,7 +48,9 @@ private:
         QByteArray device;
         FrameHandler frames;
         EndHandler ended;
+        QuietHandler quiet;
         QSize size;
+        bool quieted = false;
     };
     struct Pattern;
     void stopPattern(int running);

@@ -124,6 +124,23 @@ RecordingCameraPreview::RecordingCameraPreview(platform::Cameras& cameras, QByte
                     emit self->cameraEnded();
                 },
                 Qt::QueuedConnection);
+        },
+        [inbox, self](bool quiet) {
+            if (!inbox->open)
+                return;
+            // A camera that gives no picture shows the placeholder until its pictures come again.
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, quiet] {
+                    if (!self || self->ended_ || self->quiet_ == quiet)
+                        return;
+                    self->quiet_ = quiet;
+                    if (quiet) {
+                        self->picture_ = QImage();
+                        self->update();
+                    }
+                },
+                Qt::QueuedConnection);
         });
     reader_ = running.id;
 }
@@ -139,8 +156,8 @@ RecordingCameraPreview::~RecordingCameraPreview()
 
 void RecordingCameraPreview::showPicture(QImage picture, QSize cameraSize)
 {
-    // A picture drawn before the camera ended is not shown after it.
-    if (ended_)
+    // A picture drawn before the camera ended or fell quiet is not shown after it.
+    if (ended_ || quiet_)
         return;
     picture_ = std::move(picture);
     cameraSize_ = cameraSize;

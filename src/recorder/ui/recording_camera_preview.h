@@ -22,8 +22,8 @@ class SerialQueue;
 // the newest person mask; one picture is in work at a time, from the camera to the screen, and
 // pictures arriving meanwhile are dropped. They are drawn in
 // rounded corners of `cornerShare` of the shorter side, mirrored when asked, inside a thin light
-// border. Until the first picture, and once the camera ended, a camera symbol stands on a dark
-// face. Clicks pass through to the window beneath.
+// border. Until the first picture, once the camera ended, and while it gives no picture, a
+// camera symbol stands on a dark face. Clicks pass through to the window beneath.
 class RecordingCameraPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +41,8 @@ public:
     void setEffect(RecordingCameraEffect effect, std::function<QImage()> mask = {});
     // Whether the camera could be opened and has not ended since.
     bool running() const { return reader_ != 0 && !ended_; }
-    // The last picture drawn, as made (not mirrored); null before the first and after the end.
+    // The last picture drawn, as made (not mirrored); null before the first, while the camera
+    // gives none and after the end.
     const QImage& picture() const { return picture_; }
     // The camera's picture size, once its first picture came.
     std::optional<QSize> cameraSize() const { return cameraSize_; }
@@ -68,6 +69,8 @@ private:
     platform::Cameras& cameras_;
     int reader_ = 0;
     bool ended_ = false;
+    // The camera gives no picture for now (it stays open).
+    bool quiet_ = false;
     std::shared_ptr<Inbox> inbox_;
     std::unique_ptr<platform::SerialQueue> queue_;
     QImage picture_;

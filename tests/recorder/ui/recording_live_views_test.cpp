@@ -282,6 +282,14 @@ TEST(RecordingOverlayView, CameraModeShowsTheCamerasLivePictureMirrored)
         EXPECT_EQ(left.blue() > left.red(), each.blueOnTheLeft) << left.name().toStdString();
         EXPECT_EQ(right.red() > right.blue(), each.blueOnTheLeft) << right.name().toStdString();
     }
+    // A camera that falls silent shows the placeholder until its pictures come again.
+    cameras.silence("sim-camera-0");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return preview->picture().isNull(); },
+                                           std::chrono::seconds(30)));
+    EXPECT_TRUE(preview->running());
+    cameras.feedDevice("sim-camera-0", redAndBlue(1280, 720));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->picture().isNull(); },
+                                           std::chrono::seconds(30)));
     // The card stays above the picture.
     EXPECT_TRUE(view.card()->isVisibleTo(&view));
     view.setCameraPreview(nullptr);
