@@ -378,7 +378,7 @@ QWidget* RecordingAudioPanel::buildMusic(QWidget* parent)
         QHBoxLayout* problemLine = rowLayout(musicProblem_, 4);
         const QColor orange(0xF0, 0x8A, 0x24);
         auto* symbol = new QLabel(musicProblem_);
-        symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 12,
+        symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle"), 12,
                                           orange, devicePixelRatioF()));
         symbol->setAlignment(Qt::AlignTop);
         musicProblemText_ = caption(QString(), musicProblem_);
