@@ -423,7 +423,7 @@ QWidget* RecordingTextPanel::animationRow(const QString& name, const QString& ti
     column->addWidget(kind);
     QWidget* length = slider(
         name + QStringLiteral("Length"), 0.1, 1.5, [path](const RecordingText& t) { return (t.*path).duration; },
-        [path](RecordingText& t, double value) { (t.*path).duration = std::round(value * 10) / 10; },
+        [path](RecordingText& t, double value) { (t.*path).duration = value; },
         &RecordingTextPanel::seconds);
     length->findChild<QSlider*>()->setAccessibleName(tr("Length"));
     column->addWidget(length);
