@@ -654,7 +654,7 @@ void RecordingTextPanel::buildColour(QVBoxLayout* column)
             t.look.gradient.to = g.to;
         });
     auto* ends = new QWidget(box);
-    auto* endsRow = rowOf(ends, 12);
+    auto* endsRow = rowOf(ends, -1);
     for (const bool from : {true, false}) {
         const QString title = from ? tr("From") : tr("To");
         QToolButton* end = well(
@@ -697,6 +697,9 @@ void RecordingTextPanel::buildRoleLines(QVBoxLayout* column)
         [](RecordingText& t, const RecordingColour& c) { t.look.roleColour = c; }));
     auto* same = new QPushButton(tr("Same colour as the first line"), box);
     same->setObjectName(QStringLiteral("sameColour"));
+    QFont small = same->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    same->setFont(small);
     connect(same, &QPushButton::clicked, this,
             [this] { change(false, [](RecordingText& t) { t.look.roleColour.reset(); }); });
     box->layout()->addWidget(same);

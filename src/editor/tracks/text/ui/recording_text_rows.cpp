@@ -261,7 +261,8 @@ void RecordingTextChoice::paintEvent(QPaintEvent*)
     }
     case Face::gradient: {
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        // From the leading edge to the trailing one, whatever the preset's angle.
+        QLinearGradient fill(box.left(), box.center().y(), box.right(), box.center().y());
         fill.setColorAt(0, from_.toColor());
         fill.setColorAt(1, to_.toColor());
         faint.setAlphaF(0.15);
