@@ -349,7 +349,8 @@ QWidget* RecordingTextPanel::swatches(const QString& name, ReadColour read,
     return grid;
 }
 
-QWidget* RecordingTextPanel::gradients(const QString& name, std::function<RecordingGradient(const RecordingText&)> read,
+QWidget* RecordingTextPanel::gradients(const QString& name, bool corners,
+                                       std::function<RecordingGradient(const RecordingText&)> read,
                                        std::function<void(RecordingText&, const RecordingGradient&)> write)
 {
     auto* grid = new QWidget(this);
@@ -362,6 +363,7 @@ QWidget* RecordingTextPanel::gradients(const QString& name, std::function<Record
         auto* swatch = new RecordingTextChoice(RecordingTextChoice::Face::gradient, grid);
         swatch->setObjectName(QStringLiteral("%1-%2").arg(name).arg(i));
         swatch->setColours(preset.from, preset.to);
+        swatch->setCornerToCorner(corners);
         cells->addWidget(swatch, i / 6, i % 6);
         shows([swatch, preset, read](const RecordingText& shown) { swatch->setChecked(sameColours(read(shown), preset)); });
         connect(swatch, &QToolButton::clicked, this, [this, swatch, preset, write] {
@@ -496,6 +498,10 @@ void RecordingTextPanel::buildLayout(QVBoxLayout* column)
     length->setDecimals(1);
     length->setSuffix(QStringLiteral(" s"));
     length->setKeyboardTracking(false);
+    QFont digits = length->font();
+    digits.setFamily(QStringLiteral("monospace"));
+    digits.setStyleHint(QFont::Monospace);
+    length->setFont(digits);
     cardColumn->addWidget(labelled(tr("Length"), length));
     connect(length, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!refreshing_)
@@ -517,7 +523,7 @@ void RecordingTextPanel::buildLayout(QVBoxLayout* column)
     QWidget* colours = swatches(QStringLiteral("cardColour"), cardColour, setCardColour);
     QWidget* colourLine = colourRow(QStringLiteral("cardColour"), tr("Colour"), cardColour, setCardColour);
     QWidget* gradientGrid = gradients(
-        QStringLiteral("cardGradient"), [](const RecordingText& t) { return t.card.gradient; },
+        QStringLiteral("cardGradient"), true, [](const RecordingText& t) { return t.card.gradient; },
         [](RecordingText& t, const RecordingGradient& g) { t.card.gradient = g; });
     for (QWidget* each : {colours, colourLine, gradientGrid})
         cardColumn->addWidget(each);
@@ -648,7 +654,7 @@ void RecordingTextPanel::buildColour(QVBoxLayout* column)
     QWidget* colours = swatches(QStringLiteral("colour"), colour, setColour);
     QWidget* colourLine = colourRow(QStringLiteral("colour"), tr("Colour"), colour, setColour);
     QWidget* gradientGrid = gradients(
-        QStringLiteral("gradient"), [](const RecordingText& t) { return t.look.gradient; },
+        QStringLiteral("gradient"), false, [](const RecordingText& t) { return t.look.gradient; },
         [](RecordingText& t, const RecordingGradient& g) {
             t.look.gradient.from = g.from;
             t.look.gradient.to = g.to;
