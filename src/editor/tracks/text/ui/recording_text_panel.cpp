@@ -134,6 +134,9 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     auto* done = new QPushButton(tr("Done"), header);
     done->setObjectName(QStringLiteral("done"));
     done->setToolTip(tr("Back to the tabs"));
+    QFont small = done->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    done->setFont(small);
     connect(done, &QPushButton::clicked, this,
             [this] { model_.select(RecordingEditorModel::Selection::text, std::nullopt); });
     headerRow->addWidget(icon);
@@ -165,7 +168,11 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     buildAnimation(sections);
     auto* remove = new QPushButton(tr("Delete this text"), body);
     remove->setObjectName(QStringLiteral("delete"));
-    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    const QColor destructive(220, 53, 69);
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), destructive));
+    QPalette red = remove->palette();
+    red.setColor(QPalette::ButtonText, destructive);
+    remove->setPalette(red);
     connect(remove, &QPushButton::clicked, this, [this] { Ops::deleteText(model_, text_); });
     sections->addWidget(remove, 0, Qt::AlignLeft);
     sections->addStretch(1);
@@ -454,6 +461,15 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     font.setPointSizeF(13);
     words_->setFont(font);
     words_->document()->setDocumentMargin(4);
+    // A rounded field on the text background, ringed faintly in the text's colour.
+    QColor ring = palette().color(QPalette::WindowText);
+    ring.setAlphaF(0.15);
+    words_->setStyleSheet(QStringLiteral("QPlainTextEdit#words { background: palette(base); border: 1px solid rgba(%1, %2, %3, %4); "
+                                         "border-radius: 6px; }")
+                              .arg(ring.red())
+                              .arg(ring.green())
+                              .arg(ring.blue())
+                              .arg(ring.alpha()));
     words_->setPlainText(draft_);
     words_->installEventFilter(this);
     connect(words_, &QPlainTextEdit::textChanged, this, [this] {
