@@ -266,7 +266,7 @@ void RecordingTextTrackView::paintPiece(QPainter& painter, const Placed& one, co
     if (r.width() > 40) {
         const QRectF inner = r.adjusted(10, 0, -10, 0);
         const QRectF icon(inner.left(), r.center().y() - 6, 12, 12);
-        Symbols::paint(painter, icon, card ? QStringLiteral("rectangle.inset.filled") : QStringLiteral("textformat"),
+        Symbols::paint(painter, icon, card ? QStringLiteral("rectangle.center.inset.filled") : QStringLiteral("textformat"),
                        Qt::white);
         painter.setPen(Qt::white);
         const QRectF words = inner.adjusted(16, 0, 0, 0);
