@@ -1,5 +1,6 @@
 #include "editor/tracks/text/ui/recording_text_panel.h"
 
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_fonts.h"
 #include "editor/tracks/text/recording_text_operations.h"
@@ -134,9 +135,7 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     auto* done = new QPushButton(tr("Done"), header);
     done->setObjectName(QStringLiteral("done"));
     done->setToolTip(tr("Back to the tabs"));
-    QFont small = done->font();
-    small.setPointSizeF(small.pointSizeF() - 1);
-    done->setFont(small);
+    SidebarParts::smallControl(done);
     connect(done, &QPushButton::clicked, this,
             [this] { model_.select(RecordingEditorModel::Selection::text, std::nullopt); });
     headerRow->addWidget(icon);
@@ -461,15 +460,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     font.setPointSizeF(13);
     words_->setFont(font);
     words_->document()->setDocumentMargin(4);
-    // A rounded field on the text background, ringed faintly in the text's colour.
-    QColor ring = palette().color(QPalette::WindowText);
-    ring.setAlphaF(0.15);
-    words_->setStyleSheet(QStringLiteral("QPlainTextEdit#words { background: palette(base); border: 1px solid rgba(%1, %2, %3, %4); "
-                                         "border-radius: 6px; }")
-                              .arg(ring.red())
-                              .arg(ring.green())
-                              .arg(ring.blue())
-                              .arg(ring.alpha()));
+    SidebarParts::roundedField(words_);
     words_->setPlainText(draft_);
     words_->installEventFilter(this);
     connect(words_, &QPlainTextEdit::textChanged, this, [this] {
@@ -719,9 +710,7 @@ void RecordingTextPanel::buildRoleLines(QVBoxLayout* column)
         [](RecordingText& t, const RecordingColour& c) { t.look.roleColour = c; }));
     auto* same = new QPushButton(tr("Same colour as the first line"), box);
     same->setObjectName(QStringLiteral("sameColour"));
-    QFont small = same->font();
-    small.setPointSizeF(small.pointSizeF() - 1);
-    same->setFont(small);
+    SidebarParts::smallControl(same);
     connect(same, &QPushButton::clicked, this,
             [this] { change(false, [](RecordingText& t) { t.look.roleColour.reset(); }); });
     box->layout()->addWidget(same);
