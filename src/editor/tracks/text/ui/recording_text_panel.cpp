@@ -5,6 +5,7 @@
 #include "editor/tracks/text/recording_text_fonts.h"
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/recording_text_style.h"
+#include "editor/tracks/text/ui/recording_font_picker.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include <QButtonGroup>
@@ -579,7 +580,7 @@ void RecordingTextPanel::buildStyle(QVBoxLayout* column)
 void RecordingTextPanel::buildFont(QVBoxLayout* column)
 {
     QWidget* box = section(QStringLiteral("font"), tr("Font"));
-    auto* family = new QComboBox(box);
+    auto* family = new RecordingFontPicker(box);
     family->setObjectName(QStringLiteral("font"));
     family->setAccessibleName(tr("Font"));
     auto* weight = new QComboBox(box);
@@ -588,30 +589,21 @@ void RecordingTextPanel::buildFont(QVBoxLayout* column)
     weight->setAccessibleName(weightTitle);
     box->layout()->addWidget(family);
     box->layout()->addWidget(labelled(weightTitle, weight));
-    // Refilled only when the family changes: the installed families are many.
-    auto filledFor = std::make_shared<std::optional<QString>>();
-    shows([this, family, weight, filledFor](const RecordingText& shown) {
+    // The weights are listed again only when the family changes.
+    auto weightsFor = std::make_shared<std::optional<QString>>();
+    shows([family, weight, weightsFor](const RecordingText& shown) {
         const QString& font = shown.look.font;
-        if (*filledFor != font) {
-            *filledFor = font;
-            family->clear();
-            for (const QString& key : RecordingTextFonts::systemFonts())
-                family->addItem(RecordingTextFonts::label(key), key);
-            if (!RecordingTextFonts::systemFonts().contains(font) && RecordingTextFonts::faces(font).empty())
-                family->addItem(tr("%1 (not on this computer)").arg(font), font);
-            family->insertSeparator(family->count());
-            for (const QString& name : RecordingTextFonts::families())
-                family->addItem(name, name);
+        family->showFamily(font);
+        const std::vector<std::pair<QString, double>> weights = RecordingTextFonts::weights(font);
+        if (*weightsFor != font) {
+            *weightsFor = font;
             weight->clear();
-            for (const auto& [label, value] : RecordingTextFonts::weights(font))
+            for (const auto& [label, value] : weights)
                 weight->addItem(label, value);
         }
-        family->setCurrentIndex(family->findData(font));
-        const std::vector<std::pair<QString, double>> weights = RecordingTextFonts::weights(font);
         weight->setCurrentIndex(weights.empty() ? -1 : nearestWeight(weights, shown.look.weight));
     });
-    connect(family, &QComboBox::activated, this, [this, family](int i) {
-        const QString key = family->itemData(i).toString();
+    connect(family, &RecordingFontPicker::chosen, this, [this](const QString& key) {
         change(false, [&](RecordingText& t) { t.look.font = key; });
     });
     connect(weight, &QComboBox::activated, this, [this, weight](int i) {

@@ -317,7 +317,7 @@ TEST_F(TextPanelTest, FontWeightAndCardLength)
         t.look.font = "Nowhere Sans";
         t.look.weight = 0.35;
     });
-    EXPECT_EQ(family->currentText(), "Nowhere Sans (not on this computer)");
+    EXPECT_EQ(family->currentText(), "Nowhere Sans (not on this Mac)");
     auto* weight = find<QComboBox>("weight");
     EXPECT_EQ(weight->count(), 9);
     // 0.35 lies as near the semibold 0.3 as the bold 0.4: the earlier one wins.
