@@ -176,6 +176,9 @@ void RecordingTextTrackView::refresh()
     placed_ = layOut();
     const std::optional<QRectF> span = drawnSpan();
     const bool hidden = hiddenTrack(model_);
+    // The hint is dimmed with the row it lies on.
+    for (QWidget* each : {static_cast<QWidget*>(hintWords_), static_cast<QWidget*>(hint_)})
+        recordingRowDim(each, hidden, 0.45);
     if (!before || hidden != shownHidden_) {
         shownHidden_ = hidden;
         shownSpan_ = span;
