@@ -9521,10 +9521,6 @@ Votre rôle</translation>
         <translation>Police</translation>
     </message>
     <message>
-        <source>%1 (not on this computer)</source>
-        <translation>%1 (absente de cet ordinateur)</translation>
-    </message>
-    <message>
         <source>Size</source>
         <translation>Taille</translation>
     </message>

@@ -78,6 +78,26 @@ QLabel* valueText(QWidget* parent, const QWidget* inked)
     return text;
 }
 
+void smallControl(QWidget* control)
+{
+    QFont font = control->font();
+    font.setPointSizeF(font.pointSizeF() - 1);
+    control->setFont(font);
+}
+
+void roundedField(QWidget* field)
+{
+    QColor ring = field->palette().color(QPalette::WindowText);
+    ring.setAlphaF(0.15);
+    field->setStyleSheet(QStringLiteral("%1 { background: palette(base); border: 1px solid rgba(%2, %3, %4, %5); "
+                                        "border-radius: 6px; }")
+                             .arg(QString::fromLatin1(field->metaObject()->className()))
+                             .arg(ring.red())
+                             .arg(ring.green())
+                             .arg(ring.blue())
+                             .arg(ring.alpha()));
+}
+
 void paintTileFace(QPainter& painter, const QRectF& rect, bool chosen, const QColor& ink)
 {
     const QRectF box = rect.adjusted(0.75, 0.75, -0.75, -0.75);

@@ -27,6 +27,12 @@ QWidget* labelled(const QString& title, QWidget* content, QWidget* parent);
 // secondary ink of `inked` (of `parent` when none is given).
 QLabel* valueText(QWidget* parent, const QWidget* inked = nullptr);
 
+// A control in the small size: its font a point smaller.
+void smallControl(QWidget* control);
+// A text field on the text background in a box of corner radius 6, ringed in the window's text
+// colour at 15 %.
+void roundedField(QWidget* field);
+
 // A choice tile's face: a rounded box in `ink` at 6 %, or in the accent at 22 % with an accent
 // outline when it is the one chosen.
 void paintTileFace(QPainter& painter, const QRectF& rect, bool chosen, const QColor& ink);

@@ -133,6 +133,7 @@ const char* const namedSymbols[] = {
     "rectangle",
     "rectangle.3.group",
     "rectangle.and.hand.point.up.left",
+    "rectangle.center.inset.filled",
     "rectangle.dashed",
     "rectangle.dashed.badge.record",
     "rectangle.fill",

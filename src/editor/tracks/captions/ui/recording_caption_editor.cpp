@@ -1,6 +1,7 @@
 #include "editor/tracks/captions/ui/recording_caption_editor.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_caption_words.h"
@@ -224,6 +225,7 @@ RecordingCaptionEditor::RecordingCaptionEditor(RecordingEditorModel& model, cons
     title->addStretch(1);
     auto* done = new QPushButton(tr("Done"), body_);
     done->setToolTip(tr("Unselect the caption"));
+    SidebarParts::smallControl(done);
     connect(done, &QPushButton::clicked, this, [this] { model_.select(Selection::caption, std::nullopt); });
     title->addWidget(done);
     column->addLayout(title);
@@ -238,6 +240,7 @@ RecordingCaptionEditor::RecordingCaptionEditor(RecordingEditorModel& model, cons
     field_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->document()->setDocumentMargin(4);
+    SidebarParts::roundedField(field_);
     writing_ = true;
     field_->setPlainText(current ? current->text() : QString());
     writing_ = false;
@@ -266,6 +269,8 @@ RecordingCaptionEditor::RecordingCaptionEditor(RecordingEditorModel& model, cons
     delete_->setToolTip(tr("Delete this caption"));
     delete_->setAccessibleName(tr("Delete this caption"));
     connect(delete_, &QToolButton::clicked, this, [this] { Ops::deleteCaption(model_, caption_); });
+    for (QPushButton* each : {split_, join_})
+        SidebarParts::smallControl(each);
     actions->addWidget(split_);
     actions->addWidget(join_);
     actions->addStretch(1);

@@ -98,7 +98,9 @@ void RecordingCaptionTrackHeader::fillMenu(QMenu& menu)
     hide->setCheckable(true);
     hide->setChecked(Ops::track(model()).hidden);
     connect(hide, &QAction::toggled, this, [this](bool on) { model().hide(RecordingEffects::Family::captions, on); });
-    connect(menu.addAction(tr("Delete track")), &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model()); });
+    QAction* remove = menu.addAction(tr("Delete track"));
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    connect(remove, &QAction::triggered, this, [this] { Ops::deleteCaptionTrack(model()); });
 }
 
 bool RecordingCaptionTrackHeader::trackHidden() const

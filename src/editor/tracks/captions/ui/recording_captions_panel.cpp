@@ -1,6 +1,7 @@
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
@@ -326,15 +327,11 @@ QWidget* RecordingCaptionsPanel::slider(const QString& name, double low, double 
     bar->setObjectName(QStringLiteral("slider-") + name);
     bar->setRange(0, sliderSteps);
     bar->setAccessibleName(name);
-    auto* text = new QLabel(row);
-    QFont digits = text->font();
-    digits.setPointSizeF(11);
-    text->setFont(digits);
-    text->setFixedWidth(52);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(this));
-    text->setPalette(palette);
+    QLabel* text = SidebarParts::valueText(row, this);
+    // Wider where the longest value needs it ("1.00 s").
+    const QFontMetrics metrics(text->font());
+    text->setFixedWidth(std::max({text->minimumWidth(), metrics.horizontalAdvance(format(low)) + 2,
+                                  metrics.horizontalAdvance(format(high)) + 2}));
     line->addWidget(bar, 1);
     line->addWidget(text);
     sliders_.push_back({bar, text, low, high, field, std::move(format)});
@@ -512,7 +509,9 @@ void RecordingCaptionsPanel::buildTiming(QWidget* box)
     auto* line = new QHBoxLayout(shiftRow_);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new QLabel(tr("Shift all"), shiftRow_));
+    auto* shift = new QLabel(tr("Shift all"), shiftRow_);
+    SidebarParts::smallControl(shift);
+    line->addWidget(shift);
     line->addStretch(1);
     const QString tenth = QLocale().toString(0.1, 'f', 1) + QStringLiteral(" s");
     auto* earlier = new QPushButton(QChar(0x2212) + tenth, shiftRow_);
@@ -521,6 +520,14 @@ void RecordingCaptionsPanel::buildTiming(QWidget* box)
     auto* later = new QPushButton(QStringLiteral("+") + tenth, shiftRow_);
     later->setObjectName(QStringLiteral("later"));
     later->setToolTip(tr("Every caption a tenth of a second later"));
+    // Small, in digits of one width.
+    for (QPushButton* each : {earlier, later}) {
+        QFont digits = each->font();
+        digits.setStyleHint(QFont::Monospace);
+        digits.setFamily(QStringLiteral("monospace"));
+        each->setFont(digits);
+        SidebarParts::smallControl(each);
+    }
     line->addWidget(earlier);
     line->addWidget(later);
     connect(earlier, &QPushButton::clicked, this, [this] { Ops::shiftCaptions(model_, -0.1); });

@@ -1,9 +1,11 @@
 #include "editor/tracks/text/ui/recording_text_panel.h"
 
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_fonts.h"
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/recording_text_style.h"
+#include "editor/tracks/text/ui/recording_font_picker.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include <QButtonGroup>
@@ -134,6 +136,7 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     auto* done = new QPushButton(tr("Done"), header);
     done->setObjectName(QStringLiteral("done"));
     done->setToolTip(tr("Back to the tabs"));
+    SidebarParts::smallControl(done);
     connect(done, &QPushButton::clicked, this,
             [this] { model_.select(RecordingEditorModel::Selection::text, std::nullopt); });
     headerRow->addWidget(icon);
@@ -165,7 +168,11 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     buildAnimation(sections);
     auto* remove = new QPushButton(tr("Delete this text"), body);
     remove->setObjectName(QStringLiteral("delete"));
-    remove->setIcon(Symbols::icon(QStringLiteral("trash"), QColor(220, 53, 69)));
+    const QColor destructive(220, 53, 69);
+    remove->setIcon(Symbols::icon(QStringLiteral("trash"), destructive));
+    QPalette red = remove->palette();
+    red.setColor(QPalette::ButtonText, destructive);
+    remove->setPalette(red);
     connect(remove, &QPushButton::clicked, this, [this] { Ops::deleteText(model_, text_); });
     sections->addWidget(remove, 0, Qt::AlignLeft);
     sections->addStretch(1);
@@ -349,7 +356,8 @@ QWidget* RecordingTextPanel::swatches(const QString& name, ReadColour read,
     return grid;
 }
 
-QWidget* RecordingTextPanel::gradients(const QString& name, std::function<RecordingGradient(const RecordingText&)> read,
+QWidget* RecordingTextPanel::gradients(const QString& name, bool corners,
+                                       std::function<RecordingGradient(const RecordingText&)> read,
                                        std::function<void(RecordingText&, const RecordingGradient&)> write)
 {
     auto* grid = new QWidget(this);
@@ -362,6 +370,7 @@ QWidget* RecordingTextPanel::gradients(const QString& name, std::function<Record
         auto* swatch = new RecordingTextChoice(RecordingTextChoice::Face::gradient, grid);
         swatch->setObjectName(QStringLiteral("%1-%2").arg(name).arg(i));
         swatch->setColours(preset.from, preset.to);
+        swatch->setCornerToCorner(corners);
         cells->addWidget(swatch, i / 6, i % 6);
         shows([swatch, preset, read](const RecordingText& shown) { swatch->setChecked(sameColours(read(shown), preset)); });
         connect(swatch, &QToolButton::clicked, this, [this, swatch, preset, write] {
@@ -423,7 +432,7 @@ QWidget* RecordingTextPanel::animationRow(const QString& name, const QString& ti
     column->addWidget(kind);
     QWidget* length = slider(
         name + QStringLiteral("Length"), 0.1, 1.5, [path](const RecordingText& t) { return (t.*path).duration; },
-        [path](RecordingText& t, double value) { (t.*path).duration = std::round(value * 10) / 10; },
+        [path](RecordingText& t, double value) { (t.*path).duration = value; },
         &RecordingTextPanel::seconds);
     length->findChild<QSlider*>()->setAccessibleName(tr("Length"));
     column->addWidget(length);
@@ -452,6 +461,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     font.setPointSizeF(13);
     words_->setFont(font);
     words_->document()->setDocumentMargin(4);
+    SidebarParts::roundedField(words_);
     words_->setPlainText(draft_);
     words_->installEventFilter(this);
     connect(words_, &QPlainTextEdit::textChanged, this, [this] {
@@ -496,6 +506,10 @@ void RecordingTextPanel::buildLayout(QVBoxLayout* column)
     length->setDecimals(1);
     length->setSuffix(QStringLiteral(" s"));
     length->setKeyboardTracking(false);
+    QFont digits = length->font();
+    digits.setFamily(QStringLiteral("monospace"));
+    digits.setStyleHint(QFont::Monospace);
+    length->setFont(digits);
     cardColumn->addWidget(labelled(tr("Length"), length));
     connect(length, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!refreshing_)
@@ -517,7 +531,7 @@ void RecordingTextPanel::buildLayout(QVBoxLayout* column)
     QWidget* colours = swatches(QStringLiteral("cardColour"), cardColour, setCardColour);
     QWidget* colourLine = colourRow(QStringLiteral("cardColour"), tr("Colour"), cardColour, setCardColour);
     QWidget* gradientGrid = gradients(
-        QStringLiteral("cardGradient"), [](const RecordingText& t) { return t.card.gradient; },
+        QStringLiteral("cardGradient"), true, [](const RecordingText& t) { return t.card.gradient; },
         [](RecordingText& t, const RecordingGradient& g) { t.card.gradient = g; });
     for (QWidget* each : {colours, colourLine, gradientGrid})
         cardColumn->addWidget(each);
@@ -566,7 +580,7 @@ void RecordingTextPanel::buildStyle(QVBoxLayout* column)
 void RecordingTextPanel::buildFont(QVBoxLayout* column)
 {
     QWidget* box = section(QStringLiteral("font"), tr("Font"));
-    auto* family = new QComboBox(box);
+    auto* family = new RecordingFontPicker(box);
     family->setObjectName(QStringLiteral("font"));
     family->setAccessibleName(tr("Font"));
     auto* weight = new QComboBox(box);
@@ -575,30 +589,21 @@ void RecordingTextPanel::buildFont(QVBoxLayout* column)
     weight->setAccessibleName(weightTitle);
     box->layout()->addWidget(family);
     box->layout()->addWidget(labelled(weightTitle, weight));
-    // Refilled only when the family changes: the installed families are many.
-    auto filledFor = std::make_shared<std::optional<QString>>();
-    shows([this, family, weight, filledFor](const RecordingText& shown) {
+    // The weights are listed again only when the family changes.
+    auto weightsFor = std::make_shared<std::optional<QString>>();
+    shows([family, weight, weightsFor](const RecordingText& shown) {
         const QString& font = shown.look.font;
-        if (*filledFor != font) {
-            *filledFor = font;
-            family->clear();
-            for (const QString& key : RecordingTextFonts::systemFonts())
-                family->addItem(RecordingTextFonts::label(key), key);
-            if (!RecordingTextFonts::systemFonts().contains(font) && RecordingTextFonts::faces(font).empty())
-                family->addItem(tr("%1 (not on this computer)").arg(font), font);
-            family->insertSeparator(family->count());
-            for (const QString& name : RecordingTextFonts::families())
-                family->addItem(name, name);
+        family->showFamily(font);
+        const std::vector<std::pair<QString, double>> weights = RecordingTextFonts::weights(font);
+        if (*weightsFor != font) {
+            *weightsFor = font;
             weight->clear();
-            for (const auto& [label, value] : RecordingTextFonts::weights(font))
+            for (const auto& [label, value] : weights)
                 weight->addItem(label, value);
         }
-        family->setCurrentIndex(family->findData(font));
-        const std::vector<std::pair<QString, double>> weights = RecordingTextFonts::weights(font);
         weight->setCurrentIndex(weights.empty() ? -1 : nearestWeight(weights, shown.look.weight));
     });
-    connect(family, &QComboBox::activated, this, [this, family](int i) {
-        const QString key = family->itemData(i).toString();
+    connect(family, &RecordingFontPicker::chosen, this, [this](const QString& key) {
         change(false, [&](RecordingText& t) { t.look.font = key; });
     });
     connect(weight, &QComboBox::activated, this, [this, weight](int i) {
@@ -648,13 +653,13 @@ void RecordingTextPanel::buildColour(QVBoxLayout* column)
     QWidget* colours = swatches(QStringLiteral("colour"), colour, setColour);
     QWidget* colourLine = colourRow(QStringLiteral("colour"), tr("Colour"), colour, setColour);
     QWidget* gradientGrid = gradients(
-        QStringLiteral("gradient"), [](const RecordingText& t) { return t.look.gradient; },
+        QStringLiteral("gradient"), false, [](const RecordingText& t) { return t.look.gradient; },
         [](RecordingText& t, const RecordingGradient& g) {
             t.look.gradient.from = g.from;
             t.look.gradient.to = g.to;
         });
     auto* ends = new QWidget(box);
-    auto* endsRow = rowOf(ends, 12);
+    auto* endsRow = rowOf(ends, -1);
     for (const bool from : {true, false}) {
         const QString title = from ? tr("From") : tr("To");
         QToolButton* end = well(
@@ -697,6 +702,7 @@ void RecordingTextPanel::buildRoleLines(QVBoxLayout* column)
         [](RecordingText& t, const RecordingColour& c) { t.look.roleColour = c; }));
     auto* same = new QPushButton(tr("Same colour as the first line"), box);
     same->setObjectName(QStringLiteral("sameColour"));
+    SidebarParts::smallControl(same);
     connect(same, &QPushButton::clicked, this,
             [this] { change(false, [](RecordingText& t) { t.look.roleColour.reset(); }); });
     box->layout()->addWidget(same);

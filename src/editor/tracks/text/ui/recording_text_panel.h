@@ -67,7 +67,7 @@ private:
     QWidget* colourRow(const QString& name, const QString& title, ReadColour read, WriteColour write);
     QToolButton* well(const QString& name, const QString& title, ReadColour read, WriteColour write);
     QWidget* swatches(const QString& name, ReadColour read, std::function<void(RecordingText&, const RecordingColour&)> write);
-    QWidget* gradients(const QString& name, std::function<RecordingGradient(const RecordingText&)> read,
+    QWidget* gradients(const QString& name, bool corners, std::function<RecordingGradient(const RecordingText&)> read,
                        std::function<void(RecordingText&, const RecordingGradient&)> write);
     QWidget* segments(const QString& name, const QString& title, const std::vector<std::pair<QString, QString>>& items,
                       std::function<int(const RecordingText&)> read, std::function<void(int)> chosen);

@@ -261,7 +261,9 @@ void RecordingTextChoice::paintEvent(QPaintEvent*)
     }
     case Face::gradient: {
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        // Whatever the preset's angle.
+        QLinearGradient fill = corners_ ? QLinearGradient(box.topLeft(), box.bottomRight())
+                                        : QLinearGradient(box.left(), box.center().y(), box.right(), box.center().y());
         fill.setColorAt(0, from_.toColor());
         fill.setColorAt(1, to_.toColor());
         faint.setAlphaF(0.15);

@@ -60,6 +60,8 @@ public:
     void setColours(const RecordingColour& from, const RecordingColour& to);
     void setSymbol(const QString& symbol) { symbol_ = symbol; }
     void setPicture(const QImage& picture) { picture_ = picture; }
+    // A gradient swatch runs from its left edge to its right one, or corner to corner.
+    void setCornerToCorner(bool corners) { corners_ = corners; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -78,4 +80,5 @@ private:
     RecordingColour to_;
     QString symbol_;
     QImage picture_;
+    bool corners_ = false;
 };

@@ -176,6 +176,9 @@ void RecordingTextTrackView::refresh()
     placed_ = layOut();
     const std::optional<QRectF> span = drawnSpan();
     const bool hidden = hiddenTrack(model_);
+    // The hint is dimmed with the row it lies on.
+    for (QWidget* each : {static_cast<QWidget*>(hintWords_), static_cast<QWidget*>(hint_)})
+        recordingRowDim(each, hidden, 0.45);
     if (!before || hidden != shownHidden_) {
         shownHidden_ = hidden;
         shownSpan_ = span;
@@ -266,7 +269,7 @@ void RecordingTextTrackView::paintPiece(QPainter& painter, const Placed& one, co
     if (r.width() > 40) {
         const QRectF inner = r.adjusted(10, 0, -10, 0);
         const QRectF icon(inner.left(), r.center().y() - 6, 12, 12);
-        Symbols::paint(painter, icon, card ? QStringLiteral("rectangle.inset.filled") : QStringLiteral("textformat"),
+        Symbols::paint(painter, icon, card ? QStringLiteral("rectangle.center.inset.filled") : QStringLiteral("textformat"),
                        Qt::white);
         painter.setPen(Qt::white);
         const QRectF words = inner.adjusted(16, 0, 0, 0);

@@ -253,12 +253,16 @@ TEST_F(TextPanelTest, ADragIsOneStepAndShowsItsValue)
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE(find<QToolButton>(QString("style-%1").arg(i))->isChecked() && i != 1) << i;
 
-    // Lengths are held to tenths, half away from zero: 0.1 + 1.4 × 0.25 = 0.45 → 0.5.
-    drag("exitLength", {250});
-    EXPECT_NEAR(text().exit.duration, 0.5, 1e-9);
+    // A length slides over 0.1…1.5 s without steps and shows tenths; each drag is one step.
+    drag("exitLength", {250, 263});
+    EXPECT_NEAR(text().exit.duration, 0.1 + 1.4 * 0.263, 1e-9);
     EXPECT_EQ(value("exitLength"), "0.5 s");
+    const std::size_t lengths = steps();
     drag("exitLength", {1000});
     EXPECT_EQ(value("exitLength"), "1.5 s");
+    EXPECT_EQ(steps(), lengths + 1);
+    drag("exitLength", {0});
+    EXPECT_EQ(value("exitLength"), "0.1 s");
     drag("angle", {125});
     EXPECT_EQ(value("angle"), "45°");
 
@@ -313,7 +317,7 @@ TEST_F(TextPanelTest, FontWeightAndCardLength)
         t.look.font = "Nowhere Sans";
         t.look.weight = 0.35;
     });
-    EXPECT_EQ(family->currentText(), "Nowhere Sans (not on this computer)");
+    EXPECT_EQ(family->currentText(), "Nowhere Sans (not on this Mac)");
     auto* weight = find<QComboBox>("weight");
     EXPECT_EQ(weight->count(), 9);
     // 0.35 lies as near the semibold 0.3 as the bold 0.4: the earlier one wins.

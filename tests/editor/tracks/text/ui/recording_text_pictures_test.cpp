@@ -82,6 +82,24 @@ TEST_F(TextPicturesTest, TheInspectorSectionBySection)
     panel.findChild<QToolButton*>(QStringLiteral("fill-1"))->click();
     QCoreApplication::processEvents();
     keep(panel.findChild<QWidget*>(QStringLiteral("section-colour"))->grab().toImage(), "section-colour-gradient");
+    // The letters' gradient swatches run from their first colour on the left to their second on
+    // the right, evenly from top to bottom; the card's run from corner to corner.
+    const RecordingGradient& preset = RecordingGradient::presets().front();
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool card : {false, true}) {
+        SCOPED_TRACE(card ? "card" : "letters");
+        const QImage swatch =
+            panel.findChild<QToolButton*>(card ? QStringLiteral("cardGradient-0") : QStringLiteral("gradient-0"))
+                ->grab()
+                .toImage();
+        const int w = swatch.width(), h = swatch.height();
+        const int upDown = apart(swatch.pixelColor(w / 2, h / 4), swatch.pixelColor(w / 2, h * 3 / 4));
+        EXPECT_TRUE(card ? upDown > 20 : upDown < 8) << upDown;
+        EXPECT_LT(apart(swatch.pixelColor(4, card ? 4 : h / 2), preset.from.toColor()), 40);
+        EXPECT_LT(apart(swatch.pixelColor(w - 5, card ? h - 5 : h / 2), preset.to.toColor()), 40);
+    }
 }
 
 } // namespace text_pictures_test

@@ -220,6 +220,12 @@ TEST_F(TextTrackViewTest, TheHintShowsOnAnEmptyRowExceptWhileDrawing)
     QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(int(x(14)) + 10, 15));
     EXPECT_TRUE(add->isVisible());
     EXPECT_TRUE(texts().empty());
+    // A hidden track's hint is dimmed with the rest of the row.
+    EXPECT_FALSE(add->graphicsEffect());
+    model_->hide(RecordingEffects::Family::texts, true);
+    EXPECT_TRUE(add->graphicsEffect());
+    model_->hide(RecordingEffects::Family::texts, false);
+    EXPECT_FALSE(add->graphicsEffect());
 
     model_->seek(3);
     add->click();
