@@ -531,9 +531,11 @@ std::int64_t threadNanoseconds()
     return BenchThreadClock::nanoseconds();
 }
 
-// The full pipeline on `stream`, then the floor (every handler passing) on the same stream for
-// as many events, in the same run; `ratio_to_floor` is the first's processor time over the
-// second's.
+// The full pipeline on `stream` beside the floor (every handler passing) on the same stream, in
+// alternating blocks of events, so that both meet the same machine: a busy neighbour that takes
+// the caches or the memory bus for a while slows the one and the other alike. Each benchmark
+// iteration is one block through each; `ratio_to_floor` is the pipeline's processor time over
+// the floor's.
 void pipeline(benchmark::State& state, Stream stream, std::optional<qint64> finder)
 {
     PipelineDesktop& desktop = pipelineDesktop();
@@ -542,35 +544,44 @@ void pipeline(benchmark::State& state, Stream stream, std::optional<qint64> find
     const BenchFrontApp front(finder.value_or(0), finder ? QStringLiteral("com.apple.finder")
                                                          : QStringLiteral("com.apple.TextEdit"));
     EventTap tap;
+    PassThroughTap floorTap;
     // One round first, so that what is made once (the shortcut table) is made.
     std::size_t next = 0;
-    for (std::size_t i = 0; i < stream.events.size(); ++i)
-        stream.step(tap, next);
-
-    std::uint64_t passed = 0;
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
-    const std::int64_t started = threadNanoseconds();
-    for (auto _ : state)
-        passed += stream.step(tap, next);
-    const std::int64_t full = threadNanoseconds() - started;
-    const std::uint64_t allocated = allocations.load(std::memory_order_relaxed) - before;
-
-    PassThroughTap floorTap;
     std::size_t floorNext = 0;
-    const std::int64_t floorStarted = threadNanoseconds();
-    for (std::int64_t i = 0; i < state.iterations(); ++i)
+    for (std::size_t i = 0; i < stream.events.size(); ++i) {
+        stream.step(tap, next);
         stream.step(floorTap, floorNext);
-    const std::int64_t floor = threadNanoseconds() - floorStarted;
+    }
+
+    // Long enough that reading the thread's clock costs nothing beside it.
+    constexpr int block = 2048;
+    std::uint64_t passed = 0;
+    std::uint64_t allocated = 0;
+    std::int64_t full = 0;
+    std::int64_t floor = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+        const std::int64_t started = threadNanoseconds();
+        for (int i = 0; i < block; ++i)
+            passed += stream.step(tap, next);
+        const std::int64_t piped = threadNanoseconds();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        for (int i = 0; i < block; ++i)
+            stream.step(floorTap, floorNext);
+        const std::int64_t floored = threadNanoseconds();
+        full += piped - started;
+        floor += floored - piped;
+        // What the handlers handed to the main thread would run there; nobody runs it here.
+        MainThreadChannel::shared().drain();
+    }
 
     if (passed == 0)
         state.SkipWithError("the pipeline passed nothing");
-    // What the handlers handed to the main thread would run there; nobody runs it here.
-    MainThreadChannel::shared().drain();
-    const double iterations = double(state.iterations());
-    state.counters["allocs_per_event"] = double(allocated) / iterations;
-    state.counters["floor_ns"] = double(floor) / iterations;
+    const double events = double(state.iterations()) * block;
+    state.counters["allocs_per_event"] = double(allocated) / events;
+    state.counters["floor_ns"] = double(floor) / events;
     state.counters["ratio_to_floor"] = double(full) / double(std::max<std::int64_t>(floor, 1));
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(std::int64_t(events));
 }
 
 void BM_PipelineTypedText(benchmark::State& state)

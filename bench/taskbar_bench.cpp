@@ -29,7 +29,9 @@
 #include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -127,7 +129,7 @@ BENCHMARK(BM_TaskbarRefresh)
 // screen) and titles on, so the fitting walks every fold with titles, then with icons, before it
 // settles. Beside it, one pass summing each entry's own width (its titled button with a title
 // column as wide as its title would need, at 7 points a character, up to 150); the counter
-// fit_vs_sum is the fitting's time over that pass's. Fitting is a few passes over the entries,
+// fit_vs_sum is the median round's fitting time over its pass's. Fitting is a few passes over the entries,
 // so the figure stays small; a search over combinations of folds would make it grow with the
 // number of applications.
 void BM_BarFit(benchmark::State& state)
@@ -147,7 +149,9 @@ void BM_BarFit(benchmark::State& state)
     const QList<TaskbarApp> grouped = groupedTaskbarApps(apps);
     constexpr double iconSize = 28;
     using Clock = std::chrono::steady_clock;
-    Clock::duration fitting{}, summing{};
+    // Each round's two times, for their medians: a round in which another program took the core
+    // (for a time far longer than either) is the odd one out, not a share of the figure.
+    std::vector<Clock::duration::rep> fitting, summing;
     qsizetype shown = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -161,14 +165,21 @@ void BM_BarFit(benchmark::State& state)
                             BarMetrics::largestTitle);
         benchmark::DoNotOptimize(sum);
         const Clock::time_point summed = Clock::now();
-        fitting += fitted - start;
-        summing += summed - fitted;
+        fitting.push_back((fitted - start).count());
+        summing.push_back((summed - fitted).count());
         shown = metrics.shown.size();
         state.SetIterationTime(std::chrono::duration<double>(fitted - start).count());
     }
     state.counters["shown"] = double(shown);
-    state.counters["fit_vs_sum"] =
-        summing.count() > 0 ? double(fitting.count()) / double(summing.count()) : 0;
+    const auto median = [](std::vector<Clock::duration::rep>& times) {
+        if (times.empty())
+            return 0.0;
+        const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        return double(*middle);
+    };
+    const double summed = median(summing);
+    state.counters["fit_vs_sum"] = summed > 0 ? median(fitting) / summed : 0;
 }
 BENCHMARK(BM_BarFit)->ArgName("entries")->Arg(30)->Arg(100)->UseManualTime()->Unit(
     benchmark::kMicrosecond);

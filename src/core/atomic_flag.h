@@ -1,26 +1,18 @@
 #pragma once
 
-#include <mutex>
+#include <atomic>
 
-// One Boolean guarded by its own lock, read and written from any thread.
+// One Boolean read and written from any thread. Lock-free: the event tap's thread reads several
+// of these for every key press and wheel notch.
 class AtomicFlag final {
 public:
     explicit AtomicFlag(bool value) : value_(value) {}
     AtomicFlag(const AtomicFlag&) = delete;
     AtomicFlag& operator=(const AtomicFlag&) = delete;
 
-    bool value() const
-    {
-        std::lock_guard guard(lock_);
-        return value_;
-    }
-    void setValue(bool value)
-    {
-        std::lock_guard guard(lock_);
-        value_ = value;
-    }
+    bool value() const { return value_.load(std::memory_order_acquire); }
+    void setValue(bool value) { value_.store(value, std::memory_order_release); }
 
 private:
-    mutable std::mutex lock_;
-    bool value_;
+    std::atomic<bool> value_;
 };

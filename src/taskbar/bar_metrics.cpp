@@ -34,12 +34,16 @@ bool fitsPitch(qsizetype count, double room, double pitch)
     return count == 0 || room >= double(count) * pitch;
 }
 
-// The application id of an entry (its id up to the first "#"), without a copy.
+// The application id of an entry (its id up to the first "#"), without a copy. Ids are short:
+// a plain walk beats a call into the library's search.
 QStringView appIDOf(const TaskbarApp& app)
 {
-    const QStringView id(app.id);
-    const qsizetype hash = id.indexOf(u'#');
-    return hash < 0 ? id : id.left(hash);
+    const QChar* const begin = app.id.constData();
+    const qsizetype size = app.id.size();
+    qsizetype hash = 0;
+    while (hash < size && begin[hash] != u'#')
+        ++hash;
+    return QStringView(begin, hash);
 }
 
 // Whether `n` characters at `a` and `b` are the same, eight bytes at a time, last ones first:
