@@ -511,6 +511,10 @@
         <translation>L’accès au micro est désactivé pour Tavelin.</translation>
     </message>
     <message>
+        <source>Camera access is off for Tavelin.</source>
+        <translation>L’accès à la caméra est désactivé pour Tavelin.</translation>
+    </message>
+    <message>
         <source>No microphone found.</source>
         <translation>Aucun micro trouvé.</translation>
     </message>

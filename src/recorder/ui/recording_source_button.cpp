@@ -3,6 +3,8 @@
 #include "brand/brand.h"
 #include "recorder/recording_saver.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +43,47 @@ protected:
         const QPointF c = circle.center();
         painter.drawPolyline(QPolygonF{{c.x() - 3.5, c.y() - 1.5}, {c.x(), c.y() + 2}, {c.x() + 3.5, c.y() - 1.5}});
     }
+    // Only the circle takes the click; a click beside it, in the padding, goes to the tile.
+    bool hitButton(const QPoint& pos) const override
+    {
+        const QPointF offset = QPointF(pos) - QRectF(rect()).center();
+        const double radius = chevronSide / 2.0;
+        return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;
+    }
 };
+
+// The tile for assistive tools: a button named by its title that says whether it shows the
+// source now chosen.
+class SourceTileAccessible final : public QAccessibleWidget {
+public:
+    explicit SourceTileAccessible(RecordingSourceButton* tile)
+        : QAccessibleWidget(tile, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<RecordingSourceButton*>(widget())->isSelected();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<RecordingSourceButton*>(widget())->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* sourceTileAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingSourceButton") && object && object->isWidgetType())
+        return new SourceTileAccessible(static_cast<RecordingSourceButton*>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -51,6 +93,11 @@ RecordingSourceButton::RecordingSourceButton(RecordingKind kind, const QIcon& sy
                                              std::function<void()> picker, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), symbol_(symbol), selected_(selected)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(sourceTileAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setText(title(kind));
     setAccessibleName(title(kind));
     setCheckable(false);
@@ -85,6 +132,10 @@ void RecordingSourceButton::setSelected(bool selected)
         return;
     selected_ = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QFont RecordingSourceButton::titleFont() const
