@@ -98,6 +98,7 @@ const char* const namedSymbols[] = {
     "light.min",
     "line.diagonal",
     "lock.fill",
+    "lock.rectangle.on.rectangle",
     "lock.trianglebadge.exclamationmark.fill",
     "macwindow",
     "magnifyingglass",

@@ -4,6 +4,7 @@
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_bar.h"
 #include "recorder/recording_cameras.h"
 #include "recorder/recording_clock.h"
 #include "recorder/recording_microphones.h"
@@ -631,8 +632,10 @@ QWidget* RecordingPanelView::makePermissionCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(panelSymbol(QStringLiteral("lock.trianglebadge.exclamationmark.fill"), 28,
-                                  Brand::accent(), card));
+    auto* lock = new QLabel(card);
+    lock->setPixmap(Symbols::brandPixmap(QStringLiteral("lock.rectangle.on.rectangle"), 28,
+                                         devicePixelRatioF()));
+    column->addWidget(lock);
     column->addWidget(panelText(tr("Tavelin needs the Screen Recording permission to record the screen."),
                                 13, QFont::Medium, card));
     // This system has no privacy settings to open: it says what it still lacks instead.
@@ -703,6 +706,8 @@ QWidget* RecordingPanelView::makeRecordingCard()
     statusRow->addStretch(1);
     QLabel* clock = panelText(RecordingClock::text(recorder.elapsed()), 13, QFont::Normal, status);
     clock->setFont(QFont(QStringLiteral("monospace"), 13));
+    clock->setObjectName(QStringLiteral("elapsed"));
+    clock->setAccessibleName(RecordingSpoken::state(paused, recorder.elapsed()));
     statusRow->addWidget(clock);
     column->addWidget(status);
 

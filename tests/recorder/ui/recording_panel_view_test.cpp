@@ -367,6 +367,10 @@ TEST(RecordingPanelViewTest, TheRecordingCardFollowsTheRecorder)
         EXPECT_EQ(pause->text(), QString::fromUtf8(c.pauseTitle));
         EXPECT_EQ(bench.find<QLabel>(QStringLiteral("pausedDot")) != nullptr,
                   c.bar.phase == Phase::paused);
+        // The time, 75 s here, is spoken with the state.
+        EXPECT_EQ(bench.find<QLabel>(QStringLiteral("elapsed"))->accessibleName(),
+                  c.bar.phase == Phase::paused ? QStringLiteral("Paused, 1 minute, 15 seconds")
+                                               : QStringLiteral("Recording, 1 minute, 15 seconds"));
     }
 
     // A click after the state moved on checks it again: a question now open refuses the pause.
