@@ -641,6 +641,21 @@ TEST_F(ShortcutRowTest, RecordsRefusesWarnsAndClears)
     EXPECT_EQ(listening.back(), false);
 }
 
+TEST_F(ShortcutRowTest, ChordsOfOtherProgramsCountOnlyForAKeyRecordedInTheRow)
+{
+    const HotKey held{7, {Mods::ctrl, Mods::shift}, std::nullopt};
+    checks.held = [held] { return QList<HotKey>{held}; };
+    RecordingShortcutRow row(QStringLiteral("Record a window"), held, Action(Action::recordWindow),
+                             true, QString(), checks);
+    row.show();
+    EXPECT_TRUE(row.warning().isEmpty());
+    row.start();
+    QTest::keyClick(&row, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(row.model().shortcut(), held);
+    EXPECT_EQ(row.warning(),
+              RecordingShortcutCheck::text(RecordingShortcutCheck::Problem::heldElsewhere));
+}
+
 TEST_F(ShortcutRowTest, AFixedRowOnlyStopsOnDeleteAndThePictureShowsEachState)
 {
     QWidget page;
