@@ -5,9 +5,9 @@
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_target.h"
 #include "recorder/recording_window_picker_peek.h"
+#include "recorder/ui/recording_tile_accessible.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,35 +36,12 @@ QFont pickerFont(const QFont& base, double size, QFont::Weight weight)
     return font;
 }
 
-// A tile for assistive tools: a button labelled with its title whose value is its subtitle.
-class PickerTileAccessible final : public QAccessibleWidget {
-public:
-    explicit PickerTileAccessible(RecordingPickerTile* tile)
-        : QAccessibleWidget(tile, QAccessible::Button)
-    {
-        addControllingSignal(QStringLiteral("clicked(bool)"));
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return static_cast<RecordingPickerTile*>(widget())->subtitle();
-        return QAccessibleWidget::text(kind);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            static_cast<RecordingPickerTile*>(widget())->click();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-};
-
 QAccessibleInterface* pickerTileAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("RecordingPickerTile") && object && object->isWidgetType())
-        return new PickerTileAccessible(static_cast<RecordingPickerTile*>(object));
-    return nullptr;
+    if (className != QLatin1String("RecordingPickerTile") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* tile = static_cast<RecordingPickerTile*>(object);
+    return new RecordingTileAccessible(tile, [tile] { return tile->subtitle(); }, {});
 }
 
 QColor secondaryInk(const QWidget* widget)

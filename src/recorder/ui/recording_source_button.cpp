@@ -2,9 +2,9 @@
 
 #include "brand/brand.h"
 #include "recorder/recording_saver.h"
+#include "recorder/ui/recording_tile_accessible.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,37 +52,12 @@ protected:
     }
 };
 
-// The tile for assistive tools: a button named by its title that says whether it shows the
-// source now chosen.
-class SourceTileAccessible final : public QAccessibleWidget {
-public:
-    explicit SourceTileAccessible(RecordingSourceButton* tile)
-        : QAccessibleWidget(tile, QAccessible::Button)
-    {
-        addControllingSignal(QStringLiteral("clicked(bool)"));
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = static_cast<RecordingSourceButton*>(widget())->isSelected();
-        return state;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            static_cast<RecordingSourceButton*>(widget())->click();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-};
-
 QAccessibleInterface* sourceTileAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("RecordingSourceButton") && object && object->isWidgetType())
-        return new SourceTileAccessible(static_cast<RecordingSourceButton*>(object));
-    return nullptr;
+    if (className != QLatin1String("RecordingSourceButton") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* tile = static_cast<RecordingSourceButton*>(object);
+    return new RecordingTileAccessible(tile, {}, [tile] { return tile->isSelected(); });
 }
 
 } // namespace
