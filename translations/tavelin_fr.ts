@@ -511,6 +511,10 @@
         <translation>L’accès au micro est désactivé pour Tavelin.</translation>
     </message>
     <message>
+        <source>Camera access is off for Tavelin.</source>
+        <translation>L’accès à la caméra est désactivé pour Tavelin.</translation>
+    </message>
+    <message>
         <source>No microphone found.</source>
         <translation>Aucun micro trouvé.</translation>
     </message>
@@ -1166,8 +1170,12 @@
         <translation>Un autre raccourci de Tavelin utilise déjà ces touches.</translation>
     </message>
     <message>
-        <source>Plain ⌘ + key: left to the system while “Let all the system's ⌘ shortcuts through” is on (Keyboard). Pick another shortcut, for example with ⌥.</source>
-        <translation>⌘ + touche seul : laissé au système tant que « Laisser passer tous les raccourcis ⌘ du système » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
+        <source>Plain ⌘ + key: left to the Mac while “Let all Mac ⌘ shortcuts through” is on (Keyboard). Pick another shortcut, for example with ⌥.</source>
+        <translation>⌘ + touche simple : laissé au Mac tant que « Laisser passer tous les raccourcis ⌘ du Mac » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
+    </message>
+    <message>
+        <source>macOS already uses these keys (System Settings › Keyboard › Keyboard Shortcuts).</source>
+        <translation>macOS utilise déjà ces touches (Réglages Système › Clavier › Raccourcis clavier).</translation>
     </message>
     <message>
         <source>Another program already uses these keys. Pick another shortcut.</source>

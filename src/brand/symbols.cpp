@@ -1,5 +1,7 @@
 #include "brand/symbols.h"
 
+#include "brand/brand.h"
+
 #include <QDir>
 #include <QFile>
 #include <QIconEngine>
@@ -72,6 +74,17 @@ QPixmap Symbols::pixmap(const QString& name, qreal side, const QColor& color,
     QPainter painter(&pixmap);
     paint(painter, QRectF(0, 0, side, side), name, color);
     return pixmap;
+}
+
+QPixmap Symbols::brandPixmap(const QString& name, qreal side, qreal devicePixelRatio)
+{
+    QPixmap picture = pixmap(name, side, Qt::black, devicePixelRatio);
+    if (picture.isNull())
+        return picture;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, side, side), Brand::gradient(QRectF(0, 0, side, side)));
+    return picture;
 }
 
 QIcon Symbols::icon(const QString& name, const QColor& color)

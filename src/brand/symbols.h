@@ -22,6 +22,8 @@ public:
     // The symbol filling a square of `side` points in `color`; null for an unknown name.
     static QPixmap pixmap(const QString& name, qreal side, const QColor& color,
                           qreal devicePixelRatio = 1);
+    // The symbol filling a square of `side` points, painted with the brand's gradient.
+    static QPixmap brandPixmap(const QString& name, qreal side, qreal devicePixelRatio = 1);
     // An icon of the symbol in `color`, drawn at whatever size it is asked for.
     static QIcon icon(const QString& name, const QColor& color);
     // Draws the symbol fitted into `rect`; false for an unknown name.

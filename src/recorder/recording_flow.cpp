@@ -341,10 +341,14 @@ void LiveRecordingFlow::chooseWindow(const RecordingWindowChoice& window, bool f
 
 void LiveRecordingFlow::chooseDisplay(quint32 display, bool fromPanel)
 {
+    // A display detached since the list was made is no choice at all.
+    const std::optional<platform::Display> screen =
+        services_.display ? services_.display(display) : underPointer();
+    if (!screen)
+        return;
     if (services_.editPrefs)
         services_.editPrefs([](RecordingPrefs& prefs) { prefs.source = RecordingKind::screen; });
-    choose({RecordingKind::screen, std::nullopt},
-           services_.display ? services_.display(display) : underPointer(), fromPanel);
+    choose({RecordingKind::screen, std::nullopt}, screen, fromPanel);
 }
 
 void LiveRecordingFlow::chooseCamera(bool fromPanel)

@@ -87,10 +87,14 @@ QString text(Problem problem)
                 "with Alt.");
         return QCoreApplication::translate(
             "RecordingShortcutCheck",
-            "Plain ⌘ + key: left to the system while “Let all the system's ⌘ "
-            "shortcuts through” is on (Keyboard). Pick another shortcut, for "
-            "example with ⌥.");
+            "Plain ⌘ + key: left to the Mac while “Let all Mac ⌘ shortcuts through” is on "
+            "(Keyboard). Pick another shortcut, for example with ⌥.");
     case Problem::heldElsewhere:
+        if (SystemWords::onMac())
+            return QCoreApplication::translate(
+                "RecordingShortcutCheck",
+                "macOS already uses these keys (System Settings › Keyboard › Keyboard "
+                "Shortcuts).");
         break;
     }
     return QCoreApplication::translate(

@@ -106,6 +106,8 @@ struct RecordingShortcuts {
     std::optional<HotKey> recordCamera;
     std::optional<HotKey> restart;
     std::optional<HotKey> discard;
+
+    friend bool operator==(const RecordingShortcuts&, const RecordingShortcuts&) = default;
 };
 
 // The look of the camera picture. Reading never fails for a value: an absent, null or

@@ -65,7 +65,9 @@ public:
         s.panelVisible = [this] { return panelShown; };
         s.setPanelPage = [this](Page page) { pages.append(page); };
         s.displayUnderPointer = [this] { return std::optional<platform::Display>(screen); };
-        s.display = [this](quint32) { return std::optional<platform::Display>(screen); };
+        s.display = [this](quint32) {
+            return displayGone ? std::nullopt : std::optional<platform::Display>(screen);
+        };
         s.displayOf = [this](const QRectF&) { return std::optional<platform::Display>(screen); };
         s.primaryHeight = [] { return 900.0; };
         s.frontmostProcess = [this] { return front; };
@@ -169,6 +171,8 @@ public:
     FlowRecorder recorder;
     RecordingPrefs prefs;
     bool screenGranted = true;
+    // The display a picker tile names was detached since the list was made.
+    bool displayGone = false;
     bool panelShown = false;
     int microphones = 1;
     int cameras = 1;
@@ -224,6 +228,19 @@ TEST(RecordingFlowTest, RecordingActionsReachTheRecorderAndThePanel)
         EXPECT_EQ(desk.panels, c.panels) << actionName(c.action);
         EXPECT_TRUE(desk.started.isEmpty());
     }
+}
+
+TEST(RecordingFlowTest, ADetachedDisplayChosenInThePickerDoesNothing)
+{
+    FlowDesk desk;
+    desk.prefs.source = RecordingKind::window;
+    desk.panelShown = true;
+    desk.displayGone = true;
+    desk.make().chooseDisplay(3, true);
+    EXPECT_EQ(desk.prefs.source, RecordingKind::window);
+    EXPECT_TRUE(desk.panelShown);
+    EXPECT_TRUE(desk.panels.isEmpty());
+    EXPECT_TRUE(desk.started.isEmpty());
 }
 
 TEST(RecordingFlowTest, AFullScreenStartRecordsTheDisplayUnderThePointerOnceMicrophonesAreRead)

@@ -1,6 +1,7 @@
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_system_sounds.h"
+#include "platform/platform.h"
 #include "recorder/recording_bar.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/recording_shortcut_check.h"
@@ -366,6 +367,21 @@ TEST_F(ShortcutCheckTest, FindsTheFirstCollision)
     EXPECT_EQ(RecordingShortcutCheck::problem(key(48, {Mods::win, Mods::shift}),
                                               Action(Action::recordWindow), cfg, lookup, held),
               Problem::taken);
+}
+
+TEST(RecordingShortcutCheck, TheMessagesKeepTheMacsWordsWhereTheMacIsPlayed)
+{
+    using Problem = RecordingShortcutCheck::Problem;
+    ASSERT_EQ(platform::Platform::currentIfInstalled(), nullptr);
+    EXPECT_EQ(RecordingShortcutCheck::text(Problem::taken),
+              QStringLiteral("Another Tavelin shortcut already uses these keys."));
+    EXPECT_EQ(RecordingShortcutCheck::text(Problem::plainCommand),
+              QStringLiteral("Plain \u2318 + key: left to the Mac while \u201cLet all Mac \u2318 "
+                             "shortcuts through\u201d is on (Keyboard). Pick another shortcut, for "
+                             "example with \u2325."));
+    EXPECT_EQ(RecordingShortcutCheck::text(Problem::heldElsewhere),
+              QStringLiteral("macOS already uses these keys (System Settings \u203a Keyboard \u203a "
+                             "Keyboard Shortcuts)."));
 }
 
 TEST(RecordingShortcutCheck, AcceptsAModifierOrAFunctionKeyAlone)

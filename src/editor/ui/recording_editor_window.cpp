@@ -86,16 +86,6 @@ QFont nameFont(QFont font)
     return font;
 }
 
-// The suite's symbol of the editor, painted with the brand's gradient.
-QPixmap brandedSymbol(const QString& name, int side, qreal ratio)
-{
-    QPixmap picture = Symbols::pixmap(name, side, Qt::black, ratio);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, side, side), Brand::gradient(QRectF(0, 0, side, side)));
-    return picture;
-}
-
 QToolButton* iconButton(const QString& help, const QString& name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -236,7 +226,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     top->setContentsMargins(14, 10, 14, 10);
     top->setSpacing(10);
     auto* symbol = new QLabel(topBar);
-    symbol->setPixmap(brandedSymbol(QStringLiteral("film.stack"), barSymbolSide, devicePixelRatioF()));
+    symbol->setPixmap(Symbols::brandPixmap(QStringLiteral("film.stack"), barSymbolSide, devicePixelRatioF()));
     top->addWidget(symbol);
     nameField_ = new QLineEdit(topBar);
     nameField_->setFrame(false);

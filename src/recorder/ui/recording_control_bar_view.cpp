@@ -6,6 +6,7 @@
 #include "recorder/ui/recording_live_views_parts.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -98,11 +99,152 @@ constexpr std::array barControls{
     RecordingControlBarView::Control::restart, RecordingControlBarView::Control::discard,
     RecordingControlBarView::Control::more};
 
+constexpr std::array allControls{
+    RecordingControlBarView::Control::stop,         RecordingControlBarView::Control::microphone,
+    RecordingControlBarView::Control::pause,        RecordingControlBarView::Control::restart,
+    RecordingControlBarView::Control::discard,      RecordingControlBarView::Control::more,
+    RecordingControlBarView::Control::hide,         RecordingControlBarView::Control::openRecorder,
+    RecordingControlBarView::Control::closeMenu};
+
+// One painted control of the bar for assistive tools: a button named by its help, with the
+// stop pill's spoken state as its value, pressed as a click would. It asks the bar each time,
+// so it follows the bar's state; a control not shown now is invalid.
+class BarControlAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    using Control = RecordingControlBarView::Control;
+
+    BarControlAccessible(RecordingControlBarView* bar, Control control)
+        : bar_(bar), control_(control)
+    {}
+
+    bool isValid() const override { return bar_ && bar_->shownControls().contains(control_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return bar_ ? QAccessible::queryAccessibleInterface(bar_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!bar_)
+            return {};
+        switch (kind) {
+        case QAccessible::Name:
+            return bar_->spokenName(control_);
+        case QAccessible::Value:
+            return bar_->spokenValue(control_);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!bar_)
+            return {};
+        const QRect box = bar_->controlRect(control_).toAlignedRect();
+        return box.isEmpty() ? QRect() : QRect(bar_->mapToGlobal(box.topLeft()), box.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        state.disabled = !bar_ || !bar_->isEnabled(control_);
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return bar_ && bar_->isEnabled(control_) ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        if (bar_ && name == pressAction())
+            bar_->click(control_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<RecordingControlBarView> bar_;
+    Control control_;
+};
+
+// The bar for assistive tools: "Recording controls", a tool bar holding the controls shown now.
+class ControlBarAccessible final : public QAccessibleWidget {
+public:
+    explicit ControlBarAccessible(RecordingControlBarView* bar)
+        : QAccessibleWidget(bar, QAccessible::ToolBar)
+    {}
+    ~ControlBarAccessible() override
+    {
+        for (const QAccessible::Id id : made_)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    RecordingControlBarView* bar() const { return static_cast<RecordingControlBarView*>(widget()); }
+    int childCount() const override { return int(bar()->shownControls().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<RecordingControlBarView::Control> shown = bar()->shownControls();
+        return index >= 0 && index < shown.size() ? of(shown[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const QList<RecordingControlBarView::Control> shown = bar()->shownControls();
+        for (int i = 0; i < shown.size(); ++i)
+            if (of(shown[i]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPointF at = bar()->mapFromGlobal(QPoint(x, y));
+        for (const RecordingControlBarView::Control control : bar()->shownControls())
+            if (bar()->controlRect(control).contains(at))
+                return of(control);
+        return nullptr;
+    }
+    // The one interface of a control, made when first asked for and kept with the bar's.
+    QAccessibleInterface* of(RecordingControlBarView::Control control) const
+    {
+        QAccessible::Id& id = made_[size_t(control)];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new BarControlAccessible(bar(), control));
+        return QAccessible::accessibleInterface(id);
+    }
+
+private:
+    mutable std::array<QAccessible::Id, allControls.size()> made_{};
+};
+
+QAccessibleInterface* controlBarAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingControlBarView") && object && object->isWidgetType())
+        return new ControlBarAccessible(static_cast<RecordingControlBarView*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 RecordingControlBarView::RecordingControlBarView(Handlers handlers, QWidget* parent)
     : QWidget(parent), handlers_(std::move(handlers))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(controlBarAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(tr("Recording controls"));
     setFixedSize(int(RecordingBarLayout::width), int(RecordingBarLayout::height));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -124,12 +266,21 @@ void RecordingControlBarView::refresh()
 {
     RecordingBarLook::Input input = input_;
     input.more = more_;
-    const QString spokenBefore = look_.spokenValue;
+    const RecordingBarLook before = look_;
     look_ = RecordingBarLook::of(input);
-    setAccessibleDescription(look_.spokenValue);
-    if (look_.spokenValue != spokenBefore && QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, look_.spokenValue);
-        QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive()) {
+        auto* controls =
+            dynamic_cast<ControlBarAccessible*>(QAccessible::queryAccessibleInterface(this));
+        if (controls && look_.spokenValue != before.spokenValue) {
+            QAccessibleValueChangeEvent event(controls->of(Control::stop), look_.spokenValue);
+            QAccessible::updateAccessibility(&event);
+        }
+        // Other controls show, or say and do something else.
+        if (look_.showsMenu != before.showsMenu || look_.paused != before.paused ||
+            look_.mic != before.mic) {
+            QAccessibleEvent event(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&event);
+        }
     }
     update();
 }
@@ -258,6 +409,32 @@ QString RecordingControlBarView::help(Control control) const
         break;
     }
     return {};
+}
+
+QList<RecordingControlBarView::Control> RecordingControlBarView::shownControls() const
+{
+    QList<Control> shown;
+    for (const Control control : allControls)
+        if (!controlRect(control).isEmpty())
+            shown.append(control);
+    return shown;
+}
+
+QString RecordingControlBarView::spokenName(Control control) const
+{
+    switch (control) {
+    case Control::hide:
+        return tr("Hide this bar");
+    case Control::openRecorder:
+        return tr("Open the recorder");
+    default:
+        return help(control);
+    }
+}
+
+QString RecordingControlBarView::spokenValue(Control control) const
+{
+    return control == Control::stop ? look_.spokenValue : QString();
 }
 
 bool RecordingControlBarView::event(QEvent* event)

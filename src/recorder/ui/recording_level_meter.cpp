@@ -3,14 +3,51 @@
 #include "brand/brand.h"
 #include "recorder/recording_microphone_meter.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 
+namespace {
+
+// The row as one element for assistive tools, without children, whose value is the level in
+// whole percent.
+class LevelMeterAccessible final : public QAccessibleWidget {
+public:
+    explicit LevelMeterAccessible(RecordingLevelMeter* meter)
+        : QAccessibleWidget(meter, QAccessible::Indicator)
+    {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return RecordingLevelMeter::percentText(
+                static_cast<RecordingLevelMeter*>(widget())->level());
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* levelMeterAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingLevelMeter") && object && object->isWidgetType())
+        return new LevelMeterAccessible(static_cast<RecordingLevelMeter*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 RecordingLevelMeter::RecordingLevelMeter(RecordingMicrophoneMeter* meter, QWidget* parent)
     : QWidget(parent), meter_(meter)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(levelMeterAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(tr("Microphone level"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMaximumWidth(maximumRowWidth);
@@ -19,7 +56,6 @@ RecordingLevelMeter::RecordingLevelMeter(RecordingMicrophoneMeter* meter, QWidge
                 [this] { setLevel(meter_ ? meter_->level() : 0); });
         level_ = meter->level();
     }
-    setAccessibleDescription(percentText(level_));
 }
 
 void RecordingLevelMeter::setLevel(double level)
@@ -27,8 +63,9 @@ void RecordingLevelMeter::setLevel(double level)
     if (level == level_)
         return;
     level_ = level;
-    setAccessibleDescription(percentText(level_));
     update();
+    QAccessibleValueChangeEvent event(this, percentText(level_));
+    QAccessible::updateAccessibility(&event);
 }
 
 int RecordingLevelMeter::litSegments(double level)

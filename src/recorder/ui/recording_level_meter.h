@@ -7,7 +7,7 @@ class RecordingMicrophoneMeter;
 
 // The chosen microphone's live level as a row of twelve segments, lit from the left in the brand
 // gradient; at most 180 points wide, 6 high. For accessibility one element, "Microphone level",
-// whose description is the level in whole percent ("42 %").
+// whose value is the level in whole percent ("42 %").
 class RecordingLevelMeter final : public QWidget {
     Q_OBJECT
 public:

@@ -90,6 +90,13 @@ public:
     void click(Control control);
     // The control's help, shown as its tooltip ("Stop (same shortcut as to start)", "Pause"...).
     QString help(Control control) const;
+    // The controls shown now, left to right: the stop pill, then the icons or the menu.
+    QList<Control> shownControls() const;
+    // Whether a shown control answers a click.
+    bool isEnabled(Control control) const { return enabled(control); }
+    // What assistive tools read for a control: its name, and the stop pill's spoken state.
+    QString spokenName(Control control) const;
+    QString spokenValue(Control control) const;
 
     QSize sizeHint() const override;
 

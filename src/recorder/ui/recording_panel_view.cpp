@@ -4,6 +4,7 @@
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_bar.h"
 #include "recorder/recording_cameras.h"
 #include "recorder/recording_clock.h"
 #include "recorder/recording_microphones.h"
@@ -84,6 +85,11 @@ RecordingPanelView::RecordingPanelView(RecordingPanelModel& model, PrefsStore& s
     : QWidget(parent), model_(model), store_(store), services_(std::move(services))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Every control inside takes the brand's accent.
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Highlight, Brand::accent());
+    tinted.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(tinted);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -111,9 +117,10 @@ RecordingPanelView::RecordingPanelView(RecordingPanelModel& model, PrefsStore& s
                             &RecordingMicrophones::loadedChanged})
             connect(services_.microphones, signal, this, &RecordingPanelView::scheduleRefresh);
     }
-    if (services_.cameras)
-        connect(services_.cameras, &RecordingCameras::devicesChanged, this,
-                &RecordingPanelView::scheduleRefresh);
+    if (services_.cameras) {
+        for (auto signal : {&RecordingCameras::devicesChanged, &RecordingCameras::accessChanged})
+            connect(services_.cameras, signal, this, &RecordingPanelView::scheduleRefresh);
+    }
     refresh();
 }
 
@@ -255,16 +262,13 @@ QWidget* RecordingPanelView::makeHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     auto* symbol = new QLabel(header);
-    QPixmap mark = Symbols::pixmap(QStringLiteral("video"), 16, Brand::accent(),
-                                   devicePixelRatioF());
-    symbol->setPixmap(mark);
+    symbol->setPixmap(Symbols::brandPixmap(QStringLiteral("video.fill"), 16, devicePixelRatioF()));
     row->addWidget(symbol);
     // The program's name, as written in every language.
     row->addWidget(panelText(QStringLiteral("Tavelin Capture"), 13, QFont::DemiBold, header));
     row->addStretch(1);
-    helpButton_ = iconButton(QStringLiteral("questionmark.app"), QStringLiteral("?"), tr("Help"),
+    helpButton_ = iconButton(QStringLiteral("questionmark.circle"), QStringLiteral("?"), tr("Help"),
                              [this] { model_.setShowsHelp(!model_.showsHelp()); });
-    helpButton_->setCheckable(true);
     row->addWidget(helpButton_);
     row->addWidget(iconButton(QStringLiteral("gearshape"), QStringLiteral("\u2699"),
                               tr("Tavelin Capture settings"), [this] {
@@ -273,7 +277,7 @@ QWidget* RecordingPanelView::makeHeader()
                                   if (services_.showSettings)
                                       services_.showSettings();
                               }));
-    row->addWidget(iconButton(QStringLiteral("rectangle.3.group"), QStringLiteral("\u25a4"),
+    row->addWidget(iconButton(QStringLiteral("film.stack"), QStringLiteral("\u25a4"),
                               tr("Recordings"), [this] {
                                   if (services_.close)
                                       services_.close(false);
@@ -292,8 +296,13 @@ QWidget* RecordingPanelView::makeHeader()
 
 void RecordingPanelView::updateHeader()
 {
-    // The button reads as pressed exactly while the help page shows.
-    helpButton_->setChecked(model_.showsHelp());
+    // The filled symbol exactly while the help page shows.
+    const QString symbol = model_.showsHelp() ? QStringLiteral("questionmark.circle.fill")
+                                              : QStringLiteral("questionmark.circle");
+    if (helpButton_->property("symbol").toString() != symbol) {
+        helpButton_->setProperty("symbol", symbol);
+        helpButton_->setIcon(panelIcon(symbol));
+    }
 }
 
 // ---- main page
@@ -360,9 +369,8 @@ QWidget* RecordingPanelView::makeSources()
     };
     const Tile tiles[] = {
         {RecordingKind::screen, "display", tr("Choose a display"), RecordingPanelPage::screens},
-        {RecordingKind::window, "rectangle.on.rectangle", tr("Choose a window"),
-         RecordingPanelPage::windows},
-        {RecordingKind::area, "rectangle.dashed.badge.record", std::nullopt, std::nullopt},
+        {RecordingKind::window, "macwindow", tr("Choose a window"), RecordingPanelPage::windows},
+        {RecordingKind::area, "rectangle.dashed", std::nullopt, std::nullopt},
         {RecordingKind::camera, "video", std::nullopt, std::nullopt},
     };
     for (const Tile& tile : tiles) {
@@ -445,7 +453,8 @@ QWidget* RecordingPanelView::makeCameraBlock()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     QCheckBox* toggle =
-        deviceRow(column, block, prefs.camera ? QStringLiteral("video") : QStringLiteral("video"),
+        deviceRow(column, block,
+                  prefs.camera ? QStringLiteral("video.fill") : QStringLiteral("video.slash"),
                   tr("Camera"), prefs.camera);
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) {
         editPrefs([on](RecordingPrefs& recording) { recording.camera = on; });
@@ -470,8 +479,17 @@ QWidget* RecordingPanelView::makeCameraBlock()
         scheduleRefresh();
     });
     const bool loaded = services_.camerasLoaded ? services_.camerasLoaded() : true;
-    if (loaded && devices.isEmpty())
+    if (services_.cameras && services_.cameras->access() == RecordingCameras::Access::denied) {
+        layout->addWidget(panelCaption(tr("Camera access is off for Tavelin."), details));
+        // This desktop has no privacy settings to open: what keeps the camera closed is said.
+        if (const QString& reason = services_.cameras->accessReason(); !reason.isEmpty()) {
+            QLabel* why = panelCaption(reason, details);
+            why->setObjectName(QStringLiteral("cameraAccessReason"));
+            layout->addWidget(why);
+        }
+    } else if (loaded && devices.isEmpty()) {
         layout->addWidget(panelCaption(tr("No camera found."), details));
+    }
     column->addWidget(details);
     return block;
 }
@@ -528,8 +546,7 @@ QWidget* RecordingPanelView::makeDevices()
     microphoneColumn->setContentsMargins(0, 0, 0, 0);
     QCheckBox* microphone =
         deviceRow(microphoneColumn, microphoneRow,
-                  prefs.microphone ? QStringLiteral("speaker.wave.1.fill")
-                                   : QStringLiteral("speaker.slash"),
+                  prefs.microphone ? QStringLiteral("mic.fill") : QStringLiteral("mic.slash"),
                   tr("Microphone"), prefs.microphone);
     connect(microphone, &QCheckBox::toggled, this, [this](bool on) {
         editPrefs([on](RecordingPrefs& recording) { recording.microphone = on; });
@@ -550,8 +567,7 @@ QWidget* RecordingPanelView::makeDevices()
     soundColumn->setSpacing(6);
     QCheckBox* systemAudio = deviceRow(
         soundColumn, sound,
-        prefs.systemAudio ? QStringLiteral("speaker.wave.2.fill")
-                          : QStringLiteral("speaker.slash.fill"),
+        prefs.systemAudio ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash"),
         tr("Computer sound"), prefs.systemAudio);
     connect(systemAudio, &QCheckBox::toggled, this, [this](bool on) {
         editPrefs([on](RecordingPrefs& recording) { recording.systemAudio = on; });
@@ -566,7 +582,7 @@ QWidget* RecordingPanelView::makeDevices()
     auto* prompterColumn = new QVBoxLayout(prompterBlock);
     prompterColumn->setContentsMargins(0, 0, 0, 0);
     QCheckBox* prompter = deviceRow(
-        prompterColumn, prompterBlock, QStringLiteral("doc.on.clipboard"), tr("Prompter"),
+        prompterColumn, prompterBlock, QStringLiteral("text.alignleft"), tr("Prompter"),
         RecordingPrompterController::shared().isVisible(),
         tr("A text that scrolls near the camera while you record; it never appears in recordings"));
     connect(prompter, &QCheckBox::toggled, this, [this](bool on) {
@@ -616,8 +632,10 @@ QWidget* RecordingPanelView::makePermissionCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(panelSymbol(QStringLiteral("lock.trianglebadge.exclamationmark.fill"), 28,
-                                  Brand::accent(), card));
+    auto* lock = new QLabel(card);
+    lock->setPixmap(Symbols::brandPixmap(QStringLiteral("lock.rectangle.on.rectangle"), 28,
+                                         devicePixelRatioF()));
+    column->addWidget(lock);
     column->addWidget(panelText(tr("Tavelin needs the Screen Recording permission to record the screen."),
                                 13, QFont::Medium, card));
     // This system has no privacy settings to open: it says what it still lacks instead.
@@ -688,6 +706,8 @@ QWidget* RecordingPanelView::makeRecordingCard()
     statusRow->addStretch(1);
     QLabel* clock = panelText(RecordingClock::text(recorder.elapsed()), 13, QFont::Normal, status);
     clock->setFont(QFont(QStringLiteral("monospace"), 13));
+    clock->setObjectName(QStringLiteral("elapsed"));
+    clock->setAccessibleName(RecordingSpoken::state(paused, recorder.elapsed()));
     statusRow->addWidget(clock);
     column->addWidget(status);
 

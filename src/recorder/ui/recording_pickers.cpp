@@ -1,10 +1,13 @@
 #include "recorder/ui/recording_pickers.h"
 
 #include "brand/brand.h"
+#include "brand/symbols.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_target.h"
 #include "recorder/recording_window_picker_peek.h"
+#include "recorder/ui/recording_tile_accessible.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,6 +36,19 @@ QFont pickerFont(const QFont& base, double size, QFont::Weight weight)
     return font;
 }
 
+QAccessibleInterface* pickerTileAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("RecordingPickerTile") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* tile = static_cast<RecordingPickerTile*>(object);
+    return new RecordingTileAccessible(tile, [tile] { return tile->subtitle(); }, {});
+}
+
+QColor secondaryInk(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::PlaceholderText);
+}
+
 } // namespace
 
 // --- Tile ----------------------------------------------------------------------------------
@@ -42,9 +57,13 @@ RecordingPickerTile::RecordingPickerTile(const QString& title, const QString& su
                                          QWidget* parent)
     : QAbstractButton(parent), subtitle_(subtitle)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(pickerTileAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setText(title);
     setAccessibleName(title);
-    setAccessibleDescription(subtitle);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -177,15 +196,17 @@ void RecordingPickerTile::paintEvent(QPaintEvent*)
 // --- Pages ---------------------------------------------------------------------------------
 
 RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QString& title,
-                                         int columns, QWidget* parent)
+                                         int columns, SearchPlace searchPlace, QWidget* parent)
     : QWidget(parent), model_(model), columns_(columns)
 {
+    // The panel pads its content already.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"), this);
+    auto* back = new QPushButton(Symbols::icon(QStringLiteral("chevron.left"), secondaryInk(this)),
+                                 tr("Back"), this);
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this,
             [this] { model_.setPage(RecordingPanelPage::main); });
@@ -201,8 +222,11 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
     search_->setClearButtonEnabled(true);
     search_->setText(model_.query());
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setQuery(text); });
-    header->addWidget(search_);
     column->addLayout(header);
+    if (searchPlace == SearchPlace::header)
+        header->addWidget(search_);
+    else
+        column->addWidget(search_);
 
     states_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(states_);
@@ -220,6 +244,13 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
     column->addWidget(states_, 1);
 }
 
+void RecordingPickerPage::showThumbnail(const QString& key)
+{
+    for (RecordingPickerTile* tile : std::as_const(tiles_))
+        if (tile->property("thumbnailKey").toString() == key)
+            tile->setImage(model_.thumbnails().value(key));
+}
+
 void RecordingPickerPage::setTiles(QList<RecordingPickerTile*> tiles)
 {
     for (RecordingPickerTile* tile : std::as_const(tiles_))
@@ -233,11 +264,14 @@ void RecordingPickerPage::setTiles(QList<RecordingPickerTile*> tiles)
 
 RecordingScreenPicker::RecordingScreenPicker(RecordingPanelModel& model,
                                              std::function<void(quint32)> choose, QWidget* parent)
-    : RecordingPickerPage(model, tr("Choose a display"), 2, parent), choose_(std::move(choose))
+    : RecordingPickerPage(model, tr("Choose a display"), 2, SearchPlace::ownRow, parent),
+      choose_(std::move(choose))
 {
     search_->setPlaceholderText(tr("Search"));
     connect(&model_, &RecordingPanelModel::changed, this, &RecordingScreenPicker::rebuild);
-    connect(&model_, &RecordingPanelModel::thumbnailChanged, this, &RecordingScreenPicker::rebuild);
+    // A new preview goes into its tile, which keeps its hover.
+    connect(&model_, &RecordingPanelModel::thumbnailChanged, this,
+            [this](const QString& key) { showThumbnail(key); });
     rebuild();
 }
 
@@ -250,8 +284,12 @@ void RecordingScreenPicker::rebuild()
     for (const RecordingDisplayChoice& display :
          RecordingDisplayChoice::matching(model_.displays(), model_.query())) {
         auto* tile = new RecordingPickerTile(display.name, display.resolution, grid_);
-        tile->setImage(model_.thumbnails().value(RecordingPanelModel::displayKey(display.id)));
-        tile->setPlaceholder(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(36).toImage());
+        const QString key = RecordingPanelModel::displayKey(display.id);
+        tile->setProperty("thumbnailKey", key);
+        tile->setImage(model_.thumbnails().value(key));
+        tile->setPlaceholder(Symbols::pixmap(QStringLiteral("display"), 36, secondaryInk(this),
+                                             devicePixelRatioF())
+                                 .toImage());
         const quint32 id = display.id;
         connect(tile, &QAbstractButton::clicked, this, [this, id] {
             if (choose_)
@@ -265,7 +303,8 @@ void RecordingScreenPicker::rebuild()
 RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
                                              std::function<double(const QRectF&)> scaleOf,
                                              QWidget* parent)
-    : RecordingPickerPage(model, tr("Choose a window"), 3, parent), scaleOf_(std::move(scaleOf))
+    : RecordingPickerPage(model, tr("Choose a window"), 3, SearchPlace::header, parent),
+      scaleOf_(std::move(scaleOf))
 {
     search_->setPlaceholderText(tr("Search by title or app"));
     search_->setFixedWidth(200);
@@ -292,11 +331,8 @@ RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
     message_->setForegroundRole(QPalette::PlaceholderText);
     states_->addWidget(message_);
     connect(&model_, &RecordingPanelModel::changed, this, &RecordingWindowPicker::rebuild);
-    connect(&model_, &RecordingPanelModel::thumbnailChanged, this, [this](const QString& key) {
-        for (RecordingPickerTile* tile : std::as_const(tiles_))
-            if (tile->property("thumbnailKey").toString() == key)
-                tile->setImage(model_.thumbnails().value(key));
-    });
+    connect(&model_, &RecordingPanelModel::thumbnailChanged, this,
+            [this](const QString& key) { showThumbnail(key); });
     rebuild();
     // The search takes the keys as soon as the page shows.
     QTimer::singleShot(0, search_, [field = search_] { field->setFocus(); });

@@ -60,9 +60,14 @@ public:
     QList<RecordingPickerTile*> tiles() const { return tiles_; }
 
 protected:
+    // Where the search field sits: at the end of the header's row, or on a row of its own.
+    enum class SearchPlace { header, ownRow };
+
     RecordingPickerPage(RecordingPanelModel& model, const QString& title, int columns,
-                        QWidget* parent);
+                        SearchPlace searchPlace, QWidget* parent);
     void setTiles(QList<RecordingPickerTile*> tiles);
+    // Puts the model's preview under `key` into the tile that shows it.
+    void showThumbnail(const QString& key);
 
     RecordingPanelModel& model_;
     QLineEdit* search_ = nullptr;

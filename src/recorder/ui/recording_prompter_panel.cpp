@@ -6,6 +6,7 @@
 #include "recorder/recording_panel_controller.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_prompter.h"
+#include "recorder/ui/recording_live_views_parts.h"
 #include "recorder/ui/recording_prompter_reading.h"
 #include "recorder/ui/recording_prompter_view.h"
 
@@ -160,6 +161,8 @@ void RecordingPrompterPanelController::show()
         // Its window exists from now on and keeps its number for the life of the process.
         panel_->winId();
         RecordingPrivacy::hide(panel_->windowHandle());
+        // On every desktop, as the recording it helps with.
+        RecordingLiveViewsParts::recordingKeepOnEveryDesktop(*panel_);
     }
     if (!panel_->isVisible())
         place();

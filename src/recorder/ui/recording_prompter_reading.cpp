@@ -5,6 +5,7 @@
 #include "recorder/recording_prompter.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,40 @@ constexpr std::size_t keptBands = 4;
 double roundedHalfAway(double value)
 {
     return std::round(value);
+}
+
+// The page for assistive tools: "Text to read", whose value is the text. While there is a text
+// it is one element; without one, its offer to write one stays reachable.
+class ReadingPageAccessible final : public QAccessibleWidget {
+public:
+    explicit ReadingPageAccessible(RecordingPrompterReading* page) : QAccessibleWidget(page) {}
+
+    RecordingPrompterReading* page() const { return static_cast<RecordingPrompterReading*>(widget()); }
+    int childCount() const override
+    {
+        return page()->spokenText().isEmpty() ? QAccessibleWidget::childCount() : 0;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        return page()->spokenText().isEmpty() ? QAccessibleWidget::child(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return page()->spokenText().isEmpty() ? QAccessibleWidget::indexOfChild(child) : -1;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return page()->spokenText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* readingPageAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("RecordingPrompterReading") && object && object->isWidgetType())
+        return new ReadingPageAccessible(static_cast<RecordingPrompterReading*>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -142,6 +177,11 @@ RecordingPrompterReading::RecordingPrompterReading(RecordingPrompterModel& model
                                                    platform::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), model_(model), scheduler_(scheduler)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(readingPageAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
 
@@ -172,6 +212,11 @@ RecordingPrompterReading::RecordingPrompterReading(RecordingPrompterModel& model
 RecordingPrompterReading::~RecordingPrompterReading()
 {
     scheduler_.cancel(frameClock_);
+}
+
+const QString& RecordingPrompterReading::spokenText() const
+{
+    return model_.text();
 }
 
 double RecordingPrompterReading::fadeStop(double height)

@@ -87,6 +87,8 @@ public:
     // The text's width for a page width.
     static double textWidth(double pageWidth);
 
+    // The text read out to assistive tools.
+    const QString& spokenText() const;
     // Laid out for the current size (tests and the benchmark).
     RecordingPrompterTextBlock* block() { return block_.get(); }
     // Paints one frame of the page: the text where the scroll stands now, the guide, the fade.

@@ -59,6 +59,11 @@ RecordingPrompterView::RecordingPrompterView(RecordingPrompterModel& model,
     setMinimumSize(340, 152);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
+    // Everything in it takes the brand's accent.
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Highlight, Brand::accent());
+    tinted.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(tinted);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

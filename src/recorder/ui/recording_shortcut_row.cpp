@@ -105,7 +105,7 @@ void RecordingShortcutRow::refresh()
     hint_->setVisible(model_.listening());
     const std::optional<QString> warning =
         model_.warning(action_, checks_.config ? checks_.config() : AppPrefs(), checks_.lookup,
-                       checks_.held ? checks_.held() : QList<HotKey>());
+                       held_);
     warning_->setText(warning.value_or(QString()));
     warning_->setVisible(warning.has_value());
 }
@@ -130,6 +130,8 @@ bool RecordingShortcutRow::eventFilter(QObject* watched, QEvent* event)
     const std::optional<HotKey> before = model_.shortcut();
     const RecordingShortcutRowModel::Outcome outcome =
         model_.press(press->keyCode, Mods::fromEventFlags(press->flags));
+    if (outcome == RecordingShortcutRowModel::Outcome::stored)
+        held_ = checks_.held ? checks_.held() : QList<HotKey>();
     QPointer<RecordingShortcutRow> alive(this);
     if (!model_.listening()) {
         qApp->removeEventFilter(this);

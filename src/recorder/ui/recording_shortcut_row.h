@@ -55,6 +55,9 @@ private:
     RecordingShortcutRowModel model_;
     Action action_;
     Checks checks_;
+    // The chords other programs hold, read when this row last recorded a key: none before, so
+    // only a key recorded here is told it collides with one.
+    QList<HotKey> held_;
     QPushButton* button_ = nullptr;
     QLabel* hint_ = nullptr;
     QLabel* warning_ = nullptr;

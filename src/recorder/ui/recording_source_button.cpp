@@ -2,7 +2,9 @@
 
 #include "brand/brand.h"
 #include "recorder/recording_saver.h"
+#include "recorder/ui/recording_tile_accessible.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +43,22 @@ protected:
         const QPointF c = circle.center();
         painter.drawPolyline(QPolygonF{{c.x() - 3.5, c.y() - 1.5}, {c.x(), c.y() + 2}, {c.x() + 3.5, c.y() - 1.5}});
     }
+    // Only the circle takes the click; a click beside it, in the padding, goes to the tile.
+    bool hitButton(const QPoint& pos) const override
+    {
+        const QPointF offset = QPointF(pos) - QRectF(rect()).center();
+        const double radius = chevronSide / 2.0;
+        return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;
+    }
 };
+
+QAccessibleInterface* sourceTileAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("RecordingSourceButton") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* tile = static_cast<RecordingSourceButton*>(object);
+    return new RecordingTileAccessible(tile, {}, [tile] { return tile->isSelected(); });
+}
 
 } // namespace
 
@@ -51,6 +68,11 @@ RecordingSourceButton::RecordingSourceButton(RecordingKind kind, const QIcon& sy
                                              std::function<void()> picker, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), symbol_(symbol), selected_(selected)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(sourceTileAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setText(title(kind));
     setAccessibleName(title(kind));
     setCheckable(false);
@@ -85,6 +107,10 @@ void RecordingSourceButton::setSelected(bool selected)
         return;
     selected_ = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QFont RecordingSourceButton::titleFont() const

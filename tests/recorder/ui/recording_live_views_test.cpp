@@ -25,6 +25,7 @@
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +108,6 @@ TEST(RecordingControlBarView, ControlsActOnlyWhenEnabledAndTheMenuReplacesThem)
     for (const Control control : {Control::stop, Control::pause, Control::restart})
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(control).center().toPoint());
     EXPECT_EQ(calls, (std::vector<Control>{Control::stop, Control::pause, Control::restart}));
-    EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Recording, 12 seconds"));
     // Each control says what it does.
     for (const auto& [control, help] :
          {std::pair{Control::stop, "Stop (same shortcut as to start)"},
@@ -132,6 +132,49 @@ TEST(RecordingControlBarView, ControlsActOnlyWhenEnabledAndTheMenuReplacesThem)
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(Control::hide).center().toPoint());
     EXPECT_EQ(calls, std::vector<Control>{Control::hide});
     EXPECT_FALSE(bar.menuOpen());
+}
+
+// Assistive tools see a tool bar of the controls shown now, each named, its state told, pressed
+// as a click is; the stop pill's value is the spoken state.
+TEST(RecordingControlBarView, AssistiveToolsReachEachControl)
+{
+    std::vector<Control> calls;
+    RecordingControlBarView::Handlers handlers;
+    handlers.pauseOrResume = [&] { calls.push_back(Control::pause); };
+    RecordingControlBarView bar(handlers);
+    bar.setInput({{Phase::recording}, 12, false});
+    QAccessibleInterface* tools = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->role(), QAccessible::ToolBar);
+    EXPECT_EQ(tools->text(QAccessible::Name), QStringLiteral("Recording controls"));
+    const auto names = [tools] {
+        QStringList all;
+        for (int i = 0; i < tools->childCount(); ++i)
+            all << tools->child(i)->text(QAccessible::Name);
+        return all;
+    };
+    EXPECT_EQ(names(), (QStringList{"Stop (same shortcut as to start)",
+                                    "No microphone in this recording", "Pause", "Start over",
+                                    "Delete the recording", "More"}));
+    QAccessibleInterface* stop = tools->child(0);
+    EXPECT_EQ(stop->role(), QAccessible::Button);
+    EXPECT_EQ(stop->text(QAccessible::Value), QStringLiteral("Recording, 12 seconds"));
+    EXPECT_TRUE(tools->child(1)->state().disabled);
+    EXPECT_FALSE(tools->child(2)->state().disabled);
+    tools->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(calls, std::vector<Control>{Control::pause});
+
+    // The menu's buttons take the icons' place.
+    tools->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(bar.menuOpen());
+    EXPECT_EQ(names(), (QStringList{"Stop (same shortcut as to start)", "Hide this bar",
+                                    "Open the recorder", "Close"}));
+    // Told as it changes, to tools that listen.
+    QAccessible::setActive(true);
+    bar.setInput({{Phase::stopping}, 12, false});
+    QAccessible::setActive(false);
+    EXPECT_EQ(stop->text(QAccessible::Value), QStringLiteral("Saving\u2026"));
+    EXPECT_TRUE(stop->state().disabled);
 }
 
 TEST(RecordingControlBarView, PictureOfEachPhase)
@@ -647,6 +690,21 @@ TEST_F(ShortcutRowTest, RecordsRefusesWarnsAndClears)
     row.start();
     row.hide();
     EXPECT_EQ(listening.back(), false);
+}
+
+TEST_F(ShortcutRowTest, ChordsOfOtherProgramsCountOnlyForAKeyRecordedInTheRow)
+{
+    const HotKey held{7, {Mods::ctrl, Mods::shift}, std::nullopt};
+    checks.held = [held] { return QList<HotKey>{held}; };
+    RecordingShortcutRow row(QStringLiteral("Record a window"), held, Action(Action::recordWindow),
+                             true, QString(), checks);
+    row.show();
+    EXPECT_TRUE(row.warning().isEmpty());
+    row.start();
+    QTest::keyClick(&row, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(row.model().shortcut(), held);
+    EXPECT_EQ(row.warning(),
+              RecordingShortcutCheck::text(RecordingShortcutCheck::Problem::heldElsewhere));
 }
 
 TEST_F(ShortcutRowTest, AFixedRowOnlyStopsOnDeleteAndThePictureShowsEachState)

@@ -3,12 +3,15 @@
 // camera-only offer and the recording card's words and buttons in each recorder state; and
 // offscreen pictures of its pages and cards, to look at.
 #include "platform/manual_scheduler.h"
+#include "platform/sim/sim_cameras.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_cameras.h"
 #include "recorder/recording_prompter_controller.h"
 #include "recorder/ui/recording_level_meter.h"
 #include "recorder/ui/recording_panel_view.h"
 #include "recorder/ui/recording_source_button.h"
 #include "settings/prefs_store.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,6 +76,7 @@ public:
             defaults.insert(key, value);
         };
         s.camerasLoaded = [] { return true; };
+        s.cameras = cameras;
         s.panelSource = [this](RecordingKind kind) { sources.append(kind); };
         s.screenGrantingHelp = [] {
             return QStringLiteral("Tavelin records the screen only in an X11 session.");
@@ -116,6 +120,7 @@ public:
     CardRecorder recorder;
     PanelPrompter prompter;
     bool screenGranted = true;
+    RecordingCameras* cameras = nullptr;
     QHash<QString, QString> defaults;
     QList<RecordingKind> sources;
     QList<bool> closes;
@@ -238,6 +243,25 @@ TEST(RecordingPanelViewTest, CameraDetailsShowForTheCameraSourceAndAnUnknownIdRe
     EXPECT_EQ(bench.defaults.value(QStringLiteral("recordingCamera")), QStringLiteral("gone"));
 }
 
+TEST(RecordingPanelViewTest, DeniedCameraAccessWinsOverNoCameraFoundAndSaysWhy)
+{
+    platform::SimCameras cameras;
+    cameras.setAccess({platform::CameraAccess::State::denied,
+                       QStringLiteral("/dev/video0 cannot be opened by this user")});
+    RecordingCameras list(cameras);
+    list.refresh();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return list.isLoaded(); }));
+    PanelBench bench;
+    bench.cameras = &list;
+    RecordingPanelView& view = bench.make();
+    view.show();
+    bench.setPrefs([](RecordingPrefs& prefs) { prefs.camera = true; });
+    const QStringList shown = bench.texts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Camera access is off for Tavelin.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("/dev/video0 cannot be opened by this user")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("No camera found.")));
+}
+
 TEST(RecordingPanelViewTest, PickingTheDefaultMicrophoneStoresTheEmptyString)
 {
     PanelBench bench;
@@ -343,6 +367,10 @@ TEST(RecordingPanelViewTest, TheRecordingCardFollowsTheRecorder)
         EXPECT_EQ(pause->text(), QString::fromUtf8(c.pauseTitle));
         EXPECT_EQ(bench.find<QLabel>(QStringLiteral("pausedDot")) != nullptr,
                   c.bar.phase == Phase::paused);
+        // The time, 75 s here, is spoken with the state.
+        EXPECT_EQ(bench.find<QLabel>(QStringLiteral("elapsed"))->accessibleName(),
+                  c.bar.phase == Phase::paused ? QStringLiteral("Paused, 1 minute, 15 seconds")
+                                               : QStringLiteral("Recording, 1 minute, 15 seconds"));
     }
 
     // A click after the state moved on checks it again: a question now open refuses the pause.

@@ -4,6 +4,7 @@
 #include "recorder/recording_panel_model.h"
 #include "recorder/ui/recording_pickers.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -137,6 +138,15 @@ TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnThe
     EXPECT_FALSE(picker.searchField()->isVisible());
     QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);
     EXPECT_EQ(chosen, QList<quint32>{2});
+    // A preview made again (every 2 s) goes into the tile shown, which keeps its hover.
+    const QList<RecordingPickerTile*> before = picker.tiles();
+    emit model.thumbnailChanged(RecordingPanelModel::displayKey(1));
+    EXPECT_EQ(picker.tiles(), before);
+    // Assistive tools read the resolution as the tile's value.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(before[1]);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("DELL U2720Q"));
+    EXPECT_EQ(spoken->text(QAccessible::Value), QStringLiteral("3840 \u00d7 2160"));
 
     for (quint32 id = 3; id <= 5; ++id)
         world.displays.append({id, QStringLiteral("Projector %1").arg(id), QStringLiteral("1920 \u00d7 1080")});

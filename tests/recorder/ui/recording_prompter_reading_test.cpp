@@ -13,6 +13,7 @@
 #include "recorder/ui/recording_prompter_view.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -180,6 +181,14 @@ TEST_F(RecordingPrompterPageTest, SpaceAndTheArrowsDriveTheScrollOnlyWithoutModi
     QTest::keyClick(&page, Qt::Key_Space);
     EXPECT_FALSE(model.scroll().isMoving());
 
+    // One element for assistive tools: its value is the text, its hint follows the scroll.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&page);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Text to read"));
+    EXPECT_EQ(spoken->text(QAccessible::Value), model.text());
+    EXPECT_EQ(spoken->childCount(), 0);
+    EXPECT_EQ(spoken->text(QAccessible::Description), QStringLiteral("Space plays."));
+
     QTest::keyClick(&page, Qt::Key_Down);
     EXPECT_DOUBLE_EQ(model.scroll().offset, model.linePitch());
     QTest::keyClick(&page, Qt::Key_Down, Qt::ControlModifier);
@@ -284,6 +293,7 @@ TEST_F(RecordingPrompterPanelTest, ShowsAtTheTopOfTheRecordedDisplayAndKeepsItOu
     ASSERT_NE(controller->panel()->windowHandle(), nullptr);
     EXPECT_TRUE(RecordingPrivacy::hiddenWindows().contains(
         quint32(controller->panel()->windowHandle()->winId())));
+    EXPECT_TRUE(desktop().panelWindows().isOnEveryDesktop(quint32(controller->panel()->winId())));
 
     // Shown again while shown: brought forward, not moved, even with a recording elsewhere.
     target = 2;

@@ -4,6 +4,7 @@
 #include "recorder/ui/recording_level_meter.h"
 #include "recorder/ui/recording_source_button.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,8 +31,11 @@ TEST(RecordingSourceWidgetsTest, TheMeterLightsLevelTimesTwelveSegmentsRoundedHa
     }
     RecordingLevelMeter meter;
     meter.setLevel(0.427);
-    EXPECT_EQ(meter.accessibleName(), QStringLiteral("Microphone level"));
-    EXPECT_EQ(meter.accessibleDescription(), QStringLiteral("42 %"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&meter);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Microphone level"));
+    EXPECT_EQ(spoken->text(QAccessible::Value), QStringLiteral("42 %"));
+    EXPECT_EQ(spoken->childCount(), 0);
 }
 
 TEST(RecordingSourceWidgetsTest, TilesAreTitledAndTheChevronOpensThePickerOnly)
@@ -59,6 +63,19 @@ TEST(RecordingSourceWidgetsTest, TilesAreTitledAndTheChevronOpensThePickerOnly)
     QTest::mouseClick(&picking, Qt::LeftButton, {}, QPoint(20, 60));
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(pickers, 1);
+    // The chevron's padding, outside its circle, belongs to the tile.
+    QTest::mouseClick(picking.pickerButton(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(actions, 2);
+
+    // Assistive tools hear the title and whether the tile is the chosen source.
+    QAccessibleInterface* chosen = QAccessible::queryAccessibleInterface(&picking);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->text(QAccessible::Name), QStringLiteral("Window"));
+    EXPECT_TRUE(chosen->state().selected);
+    picking.setSelected(false);
+    EXPECT_FALSE(chosen->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&plain)->state().selected);
 }
 
 TEST(RecordingSourceWidgetsTest, ALongTitleMakesTheTileTallerRatherThanBeingCut)
