@@ -573,7 +573,7 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
                 began = virtualSeconds();
                 // Read as the start begins, then as the wait for the picture begins, once the
                 // screen's start has answered.
-                ASSERT_TRUE(untilRead(*readings, 2));
+                ASSERT_TRUE(untilRead(*readings, 2)) << "the wait for the picture never began";
                 ASSERT_TRUE(runUntilAtMost([&] { return result->has_value(); }, began,
                                            5 / c.share + 0.6, 100ms));
                 EXPECT_EQ(**result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
@@ -593,7 +593,8 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
                 session->stop(base + 1, [answered](auto) { *answered = true; });
                 // Read as the waits for the queue to begin and to end the close begin, then, once
                 // the close and the sources' stop are over, as the wait for the writers begins.
-                ASSERT_TRUE(untilRead(*readings, wait == Wait::queue ? 2 : 3));
+                ASSERT_TRUE(untilRead(*readings, wait == Wait::queue ? 2 : 3))
+                    << "the stop's wait never began";
                 ASSERT_TRUE(runUntilAtMost([&] { return *answered; }, began, 5 / c.share + 0.6,
                                            100ms));
                 unblockQueue();
