@@ -118,6 +118,25 @@ protected:
             60s);
         return inTime && testing_support::waitUntil(condition, 60s);
     }
+    // Counts the session's readings of its threads' times from now on, passing on what its
+    // `threadTimes` tells (none, as without it). It reads them as each of its waits begins.
+    std::shared_ptr<std::atomic<int>> countThreadReadings()
+    {
+        auto readings = std::make_shared<std::atomic<int>>(0);
+        session->threadTimes = [readings, told = session->threadTimes] {
+            ++*readings;
+            return told ? told() : std::vector<platform::ThreadTimes>();
+        };
+        return readings;
+    }
+    // Turns the event loop with virtual time standing still until the session has read its
+    // threads' times `count` times: a wait that begins only after work on other threads (a
+    // source's start, the queue's close) then begins at the virtual moment the test measures
+    // from, however long that work takes on a loaded machine.
+    static bool untilRead(const std::atomic<int>& readings, int count)
+    {
+        return testing_support::waitUntil([&] { return readings >= count; }, 60s);
+    }
     double virtualSeconds() const
     {
         return platform::toSeconds(
@@ -542,15 +561,22 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
             if (c.told)
                 serveQueue(c.ready, c.share);
             double began = virtualSeconds();
-            bool answered = false;
+            // Held by the callbacks, so that an assertion that ends the test early leaves
+            // none of them pointing at a local that is gone.
+            const auto answered = std::make_shared<bool>(false);
             if (firstPicture) {
-                std::optional<std::optional<RecordingSessionFailure>> result;
-                session->start(5, [&](auto failure) { result = failure; });
+                const auto result =
+                    std::make_shared<std::optional<std::optional<RecordingSessionFailure>>>();
+                const auto readings = countThreadReadings();
+                session->start(5, [result](auto failure) { *result = failure; });
                 ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
                 began = virtualSeconds();
-                ASSERT_TRUE(runUntilAtMost([&] { return result.has_value(); }, began,
+                // Read as the start begins, then as the wait for the picture begins, once the
+                // screen's start has answered.
+                ASSERT_TRUE(untilRead(*readings, 2)) << "the wait for the picture never began";
+                ASSERT_TRUE(runUntilAtMost([&] { return result->has_value(); }, began,
                                            5 / c.share + 0.6, 100ms));
-                EXPECT_EQ(*result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
+                EXPECT_EQ(**result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
             } else {
                 ASSERT_TRUE(startRunning());
                 if (c.told)
@@ -562,9 +588,14 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
                     session->limits.writers = 5;
                     movies->closeGate();
                 }
+                const auto readings = countThreadReadings();
                 began = virtualSeconds();
-                session->stop(base + 1, [&](auto) { answered = true; });
-                ASSERT_TRUE(runUntilAtMost([&] { return answered; }, began, 5 / c.share + 0.6,
+                session->stop(base + 1, [answered](auto) { *answered = true; });
+                // Read as the waits for the queue to begin and to end the close begin, then, once
+                // the close and the sources' stop are over, as the wait for the writers begins.
+                ASSERT_TRUE(untilRead(*readings, wait == Wait::queue ? 2 : 3))
+                    << "the stop's wait never began";
+                ASSERT_TRUE(runUntilAtMost([&] { return *answered; }, began, 5 / c.share + 0.6,
                                            100ms));
                 unblockQueue();
                 movies->openGate();

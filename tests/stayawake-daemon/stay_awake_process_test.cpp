@@ -32,6 +32,11 @@ public:
         QMutexLocker lock(&mutex_);
         properties_ = properties;
     }
+    QVariantMap properties() const
+    {
+        QMutexLocker lock(&mutex_);
+        return properties_;
+    }
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
@@ -45,7 +50,7 @@ public:
     }
 
 private:
-    QMutex mutex_;
+    mutable QMutex mutex_;
     QVariantMap properties_;
 };
 
@@ -249,9 +254,15 @@ protected:
                                      {"Percentage", percent},
                                      {"State", charging ? 1u : 2u}};
         upower_.setProperties(properties);
+        announcePower();
+    }
+    // UPower's announcement that the display device changed, with its properties as they are:
+    // the daemon looks at the power and the request at once, not only at its next tick.
+    void announcePower()
+    {
         QDBusMessage signal = QDBusMessage::createSignal(
             upowerDisplay, "org.freedesktop.DBus.Properties", "PropertiesChanged");
-        signal << QString("org.freedesktop.UPower.Device") << properties << QStringList();
+        signal << QString("org.freedesktop.UPower.Device") << upower_.properties() << QStringList();
         QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-upower").send(signal);
     }
 
@@ -325,7 +336,9 @@ TEST_F(StayAwakeProcessTest, RefusesToRunAsRoot)
 }
 
 // Garbage, a file of 1 GiB and a link in place of the request are no request: the daemon lets
-// go and keeps running, and takes a good request again after them.
+// go and keeps running, and takes a good request again after them. Each change is followed by
+// a power announcement that changes nothing, so that the daemon reads the request then rather
+// than at its next tick.
 TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
 {
     startShell();
@@ -356,9 +369,11 @@ TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
     for (const auto& makeBad : bad) {
         SCOPED_TRACE(round++);
         makeBad();
+        announcePower();
         ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
         QFile::remove(requestPath_);
         writeRequest(good);
+        announcePower();
         ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
         EXPECT_EQ(daemon_.state(), QProcess::Running);
     }

@@ -73,7 +73,11 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     QDir().mkpath(desk);
     EditorPeer peer(*session(), QStringLiteral(EDITOR_CAPTION_PEER_PATH), desk, package);
 
-    // The captions tab, then "Create captions": the recogniser hears the sample.
+    // The captions tab, then "Create captions": the recogniser hears the sample. The tab where
+    // it stands once the window has laid itself out (on a busy machine the first report may come
+    // while the editor still builds its header and sidebar, the tab elsewhere).
+    ASSERT_TRUE(peer.told(QStringLiteral("tab")));
+    peer.settle(QStringLiteral("tab"));
     const std::optional<QStringList> tab = peer.told(QStringLiteral("tab"));
     ASSERT_TRUE(tab);
     click(EditorPeer::at(*tab));
