@@ -8,8 +8,13 @@
 // `fragmented_open_s` and `fragmented_vs_plain`: a movie of 100,000 fragments (1,000 s, 160 × 96,
 // made with the `ffmpeg` program once per run) opened as the editor opens a recording (its
 // facts, then a decoder that goes to the middle and gives a picture), beside the same movie
-// rewritten plainly (one index at its start): the fragmented one's time over the plain one's;
-// `walk_ms`, the media layer's own walk over its boxes, which each opening makes.
+// rewritten plainly (one index at its start): the fragmented one's time over the plain one's, and
+// `openings`, how many times the demuxer read the fragmented movie's headers in it; `known_open_s`,
+// `known_vs_plain` and `known_openings`, the same for a recording whose facts were read before
+// (by the library or the project's builder, and the file settled); `walk_ms`, the media layer's
+// own walk over its boxes, which each file as it stands is walked by once.
+// `fragmented_replay_s` and `replay_vs_plain`: every picture of the same two movies decoded from
+// the start, as the preview plays one through.
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"
@@ -17,6 +22,7 @@
 #include "media/movie_reader.h"
 #include "media/track_decoder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,7 +34,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -199,27 +207,76 @@ void openAsTheEditorDoes(const QString& path)
     benchmark::DoNotOptimize(decoder.next(nullptr));
 }
 
+// Every picture of the movie from its start, as the preview plays it through.
+void replay(const QString& path)
+{
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    while (decoder.isOpen() && decoder.next(nullptr)) {
+    }
+}
+
+// The movie of 100,000 fragments and its plain copy, made once per run; none (the benchmark
+// skipped) when the `ffmpeg` program is missing or fails.
+struct FragmentedMovies {
+    QTemporaryDir folder;
+    QString fragmented = QDir(folder.path()).filePath("fragments.mov");
+    QString plain = QDir(folder.path()).filePath("plain.mov");
+};
+
+const FragmentedMovies* fragmentedMovies(benchmark::State& state)
+{
+    static const std::unique_ptr<FragmentedMovies> made = [] {
+        auto movies = std::make_unique<FragmentedMovies>();
+        if (!ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x96:rate=100", "-t", "1000", "-c:v",
+                     "libx264", "-preset", "ultrafast", "-g", "100", "-pix_fmt", "yuv420p", "-movflags",
+                     "+frag_every_frame+empty_moov+default_base_moof", movies->fragmented}) ||
+            !ffmpeg({"-i", movies->fragmented, "-c", "copy", "-movflags", "+faststart", movies->plain}))
+            movies.reset();
+        return movies;
+    }();
+    if (!made)
+        state.SkipWithError("the ffmpeg program is missing or failed");
+    return made.get();
+}
+
 void BM_FragmentIndex(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const QString fragmented = QDir(folder.path()).filePath("fragments.mov");
-    const QString plain = QDir(folder.path()).filePath("plain.mov");
-    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x96:rate=100", "-t", "1000", "-c:v",
-                 "libx264", "-preset", "ultrafast", "-g", "100", "-pix_fmt", "yuv420p", "-movflags",
-                 "+frag_every_frame+empty_moov+default_base_moof", fragmented}) ||
-        !ffmpeg({"-i", fragmented, "-c", "copy", "-movflags", "+faststart", plain})) {
-        state.SkipWithError("the ffmpeg program is missing or failed");
+    const FragmentedMovies* movies = fragmentedMovies(state);
+    if (!movies)
         return;
-    }
     double fragmentedTime = 0;
     double plainTime = 0;
+    qint64 coldOpenings = 0;
+    int copies = 0;
     for (auto _ : state) {
+        // A recording the editor opens first (a copy just made): nothing of it was read before.
+        state.PauseTiming();
+        const QString fragmented = movies->folder.filePath(QStringLiteral("cold-%1.mov").arg(copies));
+        const QString plain = movies->folder.filePath(QStringLiteral("cold-plain-%1.mov").arg(copies++));
+        QFile::copy(movies->fragmented, fragmented);
+        QFile::copy(movies->plain, plain);
+        state.ResumeTiming();
+        const qint64 before = media::movieOpenings();
         fragmentedTime += secondsOf([&] { openAsTheEditorDoes(fragmented); });
+        coldOpenings += media::movieOpenings() - before;
         plainTime += secondsOf([&] { openAsTheEditorDoes(plain); });
+        QFile::remove(fragmented);
+        QFile::remove(plain);
     }
-    // The media layer's own walk over the fragments' boxes, which every opening of the file makes.
+    // One whose facts the library or the project's builder read before.
+    while (!media::FileIdentity::of(movies->fragmented)->settledBefore(QDateTime::currentMSecsSinceEpoch()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QString why;
+    media::movieFacts(movies->fragmented, &why);
+    const qint64 known = media::movieOpenings();
+    double knownTime = 0;
+    const int knownRuns = 3;
+    for (int i = 0; i < knownRuns; ++i)
+        knownTime += secondsOf([&] { openAsTheEditorDoes(movies->fragmented); });
+    const double knownOpenings = double(media::movieOpenings() - known) / knownRuns;
+    // The media layer's own walk over the fragments' boxes, which an opening makes once.
     const double walk = secondsOf([&] {
-        QFile file(fragmented);
+        QFile file(movies->fragmented);
         if (file.open(QIODevice::ReadOnly))
             benchmark::DoNotOptimize(media::walkMovieBoxes(file).wholeEnd);
     });
@@ -228,7 +285,29 @@ void BM_FragmentIndex(benchmark::State& state)
     state.counters["fragmented_open_s"] = fragmentedTime / runs;
     state.counters["plain_open_s"] = plainTime / runs;
     state.counters["fragmented_vs_plain"] = fragmentedTime / plainTime;
+    state.counters["openings"] = double(coldOpenings) / runs;
+    state.counters["known_open_s"] = knownTime / knownRuns;
+    state.counters["known_vs_plain"] = (knownTime / knownRuns) / (plainTime / runs);
+    state.counters["known_openings"] = knownOpenings;
 }
 BENCHMARK(BM_FragmentIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FragmentReplay(benchmark::State& state)
+{
+    const FragmentedMovies* movies = fragmentedMovies(state);
+    if (!movies)
+        return;
+    double fragmentedTime = 0;
+    double plainTime = 0;
+    for (auto _ : state) {
+        fragmentedTime += secondsOf([&] { replay(movies->fragmented); });
+        plainTime += secondsOf([&] { replay(movies->plain); });
+    }
+    const double runs = double(state.iterations());
+    state.counters["fragmented_replay_s"] = fragmentedTime / runs;
+    state.counters["plain_replay_s"] = plainTime / runs;
+    state.counters["replay_vs_plain"] = fragmentedTime / plainTime;
+}
+BENCHMARK(BM_FragmentReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "media/movie_boxes.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -8,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <limits>
 #include <map>
@@ -565,6 +568,56 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
     // A walk that ends inside a box still has read the tables of the boxes before it.
     result.overclaim = tables.overclaim();
     return result;
+}
+
+std::optional<FileIdentity> FileIdentity::of(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return FileIdentity{info.absoluteFilePath(), info.size(),
+                        info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
+                        info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
+}
+
+std::optional<FileIdentity> FileIdentity::of(const QFile& open)
+{
+    const QDateTime modified = open.fileTime(QFileDevice::FileModificationTime);
+    const QDateTime changed = open.fileTime(QFileDevice::FileMetadataChangeTime);
+    if (!open.isOpen() || !modified.isValid() || !changed.isValid())
+        return std::nullopt;
+    return FileIdentity{QFileInfo(open.fileName()).absoluteFilePath(), open.size(),
+                        modified.toMSecsSinceEpoch(), changed.toMSecsSinceEpoch()};
+}
+
+namespace {
+
+std::atomic<qint64> openings{0};
+
+} // namespace
+
+MovieBoxes walkMovieBoxesOnce(QFile& file, const std::function<bool()>& givingUp)
+{
+    static KeptByFile<MovieBoxes> cache;
+    const qint64 began = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<FileIdentity> identity = FileIdentity::of(file);
+    if (identity)
+        if (std::optional<MovieBoxes> known = cache.find(*identity))
+            return *known;
+    MovieBoxes boxes = walkMovieBoxes(file, givingUp);
+    if (identity && !boxes.gaveUp && identity->settledBefore(began) && FileIdentity::of(file) == identity)
+        cache.keep(*identity, boxes);
+    return boxes;
+}
+
+qint64 movieOpenings()
+{
+    return openings.load(std::memory_order_relaxed);
+}
+
+void countMovieOpening()
+{
+    openings.fetch_add(1, std::memory_order_relaxed);
 }
 
 qint64 seekMovieFile(QFile& file, qint64 size, qint64 offset, int whence, bool pastTheEnd)

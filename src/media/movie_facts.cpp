@@ -1,9 +1,11 @@
 #include "media/movie_facts.h"
 
 #include "core/log.h"
+#include "media/movie_boxes.h"
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
 
+#include <QDateTime>
 #include <QTransform>
 
 #include <atomic>
@@ -141,6 +143,15 @@ std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString&
 
 std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
 {
+    // The facts last read, by their file as it stood: the import, the project's builder, the
+    // library and the editor each ask for the facts of one recording, and every reading of a
+    // fragmented movie's headers reads each of its fragments.
+    static KeptByFile<MovieFacts> kept;
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<FileIdentity> file = FileIdentity::of(path);
+    if (file)
+        if (std::optional<MovieFacts> known = kept.find(*file))
+            return known;
     QString overclaim;
     InputContext context = openMovie(path, nullptr, &overclaim);
     if (!context) {
@@ -149,7 +160,11 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
                                                         : overclaim);
         return std::nullopt;
     }
-    return factsOf(context.get(), path, error);
+    std::optional<MovieFacts> facts = factsOf(context.get(), path, error);
+    // Only facts read from a file that stood still while it was read are kept.
+    if (facts && file && file->settledBefore(started) && FileIdentity::of(path) == file)
+        kept.keep(*file, *facts);
+    return facts;
 }
 
 std::optional<QImage> firstPicture(const QString& path, int longest, QString* error)

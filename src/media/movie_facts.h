@@ -50,7 +50,8 @@ std::optional<std::array<double, 6>> quarterTurn(const std::array<double, 6>& t)
 
 // The facts of the movie at `path`; none with the reason (naming the file) in `error` when it
 // cannot be read, holds no video stream, its video's codec is not known or its size is out of
-// bounds.
+// bounds. The facts of a file are read once while it stands as it was (its place, size, and
+// times of writing and change): asked again, they come without another reading.
 std::optional<MovieFacts> movieFacts(const QString& path, QString* error);
 
 // The first picture of the movie turned upright by its display matrix and scaled down, never

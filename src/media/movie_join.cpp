@@ -90,7 +90,7 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
     movie->opening = opening;
     movie->file.setFileName(path);
     if (QFileInfo(path).isFile() && movie->file.open(QIODevice::ReadOnly)) {
-        const MovieBoxes boxes = walkMovieBoxes(movie->file, [opening] { return opening && movieInterrupted(opening); });
+        const MovieBoxes boxes = walkMovieBoxesOnce(movie->file, [opening] { return opening && movieInterrupted(opening); });
         if (boxes.overclaim && !boxes.gaveUp) {
             if (why)
                 *why = *boxes.overclaim;
@@ -128,6 +128,7 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
     }
     const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
     rawOptions = options.release();
+    countMovieOpening();
     const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
     options.reset(rawOptions);
     if (opened < 0)

@@ -87,6 +87,7 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     }
     const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path_).absoluteFilePath());
     rawOptions = options.release();
+    countMovieOpening();
     const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
     options.reset(rawOptions);
     if (opened < 0)
@@ -151,7 +152,7 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
     file->reader = this;
     file->file.setFileName(path_);
     if (QFileInfo(path_).isFile() && file->file.open(QIODevice::ReadOnly)) {
-        const MovieBoxes boxes = walkMovieBoxes(file->file, [this] { return givingUp(); });
+        const MovieBoxes boxes = walkMovieBoxesOnce(file->file, [this] { return givingUp(); });
         if (boxes.overclaim && !boxes.gaveUp) {
             fail(*boxes.overclaim);
             return;

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -695,6 +697,34 @@ TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)
 
 // Opening gives up once its time budget is spent or its job is cancelled, and reading stops at
 // the job's cancel, set from anywhere.
+// The demuxer names every box it reads: the name it gets is the media layer's, made without
+// snprintf, and spelled as FFmpeg's own for every byte a code can hold.
+TEST(MovieReaderTest, BoxNamesAreTheLibrarysSpellingMadeWithoutItsFormatting)
+{
+    char soname[32] = {};
+    std::snprintf(soname, sizeof soname, "libavutil.so.%d", LIBAVUTIL_VERSION_MAJOR);
+    void* library = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << soname;
+    using Naming = char* (*)(char*, uint32_t);
+    const auto own = reinterpret_cast<Naming>(dlsym(library, "av_fourcc_make_string"));
+    const auto used = reinterpret_cast<Naming>(dlsym(RTLD_DEFAULT, "av_fourcc_make_string"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(used, own) << "the library's own formatting still names the boxes";
+    EXPECT_EQ(used, &av_fourcc_make_string);
+    for (quint32 byte = 0; byte < 256; ++byte)
+        for (const quint32 code : {byte, byte << 8 | 'a', 0x20202000u | byte, byte << 24 | byte << 16 | 'Z' << 8 | '9',
+                                   byte * 0x01010101u, byte << 24 | 0x005f2d2eu}) {
+            char expected[AV_FOURCC_MAX_STRING_SIZE];
+            std::fill(std::begin(expected), std::end(expected), 'x');
+            char got[AV_FOURCC_MAX_STRING_SIZE];
+            std::fill(std::begin(got), std::end(got), 'x');
+            own(expected, code);
+            EXPECT_EQ(av_fourcc_make_string(got, code), got);
+            EXPECT_STREQ(got, expected) << std::hex << code;
+        }
+    dlclose(library);
+}
+
 TEST(MovieReaderTest, OpeningAndReadingGiveUpOnTheJobsCancelOrPastTheBudget)
 {
     QTemporaryDir folder;

@@ -4,8 +4,11 @@
 #include "media/movie_reader.h"
 #include "media/track_decoder.h"
 #include "test_media.h"
+#include "support/test_support.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -151,6 +154,38 @@ TEST_F(MovieBoxesTest, AFragmentRunClaimingMoreSamplesThanTheFileHoldsIsRefused)
                     ASSERT_TRUE(writeAll(name, patched));
                     expectRefused(name, "trun");
                 }
+}
+
+// What was read of a movie is kept for the file as it stands, so a movie written over in place
+// with the same size, and its time set back, is read again: the claiming run is refused.
+TEST_F(MovieBoxesTest, AMovieWrittenOverInPlaceIsWalkedAgain)
+{
+    const QString movie = path("honest.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(movie, 45, 30, {32, 32}), QString());
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const std::optional<media::FileIdentity> file = media::FileIdentity::of(movie);
+        return file && file->settledBefore(QDateTime::currentMSecsSinceEpoch());
+    }, std::chrono::milliseconds(media::FileIdentity::settling * 4)));
+    const QDateTime written = QFileInfo(movie).fileTime(QFileDevice::FileModificationTime);
+    ASSERT_TRUE(media::movieFacts(movie, nullptr));
+    ASSERT_TRUE(media::MovieReader(movie).isOpen());
+    ASSERT_TRUE(media::TrackDecoder(movie, AVMEDIA_TYPE_VIDEO).isOpen());
+
+    QByteArray patched = readAll(movie);
+    const std::vector<qint64> runs = boxesOf(patched, "trun");
+    ASSERT_FALSE(runs.empty());
+    putBig32(patched, runs.front() + 12, 50'000'000u);
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(patched), patched.size());
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(movie).size(), patched.size());
+    ASSERT_EQ(QFileInfo(movie).fileTime(QFileDevice::FileModificationTime), written);
+    expectRefused(movie, "trun");
 }
 
 // A plain movie whose sample sizes give every sample one size, or whose sample times, claim

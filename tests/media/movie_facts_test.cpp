@@ -1,6 +1,9 @@
+#include "media/movie_boxes.h"
 #include "media/movie_facts.h"
 #include "test_media.h"
+#include "support/test_support.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -78,3 +81,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+bool setWritten(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+// Waits until the file was last written and changed long enough ago for what is read of it to be
+// kept.
+bool settled(const QString& path)
+{
+    return testing_support::waitUntil([&] {
+        const std::optional<media::FileIdentity> file = media::FileIdentity::of(path);
+        return file && file->settledBefore(QDateTime::currentMSecsSinceEpoch());
+    }, std::chrono::milliseconds(media::FileIdentity::settling * 4));
+}
+
+} // namespace
+
+// A movie's facts are read once while its file stands as it was; a file written again (another
+// size or time) or written just now is read again.
+TEST(MovieFactsTest, AreReadOncePerFileAsItStands)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("screen.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(path, 30), QString());
+    ASSERT_TRUE(settled(path));
+    QString error;
+    const qint64 before = media::movieOpenings();
+    const std::optional<media::MovieFacts> first = media::movieFacts(path, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    const std::optional<media::MovieFacts> again = media::movieFacts(path, &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(media::movieOpenings() - before, 1);
+    EXPECT_DOUBLE_EQ(again->duration, first->duration);
+    EXPECT_EQ(again->width, first->width);
+
+    // Written again: a longer movie, then the same one with its time set back.
+    ASSERT_EQ(test_media::writeCodedMovie(path, 60), QString());
+    const std::optional<media::MovieFacts> longer = media::movieFacts(path, &error);
+    ASSERT_TRUE(longer);
+    EXPECT_NEAR(longer->duration, 2 * first->duration, 0.05);
+    EXPECT_EQ(media::movieOpenings() - before, 2);
+    ASSERT_TRUE(setWritten(path, QDateTime::currentDateTime().addSecs(-3600)));
+    ASSERT_TRUE(media::movieFacts(path, &error));
+    EXPECT_EQ(media::movieOpenings() - before, 3);
+
+    // Written just now: it may be written again within its time's tick, so it is read each time.
+    const QString fresh = dir.filePath("fresh.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(fresh, 30), QString());
+    ASSERT_TRUE(media::movieFacts(fresh, &error));
+    ASSERT_TRUE(media::movieFacts(fresh, &error));
+    EXPECT_EQ(media::movieOpenings() - before, 5);
+    // A file that is gone has no facts, whatever was read of it.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(media::movieFacts(path, &error));
+}
