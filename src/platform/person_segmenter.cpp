@@ -1,12 +1,17 @@
 #include "platform/person_segmenter.h"
 
 #include "platform/serial_queue.h"
+#include "platform/thread_times.h"
 
 namespace platform {
 
 PersonSegmenter::PersonSegmenter()
     : queue_(std::make_unique<SerialQueue>(QStringLiteral("Tavelin.Recording.Camera.Mask")))
-{}
+{
+    // The masks are the part of a take that may lag (the last one stays in use): on busy
+    // processors the pictures go first.
+    queue_->async([] { markThreadAsWorkThatMayLag(); });
+}
 
 PersonSegmenter::~PersonSegmenter()
 {
