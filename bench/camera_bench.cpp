@@ -12,9 +12,11 @@
 // `mask_ms`: the time one live person mask takes on 1280 × 720 YUYV pictures of a drawn person.
 // `dropped`: a quick 1080p take at 30 fps for 10 s at wall-clock pace with the camera drawn in
 // with a soft background blur and the live person mask, the whole run held to two cores (the
-// first two it may use; `load_1m` says how busy the machine was): the screen pictures the overlay
-// or the writer dropped (goal 0), beside the masks made (`masks`), the camera pictures the bubble
-// skipped while two were being made (`camera_skipped`: the bubble lags) and the pictures written;
+// first two it may use; `load_1m` says how busy the machine was), the overlay made as the
+// recorder makes it (its buffers ready before the take): the screen pictures the overlay or the
+// writer dropped (goal 0, also with busy loops on those two cores; the masks may lag), beside
+// the masks made (`masks`), the camera pictures the bubble skipped while two were being made
+// (`camera_skipped`: the bubble lags) and the pictures written;
 // argument 0 is the same take without the camera.
 #include "media/av_handles.h"
 #include "media/camera_pictures.h"
@@ -324,11 +326,17 @@ void BM_CameraTakeOnTwoCores(benchmark::State& state)
         }
         RecordingCameraLook look;
         look.effect = RecordingCameraEffect::softBlur;
-        RecordingCameraOverlay overlay(fps, false, [&] { return segmenter.latestMask(); });
+        // Made as the recorder makes it, its buffers ready before the take.
+        const std::shared_ptr<RecordingCameraOverlay> made = RecordingCameraRecording::overlay(
+            screenSize, fps, look, [&] { return segmenter.latestMask(); });
+        RecordingCameraOverlay& overlay = *made;
         const bool withCamera = state.range(0) != 0;
         segmenter.setWanted(withCamera);
-        if (withCamera)
-            overlay.setPlacement(RecordingCameraRecording::placement(screenSize, look));
+        if (!withCamera)
+            overlay.setPlacement(std::nullopt);
+        std::promise<void> ready;
+        overlay.behind([&] { ready.set_value(); });
+        ready.get_future().wait();
         std::atomic<int> written = 0;
         overlay.setOutput([&](const media::VideoSample& picture) {
             take->appendVideo(picture);

@@ -29,6 +29,12 @@ qint64 currentThreadId();
 // where the system has no such mark.
 void markThreadAsBulkWork();
 
+// Marks the calling thread, and the threads it starts from then on, as work that may lag: on
+// processors that other work keeps busy it gets a small share of them (about a tenth of an
+// ordinary thread's), and all that is left over when they are not. Nothing where the system has
+// no such mark.
+void markThreadAsWorkThatMayLag();
+
 // Every thread of this process; empty where the system does not tell. May be called from any
 // thread.
 std::vector<ThreadTimes> threadTimes();

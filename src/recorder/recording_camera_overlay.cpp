@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace RecordingCameraDrawing {
 
@@ -241,6 +242,21 @@ void RecordingCameraOverlay::flush(double host, std::function<void()> then)
             if (then)
                 then();
         });
+    });
+}
+
+void RecordingCameraOverlay::prepare(QSize picture)
+{
+    behind([this, picture] {
+        std::vector<media::FramePtr> made;
+        for (int i = 0; i < preparedBuffers; ++i) {
+            media::FramePtr buffer = newBuffer(picture);
+            if (!buffer)
+                return;
+            std::memset(buffer->data[0], 0, std::size_t(buffer->linesize[0]) * std::size_t(buffer->height));
+            made.push_back(std::move(buffer));
+        }
+        // Back to the pool, their pages in place.
     });
 }
 

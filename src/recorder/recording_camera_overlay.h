@@ -85,6 +85,12 @@ public:
     // Camera pictures skipped while two were in work.
     qint64 cameraSkipped() const;
 
+    // Makes the pooled buffers for screen pictures of that size ready ahead of the take, their
+    // memory touched, so the first pictures of a take (while the encoder, the camera and the
+    // masks start too) are not held up by fresh memory.
+    void prepare(QSize picture);
+    static constexpr int preparedBuffers = 8;
+
     // From the next picture on.
     void setPlacement(std::optional<Placement> placement);
     std::optional<Placement> placement() const { return currentPlacement(); }

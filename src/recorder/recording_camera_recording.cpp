@@ -147,6 +147,7 @@ std::shared_ptr<RecordingCameraOverlay> RecordingCameraRecording::overlay(
     // The producers never wait: a frame the drawing cannot take is dropped and counted.
     auto made = std::make_shared<RecordingCameraOverlay>(fps, false, std::move(mask));
     made->setPlacement(placement(picture, look));
+    made->prepare(picture);
     return made;
 }
 

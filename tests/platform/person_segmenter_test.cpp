@@ -9,6 +9,9 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
@@ -59,6 +62,26 @@ TEST(PersonSegmenterTest, UnwantedPicturesAreNeverSegmented)
     segmenter.setWanted(false);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(segmenter.latestMask().isNull());
+}
+
+// The masks are the part of a take that may lag: their thread weighs less than the pictures'.
+TEST(PersonSegmenterTest, MasksAreWorkedOutOnAThreadThatWeighsLess)
+{
+    const int mine = getpriority(PRIO_PROCESS, id_t(::gettid()));
+    if (mine >= 10)
+        GTEST_SKIP() << "this process already runs at nice " << mine;
+    SimPersonSegmenter segmenter;
+    segmenter.setWanted(true);
+    std::atomic<int> calls = 0;
+    std::atomic<int> nice = mine;
+    segmenter.setScript([&](const CameraFrame&) {
+        nice = getpriority(PRIO_PROCESS, id_t(::gettid()));
+        ++calls;
+        return maskOf(255);
+    });
+    ASSERT_TRUE(segmenterIdle(segmenter, calls));
+    EXPECT_EQ(nice, 10);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(::gettid())), mine);
 }
 
 // A slow segmentation: one picture in work, the others skipped; its mask is kept when masks

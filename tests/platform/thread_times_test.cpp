@@ -128,4 +128,25 @@ TEST(ThreadTimesTest, ABulkThreadAndThoseItStartsKeepTheirShare)
     EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
 }
 
+// A thread whose work may lag weighs less than the ordinary ones, and so do the threads it
+// starts; the thread that marked nothing keeps its weight.
+TEST(ThreadTimesTest, AThreadThatMayLagAndThoseItStartsWeighLess)
+{
+    const int mine = getpriority(PRIO_PROCESS, id_t(::gettid()));
+    int marked = mine;
+    int started = mine;
+    std::thread lagging([&] {
+        platform::markThreadAsWorkThatMayLag();
+        marked = getpriority(PRIO_PROCESS, id_t(::gettid()));
+        std::thread child([&] { started = getpriority(PRIO_PROCESS, id_t(::gettid())); });
+        child.join();
+    });
+    lagging.join();
+    if (mine >= 10)
+        GTEST_SKIP() << "this process already runs at nice " << mine;
+    EXPECT_EQ(marked, 10);
+    EXPECT_EQ(started, 10);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(::gettid())), mine);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,6 +20,13 @@ void markThreadAsBulkWork()
     // gives up preempting others when it wakes. Threads started later inherit it.
     const sched_param parameters{};
     sched_setscheduler(0, SCHED_BATCH, &parameters);
+}
+
+void markThreadAsWorkThatMayLag()
+{
+    // A nice value of 10 weighs about a tenth of the ordinary 0. On Linux a thread's nice value
+    // is its own, and the threads it starts inherit it.
+    setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
 }
 
 std::vector<ThreadTimes> threadTimes()
