@@ -5,6 +5,7 @@
 #include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/ui/fake_preview.h"
 #include "platform/serial_queue.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -248,10 +249,10 @@ TEST_F(MusicTrackTest, APictureOfTheRowWithItsBarFadesAndWaveform)
         settle();
         return !view().peaks().empty();
     }));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    view().grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/music-track.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    view().grab().save(testing_support::buildPath(u"screenshots/music-track.png"));
     model().muteMusic(true);
-    view().grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/music-track-muted.png"));
+    view().grab().save(testing_support::buildPath(u"screenshots/music-track-muted.png"));
 }
 
 } // namespace music_track_test
