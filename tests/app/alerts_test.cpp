@@ -1,5 +1,6 @@
 #include "app/alerts.h"
 #include "platform/bundle.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ int titleNeeds(const QMessageBox& box, const QString& title)
 // Offscreen pictures of the boxes, to look at.
 void savePicture(QWidget& widget, const QString& name)
 {
-    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
 }

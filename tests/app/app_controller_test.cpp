@@ -19,6 +19,7 @@
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_pane.h"
 #include "support/mac_words.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/layout_picker.h"
 #include "windows/ui/layout_picker_panel.h"
@@ -44,8 +45,8 @@ namespace {
 void saveScreenshot(QWidget& window, const QString& name)
 {
     window.show();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    window.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    window.grab().save(testing_support::buildPath(u"screenshots/") + name + QStringLiteral(".png"));
 }
 
 class AppControllerTest : public testing_support::SimDesktopTest {

@@ -8,6 +8,7 @@
 #include "recorder/recording_recents.h"
 #include "settings/shared_prefs.h"
 #include "shell_fixture.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -140,9 +141,9 @@ TEST_F(MenuBuilderTest, ShellMenuWithDefaultSettings)
     EXPECT_EQ(builder_->handlers().size(), 16U);
 
     // A picture of the menu under the build folder's screenshots/, for people to look at.
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     menu_.adjustSize();
-    menu_.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/status-menu.png"));
+    menu_.grab().save(testing_support::buildPath(u"screenshots/status-menu.png"));
 }
 
 TEST_F(MenuBuilderTest, ShellItemsReachTheirNeighbours)

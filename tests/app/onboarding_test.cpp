@@ -15,6 +15,7 @@
 #include "platform/suite.h"
 #include "settings/prefs_store.h"
 #include "support/mac_words.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -266,7 +267,7 @@ QImage render(QWidget& widget)
 
 void save(const QImage& image, const QString& name)
 {
-    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     image.save(folder.filePath(name + QStringLiteral(".png")));
 }

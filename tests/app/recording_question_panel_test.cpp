@@ -1,5 +1,6 @@
 #include "app/recording_question_panel.h"
 #include "recorder/recording_privacy.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -16,8 +17,8 @@ namespace {
 // Saves an offscreen picture of the panel to look at.
 void savePanelPicture(QWidget& panel, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    panel.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    panel.grab().save(testing_support::buildPath(u"screenshots/") + name + QStringLiteral(".png"));
 }
 
 // Questions asked through the installed panel, their answers noted.

@@ -2,6 +2,7 @@
 // serves the desktop's notifications, it takes the name, answers a notification, and gives the
 // name back when it quits.
 #include "platform/private_bus.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDBusConnection>
@@ -66,7 +67,7 @@ protected:
             environment.insert(QString::fromLatin1(name), value);
         shell_.setProcessEnvironment(environment);
         shell_.setProcessChannelMode(QProcess::MergedChannels);
-        shell_.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+        shell_.start(testing_support::buildPath(u"bin/tavelin"), {});
         ASSERT_TRUE(shell_.waitForStarted(10000));
     }
     // The process that owns the name on the bus; none while nobody does.

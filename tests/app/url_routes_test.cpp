@@ -4,6 +4,7 @@
 #include "platform/suite.h"
 #include "settings/shared_prefs.h"
 #include "shell_fixture.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ TEST_F(UrlRoutesTest, RecordRoutesGiveTheirActionInBothRoles)
 // set-up through its URL: the way in on a desktop without a tray.
 TEST_F(UrlRoutesTest, TheCaptureEntrysNewRecordingActionOpensTheRecorder)
 {
-    const QString path = QStringLiteral(TAVELIN_DESKTOP_DIR "/app.tavelin.capture.desktop");
+    const QString path = testing_support::sourcePath(u"desktop/app.tavelin.capture.desktop");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

@@ -1,4 +1,5 @@
 #include "screenshot.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -34,7 +35,7 @@ QImage render(QWidget& widget, qreal scale, bool transparent)
 
 void save(const QImage& image, const QString& name)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     image.save(folder.filePath(name + QStringLiteral(".png")));
 }

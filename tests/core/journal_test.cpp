@@ -1,4 +1,5 @@
 #include "core/journal.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,7 @@ TEST_F(JournalTest, TwoProcessesLoggingAtOnceLoseNoLine)
     QList<QProcess*> writers;
     for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
         auto* process = new QProcess;
-        process->start(QStringLiteral(JOURNAL_WRITER_PATH),
+        process->start(testing_support::buildPath(u"bin/journal_writer"),
                        {path(), QString::number(limit), name, QString::number(count),
                         QString::number(length)});
         writers << process;

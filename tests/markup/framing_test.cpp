@@ -2,6 +2,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_system_log.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -208,7 +209,7 @@ TEST(Framing, LooksToLookAt)
     QPainter painter(&picture);
     painter.fillRect(QRect(20, 20, 120, 60), Qt::yellow);
     painter.end();
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (int preset = 0; preset < 6; ++preset) {
         Framing framing;

@@ -3,6 +3,7 @@
 #include "markup/snap_looks.h"
 #include "settings/capture_prefs.h"
 #include "settings/json_coding.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -318,7 +319,7 @@ class FramingPreviewPictures : public testing_support::SimDesktopTest {};
 
 TEST_F(FramingPreviewPictures, OfEachLookToLookAt)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     Framing gradient = lookFraming();
     gradient.background.kind = Framing::Background::Kind::gradient;

@@ -1,5 +1,6 @@
 #include "markup/markup_model.h"
 #include "markup/path_points.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -584,7 +585,7 @@ TEST(MarkupPicture, TextBackgroundOutlines)
 // pictures are written out to look at.
 TEST(MarkupPicture, FrameShadowsFallBelowThePicture)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     using Style = MarkupModel::FrameStyle;
     const std::pair<Style, const char*> styles[] = {

@@ -1,6 +1,7 @@
 #include "markup/framing.h"
 #include "markup/markup_model.h"
 #include "markup/markup_render.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -505,7 +506,7 @@ TEST(MarkupRender, EveryKindToLookAt)
     shape.style.fill = AnnotationStyle::Fill::solid;
     all.append(shape);
     const QImage flat = renderedOver(picture, all);
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(flat.save(folder.filePath(QStringLiteral("markup_every_kind.png"))));
 }
@@ -518,7 +519,7 @@ namespace {
 // set, the reference is written instead.
 void compareWithReference(const QImage& picture, const QString& name)
 {
-    const QString path = QStringLiteral(TAVELIN_REFERENCE_DIR "/") + name;
+    const QString path = testing_support::sourcePath(u"tests/markup/reference/") + name;
     const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
     if (qEnvironmentVariableIsSet("TAVELIN_UPDATE_REFERENCES")) {
         ASSERT_TRUE(actual.save(path));

@@ -1,4 +1,5 @@
 #include "markup/qr_code.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <qrencode.h>
@@ -52,7 +53,7 @@ TEST(QRCode, DrawsTheEncodersModulesOneSquareEach)
     EXPECT_EQ(image->pixel(q + 3 * m, q + 3 * m), qRgb(0, 0, 0));
     EXPECT_EQ(image->pixel(q - 1, q - 1), qRgb(255, 255, 255));
 
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(image->save(folder.filePath(QStringLiteral("markup_qr_code.png"))));
 }

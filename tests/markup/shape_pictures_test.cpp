@@ -1,6 +1,7 @@
 // Pictures of every library shape with its adjustment handles, drawn offscreen at two sizes
 // into the build folder to look at. Each cell must show its shape.
 #include "markup/snap_shape.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -44,7 +45,7 @@ void drawShape(QPainter& painter, SnapShape shape, const QRectF& box, double wid
 
 TEST(ShapePictures, AllShapesInAGridAtTwoSizes)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     constexpr int columns = 9;
     const Sheet sheets[] = {{"markup_shapes_large.png", {150, 100}},

@@ -1,6 +1,7 @@
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_instance_channel.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
@@ -69,7 +70,7 @@ protected:
     // Starts the peer program and returns once it runs (as the instance, when `instance`).
     void startPeer(QProcess& peer, const QStringList& urls, bool instance)
     {
-        peer.start(QStringLiteral(INSTANCE_PEER_PATH), QStringList{folder(), shell} + urls);
+        peer.start(testing_support::buildPath(u"bin/instance_peer"), QStringList{folder(), shell} + urls);
         ASSERT_TRUE(peer.waitForStarted(5000));
         if (instance) {
             ASSERT_TRUE(testing_support::waitUntil([&] {

@@ -1,6 +1,7 @@
 #include "platform/distributed_notifications.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "private_bus.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDBusConnection>
@@ -34,7 +35,7 @@ TEST(DistributedNotifications, NotificationFromAnotherProcessArrivesWithItsSende
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     peer.setProcessEnvironment(environment);
-    peer.start(QStringLiteral(NOTIFICATION_PEER_PATH),
+    peer.start(testing_support::buildPath(u"bin/notification_peer"),
                {QStringLiteral("app.tavelin.capture.state"), QStringLiteral("recording")});
     ASSERT_TRUE(peer.waitForStarted(5000));
     const qint64 peerPid = peer.processId();

@@ -2,6 +2,7 @@
 // unwanted) on the simulated backend, and the OpenCV backend's masks of generated pictures.
 #include "platform/linux/opencv_person_segmenter.h"
 #include "platform/sim/sim_person_segmenter.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -271,9 +272,9 @@ TEST(OpenCvPersonSegmenterTest, APersonWalkingInIsMaskedAsDrawn)
     }
     last = segmenter.latestMask();
     ASSERT_FALSE(last.isNull()) << "no face was found";
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    last.scaled(size).save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/person-mask.png"));
-    personPicture(size, 320, nullptr).save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/person-picture.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    last.scaled(size).save(testing_support::buildPath(u"screenshots/person-mask.png"));
+    personPicture(size, 320, nullptr).save(testing_support::buildPath(u"screenshots/person-picture.png"));
     const double shared = overlap(last, truth);
     EXPECT_GE(shared, 0.7);
     RecordProperty("overlap", std::to_string(shared));

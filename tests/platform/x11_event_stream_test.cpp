@@ -2,6 +2,7 @@
 // own, driven through XTest by the test as a person's keyboard and mouse would be.
 #include "platform/key_codes.h"
 #include "platform/linux/x11_event_stream.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -754,7 +755,7 @@ TEST_F(X11EventStreamTest, AKilledProgramLeavesNoGrabBehind)
     const std::uint16_t control = XCB_MOD_MASK_CONTROL;
     const std::uint16_t controlWin = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
     QProcess peer;
-    peer.start(QStringLiteral(X11_GRAB_PEER_PATH),
+    peer.start(testing_support::buildPath(u"bin/x11_grab_peer"),
                {QString::fromLatin1(display()),
                 QStringLiteral("%1:%2").arg(key::j).arg(flag::control),
                 QStringLiteral("%1:%2").arg(key::k).arg(flag::control | flag::command)});

@@ -1,4 +1,5 @@
 #include "recorder/recording_camera_overlay.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ TEST_F(RecordingCameraOverlayTest, WithoutPlacementScreenPicturesPassAtOnceAndUn
 // screen shows through.
 TEST_F(RecordingCameraOverlayTest, TheCameraIsDrawnInItsShapeMirrorAndBorder)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     const struct {
         RecordingCameraShape shape;
         bool cornerIsScreen;
@@ -138,7 +139,7 @@ TEST_F(RecordingCameraOverlayTest, TheCameraIsDrawnInItsShapeMirrorAndBorder)
             overlay->camera(halves(cameraSize, Qt::red, Qt::blue, time));
             ASSERT_TRUE(outputs.waitFor(index + 1)) << overlay->dropped();
             const QImage out = outputs.picture(index);
-            out.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/camera-overlay-%1%2.png")
+            out.save(testing_support::buildPath(u"screenshots/camera-overlay-%1%2.png")
                          .arg(QLatin1String(c.name), mirror ? QStringLiteral("-mirrored") : QString()));
             const QRect r = placement.rect;
             EXPECT_TRUE(near(out.pixel(r.left() + 50, r.center().y()), mirror ? Qt::blue : Qt::red));

@@ -12,6 +12,7 @@
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_saver.h"
 #include "recorder/screen_recording_source.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 #include "x11_takes.h"
@@ -88,8 +89,8 @@ TEST_F(X11CameraRecordingTest, AQuickRecordingHasTheCameraDrawnOnceInItsPictures
 
     const QImage picture = x11_takes::moviePicture(saved.front().path, 1.0);
     ASSERT_EQ(picture.size(), cameraScreen);
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_camera_quick.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/recorded_camera_quick.png"));
     const QRect bubble =
         RecordingCameraRecording::placement(cameraScreen, prefs.cameraLook).rect;
     EXPECT_FALSE(x11_takes::near(picture.pixel(bubble.center()), background))

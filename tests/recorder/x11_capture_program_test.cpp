@@ -12,6 +12,7 @@
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/suite.h"
 #include "recorder/recording_project.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 #include "x11_takes.h"
@@ -292,7 +293,7 @@ protected:
     {
         return home_.path() + "/.local/share/Ostrevin/Recordings in progress";
     }
-    static QString program() { return QStringLiteral(TAVELIN_BIN_DIR "/tavelin-capture"); }
+    static QString program() { return testing_support::buildPath(u"bin/tavelin-capture"); }
 
     // Hands one capture URL to the running program, as a later launch does.
     void send(const QString& path) { launchWith(QStringLiteral("tavelin-capture://") + path); }
@@ -574,8 +575,8 @@ TEST_F(X11CaptureProgramTest, TheWindowPickedInThePickerIsTheOneRecorded)
     ASSERT_FALSE(saved.isEmpty());
     const QImage picture = x11_takes::moviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_picked_window.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/recorded_picked_window.png"));
     // The window with the manager's frame around it, red inside the frame from corner to
     // corner: nothing of the green window beside it.
     const auto frame = programReply(xcb_get_property_reply(
@@ -672,8 +673,8 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     EXPECT_NEAR(facts->duration, project->duration, 0.1);
     const QImage picture = x11_takes::moviePicture(movie);
     ASSERT_EQ(picture.size(), QSize(1280, 1024));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_project_take.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/recorded_project_take.png"));
     // No pointer drawn where it stood.
     for (const QPoint offset : {QPoint(0, 0), QPoint(2, 2), QPoint(4, 6), QPoint(-2, -2)})
         EXPECT_TRUE(nearGreen(picture.pixel(placed.center() + offset)))
@@ -1130,7 +1131,7 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
         ASSERT_TRUE(defaults.setValue(QStringLiteral("TavelinCaptureEditorQuality"),
                                       QStringLiteral("half")));
     }
-    take.shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
+    take.shots = testing_support::buildPath(u"screenshots");
     take.prefix = prefix;
     QDir().mkpath(take.shots);
     take.connection = xcb_connect(session().display().constData(), nullptr);

@@ -22,6 +22,7 @@
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/screen_recording_source.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 #include "x11_takes.h"
@@ -313,8 +314,8 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     EXPECT_TRUE(nearColour(picture.pixel(placed.center()), orange))
         << std::hex << picture.pixel(placed.center());
     EXPECT_FALSE(nearColour(picture.pixel(placed.right() + 40, placed.bottom() + 40), orange));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_display.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/recorded_display.png"));
     // The card shows the movie's first picture within 256 pixels, the window in its place.
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].path, saved[0].path);
@@ -324,7 +325,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     EXPECT_EQ(thumbnail.size(), QSize(256, 192));
     EXPECT_TRUE(nearColour(thumbnail.pixel(placed.center() * 256 / 640), orange))
         << std::hex << thumbnail.pixel(placed.center() * 256 / 640);
-    thumbnail.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_thumbnail.png"));
+    thumbnail.save(testing_support::buildPath(u"screenshots/recorded_thumbnail.png"));
     // Nothing is left of the take.
     EXPECT_TRUE(QDir(QDir(folder()).filePath(QStringLiteral("Recordings in progress")))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
@@ -418,8 +419,8 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     ASSERT_FALSE(text.isNull());
     EXPECT_NE(desktopCursor, text);
     EXPECT_EQ(text.size(), QSizeF(track->cursors[1].width, track->cursors[1].height).toSize());
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    text.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_text_cursor.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    text.save(testing_support::buildPath(u"screenshots/recorded_text_cursor.png"));
 }
 
 // The child of the crash test: records the display named by TAVELIN_RECORDER_CRASH_DISPLAY into
@@ -675,8 +676,8 @@ TEST_P(X11ScreenMovieTest, TheScreensColoursReachTheSavedMovie)
         const QImage picture = x11_takes::moviePicture(saved.path, 0.5);
         ASSERT_FALSE(picture.isNull()) << saved.path.toStdString();
         EXPECT_EQ(picture.size(), QSize(source.target.pixelWidth, source.target.pixelHeight));
-        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_bands_%1_%2.png")
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        picture.save(testing_support::buildPath(u"screenshots/recorded_bands_%1_%2.png")
                          .arg(depth)
                          .arg(QString::fromLatin1(source.name)));
         const int width = client->width() / BandedWindow::bands;

@@ -7,6 +7,7 @@
 #include "../platform/private_bus.h"
 #include "media/movie_reader.h"
 #include "platform/linux/status_notifier_icons.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 #include "x11_takes.h"
@@ -128,7 +129,7 @@ protected:
     {
         return home_.path() + "/.local/share/Ostrevin/Recordings in progress";
     }
-    static QString shellProgram() { return QStringLiteral(TAVELIN_BIN_DIR "/tavelin"); }
+    static QString shellProgram() { return testing_support::buildPath(u"bin/tavelin"); }
 
     // Hands one URL to the running shell, as a later launch does.
     void tellShell(const QString& url)
@@ -292,8 +293,8 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     // under test meanwhile.
     // For a failure: the whole screen as it is, kept beside the other pictures.
     const auto screenKept = [&] {
-        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-        const QString path = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/shell_recording_failed.png");
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        const QString path = testing_support::buildPath(u"screenshots/shell_recording_failed.png");
         testing_support::rootPicture(connection, screen->root, {0, 0, 1280, 1024}).save(path);
         return "\nthe screen: " + path.toStdString();
     };
@@ -393,8 +394,8 @@ TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     const QImage picture = x11_takes::moviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     EXPECT_EQ(picture.size(), QSize(1280, 1024));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_through_the_shell.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/recorded_through_the_shell.png"));
     EXPECT_TRUE(x11_takes::near(picture.pixel(placed.center()), shellTestGreen))
         << std::hex << picture.pixel(placed.center());
     // The shell's taskbar shows in the take only when the setting says so; the desktop beneath

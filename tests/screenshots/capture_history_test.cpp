@@ -11,6 +11,7 @@
 #include "screenshots/capture_files.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/capture_history_window.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
@@ -618,7 +619,7 @@ TEST_F(CaptureHistoryTest, StoredCaptureGoesToTheHistoryAndTheSaveFolder)
 // pictures that cannot be read, a search without a match and the empty library.
 TEST_F(CaptureHistoryTest, OffscreenPicturesOfTheWindow)
 {
-    const QDir shots(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir shots(testing_support::buildPath(u"screenshots"));
     shots.mkpath(QStringLiteral("."));
     const auto take = [&](CaptureHistoryWindow& window, const char* name) {
         for (int row = 0; row < window.model().rowCount(); ++row)

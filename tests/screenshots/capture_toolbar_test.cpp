@@ -3,6 +3,7 @@
 #include "screenshots/capture_kind.h"
 #include "screenshots/capture_overlay_window.h"
 #include "screenshots/capture_toolbar.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -99,7 +100,7 @@ TEST(CaptureOverlayTest, OffscreenPicturesOfTheOverlayInEachKind)
     context.prefs = [] { return CapturePrefs(); };
     context.screens = [setup] { return QList<platform::Display>{setup.screen}; };
     CaptureController controller(context);
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (const CaptureKind kind : CaptureKinds::all) {
         SCOPED_TRACE(CaptureKinds::rawValue(kind).toStdString());

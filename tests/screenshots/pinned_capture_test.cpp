@@ -1,6 +1,7 @@
 // Pinned pictures: the fit on a screen, the place, the wheel's resizing and its limits; the
 // panel's menu, opacity, keys and closing; a picture of a pin to look at.
 #include "screenshots/pinned_capture.h"
+#include "support/test_paths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,7 +193,7 @@ TEST(PinnedCaptureTest, PinnedPicture)
         QPainter painter(&shown);
         painter.drawImage(20, 20, pin->panel()->grab().toImage());
     }
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(shown.save(folder.filePath(QStringLiteral("pinned-picture.png"))));
     pin->close();

@@ -4,6 +4,7 @@
 #include "screenshots/scroll_stitcher.h"
 
 #include "screenshots/scroll_pages.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -348,7 +349,7 @@ TEST(ScrollStitcherTest, StitchedPagePicture)
     }
     const QImage result = stitcher->image();
     EXPECT_TRUE(sameBytes(result, stacked(title, rowsOf(page, 0, 1320 + 232))));
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(result.save(folder.filePath(QStringLiteral("stitched-page.png"))));
 }

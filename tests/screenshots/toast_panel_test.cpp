@@ -7,6 +7,7 @@
 #include "screenshots/toast_geometry.h"
 #include "screenshots/toast_panel.h"
 #include "settings/bar_prefs.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAbstractAnimation>
@@ -421,7 +422,7 @@ TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
         {"toastPictureHint", {capture, "Screenshot saved", "Click to edit", {}}},
         {"toastWidePicture", {capture.copy(0, 0, 800, 80), "Copied", "Click to edit", {}}},
     };
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (const Case& c : cases) {
         panel_->present(c.notice);

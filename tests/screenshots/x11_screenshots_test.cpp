@@ -4,6 +4,7 @@
 // a click in window mode on a client that another window covers, Escape, the shell killed
 // while its overlay holds the keyboard, a scrolling screenshot of a program's long page and a
 // region of that page grown by the wheel.
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -90,7 +91,7 @@ protected:
 
     QString support() const { return home_.path() + "/.local/share/Ostrevin"; }
     QString history() const { return support() + "/Screenshots"; }
-    static QString program() { return QStringLiteral(TAVELIN_BIN_DIR "/tavelin"); }
+    static QString program() { return testing_support::buildPath(u"bin/tavelin"); }
 
     // A window of one colour; managed by the window manager unless `cover`, which stays
     // where it is put, above the others, out of the manager's list.
@@ -286,7 +287,7 @@ protected:
         pageEnvironment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         pageProgram_.setProcessEnvironment(pageEnvironment);
         pageProgram_.setProcessChannelMode(QProcess::ForwardedChannels);
-        pageProgram_.start(QStringLiteral(SCROLL_PAGE_PEER_PATH),
+        pageProgram_.start(testing_support::buildPath(u"bin/scroll_page_peer"),
                            {pagePath, "100", "150", "420", "360", "150"});
         if (!pageProgram_.waitForStarted(60000))
             return {};

@@ -10,6 +10,7 @@
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
 #include "settingsui/about_page.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "utilities/updater.h"
 
@@ -236,7 +237,7 @@ namespace {
 
 TEST_F(AboutPageTest, PicturesOfTheUpdatesSectionInEachState)
 {
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     const struct {
         State state;

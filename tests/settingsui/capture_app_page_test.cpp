@@ -8,6 +8,7 @@
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
 #include "settingsui/capture_app_page.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -126,7 +127,7 @@ TEST_F(CaptureAppPageTest, PictureInstalled)
 {
     installCapture();
     CaptureAppPage& page = open();
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     EXPECT_TRUE(page.widget()->grab().toImage().save(
         pictures.filePath(QStringLiteral("capture_app_page_installed.png"))));

@@ -16,6 +16,7 @@
 #include "settingsui/app_lists.h"
 #include "settingsui/finder_page.h"
 #include "settingsui/settings_form.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -238,7 +239,7 @@ TEST_F(FinderPageTest, PictureElsewhere)
 {
     desktop().systemInfo().setMac(false);
     open();
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     const QImage picture = page_->widget()->grab().toImage();
     ASSERT_FALSE(picture.isNull());

@@ -14,6 +14,7 @@
 #include "settingsui/mouse_sections.h"
 #include "settingsui/prefs_binding.h"
 #include "settingsui/settings_form.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -781,7 +782,7 @@ TEST_F(MousePageTest, PicturesOfThePage)
                                        MouseProfile{QStringLiteral("Gaming Mouse"), {}, true, 2.0});
     });
     openPage();
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     const auto save = [&](const QString& name) {
         QWidget* content = page_->widget();

@@ -6,6 +6,7 @@
 #include "settings/prefs_store.h"
 #include "settingsui/capture_settings_view.h"
 #include "settingsui/recording_settings.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -199,7 +200,7 @@ namespace {
 
 TEST_F(RecordingSettingsTest, PicturesOfTheForm)
 {
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     for (const RecordingFormat format : {RecordingFormat::mp4, RecordingFormat::gif}) {
         capture_.update([format](AppPrefs& config) { config.recording.format = format; });

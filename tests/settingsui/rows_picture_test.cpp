@@ -8,6 +8,7 @@
 #include "settings/key_layout.h"
 #include "settingsui/folder_row.h"
 #include "settingsui/hotkey_row.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QBoxLayout>
@@ -91,7 +92,7 @@ TEST_P(RowsPictureTest, EveryRowIsReadableOnItsBackground)
     recording->start();
 
     const QImage image = drawn(form);
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     image.save(pictures.filePath(
         QStringLiteral("settings_rows_%1.png").arg(QString::fromLatin1(appearance.name))));

@@ -15,6 +15,7 @@
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_view.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -605,7 +606,7 @@ TEST_F(SettingsWindowTest, Pictures)
     });
     desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     watcher_.refresh();
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (const bool dark : {false, true}) {
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -17,6 +17,7 @@
 #include "settingsui/prefs_binding.h"
 #include "settingsui/settings_form.h"
 #include "settingsui/taskbar_page.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "taskbar/jump_lists.h"
 #include "utilities/stay_awake_controller.h"
@@ -544,7 +545,7 @@ TEST_F(TaskbarPageTest, PicturesElsewhere)
         QCoreApplication::processEvents();
         return page.widget()->height() > before;
     }));
-    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir pictures(testing_support::buildPath(u"screenshots"));
     pictures.mkpath(QStringLiteral("."));
     QWidget* content = page.widget();
     ASSERT_NE(content, nullptr);

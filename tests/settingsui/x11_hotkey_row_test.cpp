@@ -1,6 +1,7 @@
 // Recording a shortcut the shell itself claims, on a real X server (Xvfb) with a window manager
 // (openbox): the shell runs as a program of its own on the test's display (hotkey_row_peer), and
 // the test clicks and types through XTest as a person would.
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -37,7 +38,7 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         shell_.setProcessEnvironment(environment);
         shell_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        shell_.start(QStringLiteral(HOTKEY_ROW_PEER_PATH), {folder_.path()});
+        shell_.start(testing_support::buildPath(u"bin/hotkey_row_peer"), {folder_.path()});
         ASSERT_TRUE(shell_.waitForStarted());
         ASSERT_TRUE(told([](const QString& line) { return line.startsWith(QLatin1String("ready ")); }))
             << "the settings window never became active: " << lines_.join(QLatin1Char('|')).toStdString();

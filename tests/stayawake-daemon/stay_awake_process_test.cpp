@@ -1,6 +1,7 @@
 #include "../platform/fake_logind.h"
 #include "../platform/private_bus.h"
 #include "core/stayawake/stay_awake.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDBusMessage>
@@ -88,14 +89,14 @@ public:
     ProgramsFolder()
     {
         if (!asRoot()) {
-            path_ = QStringLiteral(TAVELIN_BIN_DIR);
+            path_ = testing_support::buildPath(u"bin");
             return;
         }
         if (!own_.isValid() ||
             ::chmod(QFile::encodeName(own_.path()).constData(), 0755) != 0)
             return;
         for (const QString& name : {QStringLiteral("tavelin"), QStringLiteral("tavelin-stayawake")}) {
-            const QByteArray from = QFile::encodeName(QStringLiteral(TAVELIN_BIN_DIR "/") + name);
+            const QByteArray from = QFile::encodeName(testing_support::buildPath(u"bin/") + name);
             const QString to = own_.filePath(name);
             if (::link(from.constData(), QFile::encodeName(to).constData()) != 0 &&
                 !QFile::copy(QString::fromLocal8Bit(from), to))
@@ -328,7 +329,7 @@ TEST_F(StayAwakeProcessTest, RefusesToRunAsRoot)
         GTEST_SKIP() << "needs root";
     writeRequest(StayAwake::encode({true, 5, qint32(::getpid())}));
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
-    daemon_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake"), {});
+    daemon_.start(testing_support::buildPath(u"bin/tavelin-stayawake"), {});
     ASSERT_TRUE(daemon_.waitForFinished(30000));
     EXPECT_EQ(daemon_.exitCode(), 1);
     EXPECT_TRUE(daemon_.readAllStandardError().contains("refusing to run as root"));

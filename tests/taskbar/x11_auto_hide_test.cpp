@@ -3,6 +3,7 @@
 // pointer and with windows of a helper process.
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pointer.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -68,7 +69,7 @@ protected:
                                                  QFileDevice::ExeOwner);
         shell_.setProcessEnvironment(environment);
         shell_.setProcessChannelMode(QProcess::MergedChannels);
-        shell_.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+        shell_.start(testing_support::buildPath(u"bin/tavelin"), {});
         ASSERT_TRUE(shell_.waitForStarted(10000));
         ASSERT_TRUE(testing_support::waitUntil([&] { return bar() != XCB_NONE; },
                                                testing_support::managerBound))

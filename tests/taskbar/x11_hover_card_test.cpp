@@ -5,6 +5,7 @@
 // in a home of its own and is driven from outside, as a person would.
 #include "platform/key_codes.h"
 #include "platform/linux/x11_connection.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -31,7 +32,7 @@ constexpr int hoverScreenHeight = 1024;
 // The bar's default thickness: 48 points at scale 1.
 constexpr int hoverBarHeight = 48;
 
-const QString hoverPeerProgram = QStringLiteral(X11_APP_PEER_PATH);
+const QString hoverPeerProgram = testing_support::buildPath(u"bin/x11_app_peer");
 
 // The peer's windows, in the order it opens them (each 60 pixels right of and below the last),
 // and its icon, which marks its button on the bar.
@@ -120,7 +121,7 @@ protected:
         environment_ = environment;
         shell_.setProcessEnvironment(environment);
         shell_.setProcessChannelMode(QProcess::MergedChannels);
-        shell_.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+        shell_.start(testing_support::buildPath(u"bin/tavelin"), {});
         ASSERT_TRUE(shell_.waitForStarted(10000));
 
         // The painter: three windows of three colours, its icon magenta.
@@ -556,7 +557,7 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
     // Started again, the shell hands over to the running one, which shows its settings.
     QProcess again;
     again.setProcessEnvironment(environment_);
-    again.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+    again.start(testing_support::buildPath(u"bin/tavelin"), {});
     ASSERT_TRUE(again.waitForFinished(30000));
     std::optional<xcb_window_t> settings;
     ASSERT_TRUE(testing_support::waitUntil(

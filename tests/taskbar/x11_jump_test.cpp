@@ -5,6 +5,7 @@
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 #include "taskbar/app_menu.h"
@@ -24,7 +25,7 @@ using platform::X11Windows;
 
 namespace {
 
-const QString jumpPeerProgram = QStringLiteral(X11_APP_PEER_PATH);
+const QString jumpPeerProgram = testing_support::buildPath(u"bin/x11_app_peer");
 
 class X11JumpTest : public testing_support::X11SessionTest {
 protected:

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/suite.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 #include "taskbar/taskbar_model.h"
@@ -27,7 +28,7 @@ using platform::X11Windows;
 
 namespace {
 
-const QString peerProgram = QStringLiteral(X11_APP_PEER_PATH);
+const QString peerProgram = testing_support::buildPath(u"bin/x11_app_peer");
 
 class X11TaskbarTest : public testing_support::X11SessionTest {
 protected:

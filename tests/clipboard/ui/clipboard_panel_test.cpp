@@ -11,6 +11,7 @@
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/ui/keyable_panel.h"
 
@@ -458,7 +459,7 @@ TEST(ClipRowLines, LongTextsAreCutToTheirLinesWithAnEllipsis)
 // Pictures of the panel, to look at: empty, and with texts, pictures, files and pins.
 TEST_F(ClipboardPanelTest, PicturesOfThePanel)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     controller().toggle();
     controller().panel()->grab().save(folder.filePath("clipboard_panel_empty.png"));

@@ -3,6 +3,7 @@
 // the other programs: a client that takes the CLIPBOARD selection with the forms it offers (or
 // never answers), and a text client that pastes with Ctrl+V by asking the selection's owner.
 #include "clipboard/clipboard_history.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -282,7 +283,7 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         peer_.setProcessEnvironment(environment);
         peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer_.start(QStringLiteral(CLIPBOARD_PEER_PATH), {folder_.path()});
+        peer_.start(testing_support::buildPath(u"bin/clipboard_peer"), {folder_.path()});
         ASSERT_TRUE(peer_.waitForStarted());
         ASSERT_TRUE(told([](const QString& line) { return line == QLatin1String("ready"); }))
             << lines_.join(QLatin1Char('|')).toStdString();

@@ -5,6 +5,7 @@
 #include "editor/recording_editor_model.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -146,8 +147,8 @@ protected:
         for (double at = std::max(1, reader.nextImageDelay()) / 1000.0; at <= time && reader.canRead();
              at += std::max(1, reader.nextImageDelay()) / 1000.0)
             frame = reader.read();
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(prefix + name + QStringLiteral(".png")));
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        frame.save(QDir(testing_support::buildPath(u"screenshots")).filePath(prefix + name + QStringLiteral(".png")));
         return frame;
     }
 
@@ -182,8 +183,8 @@ protected:
     {
         const QImage screen = testing_support::rootPicture(
             connection_, screen_->root, QRect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels));
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        screen.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png"));
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        screen.save(QDir(testing_support::buildPath(u"screenshots")).filePath(QString::fromLatin1(name) + ".png"));
         return screen;
     }
 

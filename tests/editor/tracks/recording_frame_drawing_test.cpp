@@ -1,5 +1,6 @@
 #include "editor/tracks/canvas/recording_canvas_render.h"
 #include "editor/tracks/canvas/recording_frame_drawing.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -59,8 +60,8 @@ bool inked(const QImage& picture, const QRect& area, double value)
 
 void keep(const QImage& picture, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/frame-%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/frame-%1.png").arg(name));
 }
 
 TEST(RecordingFrameDrawing, SitesAndTopRoundedShapes)

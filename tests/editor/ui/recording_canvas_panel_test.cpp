@@ -6,6 +6,7 @@
 #include <QMenu>
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -31,8 +32,8 @@ void saveShot(QWidget& widget, const QString& name)
 {
     // Laid out as it would be shown.
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 class CanvasPanelTest : public testing_support::SimDesktopTest {

@@ -5,6 +5,7 @@
 #include "editor/ui/recording_transition_editor.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_pointer_tracks.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -39,8 +40,8 @@ QStringList menuTexts(const QMenu& menu)
 
 void saveMenuShot(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 } // namespace

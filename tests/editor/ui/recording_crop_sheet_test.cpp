@@ -3,6 +3,7 @@
 #include "editor/tracks/canvas/ui/recording_crop_geometry.h"
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -131,8 +132,8 @@ TEST_F(CropSheetTest, KeysFieldsAndRatioChangeOnlyTheSheetsRectangle)
     QTest::mouseRelease(&sheet.area(), Qt::LeftButton, {}, (inside + QPointF(10 * scale, 0)).toPoint());
     EXPECT_NEAR(sheet.rect().left(), before.left() + 10, 1);
     EXPECT_EQ(sheet.rect().size(), before.size());
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    sheet.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/crop-sheet.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    sheet.grab().save(testing_support::buildPath(u"screenshots/crop-sheet.png"));
 
     sheet.reset();
     EXPECT_EQ(sheet.rect(), QRectF(120, 0, 40, 30));
@@ -163,8 +164,8 @@ TEST_F(CropSheetTest, ShowsTheRecordingsPictureUnderThePlayhead)
     const QImage drawn = sheet.area().grab().toImage();
     const QRectF place = sheet.area().shown(sheet.bounds());
     EXPECT_NE(drawn.pixelColor(place.center().toPoint()), QColor(0, 0, 0));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    sheet.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/crop-sheet-picture.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    sheet.grab().save(testing_support::buildPath(u"screenshots/crop-sheet-picture.png"));
 }
 
 } // namespace crop_sheet_test

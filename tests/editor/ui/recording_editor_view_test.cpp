@@ -7,6 +7,7 @@
 #include "editor/ui/recording_sidebar.h"
 #include "media/test_media.h"
 #include "platform/sim/sim_workspace.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -38,8 +39,8 @@ namespace {
 
 void saveViewShot(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 // A panel that says what it stands for.

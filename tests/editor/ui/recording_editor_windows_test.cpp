@@ -15,6 +15,7 @@
 #include "platform/serial_queue.h"
 #include "platform/user_defaults.h"
 #include "support/ordinary_user.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -433,8 +434,8 @@ TEST_F(EditorWindowsTest, TheCanvasTabShowsTheCanvasPanelAndTheBarIsOverThePrevi
     EXPECT_EQ(window->model().canvas().padding, 0.3);
     EXPECT_EQ(window->model().history().undoStack.size(), 2u);
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-canvas-panel.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    window->grab().save(testing_support::buildPath(u"screenshots/editor-window-canvas-panel.png"));
     window->model().undo();
     EXPECT_EQ(window->model().canvas().padding, 0.08);
     EXPECT_EQ(padding->value(), 200);
@@ -473,8 +474,8 @@ TEST_F(EditorWindowsTest, CaptionsShowOnTheTimelineInTheirTabAndOverThePreview)
     EXPECT_EQ(preview->childAt(handles->mapTo(preview, target->center().toPoint())), handles);
     EXPECT_NE(preview->childAt(handles->mapTo(preview, QPoint(20, 20))), handles);
     EXPECT_TRUE(window->findChild<RecordingTextHandles*>());
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/editor-window-captions.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    window->grab().save(testing_support::buildPath(u"screenshots/editor-window-captions.png"));
     closeAndRelease(window);
 }
 

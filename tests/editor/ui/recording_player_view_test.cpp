@@ -4,6 +4,7 @@
 #include "editor/ui/recording_editor_window.h"
 #include "editor/ui/recording_player_view.h"
 #include "editor/ui/recording_transport_bar.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -46,8 +47,8 @@ protected:
 
 void saveShot(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 } // namespace

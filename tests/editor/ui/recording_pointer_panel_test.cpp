@@ -2,6 +2,7 @@
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/sidebar_fit.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -59,8 +60,8 @@ protected:
     void saveShot(const QString& name)
     {
         QCoreApplication::processEvents();
-        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-        panel_->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        panel_->grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
     }
 
     std::unique_ptr<RecordingEditorModel> model_;

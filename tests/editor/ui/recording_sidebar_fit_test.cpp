@@ -10,6 +10,7 @@
 #include "editor/ui/recording_editor_window.h"
 #include "editor/ui/recording_sidebar.h"
 #include "editor/ui/sidebar_fit.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -43,8 +44,8 @@ protected:
     // A picture of the window, to look at.
     static void shot(QWidget& window, const QString& name)
     {
-        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-        window.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        window.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
     }
 
     RecordingEditorController controller_;

@@ -6,6 +6,7 @@
 #include "editor/recording_editor_time.h"
 #include "editor/ui/recording_timeline_view.h"
 #include "editor/ui/recording_transition_editor.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -139,8 +140,8 @@ protected:
     }
     static void saveShot(QWidget& widget, const QString& name)
     {
-        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-        widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
     }
 };
 

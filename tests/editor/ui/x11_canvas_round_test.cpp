@@ -9,6 +9,7 @@
 #include "editor/recording_canvas_layout.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -68,7 +69,7 @@ TEST_F(X11CanvasRound, ACropPaddingAndCornersDraggedAndUndoneShowInTheExport)
         editor_testing::makePackage(folder_.path(), "Round", 3, QJsonObject{{"canvas", canvas}});
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    EditorPeer peer(*session(), QStringLiteral(EDITOR_CANVAS_PEER_PATH), desk, package);
+    EditorPeer peer(*session(), testing_support::buildPath(u"bin/editor_canvas_peer"), desk, package);
 
     // The crop sheet's bottom-right handle pulled to the middle of the picture.
     const std::optional<QStringList> crop = peer.told(QStringLiteral("crop"));

@@ -3,6 +3,7 @@
 // the picture, and hiding the captions takes it away. The screens are kept to look at.
 #include "editor/editor_packages.h"
 #include "editor/ui/x11_preview_run.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -40,8 +41,8 @@ TEST(X11CaptionPreview, TheCaptionShowsOnThePreviewUntilHidden)
 
     QTemporaryDir folder;
     const QString package = editor_testing::makePackage(folder.path(), "Captioned", 5, captionedEdits());
-    x11_preview_run::PreviewPeer peer(QStringLiteral(X11_CAPTION_PEER_PATH), session.display(), package, 2,
-                                      QStringLiteral(TAVELIN_SCREENSHOT_DIR), QStringLiteral("captions"));
+    x11_preview_run::PreviewPeer peer(testing_support::buildPath(u"bin/x11_caption_peer"), session.display(), package, 2,
+                                      testing_support::buildPath(u"screenshots"), QStringLiteral("captions"));
     ASSERT_TRUE(peer.started());
     // The picture with the caption once the preview has shown it.
     const QImage shown = peer.shot("shown", std::chrono::seconds(60));

@@ -9,6 +9,7 @@
 #include "editor/export/x11_editor_test.h"
 #include "editor/sound_package.h"
 #include "media/test_media.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
         });
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    EditorPeer peer(*session(), QStringLiteral(EDITOR_CAPTION_PEER_PATH), desk, package);
+    EditorPeer peer(*session(), testing_support::buildPath(u"bin/editor_caption_peer"), desk, package);
 
     // The captions tab, then "Create captions": the recogniser hears the sample. The tab where
     // it stands once the window has laid itself out (on a busy machine the first report may come
@@ -151,7 +152,7 @@ TEST_F(X11CaptionRound, CaptionsMadeFromSpeechTypedMovedAndExported)
     const QImage burnt = source->frame(middle, &why);
     ASSERT_FALSE(burnt.isNull()) << why.toStdString();
     burnt.save(
-        QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("x11-captions-exported-frame.png")));
+        QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("x11-captions-exported-frame.png")));
     RecordingExportSettings plainSettings = settings;
     plainSettings.burnCaptions = false;
     std::unique_ptr<RecordingExportSource> plain =

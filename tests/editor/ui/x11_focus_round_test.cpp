@@ -6,6 +6,7 @@
 // slider that has the keyboard takes the wheel.
 #include "editor/editor_packages.h"
 #include "editor/export/x11_editor_test.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -59,7 +60,7 @@ protected:
         qputenv("QT_XCB_NO_XI2", "1");
         const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer-") + QLatin1String(round));
         QDir().mkpath(desk);
-        auto made = std::make_unique<EditorPeer>(*session(), QStringLiteral(EDITOR_FOCUS_PEER_PATH), desk, package);
+        auto made = std::make_unique<EditorPeer>(*session(), testing_support::buildPath(u"bin/editor_focus_peer"), desk, package);
         qunsetenv("EDITOR_FOCUS_ROUND");
         qunsetenv("QT_XCB_NO_XI2");
         return made;

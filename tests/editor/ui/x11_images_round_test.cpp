@@ -6,6 +6,7 @@
 #include "editor/editor_packages.h"
 #include "editor/export/x11_editor_test.h"
 #include "editor/tracks/images/recording_image_operations.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         source_.setProcessEnvironment(environment);
         source_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        source_.start(QStringLiteral(X11_FILE_SOURCE_PATH), {file, QStringLiteral("40"), QStringLiteral("940")});
+        source_.start(testing_support::buildPath(u"bin/x11_file_source"), {file, QStringLiteral("40"), QStringLiteral("940")});
         std::optional<QPoint> at;
         testing_support::waitUntil(
             [&] {
@@ -98,7 +99,7 @@ TEST_F(X11ImagesRound, APictureDroppedOnTheRowMovedResizedAndExported)
     ASSERT_TRUE(logo.save(file, "png"));
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    EditorPeer peer(*session(), QStringLiteral(EDITOR_IMAGES_PEER_PATH), desk, package);
+    EditorPeer peer(*session(), testing_support::buildPath(u"bin/editor_images_peer"), desk, package);
 
     // Dragged from the file manager onto the images row: added there, selected.
     // Where the row stands once the timeline has laid it out.

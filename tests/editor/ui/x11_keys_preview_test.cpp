@@ -5,6 +5,7 @@
 #include "editor/editor_packages.h"
 #include "editor/ui/x11_preview_run.h"
 #include "recorder/recording_package.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -45,8 +46,8 @@ TEST(X11KeysPreview, TheKeysShowOnThePreviewUntilHidden)
 
     QTemporaryDir folder;
     const QString package = packageWithKeys(folder.path());
-    x11_preview_run::PreviewPeer peer(QStringLiteral(X11_KEYS_PEER_PATH), session.display(), package, 2,
-                                      QStringLiteral(TAVELIN_SCREENSHOT_DIR), QStringLiteral("keys"));
+    x11_preview_run::PreviewPeer peer(testing_support::buildPath(u"bin/x11_keys_peer"), session.display(), package, 2,
+                                      testing_support::buildPath(u"screenshots"), QStringLiteral("keys"));
     ASSERT_TRUE(peer.started());
     const QImage shown = peer.shot("shown", std::chrono::seconds(60));
     ASSERT_FALSE(shown.isNull()) << "the preview showed no picture";

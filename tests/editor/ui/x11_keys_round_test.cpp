@@ -11,6 +11,7 @@
 #include "editor/ui/x11_preview_run.h"
 #include "media/media_time.h"
 #include "platform/key_codes.h"
+#include "support/test_paths.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -137,8 +138,8 @@ TEST_F(X11KeysRound, KeysTypedIntoATerminalShowOnThePreviewAndInTheExport)
     // The editor's preview at the chord, the keys row under it.
     const double shown = *chord + 0.4;
     {
-        x11_preview_run::PreviewPeer peer(QStringLiteral(X11_KEYS_PEER_PATH), session()->display(), package, shown,
-                                          QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("keys-round")),
+        x11_preview_run::PreviewPeer peer(testing_support::buildPath(u"bin/x11_keys_peer"), session()->display(), package, shown,
+                                          QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("keys-round")),
                                           QStringLiteral("keys"));
         ASSERT_TRUE(peer.started());
         EXPECT_FALSE(peer.shot("shown", 60s).isNull()) << "the preview showed no picture";

@@ -10,6 +10,7 @@
 #include "editor/ui/x11_pointer_take.h"
 #include "editor/ui/x11_preview_run.h"
 #include "media/media_time.h"
+#include "support/test_paths.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -145,8 +146,8 @@ TEST_F(X11MasksRound, AMovingBlurMaskIsBlurredWhereItStandsAtEachKeyPoint)
 
     // The editor's preview in the middle of the mask's way, its handles on it.
     {
-        x11_preview_run::PreviewPeer peer(QStringLiteral(X11_MASKS_PEER_PATH), session()->display(), package, 2.0,
-                                          QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("masks-round")),
+        x11_preview_run::PreviewPeer peer(testing_support::buildPath(u"bin/x11_masks_peer"), session()->display(), package, 2.0,
+                                          QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("masks-round")),
                                           QStringLiteral("masks"));
         ASSERT_TRUE(peer.started());
         EXPECT_FALSE(peer.shot("shown", 60s).isNull()) << "the preview showed no picture";
@@ -172,7 +173,7 @@ TEST_F(X11MasksRound, AMovingBlurMaskIsBlurredWhereItStandsAtEachKeyPoint)
         ASSERT_TRUE(found) << "no frame with sharp text under key " << k;
         const QImage& before = plain[*found].picture;
         const QImage& after = masked[*found].picture;
-        after.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("masks-round-key-%1.png").arg(k)));
+        after.save(QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("masks-round-key-%1.png").arg(k)));
         for (std::size_t other = 0; other < keys.size(); ++other) {
             const QRect there = middleOf(keys[other].place, after.size());
             if (other == k) {

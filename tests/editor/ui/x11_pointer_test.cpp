@@ -13,6 +13,7 @@
 #include "editor/ui/recording_player_view.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -134,8 +135,8 @@ protected:
             if (at > time)
                 break;
         }
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-        frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png"));
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
+        frame.save(QDir(testing_support::buildPath(u"screenshots")).filePath(QString::fromLatin1(name) + ".png"));
         return frame.convertToFormat(QImage::Format_RGB32);
     }
 
@@ -206,8 +207,8 @@ TEST_F(X11PointerTake, TheEditorRedrawsTheRecordedPointerAlongItsPathWithItsClic
             60s);
     };
     EXPECT_TRUE(previewShows([](const QImage& shown) { return ringPixels(shown) > 20; }));
-    QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-    editor->grab().save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("pointer-editor-click.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    editor->grab().save(QDir(testing_support::buildPath(u"screenshots")).filePath("pointer-editor-click.png"));
 
     // Exported: the ring round the click, and the cursor at the places of the path.
     const QImage atClick = exportedFrame(model, ringTime, "pointer-export-click");
@@ -223,7 +224,7 @@ TEST_F(X11PointerTake, TheEditorRedrawsTheRecordedPointerAlongItsPathWithItsClic
     EXPECT_EQ(ringPixels(atEnd), 0);
     model.seek(end);
     EXPECT_TRUE(previewShows([](const QImage& shown) { return ringPixels(shown) == 0; }));
-    editor->grab().save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("pointer-editor-end.png"));
+    editor->grab().save(QDir(testing_support::buildPath(u"screenshots")).filePath("pointer-editor-end.png"));
     controller.close(QUrl::fromLocalFile(package));
 }
 

@@ -8,6 +8,7 @@
 #include "editor/tracks/scenes/recording_scene_operations.h"
 #include "editor/ui/x11_pointer_take.h"
 #include "media/media_time.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -100,12 +101,12 @@ TEST_F(X11Scenes, ScenesDrawnOnTheRowSwitchTheLayoutOfTheExportedFrames)
     ASSERT_FALSE(package.isEmpty());
 
     // The editor in a program of its own on the display, its scenes row on the timeline.
-    const QString shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
+    const QString shots = testing_support::buildPath(u"screenshots");
     QDir().mkpath(shots);
     QFile::remove(QDir(shots).filePath("scenes_x11_editor.png"));
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(X11_SCENES_PEER_PATH), {QString::fromLatin1(session()->display()), package, shots});
+    peer.start(testing_support::buildPath(u"bin/x11_scenes_peer"), {QString::fromLatin1(session()->display()), package, shots});
     ASSERT_TRUE(peer.waitForStarted(5000));
     const auto closePeer = qScopeGuard([&] {
         peer.closeWriteChannel();

@@ -5,6 +5,7 @@
 // after each, and the first frame of the saved project exported and looked at.
 #include "editor/editor_packages.h"
 #include "editor/export/x11_editor_test.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -57,7 +58,7 @@ TEST_F(X11TextRound, TextsAddedTypedStyledMovedAndExported)
     const QString package = editor_testing::makePackage(folder_.path(), "Titles", 6, QJsonObject{{"texts", texts}});
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    EditorPeer peer(*session(), QStringLiteral(EDITOR_TEXT_PEER_PATH), desk, package);
+    EditorPeer peer(*session(), testing_support::buildPath(u"bin/editor_text_peer"), desk, package);
 
     // Drawn across the row from 0.1 s to 3 s: a text, selected, its words ready to be typed.
     const std::optional<QStringList> row = peer.told(QStringLiteral("row"));

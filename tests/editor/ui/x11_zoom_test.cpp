@@ -17,6 +17,7 @@
 #include "media/media_time.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -128,8 +129,8 @@ protected:
             at += std::max(1, reader.nextImageDelay()) / 1000.0;
             while (next < times.size() && at > times[next]) {
                 frames.push_back(frame.convertToFormat(QImage::Format_RGB32));
-                QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-                frame.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name)).arg(next)));
+                QDir().mkpath(testing_support::buildPath(u"screenshots"));
+                frame.save(QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name)).arg(next)));
                 ++next;
             }
         }
@@ -259,8 +260,8 @@ TEST_F(X11ZoomTake, ClicksBringZoomsThatAreAddedTrimmedAimedAndExported)
         }, 30s);
     };
     EXPECT_TRUE(previewShowsDesktop());
-    QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
-    editor->grab().save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("zoom-editor-aiming.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    editor->grab().save(QDir(testing_support::buildPath(u"screenshots")).filePath("zoom-editor-aiming.png"));
     const QPoint centre = frame->layout()->frame.center().toPoint();
     QTest::mousePress(frame, Qt::LeftButton, {}, centre);
     QTest::mouseMove(frame, centre + QPoint(-20, -20));
@@ -269,7 +270,7 @@ TEST_F(X11ZoomTake, ClicksBringZoomsThatAreAddedTrimmedAimedAndExported)
     zooms = Ops::track(model).zooms;
     EXPECT_DOUBLE_EQ(zooms[2].x, 0.25);
     EXPECT_DOUBLE_EQ(zooms[2].y, 0.25);
-    editor->grab().save(QDir(TAVELIN_SCREENSHOT_DIR).filePath("zoom-editor-aimed.png"));
+    editor->grab().save(QDir(testing_support::buildPath(u"screenshots")).filePath("zoom-editor-aimed.png"));
     model.select(RecordingEditorModel::Selection::zoom, std::nullopt);
 
     // Exported: before the zooms, mid-way through the first one, and in the aimed one, where

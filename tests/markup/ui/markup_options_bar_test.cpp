@@ -8,6 +8,7 @@
 #include "markup/ui/markup_tool_label.h"
 #include "markup/ui/markup_tool_options.h"
 #include "markup/crop_ratios.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -315,7 +316,7 @@ TEST_F(MarkupOptionsTest, TextSizeStepsAndStates)
 // Pictures of the option rows, to look at.
 TEST_F(MarkupOptionsTest, PicturesOfTheOptionRows)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     bar().show();
     const auto save = [&](const char* name) {

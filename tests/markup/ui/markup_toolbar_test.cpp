@@ -11,6 +11,7 @@
 #include "platform/sim/sim_pasteboard.h"
 #include "settings/prefs_store.h"
 #include "support/ordinary_user.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -500,7 +501,7 @@ TEST_F(MarkupToolbarTest, PinHandsOverTheFramedPictureAndEndsTheEdit)
 // Pictures of the row at three widths, to look at.
 TEST_F(MarkupToolbarTest, PicturesOfTheToolbar)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     model_.add(markupTestBox());
     for (int width : {1500, 900, 560}) {

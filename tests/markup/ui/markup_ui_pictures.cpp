@@ -1,4 +1,5 @@
 #include "markup_ui_pictures.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ QImage savePicture(QWidget& widget, const QString& name)
     widget.show();
     QApplication::processEvents();
     const QImage picture = widget.grab().toImage();
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     picture.save(folder.filePath(name + QStringLiteral(".png")));
     return picture;

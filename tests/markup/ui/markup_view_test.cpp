@@ -3,6 +3,7 @@
 #include "markup/ui/markup_text_editor.h"
 #include "markup/ui/markup_ui_pictures.h"
 #include "markup/ui/markup_view.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -254,7 +255,7 @@ QList<Annotation> everyKind()
 
 TEST_F(MarkupViewTest, PicturesOfTheEditorToLookAt)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     model_ = std::make_unique<MarkupModel>(scenePicture());
     for (const Annotation& a : everyKind())

@@ -5,6 +5,7 @@
 // target is a plain X client of the test that speaks XDND itself.
 #include "markup/ui/markup_export.h"
 #include "markup_peer_picture.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -39,7 +40,7 @@ public:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(MARKUP_TOOLBAR_PEER_PATH), arguments);
+        process_.start(testing_support::buildPath(u"bin/markup_toolbar_peer"), arguments);
         process_.waitForStarted();
     }
     ~MarkupPeer()

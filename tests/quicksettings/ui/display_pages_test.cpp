@@ -8,6 +8,7 @@
 #include "quicksettings/ui/focus_page.h"
 #include "quicksettings/ui/keyboard_light_page.h"
 #include "quicksettings/ui/radio_parts.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -322,7 +323,7 @@ class DisplayPicturesTest : public DisplayPageTest {};
 
 TEST_F(DisplayPicturesTest, Pictures)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     desktop().brightness().setBacklight(0.65);
     desktop().nightLight().setAvailable(true, true);

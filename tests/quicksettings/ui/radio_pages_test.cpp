@@ -6,6 +6,7 @@
 #include "quicksettings/ui/radio_parts.h"
 #include "quicksettings/ui/wifi_page.h"
 #include "quicksettings/wifi_model.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -439,7 +440,7 @@ class RadioPicturesTest : public testing_support::SimDesktopTest {};
 
 TEST_F(RadioPicturesTest, Pictures)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     platform::SimWiFi& wifi = desktop().wifi();
     wifi.setAvailable(true);

@@ -10,6 +10,7 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_camera_bubble.h"
 #include "recorder/ui/recording_camera_preview.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ using State = RecordingCameraBubbleRules::State;
 
 QDir bubblePictureFolder()
 {
-    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     return folder;
 }

@@ -5,6 +5,7 @@
 #include "recorder/ui/recording_camera_section.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -97,8 +98,8 @@ TEST_F(RecordingCameraSectionTest, OffersTheCamerasAndTheLookAndWritesEachChoice
     EXPECT_EQ(RecordingCameras::chosenId(), QString()) << "the default is the empty choice";
 
     section->resize(section->sizeHint().expandedTo(QSize(460, 0)));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    section->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recording-camera-section.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    section->grab().save(testing_support::buildPath(u"screenshots/recording-camera-section.png"));
 }
 
 // While the cameras cannot be opened the section says so, with the reason; once they can, it
@@ -111,8 +112,8 @@ TEST_F(RecordingCameraSectionTest, SaysWhyTheCamerasCannotBeOpened)
     EXPECT_FALSE(child<QWidget>("cameraDenied")->isHidden());
     EXPECT_EQ(child<QLabel>("cameraDeniedReason")->text(), "/dev/video0 cannot be opened by this user");
     section->resize(section->sizeHint().expandedTo(QSize(460, 0)));
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    section->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recording-camera-section-denied.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    section->grab().save(testing_support::buildPath(u"screenshots/recording-camera-section-denied.png"));
     cameras.setAccess({});
     int refreshed = 0;
     list.refresh([&] { ++refreshed; });

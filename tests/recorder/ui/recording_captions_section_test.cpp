@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_captions_section.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -88,10 +89,10 @@ TEST_F(RecordingCaptionsSectionTest, AFreshSectionShowsTheCleanedList)
     field()->setPlainText("Acme\n\n  acme\nWidgetCo  ");
     open();
     EXPECT_EQ(field()->toPlainText(), "Acme\nWidgetCo");
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     section->resize(420, section->sizeHint().height());
     EXPECT_TRUE(section->grab().save(
-        QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorder-captions-section.png")));
+        testing_support::buildPath(u"screenshots/recorder-captions-section.png")));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "recorder/ui/recording_library_window.h"
 #include "settings/prefs_store.h"
 #include "recorder/recording_fixtures.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -55,8 +56,8 @@ void writeWindowFile(const QString& path, const QByteArray& bytes)
 
 void saveWindowPicture(QWidget& widget, const char* name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(QLatin1String(name)));
 }
 
 class RecordingLibraryWindowTest : public testing_support::SimDesktopTest {
@@ -180,7 +181,7 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
         QPainter painter(&picture);
         painter.drawPixmap(window->mapFromGlobal(menu.pos()), menu.grab());
     }
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recording_library_row_menu.png"));
+    picture.save(testing_support::buildPath(u"screenshots/recording_library_row_menu.png"));
     menu.close();
 }
 

@@ -23,6 +23,7 @@
 #include "settings/app_prefs.h"
 #include "settings/bar_prefs.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -55,7 +56,7 @@ using Control = RecordingControlBarView::Control;
 
 QDir pictureFolder()
 {
-    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     return folder;
 }

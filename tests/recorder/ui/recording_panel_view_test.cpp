@@ -11,6 +11,7 @@
 #include "recorder/ui/recording_panel_view.h"
 #include "recorder/ui/recording_source_button.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -435,7 +436,7 @@ TEST(RecordingPanelViewTest, TheCloseButtonClosesOnALaterTurnGivingTheFocusBack)
 // the permission card and the recording card while paused.
 TEST(RecordingPanelViewTest, PicturesOfThePagesAndCards)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     const auto save = [&folder](RecordingPanelView& view, const char* name) {
         view.refresh();

@@ -3,6 +3,7 @@
 // of both pickers, to look at.
 #include "recorder/recording_panel_model.h"
 #include "recorder/ui/recording_pickers.h"
+#include "support/test_paths.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -160,7 +161,7 @@ TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnThe
 
 TEST(RecordingPickersTest, PicturesOfBothPickers)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     PickerWorld world;
     RecordingPanelModel model(world.services());

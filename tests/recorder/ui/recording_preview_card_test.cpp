@@ -7,6 +7,7 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_reveal.h"
 #include "recorder/ui/recording_preview_card.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
               std::min(available.bottom() + 1, frame.bottom() + 1 - 48) - RecordingPreviewCard::margin);
     ASSERT_TRUE(card->editButton());
     // A picture of the card, to look at.
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(card->grab().save(folder.filePath(QStringLiteral("recording_preview_card.png"))));
 

@@ -11,6 +11,7 @@
 #include "recorder/ui/recording_prompter_panel.h"
 #include "recorder/ui/recording_prompter_reading.h"
 #include "recorder/ui/recording_prompter_view.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -36,7 +37,7 @@ namespace {
 
 QDir prompterPictureFolder()
 {
-    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     return folder;
 }

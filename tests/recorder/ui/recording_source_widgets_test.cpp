@@ -3,6 +3,7 @@
 // percentage; and offscreen pictures of both, to look at.
 #include "recorder/ui/recording_level_meter.h"
 #include "recorder/ui/recording_source_button.h"
+#include "support/test_paths.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -95,7 +96,7 @@ TEST(RecordingSourceWidgetsTest, ALongTitleMakesTheTileTallerRatherThanBeingCut)
 // at three levels.
 TEST(RecordingSourceWidgetsTest, PicturesOfTheSourceRowAndTheMeter)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     QWidget row;
     row.setAutoFillBackground(true);

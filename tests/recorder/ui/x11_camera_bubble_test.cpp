@@ -3,6 +3,7 @@
 // quick recording has the camera drawn once, where the bubble is, with the bubble's own window
 // kept out of the pictures.
 #include "recorder/x11_takes.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -75,7 +76,7 @@ protected:
     {
         peer_.setProcessEnvironment(testing_support::programEnvironment(home_.path(), session()));
         peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer_.start(QStringLiteral(X11_CAMERA_BUBBLE_PEER_PATH),
+        peer_.start(testing_support::buildPath(u"bin/x11_camera_bubble_peer"),
                     {QString::fromLatin1(session().display())});
         if (!peer_.waitForStarted(30000))
             return {};
@@ -141,7 +142,7 @@ TEST_F(X11CameraBubbleTest, TheBubbleShowsIsDraggedAndTheRecordingHasTheCameraOn
     ASSERT_TRUE(saved);
     const QImage picture = x11_takes::moviePicture(QString::fromUtf8(*saved), 1.0);
     ASSERT_EQ(picture.size(), area);
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_camera_bubble.png"));
+    picture.save(testing_support::buildPath(u"screenshots/recorded_camera_bubble.png"));
     const QRect drawn(area.width() - 24 - 200, 24, 200, 200);
     EXPECT_FALSE(x11_takes::near(picture.pixel(drawn.center()), background)) << "the camera";
     EXPECT_TRUE(x11_takes::near(picture.pixel(drawn.topLeft() + QPoint(4, 4)), background))

@@ -4,6 +4,7 @@
 // after. Checked by the display's stacking order and by what the screen shows where the notice
 // is. The peer program beside this test shows the notices.
 #include "platform/linux/x11_connection.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -38,7 +39,7 @@ protected:
             xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr));
         peer_.setProcessEnvironment(testing_support::programEnvironment(home_.path(), session()));
         peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer_.start(QStringLiteral(X11_NOTICES_PEER_PATH),
+        peer_.start(testing_support::buildPath(u"bin/x11_notices_peer"),
                     {QString::fromUtf8(session().display())});
         ASSERT_TRUE(peer_.waitForStarted(30000));
     }
@@ -197,7 +198,7 @@ protected:
     }
     void keepPicture(const QString& name)
     {
-        const QString folder = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
+        const QString folder = testing_support::buildPath(u"screenshots");
         QDir().mkpath(folder);
         testing_support::rootPicture(connection_, screen_->root, QRect(QPoint(0, 0), noticeScreen))
             .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -10,6 +10,7 @@
 #include "startmenu/ui/launcher_view.h"
 #include "startmenu/ui/result_row.h"
 #include "support/mac_words.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -84,7 +85,7 @@ protected:
         image.setDevicePixelRatio(2);
         image.fill(QColor(60, 90, 130));
         view_.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+        const QDir folder(testing_support::buildPath(u"screenshots"));
         folder.mkpath(QStringLiteral("."));
         EXPECT_TRUE(image.save(folder.filePath(QString::fromLatin1(name))));
     }

@@ -4,6 +4,7 @@
 #include "startmenu/launch_item.h"
 #include "startmenu/ui/launch_icons.h"
 #include "startmenu/ui/result_row.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ TEST_F(ResultRowTest, PictureOfEachRowKind)
     QSignalSpy loaded(&icons_, &LaunchIcons::loaded);
     picture(list); // asks for the icons
     ASSERT_TRUE(testing_support::waitUntil([&] { return loaded.count() >= 2; }));
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(picture(list, QColor(0xF3, 0xF3, 0xF3)).save(folder.filePath("startmenu_rows.png")));
 }

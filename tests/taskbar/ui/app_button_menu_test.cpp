@@ -4,6 +4,7 @@
 
 #include "platform/folders.h"
 #include "platform/sim/sim_recent_documents.h"
+#include "support/test_paths.h"
 #include "taskbar/jump_lists.h"
 #include "taskbar/ui/app_button_menu.h"
 #include "taskbar/ui/taskbar_buttons.h"
@@ -85,7 +86,7 @@ public:
         menu.adjustSize();
         const QImage picture = menu.grab().toImage();
         EXPECT_FALSE(picture.isNull());
-        const QString folder = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/taskbar");
+        const QString folder = testing_support::buildPath(u"screenshots/taskbar");
         if (QDir().mkpath(folder))
             picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }

@@ -4,6 +4,7 @@
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
+#include "support/test_paths.h"
 #include "taskbar/bar_hover_card.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/hover_card_view.h"
@@ -72,7 +73,7 @@ public:
     }
     static void keep(const QImage& picture, const QString& name)
     {
-        const QString folder = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/taskbar");
+        const QString folder = testing_support::buildPath(u"screenshots/taskbar");
         if (QDir().mkpath(folder))
             picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }

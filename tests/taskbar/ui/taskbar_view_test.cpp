@@ -2,6 +2,7 @@
 // backgrounds in both forms and what a click does.
 #include "core/system_words.h"
 #include "platform/sim/sim_power_sources.h"
+#include "support/test_paths.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_buttons.h"
 #include "taskbar/ui/taskbar_view.h"
@@ -51,7 +52,7 @@ public:
     // Kept in the build's screenshot folder, to look at.
     static void keep(const QImage& picture, const QString& name)
     {
-        const QString folder = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/taskbar");
+        const QString folder = testing_support::buildPath(u"screenshots/taskbar");
         if (QDir().mkpath(folder))
             picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }

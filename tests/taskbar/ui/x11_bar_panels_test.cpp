@@ -2,6 +2,7 @@
 // of the test's own: a program shows the bars on the display (tests/taskbar/ui/x11_bar_peer),
 // and the test reads what the manager made of them.
 #include "platform/linux/x11_connection.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString barPeerProgram = QStringLiteral(X11_BAR_PEER_PATH);
+const QString barPeerProgram = testing_support::buildPath(u"bin/x11_bar_peer");
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 1024;
 // The full-width bar's thickness with the default settings.

@@ -1,6 +1,7 @@
 // The tray's flyouts on a real display, against an X server (Xvfb) and a window manager of the
 // test's own: a program shows the bars with their tray (tests/taskbar/ui/x11_tray_peer), the
 // test clicks through XTest and reads what the program says of its flyouts.
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString trayPeerProgram = QStringLiteral(X11_TRAY_PEER_PATH);
+const QString trayPeerProgram = testing_support::buildPath(u"bin/x11_tray_peer");
 constexpr int trayScreenWidth = 1280;
 constexpr int trayScreenHeight = 1024;
 // The bar's thickness with the default settings, and the show-desktop corner at its end.

@@ -3,6 +3,7 @@
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_windows.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/capture_images.h"
 #include "tray/capture_peek.h"
@@ -559,7 +560,7 @@ TEST_F(FlyoutContentsTest, UnreadableScreenshotsLeaveEmptyTilesAndNoPreview)
 // Pictures of each flyout, to look at.
 TEST_F(NotificationViewsTest, PicturesOfTheFlyouts)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     receive("Mail", "Lunch on Friday", "Are you free at noon? The new place by the river.", 3);
     receive("Mail", "Invoice 2025-03", "Your invoice is ready.", 2);

@@ -2,6 +2,7 @@
 // the strip under its menu bar, pressing a letter, and what takes the letters away.
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/menu_letters.h"
 #include "tray/ui/menu_keys.h"
@@ -112,7 +113,7 @@ TEST_F(MenuKeysTest, StartLettersTheFrontProgramsTitlesAndShowsTheStrip)
     EXPECT_DOUBLE_EQ(keys_.strip()->badges()[0].x, 65 - screen.left());
 
     // A picture to look at.
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     QImage picture(QSize(320, 50), QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(236, 236, 236));

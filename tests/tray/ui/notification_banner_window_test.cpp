@@ -1,5 +1,6 @@
 #include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_system_info.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"
 #include "tray/ui/notification_banner_window.h"
@@ -128,7 +129,7 @@ TEST_F(BannersHere, StackUpwardsFromTheBottomRight)
 // Pictures of a banner with and without a picture of its own, to look at.
 TEST(NotificationBannerWindowTest, PicturesOfBanners)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     QImage avatar(64, 64, QImage::Format_ARGB32_Premultiplied);
     avatar.fill(QColor(230, 140, 40));

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_windows.h"
 #include "settings/prefs_store.h"
 #include "support/mac_words.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
@@ -350,7 +351,7 @@ TEST_F(QuickSettingsViewTest, Pictures)
         {"quick_settings_here.png", false, true, true, false, 6, QsPage::main},
         {"quick_settings_sound.png", false, true, true, false, 6, QsPage::sound},
     };
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (const Case& c : cases) {
         desktop().powerSources().setDescriptions(c.battery ? QList<QVariantMap>{battery}

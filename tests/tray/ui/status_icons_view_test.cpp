@@ -4,6 +4,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_status_icons.h"
 #include "settings/shared_prefs.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/menu_bar_hider.h"
 #include "tray/status_icon_strip.h"
@@ -266,7 +267,7 @@ TEST_F(StatusIconsViewTest, PicturesOfFiveIconsHiddenAndShown)
 {
     strip_.move(QStringLiteral("mail"), stripDivider);
     strip_.move(QStringLiteral("chat"), stripDivider);
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     const QImage hidden = picture(QColor(32, 32, 32), Qt::white);
     ASSERT_TRUE(hidden.save(folder.filePath(QStringLiteral("status-icons-hidden.png"))));

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_system_log.h"
 #include "settings/prefs_store.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/flyouts.h"
 #include "tray/notification_feed.h"
@@ -327,7 +328,7 @@ TEST_F(TrayViewTest, PicturesOnLightAndDarkBars)
     };
     const Case cases[] = {{"tray-light.png", QColor(243, 243, 243), Qt::black},
                           {"tray-dark.png", QColor(32, 32, 32), Qt::white}};
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (const Case& c : cases) {
         const std::unique_ptr<TrayView> tray = makeTray();

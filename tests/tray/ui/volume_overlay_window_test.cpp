@@ -1,4 +1,5 @@
 #include "core/osd.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
@@ -51,7 +52,7 @@ TEST(VolumeOverlayPictures, TheBarFillsWithTheLevelInTheAccent)
         {0.7, false, "volume_overlay_70.png"},   {1, false, "volume_overlay_100.png"},
         {0.7, true, "volume_overlay_muted.png"},
     };
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     for (const Case& c : cases) {
         VolumeOverlayView view;

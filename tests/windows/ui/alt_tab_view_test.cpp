@@ -3,6 +3,7 @@
 // appearance (written to screenshots/ in the build folder, to look at).
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_windows.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/alt_tab_test_support.h"
@@ -193,7 +194,7 @@ TEST_F(AltTabViewTest, SixWindowsInLightAndDark)
         std::unique_ptr<AltTabView> panel = view(dark);
         ASSERT_EQ(panel->cards().size(), 6);
         const QImage picture = render(*panel, dark ? QColor(70, 90, 110) : QColor(170, 190, 210));
-        const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+        const QDir folder(testing_support::buildPath(u"screenshots"));
         folder.mkpath(QStringLiteral("."));
         ASSERT_TRUE(
             picture.save(folder.filePath(dark ? QStringLiteral("alt_tab_panel_dark.png")

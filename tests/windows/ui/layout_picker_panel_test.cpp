@@ -2,6 +2,7 @@
 // folder, to look at): its rows for the screens attached now, following the store, closing
 // before it restores, Escape, and the toggle.
 #include "platform/sim/sim_windows.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/layout_picker.h"
 #include "windows/layout_store.h"
@@ -216,7 +217,7 @@ TEST_F(LayoutPickerPanelTest, APictureOfThePicker)
         painter.fillRect(QRect(QPoint(0, 0), view->size()), sky);
     }
     view->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(picture.save(folder.filePath(QStringLiteral("layout_picker.png"))));
     // The panel's ground covers the desktop behind it.

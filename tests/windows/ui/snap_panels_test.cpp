@@ -2,6 +2,7 @@
 // snap layouts grid (pictures written to screenshots/ in the build folder, to look at), the grid's
 // hover and pick, the cards' pick and Skip, and the keyable panel taking the keyboard.
 #include "platform/sim/sim_application_policy.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/snap_layouts.h"
 #include "windows/ui/fill_suggest_view.h"
@@ -42,7 +43,7 @@ QImage renderOver(QWidget& widget)
 
 void keep(const QImage& picture, const QString& name)
 {
-    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(picture.save(folder.filePath(name))) << name.toStdString();
 }

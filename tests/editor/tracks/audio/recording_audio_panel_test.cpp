@@ -5,6 +5,7 @@
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
 #include "editor/ui/controls/recording_centred_slider.h"
 #include "editor/ui/fake_preview.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -27,8 +28,8 @@ void saveShot(QWidget& widget, const QString& name)
     // Laid out as it would be shown, its wrapped lines too.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 class AudioPanelTest : public testing_support::SimDesktopTest {

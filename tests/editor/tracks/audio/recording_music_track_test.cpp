@@ -6,6 +6,7 @@
 #include "editor/tracks/audio/ui/recording_music_track.h"
 #include "editor/ui/fake_preview.h"
 #include "platform/serial_queue.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -238,10 +239,10 @@ TEST_F(MusicTrackTest, APictureOfTheRowWithItsBarAndFadesDimmedWholeWhileMuted)
     const QString song = audio_testing::writeWav(QDir(root()).filePath("Evening Theme.wav"), 8);
     ASSERT_TRUE(audio_testing::importInto(model(), song, 1));
     model().changeMusic(false, [](RecordingMusic& m) { m.fadeOut = 1.5; });
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    view().grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/music-track.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    view().grab().save(testing_support::buildPath(u"screenshots/music-track.png"));
     model().muteMusic(true);
-    view().grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/music-track-muted.png"));
+    view().grab().save(testing_support::buildPath(u"screenshots/music-track-muted.png"));
 
     // A drag over the muted row: its outline is dimmed with the rest of the row.
     QMimeData data;

@@ -8,6 +8,7 @@
 #include "platform/linux/pulse_audio_capture.h"
 #include "platform/private_sound_server.h"
 #include "platform/sink_monitor.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -35,7 +36,7 @@ public:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(EDITOR_AUDIO_PEER_PATH), arguments);
+        process_.start(testing_support::buildPath(u"bin/editor_audio_peer"), arguments);
         process_.waitForStarted();
     }
     ~AudioPeer()
@@ -129,14 +130,14 @@ protected:
     }
     void picture(const char* name)
     {
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
         QProcess import;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
         import.setProcessEnvironment(environment);
         import.start(QStringLiteral("import"),
                      {QStringLiteral("-window"), QStringLiteral("root"),
-                      QDir(TAVELIN_SCREENSHOT_DIR).filePath(QString::fromLatin1(name) + ".png")});
+                      QDir(testing_support::buildPath(u"screenshots")).filePath(QString::fromLatin1(name) + ".png")});
         import.waitForFinished(30000);
     }
 };

@@ -6,6 +6,7 @@
 #include "editor/composition/recording_scene_families.h"
 #include "editor/tracks/canvas/recording_canvas_render.h"
 #include "platform/sim/sim_system_log.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -477,8 +478,8 @@ TEST(RecordingCameraPainter, PicturesOfEachEffect)
         QPainter(&sheet).drawImage(QPoint((i % 2) * 480, (i / 2) * 270), frame);
         EXPECT_EQ(masks->workedOut(), effects[i] == RecordingCameraEffect::none ? 0u : 1u);
     }
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    EXPECT_TRUE(sheet.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/camera-effects.png")));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    EXPECT_TRUE(sheet.save(testing_support::buildPath(u"screenshots/camera-effects.png")));
 }
 
 TEST(RecordingCameraPainter, LooksBlendWithoutPassingThroughUnusedRingsAndShadows)

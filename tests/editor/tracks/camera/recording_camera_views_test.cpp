@@ -6,6 +6,7 @@
 #include "editor/ui/sidebar_fit.h"
 
 #include "editor/editor_packages.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include "camera_packages.h"
@@ -208,9 +209,9 @@ TEST_F(CameraViews, ThePanelShowsAndChangesTheStyle)
     EXPECT_EQ(size->value(), size->maximum());
 
     panel.resize(286, 900);
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     panel.widget()->resize(286, panel.widget()->sizeHint().height());
-    EXPECT_TRUE(panel.widget()->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/camera-panel.png")));
+    EXPECT_TRUE(panel.widget()->grab().save(testing_support::buildPath(u"screenshots/camera-panel.png")));
 }
 
 // At the sidebar's width and the editor's smallest height, in English and French.

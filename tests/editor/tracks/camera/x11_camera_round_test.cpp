@@ -6,6 +6,7 @@
 #include "editor/export/x11_editor_test.h"
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -53,7 +54,7 @@ TEST_F(X11CameraRound, TheBubbleDraggedReshapedAndBlurredShowsInTheExport)
         folder_.path(), "Camera round", 3, QJsonObject{{"camera", style.toJson()}, {"canvas", canvas}});
     const QString desk = QDir(folder_.path()).filePath(QStringLiteral("peer"));
     QDir().mkpath(desk);
-    EditorPeer peer(*session(), QStringLiteral(X11_CAMERA_PEER_PATH), desk, package);
+    EditorPeer peer(*session(), testing_support::buildPath(u"bin/x11_camera_peer"), desk, package);
 
     const std::optional<QStringList> preview = peer.told(QStringLiteral("preview"));
     const std::optional<QStringList> bubble = peer.told(QStringLiteral("bubble"));

@@ -7,6 +7,7 @@
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -106,8 +107,8 @@ TEST_F(ImageDropsTest, ThePreviewFramesADragAndDrawsTheDroppedPicture)
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->geometry(), area->rect());
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/image-drop-frame.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    window->grab().save(testing_support::buildPath(u"screenshots/image-drop-frame.png"));
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(area, &leave);
     EXPECT_FALSE(frame->isVisible());
@@ -128,7 +129,7 @@ TEST_F(ImageDropsTest, ThePreviewFramesADragAndDrawsTheDroppedPicture)
     EXPECT_TRUE(RecordingImageOperations::track(model).images.empty());
     model.redo();
     QCoreApplication::processEvents();
-    window->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/image-dropped.png"));
+    window->grab().save(testing_support::buildPath(u"screenshots/image-dropped.png"));
 }
 
 } // namespace image_drops_test

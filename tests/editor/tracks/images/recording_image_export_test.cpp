@@ -3,6 +3,7 @@
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
 #include "editor/tracks/images/recording_image_operations.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -73,8 +74,8 @@ TEST_F(ImageExportTest, TheExportDrawsTheOverlaysAndSkipsADamagedPicture)
 
     const QImage frame = exported(*model, "images");
     ASSERT_FALSE(frame.isNull());
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    frame.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/image-exported.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    frame.save(testing_support::buildPath(u"screenshots/image-exported.png"));
     const QPointF centre = RecordingImageLayout::centre(image, QSizeF(frame.size()));
     const QPointF brokenCentre = RecordingImageLayout::centre(broken, QSizeF(frame.size()));
     EXPECT_TRUE(near(frame.pixel(centre.toPoint()), Qt::red));

@@ -2,6 +2,7 @@
 #include "editor/composition/recording_scene.h"
 #include "editor/composition/recording_scene_families.h"
 #include "editor/tracks/looks/recording_look_render.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -311,8 +312,8 @@ TEST(RecordingLookSwatches, ShowTheSceneGradedByEachKind)
     for (int i = 0; i < 9; ++i)
         painter.drawImage(i * 148, 0, RecordingLookSwatches::swatch(Kind(i)));
     painter.end();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    strip.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/look-swatches.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    strip.save(testing_support::buildPath(u"screenshots/look-swatches.png"));
 }
 
 // The grain moves with the recording's frames, whatever rate the output is drawn at.

@@ -2,6 +2,7 @@
 
 // Values the masks' tests build their projects from.
 #include "editor/tracks/masks/recording_masks.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -31,8 +32,8 @@ inline QJsonObject clip(double start, double end, double speed = 1)
 // Where an offscreen picture of the views goes, to look at.
 inline QString shotPath(const char* name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    return QDir(testing_support::buildPath(u"screenshots")).filePath(QLatin1String(name) + QStringLiteral(".png"));
 }
 
 } // namespace mask_values

@@ -1,5 +1,6 @@
 // The masks drawn into small recordings, probed pixel by pixel.
 #include "editor/tracks/masks/recording_mask_painter.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QPainter>
@@ -321,6 +322,6 @@ TEST(RecordingMasksPainter, eachKindOverAScreenToLookAt)
     QImage result = screen;
     RecordingMasksPainter(list, QSizeF(960, 540), 1).draw(result, 1);
     EXPECT_NE(result, screen);
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    result.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/masks-each-kind.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    result.save(testing_support::buildPath(u"screenshots/masks-each-kind.png"));
 }

@@ -6,6 +6,7 @@
 #include "editor/recording_media.h"
 #include "editor/tracks/pointer/recording_pointer_render.h"
 #include "editor/tracks/pointer/recording_pointer_shapes.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,8 @@ using Click = RecordingPointerTrack::Click;
 
 void saveShot(const QImage& picture, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 QImage blank(int width = 120, int height = 100, QColor colour = Qt::transparent)

@@ -7,6 +7,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -175,11 +176,11 @@ TEST_F(CaptionEditor, TheFlowWrapsWhenTheNextDoesNotFit)
 
 TEST_F(CaptionEditor, Pictures)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     model_->seek(1.6);
     RecordingCaptionEditor editor(*model_, captions()[0].id);
     editor.resize(280, editor.sizeHint().height());
-    EXPECT_TRUE(editor.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/caption-editor.png")));
+    EXPECT_TRUE(editor.grab().save(testing_support::buildPath(u"screenshots/caption-editor.png")));
 }
 
 } // namespace caption_editor_test

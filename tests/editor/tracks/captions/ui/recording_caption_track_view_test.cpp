@@ -5,6 +5,7 @@
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -300,13 +301,13 @@ TEST_F(CaptionRow, PicturesOfTheRowAndItsHeader)
     view_->setParent(&strip);
     view_->setGeometry(148, 0, 670, View::rowHeight);
     model_->seek(6);
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    EXPECT_TRUE(strip.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/caption-row.png")));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    EXPECT_TRUE(strip.grab().save(testing_support::buildPath(u"screenshots/caption-row.png")));
     view_->setParent(nullptr);
 
     open({}, QJsonArray{});
     view_->resize(700, View::rowHeight);
-    EXPECT_TRUE(view_->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/caption-row-empty.png")));
+    EXPECT_TRUE(view_->grab().save(testing_support::buildPath(u"screenshots/caption-row-empty.png")));
 }
 
 } // namespace caption_row_test

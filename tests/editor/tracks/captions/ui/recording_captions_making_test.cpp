@@ -11,6 +11,7 @@
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -371,7 +372,7 @@ TEST_F(CaptionsMaking, AppearingReadsTheLanguagesOnceAndTheWordsComeFromTheSetti
 
 TEST_F(CaptionsMaking, Pictures)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     RecordingCaptionsPanel::setMaking(
         [](RecordingEditorModel& editor, QWidget* parent) -> QWidget* {
             return new RecordingCaptionsMaking(editor, RecordingCaptioning::of(editor), parent);
@@ -383,7 +384,7 @@ TEST_F(CaptionsMaking, Pictures)
         captioning->readLanguages();
         QCoreApplication::processEvents();
         EXPECT_TRUE(
-            panel.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + QLatin1String(file)));
+            panel.grab().save(testing_support::buildPath(u"screenshots/") + QLatin1String(file)));
     };
     speech->hold = true;
     open({Kind::microphone, Kind::sound});

@@ -5,6 +5,7 @@
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -182,13 +183,13 @@ TEST_F(CaptionsPanel, ThumbnailsAreMadeOncePerStyle)
 
 TEST_F(CaptionsPanel, Pictures)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
     open();
-    EXPECT_TRUE(panel_->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/captions-panel-none.png")));
+    EXPECT_TRUE(panel_->grab().save(testing_support::buildPath(u"screenshots/captions-panel-none.png")));
     openWithCaptions();
     Ops::changeLook(*model_, false, [](RecordingCaptionLook& l) { l.highlight = true; });
     panel_->resize(300, 1300);
-    EXPECT_TRUE(panel_->grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/captions-panel-made.png")));
+    EXPECT_TRUE(panel_->grab().save(testing_support::buildPath(u"screenshots/captions-panel-made.png")));
 }
 
 } // namespace captions_panel_test

@@ -4,6 +4,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/images/recording_image_operations.h"
 #include "editor/tracks/images/recording_images.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -53,8 +54,8 @@ inline void storePicture(const QString& package, const QString& file = QStringLi
 // Where an offscreen picture of the views goes, to look at.
 inline QString shotPath(const char* name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    return QDir(testing_support::buildPath(u"screenshots")).filePath(QLatin1String(name) + QStringLiteral(".png"));
 }
 
 } // namespace image_view_values

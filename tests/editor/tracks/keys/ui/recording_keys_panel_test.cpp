@@ -12,6 +12,7 @@
 #include "editor/tracks/text/recording_text_fonts.h"
 #include "editor/ui/controls/recording_colour_well.h"
 #include "platform/key_codes.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include "../key_packages.h"
@@ -53,8 +54,8 @@ template <typename Widget> Widget* named(QWidget& panel, const QString& text)
 // Where a picture is kept to look at: the build's screenshots folder.
 QString shot(const char* name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    return QDir(testing_support::buildPath(u"screenshots")).filePath(QLatin1String(name) + QStringLiteral(".png"));
 }
 
 } // namespace

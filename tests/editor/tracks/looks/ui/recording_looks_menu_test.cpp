@@ -1,6 +1,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/looks/ui/recording_looks_menu.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -18,8 +19,8 @@ using Page = RecordingLooksMenu::Page;
 void saveShot(QWidget& widget, const QString& name)
 {
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    widget.grab().save(testing_support::buildPath(u"screenshots/%1.png").arg(name));
 }
 
 class LooksMenuTest : public testing_support::SimDesktopTest {

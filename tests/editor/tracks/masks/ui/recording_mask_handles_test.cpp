@@ -3,6 +3,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
 #include "editor/tracks/masks/ui/recording_mask_handles.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -171,8 +172,8 @@ TEST_F(MaskHandlesTest, PictureOfTheHandles)
     handles_->setParent(&preview);
     const QImage picture = preview.grab().toImage();
     handles_->setParent(nullptr);
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    picture.save(QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath("mask_handles.png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    picture.save(QDir(testing_support::buildPath(u"screenshots")).filePath("mask_handles.png"));
 }
 
 } // namespace mask_handles_test

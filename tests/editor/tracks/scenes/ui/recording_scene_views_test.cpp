@@ -8,6 +8,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/camera/recording_camera_painter.h"
 #include "editor/tracks/canvas/recording_canvas_render.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include "../scene_packages.h"
@@ -40,8 +41,8 @@ namespace {
 // Where a picture is kept to look at: the build's screenshots folder.
 QString shot(const char* name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QDir(QStringLiteral(TAVELIN_SCREENSHOT_DIR)).filePath(QLatin1String(name) + QStringLiteral(".png"));
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    return QDir(testing_support::buildPath(u"screenshots")).filePath(QLatin1String(name) + QStringLiteral(".png"));
 }
 
 QJsonObject stored(double start, double end, const char* layout = "cameraOnly", const char* transition = "smooth")

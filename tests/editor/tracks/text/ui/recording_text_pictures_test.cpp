@@ -5,6 +5,7 @@
 #include "editor/tracks/text/ui/recording_text_panel.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "brand/brand.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -22,11 +23,11 @@ protected:
     TextPicturesTest()
     {
         model_ = editor_testing::loadedModel(editor_testing::makePackage(root(), "Pictures", 20, {}, 5));
-        QDir().mkpath(TAVELIN_SCREENSHOT_DIR);
+        QDir().mkpath(testing_support::buildPath(u"screenshots"));
     }
     static void keep(const QImage& picture, const QString& name)
     {
-        picture.save(QDir(TAVELIN_SCREENSHOT_DIR).filePath(QStringLiteral("text-") + name + QStringLiteral(".png")));
+        picture.save(QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("text-") + name + QStringLiteral(".png")));
     }
     std::unique_ptr<RecordingEditorModel> model_;
 };

@@ -9,6 +9,7 @@
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/ui/recording_text_handles.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAccessible>
@@ -69,8 +70,8 @@ QJsonObject clipJson(double start, double end, double speed = 1)
 
 QString screenshot(const char* name)
 {
-    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
-    return QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + QLatin1String(name);
+    QDir().mkpath(testing_support::buildPath(u"screenshots"));
+    return testing_support::buildPath(u"screenshots/") + QLatin1String(name);
 }
 
 } // namespace
