@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace media {
 
 int TrackDecoder::frameThreads()
 {
-    return std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4);
+    return 1;
 }
 
 TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int threads,

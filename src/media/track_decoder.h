@@ -24,8 +24,10 @@ public:
     // some packets after its own (the last ones once the end of the track is read): for a
     // reader that goes forward through the track.
     enum class Threading { slices, frames };
-    // The threads a `frames` decoder takes when none are asked for: a few, whatever the number
-    // of cores, since each holds a picture of its own.
+    // The threads a `frames` decoder takes when none are asked for: one, whatever the number of
+    // cores, since each holds a picture and a decoding context of its own (at 1080p, three more
+    // threads for the screen and three for the camera held 43 MB of an export's peak, while the
+    // encoder, not the decoding, sets its pace).
     static int frameThreads();
 
     // The `nth` track of `type` in the movie at `path` (0 = the first). `threads` is handed to

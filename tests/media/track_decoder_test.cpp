@@ -58,7 +58,9 @@ protected:
 TEST_P(TrackDecoderThreadingTest, GivesEveryPictureUpToTheLast)
 {
     ASSERT_EQ(test_media::writeCodedMovie(movie, movieFrames), QString());
-    media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, GetParam());
+    // Frame threads hold pictures back until the end is read: several, whatever the default.
+    media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO, 0, GetParam() == Threading::frames ? 3 : 0, nullptr,
+                                GetParam());
     ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
     if (GetParam() == Threading::frames) {
         EXPECT_EQ(decoder.codec()->active_thread_type, FF_THREAD_FRAME);

@@ -49,7 +49,7 @@ struct RecordingFrameFetcher::Converter {
 
 RecordingFrameFetcher::RecordingFrameFetcher(const QString& path, int nth, double expected,
                                              const std::atomic<bool>* cancelled, bool forward)
-    : path_(path), expected_(expected)
+    : path_(path), expected_(expected), cacheLimit_(forward ? 1 : cacheFrames)
 {
     using Threading = media::TrackDecoder::Threading;
     decoder_ = std::make_unique<media::TrackDecoder>(path, AVMEDIA_TYPE_VIDEO, nth, 0, cancelled,
@@ -252,7 +252,7 @@ std::optional<QImage> RecordingFrameFetcher::picture(double seconds, const std::
     Shown shown{std::min(found->at, seconds), end, convert(*found)};
     if (shown.image.isNull())
         return std::nullopt;
-    if (int(cache_.size()) >= cacheFrames)
+    if (int(cache_.size()) >= cacheLimit_)
         cache_.erase(cache_.begin());
     cache_.push_back(shown);
     return shown.image;

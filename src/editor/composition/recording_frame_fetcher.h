@@ -41,7 +41,8 @@ public:
     // `cancelled` (may be null): the cancel flag of the job the pictures are for; once set, the
     // file's opening and reading give up. `forward`: the pictures are asked for in order (an
     // export), so the decoder decodes several at once, on frame threads (its codec then holds up
-    // to media::TrackDecoder::frameThreads() pictures more).
+    // to media::TrackDecoder::frameThreads() pictures more), and the cache keeps only the last
+    // picture, the one a later time may show again.
     explicit RecordingFrameFetcher(const QString& path, int nth = 0, double expected = 0,
                                    const std::atomic<bool>* cancelled = nullptr, bool forward = false);
     ~RecordingFrameFetcher();
@@ -80,6 +81,7 @@ private:
     bool open_ = false;
     QSize size_;
     double expected_ = 0;
+    int cacheLimit_ = cacheFrames;
     double frameLength_ = 0;
     std::unique_ptr<media::TrackDecoder> decoder_;
 

@@ -40,8 +40,8 @@ struct RecordingExportJob {
 // one rename once it is complete; on every other way out it is removed and the destination is
 // left as it was.
 //
-// Pictures are composed by a few worker threads ahead of the encoder; at most
-// `framesInFlight()` composed frames (8 at most) exist at once, however long the export, and
+// Pictures are composed by two worker threads ahead of the encoder; at most
+// `framesInFlight()` composed frames (4) exist at once, however long the export, and
 // the encoder's four threads hold their own few. What an export freed is given back when it
 // ends.
 //
