@@ -33,6 +33,18 @@
 
 namespace {
 
+// The foot is as tall as the page it shows: the other pages (the done page's lines, the
+// progress row) must not hold room under the Export button and squeeze the settings above.
+void showActions(QStackedWidget& actions, int index)
+{
+    actions.setCurrentIndex(index);
+    for (int i = 0; i < actions.count(); ++i)
+        actions.widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                         i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    actions.updateGeometry();
+}
+
+
 using Settings = RecordingExportSettings;
 
 constexpr qreal previewRadius = 6;
@@ -528,7 +540,7 @@ void RecordingExportPanelView::refresh()
 
     switch (phase.kind) {
     case Kind::ready: {
-        actions_->setCurrentIndex(0);
+        showActions(*actions_, 0);
         gifTooLong_->setVisible(panel_.gifTooLong());
         bool masksHidden = false;
         if (editor_.effects().masks.hidden)
@@ -543,7 +555,7 @@ void RecordingExportPanelView::refresh()
         break;
     }
     case Kind::exporting: {
-        actions_->setCurrentIndex(1);
+        showActions(*actions_, 1);
         progress_->setValue(int(std::lround(phase.progress * 1000)));
         percent_->setText(QLocale().toString(qint64(std::lround(phase.progress * 100))) + QLatin1Char('%'));
         left_->setVisible(phase.left.has_value());
@@ -552,7 +564,7 @@ void RecordingExportPanelView::refresh()
         break;
     }
     case Kind::done:
-        actions_->setCurrentIndex(2);
+        showActions(*actions_, 2);
         doneTitle_->setText(QStringLiteral("✔ ") + (phase.copied ? viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Exported and copied")) : viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Exported"))));
         doneFile_->setText(oneLine(doneFile_, QFileInfo(phase.file).fileName()));
         doneSubtitles_->setVisible(phase.subtitles.has_value());
@@ -561,7 +573,7 @@ void RecordingExportPanelView::refresh()
         reveal_->setVisible(!phase.copied);
         break;
     case Kind::failed:
-        actions_->setCurrentIndex(3);
+        showActions(*actions_, 3);
         failure_->setText(QStringLiteral("⚠ ") + phase.message);
         break;
     }

@@ -6,11 +6,13 @@
 #include "platform/sim/sim_volumes.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -238,4 +240,18 @@ TEST_F(ExportPanelViewTest, ExportAskedForAgainMeasuresAnew)
     editor_->showExport();
     EXPECT_TRUE(sheet.estimating());
     EXPECT_EQ(editor_->lastTab(), RecordingEditorSidebar::audio);
+}
+
+TEST_F(ExportPanelViewTest, TheFootIsAsTallAsThePageItShows)
+{
+    // Ready: the Export button alone; the done page's lines and the progress row take no room
+    // under it (they would squeeze the settings' scroll area above).
+    auto* actions = view_->findChild<QStackedWidget*>();
+    ASSERT_TRUE(actions);
+    ASSERT_EQ(actions->currentIndex(), 0);
+    QWidget* ready = actions->currentWidget();
+    EXPECT_EQ(actions->sizeHint().height(), ready->sizeHint().height());
+    EXPECT_EQ(actions->minimumSizeHint().height(), ready->minimumSizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(actions->height(), ready->sizeHint().height());
 }
