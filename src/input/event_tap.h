@@ -263,11 +263,34 @@ private:
     QMetaObject::Connection settingsWatch_;
 
     std::optional<Action> lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
-                                       const std::shared_ptr<const AppPrefs>* snapshot, bool fnHeld,
-                                       bool recordingLive, bool builtOnly);
+                                       const ShortcutCache::Table& table, bool fnHeld,
+                                       bool builtOnly);
+    // What a key-down runs (cachedHotKeyAction with `builtOnly`), through the table the tap's
+    // thread keeps: while it still fits, a press takes no lock and copies no pointer. Tap
+    // thread.
+    std::optional<Action> keyDownHotKey(int code, Mods mods,
+                                        const std::shared_ptr<const AppPrefs>& snapshot,
+                                        bool fnHeld, bool recordingLive);
 
     // Any thread.
     ShortcutCache shortcuts_;
+    struct FrontFacts {
+        // The program in front keeps its own Ctrl keys (the Keyboard page's list).
+        bool nativeCtrl = false;
+        // It is the Finder.
+        bool finder = false;
+    };
+    // What the key remapping asks of the program in front. Tap thread.
+    FrontFacts frontFacts(const QString& front, const AppPrefs& cfg);
+    struct KeptFrontFacts {
+        std::shared_ptr<const AppPrefs> settings;
+        QString front;
+        FrontFacts facts;
+    };
+    KeptFrontFacts keptFront_;
+    // Tap thread only: the table the key-downs read, with the settings snapshot it was made
+    // from keeping it current.
+    std::shared_ptr<const ShortcutCache::Table> keyDownTable_;
 
     // Tap thread only.
     // A Finder cut waits for its paste; the pasteboard's change count at the cut tells
@@ -312,8 +335,9 @@ private:
     std::uint64_t wheelPrefsStamp_ = 0;
     const AppPrefs& keptWheelPrefs();
     // The same snapshot, shared: the keys' path holds it through a press without the store's
-    // lock. Tap thread.
-    std::shared_ptr<const AppPrefs> keptSnapshot();
+    // lock or a copy of the pointer. Tap thread; the reference stays good until the next call of
+    // this or keptWheelPrefs, which nothing a key press runs makes.
+    const std::shared_ptr<const AppPrefs>& keptSnapshot();
     // ---- mouse buttons and moves (event_tap_mouse.cpp) ----
 public:
     // Main thread: keeps what the mouse steps read of the desktop on the tap's thread current,

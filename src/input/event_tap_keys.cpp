@@ -142,7 +142,7 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     const std::uint64_t flags = event.flags();
     const Mods mods = Mods::fromEventFlags(flags);
     const bool repeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
-    const std::shared_ptr<const AppPrefs> snapshot = keptSnapshot();
+    const std::shared_ptr<const AppPrefs>& snapshot = keptSnapshot();
     const AppPrefs& cfg = *snapshot;
 
     // A fresh press of the key ends what was kept of its previous one, whose key-up the tap
@@ -234,8 +234,8 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     // A shortcut whose feature does not exist yet is no shortcut (the lookup passes over it
     // to one on the same chord that works): else the key goes on as if unset.
     if (const std::optional<Action> action =
-            cachedHotKeyAction(code, mods, snapshot, (flags & flag::secondaryFn) != 0,
-                               RecordingHotKeys::live().value(), true))
+            keyDownHotKey(code, mods, snapshot, (flags & flag::secondaryFn) != 0,
+                          RecordingHotKeys::live().value()))
         return takeChord(*action);
 
     if (cfg.keyboard.functionKeys && mods == Mods::alt && (code == key::f4 || code == key::f18))
@@ -361,7 +361,7 @@ InputEvent* EventTap::keyUp(InputEvent& event)
 InputEvent* EventTap::flagsChanged(InputEvent& event)
 {
     const Mods mods = Mods::fromEventFlags(event.flags());
-    const std::shared_ptr<const AppPrefs> snapshot = keptSnapshot();
+    const std::shared_ptr<const AppPrefs>& snapshot = keptSnapshot();
 
     if (altTabActive.value() && !altTabSearching.value() &&
         !mods.contains(altTabUsesCommand_ ? Mods::win : Mods::alt)) {

@@ -153,14 +153,17 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
     const LayoutKeys& keys = layoutKeys();
     const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
 
-    // Most presses (plain typing) are none of the Finder's keys: they pass without asking the
-    // Finder what has focus, which costs a round trip to it.
+    // Most presses (plain typing) are none of the Finder's keys, and a key whose option is off
+    // is none either: they pass without asking the Finder what has focus, which costs a round
+    // trip to it.
     const bool arrow =
         origCode == key::leftArrow || origCode == key::rightArrow || origCode == key::upArrow;
     const bool finderKey =
         (cfg.cutAndPaste && mods == Mods::win && (code == x || code == c || code == v)) ||
-        (origMods.isEmpty() && (origCode == key::forwardDelete || origCode == key::deleteKey ||
-                                origCode == key::f2 || origCode == key::returnKey)) ||
+        (origMods.isEmpty() && ((origCode == key::forwardDelete && cfg.deleteKeyTrashes) ||
+                                (origCode == key::deleteKey && cfg.backspaceGoesBack) ||
+                                (origCode == key::f2 && cfg.f2Rename) ||
+                                (origCode == key::returnKey && cfg.enterOpens))) ||
         (cfg.pathShortcut &&
          ((mods == Mods::win && code == l) || (origMods == Mods::alt && origCode == d))) ||
         (origMods == Mods::alt && arrow) ||
@@ -217,12 +220,34 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
     return unchanged;
 }
 
+EventTap::FrontFacts EventTap::frontFacts(const QString& front, const AppPrefs& cfg)
+{
+    const auto work = [&] {
+        const QStringList& native = cfg.keyboard.nativeCtrlApps;
+        return FrontFacts{std::find(native.begin(), native.end(), front) != native.end(),
+                          front == QLatin1String(finderIdentifier)};
+    };
+    // The settings the tap keeps are the ones nearly every press brings: the facts for them
+    // and the program in front are kept until either changes. The kept snapshot is held, so
+    // another one can never come at its address; the front's name is most often the very
+    // string asked last.
+    if (wheelPrefs_.get() != &cfg)
+        return work();
+    const bool sameFront =
+        (keptFront_.front.constData() == front.constData() &&
+         keptFront_.front.size() == front.size()) ||
+        keptFront_.front == front;
+    if (keptFront_.settings != wheelPrefs_ || !sameFront)
+        keptFront_ = {wheelPrefs_, front, work()};
+    return keptFront_.facts;
+}
+
 EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& cfg)
 {
     const QString front = FrontApp::shared().bundleID();
     KeyResult result{code, mods, false};
-    const QStringList& native = cfg.keyboard.nativeCtrlApps;
-    if (std::find(native.begin(), native.end(), front) == native.end()) {
+    const FrontFacts facts = frontFacts(front, cfg);
+    if (!facts.nativeCtrl) {
         switch (cfg.keyboard.mode) {
         case CtrlKeysMode::automatic:
             result = smartRemap(code, mods, cfg);
@@ -235,7 +260,7 @@ EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& c
             break;
         }
     }
-    if (!cfg.finder.enabled || front != QLatin1String(finderIdentifier))
+    if (!cfg.finder.enabled || !facts.finder)
         return result;
     FinderResult finder = finderRemap(code, mods, result.code, result.mods, cfg.finder);
     if (KeyResult* key = std::get_if<KeyResult>(&finder))

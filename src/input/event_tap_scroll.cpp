@@ -200,7 +200,7 @@ const AppPrefs& EventTap::keptWheelPrefs()
     return *wheelPrefs_;
 }
 
-std::shared_ptr<const AppPrefs> EventTap::keptSnapshot()
+const std::shared_ptr<const AppPrefs>& EventTap::keptSnapshot()
 {
     keptWheelPrefs();
     return wheelPrefs_;

@@ -202,7 +202,8 @@ bool EventTap::leftToMac(int code, Mods mods, const AppPrefs& cfg)
 std::optional<Action> EventTap::hotKeyAction(int code, Mods mods, const AppPrefs& cfg, bool fnHeld,
                                              bool recordingLive)
 {
-    return lookUpHotKey(code, mods, cfg, nullptr, fnHeld, recordingLive, false);
+    return lookUpHotKey(code, mods, cfg, *shortcuts_.tableFor(cfg, nullptr, recordingLive), fnHeld,
+                        false);
 }
 
 std::optional<Action> EventTap::cachedHotKeyAction(int code, Mods mods,
@@ -211,7 +212,20 @@ std::optional<Action> EventTap::cachedHotKeyAction(int code, Mods mods,
 {
     if (!snapshot)
         return std::nullopt;
-    return lookUpHotKey(code, mods, *snapshot, &snapshot, fnHeld, recordingLive, builtOnly);
+    return lookUpHotKey(code, mods, *snapshot,
+                        *shortcuts_.tableFor(*snapshot, &snapshot, recordingLive), fnHeld,
+                        builtOnly);
+}
+
+std::optional<Action> EventTap::keyDownHotKey(int code, Mods mods,
+                                              const std::shared_ptr<const AppPrefs>& snapshot,
+                                              bool fnHeld, bool recordingLive)
+{
+    if (!snapshot)
+        return std::nullopt;
+    if (!keyDownTable_ || !ShortcutCache::fits(*keyDownTable_, *snapshot, recordingLive))
+        keyDownTable_ = shortcuts_.tableFor(*snapshot, &snapshot, recordingLive);
+    return lookUpHotKey(code, mods, *snapshot, *keyDownTable_, fnHeld, true);
 }
 
 bool EventTap::isRecordingShortcut(std::int64_t code, std::uint64_t flags)
@@ -225,18 +239,16 @@ bool EventTap::isRecordingShortcut(std::int64_t code, std::uint64_t flags)
 }
 
 std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
-                                             const std::shared_ptr<const AppPrefs>* snapshot,
-                                             bool fnHeld, bool recordingLive, bool builtOnly)
+                                             const ShortcutCache::Table& table, bool fnHeld,
+                                             bool builtOnly)
 {
-    const std::shared_ptr<const ShortcutCache::Table> table =
-        shortcuts_.tableFor(cfg, snapshot, recordingLive);
     if (taskbarNumbersOn(cfg) && !fnHeld &&
         (mods == Mods::win || mods == Mods{Mods::win, Mods::shift})) {
         auto digit = std::find(digitKeys.begin(), digitKeys.end(), code);
         int position = int(digit - digitKeys.begin());
         if (digit == digitKeys.end()) {
-            const auto typed = std::find(table->digitCodes.begin(), table->digitCodes.end(), code);
-            position = int(typed - table->digitCodes.begin());
+            const auto typed = std::find(table.digitCodes.begin(), table.digitCodes.end(), code);
+            position = int(typed - table.digitCodes.begin());
         }
         const bool shifted = mods.contains(Mods::shift);
         // Win+Shift+3, 4 and 5 are the Mac's screenshot keys. While the taskbar's buttons do
@@ -249,7 +261,7 @@ std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs
     }
     if (leftToMac(code, mods, cfg))
         return std::nullopt;
-    return table->find(code, mods, builtOnly);
+    return table.find(code, mods, builtOnly);
 }
 
 bool EventTap::hasSystemApp(const char* path)

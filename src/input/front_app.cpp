@@ -32,8 +32,8 @@ void FrontApp::start()
 
 std::optional<qint64> FrontApp::pid()
 {
-    std::lock_guard guard(lock_);
-    return pid_ != 0 ? std::optional<qint64>(pid_) : std::nullopt;
+    const qint64 pid = pid_.load(std::memory_order_acquire);
+    return pid != 0 ? std::optional<qint64>(pid) : std::nullopt;
 }
 
 QString FrontApp::bundleID()
@@ -53,5 +53,5 @@ void FrontApp::record(const platform::RunningApplication* application)
 {
     std::lock_guard guard(lock_);
     bundleID_ = application ? application->bundleIdentifier.value_or(QString()) : QString();
-    pid_ = application ? application->processId : 0;
+    pid_.store(application ? application->processId : 0, std::memory_order_release);
 }

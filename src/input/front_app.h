@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -39,6 +40,7 @@ private:
 
     std::mutex lock_;
     QString bundleID_;
-    qint64 pid_ = 0;
+    // Read without the lock: the event tap asks it for keys the Finder remaps.
+    std::atomic<qint64> pid_{0};
     QMetaObject::Connection activations_;
 };

@@ -8,8 +8,17 @@
 
 std::optional<Action> ShortcutCache::Table::find(int code, Mods mods, bool builtOnly) const
 {
-    if (code >= 0 && std::size_t(code) < codes.size() && !codes.test(std::size_t(code)))
+    if (code >= 0 && std::size_t(code) < codes.size()) {
+        if (!codes.test(std::size_t(code)))
+            return std::nullopt;
+        const std::size_t end = byCodeStart[std::size_t(code) + 1];
+        for (std::size_t i = byCodeStart[std::size_t(code)]; i < end; ++i) {
+            const Entry& entry = entries[byCode[i]];
+            if (entry.mods == mods && (!builtOnly || Action::hasFeature(entry.action.kind())))
+                return entry.action;
+        }
         return std::nullopt;
+    }
     for (const Entry& entry : entries) {
         if (entry.code == code && entry.mods == mods &&
             (!builtOnly || Action::hasFeature(entry.action.kind())))
@@ -23,26 +32,23 @@ bool ShortcutCache::captureAvailable()
     return AppRole::current() == AppRole::capture || CaptureLink::installed();
 }
 
+bool ShortcutCache::fits(const Table& table, const AppPrefs& cfg, bool recordingLive)
+{
+    return table.settings.get() == &cfg && table.layoutGeneration == KeyLayout::generation() &&
+           table.recordingLive == recordingLive && table.captureAvailable == captureAvailable();
+}
+
 std::shared_ptr<const ShortcutCache::Table>
 ShortcutCache::tableFor(const AppPrefs& cfg, const std::shared_ptr<const AppPrefs>* snapshot,
                         bool recordingLive)
 {
-    const std::uint64_t layout = KeyLayout::generation();
-    const bool capture = captureAvailable();
-    std::shared_ptr<const Table> table;
-    {
-        std::lock_guard guard(lock_);
-        table = current_;
-    }
-    if (table && table->settings.get() == &cfg && table->layoutGeneration == layout &&
-        table->recordingLive == recordingLive && table->captureAvailable == capture)
+    std::shared_ptr<const Table> table = current_.load(std::memory_order_acquire);
+    if (table && fits(*table, cfg, recordingLive))
         return table;
     const bool keep = snapshot && snapshot->get() == &cfg;
-    table = make(cfg, keep ? *snapshot : nullptr, recordingLive, capture);
-    if (keep) {
-        std::lock_guard guard(lock_);
-        current_ = table;
-    }
+    table = make(cfg, keep ? *snapshot : nullptr, recordingLive, captureAvailable());
+    if (keep)
+        current_.store(table, std::memory_order_release);
     return table;
 }
 
@@ -67,6 +73,21 @@ ShortcutCache::make(const AppPrefs& cfg, std::shared_ptr<const AppPrefs> setting
         table->entries.push_back(Entry{code, hotKey.modifiers, action});
         if (code >= 0 && std::size_t(code) < table->codes.size())
             table->codes.set(std::size_t(code));
+    }
+    // Counts each code's entries, turns the counts into starts, then places the entries in
+    // table order.
+    for (const Entry& entry : table->entries) {
+        if (entry.code >= 0 && std::size_t(entry.code) < table->codes.size())
+            ++table->byCodeStart[std::size_t(entry.code) + 1];
+    }
+    for (std::size_t c = 1; c < table->byCodeStart.size(); ++c)
+        table->byCodeStart[c] += table->byCodeStart[c - 1];
+    table->byCode.resize(table->byCodeStart.back());
+    std::array<std::uint32_t, 256> placed{};
+    for (std::uint32_t i = 0; i < table->entries.size(); ++i) {
+        const int code = table->entries[i].code;
+        if (code >= 0 && std::size_t(code) < table->codes.size())
+            table->byCode[table->byCodeStart[std::size_t(code)] + placed[std::size_t(code)]++] = i;
     }
     return table;
 }

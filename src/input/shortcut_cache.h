@@ -4,10 +4,10 @@
 #include "settings/mods.h"
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,7 +17,8 @@ struct AppPrefs;
 // one state of the recorder, so that a key-down finds its action without building the table
 // or asking the key layout. A snapshot is never changed once published, so the snapshot
 // itself (kept alive by the table) names the settings' generation. Any thread: the current
-// table is replaced under a lock and read through a copy of its pointer.
+// table is swapped and read atomically, without a lock; a reader that keeps its own copy
+// (the tap's thread) checks it with `fits` and asks again only when it no longer fits.
 class ShortcutCache {
 public:
     // One shortcut with its key as the layout placed it when the table was made.
@@ -38,6 +39,11 @@ public:
         std::vector<Entry> entries;
         // The key codes below 256 that some entry has, so that most presses look no further.
         std::bitset<256> codes;
+        // The entries of each key code below 256 in table order: those of code c are
+        // byCode[byCodeStart[c]] up to byCode[byCodeStart[c + 1]], so that a press looks only
+        // at its own key's entries.
+        std::array<std::uint32_t, 257> byCodeStart{};
+        std::vector<std::uint32_t> byCode;
 
         // The action of the first entry with that key and exactly those modifiers; with
         // `builtOnly`, of the first whose feature is built (Action::hasFeature), so that a
@@ -51,6 +57,9 @@ public:
     std::shared_ptr<const Table> tableFor(const AppPrefs& cfg,
                                           const std::shared_ptr<const AppPrefs>* snapshot,
                                           bool recordingLive);
+    // Whether `table` is the one tableFor would give for `cfg` now: made from that very object,
+    // for the current key layout and the same flags.
+    static bool fits(const Table& table, const AppPrefs& cfg, bool recordingLive);
     // Whether the recorder's start shortcuts apply: in the capture role, or when the capture
     // program is installed.
     static bool captureAvailable();
@@ -60,6 +69,5 @@ private:
                                              std::shared_ptr<const AppPrefs> settings,
                                              bool recordingLive, bool captureAvailable);
 
-    std::mutex lock_;
-    std::shared_ptr<const Table> current_;
+    std::atomic<std::shared_ptr<const Table>> current_;
 };

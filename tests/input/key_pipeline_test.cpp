@@ -11,6 +11,7 @@
 #include "input/main_thread_channel.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
+#include "platform/keyboard_tables.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_event_stream.h"
@@ -543,6 +544,77 @@ TEST_F(KeyPipelineTest, FinderActionsSwallowTheirKeyUps)
     EXPECT_EQ(send(keyEvent(key::deleteKey, true)), Delivered::as(key::deleteKey, 0));
     EXPECT_EQ(send(keyEvent(key::deleteKey, false)), Delivered::as(key::deleteKey, 0));
     EXPECT_TRUE(handedOver().isEmpty());
+}
+
+// A program in front the test names as it goes.
+class NamedFront final : public FrontApp {
+public:
+    explicit NamedFront(QString bundle) : bundle_(std::move(bundle)) { install(this); }
+    ~NamedFront() override { install(nullptr); }
+    void start() override {}
+    std::optional<qint64> pid() override { return pipelineFinderPid; }
+    QString bundleID() override { return bundle_; }
+    void set(QString bundle) { bundle_ = std::move(bundle); }
+
+private:
+    QString bundle_;
+};
+
+// What the key-downs keep between presses (the shortcut table, the front program's facts)
+// answers for the settings, the layout and the program of each press.
+TEST_F(KeyPipelineTest, KeptTablesFollowTheSettingsTheLayoutAndTheProgramInFront)
+{
+    const Mods ctrlAlt{Mods::ctrl, Mods::alt};
+    NamedFront front(QStringLiteral("org.example.Editor"));
+    prefs([](AppPrefs& p) {
+        p.clipboard.hotKey = HotKey{key::a, {Mods::ctrl, Mods::alt}, QStringLiteral("a")};
+        p.keyboard.nativeCtrlApps = {QStringLiteral("org.example.Terminal")};
+    });
+    const auto press = [&](int code, Mods mods) {
+        const Delivered down = send(keyEvent(code, true, mods));
+        send(keyEvent(code, false));
+        return down;
+    };
+    const Delivered copied = Delivered::as(key::c, flag::command);
+    const Delivered ctrlC = Delivered::as(key::c, flag::control);
+
+    EXPECT_EQ(press(key::a, ctrlAlt), Delivered::dropped());
+    EXPECT_EQ(press(key::c, Mods::ctrl), copied);
+    EXPECT_EQ(handedOver(), QStringList{"clipboardHistory"});
+
+    // Another program in front, then the first again.
+    front.set(QStringLiteral("org.example.Terminal"));
+    EXPECT_EQ(press(key::c, Mods::ctrl), ctrlC);
+    front.set(QStringLiteral("org.example.Editor"));
+    EXPECT_EQ(press(key::c, Mods::ctrl), copied);
+
+    // New settings: the shortcut moves to another key, the editor keeps its Ctrl keys.
+    prefs([](AppPrefs& p) {
+        p.clipboard.hotKey = HotKey{key::b, {Mods::ctrl, Mods::alt}, QStringLiteral("b")};
+        p.keyboard.nativeCtrlApps = {QStringLiteral("org.example.Editor")};
+    });
+    EXPECT_NE(press(key::a, ctrlAlt), Delivered::dropped());
+    EXPECT_EQ(press(key::b, ctrlAlt), Delivered::dropped());
+    EXPECT_EQ(press(key::c, Mods::ctrl), ctrlC);
+    EXPECT_EQ(handedOver(), QStringList{"clipboardHistory"});
+
+    // The Finder in front: its keys apply from the next press.
+    front.set(QStringLiteral("com.apple.finder"));
+    EXPECT_EQ(press(key::deleteKey, {}), Delivered::dropped());
+    EXPECT_EQ(handedOver(), QStringList{"finderBack"});
+
+    // Another layout: the shortcut follows its letter.
+    prefs([](AppPrefs& p) {
+        p.clipboard.hotKey = HotKey{key::a, {Mods::ctrl, Mods::alt}, QStringLiteral("a")};
+    });
+    EXPECT_EQ(press(key::a, ctrlAlt), Delivered::dropped());
+    desktop().keyboardLayouts().setCurrentLayout(QString::fromLatin1(keyboard_tables::french));
+    KeyLayout::rebuild();
+    EXPECT_EQ(press(key::q, ctrlAlt), Delivered::dropped());
+    EXPECT_NE(press(key::a, ctrlAlt), Delivered::dropped());
+    EXPECT_EQ(handedOver(), (QStringList{"clipboardHistory", "clipboardHistory"}));
+    desktop().keyboardLayouts().setCurrentLayout(QString::fromLatin1(keyboard_tables::usAnsi));
+    KeyLayout::rebuild();
 }
 
 TEST_F(KeyPipelineTest, KeyUpsWithoutKeyDownsPass)

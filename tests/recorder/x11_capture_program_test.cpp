@@ -1658,3 +1658,54 @@ TEST_F(X11CaptureProgramTest, TheTimelinesClipsAreTrimmedMovedAndGivenATransitio
 }
 
 } // namespace
+
+namespace {
+
+// In the program itself, as a person does it: "Looks" opened, a look saved from its menu (a
+// name typed, Return), the menu closed by a click beside it, by Esc or on "Looks"; then one click on
+// "Looks" opens it again.
+TEST_F(X11CaptureProgramTest, LooksOpensAtTheFirstClickAfterALookIsSaved)
+{
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QStringLiteral("looks_")));
+    xcb_connection_t* connection = take.connection;
+    const QPoint looks(take.frame.right() - 162, take.frame.top() + 36);
+    // Where the menu shows, under the button.
+    const QRect under(looks.x() - 150, looks.y() + 20, 300, 250);
+    const auto area = [&] { return programScreen(connection, take.root, under); };
+    const QImage closed = area();
+    const auto shows = [&](bool open) {
+        return testing_support::waitUntil(
+            [&] { return (programDifference(closed, area()) > 0.01) == open; }, 30s);
+    };
+    const auto changes = [&](auto act) {
+        const QImage was = area();
+        act();
+        return testing_support::waitUntil([&] { return programDifference(was, area()) > 0.01; }, 30s);
+    };
+    constexpr std::uint8_t sKey = 39, returnKey = 36, escapeKey = 9;
+    enum class Close { beside, escape, button };
+    int round = 0;
+    for (const Close close : {Close::beside, Close::escape, Close::button}) {
+        SCOPED_TRACE(testing::Message() << "round " << ++round);
+        programClick(connection, looks);
+        ASSERT_TRUE(shows(true)) << "Looks did not open";
+        // "Save this look…", its name, Return.
+        ASSERT_TRUE(changes([&] { programClick(connection, looks + QPoint(34, 63)); }));
+        ASSERT_TRUE(changes([&] { programTapHeld(connection, sKey, std::nullopt); }));
+        ASSERT_TRUE(changes([&] { programTapHeld(connection, returnKey, std::nullopt); }));
+        take.shoot(("saved_" + std::to_string(round)).c_str());
+        if (close == Close::escape)
+            programTapHeld(connection, escapeKey, std::nullopt);
+        else
+            programClick(connection, close == Close::beside ? looks + QPoint(-500, 300) : looks);
+        ASSERT_TRUE(shows(false)) << "the menu did not close";
+        programClick(connection, looks);
+        EXPECT_TRUE(shows(true)) << "the first click on Looks after a save did not open it";
+        take.shoot(("opened_" + std::to_string(round)).c_str());
+        programClick(connection, looks);
+        ASSERT_TRUE(shows(false));
+    }
+}
+
+} // namespace
