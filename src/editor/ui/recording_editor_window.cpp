@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QLabel>
@@ -534,9 +535,23 @@ void RecordingEditorWindow::toggleLooks()
     made->setWindowFlags(Qt::Popup);
     made->setAttribute(Qt::WA_DeleteOnClose);
     made->installEventFilter(this);
-    made->move(looks_->mapToGlobal(QPoint(0, looks_->height())));
+    // It stays on the screen: a button near the screen's edge has its menu end at the edge (placed
+    // by its size before it shows, and again by the size it took).
+    const QPoint under = looks_->mapToGlobal(QPoint(0, looks_->height()));
+    const auto keepOnScreen = [this, under](QWidget* popup) {
+        QPoint at = under;
+        if (const QScreen* screen = looks_->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popup->width())));
+        }
+        popup->move(at);
+    };
+    made->ensurePolished();
+    made->adjustSize();
+    keepOnScreen(made);
     looksMenu_ = made;
     made->show();
+    keepOnScreen(made);
 }
 
 bool RecordingEditorWindow::eventFilter(QObject* watched, QEvent* event)

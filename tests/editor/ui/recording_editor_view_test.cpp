@@ -304,6 +304,20 @@ TEST_F(EditorViewKeysTest, EveryTopBarButtonDoesWhatItSays)
     EXPECT_TRUE(looksMade && window->looksShown());
     window->topButton(TopButton::looks)->click();
     EXPECT_FALSE(window->looksShown());
+    // Its button near the screen's right edge: the menu ends at the edge, whole.
+    QAbstractButton* looks = window->topButton(TopButton::looks);
+    const QRect room = looks->screen()->availableGeometry();
+    window->move(window->pos() + QPoint(room.right() - 10 - looks->mapToGlobal(QPoint()).x(), 0));
+    looks->click();
+    ASSERT_TRUE(window->looksShown());
+    QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::Popup)
+            shown = top;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(room.contains(shown->frameGeometry()))
+        << shown->frameGeometry().x() << "+" << shown->width() << " on a screen ending at " << room.right();
+    looks->click();
 
     // Export twice keeps the tab to come back to.
     model.setSidebar(Tab::captions);
