@@ -11,8 +11,15 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace media {
+
+GifWriter::~GifWriter()
+{
+    if (output_ && std::exchange(trailerDue_, false))
+        av_write_trailer(output_.get());
+}
 
 bool GifWriter::start(const AVFrame& first, AVRational aspect, int maxWidth)
 {
@@ -102,6 +109,7 @@ bool GifWriter::start(const AVFrame& first, AVRational aspect, int maxWidth)
     muxing.reset(muxOptions);
     if (header < 0)
         return fail(header);
+    trailerDue_ = true;
     packet_ = allocatePacket();
     filtered_ = allocateFrame();
     return packet_ && filtered_ ? true : fail(AVERROR(ENOMEM));
@@ -128,6 +136,7 @@ bool GifWriter::finish()
         return fail(sent);
     if (!drainEncoder())
         return false;
+    trailerDue_ = false;
     if (const int trailer = av_write_trailer(output_.get()); trailer < 0)
         return fail(trailer);
     avio_flush(output_->pb);

@@ -17,6 +17,11 @@ class GifWriter final {
 public:
     // A GIF of `count` frames at `fps` frames per second into `path` (replacing a file there).
     GifWriter(const QString& path, double fps, qint64 count) : path_(path), fps_(fps), count_(count) {}
+    // A GIF left unfinished (cancelled, or failed) still ends its file, so the muxer frees the
+    // frame it holds back.
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
 
     // Sets up the filters and the file for pictures like `first`.
     bool start(const AVFrame& first, AVRational aspect, int maxWidth);
@@ -48,6 +53,8 @@ private:
     AVFilterContext* sink_ = nullptr;
     CodecContext encoder_;
     OutputContext output_;
+    // The header is written and the trailer not yet: the muxer holds the last frame until then.
+    bool trailerDue_ = false;
     AVStream* stream_ = nullptr;
     PacketPtr packet_;
     FramePtr filtered_;

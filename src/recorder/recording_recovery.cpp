@@ -81,6 +81,21 @@ struct Round {
     std::function<void()> tested;
 };
 
+// The takes chosen for recovery, saved one after another.
+struct SavingInTurn {
+    Services services;
+    QStringList folders;
+};
+
+// Saves the take at `index`, and the next once that save has ended. Only the save under way
+// holds the rest: one whose end is never told (the program quitting meanwhile) frees them.
+void saveInTurn(const std::shared_ptr<const SavingInTurn>& saving, int index)
+{
+    if (index >= saving->folders.size() || !saving->services.save)
+        return;
+    saving->services.save(saving->folders[index], [saving, index] { saveInTurn(saving, index + 1); });
+}
+
 void ask(const Services& services, const QStringList& folders)
 {
     const auto asked = std::make_shared<RecordingQuestion>(
@@ -94,18 +109,7 @@ void ask(const Services& services, const QStringList& folders)
                 return;
             }
             // One after another, each save once the previous one has ended.
-            const auto saveFrom = std::make_shared<std::function<void(int)>>();
-            *saveFrom = [services, folders, saveFrom](int index) {
-                if (index >= folders.size() || !services.save) {
-                    *saveFrom = nullptr;
-                    return;
-                }
-                services.save(folders[index], [saveFrom, index] {
-                    if (*saveFrom)
-                        (*saveFrom)(index + 1);
-                });
-            };
-            (*saveFrom)(0);
+            saveInTurn(std::make_shared<const SavingInTurn>(SavingInTurn{services, folders}), 0);
         });
     asked->other = otherButton();
     if (const RecordingQuestion::Panel& panel = RecordingQuestion::panel(); panel.show) {

@@ -503,6 +503,10 @@ TEST(RecordingExporterTest, TheFinishedFileIsOnTheDiskBeforeItTakesItsName)
     const QString log = folder.filePath("calls.log");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAVELIN_EXPORT_TRACE_FOLDER"), folder.path());
+    // A leak check cannot run under the tracer: in a sanitizer build it would fail the child.
+    const QString sanitizing = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizing + (sanitizing.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(tracer, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
