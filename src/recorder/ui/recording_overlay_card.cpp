@@ -65,8 +65,8 @@ protected:
         Symbols::paint(painter, QRectF(14, box.center().y() - 11, 22, 22),
                        QStringLiteral("record.circle.fill"), Qt::white);
         painter.setPen(Qt::white);
-        painter.setFont(RecordingLiveViewsParts::systemFontInPixels(15, QFont::DemiBold));
         const QRectF text = textBox();
+        painter.setFont(titleFont(text.width()));
         painter.drawText(text, Qt::AlignTop | Qt::AlignLeft,
                          RecordingOverlayCard::tr("Start recording"));
         painter.setOpacity(painter.opacity() * 0.85);
@@ -76,6 +76,15 @@ protected:
 
 private:
     // The button's 52 pixels hold both lines: their sizes are pixels too.
+    // 15 pixels, a little smaller where the words are longer than the room (down to 12).
+    static QFont titleFont(double room)
+    {
+        QFont font = RecordingLiveViewsParts::systemFontInPixels(15, QFont::DemiBold);
+        const double wide = QFontMetricsF(font).horizontalAdvance(RecordingOverlayCard::tr("Start recording"));
+        if (wide > room)
+            font.setPixelSize(std::max(12, int(std::floor(15 * room / wide))));
+        return font;
+    }
     static QFont lineFont() { return RecordingLiveViewsParts::systemFontInPixels(11, QFont::Normal); }
     QRectF textBox() const
     {
@@ -86,8 +95,14 @@ private:
     {
         return QFontMetricsF(lineFont()).elidedText(line_, Qt::ElideRight, textBox().width());
     }
-    // Whether the style's line shows whole, kept in the "labelCut" property.
-    void noteCut() { setProperty("labelCut", shownLine() != line_); }
+    // Whether the title and the style's line show whole, kept in the "labelCut" property.
+    void noteCut()
+    {
+        const double room = textBox().width();
+        const QString title = RecordingOverlayCard::tr("Start recording");
+        setProperty("labelCut", shownLine() != line_ ||
+                                    QFontMetricsF(titleFont(room)).horizontalAdvance(title) > room);
+    }
 
     QString line_;
 };

@@ -453,7 +453,7 @@ private:
 
 // The countdown stands beside the switches where the row fits the card, and over them where it
 // does not.
-// The start button's line says the style whole, for every style, in English and in French.
+// The start button shows its title and the style's line whole, for every style, in English and in French.
 TEST(RecordingOverlayCard, TheStartButtonShowsTheStylesWholeLine)
 {
     platform::ManualClock clock;
