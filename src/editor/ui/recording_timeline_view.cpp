@@ -776,7 +776,8 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     titles_->setFixedWidth(titleWidth);
     video_ = new QLabel(titles_);
     QFont label = font();
-    label.setPointSizeF(11);
+    // The title column is counted in pixels, and so are its texts.
+    label.setPixelSize(11);
     label.setWeight(QFont::Medium);
     video_->setFont(label);
     video_->setForegroundRole(QPalette::PlaceholderText);
@@ -796,7 +797,7 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     add_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     add_->setToolTip(tr("Add a track to the timeline"));
     QFont small = font();
-    small.setPointSizeF(10);
+    small.setPixelSize(10);
     add_->setFont(small);
     add_->setIconSize(QSize(10, 10));
     add_->setMenu(new QMenu(add_));

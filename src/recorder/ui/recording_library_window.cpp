@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -471,6 +472,13 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     search_->setPlaceholderText(tr("Search by name"));
     search_->setMaximumWidth(240);
     search_->setClearButtonEnabled(true);
+    // The field's own width is counted for a few Latin letters: the hint keeps its room whole
+    // (within the field's widest), with the clear button's room beside it.
+    const int hintRoom = search_->fontMetrics().horizontalAdvance(search_->placeholderText()) +
+                         search_->sizeHint().width() -
+                         17 * search_->fontMetrics().horizontalAdvance(QLatin1Char('x')) +
+                         search_->sizeHint().height() + 8;
+    search_->setMinimumWidth(std::min(240, std::max(search_->sizeHint().width(), hintRoom)));
     header->addWidget(search_);
     count_ = new QLabel(this);
     count_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));

@@ -34,4 +34,13 @@ inline QFont systemFont(double points, QFont::Weight weight)
     return font;
 }
 
+// The system font `pixels` high, for texts painted into boxes measured in pixels.
+inline QFont systemFontInPixels(int pixels, QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
 } // namespace RecordingLiveViewsParts

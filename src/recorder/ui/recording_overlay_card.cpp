@@ -46,11 +46,13 @@ public:
     {
         line_ = line;
         setAccessibleDescription(line);
+        noteCut();
         update();
     }
     QSize sizeHint() const override { return {292, 52}; }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { noteCut(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -63,19 +65,45 @@ protected:
         Symbols::paint(painter, QRectF(14, box.center().y() - 11, 22, 22),
                        QStringLiteral("record.circle.fill"), Qt::white);
         painter.setPen(Qt::white);
-        painter.setFont(RecordingLiveViewsParts::systemFont(15, QFont::DemiBold));
-        const double textLeft = 14 + 22 + 10;
-        const QRectF text(textLeft, 6, box.width() - textLeft - 40, box.height() - 12);
+        const QRectF text = textBox();
+        painter.setFont(titleFont(text.width()));
         painter.drawText(text, Qt::AlignTop | Qt::AlignLeft,
                          RecordingOverlayCard::tr("Start recording"));
         painter.setOpacity(painter.opacity() * 0.85);
-        painter.setFont(RecordingLiveViewsParts::systemFont(11, QFont::Normal));
-        const QString line =
-            QFontMetricsF(painter.font()).elidedText(line_, Qt::ElideRight, text.width());
-        painter.drawText(text, Qt::AlignBottom | Qt::AlignLeft, line);
+        painter.setFont(lineFont());
+        painter.drawText(text, Qt::AlignBottom | Qt::AlignLeft, shownLine());
     }
 
 private:
+    // The button's 52 pixels hold both lines: their sizes are pixels too.
+    // 15 pixels, a little smaller where the words are longer than the room (down to 12).
+    static QFont titleFont(double room)
+    {
+        QFont font = RecordingLiveViewsParts::systemFontInPixels(15, QFont::DemiBold);
+        const double wide = QFontMetricsF(font).horizontalAdvance(RecordingOverlayCard::tr("Start recording"));
+        if (wide > room)
+            font.setPixelSize(std::max(12, int(std::floor(15 * room / wide))));
+        return font;
+    }
+    static QFont lineFont() { return RecordingLiveViewsParts::systemFontInPixels(11, QFont::Normal); }
+    QRectF textBox() const
+    {
+        const double textLeft = 14 + 22 + 10;
+        return {textLeft, 6, width() - textLeft - 40, height() - 12.0};
+    }
+    QString shownLine() const
+    {
+        return QFontMetricsF(lineFont()).elidedText(line_, Qt::ElideRight, textBox().width());
+    }
+    // Whether the title and the style's line show whole, kept in the "labelCut" property.
+    void noteCut()
+    {
+        const double room = textBox().width();
+        const QString title = RecordingOverlayCard::tr("Start recording");
+        setProperty("labelCut", shownLine() != line_ ||
+                                    QFontMetricsF(titleFont(room)).horizontalAdvance(title) > room);
+    }
+
     QString line_;
 };
 

@@ -31,9 +31,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -252,6 +257,37 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
     view.search()->clear();
     ASSERT_TRUE(row(view, "Meeting"));
     EXPECT_EQ(view.list()->selectedItems().size(), 1);
+}
+
+// The search field's hint shows whole beside the clear button's place, in English and in French.
+TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        QTranslator translator;
+        if (french) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/tavelin_fr.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        RecordingLibraryView& view = shown();
+        QLineEdit* field = view.search();
+        EXPECT_EQ(field->placeholderText(), french ? QStringLiteral("Rechercher par nom") : QStringLiteral("Search by name"));
+        // The text's room: the field's inside less its margins, up to the clear button.
+        QStyleOptionFrame frame;
+        frame.initFrom(field);
+        frame.rect = field->rect();
+        frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+        const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &frame, field);
+        int right = inside.right();
+        for (const QToolButton* side : field->findChildren<QToolButton*>())
+            right = std::min(right, side->geometry().left() - 1);
+        const int room = right - inside.left() + 1 - 2 * 2 - field->textMargins().left() - field->textMargins().right();
+        EXPECT_GE(room, field->fontMetrics().horizontalAdvance(field->placeholderText()))
+            << "in a field " << field->width() << " wide";
+        saveWindowPicture(*controller_->window(), french ? "recording_library_search_fr" : "recording_library_search_en");
+        if (french)
+            QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 TEST_F(RecordingLibraryWindowTest, TheRenameSheetSaysWhyAndClosesOnSuccess)

@@ -453,6 +453,47 @@ private:
 
 // The countdown stands beside the switches where the row fits the card, and over them where it
 // does not.
+// The start button shows its title and the style's line whole, for every style, in English and in French.
+TEST(RecordingOverlayCard, TheStartButtonShowsTheStylesWholeLine)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    PrefsStore store(scheduler);
+    platform::Display screen;
+    screen.frame = {0, 0, 1280, 800};
+    screen.number = 1;
+    RecordingOverlayController::Services services;
+    services.scheduler = &scheduler;
+    RecordingOverlayController display(RecordingKind::screen, std::nullopt, screen, services);
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "in French" : "in English");
+        QTranslator translator;
+        if (french) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/tavelin_fr.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        RecordingOverlayCard card(&display, &store);
+        card.adjustSize();
+        card.show();
+        QApplication::processEvents();
+        const QList<QAction*> styles = card.styleButton()->menu()->actions();
+        EXPECT_GE(styles.size(), 2);
+        for (QAction* style : styles) {
+            style->trigger();
+            QApplication::processEvents();
+            const QString line = card.startButton()->accessibleDescription();
+            EXPECT_FALSE(line.isEmpty());
+            const QVariant cut = card.startButton()->property("labelCut");
+            ASSERT_TRUE(cut.isValid());
+            EXPECT_FALSE(cut.toBool()) << line.toStdString();
+        }
+        card.grab().save(pictureFolder().filePath(
+            QStringLiteral("recording_card_styles_%1.png").arg(french ? "fr" : "en")));
+        if (french)
+            QCoreApplication::removeTranslator(&translator);
+    }
+}
+
 TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
 {
     platform::ManualClock clock;

@@ -47,7 +47,8 @@ RecordingRowHeader::RecordingRowHeader(RecordingEditorModel& model, const Look& 
     auto* title = new ElidedLine(Qt::ElideRight, this);
     title->setText(look.title);
     QFont font = title->font();
-    font.setPointSizeF(11);
+    // The cell's room is counted in pixels, so is the name's size (as elsewhere in the editor).
+    font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     title->setFont(font);
     title->setColor(secondary);
@@ -76,8 +77,11 @@ RecordingRowHeader::RecordingRowHeader(RecordingEditorModel& model, const Look& 
     menu_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), secondary));
     if (look.menuSymbol > 0)
         menu_->setIconSize({look.menuSymbol, look.menuSymbol});
+    // The borderless button hugs its symbol, as the name needs the cell's room more.
     if (look.smallMenu)
         menu_->setFixedSize(16, 16);
+    else
+        menu_->setFixedSize(menu_->iconSize() + QSize(2, 2));
     menu_->setToolTip(look.menuTip);
     menu_->setAccessibleName(look.menuName);
     menu_->setPopupMode(QToolButton::InstantPopup);

@@ -362,7 +362,8 @@ RecordingMusicTrackHeader::RecordingMusicTrackHeader(RecordingEditorModel& model
         Symbols::pixmap(QStringLiteral("music.note"), 12, secondary, devicePixelRatioF()));
     auto* title = new QLabel(QCoreApplication::translate("RecordingMusicTrackView", "Audio"), this);
     QFont font = title->font();
-    font.setPointSizeF(11);
+    // In pixels, as the title column's room is.
+    font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     title->setFont(font);
     QPalette ink = title->palette();

@@ -270,9 +270,10 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 4, 0);
     row->setSpacing(4);
-    // The symbol and the name at 11 points, medium, in the secondary colour.
+    // The symbol and the name 11 pixels high (the title column's room is counted in pixels),
+    // medium, in the secondary colour.
     QFont font = this->font();
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     const QColor secondary = palette().color(QPalette::PlaceholderText);
     auto* symbol = new QLabel(this);
