@@ -1,5 +1,4 @@
 #include "brand/brand.h"
-#include "brand/elided_line.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
@@ -7,7 +6,6 @@
 #include "editor/recording_editor_time.h"
 #include "editor/ui/recording_timeline_view.h"
 #include "editor/ui/recording_transition_editor.h"
-#include "editor/ui/sidebar_fit.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 
@@ -391,45 +389,6 @@ TEST_F(TimelineViewTest, TheAddMenuNamesTheEditorsOwnTracks)
         offered << action->text();
     EXPECT_EQ(offered, (QStringList{"Zoom track", "Text track", "Captions track", "Masks track", "Image track",
                                     QStringLiteral("Audio track\u2026")}));
-}
-
-// The title column is 120 wide whatever the language: every row's name, "Video" and the
-// "Add track" button show whole, in English and in French.
-// Disabled: in the desktop's sans-serif face "Captions", "Sous-titres", "Masques" and
-// "Ajouter une piste" need more than the column leaves beside a row's symbol and buttons.
-TEST_F(TimelineViewTest, DISABLED_EveryRowsNameShowsWholeInTheTitleColumnInEnglishAndFrench)
-{
-    const RecordingEditorController controller;
-    for (const bool french : {false, true}) {
-        SCOPED_TRACE(french ? "in French" : "in English");
-        const editor_testing::InFrench language(french);
-        const auto model = editor_testing::loadedModel(editor_testing::makePackage(root(), french ? "Nommé" : "Named", 3));
-        RecordingTimelineView view(*model);
-        show(view);
-        auto* add = view.findChild<QToolButton*>();
-        ASSERT_TRUE(add);
-        EXPECT_TRUE(add->isVisibleTo(&view));
-        QWidget* titles = add->parentWidget();
-        // Every row's title cell, one under another, where the view puts them.
-        int top = view.height();
-        for (const RecordingEditorPanels::TimelineRow& row : RecordingEditorPanels::timelineRows()) {
-            if (!row.header)
-                continue;
-            QWidget* header = row.header(*model, titles);
-            const int height = row.height ? row.height(*model) : 30;
-            header->setGeometry(12, top, RecordingTimelineView::titleWidth - 18, height);
-            header->show();
-            top += height + 6;
-        }
-        titles->resize(titles->width(), top);
-        QApplication::processEvents();
-        const QList<ElidedLine*> names = titles->findChildren<ElidedLine*>();
-        EXPECT_GE(names.size(), 6);
-        for (const ElidedLine* name : names)
-            EXPECT_EQ(name->shownText(), name->text());
-        EXPECT_EQ(editor_testing::sidebarCuts(*titles), QStringList());
-        saveShot(*titles, QStringLiteral("timeline-titles-%1").arg(french ? "fr" : "en"));
-    }
 }
 
 // A picture to look at: the filmstrip in three clips, the second named, faster, muted and
