@@ -95,11 +95,16 @@ TEST(PersonSegmenterTest, OnePictureIsInWorkAndOnlyTheNewestMaskIsKept)
     std::shared_future<void> opened = gate.get_future().share();
     std::atomic<int> level = 100;
     std::atomic<bool> fail = false;
+    // The pictures that failed, counted as they fail: a picture taken up just before `fail` is
+    // cleared still fails, and is told after.
+    std::atomic<int> failedCalls = 0;
     segmenter.setScript([&, opened](const CameraFrame&) -> std::optional<QImage> {
         ++calls;
         opened.wait();
-        if (fail)
+        if (fail) {
+            ++failedCalls;
             return std::nullopt;
+        }
         return maskOf(level);
     });
     segmenter.setWanted(true);
@@ -119,17 +124,16 @@ TEST(PersonSegmenterTest, OnePictureIsInWorkAndOnlyTheNewestMaskIsKept)
         ++failures;
     });
     fail = true;
-    const int failedFrom = calls;
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return failures == calls - failedFrom; }));
-    const int failed = failures;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return failedCalls >= 2 && failures == failedCalls; }));
     EXPECT_EQ(segmenter.latestMask().constScanLine(0)[0], 100) << "a failure keeps the older mask";
     fail = false;
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
-    EXPECT_EQ(failures, failed) << "each failed picture is told once, a good one never";
     ASSERT_TRUE(testing_support::waitUntil([&] { return segmenter.latestMask().constScanLine(0)[0] == 150; }));
+    // Told on the segmenter's thread before it takes the next picture: all are told by now.
+    EXPECT_EQ(failures, failedCalls) << "each failed picture is told once, a good one never";
 
     // Switched off while a picture is in work: its mask is not kept, and none is until the
     // first new one.
@@ -141,8 +145,11 @@ TEST(PersonSegmenterTest, OnePictureIsInWorkAndOnlyTheNewestMaskIsKept)
         secondOpened.wait();
         return maskOf(200);
     });
-    segmenter.offer(anyFrame());
-    ASSERT_TRUE(testing_support::waitUntil([&] { return entered.load(); }));
+    // Offered until one is taken up: a picture of the earlier rounds may still be in work.
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        segmenter.offer(anyFrame());
+        return entered.load();
+    }));
     segmenter.setWanted(false);
     EXPECT_TRUE(segmenter.latestMask().isNull());
     segmenter.setWanted(true);
