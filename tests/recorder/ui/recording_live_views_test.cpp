@@ -451,8 +451,6 @@ private:
     QString microphone_;
 };
 
-// The countdown stands beside the switches where the row fits the card, and over them where it
-// does not.
 // The start button shows its title and the style's line whole, for every style, in English and in French.
 TEST(RecordingOverlayCard, TheStartButtonShowsTheStylesWholeLine)
 {
@@ -494,6 +492,8 @@ TEST(RecordingOverlayCard, TheStartButtonShowsTheStylesWholeLine)
     }
 }
 
+// The countdown stands beside the switches where the row fits the card, and over them where it
+// does not.
 TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
 {
     platform::ManualClock clock;
