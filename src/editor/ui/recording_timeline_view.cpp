@@ -6,6 +6,7 @@
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_ruler.h"
 #include "editor/ui/recording_transition_editor.h"
+#include "editor/ui/rows/recording_row_elements.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -65,30 +66,17 @@ namespace {
 
 // What assistive technologies learn of one clip or marker of the row: its text, place and, for
 // a clip, whether it is selected; a marker can be pressed.
-class ClipRowPartAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class ClipRowPartAccessible final : public RecordingRowLeafAccessible<RecordingClipRow>,
+                                    public QAccessibleActionInterface {
 public:
-    ClipRowPartAccessible(RecordingClipRow* row, int part) : row_(row), part_(part) {}
+    ClipRowPartAccessible(RecordingClipRow* row, int part) : RecordingRowLeafAccessible(row), part_(part) {}
 
     bool isValid() const override { return row_ && part_ < row_->partCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text kind) const override
     {
         return kind == QAccessible::Name && isValid() ? row_->partText(part_) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = row_->partRect(part_);
-        return QRect(row_->mapToGlobal(local.topLeft()), local.size());
-    }
+    QRect rect() const override { return isValid() ? onScreen(row_->partRect(part_)) : QRect(); }
     QAccessible::Role role() const override
     {
         return isValid() && row_->partIsMarker(part_) ? QAccessible::Button : QAccessible::ListItem;
@@ -118,7 +106,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<RecordingClipRow> row_;
     int part_ = 0;
 };
 

@@ -16,34 +16,23 @@ QHash<QString, RecordingRowElements::Lister>& listers()
 }
 
 // One span of a row, found again by its place in the row's list each time it is asked.
-class SpanElement final : public QAccessibleInterface {
+class SpanElement final : public RecordingRowLeafAccessible<QWidget> {
 public:
     SpanElement(QWidget* row, RecordingRowElements::Lister list, int index)
-        : row_(row), list_(std::move(list)), index_(index)
+        : RecordingRowLeafAccessible(row), list_(std::move(list)), index_(index)
     {
     }
 
     bool isValid() const override { return span().has_value(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return row_ ? QAccessible::queryAccessibleInterface(row_) : nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text kind) const override
     {
         const std::optional<RecordingRowElement> shown = span();
         return kind == QAccessible::Name && shown ? shown->name : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         const std::optional<RecordingRowElement> shown = span();
-        if (!shown)
-            return {};
-        const QRect local = shown->rect.toAlignedRect();
-        return QRect(row_->mapToGlobal(local.topLeft()), local.size());
+        return shown ? onScreen(shown->rect.toAlignedRect()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -67,7 +56,6 @@ private:
         return spans[std::size_t(index_)];
     }
 
-    QPointer<QWidget> row_;
     RecordingRowElements::Lister list_;
     int index_ = 0;
 };
