@@ -10,6 +10,14 @@
 
 #include <vector>
 
+namespace {
+
+// The device whose end this thread is telling its readers, if any: the camera's own thread,
+// which a stop from inside an end handler must not wait for.
+thread_local const void* endingHere = nullptr;
+
+} // namespace
+
 // One open device and its readers.
 struct RecordingCameraFeed::Device {
     QByteArray id;
@@ -40,8 +48,10 @@ RecordingCameraFeed::~RecordingCameraFeed()
         for (const auto& [reader, entry] : readers_)
             if (entry.device->running)
                 running.push_back(entry.device->running);
+        running.insert(running.end(), closingLater_.begin(), closingLater_.end());
         readers_.clear();
         devices_.clear();
+        closingLater_.clear();
     }
     std::sort(running.begin(), running.end());
     running.erase(std::unique(running.begin(), running.end()), running.end());
@@ -138,9 +148,11 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
                     found != devices_.end() && found->second == open)
                     devices_.erase(found);
             }
+            const void* before = std::exchange(endingHere, open.get());
             for (const EndHandler& handler : told)
                 if (handler)
                     handler(reason);
+            endingHere = before;
         },
         [weak](bool quiet) {
             const std::shared_ptr<Device> open = weak.lock();
@@ -319,6 +331,7 @@ std::optional<QByteArray> RecordingCameraFeed::openId() const
 void RecordingCameraFeed::stop(int reader)
 {
     int closing = 0;
+    bool later = false;
     {
         std::lock_guard guard(mutex_);
         const auto found = readers_.find(reader);
@@ -340,7 +353,28 @@ void RecordingCameraFeed::stop(int reader)
                 open != devices_.end() && open->second == device)
                 devices_.erase(open);
             closing = device->running;
+            // Called from an end handler on the camera's own thread, which a stop would wait
+            // for: the device is let go once that thread is done, from the feed's thread.
+            later = closing && endingHere == device.get();
+            if (later)
+                closingLater_.push_back(closing);
         }
+    }
+    if (later) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, closing] {
+                {
+                    std::lock_guard guard(mutex_);
+                    const auto found = std::find(closingLater_.begin(), closingLater_.end(), closing);
+                    if (found == closingLater_.end())
+                        return;
+                    closingLater_.erase(found);
+                }
+                cameras_.stop(closing);
+            },
+            Qt::QueuedConnection);
+        return;
     }
     // Outside the lock: stopping waits for the camera's thread, which may be handing out.
     if (closing)

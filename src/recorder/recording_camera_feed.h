@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // One open camera shared by all its readers: the overlay's preview, the hold through a
 // countdown and the recording itself. A camera hands its pictures to one reader at a time, so
@@ -20,7 +21,8 @@
 // get the same pictures at that size; the device closes when its last reader stops. A camera
 // that ends tells every reader; one that falls quiet stays open and tells its readers when it
 // falls quiet and when its pictures come again. Starts and stops on the main thread; the
-// readers' handlers run on the camera's thread.
+// readers' handlers run on the camera's thread. A reader may stop from inside its end handler:
+// the ended device is then closed from the main thread, never by the thread that told the end.
 class RecordingCameraFeed final : public platform::Cameras {
     Q_OBJECT
 public:
@@ -86,6 +88,9 @@ private:
     mutable std::mutex mutex_; // guards devices_ and readers_
     std::map<QByteArray, std::shared_ptr<Device>> devices_;
     std::map<int, Reader> readers_;
+    // Ended devices whose last reader stopped from inside an end handler: closed on the feed's
+    // thread, since the camera's own thread cannot wait for itself.
+    std::vector<int> closingLater_;
     int nextReader_ = 1;
     const std::shared_ptr<OfferSlot> offer_ = std::make_shared<OfferSlot>();
 };

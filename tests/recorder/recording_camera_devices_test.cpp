@@ -11,8 +11,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThread>
+#include <QCoreApplication>
 
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,6 +223,95 @@ TEST(RecordingCameraFeedTest, PicturesOfAV4l2CameraReachTheReadersInOrder)
         EXPECT_LT(levels[1], levels[2]);
         EXPECT_GT(levels[0], 0);
     }
+}
+
+// The cameras of the real V4L2 capture code, counting each stop and whether it came from the
+// main thread: a stop from the thread a camera runs on would wait for that thread itself.
+class WatchedCameras final : public platform::Cameras {
+public:
+    explicit WatchedCameras(platform::Cameras& inner) : inner_(inner) {}
+    QList<platform::CameraDevice> devices() override { return inner_.devices(); }
+    Running start(const QByteArray& device, QSize wanted, FrameHandler frames, EndHandler ended,
+                  QuietHandler quiet) override
+    {
+        return inner_.start(device, wanted, std::move(frames), std::move(ended), std::move(quiet));
+    }
+    void stop(int running) override
+    {
+        (QThread::currentThread() == qApp->thread() ? stoppedOnMain : stoppedElsewhere) += 1;
+        inner_.stop(running);
+    }
+    quint64 droppedBuffers(int running) const override { return inner_.droppedBuffers(running); }
+
+    std::atomic<int> stoppedOnMain = 0;
+    std::atomic<int> stoppedElsewhere = 0;
+
+private:
+    platform::Cameras& inner_;
+};
+
+// Readers that stop from inside their end handlers, as an unplugged camera tells them on its
+// own thread: the feed closes the camera once, from the main thread, and never from the thread
+// that is telling the end (which cannot wait for itself to finish).
+TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraGoFromTheMainThread)
+{
+    const QSize size(64, 48);
+    auto device = std::make_shared<testing_support::FakeCameraDevice>(
+        QList<quint32>{quint32(V4L2_PIX_FMT_YUYV)}, size);
+    platform::V4l2Cameras v4l2(device);
+    WatchedCameras cameras(v4l2);
+    auto feed = std::make_unique<RecordingCameraFeed>(cameras);
+    std::mutex mutex;
+    QStringList heard;
+    std::map<QString, int> ids;
+    const auto reader = [&](const QString& name) {
+        const platform::Cameras::Running running = feed->start(
+            "/dev/video7", size, {}, [&, name](const QString& reason) {
+                int id = 0;
+                {
+                    std::lock_guard guard(mutex);
+                    heard.append(name + ": " + reason);
+                    id = ids[name];
+                }
+                feed->stop(id);
+            });
+        std::lock_guard guard(mutex);
+        ids[name] = running.id;
+        return running.id;
+    };
+    ASSERT_NE(reader(QStringLiteral("preview")), 0);
+    ASSERT_NE(reader(QStringLiteral("recording")), 0);
+    device->vanish();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cameras.stoppedOnMain == 1; }));
+    {
+        std::lock_guard guard(mutex);
+        EXPECT_EQ(heard, (QStringList{"preview: camera lost", "recording: camera lost"}));
+    }
+    EXPECT_EQ(cameras.stoppedElsewhere, 0);
+    EXPECT_EQ(feed->openDevices(), 0);
+    feed.reset();
+    EXPECT_EQ(cameras.stoppedOnMain, 1) << "closed once";
+
+    // The feed going before its turn came still closes the camera.
+    auto again = std::make_shared<testing_support::FakeCameraDevice>(
+        QList<quint32>{quint32(V4L2_PIX_FMT_YUYV)}, size);
+    platform::V4l2Cameras v4l2Again(again);
+    WatchedCameras camerasAgain(v4l2Again);
+    feed = std::make_unique<RecordingCameraFeed>(camerasAgain);
+    std::promise<void> told;
+    int only = 0;
+    only = feed->start("/dev/video7", size, {}, [&](const QString&) {
+                   feed->stop(only);
+                   told.set_value();
+               }).id;
+    ASSERT_NE(only, 0);
+    again->vanish();
+    // Waited for without running the main thread's events, so the close stays queued.
+    ASSERT_EQ(told.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(camerasAgain.stoppedOnMain, 0) << "its turn is still to come";
+    feed.reset();
+    EXPECT_EQ(camerasAgain.stoppedOnMain, 1);
+    EXPECT_EQ(camerasAgain.stoppedElsewhere, 0);
 }
 
 } // namespace
