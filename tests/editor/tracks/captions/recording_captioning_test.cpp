@@ -1,5 +1,6 @@
 // The captioning session of an editor with a scripted recogniser: its phases, its sources and
-// languages, cancelling, and the captions it installs as one undo step.
+// languages, cancelling, and the captions it installs as one undo step; a take without speech
+// through the real recogniser.
 #include "editor/tracks/captions/recording_captioning.h"
 
 #include "editor/editor_packages.h"
@@ -369,4 +370,38 @@ TEST_F(Captioning, ASpokenMicrophoneTrackBecomesCaptions)
     EXPECT_EQ(texts.join(' '), "go forward ten meters");
     EXPECT_EQ(made.language, "en-US");
     EXPECT_NEAR(made.captions.front().start, 0.46, 0.15);
+}
+
+// A take without speech, heard by the real recogniser: digital silence, or a quiet room's hiss.
+// The row is emptied and the user is told why, never left with an empty row alone.
+TEST_F(Captioning, ATakeWithoutSpeechSaysNoWordsWereHeard)
+{
+    const struct {
+        const char* what;
+        float level;
+    } takes[] = {{"digital silence", 0.0f}, {"a quiet room", 0.003f}};
+    for (const auto& take : takes) {
+        SCOPED_TRACE(take.what);
+        toasts.clear();
+        open({Kind::microphone}, {}, false, [&](const QString& path) {
+            quint32 state = 12345;
+            const QString error = test_media::writeGeneratedSound(path, 4, [&](qint64) {
+                state = state * 1664525u + 1013904223u;
+                return take.level * (float(state >> 8) / float(1 << 24) * 2 - 1);
+            });
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        });
+        speech.reset();
+        RecordingCaptioning::Services services;
+        services.speech = RecordingSphinxSpeech::shared();
+        services.preferredLanguages = [] { return QStringList{"en-US"}; };
+        services.toast = [this](const QString& message) { toasts.append(message); };
+        RecordingCaptioning& captioning = RecordingCaptioning::of(*editor, services);
+        captioning.start();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !captioning.isMaking(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(captioning.phase(), Phase::ready());
+        EXPECT_TRUE(track().captions.empty());
+        EXPECT_TRUE(track().shown);
+        EXPECT_EQ(toasts, QStringList{"No words were heard in this video."});
+    }
 }
