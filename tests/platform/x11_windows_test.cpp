@@ -25,15 +25,46 @@ namespace {
 
 class X11WindowsTest : public testing_support::X11SessionTest {
 protected:
+    // One connection for all the tests of a session. A connection of each test's own would give
+    // its windows the numbers of an earlier test's, and what still goes on about the windows
+    // that went (the manager's late handling of them, events on their way) would be taken for
+    // the new windows: the tests would pass alone and fail after one another.
+    struct Client {
+        xcb_connection_t* connection = nullptr;
+        int screenNumber = 0;
+        xcb_ewmh_connection_t ewmh{};
+    };
+    static Client& client()
+    {
+        static Client shared;
+        return shared;
+    }
+    static void TearDownTestSuite()
+    {
+        Client& shared = client();
+        if (shared.connection) {
+            if (shared.ewmh.connection)
+                xcb_ewmh_connection_wipe(&shared.ewmh);
+            xcb_disconnect(shared.connection);
+        }
+        shared = Client{};
+        X11SessionTest::TearDownTestSuite();
+    }
+
     void SetUp() override
     {
         X11SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        connection_ = xcb_connect(display().constData(), &screenNumber_);
-        ASSERT_FALSE(xcb_connection_has_error(connection_));
-        ewmhCookies_ = xcb_ewmh_init_atoms(connection_, &ewmh_);
-        ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies_, nullptr));
+        Client& shared = client();
+        if (!shared.connection) {
+            shared.connection = xcb_connect(display().constData(), &shared.screenNumber);
+            ASSERT_FALSE(xcb_connection_has_error(shared.connection));
+            xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(shared.connection, &shared.ewmh);
+            ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&shared.ewmh, cookies, nullptr));
+        }
+        connection_ = shared.connection;
+        screenNumber_ = shared.screenNumber;
         windows_ = std::make_unique<X11Windows>(display());
         ASSERT_TRUE(windows_->isAvailable());
     }
@@ -44,8 +75,7 @@ protected:
             for (const xcb_window_t window : std::as_const(opened_))
                 xcb_destroy_window(connection_, window);
             xcb_flush(connection_);
-            // The next test's connection may get the same window ids: the manager lets go of
-            // these first.
+            // The manager lets go of these before the next test opens its own.
             if (windows_) {
                 EXPECT_TRUE(waitFor([&] {
                     const QList<quint32> listed = numbers(false);
@@ -56,11 +86,6 @@ protected:
             }
         }
         windows_.reset();
-        if (connection_) {
-            if (ewmh_.connection)
-                xcb_ewmh_connection_wipe(&ewmh_);
-            xcb_disconnect(connection_);
-        }
     }
 
     xcb_atom_t atom(const char* name)
@@ -186,8 +211,7 @@ protected:
 
     xcb_connection_t* connection_ = nullptr;
     int screenNumber_ = 0;
-    xcb_ewmh_connection_t ewmh_{};
-    xcb_intern_atom_cookie_t* ewmhCookies_ = nullptr;
+    xcb_ewmh_connection_t& ewmh_ = client().ewmh;
     std::unique_ptr<X11Windows> windows_;
     QList<xcb_window_t> opened_;
 };
@@ -339,8 +363,11 @@ TEST_F(X11WindowsTest, TheWorkspaceListsOnlyOrdinaryWindowsWithoutAProcessAsAppl
         xcb_delete_property(connection_, window, ewmh_._NET_WM_PID);
     };
     const xcb_window_t ordinary = open("Calculator", {300, 200}, {}, {}, withoutPid);
+    // Of a class of its own: windows of one class that name no process are one program.
     const xcb_window_t dock = open("Dock", {300, 40}, {}, {}, [&](xcb_window_t window) {
         withoutPid(window);
+        const char dockClass[] = "dock\0Dock\0";
+        xcb_icccm_set_wm_class(connection_, window, sizeof dockClass - 1, dockClass);
         xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
     });
     // The workspace borrows the windows; its handlers go before it does.
