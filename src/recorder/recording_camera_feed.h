@@ -23,6 +23,8 @@
 // falls quiet and when its pictures come again. Starts and stops on the main thread; the
 // readers' handlers run on the camera's thread. A reader may stop from inside its end handler:
 // the ended device is then closed from the main thread, never by the thread that told the end.
+// A reader never stops from inside its frame or quiet handler, which run while the pictures
+// are handed out: it hops to the main thread first.
 class RecordingCameraFeed final : public platform::Cameras {
     Q_OBJECT
 public:
