@@ -366,7 +366,8 @@ void RecordingCameraFeed::stop(int reader)
             [this, closing] {
                 {
                     std::lock_guard guard(mutex_);
-                    const auto found = std::find(closingLater_.begin(), closingLater_.end(), closing);
+                    const auto found =
+                        std::find(closingLater_.begin(), closingLater_.end(), closing);
                     if (found == closingLater_.end())
                         return;
                     closingLater_.erase(found);

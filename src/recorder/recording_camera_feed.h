@@ -8,7 +8,6 @@
 #include <QSize>
 
 #include <functional>
-
 #include <map>
 #include <memory>
 #include <mutex>

@@ -60,7 +60,8 @@ protected:
         if (!shared.connection) {
             shared.connection = xcb_connect(display().constData(), &shared.screenNumber);
             ASSERT_FALSE(xcb_connection_has_error(shared.connection));
-            xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(shared.connection, &shared.ewmh);
+            xcb_intern_atom_cookie_t* cookies =
+                xcb_ewmh_init_atoms(shared.connection, &shared.ewmh);
             ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&shared.ewmh, cookies, nullptr));
         }
         connection_ = shared.connection;

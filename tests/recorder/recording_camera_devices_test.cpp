@@ -10,9 +10,9 @@
 #include "support/test_support.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QThread>
-#include <QCoreApplication>
 
 #include <atomic>
 #include <future>
@@ -265,8 +265,8 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
     QStringList heard;
     std::map<QString, int> ids;
     const auto reader = [&](const QString& name) {
-        const platform::Cameras::Running running = feed->start(
-            "/dev/video7", size, {}, [&, name](const QString& reason) {
+        const platform::Cameras::Running running =
+            feed->start("/dev/video7", size, {}, [&, name](const QString& reason) {
                 int id = 0;
                 {
                     std::lock_guard guard(mutex);
@@ -300,10 +300,12 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
     feed = std::make_unique<RecordingCameraFeed>(camerasAgain);
     std::promise<void> told;
     int only = 0;
-    only = feed->start("/dev/video7", size, {}, [&](const QString&) {
-                   feed->stop(only);
-                   told.set_value();
-               }).id;
+    only = feed->start("/dev/video7", size, {},
+                       [&](const QString&) {
+                           feed->stop(only);
+                           told.set_value();
+                       })
+               .id;
     ASSERT_NE(only, 0);
     again->vanish();
     // Waited for without running the main thread's events, so the close stays queued.

@@ -398,7 +398,8 @@ TEST_F(Captioning, ATakeWithoutSpeechSaysNoWordsWereHeard)
         services.toast = [this](const QString& message) { toasts.append(message); };
         RecordingCaptioning& captioning = RecordingCaptioning::of(*editor, services);
         captioning.start();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return !captioning.isMaking(); }, std::chrono::seconds(120)));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !captioning.isMaking(); },
+                                               std::chrono::seconds(120)));
         EXPECT_EQ(captioning.phase(), Phase::ready());
         EXPECT_TRUE(track().captions.empty());
         EXPECT_TRUE(track().shown);
