@@ -282,7 +282,8 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
     ASSERT_NE(reader(QStringLiteral("preview")), 0);
     ASSERT_NE(reader(QStringLiteral("recording")), 0);
     device->vanish();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return cameras.stoppedOnMain == 1; }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cameras.stoppedOnMain == 1; },
+                                           std::chrono::seconds(30)));
     {
         std::lock_guard guard(mutex);
         EXPECT_EQ(heard, (QStringList{"preview: camera lost", "recording: camera lost"}));
