@@ -69,8 +69,9 @@ enum class Container { movie, soundFile };
 // of such a movie goes away, its opened demuxer is kept (its file closed) for the next reader of
 // the same file as it stands: the facts' reader, each decoder, the next one after a seek read
 // the fragments once. A reader that gave up a read or met a failing one keeps nothing; only a
-// file last written and changed well before it was opened is kept (see `FileIdentity`), a few
-// (`keptDemuxers`) at most, each for a minute.
+// file read whole, last written and changed well before it was opened (see `FileIdentity`) is
+// kept, a few (`keptDemuxers`) at most; one left unused for a minute is closed when the next
+// reader comes or goes.
 inline constexpr qint64 fragmentsWorthKeeping = 1000;
 inline constexpr int keptDemuxers = 4;
 
