@@ -17,7 +17,8 @@
 // the next reader; `walk_ms`, the media layer's own walk over its boxes, which each file as it
 // stands is walked by once.
 // `fragmented_replay_s` and `replay_vs_plain`: every picture of the same two movies decoded from
-// the start, as the preview plays one through.
+// the start, as the preview plays one through; `replay_openings`, the demuxer's readings of the
+// fragmented one's headers in it.
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"
@@ -317,14 +318,18 @@ void BM_FragmentReplay(benchmark::State& state)
         return;
     double fragmentedTime = 0;
     double plainTime = 0;
+    qint64 openings = 0;
     for (auto _ : state) {
+        const qint64 before = media::movieOpenings();
         fragmentedTime += secondsOf([&] { replay(movies->fragmented); });
+        openings += media::movieOpenings() - before;
         plainTime += secondsOf([&] { replay(movies->plain); });
     }
     const double runs = double(state.iterations());
     state.counters["fragmented_replay_s"] = fragmentedTime / runs;
     state.counters["plain_replay_s"] = plainTime / runs;
     state.counters["replay_vs_plain"] = fragmentedTime / plainTime;
+    state.counters["replay_openings"] = double(openings) / runs;
 }
 BENCHMARK(BM_FragmentReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
