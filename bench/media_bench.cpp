@@ -9,12 +9,16 @@
 // made with the `ffmpeg` program once per run) opened as the editor opens a recording (its
 // facts, then a decoder that goes to the middle and gives a picture), beside the same movie
 // rewritten plainly (one index at its start): the fragmented one's time over the plain one's, and
-// `openings`, how many times the demuxer read the fragmented movie's headers in it; `known_open_s`,
-// `known_vs_plain` and `known_openings`, the same for a recording whose facts were read before
-// (by the library or the project's builder, and the file settled); `walk_ms`, the media layer's
-// own walk over its boxes, which each file as it stands is walked by once.
+// `openings`, how many times the demuxer read the fragmented movie's headers in it;
+// `settled_open_s` and `settled_openings`, the same for a recording written well before of which
+// nothing was read yet; `known_open_s`, `known_vs_plain` and `known_openings`, the same for a
+// recording whose facts were read before (by the library or the project's builder, and the file
+// settled); `kept_mb`, the memory the demuxer of the fragmented movie holds while it is kept for
+// the next reader; `walk_ms`, the media layer's own walk over its boxes, which each file as it
+// stands is walked by once.
 // `fragmented_replay_s` and `replay_vs_plain`: every picture of the same two movies decoded from
-// the start, as the preview plays one through.
+// the start, as the preview plays one through; `replay_openings`, the demuxer's readings of the
+// fragmented one's headers in it.
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"
@@ -34,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
@@ -248,6 +253,8 @@ void BM_FragmentIndex(benchmark::State& state)
     double plainTime = 0;
     qint64 coldOpenings = 0;
     int copies = 0;
+    const QString settled = movies->folder.filePath(QStringLiteral("settled.mov"));
+    QFile::copy(movies->fragmented, settled);
     for (auto _ : state) {
         // A recording the editor opens first (a copy just made): nothing of it was read before.
         state.PauseTiming();
@@ -263,11 +270,23 @@ void BM_FragmentIndex(benchmark::State& state)
         QFile::remove(fragmented);
         QFile::remove(plain);
     }
-    // One whose facts the library or the project's builder read before.
-    while (!media::FileIdentity::of(movies->fragmented)->settledBefore(QDateTime::currentMSecsSinceEpoch()))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // One written well before (it settled), of which nothing was read since the program began.
+    auto settle = [](const QString& path) {
+        while (!media::FileIdentity::of(path)->settledBefore(QDateTime::currentMSecsSinceEpoch()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    settle(settled);
+    const qint64 settledBefore = media::movieOpenings();
+    state.counters["settled_open_s"] = secondsOf([&] { openAsTheEditorDoes(settled); });
+    state.counters["settled_openings"] = double(media::movieOpenings() - settledBefore);
+    QFile::remove(settled);
+    // One whose facts the library or the project's builder read before; the memory its demuxer
+    // holds while it is kept for the editor's decoders.
+    settle(movies->fragmented);
     QString why;
+    const size_t heldBefore = mallinfo2().uordblks;
     media::movieFacts(movies->fragmented, &why);
+    state.counters["kept_mb"] = (double(mallinfo2().uordblks) - double(heldBefore)) / (1 << 20);
     const qint64 known = media::movieOpenings();
     double knownTime = 0;
     const int knownRuns = 3;
@@ -299,14 +318,18 @@ void BM_FragmentReplay(benchmark::State& state)
         return;
     double fragmentedTime = 0;
     double plainTime = 0;
+    qint64 openings = 0;
     for (auto _ : state) {
+        const qint64 before = media::movieOpenings();
         fragmentedTime += secondsOf([&] { replay(movies->fragmented); });
+        openings += media::movieOpenings() - before;
         plainTime += secondsOf([&] { replay(movies->plain); });
     }
     const double runs = double(state.iterations());
     state.counters["fragmented_replay_s"] = fragmentedTime / runs;
     state.counters["plain_replay_s"] = plainTime / runs;
     state.counters["replay_vs_plain"] = fragmentedTime / plainTime;
+    state.counters["replay_openings"] = double(openings) / runs;
 }
 BENCHMARK(BM_FragmentReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
 

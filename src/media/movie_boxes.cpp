@@ -550,6 +550,8 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
         }
         if (length < quint64(headLength))
             break;
+        if (type == fourcc("moof"))
+            ++result.fragments;
         // The tables of every box but the media data are read (the demuxer reads a table by
         // its type wherever it stands), even of a box cut off: the demuxer reads what there is.
         if (type != fourcc("mdat") && !tables.overclaim()) {

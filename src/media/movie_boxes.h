@@ -27,6 +27,8 @@ struct MovieBoxes {
     std::optional<QString> overclaim;
     // The walk gave up (`givingUp` answered true) before the end: it tells nothing.
     bool gaveUp = false;
+    // The movie fragments (`moof`) at the top level, up to where the walk ended.
+    qint64 fragments = 0;
 };
 
 // Walks the file's boxes from its start: the top-level ones by their heads, and every one but

@@ -6,6 +6,7 @@
 #include "media/movie_reader.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTransform>
 
 #include <atomic>
@@ -139,6 +140,17 @@ std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString&
     return facts;
 }
 
+// Whether the movie at `path` is read whole and has fragments enough for its demuxer to be kept.
+bool worthKeeping(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const MovieBoxes boxes = walkMovieBoxesOnce(file);
+    return !boxes.overclaim && !boxes.gaveUp && boxes.wholeEnd == boxes.size &&
+           boxes.fragments >= fragmentsWorthKeeping;
+}
+
 } // namespace
 
 std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
@@ -152,6 +164,17 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
     if (file)
         if (std::optional<MovieFacts> known = kept.find(*file))
             return known;
+    // A movie of many fragments, read whole, is read by a reader whose demuxer the decoders that
+    // follow take up, so its fragments' headers are read once (see `MovieReader`).
+    if (file && file->settledBefore(started) && worthKeeping(path)) {
+        const MovieReader reader(path, nullptr, std::chrono::hours(1));
+        if (reader.keepable()) {
+            std::optional<MovieFacts> facts = factsOf(reader.context(), path, error);
+            if (facts && FileIdentity::of(path) == file)
+                kept.keep(*file, *facts);
+            return facts;
+        }
+    }
     QString overclaim;
     InputContext context = openMovie(path, nullptr, &overclaim);
     if (!context) {

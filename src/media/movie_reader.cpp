@@ -5,10 +5,15 @@
 #include "media/movie_boxes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <list>
+#include <mutex>
 
 namespace media {
 
@@ -35,14 +40,21 @@ bool MovieReader::givingUp() const
 
 int MovieReader::isInterrupted(void* opaque)
 {
-    return static_cast<const MovieReader*>(opaque)->givingUp() ? 1 : 0;
+    const auto* reader = static_cast<const MovieReader*>(opaque);
+    if (!reader || !reader->givingUp())
+        return 0;
+    reader->spoiled_ = true;
+    return 1;
 }
 
 int MovieReader::readCut(void* opaque, uint8_t* buffer, int size)
 {
     auto* cut = static_cast<CutFile*>(opaque);
-    if (cut->reader->givingUp())
+    if (!cut->reader || cut->reader->givingUp()) {
+        if (cut->reader)
+            cut->reader->spoiled_ = true;
         return AVERROR_EXIT;
+    }
     const qint64 left = cut->length - cut->file.pos();
     if (left <= 0)
         return AVERROR_EOF;
@@ -116,6 +128,130 @@ MovieReader::MovieReader(const QString& path, const std::atomic<bool>* cancelled
     openingEnds_.reset();
 }
 
+MovieReader::~MovieReader()
+{
+    keep();
+}
+
+// An opened demuxer put by with its file closed: the file as it stood, and where in it the
+// demuxer's reads had got to. Its members go in the order a reader's go (the context before the
+// I/O it reads through, that before its file).
+struct MovieReader::Kept {
+    FileIdentity file;
+    qint64 position = 0;
+    std::chrono::steady_clock::time_point keptAt;
+    std::unique_ptr<CutFile> cut;
+    std::unique_ptr<AVIOContext, IoFreer> io;
+    InputContext context;
+};
+
+// The demuxers kept, the last kept first; safe to use from any thread. What is given up is
+// closed outside the lock.
+class MovieReader::Shelf final {
+public:
+    static Shelf& instance()
+    {
+        static Shelf shelf;
+        return shelf;
+    }
+
+    std::unique_ptr<Kept> take(const FileIdentity& file)
+    {
+        std::list<std::unique_ptr<Kept>> stale;
+        std::unique_ptr<Kept> taken;
+        const std::lock_guard lock(mutex_);
+        dropStale(stale);
+        for (auto at = kept_.begin(); at != kept_.end(); ++at)
+            if ((*at)->file == file) {
+                taken = std::move(*at);
+                kept_.erase(at);
+                break;
+            }
+        return taken;
+    }
+
+    void put(std::unique_ptr<Kept> kept)
+    {
+        std::list<std::unique_ptr<Kept>> stale;
+        const std::lock_guard lock(mutex_);
+        dropStale(stale);
+        kept_.push_front(std::move(kept));
+        while (kept_.size() > size_t(keptDemuxers))
+            stale.splice(stale.end(), kept_, std::prev(kept_.end()));
+    }
+
+private:
+    static constexpr std::chrono::seconds keptFor{60};
+
+    void dropStale(std::list<std::unique_ptr<Kept>>& stale)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto at = kept_.begin(); at != kept_.end();) {
+            const auto next = std::next(at);
+            if (now - (*at)->keptAt > keptFor)
+                stale.splice(stale.end(), kept_, at);
+            at = next;
+        }
+    }
+
+    std::mutex mutex_;
+    std::list<std::unique_ptr<Kept>> kept_;
+};
+
+bool MovieReader::takeKept()
+{
+    const std::optional<FileIdentity> file = FileIdentity::of(path_);
+    if (!file)
+        return false;
+    std::unique_ptr<Kept> kept = Shelf::instance().take(*file);
+    if (!kept)
+        return false;
+    // The same file as it stood when the demuxer read it, read on from where it stopped.
+    if (!kept->cut->file.open(QIODevice::ReadOnly) || FileIdentity::of(kept->cut->file) != file ||
+        !kept->cut->file.seek(kept->position))
+        return false;
+    kept->cut->reader = this;
+    kept->context->interrupt_callback = AVIOInterruptCB{&MovieReader::isInterrupted, this};
+    for (unsigned i = 0; i < kept->context->nb_streams; ++i)
+        kept->context->streams[i]->discard = AVDISCARD_DEFAULT;
+    cut_ = std::move(kept->cut);
+    io_ = std::move(kept->io);
+    context_ = std::move(kept->context);
+    keepable_ = file;
+    reused_ = true;
+    return true;
+}
+
+void MovieReader::keep()
+{
+    if (!keepable_ || !context_ || !cut_ || !io_ || spoiled_ || io_->error != 0 ||
+        FileIdentity::of(cut_->file) != keepable_)
+        return;
+    auto kept = std::make_unique<Kept>();
+    kept->file = *keepable_;
+    kept->position = cut_->file.pos();
+    kept->keptAt = std::chrono::steady_clock::now();
+    cut_->file.close();
+    // Nothing reads while it is kept.
+    cut_->reader = nullptr;
+    context_->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
+    kept->cut = std::move(cut_);
+    kept->io = std::move(io_);
+    kept->context = std::move(context_);
+    Shelf::instance().put(std::move(kept));
+}
+
+void MovieReader::fromStart(int index)
+{
+    if (!reused_ || rewound_ || !context_ || index < 0 || unsigned(index) >= context_->nb_streams)
+        return;
+    rewound_ = true;
+    // Before the first packet's time (the demuxer takes that as its first packet); a track
+    // without packets cannot be gone to, and gives none either way.
+    if (av_seek_frame(context_.get(), index, std::numeric_limits<int64_t>::min() / 4, AVSEEK_FLAG_BACKWARD) < 0)
+        spoil();
+}
+
 bool MovieReader::openThrough(const AVInputFormat* demuxer, qint64 length, int* opened)
 {
     cut_->length = length;
@@ -138,6 +274,8 @@ bool MovieReader::openThrough(const AVInputFormat* demuxer, qint64 length, int* 
 
 void MovieReader::openFile(std::chrono::milliseconds budget)
 {
+    if (container_ == Container::movie && QFileInfo(path_).isFile() && takeKept())
+        return;
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer) {
         fail(QStringLiteral("this system has no reader of QuickTime movies"));
@@ -151,7 +289,10 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
     auto file = std::make_unique<CutFile>();
     file->reader = this;
     file->file.setFileName(path_);
+    std::optional<FileIdentity> keepable;
     if (QFileInfo(path_).isFile() && file->file.open(QIODevice::ReadOnly)) {
+        const qint64 began = QDateTime::currentMSecsSinceEpoch();
+        const std::optional<FileIdentity> identity = FileIdentity::of(file->file);
         const MovieBoxes boxes = walkMovieBoxesOnce(file->file, [this] { return givingUp(); });
         if (boxes.overclaim && !boxes.gaveUp) {
             fail(*boxes.overclaim);
@@ -169,6 +310,12 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
             // cut short by the budget tells nothing.
             endLost_ = boxes.wholeEnd < boxes.size && !boxes.gaveUp && !givingUp();
         }
+        // A movie read whole whose many fragments took their time to read, from a file that
+        // stood still before and while it was read.
+        if (opened == 0 && container_ == Container::movie && cutAt_ == 0 && !endLost_ && !boxes.gaveUp &&
+            boxes.fragments >= fragmentsWorthKeeping && identity && identity->settledBefore(began) &&
+            FileIdentity::of(cut_->file) == identity)
+            keepable = identity;
     } else {
         opened = open(wanted, nullptr);
     }
@@ -186,6 +333,7 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         fail(QStringLiteral("it holds no tracks"));
         return;
     }
+    keepable_ = keepable;
 }
 
 bool MovieReader::fail(const QString& why)
@@ -240,6 +388,7 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
     limitPictureSize(*decoder);
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
         return fail(errorText(opened));
+    fromStart(stream);
 
     PacketPtr packet = allocatePacket();
     FramePtr frame = allocateFrame();
@@ -266,6 +415,7 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         if (read == AVERROR_EOF)
             break;
         if (read < 0) {
+            spoil();
             // A file cut off mid-fragment ends where its last whole fragment ends.
             if (read == AVERROR_INVALIDDATA || read == AVERROR(EIO))
                 break;

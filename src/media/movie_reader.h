@@ -2,6 +2,7 @@
 
 #include "media/av_handles.h"
 #include "media/media_samples.h"
+#include "media/movie_boxes.h"
 
 #include <QFile>
 #include <QString>
@@ -63,6 +64,17 @@ inline constexpr std::chrono::milliseconds openingBudget{10000};
 // imported), or a sound file, which may also be MP3, WAV or AIFF (the editor's music).
 enum class Container { movie, soundFile };
 
+// A movie of many fragments (`fragmentsWorthKeeping` or more) has every fragment's header read
+// when its demuxer opens, which takes a fifth of a second for 100,000 of them. So when a reader
+// of such a movie goes away, its opened demuxer is kept (its file closed) for the next reader of
+// the same file as it stands: the facts' reader, each decoder, the next one after a seek read
+// the fragments once. A reader that gave up a read or met a failing one keeps nothing; only a
+// file read whole, last written and changed well before it was opened (see `FileIdentity`) is
+// kept, a few (`keptDemuxers`) at most; one left unused for a minute is closed when the next
+// reader comes or goes.
+inline constexpr qint64 fragmentsWorthKeeping = 1000;
+inline constexpr int keptDemuxers = 4;
+
 class MovieReader final {
 public:
     // Opens `path`; on failure `error()` says why, naming the file. `cancelled` (may be null)
@@ -71,6 +83,7 @@ public:
     // taken `budget`.
     explicit MovieReader(const QString& path, const std::atomic<bool>* cancelled = nullptr,
                          std::chrono::milliseconds budget = openingBudget, Container container = Container::movie);
+    ~MovieReader();
     MovieReader(const MovieReader&) = delete;
     MovieReader& operator=(const MovieReader&) = delete;
 
@@ -87,6 +100,17 @@ public:
     // slow file, or passing over a long stretch of it, gives up.
     void interrupt() { interrupted_ = true; }
     bool interrupted() const { return interrupted_ || (cancelled_ && cancelled_->load()); }
+    // Whether the demuxer is one an earlier reader of the file left (its headers not read again).
+    bool reused() const { return reused_; }
+    // Whether the demuxer is kept for the next reader of the file once this one goes away (unless
+    // a read gives up or fails).
+    bool keepable() const { return keepable_.has_value() && context_; }
+    // Puts the reading of stream `index` back at its first packet, as a demuxer just opened has
+    // it: a reader that reads the context itself (`TrackDecoder`) calls it once it has chosen
+    // its stream. Nothing to do for a demuxer just opened.
+    void fromStart(int index);
+    // A read of the context failed (damaged data, a failed read): its demuxer is not kept.
+    void spoil() { spoiled_ = true; }
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
     // when `take` returns false. False with `error()` set when the stream cannot be decoded.
@@ -121,6 +145,13 @@ private:
     // answer in `opened`.
     bool openThrough(const AVInputFormat* demuxer, qint64 length, int* opened);
     void openFile(std::chrono::milliseconds budget);
+    // An opened demuxer left by a reader, and where they are kept.
+    struct Kept;
+    class Shelf;
+    // Takes the demuxer a reader of the file as it stands left; false when there is none.
+    bool takeKept();
+    // Leaves the demuxer for the next reader when it may be kept.
+    void keep();
 
     QString error_;
     std::atomic<bool> interrupted_ = false;
@@ -134,6 +165,13 @@ private:
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;
+    // The file as it stood when the demuxer opened, when the demuxer may be kept for another
+    // reader.
+    std::optional<FileIdentity> keepable_;
+    bool reused_ = false;
+    bool rewound_ = false;
+    // A read gave up or failed: the demuxer may be left part-way through a box.
+    mutable std::atomic<bool> spoiled_ = false;
 };
 
 } // namespace media

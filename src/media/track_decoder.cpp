@@ -47,6 +47,8 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
     for (unsigned i = 0; i < context->nb_streams; ++i)
         if (context->streams[i] != stream_)
             context->streams[i]->discard = AVDISCARD_ALL;
+    // A demuxer an earlier reader of the file left goes back to the track's first packet.
+    reader_->fromStart(stream_->index);
     const AVCodecParameters* parameters = stream_->codecpar;
     if (const std::optional<QString> tooLarge = picturesTooLarge(*parameters)) {
         refuse(*tooLarge);
@@ -115,6 +117,7 @@ void TrackDecoder::countLength()
 
 bool TrackDecoder::damaged(const QString& why)
 {
+    reader_->spoil();
     error_ = QStringLiteral("“%1” is damaged: %2").arg(QFileInfo(path_).fileName(), why);
     state_ = State::damaged;
     return false;
@@ -155,8 +158,10 @@ bool TrackDecoder::fill()
 {
     while (true) {
         const int read = av_read_frame(reader_->context(), packet_.get());
-        if (read < 0 && reader_->interrupted())
+        if (read < 0 && reader_->interrupted()) {
+            reader_->spoil();
             return false;
+        }
         if (read < 0) {
             draining_ = true;
             avcodec_send_packet(decoder_.get(), nullptr);

@@ -48,6 +48,7 @@ public:
     State state() const { return state_; }
     const AVStream* stream() const { return stream_; }
     const AVCodecContext* codec() const { return decoder_.get(); }
+    const MovieReader* reader() const { return reader_.get(); }
     // The track's length in seconds from the file's header, or for a sound file whose header
     // does not say, from its packets; 0 when neither says.
     double duration() const { return duration_; }

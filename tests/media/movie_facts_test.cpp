@@ -90,16 +90,6 @@ bool setWritten(const QString& path, const QDateTime& when)
     return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
-// Waits until the file was last written and changed long enough ago for what is read of it to be
-// kept.
-bool settled(const QString& path)
-{
-    return testing_support::waitUntil([&] {
-        const std::optional<media::FileIdentity> file = media::FileIdentity::of(path);
-        return file && file->settledBefore(QDateTime::currentMSecsSinceEpoch());
-    }, std::chrono::milliseconds(media::FileIdentity::settling * 4));
-}
-
 } // namespace
 
 // A movie's facts are read once while its file stands as it was; a file written again (another
@@ -109,7 +99,7 @@ TEST(MovieFactsTest, AreReadOncePerFileAsItStands)
     QTemporaryDir dir;
     const QString path = dir.filePath("screen.mov");
     ASSERT_EQ(test_media::writeCodedMovie(path, 30), QString());
-    ASSERT_TRUE(settled(path));
+    ASSERT_TRUE(test_media::waitUntilSettled(path));
     QString error;
     const qint64 before = media::movieOpenings();
     const std::optional<media::MovieFacts> first = media::movieFacts(path, &error);

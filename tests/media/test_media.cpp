@@ -3,6 +3,10 @@
 #include "media/colour_converter.h"
 #include "media/fragmented_movie.h"
 #include "media/media_time.h"
+#include "media/movie_boxes.h"
+#include "support/test_support.h"
+
+#include <QDateTime>
 
 #include <QFile>
 
@@ -691,6 +695,14 @@ void PipedMovie::stop()
         return;
     }
     writer_.join();
+}
+
+bool waitUntilSettled(const QString& path)
+{
+    return testing_support::waitUntil([&] {
+        const std::optional<media::FileIdentity> file = media::FileIdentity::of(path);
+        return file && file->settledBefore(QDateTime::currentMSecsSinceEpoch());
+    }, std::chrono::milliseconds(media::FileIdentity::settling * 4));
 }
 
 } // namespace test_media

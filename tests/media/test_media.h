@@ -47,6 +47,10 @@ qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
 // `sample(frame)` on both channels. Gives an error, or nothing.
 QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& sample);
 
+// Waits (bounded) until the file at `path` was last written and changed long enough ago for what
+// is read of it to be kept (see `media::FileIdentity`); false when it does not come to that.
+bool waitUntilSettled(const QString& path);
+
 // A fragmented movie as the recorder writes one: `frames` painted pictures of `size` at `fps`,
 // a key frame every second; the pictures listed in `flashes` flash. Gives an error, or nothing.
 QString writeCodedMovie(const QString& path, int frames, int fps = 30, QSize size = {160, 96},

@@ -1,3 +1,6 @@
+#include "media/colour_converter.h"
+#include "media/movie_boxes.h"
+#include "media/movie_facts.h"
 #include "media/track_decoder.h"
 #include "support/test_support.h"
 #include "test_media.h"
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -170,3 +174,108 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+qint64 fragmentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? media::walkMovieBoxes(file).fragments : 0;
+}
+
+// The pictures a decoder gives from where it stands, by their painted index, up to `count`.
+std::vector<int> paintedFrom(media::TrackDecoder& decoder, int count)
+{
+    std::vector<int> painted;
+    std::optional<media::ColourConverter> converter;
+    while (int(painted.size()) < count) {
+        const media::FramePtr frame = decoder.next(nullptr);
+        if (!frame)
+            break;
+        if (!converter)
+            converter.emplace(frame->width, frame->height, AV_PIX_FMT_BGRA);
+        const media::FramePtr bgra = converter->convert(*frame);
+        painted.push_back(bgra ? test_media::blockCode(*bgra) : -1);
+    }
+    return painted;
+}
+
+// A movie of a picture a second, each second its own fragment: fragments enough for its demuxer
+// to be kept.
+constexpr int manyFragments = 1010;
+
+} // namespace
+
+// A settled movie of many fragments has its headers read once: each later decoder (one after
+// another, after seeks, after the facts) takes up the demuxer the last one left and reads from
+// the start as a fresh one does; two decoders at once each have their own; a file written again
+// is read again.
+TEST(TrackDecoderReuseTest, LaterReadersOfAMovieOfManyFragmentsTakeUpItsDemuxer)
+{
+    QTemporaryDir folder;
+    const QString movie = QDir(folder.path()).filePath("imported.mov");
+    const QString other = QDir(folder.path()).filePath("other.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(movie, manyFragments, 1), QString());
+    ASSERT_EQ(test_media::writeCodedMovie(other, manyFragments, 1), QString());
+    ASSERT_GE(fragmentsOf(movie), media::fragmentsWorthKeeping);
+    ASSERT_TRUE(test_media::waitUntilSettled(movie));
+    ASSERT_TRUE(test_media::waitUntilSettled(other));
+
+    const qint64 before = media::movieOpenings();
+    {
+        media::TrackDecoder first(movie, AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(first.isOpen()) << first.error().toStdString();
+        EXPECT_FALSE(first.reader()->reused());
+        EXPECT_EQ(paintedFrom(first, 3), (std::vector<int>{0, 1, 2}));
+        ASSERT_TRUE(first.seek(800.5));
+        EXPECT_EQ(paintedFrom(first, 2), (std::vector<int>{800, 801}));
+        // As the editor's fetcher ends: its decoder is interrupted with no read under way.
+        first.interrupt();
+    }
+    // While one reads, another has a demuxer of its own: opened for it the first time, the
+    // second left by the first round.
+    for (const Threading threading : {Threading::slices, Threading::frames}) {
+        media::TrackDecoder again(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, threading);
+        ASSERT_TRUE(again.isOpen()) << again.error().toStdString();
+        EXPECT_TRUE(again.reader()->reused());
+        EXPECT_NEAR(again.duration(), manyFragments, 1);
+        EXPECT_EQ(paintedFrom(again, 3), (std::vector<int>{0, 1, 2}));
+        ASSERT_TRUE(again.seek(500.5));
+        EXPECT_EQ(paintedFrom(again, 2), (std::vector<int>{500, 501}));
+        media::TrackDecoder beside(movie, AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(beside.isOpen());
+        EXPECT_EQ(beside.reader()->reused(), threading == Threading::frames);
+        EXPECT_EQ(paintedFrom(beside, 2), (std::vector<int>{0, 1}));
+        EXPECT_EQ(paintedFrom(again, 1), (std::vector<int>{502}));
+    }
+    EXPECT_EQ(media::movieOpenings() - before, 2);
+
+    // The facts' reading leaves its demuxer for the decoder that follows; the first picture is
+    // the movie's first.
+    QString error;
+    ASSERT_TRUE(media::movieFacts(other, &error)) << error.toStdString();
+    {
+        media::TrackDecoder decoder(other, AVMEDIA_TYPE_VIDEO);
+        EXPECT_TRUE(decoder.reader()->reused());
+        EXPECT_EQ(paintedFrom(decoder, 1), (std::vector<int>{0}));
+    }
+    media::MovieReader reader(other);
+    EXPECT_TRUE(reader.reused());
+    std::vector<int> pictures;
+    reader.readPictures([&](media::DecodedPicture&& picture) {
+        pictures.push_back(test_media::blockCode(*picture.frame));
+        return pictures.size() < 2;
+    });
+    EXPECT_EQ(pictures, (std::vector<int>{0, 1}));
+    EXPECT_EQ(media::movieOpenings() - before, 3);
+
+    // Written again (just now): read afresh each time, what it holds now.
+    ASSERT_EQ(test_media::writeCodedMovie(movie, 30, 30), QString());
+    for (int i = 0; i < 2; ++i) {
+        media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(decoder.isOpen());
+        EXPECT_FALSE(decoder.reader()->reused());
+        EXPECT_NEAR(decoder.duration(), 1, 0.05);
+    }
+    EXPECT_EQ(media::movieOpenings() - before, 5);
+}
