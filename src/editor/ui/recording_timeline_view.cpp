@@ -505,7 +505,10 @@ void RecordingClipRow::paintEvent(QPaintEvent* event)
                 picture.fill(palette().color(QPalette::Window));
                 QPainter into(&picture);
                 into.translate(-tile * rowTile, 0);
-                paintPart(into, QRect(tile * rowTile, 0, rowTile, rowHeight), ratio);
+                // Held to the piece, so that a wide clip's pictures beyond it are not drawn.
+                const QRect part(tile * rowTile, 0, rowTile, rowHeight);
+                into.setClipRect(part);
+                paintPart(into, part, ratio);
                 made = tiles_.insert(tile, picture);
                 drew = true;
             }
