@@ -566,9 +566,9 @@ private:
 // for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
 // still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
 // (`camera`), and a moving picture (`moving`) (goal: each within 0.7–1.3).
-// `<kind>_share_change`: the share of the processors the export's threads had (ProcessorShare)
-// over the share the estimate's had (reported): far from 1, other work on the machine changed
-// between the two, which no estimate made before the export can know of.
+// `<kind>_share_change` (reported): the share of the processors the export's threads had
+// (ProcessorShare) over the share the estimate's had: far from 1, other work on the machine
+// changed between the two, which no estimate made before the export can know of.
 void BM_EstimateBesideExport(benchmark::State& state)
 {
     QTemporaryDir folder;
