@@ -15,6 +15,7 @@
 #include "media/filter_source.h"
 #include "media/media_samples.h"
 #include "media/movie_writer.h"
+#include "platform/thread_times.h"
 #include "recorder/recording_package.h"
 
 #include <QDir>
@@ -27,7 +28,10 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 
 using editor_bench::benchMovie;
@@ -494,11 +498,77 @@ void BM_RecordingExportBesideFfmpeg(benchmark::State& state)
 }
 BENCHMARK(BM_RecordingExportBesideFfmpeg)->Arg(720)->Arg(1080)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The share of the processors this process's threads had while they were ready to run (what
+// they ran over what they ran and waited for a processor) over a stretch of work: how much
+// other work on the machine held them back. The threads are read every 50 ms, so that one that
+// ends before the stretch does counts up to its last reading.
+class ProcessorShare {
+public:
+    void start()
+    {
+        first_.clear();
+        last_.clear();
+        read(true);
+        {
+            const std::lock_guard guard(lock_);
+            stopping_ = false;
+        }
+        reader_ = std::thread([this] {
+            std::unique_lock guard(lock_);
+            while (!wake_.wait_for(guard, std::chrono::milliseconds(50), [this] { return stopping_; })) {
+                guard.unlock();
+                read(false);
+                guard.lock();
+            }
+        });
+    }
+    double stop()
+    {
+        {
+            const std::lock_guard guard(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        reader_.join();
+        read(false);
+        double ran = 0;
+        double waited = 0;
+        for (const auto& [thread, times] : last_) {
+            const auto& [ranBefore, waitedBefore] = first_.at(thread);
+            ran += times.first - ranBefore;
+            waited += times.second - waitedBefore;
+        }
+        return ran + waited > 0 ? ran / (ran + waited) : 1;
+    }
+
+private:
+    void read(bool before)
+    {
+        for (const platform::ThreadTimes& thread : platform::threadTimes()) {
+            const std::pair times{std::chrono::duration<double>(thread.ran).count(),
+                                  std::chrono::duration<double>(thread.waited).count()};
+            // A thread started during the stretch counts from nought.
+            first_.try_emplace(thread.thread, before ? times : std::pair{0.0, 0.0});
+            last_[thread.thread] = times;
+        }
+    }
+
+    std::map<qint64, std::pair<double, double>> first_;
+    std::map<qint64, std::pair<double, double>> last_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread reader_;
+};
+
 // `<kind>_estimate_size` and `<kind>_estimate_time`: the export sheet's estimate (its samples
 // measured with the export's own exporter) beside the size and the time of the MP4 export itself,
 // for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
 // still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
 // (`camera`), and a moving picture (`moving`) (goal: each within 0.7–1.3).
+// `<kind>_share_change` (reported): the share of the processors the export's threads had
+// (ProcessorShare) over the share the estimate's had: far from 1, other work on the machine
+// changed between the two, which no estimate made before the export can know of.
 void BM_EstimateBesideExport(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -517,6 +587,7 @@ void BM_EstimateBesideExport(benchmark::State& state)
         RecordingExportJob job;
         double size = 0;
         double time = 0;
+        double shareChange = 0;
     };
     std::vector<Project> projects{
         {"text_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen)},
@@ -527,21 +598,28 @@ void BM_EstimateBesideExport(benchmark::State& state)
         for (Project& project : projects) {
             RecordingExporter estimator(project.job);
             const std::atomic<bool> cancelled{false};
+            ProcessorShare share;
+            share.start();
             const std::optional<RecordingExportEstimate::Result> estimate =
                 RecordingExportEstimate::measure(estimator, cancelled);
+            const double estimating = share.stop();
             const QString out = folder.filePath(QString::fromStdString(project.name) + "export.mp4");
+            share.start();
             const double took = timed([&] { return !RecordingExporter(project.job).exportTo(out); });
+            const double exporting = share.stop();
             if (!estimate || took <= 0) {
                 state.SkipWithError("an estimate or an export failed");
                 return;
             }
             project.size = double(estimate->bytes) / double(QFileInfo(out).size());
             project.time = estimate->seconds / took;
+            project.shareChange = exporting / estimating;
         }
     }
     for (const Project& project : projects) {
         state.counters[project.name + "estimate_size"] = project.size;
         state.counters[project.name + "estimate_time"] = project.time;
+        state.counters[project.name + "share_change"] = project.shareChange;
     }
 }
 BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);

@@ -100,10 +100,14 @@ void chooseAudio(QWidget* window, const QString& message, const QStringList& ext
     dialog->open();
 }
 
-// A family's row widget on the timeline: filling the row, told each new scale.
+// A family's row widget on the timeline: filling the row, told each new scale. It is as opaque
+// as the family's view, so that nothing is painted behind a view that covers it all.
 template <typename Row> class FamilyRow final : public RecordingTimelineRow {
 public:
-    FamilyRow(RecordingEditorModel& model, QWidget* parent) : RecordingTimelineRow(parent), row_(new Row(model, this)) {}
+    FamilyRow(RecordingEditorModel& model, QWidget* parent) : RecordingTimelineRow(parent), row_(new Row(model, this))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, row_->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
     void setScale(double pps) override { row_->setScale(pps); }
 
 protected:

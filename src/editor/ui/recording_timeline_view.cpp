@@ -53,8 +53,11 @@ constexpr double trimReach = 2;
 // at most beyond those just shown.
 constexpr double maxCachedWidth = 2048;
 constexpr int keptDrawings = 64;
-// The strip of markers is drawn in pieces this wide.
+// The strip of markers is drawn in pieces this wide, and so is the row at rest; as many of
+// the row's pieces as this are kept at most.
 constexpr int stripTile = 512;
+constexpr int rowTile = 512;
+constexpr int keptRowTiles = 16;
 // How far the zoom moves for the logarithm of a pinch's magnification.
 constexpr double pinchZoom = 0.6;
 // One wheel notch with Ctrl zooms as a pinch of this magnification.
@@ -164,15 +167,44 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QRegion open = event->region();
-        for (const QObject* child : children())
-            if (const auto* row = qobject_cast<const QWidget*>(child);
-                row && !row->isHidden() && row->testAttribute(Qt::WA_OpaquePaintEvent))
-                open -= row->geometry();
         QPainter painter(this);
         const QColor colour = palette().color(QPalette::Window);
-        for (const QRect& part : open)
-            painter.fillRect(part, colour);
+        std::vector<std::pair<int, int>> across;
+        for (const QRect& part : event->region()) {
+            // The rows lie across the whole part, one under the other: what lies between them
+            // is a few bands. A row that covers only some of the part's width is taken off as
+            // a region.
+            across.clear();
+            bool banded = true;
+            for (const QObject* child : children())
+                if (const auto* row = qobject_cast<const QWidget*>(child);
+                    row && !row->isHidden() && row->testAttribute(Qt::WA_OpaquePaintEvent)) {
+                    const QRect covered = row->geometry().intersected(part);
+                    if (covered.isEmpty())
+                        continue;
+                    banded = banded && covered.left() == part.left() && covered.right() == part.right();
+                    across.emplace_back(covered.top(), covered.bottom() + 1);
+                }
+            if (!banded) {
+                QRegion open(part);
+                for (const QObject* child : children())
+                    if (const auto* row = qobject_cast<const QWidget*>(child);
+                        row && !row->isHidden() && row->testAttribute(Qt::WA_OpaquePaintEvent))
+                        open -= row->geometry();
+                for (const QRect& each : open)
+                    painter.fillRect(each, colour);
+                continue;
+            }
+            std::sort(across.begin(), across.end());
+            int y = part.top();
+            for (const auto& [top, bottom] : across) {
+                if (top > y)
+                    painter.fillRect(QRect(part.left(), y, part.width(), top - y), colour);
+                y = std::max(y, bottom);
+            }
+            if (y <= part.bottom())
+                painter.fillRect(QRect(part.left(), y, part.width(), part.bottom() + 1 - y), colour);
+        }
     }
 };
 
@@ -198,6 +230,7 @@ RecordingClipRow::RecordingClipRow(RecordingEditorModel& model, QWidget* parent)
     connect(&model_, &RecordingEditorModel::selectionChanged, this, &RecordingClipRow::followSelection);
     connect(&model_, &RecordingEditorModel::filmstripChanged, this, [this] {
         drawn_.clear();
+        tiles_.clear();
         update();
     });
 }
@@ -217,7 +250,7 @@ void RecordingClipRow::followSelection()
     QAccessibleInterface* spoken = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
     for (size_t i = 0; i < placed.size() && i < boxes_.size(); ++i)
         if (placed[i].clip.id == now || placed[i].clip.id == shownSelection_) {
-            update(boxes_[i].adjusted(-trimReach, -trimReach, trimReach, trimReach).toAlignedRect());
+            redraw(boxes_[i].adjusted(-trimReach, -trimReach, trimReach, trimReach).toAlignedRect());
             // Assistive technologies hear that the clip's selected state changed.
             if (QAccessibleInterface* part = spoken ? spoken->child(int(i)) : nullptr) {
                 QAccessible::State changed;
@@ -236,6 +269,7 @@ void RecordingClipRow::changeEvent(QEvent* event)
         event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange) {
         drawn_.clear();
         strip_.clear();
+        tiles_.clear();
         update();
     }
     QWidget::changeEvent(event);
@@ -282,6 +316,7 @@ void RecordingClipRow::layOut()
     boxes_ = std::move(boxes);
     markers_ = std::move(markers);
     strip_.clear();
+    tiles_.clear();
     shownSelection_ = model_.selected(RecordingEditorModel::Selection::clip);
     update();
 }
@@ -435,16 +470,70 @@ void RecordingClipRow::drawClip(QPainter& painter, size_t index, const QRectF& b
     painter.drawPixmap(box.topLeft(), drawn.picture);
 }
 
+bool RecordingClipRow::resting() const
+{
+    return !trimming_ && !moving();
+}
+
+void RecordingClipRow::redraw(const QRect& changed)
+{
+    for (auto it = tiles_.begin(); it != tiles_.end();)
+        it = changed.intersects(QRect(it.key() * rowTile, 0, rowTile, rowHeight)) ? tiles_.erase(it) : std::next(it);
+    update(changed);
+}
+
 void RecordingClipRow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
     const qreal ratio = devicePixelRatioF();
+    for (Drawn& drawn : drawn_)
+        drawn.used = false;
+    bool drew = false;
+    if (!resting()) {
+        // A dragged edge or clip changes the row with every movement: straight onto the row.
+        paintPart(painter, dirty, ratio);
+        drew = true;
+    } else {
+        if (!tiles_.isEmpty() && tiles_.begin()->devicePixelRatio() != ratio)
+            tiles_.clear();
+        for (int tile = std::max(0, dirty.left() / rowTile); tile <= dirty.right() / rowTile; ++tile) {
+            auto made = tiles_.find(tile);
+            if (made == tiles_.end()) {
+                QPixmap picture(QSize(int(std::ceil(rowTile * ratio)), int(std::ceil(rowHeight * ratio))));
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(palette().color(QPalette::Window));
+                QPainter into(&picture);
+                into.translate(-tile * rowTile, 0);
+                // Held to the piece, so that a wide clip's pictures beyond it are not drawn.
+                const QRect part(tile * rowTile, 0, rowTile, rowHeight);
+                into.setClipRect(part);
+                paintPart(into, part, ratio);
+                made = tiles_.insert(tile, picture);
+                drew = true;
+            }
+            painter.drawPixmap(QPoint(tile * rowTile, 0), *made);
+        }
+        // Pieces far from the exposed part go once there are many of them.
+        const auto far = [&dirty](int tile) {
+            return std::abs(tile * rowTile - dirty.center().x()) > keptRowTiles / 2 * rowTile;
+        };
+        if (tiles_.size() > keptRowTiles)
+            for (auto it = tiles_.begin(); it != tiles_.end();)
+                it = far(it.key()) ? tiles_.erase(it) : std::next(it);
+    }
+
+    // Drawings of clips far from what was drawn go once there are many of them.
+    if (drew && drawn_.size() > keptDrawings)
+        for (auto it = drawn_.begin(); it != drawn_.end();)
+            it = it->used ? std::next(it) : drawn_.erase(it);
+}
+
+void RecordingClipRow::paintPart(QPainter& painter, const QRect& dirty, qreal ratio)
+{
     const std::optional<QUuid> selected = model_.selected(RecordingEditorModel::Selection::clip);
     const std::vector<RecordingCut::Placed>& placed = model_.cut().placed;
     const std::optional<Move> moved = moving();
-    for (Drawn& drawn : drawn_)
-        drawn.used = false;
 
     // The clips are in output order: only those from the first that reaches the exposed part
     // to the last that starts in it are looked at. Unselected clips, the selected one over
@@ -519,11 +608,6 @@ void RecordingClipRow::paintEvent(QPaintEvent* event)
             painter.drawPixmap(QPoint(tile * stripTile, clipHeight), *made);
         }
     }
-
-    // Drawings of clips far from the exposed part go once there are many of them.
-    if (drawn_.size() > keptDrawings)
-        for (auto it = drawn_.begin(); it != drawn_.end();)
-            it = it->used ? std::next(it) : drawn_.erase(it);
 }
 
 bool RecordingClipRow::event(QEvent* event)
@@ -586,7 +670,7 @@ void RecordingClipRow::mousePressEvent(QMouseEvent* event)
 void RecordingClipRow::updateBox(size_t index, const QRectF& before)
 {
     // The box with its handles, before and after; a little more for the outline's antialiasing.
-    update(before.united(boxes_[index]).adjusted(-2, -2, 2, 2).toAlignedRect());
+    redraw(before.united(boxes_[index]).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
 
 void RecordingClipRow::mouseMoveEvent(QMouseEvent* event)

@@ -131,6 +131,11 @@ private:
     Hit hitAt(QPointF at) const;
     void cancelDrags();
     void updateBox(size_t placed, const QRectF& before);
+    // Draws a part again: the tiles it touches are made anew at the next paint.
+    void redraw(const QRect& changed);
+    // Whether the row shows its clips as they lie, no edge or clip being dragged: then it is
+    // painted from its tiles.
+    bool resting() const;
 
     // A clip's drawing as it was last made, and what it was made of; a clip is drawn anew only
     // when one of those changed.
@@ -147,6 +152,8 @@ private:
     // Whether a clip's drawing is kept, and opaque.
     static bool kept(const QRectF& box);
     void drawClip(QPainter& painter, size_t placed, const QRectF& box, bool selected, bool grips, qreal ratio);
+    // The clips, their grips and the strip of markers in a part of the row, onto what lies there.
+    void paintPart(QPainter& painter, const QRect& dirty, qreal ratio);
     static void drawGrips(QPainter& painter, const QRectF& box, bool start, bool end);
 
     RecordingEditorModel& model_;
@@ -156,6 +163,9 @@ private:
     QHash<QUuid, Drawn> drawn_;
     // The strip of markers, in pieces by their index from the left.
     QHash<int, QPixmap> strip_;
+    // The whole row at rest in pieces by their index from the left, each one copy onto the
+    // row; kept until what lies in them changes.
+    QHash<int, QPixmap> tiles_;
     std::optional<Press> press_;
     std::optional<Trim> trimming_;
     std::optional<QUuid> editingTransition_;
