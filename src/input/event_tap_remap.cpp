@@ -250,7 +250,11 @@ EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& c
     if (!facts.nativeCtrl) {
         switch (cfg.keyboard.mode) {
         case CtrlKeysMode::automatic:
-            result = smartRemap(code, mods, cfg);
+            // Besides Ctrl chords, only Home, End and F5 are remapped: any other press is
+            // sent as it is without the call.
+            if (mods.contains(Mods::ctrl) || code == key::home || code == key::end ||
+                code == key::f5)
+                result = smartRemap(code, mods, cfg);
             break;
         case CtrlKeysMode::everywhere:
             if (!(cfg.keyboard.leaveCommandShortcutsAlone && mods.contains(Mods::win)))
@@ -263,8 +267,9 @@ EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& c
     if (!cfg.finder.enabled || !facts.finder)
         return result;
     FinderResult finder = finderRemap(code, mods, result.code, result.mods, cfg.finder);
-    if (KeyResult* key = std::get_if<KeyResult>(&finder))
-        key->navigation = key->navigation || result.navigation;
+    // Made anew rather than changed in place: the answer is built once, where it is returned.
+    if (const KeyResult* key = std::get_if<KeyResult>(&finder))
+        return KeyResult{key->code, key->mods, key->navigation || result.navigation};
     return finder;
 }
 
