@@ -291,8 +291,9 @@ bool focusedElementIsTextInput(qint64 pid)
         accessibility().copyAttributeValue(*focused, QStringLiteral("AXRole"));
     if (!role.ok() || role.value.metaType() != QMetaType::fromType<QString>())
         return false;
-    const QStringView name = *static_cast<const QString*>(role.value.constData());
-    return name == u"AXTextField" || name == u"AXTextArea" || name == u"AXComboBox";
+    const QString& name = *static_cast<const QString*>(role.value.constData());
+    return name == QLatin1String("AXTextField") || name == QLatin1String("AXTextArea") ||
+           name == QLatin1String("AXComboBox");
 }
 
 bool pressMenuItem(qint64 pid, const QString& commandChar)
