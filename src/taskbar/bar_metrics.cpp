@@ -97,6 +97,8 @@ struct FoldStep {
     int windows = 0;
     // Where grouped has the application's group entry, the place of its first window.
     qsizetype groupAt = -1;
+    // Its place in the fold order; -1 for an application of one window.
+    qsizetype rank = -1;
 };
 
 // The fitting's working lists, kept on the stack for bars of ordinary length.
@@ -122,7 +124,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
 {
     Scratch<FoldStep> steps;
     FoldPlan plan;
-    plan.rankOf.resize(apps.size(), -1);
+    plan.rankOf.reserve(apps.size());
     QHash<QStringView, qsizetype> at;
     const auto stepOf = [&](QStringView appID) -> qsizetype {
         if (steps.size() <= walkedApps) {
@@ -146,6 +148,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
         const TaskbarApp& app = apps.at(i);
         if (!app.windowID) {
             ++groupedBefore;
+            plan.rankOf.append(-1);
             continue;
         }
         // An application's windows mostly stand together: the one before is tried first,
@@ -161,7 +164,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             }
         }
         ++steps[last].windows;
-        plan.rankOf[i] = last;
+        plan.rankOf.append(last);
     }
     Scratch<qsizetype> byCount;
     for (qsizetype step = 0; step < steps.size(); ++step)
@@ -175,16 +178,15 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             byCount[j] = byCount[j - 1];
         byCount[j] = moving;
     }
-    Scratch<qsizetype> rank(steps.size(), -1);
     plan.windowApps = steps.size();
     plan.order.reserve(byCount.size());
     for (qsizetype r = 0; r < byCount.size(); ++r) {
-        rank[byCount[r]] = r;
+        steps[byCount[r]].rank = r;
         plan.order.append(steps[byCount[r]]);
     }
     for (qsizetype& entry : plan.rankOf)
         if (entry >= 0)
-            entry = rank[entry];
+            entry = steps[entry].rank;
     return plan;
 }
 
