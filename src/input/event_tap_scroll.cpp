@@ -215,7 +215,9 @@ std::optional<bool> EventTap::keptSystemNaturalScrolling()
 
 const AppPrefs& EventTap::keptWheelPrefs()
 {
-    const PrefsStore& store = PrefsStore::shared();
+    if (!prefsStore_)
+        prefsStore_ = &PrefsStore::shared();
+    const PrefsStore& store = *prefsStore_;
     // The stamp is taken before the snapshot: a newer one in between is taken next time.
     const std::uint64_t stamp = store.snapshotStamp();
     if (!wheelPrefs_ || stamp != wheelPrefsStamp_) {
