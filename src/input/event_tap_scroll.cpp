@@ -145,10 +145,9 @@ std::int64_t notchLines(std::int64_t delta, const DeviceScroll& settings, double
         return 0;
     if (multiplier == 1) {
         // Whole lines at their own speed: nothing to round.
-        const std::int64_t lines =
-            std::clamp<std::int64_t>(settings.lineByLineScroll ? settings.linesPerNotch
-                                                               : std::abs(delta),
-                                     1, std::int64_t(mostLinesPerNotch));
+        const std::int64_t lines = std::clamp<std::int64_t>(
+            settings.lineByLineScroll ? settings.linesPerNotch : std::abs(delta), 1,
+            std::int64_t(mostLinesPerNotch));
         return delta < 0 ? -lines : lines;
     }
     const double base =

@@ -226,11 +226,9 @@ std::optional<Action> EventTap::keyDownHotKey(int code, Mods mods,
     if (!keyDownTable_ || !ShortcutCache::fits(*keyDownTable_, *snapshot, recordingLive))
         keyDownTable_ = shortcuts_.tableFor(*snapshot, &snapshot, recordingLive);
     const ShortcutCache::Table& table = *keyDownTable_;
-    // Most presses are the key of no shortcut, without the modifiers of a taskbar digit: they
-    // are answered without the lookup.
-    if (code >= 0 && std::size_t(code) < table.codes.size() &&
-        !table.codes.test(std::size_t(code)) && mods != Mods::win &&
-        mods != Mods{Mods::win, Mods::shift})
+    // Most presses are no shortcut's chord, without the modifiers of a taskbar digit: they are
+    // answered without the lookup.
+    if (!table.mayHave(code, mods) && mods != Mods::win && mods != Mods{Mods::win, Mods::shift})
         return std::nullopt;
     return lookUpHotKey(code, mods, *snapshot, table, fnHeld, true);
 }
