@@ -150,20 +150,28 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
                                              const FilePrefs& cfg)
 {
     const KeyResult unchanged{code, mods, false};
-    const LayoutKeys& keys = layoutKeys();
-    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
+    // The letters as the layout places them matter only to a press with Command, Option or
+    // Ctrl+Option: plain typing is told apart by its key codes alone.
+    const bool lettersMatter =
+        mods == Mods::win || origMods == Mods::alt || origMods == Mods{Mods::ctrl, Mods::alt};
 
     // Most presses (plain typing) are none of the Finder's keys, and a key whose option is off
     // is none either: they pass without asking the Finder what has focus, which costs a round
     // trip to it.
+    const bool plainFinderKey =
+        origMods.isEmpty() &&
+        ((origCode == key::forwardDelete && cfg.deleteKeyTrashes) ||
+         (origCode == key::deleteKey && cfg.backspaceGoesBack) ||
+         (origCode == key::f2 && cfg.f2Rename) || (origCode == key::returnKey && cfg.enterOpens));
+    if (!plainFinderKey && !lettersMatter)
+        return unchanged;
+    const LayoutKeys& keys = layoutKeys();
+    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
     const bool arrow =
         origCode == key::leftArrow || origCode == key::rightArrow || origCode == key::upArrow;
     const bool finderKey =
+        plainFinderKey ||
         (cfg.cutAndPaste && mods == Mods::win && (code == x || code == c || code == v)) ||
-        (origMods.isEmpty() && ((origCode == key::forwardDelete && cfg.deleteKeyTrashes) ||
-                                (origCode == key::deleteKey && cfg.backspaceGoesBack) ||
-                                (origCode == key::f2 && cfg.f2Rename) ||
-                                (origCode == key::returnKey && cfg.enterOpens))) ||
         (cfg.pathShortcut &&
          ((mods == Mods::win && code == l) || (origMods == Mods::alt && origCode == d))) ||
         (origMods == Mods::alt && arrow) ||
