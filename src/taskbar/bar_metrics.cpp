@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -34,13 +35,32 @@ bool fitsPitch(qsizetype count, double room, double pitch)
     return count == 0 || room >= double(count) * pitch;
 }
 
+// Eight bytes at `at`, as they lie in memory.
+std::uint64_t word(const char* at)
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
 // The application id of an entry (its id up to the first "#"), without a copy. Ids are short:
-// a plain walk beats a call into the library's search.
+// an inline walk beats a call into the library's search. It looks at four characters at a time:
+// a character of the word XOR "####" is 0 where the character is a "#", and the lowest such
+// character is the lowest whose top bit survives (w - 1) & ~w.
 QStringView appIDOf(const TaskbarApp& app)
 {
     const QChar* const begin = app.id.constData();
     const qsizetype size = app.id.size();
     qsizetype hash = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const char* const bytes = reinterpret_cast<const char*>(begin);
+        for (; hash + 4 <= size; hash += 4) {
+            const std::uint64_t w = word(bytes + hash * 2) ^ 0x0023002300230023ULL;
+            const std::uint64_t found = (w - 0x0001000100010001ULL) & ~w & 0x8000800080008000ULL;
+            if (found)
+                return QStringView(begin, hash + std::countr_zero(found) / 16);
+        }
+    }
     while (hash < size && begin[hash] != u'#')
         ++hash;
     return QStringView(begin, hash);
@@ -55,11 +75,7 @@ bool sameChars(const QChar* a, const QChar* b, qsizetype n)
     const char* y = reinterpret_cast<const char*>(b);
     std::size_t bytes = std::size_t(n) * sizeof(QChar);
     while (bytes >= 8) {
-        std::uint64_t u;
-        std::uint64_t v;
-        std::memcpy(&u, x + bytes - 8, 8);
-        std::memcpy(&v, y + bytes - 8, 8);
-        if (u != v)
+        if (word(x + bytes - 8) != word(y + bytes - 8))
             return false;
         bytes -= 8;
     }
