@@ -122,14 +122,23 @@ template <typename T>
 using Scratch = QVarLengthArray<T, 64>;
 
 // The applications with two or more window entries, most windows first; equal counts keep
-// the order of their first window in the bar. Beside it, each entry's application's place in
-// that order (-1: not a window, or an application of one window), so that the folded lists
-// are built without looking the entries up again.
+// the order of their first window in the bar. Beside it, every application with window entries
+// (with its place in that order) and each entry's application among them (-1: not a window), so
+// that the folded lists are built without looking the entries up again.
 struct FoldPlan {
     Scratch<FoldStep> order;
-    Scratch<qsizetype> rankOf;
+    Scratch<FoldStep> apps;
+    Scratch<qsizetype> appOf;
     // How many applications have window entries (one window or more).
     qsizetype windowApps = 0;
+
+    // The place in the fold order of entry i's application; -1 for an entry that is not a
+    // window or an application of one window.
+    qsizetype rankOf(qsizetype i) const
+    {
+        const qsizetype app = appOf[i];
+        return app < 0 ? -1 : apps[app].rank;
+    }
 };
 
 // The applications are told apart by a walk over the ones seen so far while they are few,
@@ -138,9 +147,9 @@ constexpr qsizetype walkedApps = 16;
 
 FoldPlan foldPlan(const QList<TaskbarApp>& apps)
 {
-    Scratch<FoldStep> steps;
     FoldPlan plan;
-    plan.rankOf.reserve(apps.size());
+    Scratch<FoldStep>& steps = plan.apps;
+    plan.appOf.reserve(apps.size());
     QHash<QStringView, qsizetype> at;
     const auto stepOf = [&](QStringView appID) -> qsizetype {
         if (steps.size() <= walkedApps) {
@@ -164,7 +173,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
         const TaskbarApp& app = apps.at(i);
         if (!app.windowID) {
             ++groupedBefore;
-            plan.rankOf.append(-1);
+            plan.appOf.append(-1);
             continue;
         }
         // An application's windows mostly stand together: the one before is tried first,
@@ -180,7 +189,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             }
         }
         ++steps[last].windows;
-        plan.rankOf.append(last);
+        plan.appOf.append(last);
     }
     Scratch<qsizetype> byCount;
     for (qsizetype step = 0; step < steps.size(); ++step)
@@ -200,9 +209,6 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
         steps[byCount[r]].rank = r;
         plan.order.append(steps[byCount[r]]);
     }
-    for (qsizetype& entry : plan.rankOf)
-        if (entry >= 0)
-            entry = steps[entry].rank;
     return plan;
 }
 
@@ -228,7 +234,7 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
     QList<TaskbarApp> result;
     result.reserve(length);
     for (qsizetype i = 0; i < apps.size(); ++i) {
-        const qsizetype r = plan.rankOf[i];
+        const qsizetype r = plan.rankOf(i);
         if (r < 0 || r >= count) {
             result.append(apps.at(i));
         } else if (!placed[r]) {
