@@ -29,6 +29,7 @@
 
 struct AppPrefs;
 struct FilePrefs;
+class PrefsStore;
 enum class LayoutZone : std::uint8_t;
 
 // Where a synthetic event enters the system.
@@ -333,6 +334,8 @@ private:
     // Tap thread only: the settings' snapshot as taken last, kept while its stamp stays.
     std::shared_ptr<const AppPrefs> wheelPrefs_;
     std::uint64_t wheelPrefsStamp_ = 0;
+    // The program's one settings store, once asked for (it lives as long as the program).
+    const PrefsStore* prefsStore_ = nullptr;
     const AppPrefs& keptWheelPrefs();
     // The same snapshot, shared: the keys' path holds it through a press without the store's
     // lock or a copy of the pointer. Tap thread; the reference stays good until the next call of

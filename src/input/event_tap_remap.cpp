@@ -150,20 +150,28 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
                                              const FilePrefs& cfg)
 {
     const KeyResult unchanged{code, mods, false};
-    const LayoutKeys& keys = layoutKeys();
-    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
+    // The letters as the layout places them matter only to a press with Command, Option or
+    // Ctrl+Option: plain typing is told apart by its key codes alone.
+    const bool lettersMatter =
+        mods == Mods::win || origMods == Mods::alt || origMods == Mods{Mods::ctrl, Mods::alt};
 
     // Most presses (plain typing) are none of the Finder's keys, and a key whose option is off
     // is none either: they pass without asking the Finder what has focus, which costs a round
     // trip to it.
+    const bool plainFinderKey =
+        origMods.isEmpty() &&
+        ((origCode == key::forwardDelete && cfg.deleteKeyTrashes) ||
+         (origCode == key::deleteKey && cfg.backspaceGoesBack) ||
+         (origCode == key::f2 && cfg.f2Rename) || (origCode == key::returnKey && cfg.enterOpens));
+    if (!plainFinderKey && !lettersMatter)
+        return unchanged;
+    const LayoutKeys& keys = layoutKeys();
+    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
     const bool arrow =
         origCode == key::leftArrow || origCode == key::rightArrow || origCode == key::upArrow;
     const bool finderKey =
+        plainFinderKey ||
         (cfg.cutAndPaste && mods == Mods::win && (code == x || code == c || code == v)) ||
-        (origMods.isEmpty() && ((origCode == key::forwardDelete && cfg.deleteKeyTrashes) ||
-                                (origCode == key::deleteKey && cfg.backspaceGoesBack) ||
-                                (origCode == key::f2 && cfg.f2Rename) ||
-                                (origCode == key::returnKey && cfg.enterOpens))) ||
         (cfg.pathShortcut &&
          ((mods == Mods::win && code == l) || (origMods == Mods::alt && origCode == d))) ||
         (origMods == Mods::alt && arrow) ||
@@ -250,7 +258,11 @@ EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& c
     if (!facts.nativeCtrl) {
         switch (cfg.keyboard.mode) {
         case CtrlKeysMode::automatic:
-            result = smartRemap(code, mods, cfg);
+            // Besides Ctrl chords, only Home, End and F5 are remapped: any other press is
+            // sent as it is without the call.
+            if (mods.contains(Mods::ctrl) || code == key::home || code == key::end ||
+                code == key::f5)
+                result = smartRemap(code, mods, cfg);
             break;
         case CtrlKeysMode::everywhere:
             if (!(cfg.keyboard.leaveCommandShortcutsAlone && mods.contains(Mods::win)))
@@ -263,8 +275,9 @@ EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& c
     if (!cfg.finder.enabled || !facts.finder)
         return result;
     FinderResult finder = finderRemap(code, mods, result.code, result.mods, cfg.finder);
-    if (KeyResult* key = std::get_if<KeyResult>(&finder))
-        key->navigation = key->navigation || result.navigation;
+    // Made anew rather than changed in place: the answer is built once, where it is returned.
+    if (const KeyResult* key = std::get_if<KeyResult>(&finder))
+        return KeyResult{key->code, key->mods, key->navigation || result.navigation};
     return finder;
 }
 

@@ -113,11 +113,28 @@ void swapWheels(InputEvent& event)
     event.setIntegerField(horizontalWheel.pixels, pixels);
 }
 
-void writeLines(InputEvent& event, const WheelFields& wheel, std::int64_t lines)
+// The wheel's three deltas for whole lines. A wheel that does not move and reads 0 in all three
+// already (the other wheel of most notches) is left as it is: writing would change nothing.
+// The wheel is a constant of each call, and the writes are inlined, so that its fields' places
+// are looked up as constants.
+template <const WheelFields& wheel>
+[[gnu::flatten]] void writeLines(InputEvent& event, std::int64_t lines)
 {
+    if (lines == 0 && event.integerField(wheel.lines) == 0 && event.doubleField(wheel.fixed) == 0 &&
+        event.doubleField(wheel.pixels) == 0)
+        return;
+    // Whole lines are exact as reals: the fixed-point delta is written as the integer it is.
     event.setIntegerField(wheel.lines, lines);
-    event.setDoubleField(wheel.fixed, double(lines));
+    event.setIntegerField(wheel.fixed, lines);
     event.setIntegerField(wheel.pixels, lines * pointsPerWrittenLine);
+}
+
+// `value` (0 or more, and at most mostLinesPerNotch) rounded to the nearest whole number, halves
+// away from zero, as std::llround does, without the call into the maths library.
+std::int64_t roundedLines(double value)
+{
+    const auto whole = std::int64_t(value);
+    return value - double(whole) >= 0.5 ? whole + 1 : whole;
 }
 
 // The whole lines a notch of `delta` lines scrolls: the settings' lines per notch, or the
@@ -126,10 +143,17 @@ std::int64_t notchLines(std::int64_t delta, const DeviceScroll& settings, double
 {
     if (delta == 0)
         return 0;
+    if (multiplier == 1) {
+        // Whole lines at their own speed: nothing to round.
+        const std::int64_t lines = std::clamp<std::int64_t>(
+            settings.lineByLineScroll ? settings.linesPerNotch : std::abs(delta), 1,
+            std::int64_t(mostLinesPerNotch));
+        return delta < 0 ? -lines : lines;
+    }
     const double base =
         settings.lineByLineScroll ? double(settings.linesPerNotch) : double(std::abs(delta));
     const double wanted = std::clamp(base * multiplier, 0.0, mostLinesPerNotch);
-    const std::int64_t lines = std::max<std::int64_t>(std::llround(wanted), 1);
+    const std::int64_t lines = std::max<std::int64_t>(roundedLines(wanted), 1);
     return delta < 0 ? -lines : lines;
 }
 
@@ -190,7 +214,9 @@ std::optional<bool> EventTap::keptSystemNaturalScrolling()
 
 const AppPrefs& EventTap::keptWheelPrefs()
 {
-    const PrefsStore& store = PrefsStore::shared();
+    if (!prefsStore_)
+        prefsStore_ = &PrefsStore::shared();
+    const PrefsStore& store = *prefsStore_;
     // The stamp is taken before the snapshot: a newer one in between is taken next time.
     const std::uint64_t stamp = store.snapshotStamp();
     if (!wheelPrefs_ || stamp != wheelPrefsStamp_) {
@@ -323,8 +349,8 @@ InputEvent* EventTap::scrollWheel(InputEvent& event)
         return &event;
     const std::int64_t vertical = notchLines(dy, settings, multiplier);
     const std::int64_t horizontal = notchLines(dx, settings, multiplier);
-    writeLines(event, verticalWheel, swapped ? horizontal : vertical);
-    writeLines(event, horizontalWheel, swapped ? vertical : horizontal);
+    writeLines<verticalWheel>(event, swapped ? horizontal : vertical);
+    writeLines<horizontalWheel>(event, swapped ? vertical : horizontal);
     return &event;
 }
 

@@ -225,7 +225,12 @@ std::optional<Action> EventTap::keyDownHotKey(int code, Mods mods,
         return std::nullopt;
     if (!keyDownTable_ || !ShortcutCache::fits(*keyDownTable_, *snapshot, recordingLive))
         keyDownTable_ = shortcuts_.tableFor(*snapshot, &snapshot, recordingLive);
-    return lookUpHotKey(code, mods, *snapshot, *keyDownTable_, fnHeld, true);
+    const ShortcutCache::Table& table = *keyDownTable_;
+    // Most presses are no shortcut's chord, without the modifiers of a taskbar digit: they are
+    // answered without the lookup.
+    if (!table.mayHave(code, mods) && mods != Mods::win && mods != Mods{Mods::win, Mods::shift})
+        return std::nullopt;
+    return lookUpHotKey(code, mods, *snapshot, table, fnHeld, true);
 }
 
 bool EventTap::isRecordingShortcut(std::int64_t code, std::uint64_t flags)

@@ -4,6 +4,8 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
+#include <algorithm>
+
 FrontApp::~FrontApp()
 {
     QObject::disconnect(activations_);
@@ -38,8 +40,8 @@ std::optional<qint64> FrontApp::pid()
 
 QString FrontApp::bundleID()
 {
-    std::lock_guard guard(lock_);
-    return bundleID_;
+    const QString* name = bundleID_.load(std::memory_order_acquire);
+    return name ? *name : QString();
 }
 
 std::optional<qint64> FrontApp::workspaceFrontmostPid()
@@ -52,6 +54,13 @@ std::optional<qint64> FrontApp::workspaceFrontmostPid()
 void FrontApp::record(const platform::RunningApplication* application)
 {
     std::lock_guard guard(lock_);
-    bundleID_ = application ? application->bundleIdentifier.value_or(QString()) : QString();
+    const QString name =
+        application ? application->bundleIdentifier.value_or(QString()) : QString();
+    const QString* published = nullptr;
+    if (!name.isEmpty()) {
+        const auto kept = std::find(names_.cbegin(), names_.cend(), name);
+        published = kept != names_.cend() ? &*kept : &names_.emplace_back(name);
+    }
+    bundleID_.store(published, std::memory_order_release);
     pid_.store(application ? application->processId : 0, std::memory_order_release);
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -13,7 +14,7 @@ struct RunningApplication;
 }
 
 // The program in front, as the workspace last reported it: its bundle identifier and process
-// id under a lock, so the event tap's thread can read them. Tests install a fake.
+// id, which the event tap's thread reads without a lock. Tests install a fake.
 class FrontApp {
 public:
     FrontApp() = default;
@@ -38,8 +39,13 @@ public:
 private:
     void record(const platform::RunningApplication* application);
 
+    // Held by the main thread while it records.
     std::mutex lock_;
-    QString bundleID_;
+    // Every bundle identifier recorded so far, each once, never changed nor dropped while this
+    // lives (there is one per program that came to the front): the current one is published by
+    // its address, so a reader copies it without a lock.
+    std::deque<QString> names_;
+    std::atomic<const QString*> bundleID_{nullptr};
     // Read without the lock: the event tap asks it for keys the Finder remaps.
     std::atomic<qint64> pid_{0};
     QMetaObject::Connection activations_;

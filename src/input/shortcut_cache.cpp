@@ -8,8 +8,8 @@
 
 std::optional<Action> ShortcutCache::Table::find(int code, Mods mods, bool builtOnly) const
 {
-    if (code >= 0 && std::size_t(code) < codes.size()) {
-        if (!codes.test(std::size_t(code)))
+    if (code >= 0 && std::size_t(code) < modsOf.size()) {
+        if (!mayHave(code, mods))
             return std::nullopt;
         const std::size_t end = byCodeStart[std::size_t(code) + 1];
         for (std::size_t i = byCodeStart[std::size_t(code)]; i < end; ++i) {
@@ -71,13 +71,14 @@ ShortcutCache::make(const AppPrefs& cfg, std::shared_ptr<const AppPrefs> setting
     for (const auto& [hotKey, action] : shortcuts) {
         const int code = hotKey.currentKeyCode();
         table->entries.push_back(Entry{code, hotKey.modifiers, action});
-        if (code >= 0 && std::size_t(code) < table->codes.size())
-            table->codes.set(std::size_t(code));
+        if (code >= 0 && std::size_t(code) < table->modsOf.size())
+            table->modsOf[std::size_t(code)] |=
+                std::uint16_t(1u << (hotKey.modifiers.rawValue() & 0xF));
     }
     // Counts each code's entries, turns the counts into starts, then places the entries in
     // table order.
     for (const Entry& entry : table->entries) {
-        if (entry.code >= 0 && std::size_t(entry.code) < table->codes.size())
+        if (entry.code >= 0 && std::size_t(entry.code) < table->modsOf.size())
             ++table->byCodeStart[std::size_t(entry.code) + 1];
     }
     for (std::size_t c = 1; c < table->byCodeStart.size(); ++c)
@@ -86,7 +87,7 @@ ShortcutCache::make(const AppPrefs& cfg, std::shared_ptr<const AppPrefs> setting
     std::array<std::uint32_t, 256> placed{};
     for (std::uint32_t i = 0; i < table->entries.size(); ++i) {
         const int code = table->entries[i].code;
-        if (code >= 0 && std::size_t(code) < table->codes.size())
+        if (code >= 0 && std::size_t(code) < table->modsOf.size())
             table->byCode[table->byCodeStart[std::size_t(code)] + placed[std::size_t(code)]++] = i;
     }
     return table;

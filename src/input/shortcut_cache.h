@@ -5,7 +5,6 @@
 
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,8 +36,9 @@ public:
         std::array<int, 9> digitCodes{};
         // In the order of the shortcut table: the first match wins.
         std::vector<Entry> entries;
-        // The key codes below 256 that some entry has, so that most presses look no further.
-        std::bitset<256> codes;
+        // For each key code below 256, the modifier sets (bit n: Mods of raw value n) some entry
+        // has with it, so that most presses look no further.
+        std::array<std::uint16_t, 256> modsOf{};
         // The entries of each key code below 256 in table order: those of code c are
         // byCode[byCodeStart[c]] up to byCode[byCodeStart[c + 1]], so that a press looks only
         // at its own key's entries.
@@ -49,6 +49,14 @@ public:
         // `builtOnly`, of the first whose feature is built (Action::hasFeature), so that a
         // stand-in never hides a working action on the same chord.
         std::optional<Action> find(int code, Mods mods, bool builtOnly = false) const;
+        // False when no entry has that key with exactly those modifiers; true also for a key
+        // code of 256 or more, which only the lookup answers.
+        bool mayHave(int code, Mods mods) const
+        {
+            if (code < 0 || std::size_t(code) >= modsOf.size())
+                return true;
+            return (modsOf[std::size_t(code)] >> (mods.rawValue() & 0xF) & 1) != 0;
+        }
     };
 
     // The table for `cfg`: the kept one when it was made from that very object and still

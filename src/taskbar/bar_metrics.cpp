@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -34,13 +35,32 @@ bool fitsPitch(qsizetype count, double room, double pitch)
     return count == 0 || room >= double(count) * pitch;
 }
 
+// Eight bytes at `at`, as they lie in memory.
+std::uint64_t word(const char* at)
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
 // The application id of an entry (its id up to the first "#"), without a copy. Ids are short:
-// a plain walk beats a call into the library's search.
+// an inline walk beats a call into the library's search. It looks at four characters at a time:
+// a character of the word XOR "####" is 0 where the character is a "#", and the lowest such
+// character is the lowest whose top bit survives (w - 1) & ~w.
 QStringView appIDOf(const TaskbarApp& app)
 {
     const QChar* const begin = app.id.constData();
     const qsizetype size = app.id.size();
     qsizetype hash = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const char* const bytes = reinterpret_cast<const char*>(begin);
+        for (; hash + 4 <= size; hash += 4) {
+            const std::uint64_t w = word(bytes + hash * 2) ^ 0x0023002300230023ULL;
+            const std::uint64_t found = (w - 0x0001000100010001ULL) & ~w & 0x8000800080008000ULL;
+            if (found)
+                return QStringView(begin, hash + std::countr_zero(found) / 16);
+        }
+    }
     while (hash < size && begin[hash] != u'#')
         ++hash;
     return QStringView(begin, hash);
@@ -55,11 +75,7 @@ bool sameChars(const QChar* a, const QChar* b, qsizetype n)
     const char* y = reinterpret_cast<const char*>(b);
     std::size_t bytes = std::size_t(n) * sizeof(QChar);
     while (bytes >= 8) {
-        std::uint64_t u;
-        std::uint64_t v;
-        std::memcpy(&u, x + bytes - 8, 8);
-        std::memcpy(&v, y + bytes - 8, 8);
-        if (u != v)
+        if (word(x + bytes - 8) != word(y + bytes - 8))
             return false;
         bytes -= 8;
     }
@@ -97,6 +113,8 @@ struct FoldStep {
     int windows = 0;
     // Where grouped has the application's group entry, the place of its first window.
     qsizetype groupAt = -1;
+    // Its place in the fold order; -1 for an application of one window.
+    qsizetype rank = -1;
 };
 
 // The fitting's working lists, kept on the stack for bars of ordinary length.
@@ -104,14 +122,23 @@ template <typename T>
 using Scratch = QVarLengthArray<T, 64>;
 
 // The applications with two or more window entries, most windows first; equal counts keep
-// the order of their first window in the bar. Beside it, each entry's application's place in
-// that order (-1: not a window, or an application of one window), so that the folded lists
-// are built without looking the entries up again.
+// the order of their first window in the bar. Beside it, every application with window entries
+// (with its place in that order) and each entry's application among them (-1: not a window), so
+// that the folded lists are built without looking the entries up again.
 struct FoldPlan {
     Scratch<FoldStep> order;
-    Scratch<qsizetype> rankOf;
+    Scratch<FoldStep> apps;
+    Scratch<qsizetype> appOf;
     // How many applications have window entries (one window or more).
     qsizetype windowApps = 0;
+
+    // The place in the fold order of entry i's application; -1 for an entry that is not a
+    // window or an application of one window.
+    qsizetype rankOf(qsizetype i) const
+    {
+        const qsizetype app = appOf[i];
+        return app < 0 ? -1 : apps[app].rank;
+    }
 };
 
 // The applications are told apart by a walk over the ones seen so far while they are few,
@@ -120,9 +147,9 @@ constexpr qsizetype walkedApps = 16;
 
 FoldPlan foldPlan(const QList<TaskbarApp>& apps)
 {
-    Scratch<FoldStep> steps;
     FoldPlan plan;
-    plan.rankOf.resize(apps.size(), -1);
+    Scratch<FoldStep>& steps = plan.apps;
+    plan.appOf.reserve(apps.size());
     QHash<QStringView, qsizetype> at;
     const auto stepOf = [&](QStringView appID) -> qsizetype {
         if (steps.size() <= walkedApps) {
@@ -146,6 +173,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
         const TaskbarApp& app = apps.at(i);
         if (!app.windowID) {
             ++groupedBefore;
+            plan.appOf.append(-1);
             continue;
         }
         // An application's windows mostly stand together: the one before is tried first,
@@ -161,7 +189,7 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             }
         }
         ++steps[last].windows;
-        plan.rankOf[i] = last;
+        plan.appOf.append(last);
     }
     Scratch<qsizetype> byCount;
     for (qsizetype step = 0; step < steps.size(); ++step)
@@ -175,16 +203,12 @@ FoldPlan foldPlan(const QList<TaskbarApp>& apps)
             byCount[j] = byCount[j - 1];
         byCount[j] = moving;
     }
-    Scratch<qsizetype> rank(steps.size(), -1);
     plan.windowApps = steps.size();
     plan.order.reserve(byCount.size());
     for (qsizetype r = 0; r < byCount.size(); ++r) {
-        rank[byCount[r]] = r;
+        steps[byCount[r]].rank = r;
         plan.order.append(steps[byCount[r]]);
     }
-    for (qsizetype& entry : plan.rankOf)
-        if (entry >= 0)
-            entry = rank[entry];
     return plan;
 }
 
@@ -210,7 +234,7 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
     QList<TaskbarApp> result;
     result.reserve(length);
     for (qsizetype i = 0; i < apps.size(); ++i) {
-        const qsizetype r = plan.rankOf[i];
+        const qsizetype r = plan.rankOf(i);
         if (r < 0 || r >= count) {
             result.append(apps.at(i));
         } else if (!placed[r]) {

@@ -286,9 +286,14 @@ bool focusedElementIsTextInput(qint64 pid)
         attr<AXElement>(application(pid), QStringLiteral("AXFocusedUIElement"));
     if (!focused)
         return false;
-    const std::optional<QString> role = attr<QString>(*focused, QStringLiteral("AXRole"));
-    return role && (*role == QLatin1String("AXTextField") || *role == QLatin1String("AXTextArea") ||
-                    *role == QLatin1String("AXComboBox"));
+    // The role is compared where the answer holds it, without a copy of the string.
+    const platform::AXValueResult role =
+        accessibility().copyAttributeValue(*focused, QStringLiteral("AXRole"));
+    if (!role.ok() || role.value.metaType() != QMetaType::fromType<QString>())
+        return false;
+    const QString& name = *static_cast<const QString*>(role.value.constData());
+    return name == QLatin1String("AXTextField") || name == QLatin1String("AXTextArea") ||
+           name == QLatin1String("AXComboBox");
 }
 
 bool pressMenuItem(qint64 pid, const QString& commandChar)

@@ -250,6 +250,10 @@ TEST_F(ScrollWheelTest, NotchesBecomeWholeLinesAtLeastOne)
         {"halves round away from zero, down", false, 3, 0.5, 0, -5, -3},
         {"the application's speed", true, 3, 1, 2, 1, 6},
         {"both speeds", true, 2, 1.5, 0.5, -1, -2},
+        {"no lines a notch still scrolls one", true, 0, 1, 0, 1, 1},
+        {"fewer than none still scrolls one", true, -4, 1, 0, -1, -1},
+        {"at most ten thousand lines", true, 20000, 1, 0, -1, -10000},
+        {"at most ten thousand lines, sped up", true, 20000, 2, 0, 1, 10000},
     };
     for (const auto& c : cases) {
         prefs([&](AppPrefs& p) {
@@ -267,6 +271,25 @@ TEST_F(ScrollWheelTest, NotchesBecomeWholeLinesAtLeastOne)
         EXPECT_DOUBLE_EQ(out.fixed1, double(c.lines)) << c.name;
         EXPECT_EQ(out.pixels1, c.lines * 16) << c.name;
         EXPECT_EQ(out.lines2, 0) << c.name;
+    }
+}
+
+// The wheel that does not turn reads no lines, fixed-point lines or pixels after the rewrite,
+// also when the event carried some on it.
+TEST_F(ScrollWheelTest, TheStillWheelReadsNothingAfterTheRewrite)
+{
+    classicEverywhere();
+    prefs([](AppPrefs& p) { p.pointer.mouse.linesPerNotch = 3; });
+    InputEvent stale = notch(1);
+    stale.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis2, 0.25);
+    stale.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, 4);
+    for (const InputEvent& event : {notch(1), stale}) {
+        const Wheels out = wheels(event);
+        ASSERT_TRUE(out.passed);
+        EXPECT_EQ(out.lines1, 3);
+        EXPECT_EQ(out.lines2, 0);
+        EXPECT_DOUBLE_EQ(out.fixed2, 0);
+        EXPECT_EQ(out.pixels2, 0);
     }
 }
 
