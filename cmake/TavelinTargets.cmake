@@ -1,35 +1,61 @@
 # Helpers that keep every library, program and test set up the same way.
 
-# Precompiled headers: a few shared ones, each built once and reused by every target of its kind
-# (per-target headers of whole Qt modules cost hundreds of megabytes and seconds per target).
+# Precompiled headers: a few shared ones, each built once by a donor target and reused by every
+# target of its kind, unity batches included (a batch still parses the Qt and gtest headers itself,
+# a third of a test batch's compile). g++ takes a header only into a unit built with the same
+# code-generation flags (optimisation level, -fPIC, debug information) whose macros agree on the
+# ones the header's files test; otherwise -Winvalid-pch says so and the unit parses the headers
+# itself. Hence one donor per set of flags: the libraries' here, the test code's in tests/.
 set(TAVELIN_PCH_CORE
   <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument>
   <QJsonObject> <QList> <QMap> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>
   <QVariant> <algorithm> <chrono> <functional> <memory> <mutex> <optional> <string> <vector>)
 set(TAVELIN_PCH_WIDGETS ${TAVELIN_PCH_CORE}
   <QColor> <QIcon> <QImage> <QPainter> <QPixmap> <QWidget> <QBoxLayout> <QLabel> <QPushButton>)
-set(TAVELIN_PCH_TEST ${TAVELIN_PCH_CORE} <gtest/gtest.h>)
+# A unit must define every macro its header was built with (a test without QtTest lacks
+# QT_TESTLIB_LIB), and may define more where the header's files do not test them (none of these
+# tests a module's QT_*_LIB): this one, built with the modules every test has, serves them all.
+set(TAVELIN_PCH_TEST ${TAVELIN_PCH_CORE}
+  <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QColor> <QImage> <QPainter>
+  <atomic> <cmath> <thread> <gtest/gtest.h>)
+# The widget tests that link QtTest: <QTest> includes its widget, gui and network parts by their
+# QT_*_LIB macros, and these tests have all three modules.
+set(TAVELIN_PCH_TEST_WIDGETS ${TAVELIN_PCH_TEST} <QSignalSpy>
+  <QApplication> <QWidget> <QBoxLayout> <QLabel> <QPushButton> <QToolButton> <QMenu> <QLineEdit>
+  <QCheckBox> <QComboBox> <QSlider> <QTest>)
 
-if(TAVELIN_PCH)
-  file(WRITE ${CMAKE_BINARY_DIR}/pch_anchor.cpp "// Anchor of the shared precompiled headers.\n")
-  foreach(kind CORE WIDGETS TEST)
-    string(TOLOWER ${kind} lower)
-    add_library(tavelin_pch_${lower} STATIC ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
-    set_target_properties(tavelin_pch_${lower} PROPERTIES AUTOMOC OFF)
-    target_precompile_headers(tavelin_pch_${lower} PRIVATE ${TAVELIN_PCH_${kind}})
-  endforeach()
-  target_link_libraries(tavelin_pch_core PRIVATE Qt6::Core)
-  target_link_libraries(tavelin_pch_widgets PRIVATE Qt6::Widgets)
-  target_link_libraries(tavelin_pch_test PRIVATE Qt6::Core GTest::gtest)
-endif()
+# tavelin_shared_pch(kind LINKS ...): the donor of the shared header TAVELIN_PCH_<kind>, compiled
+# with the flags of the folder it is made in and the usage requirements of LINKS.
+function(tavelin_shared_pch kind)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT TAVELIN_PCH)
+    return()
+  endif()
+  string(TOLOWER ${kind} lower)
+  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/pch_${lower}_anchor.cpp)
+  file(CONFIGURE OUTPUT ${anchor} CONTENT "// Anchor of a shared precompiled header.\n")
+  add_library(tavelin_pch_${lower} STATIC ${anchor})
+  set_target_properties(tavelin_pch_${lower} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_link_libraries(tavelin_pch_${lower} PRIVATE ${ARG_LINKS})
+  target_precompile_headers(tavelin_pch_${lower} PRIVATE ${TAVELIN_PCH_${kind}})
+endfunction()
 
-# Reuses the shared precompiled header that fits the target: WIDGETS, TEST or CORE.
+tavelin_shared_pch(CORE LINKS Qt6::Core)
+tavelin_shared_pch(WIDGETS LINKS Qt6::Widgets)
+
+# Reuses the shared precompiled header of its kind (CORE, WIDGETS, TEST or TEST_WIDGETS).
 function(tavelin_precompile target kind)
   if(NOT TAVELIN_PCH)
     return()
   endif()
   string(TOLOWER ${kind} lower)
   target_precompile_headers(${target} REUSE_FROM tavelin_pch_${lower})
+  if(kind MATCHES "^TEST")
+    # A test program's AUTOMOC unit is empty (its classes live in its sources, whose batches
+    # include their mocs): mapping the header into it would cost a second for nothing.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Unity build of a target's sources (TAVELIN_UNITY): as few batches as TAVELIN_UNITY_BATCH_SIZE
@@ -86,7 +112,11 @@ function(tavelin_test name)
   tavelin_unity(${name})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE tavelin_testsupport_widgets ${ARG_LINKS})
-    tavelin_precompile(${name} WIDGETS)
+    if("Qt6::Test" IN_LIST ARG_LINKS)
+      tavelin_precompile(${name} TEST_WIDGETS)
+    else()
+      tavelin_precompile(${name} TEST)
+    endif()
   else()
     target_link_libraries(${name} PRIVATE tavelin_testsupport ${ARG_LINKS})
     tavelin_precompile(${name} TEST)
