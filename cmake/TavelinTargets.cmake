@@ -24,10 +24,18 @@ set(TAVELIN_PCH_TEST_WIDGETS ${TAVELIN_PCH_TEST} <QSignalSpy>
   <QApplication> <QWidget> <QBoxLayout> <QLabel> <QPushButton> <QToolButton> <QMenu> <QLineEdit>
   <QCheckBox> <QComboBox> <QSlider> <QTest>)
 
-# tavelin_shared_pch(kind LINKS ...): the donor of the shared header TAVELIN_PCH_<kind>, compiled
-# with the flags of the folder it is made in and the usage requirements of LINKS.
+# The test and benchmark programs of their own (the tests' peers, the benchmarks), of any set of
+# Qt modules: built with QtCore's macros alone and the other modules' include folders.
+set(TAVELIN_PCH_PROGRAM ${TAVELIN_PCH_WIDGETS}
+  <QApplication> <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QElapsedTimer>
+  <thread> <cmath>)
+set(TAVELIN_PCH_BENCH ${TAVELIN_PCH_PROGRAM} <benchmark/benchmark.h>)
+
+# tavelin_shared_pch(kind LINKS ... [INCLUDES_OF ...]): the donor of the shared header
+# TAVELIN_PCH_<kind>, compiled with the flags of the folder it is made in, the usage requirements
+# of LINKS and only the include folders of INCLUDES_OF (whose macros not every user has).
 function(tavelin_shared_pch kind)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;INCLUDES_OF" ${ARGN})
   if(NOT TAVELIN_PCH)
     return()
   endif()
@@ -37,6 +45,10 @@ function(tavelin_shared_pch kind)
   add_library(tavelin_pch_${lower} STATIC ${anchor})
   set_target_properties(tavelin_pch_${lower} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
   target_link_libraries(tavelin_pch_${lower} PRIVATE ${ARG_LINKS})
+  foreach(module IN LISTS ARG_INCLUDES_OF)
+    target_include_directories(tavelin_pch_${lower} PRIVATE
+      $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
   target_precompile_headers(tavelin_pch_${lower} PRIVATE ${TAVELIN_PCH_${kind}})
 endfunction()
 
@@ -56,6 +68,37 @@ function(tavelin_precompile target kind)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
       TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
+endfunction()
+
+# tavelin_precompile_programs(folder kind): the shared header of kind for every program and
+# library made in folder and below that has none yet and links Qt (directly or through one of
+# ours); one that links neither would lack QtCore's macros, and the header would be refused.
+function(tavelin_precompile_programs folder kind)
+  if(NOT TAVELIN_PCH)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$" OR own OR reused OR target MATCHES "^tavelin_pch_")
+      continue()
+    endif()
+    list(FILTER links INCLUDE REGEX "^(Qt6::|tavelin_)")
+    if(links)
+      string(TOLOWER ${kind} lower)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      target_precompile_headers(${target} REUSE_FROM tavelin_pch_${lower})
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS folders)
+    tavelin_precompile_programs(${sub} ${kind})
+  endforeach()
 endfunction()
 
 # Unity build of a target's sources (TAVELIN_UNITY): as few batches as TAVELIN_UNITY_BATCH_SIZE
