@@ -7,17 +7,19 @@
 # ones the header's files test; otherwise -Winvalid-pch says so and the unit parses the headers
 # itself. Hence one donor per set of flags: the libraries' here, the test code's in tests/.
 set(TAVELIN_PCH_CORE
-  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument>
-  <QJsonObject> <QList> <QMap> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>
-  <QVariant> <algorithm> <chrono> <functional> <memory> <mutex> <optional> <string> <vector>)
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray>
+  <QJsonDocument> <QJsonObject> <QList> <QLocale> <QMap> <QObject> <QPointer> <QSet> <QString>
+  <QStringList> <QTimer> <QUrl> <QUuid> <QVariant> <algorithm> <array> <atomic> <chrono> <cmath>
+  <functional> <memory> <mutex> <optional> <string> <vector>)
 set(TAVELIN_PCH_WIDGETS ${TAVELIN_PCH_CORE}
-  <QColor> <QIcon> <QImage> <QPainter> <QPixmap> <QWidget> <QBoxLayout> <QLabel> <QPushButton>)
+  <QColor> <QIcon> <QImage> <QPainter> <QPainterPath> <QPixmap> <QWidget> <QBoxLayout> <QLabel>
+  <QMenu> <QPushButton>)
 # A unit must define every macro its header was built with (a test without QtTest lacks
 # QT_TESTLIB_LIB), and may define more where the header's files do not test them (none of these
 # tests a module's QT_*_LIB): this one, built with the modules every test has, serves them all.
 set(TAVELIN_PCH_TEST ${TAVELIN_PCH_CORE}
-  <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QColor> <QImage> <QPainter>
-  <atomic> <cmath> <thread> <gtest/gtest.h>)
+  <QProcess> <QStandardPaths> <QTemporaryDir> <QColor> <QImage> <QPainter> <thread>
+  <gtest/gtest.h>)
 # The widget tests that link QtTest: <QTest> includes its widget, gui and network parts by their
 # QT_*_LIB macros, and these tests have all three modules.
 set(TAVELIN_PCH_TEST_WIDGETS ${TAVELIN_PCH_TEST} <QSignalSpy>
@@ -27,8 +29,7 @@ set(TAVELIN_PCH_TEST_WIDGETS ${TAVELIN_PCH_TEST} <QSignalSpy>
 # The test and benchmark programs of their own (the tests' peers, the benchmarks), of any set of
 # Qt modules: built with QtCore's macros alone and the other modules' include folders.
 set(TAVELIN_PCH_PROGRAM ${TAVELIN_PCH_WIDGETS}
-  <QApplication> <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QElapsedTimer>
-  <thread> <cmath>)
+  <QApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QElapsedTimer> <thread>)
 set(TAVELIN_PCH_BENCH ${TAVELIN_PCH_PROGRAM} <benchmark/benchmark.h>)
 
 # tavelin_shared_pch(kind LINKS ... [INCLUDES_OF ...]): the donor of the shared header
