@@ -1,43 +1,117 @@
 # Helpers that keep every library, program and test set up the same way.
 
-# Precompiled headers: a few shared ones, each built once and reused by every target of its kind
-# (per-target headers of whole Qt modules cost hundreds of megabytes and seconds per target).
+# Precompiled headers: a few shared ones, each built once by a donor target and reused by every
+# target of its kind, unity batches included (a batch still parses the Qt and gtest headers itself,
+# a third of a test batch's compile). g++ takes a header only into a unit built with the same
+# code-generation flags (optimisation level, -fPIC, debug information) whose macros agree on the
+# ones the header's files test; otherwise -Winvalid-pch says so and the unit parses the headers
+# itself. Hence one donor per set of flags: the libraries' here, the test code's in tests/.
 set(TAVELIN_PCH_CORE
-  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument>
-  <QJsonObject> <QList> <QMap> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>
-  <QVariant> <algorithm> <chrono> <functional> <memory> <mutex> <optional> <string> <vector>)
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray>
+  <QJsonDocument> <QJsonObject> <QList> <QLocale> <QMap> <QObject> <QPointer> <QSet> <QString>
+  <QStringList> <QTimer> <QUrl> <QUuid> <QVariant> <algorithm> <array> <atomic> <chrono> <cmath>
+  <functional> <memory> <mutex> <optional> <string> <vector>)
 set(TAVELIN_PCH_WIDGETS ${TAVELIN_PCH_CORE}
-  <QColor> <QIcon> <QImage> <QPainter> <QPixmap> <QWidget> <QBoxLayout> <QLabel> <QPushButton>)
-set(TAVELIN_PCH_TEST ${TAVELIN_PCH_CORE} <gtest/gtest.h>)
+  <QColor> <QIcon> <QImage> <QPainter> <QPainterPath> <QPixmap> <QWidget> <QBoxLayout> <QLabel>
+  <QMenu> <QPushButton>)
+# A unit must define every macro its header was built with (a test without QtTest lacks
+# QT_TESTLIB_LIB), and may define more where the header's files do not test them (none of these
+# tests a module's QT_*_LIB): this one, built with the modules every test has, serves them all.
+set(TAVELIN_PCH_TEST ${TAVELIN_PCH_CORE}
+  <QProcess> <QStandardPaths> <QTemporaryDir> <QColor> <QImage> <QPainter> <thread>
+  <gtest/gtest.h>)
+# The widget tests that link QtTest: <QTest> includes its widget, gui and network parts by their
+# QT_*_LIB macros, and these tests have all three modules.
+set(TAVELIN_PCH_TEST_WIDGETS ${TAVELIN_PCH_TEST} <QSignalSpy>
+  <QApplication> <QWidget> <QBoxLayout> <QLabel> <QPushButton> <QToolButton> <QMenu> <QLineEdit>
+  <QCheckBox> <QComboBox> <QSlider> <QTest>)
 
-if(TAVELIN_PCH)
-  file(WRITE ${CMAKE_BINARY_DIR}/pch_anchor.cpp "// Anchor of the shared precompiled headers.\n")
-  foreach(kind CORE WIDGETS TEST)
-    string(TOLOWER ${kind} lower)
-    add_library(tavelin_pch_${lower} STATIC ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
-    set_target_properties(tavelin_pch_${lower} PROPERTIES AUTOMOC OFF)
-    target_precompile_headers(tavelin_pch_${lower} PRIVATE ${TAVELIN_PCH_${kind}})
+# The test and benchmark programs of their own (the tests' peers, the benchmarks), of any set of
+# Qt modules: built with QtCore's macros alone and the other modules' include folders.
+set(TAVELIN_PCH_PROGRAM ${TAVELIN_PCH_WIDGETS}
+  <QApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QElapsedTimer> <thread>)
+set(TAVELIN_PCH_BENCH ${TAVELIN_PCH_PROGRAM} <benchmark/benchmark.h>)
+
+# tavelin_shared_pch(kind LINKS ... [INCLUDES_OF ...]): the donor of the shared header
+# TAVELIN_PCH_<kind>, compiled with the flags of the folder it is made in, the usage requirements
+# of LINKS and only the include folders of INCLUDES_OF (whose macros not every user has).
+function(tavelin_shared_pch kind)
+  cmake_parse_arguments(ARG "" "" "LINKS;INCLUDES_OF" ${ARGN})
+  if(NOT TAVELIN_PCH)
+    return()
+  endif()
+  string(TOLOWER ${kind} lower)
+  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/pch_${lower}_anchor.cpp)
+  file(CONFIGURE OUTPUT ${anchor} CONTENT "// Anchor of a shared precompiled header.\n")
+  add_library(tavelin_pch_${lower} STATIC ${anchor})
+  set_target_properties(tavelin_pch_${lower} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_link_libraries(tavelin_pch_${lower} PRIVATE ${ARG_LINKS})
+  foreach(module IN LISTS ARG_INCLUDES_OF)
+    target_include_directories(tavelin_pch_${lower} PRIVATE
+      $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
-  target_link_libraries(tavelin_pch_core PRIVATE Qt6::Core)
-  target_link_libraries(tavelin_pch_widgets PRIVATE Qt6::Widgets)
-  target_link_libraries(tavelin_pch_test PRIVATE Qt6::Core GTest::gtest)
-endif()
+  target_precompile_headers(tavelin_pch_${lower} PRIVATE ${TAVELIN_PCH_${kind}})
+endfunction()
 
-# Reuses the shared precompiled header that fits the target: WIDGETS, TEST or CORE.
+tavelin_shared_pch(CORE LINKS Qt6::Core)
+tavelin_shared_pch(WIDGETS LINKS Qt6::Widgets)
+
+# Reuses the shared precompiled header of its kind (CORE, WIDGETS, TEST or TEST_WIDGETS).
 function(tavelin_precompile target kind)
   if(NOT TAVELIN_PCH)
     return()
   endif()
   string(TOLOWER ${kind} lower)
   target_precompile_headers(${target} REUSE_FROM tavelin_pch_${lower})
+  if(kind MATCHES "^TEST")
+    # A test program's AUTOMOC unit is empty (its classes live in its sources, whose batches
+    # include their mocs): mapping the header into it would cost a second for nothing.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# tavelin_precompile_programs(folder kind): the shared header of kind for every program and
+# library made in folder and below that has none yet and links Qt (directly or through one of
+# ours); one that links neither would lack QtCore's macros, and the header would be refused.
+function(tavelin_precompile_programs folder kind)
+  if(NOT TAVELIN_PCH)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$" OR own OR reused OR target MATCHES "^tavelin_pch_")
+      continue()
+    endif()
+    list(FILTER links INCLUDE REGEX "^(Qt6::|tavelin_)")
+    if(links)
+      string(TOLOWER ${kind} lower)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      target_precompile_headers(${target} REUSE_FROM tavelin_pch_${lower})
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS folders)
+    tavelin_precompile_programs(${sub} ${kind})
+  endforeach()
 endfunction()
 
 # Unity build of a target's sources (TAVELIN_UNITY): as few batches as TAVELIN_UNITY_BATCH_SIZE
-# allows, of even sizes, so that no one batch (19 sources: 10 and 9, not 16 and 3) holds up a
-# build on few cores at its end.
+# (or the size given) allows, of even sizes, so that no one batch (19 sources: 10 and 9, not 16
+# and 3) holds up a build on few cores at its end.
 function(tavelin_unity target)
   if(NOT TAVELIN_UNITY)
     return()
+  endif()
+  set(size ${TAVELIN_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
   endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -45,7 +119,6 @@ function(tavelin_unity target)
   if(count LESS 2)
     return()
   endif()
-  set(size ${TAVELIN_UNITY_BATCH_SIZE})
   if(size GREATER 0 AND count GREATER size)
     math(EXPR batches "(${count} + ${size} - 1) / ${size}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
@@ -83,10 +156,14 @@ endfunction()
 function(tavelin_test name)
   cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;LINKS;LABELS;WINDOW_MANAGERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  tavelin_unity(${name})
+  tavelin_unity(${name} ${TAVELIN_TEST_UNITY_BATCH_SIZE})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE tavelin_testsupport_widgets ${ARG_LINKS})
-    tavelin_precompile(${name} WIDGETS)
+    if("Qt6::Test" IN_LIST ARG_LINKS)
+      tavelin_precompile(${name} TEST_WIDGETS)
+    else()
+      tavelin_precompile(${name} TEST)
+    endif()
   else()
     target_link_libraries(${name} PRIVATE tavelin_testsupport ${ARG_LINKS})
     tavelin_precompile(${name} TEST)

@@ -2,13 +2,6 @@
 
 add_compile_options(-Wall -Wextra -Winvalid-pch)
 
-# The sound server's compile flags carry -D_REENTRANT, and a precompiled header is refused by any
-# unit whose macros differ from the ones it was built with. glibc has long ignored the macro when
-# _GNU_SOURCE is on (as g++ has it), so every unit gets it and the shared headers fit them all.
-if(TAVELIN_PCH)
-  add_compile_definitions(_REENTRANT)
-endif()
-
 # ccache, when present. Precompiled headers need the pch sloppiness to hit the cache.
 find_program(TAVELIN_CCACHE ccache)
 if(TAVELIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
