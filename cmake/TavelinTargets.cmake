@@ -92,6 +92,16 @@ function(tavelin_test_starts name)
   set_tests_properties(test_starts.stop.${name} PROPERTIES FIXTURES_CLEANUP ${name}_starts)
 endfunction()
 
+# The known long tests' costs (tests/test_costs.cmake), read after the discovered tests of the
+# folder, so that a run without CTest's times of an earlier one still starts them first.
+function(tavelin_test_costs)
+  set(costs ${PROJECT_SOURCE_DIR}/tests/test_costs.cmake)
+  get_property(files DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(REMOVE_ITEM files ${costs})
+  list(APPEND files ${costs})
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${files})
+endfunction()
+
 # tavelin_test(name [WIDGETS] SOURCES ... LINKS ... [LABELS ...]): one GoogleTest executable per
 # library, sharing the test main of tests/support (a QApplication one with WIDGETS).
 # A test program; with WINDOW_MANAGERS, its tests are registered once under each of those window
@@ -118,6 +128,7 @@ function(tavelin_test name)
       list(APPEND props TIMEOUT ${ARG_TIMEOUT})
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    tavelin_test_costs()
     return()
   endif()
   # The tests of each manager get their environment and labels from a script CTest reads after
@@ -136,4 +147,5 @@ function(tavelin_test name)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endforeach()
+  tavelin_test_costs()
 endfunction()
