@@ -204,6 +204,13 @@ void serveWhenAsked(int& argc, char**& argv)
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previousPipe);
 
+    // GoogleTest keeps the folder the program started in (for its relative output paths and
+    // its death tests): only a test asked for from that same folder is served.
+    char own[4096];
+    if (!::getcwd(own, sizeof own))
+        std::_Exit(8);
+    const std::string folder = own;
+
     const char yes = 1;
     [[maybe_unused]] const ssize_t told = ::write(ready, &yes, 1);
     ::close(ready);
@@ -260,6 +267,14 @@ void serveWhenAsked(int& argc, char**& argv)
             std::_Exit(0);
         if (kind != runRequest) {
             closeAll(request.streams);
+            ::close(connection);
+            continue;
+        }
+        if (request.folder != folder) {
+            // Not served: the starter runs the test as a program of its own.
+            closeAll(request.streams);
+            const int none = -1;
+            ::send(connection, &none, sizeof none, MSG_NOSIGNAL);
             ::close(connection);
             continue;
         }
