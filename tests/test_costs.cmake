@@ -1,6 +1,26 @@
-# The seconds the longest tests take (on two quiet cores), read by CTest after each folder's
-# discovered tests (tavelin_test_costs in cmake/TavelinTargets.cmake): a run started without
-# CTest's own times of an earlier run still starts these first, so that none of them is left to
-# run alone at the end. A name not in the folder is passed over.
-set_tests_properties(X11FocusRound.NoControlOfAPanelHandsTheKeyboardToTheProjectsName
-  PROPERTIES COST 188)
+# The seconds the longest tests take (measured on two quiet cores, 2026-12-28), read by CTest
+# after each folder's discovered tests (tavelin_test_costs in cmake/TavelinTargets.cmake): a run
+# started without CTest's own times of an earlier run still starts these first, so that none of
+# them is left to run alone at the end. A name not in the folder is passed over.
+set_tests_properties("X11FocusRound.NoControlOfAPanelHandsTheKeyboardToTheProjectsName" PROPERTIES COST 187)
+set_tests_properties("X11CaptureProgramTest.ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone" PROPERTIES COST 32)
+set_tests_properties("X11MusicRound.AWavDroppedOnTheMusicTrackIsMovedLoweredAndHeard" PROPERTIES COST 24)
+set_tests_properties("X11MasksRound.AMovingBlurMaskIsBlurredWhereItStandsAtEachKeyPoint" PROPERTIES COST 24)
+set_tests_properties("X11ImagesRound.APictureDroppedOnTheRowMovedResizedAndExported" PROPERTIES COST 21)
+set_tests_properties("X11CaptureProgramTest.AKilledTakeIsOfferedAtTheNextStartAndRecoveredOrDeleted" PROPERTIES COST 20)
+set_tests_properties("X11CanvasRound.ACropPaddingAndCornersDraggedAndUndoneShowInTheExport" PROPERTIES COST 19)
+set_tests_properties("X11Scenes.ScenesDrawnOnTheRowSwitchTheLayoutOfTheExportedFrames" PROPERTIES COST 19)
+set_tests_properties("SessionTest.AStartWaitsForItsSourcesWithinTheirLimits" PROPERTIES COST 18)
+set_tests_properties("X11CaptureProgramTest.TheEditorsKeysPlayStepSplitAndUndo" PROPERTIES COST 15)
+set_tests_properties("X11FocusRound.LooksOpensAtTheFirstClickAfterALookIsSaved" PROPERTIES COST 14)
+set_tests_properties("X11ScreenStreamTest.DisplayFramesComeInOrderAtTheFrameRate" PROPERTIES COST 13)
+set_tests_properties("X11CaptureProgramTest.TheTimelinesClipsAreTrimmedMovedAndGivenATransition" PROPERTIES COST 11)
+set_tests_properties("X11CaptureProgramTest.LooksOpensAtTheFirstClickAfterALookIsSaved" PROPERTIES COST 11)
+set_tests_properties("X11CameraRound.TheBubbleDraggedReshapedAndBlurredShowsInTheExport" PROPERTIES COST 11)
+set_tests_properties("X11ZoomTake.ClicksBringZoomsThatAreAddedTrimmedAimedAndExported" PROPERTIES COST 11)
+set_tests_properties("X11BarPanelsTest.AClickOnTheBarLeavesTheFocusWithTheClient@fluxbox" PROPERTIES COST 11)
+set_tests_properties("TakeFullDiskTest.WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills" PROPERTIES COST 11)
+set_tests_properties("X11ScreenshotsTest.AScrollingScreenshotOfALongPageHoldsItsRowsOnceInOrder" PROPERTIES COST 9)
+set_tests_properties("X11BarPanelsTest.AClickOnTheBarLeavesTheFocusWithTheClient@openbox" PROPERTIES COST 9)
+set_tests_properties("StayAwakeProcessTest.HoldsTheLockWhileTheShellRunsAndSuspendsOnceAfter" PROPERTIES COST 8)
+set_tests_properties("ListViewTest.AHundredThousandRowsScrollWithoutAWidgetPerRow" PROPERTIES COST 8)
