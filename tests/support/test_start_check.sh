@@ -24,6 +24,8 @@ wait_for() {
   done
   return 1
 }
+# Whether a process runs (an ended one that nobody has reaped yet does not).
+running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | grep -q '^Z'; }
 server_pid() { pgrep -f -- "^$program --serve-test-starts" | head -1; }
 # The test process the server forked: its only child.
 served_test() { pgrep -P "$server" | head -1; }
@@ -63,9 +65,9 @@ wait_for '[ -n "$(served_test)" ]' || fail "the server forked no test"
 child=$(served_test)
 kill -KILL "$starter_pid"
 wait "$starter_pid" 2>/dev/null
-wait_for '! kill -0 "$child" 2>/dev/null' || fail "the test of a killed starter runs on"
+wait_for '! running "$child"' || fail "the test of a killed starter runs on"
 
 "$starter" --stop "$program"
-wait_for '! kill -0 "$server" 2>/dev/null' || fail "the server did not stop"
+wait_for '! running "$server"' || fail "the server did not stop"
 server=
 echo "the starter passes on what it is given and ends as its test ended"
