@@ -73,7 +73,7 @@ protected:
 // The walk's steps come every 50 ms: it waits where it has to (for a click, for what the
 // click set off), not for a tick between its steps.
 constexpr std::chrono::milliseconds walkTick{50};
-constexpr int walkTicksASecond = 1000 / 50;
+constexpr int walkTicksASecond = int(1000 / walkTick.count());
 
 struct Page {
     QString name;
