@@ -148,6 +148,33 @@ function(tavelin_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
 
+# A test program's tests start through tavelin_test_start (tests/support/test_starts.h): forked
+# from a server of the program that a set-up test starts before the first of them and a clean-up
+# test ends after the last (the fixture "<name>_starts"), so that each test, still a process of
+# its own, skips loading the program's shared libraries. A sanitized build starts each as before.
+function(tavelin_test_starts name)
+  if(TAVELIN_SANITIZE)
+    return()
+  endif()
+  set(starter ${CMAKE_BINARY_DIR}/bin/tavelin_test_start)
+  add_dependencies(${name} tavelin_test_start)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${starter})
+  add_test(NAME test_starts.serve.${name} COMMAND ${starter} --serve $<TARGET_FILE:${name}>)
+  add_test(NAME test_starts.stop.${name} COMMAND ${starter} --stop $<TARGET_FILE:${name}>)
+  set_tests_properties(test_starts.serve.${name} PROPERTIES FIXTURES_SETUP ${name}_starts)
+  set_tests_properties(test_starts.stop.${name} PROPERTIES FIXTURES_CLEANUP ${name}_starts)
+endfunction()
+
+# The known long tests' costs (tests/test_costs.cmake), read after the discovered tests of the
+# folder, so that a run without CTest's times of an earlier one still starts them first.
+function(tavelin_test_costs)
+  set(costs ${PROJECT_SOURCE_DIR}/tests/test_costs.cmake)
+  get_property(files DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(REMOVE_ITEM files ${costs})
+  list(APPEND files ${costs})
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${files})
+endfunction()
+
 # tavelin_test(name [WIDGETS] SOURCES ... LINKS ... [LABELS ...]): one GoogleTest executable per
 # library, sharing the test main of tests/support (a QApplication one with WIDGETS).
 # A test program; with WINDOW_MANAGERS, its tests are registered once under each of those window
@@ -168,8 +195,9 @@ function(tavelin_test name)
     target_link_libraries(${name} PRIVATE tavelin_testsupport ${ARG_LINKS})
     tavelin_precompile(${name} TEST)
   endif()
+  tavelin_test_starts(${name})
   if(NOT ARG_WINDOW_MANAGERS)
-    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED ${name}_starts)
     if(ARG_LABELS)
       list(APPEND props LABELS "${ARG_LABELS}")
     endif()
@@ -177,6 +205,7 @@ function(tavelin_test name)
       list(APPEND props TIMEOUT ${ARG_TIMEOUT})
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    tavelin_test_costs()
     return()
   endif()
   # The tests of each manager get their environment and labels from a script CTest reads after
@@ -190,8 +219,10 @@ function(tavelin_test name)
       "foreach(test IN LISTS ${list_name})\n"
       "  set_tests_properties(\"\${test}\" PROPERTIES\n"
       "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;TAVELIN_TEST_WM=${manager}\"\n"
-      "    LABELS \"${ARG_LABELS};wm-${manager}\")\n"
+      "    LABELS \"${ARG_LABELS};wm-${manager}\"\n"
+      "    FIXTURES_REQUIRED ${name}_starts)\n"
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endforeach()
+  tavelin_test_costs()
 endfunction()

@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/character_locale.h"
 #include "platform/test_run.h"
+#include "support/test_starts.h"
 
 #include <QLocale>
 #include <QStandardPaths>
@@ -19,6 +20,8 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+    // Forked from a server that has the libraries loaded already, this is where a test begins.
+    testing_support::test_starts::serveWhenAsked(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");

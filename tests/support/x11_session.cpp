@@ -459,15 +459,20 @@ bool X11Session::startManager(const QString& program)
             xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, rootOf(connection), 0, 0,
                               100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
                               nullptr);
+            // Each map is given twice as long as the one before (from 50 ms up to 3 s): a
+            // manager that missed the first takes the next one soon, and a slow one is not
+            // turned away by maps coming faster than it takes them.
             QDeadlineTimer deadline(managerBound);
             bool taken = false;
+            std::chrono::milliseconds given{50};
             while (!taken && !deadline.hasExpired()) {
                 xcb_unmap_window(connection, probe);
                 xcb_map_window(connection, probe);
                 xcb_flush(connection);
                 taken = waitUntil([&] { return isManaged(connection, probe); },
-                                  std::min(std::chrono::milliseconds(3000),
-                                           std::chrono::milliseconds(deadline.remainingTime())));
+                                  std::min(given, std::chrono::milliseconds(
+                                                      deadline.remainingTime())));
+                given = std::min(given * 2, std::chrono::milliseconds(3000));
             }
             if (!taken) {
                 error_ = std::string(manager().key) + " announced itself but did not take a " +
@@ -510,7 +515,12 @@ void X11Session::stop()
     for (std::unique_ptr<QProcess>* process : {&managerProcess_, &server_}) {
         if (!*process)
             continue;
-        (*process)->terminate();
+        // The manager has nothing to keep, and fluxbox now and then lets a SIGTERM wait: it is
+        // killed at once. The server ends at its SIGTERM.
+        if (process == &managerProcess_)
+            (*process)->kill();
+        else
+            (*process)->terminate();
         if (!(*process)->waitForFinished(5000)) {
             (*process)->kill();
             (*process)->waitForFinished(5000);

@@ -4,9 +4,10 @@
 // - "walk": goes through every tab of the sidebar and the inspector of the mask, the text and
 //   the image, and tells one control at a time to click ("target N X Y NAME"), every checkbox
 //   and button of the panel shown (told again every second with a count after the name while
-//   no click comes); once the click has come and what it opened is closed again,
-//   where the keyboard went ("focus N NAME CLASS OBJECT INNAME"), then the next; "done N" at
-//   the end. Every 200 ms it tells the project's name ("name NAME").
+//   no click comes); once the click has come, 200 ms have passed since its release and what it
+//   opened is closed again, where the keyboard went ("focus N NAME CLASS OBJECT INNAME"), then
+//   the next; "done N" at the end. Every 50 ms it tells the project's name ("name NAME") and
+//   takes its next step.
 // - "wheel": shows the text's inspector, scrolled so that its "Line height" slider and its font
 //   list are in sight, and tells, every 200 ms, where the slider's handle and the font list are
 //   (-1 -1 while out of sight), their values, the inspector's scroll position, the
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,15 +56,24 @@ using Selection = RecordingEditorModel::Selection;
 class ReleaseWatch final : public QObject {
 public:
     bool released = false;
+    // Since the last release.
+    QElapsedTimer sinceRelease;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous())
+        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous()) {
             released = true;
+            sinceRelease.start();
+        }
         return false;
     }
 };
+
+// The walk's steps come every 50 ms: it waits where it has to (for a click, for what the
+// click set off), not for a tick between its steps.
+constexpr std::chrono::milliseconds walkTick{50};
+constexpr int walkTicksASecond = int(1000 / walkTick.count());
 
 struct Page {
     QString name;
@@ -212,15 +223,19 @@ void walkOn(RecordingEditorWindow& window, Walk& walk)
         if (!walk.watch.released) {
             // Told once it is in place, and again every second while no click comes (the
             // number after the name counts the tellings).
-            if (walk.target && walk.ticks % 5 == 0)
+            if (walk.target && walk.ticks % walkTicksASecond == 0)
                 tell(QStringLiteral("target %1 ").arg(walk.number) + editor_peer::centreOf(walk.target) +
-                     QLatin1Char(' ') + walk.targetName + QStringLiteral(" %1").arg(walk.ticks / 5));
+                     QLatin1Char(' ') + walk.targetName +
+                     QStringLiteral(" %1").arg(walk.ticks / walkTicksASecond));
             ++walk.ticks;
             return;
         }
         walk.state = Walk::State::settling;
         return;
     case Walk::State::settling: {
+        // What the click set off has that long to move the keyboard.
+        if (walk.watch.sinceRelease.elapsed() < 200)
+            return;
         if (closeOpened(window))
             return;
         QWidget* focused = QApplication::focusWidget();
@@ -339,5 +354,5 @@ int main(int argc, char** argv)
             looksReport(window);
         else
             walkOn(window, walk);
-    });
+    }, round == "wheel" || round == "looks" ? std::chrono::milliseconds(200) : walkTick);
 }

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <chrono>
 #include <functional>
 
 // The editor programs of the X11 rounds: "editor FOLDER PACKAGE" opens PACKAGE in an editor
@@ -61,8 +62,10 @@ inline void scrolledTo(QWidget* widget)
         }
 }
 
-// The program's exit code: 2 for wrong arguments, 3 when no window opens.
-inline int run(int argc, char** argv, const std::function<void(RecordingEditorWindow&)>& report)
+// The program's exit code: 2 for wrong arguments, 3 when no window opens. `report` runs every
+// `interval` while the window is shown.
+inline int run(int argc, char** argv, const std::function<void(RecordingEditorWindow&)>& report,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(200))
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
@@ -82,7 +85,7 @@ inline int run(int argc, char** argv, const std::function<void(RecordingEditorWi
     window->show();
 
     QTimer timer;
-    timer.setInterval(200);
+    timer.setInterval(interval);
     QObject::connect(&timer, &QTimer::timeout, window, [window, &report] {
         if (window->windowHandle() && window->windowHandle()->isExposed() && window->model().isLoaded())
             report(*window);

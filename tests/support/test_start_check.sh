@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# How CTest starts a test program (tests/support/test_starts.h): a test served by the program's
+# server gets the starter's environment, working folder and output, the starter ends as the test
+# did (its status, or its signal), a starter that is killed takes its test with it, and a stop
+# ends the server. Usage: test_start_check.sh STARTER TEST_PROGRAM TEST_NAME
+set -u
+starter=$(realpath "$1")
+test=$3
+folder=$(mktemp -d)
+server=
+trap '[ -n "$server" ] && kill -9 "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+# A copy of its own: the run's own server of that program is left alone.
+program=$folder/$(basename "$2")
+cp "$2" "$program" || exit 1
+# The server serves the folder it started in (the tests' own, under CTest).
+cd "$folder" || exit 1
+fail() { echo "FAILED: $*"; exit 1; }
+
+# Bounded waits on what the processes do (at most 15 s each).
+wait_for() {
+  for _ in $(seq 1 300); do
+    eval "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Whether a process runs (an ended one that nobody has reaped yet does not).
+running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | grep -q '^Z'; }
+server_pid() { pgrep -f -- "^$program --serve-test-starts" | head -1; }
+# The test process the server forked: its only child.
+served_test() { pgrep -P "$server" | head -1; }
+
+# Without a server the test runs as a program of its own.
+out=$("$starter" "$program" --gtest_filter="$test" 2>&1) || fail "the test failed unserved: $out"
+grep -q "\[  PASSED  \] 1 test" <<<"$out" || fail "unserved, the test did not run: $out"
+
+"$starter" --serve "$program" | grep -q "serving" || fail "no server started"
+server=$(server_pid)
+[ -n "$server" ] || fail "no server runs"
+
+# Served, and from another folder (run as a program of its own there): the filter comes from
+# the environment, the report goes into the starter's working folder.
+mkdir "$folder/elsewhere"
+for place in "$folder" "$folder/elsewhere"; do
+  (cd "$place" && GTEST_FILTER="$test" "$starter" "$program" --gtest_output=json:report.json \
+    >"$folder/out" 2>&1) || fail "the test failed in $place: $(cat "$folder/out")"
+  grep -q "\[  PASSED  \] 1 test" "$folder/out" || fail "in $place, not that one test ran: $(cat "$folder/out")"
+  [ -s "$place/report.json" ] || fail "the report is not in the starter's working folder $place"
+  rm -f "$place/report.json"
+done
+
+# A test ended by a signal ends its starter by the same signal.
+"$starter" "$program" --gtest_filter="$test" --gtest_repeat=-1 >/dev/null 2>&1 &
+starter_pid=$!
+wait_for '[ -n "$(served_test)" ]' || fail "the server forked no test"
+kill -SEGV "$(served_test)"
+wait "$starter_pid"
+status=$?
+[ "$status" = 139 ] || fail "a test killed by SIGSEGV ended its starter with $status"
+
+# A starter that is killed (as CTest does at a test's time limit) takes its test with it.
+"$starter" "$program" --gtest_filter="$test" --gtest_repeat=-1 >/dev/null 2>&1 &
+starter_pid=$!
+wait_for '[ -n "$(served_test)" ]' || fail "the server forked no test"
+child=$(served_test)
+kill -KILL "$starter_pid"
+wait "$starter_pid" 2>/dev/null
+wait_for '! running "$child"' || fail "the test of a killed starter runs on"
+
+"$starter" --stop "$program"
+wait_for '! running "$server"' || fail "the server did not stop"
+server=
+echo "the starter passes on what it is given and ends as its test ended"
