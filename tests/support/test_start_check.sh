@@ -67,6 +67,31 @@ kill -KILL "$starter_pid"
 wait "$starter_pid" 2>/dev/null
 wait_for '! running "$child"' || fail "the test of a killed starter runs on"
 
+# A request from another user is not heard (an abstract socket has no permissions of its own,
+# and a test's arguments can write files): asked by name, the server answers nothing.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && [ -x /usr/bin/python3 ]; then
+  chmod 755 "$folder"
+  answer=$(setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 - "$program" \
+    "$folder" "$test" <<'PY'
+import os, socket, struct, sys
+program, folder, test = sys.argv[1:4]
+st = os.stat(program)
+name = "tavelin-test-starts-0-%d-%d-%d.%d-%d" % (st.st_dev, st.st_ino, st.st_mtime_ns // 10**9,
+                                                  st.st_mtime_ns % 10**9, st.st_size)
+s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+s.connect("\0" + name)
+fields = [folder, "3", program, "--gtest_filter=" + test, "--gtest_repeat=-1", "0"]
+request = b"R" + b"".join(f.encode() + b"\0" for f in fields)
+null = os.open("/dev/null", os.O_RDWR)
+s.sendmsg([request], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, struct.pack("3i", null, null, null))])
+got = s.recv(4)
+print("served %d" % struct.unpack("i", got)[0] if len(got) == 4 else "not served")
+PY
+  )
+  [ "$answer" = "not served" ] || fail "the server answered another user: $answer"
+  [ -z "$(served_test)" ] || { kill -KILL "$(served_test)"; fail "the server forked a test for another user"; }
+fi
+
 "$starter" --stop "$program"
 wait_for '! running "$server"' || fail "the server did not stop"
 server=

@@ -50,6 +50,15 @@ bool singleThreaded()
     return threads == 1;
 }
 
+// Whether the peer of a connection runs as this process's user.
+bool sameUser(int connection)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::getuid();
+}
+
 struct Request {
     std::string folder;
     std::vector<std::string> arguments;
@@ -261,6 +270,12 @@ void serveWhenAsked(int& argc, char**& argv)
         const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             continue;
+        // An abstract socket has no file permissions: anyone on the machine may connect, and a
+        // test's arguments can write files. Only a starter of this same user is heard.
+        if (!sameUser(connection)) {
+            ::close(connection);
+            continue;
+        }
         Request request;
         const char kind = receive(connection, request);
         if (kind == stopRequest)
