@@ -87,16 +87,41 @@ std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, MovieConta
 namespace {
 
 // Each encoder thread holds pictures of its own, about 31 MB a thread at 1920 × 1080: as many
-// threads as the cores this program may run on, up to what four of them hold at 1080p (so more
-// for smaller pictures), and never fewer than four.
-int encoderThreads(int width, int height)
+// threads as the cores this program may run on, up to what `frames` 1080p pictures hold (so
+// more for smaller pictures), and never fewer than that.
+int encoderThreads(int width, int height, int frames)
 {
-    constexpr qint64 budget = qint64(4) * 1920 * 1080;
+    const qint64 budget = qint64(frames) * 1920 * 1080;
     const int byMemory = int(budget / std::max<qint64>(1, qint64(width) * height));
-    return std::clamp(std::min(byMemory, av_cpu_count()), 4, 16);
+    return std::clamp(std::min(byMemory, av_cpu_count()), frames, 16);
+}
+
+// H.264's frame threads: up to what three hold at 1080p, where its look-ahead (below) and the
+// export's decoding of a 1080p screen, on two threads, keep pace with them; the fourth a 1080p
+// export once took held 35 MB of its peak, more than the decoder's second thread.
+int h264Threads(int width, int height)
+{
+    return encoderThreads(width, height, 3);
+}
+
+// The encoder's look-ahead (its choice of picture types and of where the bits go) runs ahead of
+// the encoding threads on threads of its own, each on a band of the picture at half its size:
+// one alone set the pace of a 1080p export on idle cores, its work about that of all the
+// encoding threads together. One band more than the encoding threads, each of at least eight
+// rows of blocks at half size, as the encoder's own choice keeps them for its accuracy; they
+// share the look-ahead's pictures, so they hold next to nothing more.
+int lookaheadThreads(int encoderThreads, int height)
+{
+    return std::clamp(std::min(encoderThreads + 1, height / 128), 1, 16);
 }
 
 } // namespace
+
+QByteArray MovieWriter::h264Options(int width, int height)
+{
+    const int threads = lookaheadThreads(h264Threads(width, height), height);
+    return "sync-lookahead=1:lookahead-threads=" + QByteArray::number(threads);
+}
 
 bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
 {
@@ -121,7 +146,8 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
     c->color_range = AVCOL_RANGE_MPEG;
     if (output_->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    c->thread_count = encoderThreads(pictures.width, pictures.height);
+    c->thread_count = pictures.codec == MovieCodec::h264 ? h264Threads(pictures.width, pictures.height)
+                                                         : encoderThreads(pictures.width, pictures.height, 4);
     if (alpha_) {
         av_opt_set(c->priv_data, "profile", "4444", 0);
         av_opt_set_int(c->priv_data, "alpha_bits", 16, 0);
@@ -136,10 +162,11 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
         } else {
             if (pictures.h264High)
                 av_opt_set(c->priv_data, "profile", "high", 0);
-            // The encoder's look-ahead thread keeps one picture ready for it instead of its own
+            // The encoder's look-ahead keeps one picture ready for it instead of its own
             // default of one more than the B-pictures, four at 1080p, 6.5 MB each: the same
-            // stream, 30 MB less at an export's peak.
-            av_opt_set(c->priv_data, "x264-params", "sync-lookahead=1", 0);
+            // stream, 30 MB less at an export's peak. It runs on `lookaheadThreads`.
+            const QByteArray options = h264Options(pictures.width, pictures.height);
+            av_opt_set(c->priv_data, "x264-params", options.constData(), 0);
         }
     }
     if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)

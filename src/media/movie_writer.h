@@ -3,6 +3,7 @@
 #include "media/av_handles.h"
 #include "media/colour_converter.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -47,6 +48,8 @@ public:
 
     // Whether this build of the libraries has the encoder of `codec`.
     static bool canEncode(MovieCodec codec);
+    // The options given to libx264 for pictures of `width` × `height` on this machine.
+    static QByteArray h264Options(int width, int height);
 
     // Frame `index` (from 0) of the pictures: a 32-bit image of the pictures' size,
     // premultiplied or not.

@@ -8,9 +8,15 @@
 
 namespace media {
 
-int TrackDecoder::frameThreads()
+int TrackDecoder::frameThreads(int width, int height, double fps)
 {
-    return 1;
+    // One thread decodes a 1280 × 720 camera at 30 per second (or a little over, as a movie's
+    // measured rate may say) well ahead of an export's encoding; more pixels a second (a 720p60
+    // or 1080p screen) take a second thread, which halves the decoding's share of the export's
+    // time for one more picture and context (7 MB at 1080p).
+    constexpr double onePerThread = 1280.0 * 720.0 * 40.0;
+    const double rate = fps > 0 ? fps : 30.0;
+    return double(width) * double(height) * rate > onePerThread ? 2 : 1;
 }
 
 TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int threads,
@@ -68,7 +74,9 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
     decoder->pkt_timebase = stream_->time_base;
     limitPictureSize(*decoder);
     if (threading == Threading::frames) {
-        decoder->thread_count = threads > 0 ? threads : frameThreads();
+        const AVRational given = stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
+        const double fps = given.num > 0 && given.den > 0 ? av_q2d(given) : 0;
+        decoder->thread_count = threads > 0 ? threads : frameThreads(parameters->width, parameters->height, fps);
         decoder->thread_type = FF_THREAD_FRAME;
     } else {
         decoder->thread_count = threads;

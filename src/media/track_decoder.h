@@ -24,14 +24,16 @@ public:
     // some packets after its own (the last ones once the end of the track is read): for a
     // reader that goes forward through the track.
     enum class Threading { slices, frames };
-    // The threads a `frames` decoder takes when none are asked for: one, whatever the number of
-    // cores, since each holds a picture and a decoding context of its own (at 1080p, three more
-    // threads for the screen and three for the camera held 43 MB of an export's peak, while the
-    // encoder, not the decoding, sets its pace).
-    static int frameThreads();
+    // The threads a `frames` decoder of `width` × `height` pictures at `fps` (0: unknown, taken
+    // as 30) takes when none are asked for: one up to the pixels a second of 1280 × 720 at 40,
+    // two above, whatever the number of cores, since each holds a picture and a decoding context
+    // of its own (at 1080p, three more threads for the screen and three for the camera held
+    // 43 MB of an export's peak), while one thread alone decoding a 1080p60 screen movie set an
+    // export's pace on idle cores.
+    static int frameThreads(int width, int height, double fps);
 
     // The `nth` track of `type` in the movie at `path` (0 = the first). `threads` is handed to
-    // the codec (0 lets it choose, or for `frames`, `frameThreads()`). `cancelled` (may be
+    // the codec (0 lets it choose, or for `frames`, `frameThreads` of the track's size). `cancelled` (may be
     // null): the cancel flag of the job reading the track, which once set makes the opening and
     // every read give up as after `interrupt`. `container`: what the file may be (see
     // `MovieReader`).

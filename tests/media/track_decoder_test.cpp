@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -157,10 +158,40 @@ TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
         // Stopped long before the writer's limit.
         EXPECT_FALSE(piped.fedToTheLimit());
         EXPECT_TRUE(intoTheBox);
-        EXPECT_GE(given.load(), movieFrames - media::TrackDecoder::frameThreads());
+        EXPECT_GE(given.load(), movieFrames - media::TrackDecoder::frameThreads(160, 96, 30));
         EXPECT_FALSE(decoder.next(nullptr));
     }();
 }
+
+// A decoder reading forward takes a second frame thread only for more pixels a second than
+// 1280 × 720 at 40, as the movie's own size and rate say.
+struct FrameThreadsCase {
+    const char* name;
+    QSize size;
+    int fps;
+    int threads;
+};
+
+class TrackDecoderFrameThreadsTest : public testing::TestWithParam<FrameThreadsCase> {};
+
+TEST_P(TrackDecoderFrameThreadsTest, TakesThreadsByThePixelsASecond)
+{
+    const FrameThreadsCase& given = GetParam();
+    EXPECT_EQ(media::TrackDecoder::frameThreads(given.size.width(), given.size.height(), given.fps), given.threads);
+    QTemporaryDir folder;
+    const QString movie = QDir(folder.path()).filePath("movie.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(movie, 4, given.fps, given.size), QString());
+    const media::TrackDecoder decoder(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, Threading::frames);
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    EXPECT_EQ(decoder.codec()->thread_count, given.threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TrackDecoderFrameThreadsTest,
+                         testing::Values(FrameThreadsCase{"small", {160, 96}, 30, 1},
+                                         FrameThreadsCase{"hd30", {1280, 720}, 30, 1},
+                                         FrameThreadsCase{"hd60", {1280, 720}, 60, 2},
+                                         FrameThreadsCase{"fullHd30", {1920, 1080}, 30, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Threads, TrackDecoderThreadingTest, testing::Values(Threading::slices, Threading::frames),
                          [](const auto& info) { return info.param == Threading::slices ? "slices" : "frames"; });

@@ -41,8 +41,8 @@ public:
     // `cancelled` (may be null): the cancel flag of the job the pictures are for; once set, the
     // file's opening and reading give up. `forward`: the pictures are asked for in order (an
     // export), so the decoder decodes several at once, on frame threads (its codec then holds up
-    // to media::TrackDecoder::frameThreads() pictures more), and the cache keeps only the last
-    // picture, the one a later time may show again.
+    // to media::TrackDecoder::frameThreads() pictures more, by their size), and the cache keeps
+    // only the last picture, the one a later time may show again.
     explicit RecordingFrameFetcher(const QString& path, int nth = 0, double expected = 0,
                                    const std::atomic<bool>* cancelled = nullptr, bool forward = false);
     ~RecordingFrameFetcher();

@@ -42,8 +42,8 @@ struct RecordingExportJob {
 //
 // Pictures are composed by two worker threads ahead of the encoder; at most
 // `framesInFlight()` composed frames (4) exist at once, however long the export, and
-// the encoder's four threads hold their own few. What an export freed is given back when it
-// ends.
+// the encoder's three threads at 1080p hold their own few. What an export freed is given back
+// when it ends.
 //
 // A stall watchdog (`watch`, called every 200 ms, see RecordingExportWatchdog) stops an export
 // that reads nothing for `stallLimit` seconds.

@@ -1,0 +1,64 @@
+#include "media/movie_writer.h"
+#include "media/track_decoder.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The encoder's look-ahead runs on as many threads as the encoding at 1080p (four there), fewer
+// where bands of eight rows of blocks at half size would not fill them; and the encoder takes the
+// options: a movie of that size is written and reads back whole as H.264.
+struct H264Case {
+    const char* name;
+    QSize size;
+    const char* options;
+};
+
+class MovieWriterH264Test : public testing::TestWithParam<H264Case> {};
+
+TEST_P(MovieWriterH264Test, SpreadsTheLookAheadAndWritesAMovieThatReadsBack)
+{
+    const H264Case& given = GetParam();
+    EXPECT_EQ(media::MovieWriter::h264Options(given.size.width(), given.size.height()), QByteArray(given.options));
+
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("movie.mp4");
+    media::MoviePictures pictures;
+    pictures.width = given.size.width();
+    pictures.height = given.size.height();
+    pictures.bitRate = 2'000'000;
+    QString error;
+    std::unique_ptr<media::MovieWriter> writer =
+        media::MovieWriter::create(path, media::MovieContainer::mp4, pictures, std::nullopt, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    constexpr int frames = 6;
+    for (int i = 0; i < frames; ++i) {
+        QImage picture(given.size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor::fromHsv(40 * i, 200, 200));
+        ASSERT_TRUE(writer->writePicture(picture, i, &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(writer->finish(&error)) << error.toStdString();
+
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    EXPECT_EQ(decoder.stream()->codecpar->codec_id, AV_CODEC_ID_H264);
+    int read = 0;
+    while (decoder.next(nullptr))
+        ++read;
+    EXPECT_EQ(read, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MovieWriterH264Test,
+    testing::Values(H264Case{"fullHd", {1920, 1080}, "sync-lookahead=1:lookahead-threads=4"},
+                    H264Case{"small", {640, 360}, "sync-lookahead=1:lookahead-threads=2"},
+                    H264Case{"tiny", {160, 96}, "sync-lookahead=1:lookahead-threads=1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
