@@ -498,6 +498,16 @@ double RecordingVideoWriter::openAheadSeconds() const
     return std::min(2.0, core_->writing.pieceSeconds / 2);
 }
 
+void RecordingVideoWriter::beforeNextPicture(std::function<void()> work)
+{
+    Core& core = *core_;
+    if (core.failed || core.cancelled || !core.converter) {
+        work();
+        return;
+    }
+    core.converter->post(std::move(work));
+}
+
 void RecordingVideoWriter::close(double t)
 {
     endPiece(t);
