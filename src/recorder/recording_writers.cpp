@@ -501,11 +501,17 @@ double RecordingVideoWriter::openAheadSeconds() const
 void RecordingVideoWriter::beforeNextPicture(std::function<void()> work)
 {
     Core& core = *core_;
-    if (core.failed || core.cancelled || !core.converter) {
+    if (core.cancelled)
+        return;
+    if (core.failed || !core.converter) {
         work();
         return;
     }
-    core.converter->post(std::move(work));
+    // Not after a cancel: the take is thrown away, and its folder may be going.
+    core.converter->post([core = core_, work = std::move(work)] {
+        if (!core->cancelled)
+            work();
+    });
 }
 
 void RecordingVideoWriter::close(double t)
