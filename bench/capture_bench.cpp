@@ -13,8 +13,10 @@
 // a join is counted for a 1- and a 10-minute take (`peak_rss_mb`: the same for both).
 //
 // `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
-// the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
-// builder adds little to the join; `*_stage_s` tell where the build's time goes). `import_vs_cp`: the import of a 1 GB movie (made once in a
+// the join of a copy of the same take alone, the join the build runs (each sound a track of its
+// own: two sound encodings where the quick join's mix has one), so the figure is what the
+// builder adds (the join's time over the build's; goal ≥ 0.9; `*_stage_s` tell where the build's
+// time goes; `mixed_join_s`, reported: the quick join of another copy, its sounds mixed). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's
@@ -815,10 +817,13 @@ void BM_BuildBesideJoin(benchmark::State& state)
             return;
         }
         const QString joinCopy = root.filePath("join-copy");
+        const QString mixedCopy = root.filePath("mixed-copy");
         copyBenchFolder(take, joinCopy);
+        copyBenchFolder(take, mixedCopy);
         QString error;
         std::unique_ptr<RecordingTakeFolder> copy = RecordingTakeFolder::open(joinCopy, &error);
-        if (!copy) {
+        std::unique_ptr<RecordingTakeFolder> mixedTake = RecordingTakeFolder::open(mixedCopy, &error);
+        if (!copy || !mixedTake) {
             state.SkipWithError("the take's copy could not be opened");
             return;
         }
@@ -826,7 +831,11 @@ void BM_BuildBesideJoin(benchmark::State& state)
         ::sync();
         QElapsedTimer timer;
         timer.start();
-        const RecordingJoin::Outcome joined = RecordingJoin::join(*copy);
+        const RecordingJoin::Outcome mixed = RecordingJoin::join(*mixedTake);
+        const double mixedJoin = timer.nsecsElapsed() / 1e9;
+        ::sync();
+        timer.restart();
+        const RecordingJoin::Outcome joined = RecordingJoin::join(*copy, RecordingProjectBuilder::joinOptions());
         const double join = timer.nsecsElapsed() / 1e9;
 
         RecordingProjectBuilder::Options options;
@@ -844,11 +853,12 @@ void BM_BuildBesideJoin(benchmark::State& state)
         state.counters["camera_stage_s"] = began[Stage::writingPackage] - began[Stage::cameraJoin];
         state.counters["package_stage_s"] = began[Stage::placing] - began[Stage::writingPackage];
         state.counters["placing_stage_s"] = build - began[Stage::placing];
-        if (joined.error || built.error) {
+        if (joined.error || mixed.error || built.error) {
             state.SkipWithError("the join or the build failed");
             return;
         }
         state.SetIterationTime(build);
+        state.counters["mixed_join_s"] = mixedJoin;
         state.counters["join_s"] = join;
         state.counters["build_s"] = build;
         state.counters["build_vs_join"] = join / build;

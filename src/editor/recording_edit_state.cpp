@@ -121,18 +121,33 @@ bool RecordingEffects::usesCamera() const
     return false;
 }
 
-std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObject& edits, QString* why)
+namespace {
+
+// The edits' clips; none when one of them is no clip.
+std::optional<std::vector<RecordingClip>> clipsOfEdits(const QJsonObject& edits, QString* why)
 {
-    RecordingEditState state;
+    std::vector<RecordingClip> clips;
     for (const QJsonValue& value : edits.value("clips").toArray()) {
         std::optional<RecordingClip> clip = RecordingClip::fromJson(value.toObject());
         if (!value.isObject() || !clip) {
             if (why)
-                *why = QStringLiteral("“edits.clips[%1]” is no clip").arg(state.clips.size());
+                *why = QStringLiteral("“edits.clips[%1]” is no clip").arg(clips.size());
             return std::nullopt;
         }
-        state.clips.push_back(std::move(*clip));
+        clips.push_back(std::move(*clip));
     }
+    return clips;
+}
+
+} // namespace
+
+std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObject& edits, QString* why)
+{
+    RecordingEditState state;
+    std::optional<std::vector<RecordingClip>> clips = clipsOfEdits(edits, why);
+    if (!clips)
+        return std::nullopt;
+    state.clips = std::move(*clips);
     state.canvas = RecordingCanvas::fromJson(edits.value("canvas"));
     RecordingEffects& effects = state.effects;
     effects.showPointer = edits.value("showPointer").toBool(true);
@@ -148,13 +163,19 @@ std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObjec
 
 double RecordingEditState::editedLength(const RecordingProject& project)
 {
-    const std::optional<RecordingEditState> state = fromEdits(project.edits);
-    if (!state)
+    // Only the clips and the texts (whose cards stand in the cut) make the length: the other
+    // parts are not read (a library's scan asks this of every project).
+    const std::optional<std::vector<RecordingClip>> clips = clipsOfEdits(project.edits, nullptr);
+    if (!clips)
         return project.duration;
-    const std::vector<RecordingCutCard> cards = state->effects.cards();
-    if (state->clips.empty() && cards.empty())
+    RecordingEffects effects;
+    effects.texts = readTrackOfEdits(
+        project.edits.value(QLatin1String(RecordingEffects::partKey(RecordingEffects::Family::texts))).toObject(),
+        RecordingEffects::itemsKey(RecordingEffects::Family::texts));
+    const std::vector<RecordingCutCard> cards = effects.cards();
+    if (clips->empty() && cards.empty())
         return project.duration;
-    return RecordingCut(RecordingClipEdits::clips(state->clips, project.duration), cards).duration;
+    return RecordingCut(RecordingClipEdits::clips(*clips, project.duration), cards).duration;
 }
 
 QJsonObject RecordingEditState::intoEdits(const QJsonObject& edits) const

@@ -527,6 +527,9 @@ public:
         decided_ = fixed;
         PictureRun pictures(request_.video, bound, request_);
         const AVCodecParameters* video = pictures.parameters();
+        // The parameters belong to the piece being read: what is told at the end is kept now.
+        result.width = video ? video->width : 0;
+        result.height = video ? video->height : 0;
         const qint64 frames = fixed ? roundHalfAway(request_.length * joinRate) : unboundFrames;
         std::vector<std::unique_ptr<SoundRun>> runs;
         for (const std::vector<JoinPiece>& track : request_.sounds) {

@@ -75,6 +75,9 @@ struct JoinResult {
     qint64 pictures = 0;
     qint64 soundFrames = 0;
     int soundTracks = 0;
+    // The size of the pictures passed through (0 without a picture track).
+    int width = 0;
+    int height = 0;
 };
 
 // Joins on the calling thread. On a failure the output stays as far as its last fragment got;

@@ -346,6 +346,9 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     outcome.sounds = sounds;
     outcome.soundFrames = result.soundFrames;
     outcome.soundOnly = result.pictures == 0;
+    outcome.width = result.width;
+    outcome.height = result.height;
+    outcome.soundTracks = result.soundTracks;
     return outcome;
 }
 

@@ -115,6 +115,10 @@ struct Outcome {
     bool wasJoined = false;
     // The joined file holds sound alone (no video track).
     bool soundOnly = false;
+    // Written this time: the pictures' size and the file's sound tracks.
+    int width = 0;
+    int height = 0;
+    int soundTracks = 0;
 };
 
 // Joins `take` on the calling thread (which should hold a slot of the gate). A take without a

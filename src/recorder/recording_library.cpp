@@ -364,8 +364,10 @@ QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& ind
 {
     QList<Item> list;
     QSet<QString> seen;
-    // The packages are read after the listing, a few at a time.
+    // The packages are read after the listing, a few at a time, and so are the videos' dates
+    // (each a conversion to local time, which asks the system for its zone again).
     QList<qsizetype> packages;
+    std::vector<std::pair<qsizetype, QFileInfo>> videos;
     if (!folder.isEmpty()) {
         const QFileInfoList entries =
             QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -380,8 +382,7 @@ QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& ind
                 packages << list.size();
             } else if (videoExtensions().contains(extension) && entry.isFile()) {
                 item.kind = Item::Kind::video;
-                item.created = entry.birthTime().isValid() ? entry.birthTime() : QDateTime();
-                item.size = fileSize(entry);
+                videos.emplace_back(list.size(), entry);
             } else {
                 continue;
             }
@@ -403,10 +404,19 @@ QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& ind
         list << item;
         seen.insert(id);
     }
-    const int workers = int(std::clamp<qsizetype>(packages.size() / 32, 1, 4));
-    const auto readSome = [&list, &packages, workers](int worker) {
-        for (qsizetype at = worker; at < packages.size(); at += workers)
-            list[packages[at]] = project(list[packages[at]].url);
+    const qsizetype jobs = packages.size() + qsizetype(videos.size());
+    const int workers = int(std::clamp<qsizetype>(jobs / 32, 1, 4));
+    const auto readSome = [&list, &packages, &videos, jobs, workers](int worker) {
+        for (qsizetype at = worker; at < jobs; at += workers) {
+            if (at < packages.size()) {
+                list[packages[at]] = project(list[packages[at]].url);
+                continue;
+            }
+            const auto& [index, entry] = videos[size_t(at - packages.size())];
+            const QDateTime born = entry.birthTime();
+            list[index].created = born.isValid() ? born : QDateTime();
+            list[index].size = fileSize(entry);
+        }
     };
     std::vector<std::thread> helpers;
     for (int worker = 1; worker < workers; ++worker)

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,6 +54,39 @@ int openParentInside(const QString& package, const QString& name, QByteArray* le
     }
     *leaf = QFile::encodeName(parts.last());
     return folder;
+}
+
+} // namespace
+
+namespace {
+
+// The blocks of the regular files in the open folder `folder` and the folders beneath it, links
+// not followed; the descriptor is closed.
+qint64 sizeInside(int folder)
+{
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return 0;
+    }
+    qint64 total = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            total += qint64(info.st_blocks) * 512;
+        } else if (S_ISDIR(info.st_mode)) {
+            const int inner = ::openat(::dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (inner >= 0)
+                total += sizeInside(inner);
+        }
+    }
+    ::closedir(listing);
+    return total;
 }
 
 } // namespace
@@ -381,12 +415,8 @@ qint64 size(const QString& path)
         return qint64(info.st_blocks) * 512;
     if (!S_ISDIR(info.st_mode))
         return 0;
-    qint64 total = 0;
-    const QDir dir(path);
-    for (const QString& name :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        total += size(dir.filePath(name));
-    return total;
+    const int folder = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    return folder < 0 ? 0 : sizeInside(folder);
 }
 
 } // namespace RecordingPackage

@@ -351,25 +351,46 @@ std::optional<RecordingProject> RecordingProject::fromJson(const QJsonObject& ob
     return project;
 }
 
-std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes,
-                                                         const RecordingProject& base, QString* why)
+namespace {
+
+std::optional<QJsonObject> parsedProject(const QByteArray& bytes, QString* why)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return refused<RecordingProject>(
+        return refused<QJsonObject>(
             why, QStringLiteral("it is not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
-        return refused<RecordingProject>(why, QStringLiteral("it holds no JSON object"));
+        return refused<QJsonObject>(why, QStringLiteral("it holds no JSON object"));
+    return document.object();
+}
+
+} // namespace
+
+std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes,
+                                                         const RecordingProject& base, QString* why)
+{
+    const std::optional<QJsonObject> object = parsedProject(bytes, why);
+    if (!object)
+        return std::nullopt;
     const std::optional<QJsonObject> defaults = base.toJson();
     if (!defaults)
         return refused<RecordingProject>(why, QStringLiteral("the defaults it is read over have a number that is not finite"));
-    return fromJson(RecordingJSON::merge(*defaults, document.object()), why);
+    return fromJson(RecordingJSON::merge(*defaults, *object), why);
 }
 
 std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes, QString* why)
 {
-    return decode(bytes, RecordingProject(), why);
+    const std::optional<QJsonObject> object = parsedProject(bytes, why);
+    if (!object)
+        return std::nullopt;
+    // A new project's form, made once (a library's scan reads hundreds of files over it): only
+    // its date, now, differs from one reading to the next.
+    static const QJsonObject form = RecordingProject().toJson().value_or(QJsonObject());
+    QJsonObject defaults = form;
+    defaults.insert(QStringLiteral("created"),
+                    double(projectReferenceDate().msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0);
+    return fromJson(RecordingJSON::merge(defaults, *object), why);
 }
 
 std::optional<QByteArray> RecordingProject::encode() const

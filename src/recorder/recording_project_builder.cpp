@@ -79,26 +79,47 @@ QJsonObject clickZooms(QJsonObject track, const RecordingPointerTrack& pointer, 
     return track;
 }
 
+// What the project needs to know of the package's movie.
+struct MovieShape {
+    qint64 width = 0;
+    qint64 height = 0;
+    int soundTracks = 0;
+};
+
+// The shape of the movie the join wrote this time, as the join tells it (reading the file's
+// headers again would read each of its fragments); none when it was joined before.
+std::optional<MovieShape> shapeOf(const RecordingJoin::Outcome& joined)
+{
+    if (joined.wasJoined || joined.width <= 0 || joined.height <= 0)
+        return std::nullopt;
+    return MovieShape{joined.width, joined.height, joined.soundTracks};
+}
+
 // The project of a joined take, with "keys.json", "pointer.json" and the cursor pictures
-// written into the package.
+// written into the package. `known` is the movie's shape when the join just told it.
 std::optional<RecordingProject> describeTake(const QString& takeFolder, const QString& package,
                                          const RecordingManifest& manifest, double length,
-                                         const RecordingPrefs& prefs, std::optional<RecordingError>* error,
-                                         QString* why)
+                                         std::optional<MovieShape> known, const RecordingPrefs& prefs,
+                                         std::optional<RecordingError>* error, QString* why)
 {
-    const QString movie = QDir(package).filePath(QLatin1String(RecordingProjectBuilder::screenMovie));
-    const std::optional<media::MovieFacts> facts = media::movieFacts(movie, why);
-    if (!facts) {
-        *error = RecordingError::noVideo;
-        return std::nullopt;
+    if (!known) {
+        const QString movie = QDir(package).filePath(QLatin1String(RecordingProjectBuilder::screenMovie));
+        const std::optional<media::MovieFacts> facts = media::movieFacts(movie, why);
+        if (!facts) {
+            *error = RecordingError::noVideo;
+            return std::nullopt;
+        }
+        known = MovieShape{std::llround(double(facts->width)), std::llround(double(facts->height)),
+                           facts->soundTracks};
     }
+    const MovieShape* facts = &*known;
     RecordingProject project;
     project.version = 1;
     project.created = manifest.created;
     project.kind = manifest.kind;
     project.source = manifest.source;
-    project.width = std::llround(double(facts->width));
-    project.height = std::llround(double(facts->height));
+    project.width = facts->width;
+    project.height = facts->height;
     project.scale = manifest.scale.value_or(2);
     project.fps = manifest.fps.value_or(60);
     project.duration = std::max(length, 1.0 / double(std::max<qint64>(project.fps, 1)));
@@ -177,6 +198,14 @@ std::optional<RecordingProject> describeTake(const QString& takeFolder, const QS
 
 namespace RecordingProjectBuilder {
 
+RecordingJoin::Options joinOptions()
+{
+    RecordingJoin::Options join;
+    join.quickTime = true;
+    join.mixed = false;
+    return join;
+}
+
 Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options)
 {
     const auto tell = [&](Stage stage) {
@@ -205,6 +234,7 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         manifest.state == RecordingManifest::State::joined ? RecordingPackage::read(package) : std::nullopt;
     if (!finished || !finished->isComplete()) {
         double length = 0;
+        std::optional<MovieShape> shape;
         // The thumbnail, made while the pieces are joined and the project described rather than
         // after them.
         std::future<void> thumbnail;
@@ -236,10 +266,8 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
                 thumbnail = std::async(std::launch::async, [first = pictures.front().path, package] {
                     RecordingPackage::writeThumbnail(first, package);
                 });
-            RecordingJoin::Options join;
+            RecordingJoin::Options join = joinOptions();
             join.fragmentFault = options.fragmentFault;
-            join.quickTime = true;
-            join.mixed = false;
             const qint64 need = RecordingSpace::size(take->path()) + RecordingSaver::spaceMargin;
             const std::optional<qint64> available =
                 options.freeSpace ? options.freeSpace(take->path()) : RecordingSpace::free(take->path());
@@ -260,6 +288,7 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
                 return buildFailed(RecordingError::writerFailed,
                                    QStringLiteral("the joined movie cannot be moved into “%1”").arg(package));
             length = outcome.length;
+            shape = shapeOf(outcome);
         }
         manifest = take->manifest();
         // A thumbnail not made from the first piece beside the join is made from the movie.
@@ -295,7 +324,7 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         tell(Stage::writingPackage);
         std::optional<RecordingError> failure;
         std::optional<RecordingProject> project =
-            describeTake(take->path(), package, take->manifest(), length, prefs, &failure, &error);
+            describeTake(take->path(), package, take->manifest(), length, shape, prefs, &failure, &error);
         if (!project)
             return buildFailed(failure.value_or(RecordingError::writerFailed), error);
         if (cameraStart)

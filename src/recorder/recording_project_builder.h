@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/recording_error.h"
+#include "recorder/recording_join.h"
 #include "recorder/recording_new_look.h"
 #include "settings/recording_prefs.h"
 
@@ -50,5 +51,9 @@ struct Result {
 };
 
 Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options = {});
+
+// The join a build runs: a QuickTime movie with each of the take's sounds a track of its own,
+// so the editor sets their levels apart.
+RecordingJoin::Options joinOptions();
 
 } // namespace RecordingProjectBuilder

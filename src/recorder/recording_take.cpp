@@ -135,7 +135,7 @@ void RecordingTake::setCameraStyle(const QJsonObject& style)
     cameraStyle_ = style;
 }
 
-void RecordingTake::saveProgress(bool stopped, std::optional<double> length)
+RecordingTakeStore::Progress RecordingTake::progress(bool stopped, std::optional<double> length) const
 {
     RecordingTakeStore::Progress progress;
     {
@@ -145,7 +145,32 @@ void RecordingTake::saveProgress(bool stopped, std::optional<double> length)
     }
     progress.stopped = stopped;
     progress.length = length;
-    store_->saveProgress(progress);
+    return progress;
+}
+
+void RecordingTake::saveProgress(bool stopped, std::optional<double> length)
+{
+    // The progress is taken once the save before has ended: each save holds every change
+    // made before it began.
+    const std::lock_guard order(saves_->lock);
+    ++saves_->made;
+    store_->saveProgress(progress(stopped, length));
+}
+
+void RecordingTake::saveFirstPart()
+{
+    qint64 asked = 0;
+    {
+        const std::lock_guard order(saves_->lock);
+        asked = saves_->made;
+    }
+    video_->beforeNextPicture([saves = saves_, store = store_, progress = progress(false, std::nullopt), asked] {
+        const std::lock_guard order(saves->lock);
+        if (saves->made != asked)
+            return;
+        ++saves->made;
+        store->saveProgress(progress);
+    });
 }
 
 bool RecordingTake::appendVideo(const media::VideoSample& sample)
@@ -171,7 +196,7 @@ bool RecordingTake::appendVideo(const media::VideoSample& sample)
         }
     }
     if (started)
-        saveProgress(false, std::nullopt);
+        saveFirstPart();
     if (output)
         video_->append(sample.frame, *output);
     return started;
@@ -195,7 +220,7 @@ void RecordingTake::begin(const media::VideoSample& sample, double host)
             lastHost_ = host;
         }
     }
-    saveProgress(false, std::nullopt);
+    saveFirstPart();
     video_->append(sample.frame, 0);
 }
 

@@ -131,12 +131,27 @@ public:
 
 private:
     RecordingTake(std::shared_ptr<RecordingTakeStore> store, RecordingWriting writing);
+    // The progress as it stands.
+    RecordingTakeStore::Progress progress(bool stopped, std::optional<double> length) const;
     void saveProgress(bool stopped, std::optional<double> length);
+    // Saves the progress with the first part on the screen writer's converting thread, before
+    // the first picture goes there (and so before it is written into a piece), rather than on
+    // the thread that delivers the picture; a save made meanwhile holds the part already, and
+    // the late one is then left out.
+    void saveFirstPart();
+
+    // The order of the progress saves, shared with a save left to a writer's thread that may
+    // outlive the take.
+    struct Saves {
+        std::mutex lock; // held through each save
+        qint64 made = 0;
+    };
     void report(const QString& error);
     double cameraEnd(double outputEnd) const;
     void closeWriters(double outputEnd);
 
     std::shared_ptr<RecordingTakeStore> store_;
+    std::shared_ptr<Saves> saves_ = std::make_shared<Saves>();
     RecordingWriting writing_;
     std::shared_ptr<RecordingFinishGroup> group_;
     std::unique_ptr<RecordingVideoWriter> video_;

@@ -498,6 +498,22 @@ double RecordingVideoWriter::openAheadSeconds() const
     return std::min(2.0, core_->writing.pieceSeconds / 2);
 }
 
+void RecordingVideoWriter::beforeNextPicture(std::function<void()> work)
+{
+    Core& core = *core_;
+    if (core.cancelled)
+        return;
+    if (core.failed || !core.converter) {
+        work();
+        return;
+    }
+    // Not after a cancel: the take is thrown away, and its folder may be going.
+    core.converter->post([core = core_, work = std::move(work)] {
+        if (!core->cancelled)
+            work();
+    });
+}
+
 void RecordingVideoWriter::close(double t)
 {
     endPiece(t);

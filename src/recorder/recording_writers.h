@@ -105,6 +105,10 @@ public:
     // steady source find them ready. The fault when no piece could be opened in time.
     std::optional<RecordingWriterFault> prepare();
     void append(const media::SharedFrame& picture, double outputSeconds);
+    // Runs `work` on the converting thread before any picture appended after this call is
+    // converted (so before it is encoded and written); at once on the caller's thread when the
+    // writer has failed; never once it is cancelled (its take is thrown away).
+    void beforeNextPicture(std::function<void()> work);
     void close(double outputSeconds);
     void cancel();
 

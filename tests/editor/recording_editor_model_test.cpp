@@ -721,6 +721,10 @@ TEST_F(EditorModelTest, TheLibraryListsAProjectWithItsEditedLength)
         {"Cut", {{"clips", QJsonArray{clip(0, 1), clip(2, 4)}}}, 3},
         {"Faster", {{"clips", QJsonArray{clip(0, 4, 2)}}}, 2},
         {"Card", {{"texts", QJsonObject{{"texts", QJsonArray{itemOf("text", 1, 2.5, {{"layout", "card"}})}}}}}, 5.5},
+        {"Card in a cut", {{"clips", QJsonArray{clip(0, 1), clip(2, 4)}},
+                           {"texts", QJsonObject{{"texts", QJsonArray{itemOf("text", 1, 2.5, {{"layout", "card"}})}}}}}, 4.5},
+        {"Hidden texts' card", {{"texts", QJsonObject{{"hidden", true},
+                                                      {"texts", QJsonArray{itemOf("text", 1, 2.5, {{"layout", "card"}})}}}}}, 4},
         {"Unreadable clip", {{"clips", QJsonArray{QJsonObject{{"start", "soon"}}}}}, 4},
     };
     for (const Case& each : cases) {

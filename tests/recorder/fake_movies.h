@@ -131,6 +131,8 @@ public:
     }
     void saveProgress(const Progress& progress) override
     {
+        if (onSave)
+            onSave(progress);
         std::lock_guard lock(mutex_);
         saved.push_back(progress);
     }
@@ -141,6 +143,8 @@ public:
     }
     // Runs where the take's folder is made, on the thread that makes it (a slow disk, say).
     std::function<void()> beforeMake;
+    // Runs as each progress is saved, on the thread that saves it.
+    std::function<void(const Progress&)> onSave;
 
 private:
     FolderPiecePaths paths_;

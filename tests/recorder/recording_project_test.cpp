@@ -385,6 +385,12 @@ TEST_F(RecordingPackageTest, SizeCountsAllocatedBlocksOfHiddenAndNestedFiles)
     put(inPackage(".hidden"), "x");
     put(inPackage("nested/deeper/two"), "x");
     EXPECT_EQ(RecordingPackage::size(package_), 3 * block);
+    // Links are not followed, to a file or to a folder outside.
+    QDir().mkpath(root_.filePath("outside"));
+    put(root_.filePath("outside/big"), QByteArray(1 << 16, 'x'));
+    ASSERT_TRUE(QFile::link(root_.filePath("outside/big"), inPackage("link")));
+    ASSERT_TRUE(QFile::link(root_.filePath("outside"), inPackage("nested/folder-link")));
+    EXPECT_EQ(RecordingPackage::size(package_), 3 * block);
 }
 
 // Pointer log lines as the recorder appends them.

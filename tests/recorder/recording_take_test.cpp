@@ -96,8 +96,10 @@ TEST_F(TakeTest, TheManifestIsWrittenOnlyWhenTheTimeLineChanges)
     EXPECT_TRUE(store->saves()[0].timeline.parts.empty());
     take->appendVideo(picture(100));
     take->appendVideo(picture(100.5));
-    EXPECT_EQ(store->saves().size(), 2u); // the first part
-    take->resume(101);                    // recording already: nothing
+    // The first part, saved on the screen writer's thread.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return store->saves().size() >= 2; }));
+    EXPECT_EQ(store->saves().size(), 2u);
+    take->resume(101); // recording already: nothing
     EXPECT_EQ(store->saves().size(), 2u);
     take->pause(102);
     take->pause(103); // paused already: nothing
@@ -111,6 +113,50 @@ TEST_F(TakeTest, TheManifestIsWrittenOnlyWhenTheTimeLineChanges)
     take->pause(111);
     take->resume(112);
     EXPECT_EQ(store->saves().size(), 5u);
+}
+
+// The first picture's thread does not wait on the disk for the first part's save, yet the part
+// is saved before that picture reaches a piece, and a save of a later change that comes first
+// is not followed by the stale one.
+TEST_F(TakeTest, TheFirstPartIsSavedBeforeItsFirstPictureIsWritten)
+{
+    for (const bool pausedAtOnce : {false, true}) {
+        SCOPED_TRACE(pausedAtOnce ? "paused at once" : "recording");
+        movies = std::make_shared<FakeMovies>();
+        writing.movies = movies;
+        store = std::make_shared<FakeTakeStore>(folder);
+        QDir(folder).removeRecursively();
+        std::mutex lock;
+        std::vector<size_t> picturesAtSave;
+        store->onSave = [&](const RecordingTakeStore::Progress& progress) {
+            if (progress.timeline.parts.empty())
+                return;
+            size_t pictures = 0;
+            for (const FakeMovies::Piece& piece : movies->pieces())
+                pictures += piece.pictureNanos.size();
+            const std::lock_guard guard(lock);
+            picturesAtSave.push_back(pictures);
+        };
+        auto take = makeTake();
+        EXPECT_TRUE(take->appendVideo(picture(100)));
+        if (pausedAtOnce)
+            take->pause(100.5);
+        EXPECT_TRUE(take->close());
+        written(take);
+        const auto saves = store->saves();
+        ASSERT_GE(saves.size(), 2u);
+        {
+            const std::lock_guard guard(lock);
+            ASSERT_FALSE(picturesAtSave.empty());
+            EXPECT_EQ(picturesAtSave.front(), 0u);
+        }
+        // The last save is the close's, with the whole time line.
+        EXPECT_TRUE(saves.back().stopped);
+        ASSERT_EQ(saves.back().timeline.parts.size(), 1u);
+        EXPECT_TRUE(saves.back().timeline.parts[0].end.has_value());
+        ASSERT_TRUE(movies->piece("video-00001-0.mov"));
+        EXPECT_EQ(movies->piece("video-00001-0.mov")->pictureNanos.size(), 1u);
+    }
 }
 
 TEST_F(TakeTest, SoundIsCutToTheOpenPart)
