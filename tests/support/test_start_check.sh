@@ -83,8 +83,11 @@ s.connect("\0" + name)
 fields = [folder, "3", program, "--gtest_filter=" + test, "--gtest_repeat=-1", "0"]
 request = b"R" + b"".join(f.encode() + b"\0" for f in fields)
 null = os.open("/dev/null", os.O_RDWR)
-s.sendmsg([request], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, struct.pack("3i", null, null, null))])
-got = s.recv(4)
+try:
+    s.sendmsg([request], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, struct.pack("3i", null, null, null))])
+    got = s.recv(4)
+except OSError:
+    got = b""
 print("served %d" % struct.unpack("i", got)[0] if len(got) == 4 else "not served")
 PY
   )
