@@ -95,7 +95,23 @@ PY
   [ -z "$(served_test)" ] || { kill -KILL "$(served_test)"; fail "the server forked a test for another user"; }
 fi
 
+# A stop while a test runs (CTest may start the clean-up beside a test it did not tie to it) lets
+# that test end as it would, and the server ends after it.
+listening() {
+  awk -v name="@tavelin-test-starts-$(id -u)-" -v inode="-$(stat -c %i "$program")-" \
+    '$4 == "00010000" && index($8, name) == 1 && index($8, inode)' /proc/net/unix | grep -q .
+}
+"$starter" "$program" --gtest_filter="$test" --gtest_repeat=2000 >/dev/null 2>&1 &
+starter_pid=$!
+wait_for '[ -n "$(served_test)" ]' || fail "the server forked no test"
+child=$(served_test)
+kill -STOP "$child"
 "$starter" --stop "$program"
+wait_for '! listening' || fail "the server still takes tests after its stop"
+kill -CONT "$child"
+wait "$starter_pid"
+status=$?
+[ "$status" = 0 ] || fail "a test running at the stop ended its starter with $status"
 wait_for '! running "$server"' || fail "the server did not stop"
 server=
 echo "the starter passes on what it is given and ends as its test ended"

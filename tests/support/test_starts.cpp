@@ -227,8 +227,10 @@ void serveWhenAsked(int& argc, char**& argv)
     // The starters' connections by the test process each waits for.
     std::map<pid_t, int> waiting;
     int idleSeconds = 0;
+    // Once asked to stop, the server takes no new test and ends when its last one has.
+    int listening = listener;
     for (;;) {
-        std::vector<pollfd> watched{{listener, POLLIN, 0}, {childPipe[0], POLLIN, 0}};
+        std::vector<pollfd> watched{{listening, POLLIN, 0}, {childPipe[0], POLLIN, 0}};
         for (const auto& [pid, connection] : waiting)
             watched.push_back({connection, POLLIN, 0});
         const int count = ::poll(watched.data(), watched.size(), 1000);
@@ -255,6 +257,8 @@ void serveWhenAsked(int& argc, char**& argv)
                 ::close(found->second);
                 waiting.erase(found);
             }
+            if (listening < 0 && waiting.empty())
+                std::_Exit(0);
         }
         // A starter that went away (killed at its time limit) takes its test with it.
         for (std::size_t i = 2; i < watched.size(); ++i) {
@@ -267,7 +271,7 @@ void serveWhenAsked(int& argc, char**& argv)
         }
         if (!(watched[0].revents & POLLIN))
             continue;
-        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             continue;
         // An abstract socket has no file permissions: anyone on the machine may connect, and a
@@ -278,8 +282,15 @@ void serveWhenAsked(int& argc, char**& argv)
         }
         Request request;
         const char kind = receive(connection, request);
-        if (kind == stopRequest)
-            std::_Exit(0);
+        if (kind == stopRequest) {
+            // A test still running (one CTest started beside the clean-up) is seen to its end.
+            ::close(connection);
+            ::close(listening);
+            listening = -1;
+            if (waiting.empty())
+                std::_Exit(0);
+            continue;
+        }
         if (kind != runRequest) {
             closeAll(request.streams);
             ::close(connection);
@@ -295,7 +306,7 @@ void serveWhenAsked(int& argc, char**& argv)
         }
         const pid_t child = ::fork();
         if (child == 0) {
-            ::close(listener);
+            ::close(listening);
             ::close(childPipe[0]);
             ::close(childPipe[1]);
             ::close(connection);
