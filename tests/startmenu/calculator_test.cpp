@@ -12,7 +12,10 @@ struct CalculationCase {
 
 void PrintTo(const CalculationCase& c, std::ostream* out)
 {
-    *out << '"' << c.text.left(40).toStdString() << (c.text.size() > 40 ? "…" : "") << '"';
+    // A long text is named by its start and its length, so that no two cases share a name.
+    *out << '"' << c.text.left(40).toStdString() << '"';
+    if (c.text.size() > 40)
+        *out << "… (" << c.text.size() << " characters)";
 }
 
 class CalculatorTable : public ::testing::TestWithParam<CalculationCase> {};
