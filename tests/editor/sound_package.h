@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editor_packages.h"
+#include "recorder/recording_package.h"
 
 #include <QDir>
 #include <QJsonObject>

@@ -9,6 +9,7 @@
 #include "input/feed_watch.h"
 #include "input/front_app.h"
 #include "input/main_thread_channel.h"
+#include "platform/fixed_keyboard_layouts.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard_tables.h"

@@ -2,6 +2,7 @@
 
 #include "taskbar/bar_metrics.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
 #include <QSet>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
 class QMenu;
 class TaskbarModel;
 class TaskbarButton;

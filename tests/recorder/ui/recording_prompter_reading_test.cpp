@@ -3,6 +3,7 @@
 #include "platform/manual_scheduler.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/recording_area_editor.h"

@@ -2,6 +2,7 @@
 #include "editor/editor_packages.h"
 #include "editor/tracks/audio/audio_packages.h"
 #include "editor/ui/fake_preview.h"
+#include "platform/serial_queue.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>

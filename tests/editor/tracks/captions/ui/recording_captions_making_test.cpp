@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>

@@ -8,6 +8,7 @@
 #include "support/test_paths.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QToolButton>
