@@ -18,6 +18,7 @@ TAVELIN_PACKAGES=(
   libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm xcompmgr x11-xserver-utils
   x11-apps  # xeyes, xcalc, xclock: real clients without a process id or that take no focus, for the taskbar tests
+  xdotool  # types into the editor's x11 rounds (texts, keys, captions), which skip without it
   libpulse-dev libxkbregistry-dev libxkbcommon-dev xkb-data  # the keyboard layouts: names, keymaps
   libspeexdsp-dev  # the editor's voice clean-up: the preprocessor's noise suppression and gain
   libdbus-1-dev  # the raw bus connection that watches another notification server
