@@ -69,9 +69,10 @@ wait_for '! running "$child"' || fail "the test of a killed starter runs on"
 
 # A request from another user is not heard (an abstract socket has no permissions of its own,
 # and a test's arguments can write files): asked by name, the server answers nothing.
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && [ -x /usr/bin/python3 ]; then
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+if [ "$(id -u)" = 0 ] && [ -x /usr/bin/python3 ] && as_nobody true 2>/dev/null; then
   chmod 755 "$folder"
-  answer=$(setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 - "$program" \
+  answer=$(as_nobody /usr/bin/python3 - "$program" \
     "$folder" "$test" <<'PY'
 import os, socket, struct, sys
 program, folder, test = sys.argv[1:4]
