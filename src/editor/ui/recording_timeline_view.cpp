@@ -844,7 +844,7 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     : QWidget(parent), model_(model)
 {
     titles_ = new QWidget(this);
-    titles_->setFixedWidth(titleWidth);
+    titles_->setFixedWidth(titleWidth_);
     video_ = new QLabel(titles_);
     QFont label = font();
     // The title column is counted in pixels, and so are its texts.
@@ -857,7 +857,7 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     auto* film = new QLabel(titles_);
     film->setPixmap(Symbols::pixmap(QStringLiteral("film"), 12, secondary, devicePixelRatioF()));
     film->setGeometry(12, padding + rulerHeight + spacing, 14, RecordingClipRow::clipHeight);
-    video_->setGeometry(30, padding + rulerHeight + spacing, titleWidth - 36, RecordingClipRow::clipHeight);
+    video_->setGeometry(30, padding + rulerHeight + spacing, titleWidth_ - 36, RecordingClipRow::clipHeight);
 
     add_ = new QToolButton(titles_);
     add_->setText(tr("Add track"));
@@ -948,12 +948,24 @@ void RecordingTimelineView::followRows()
     for (size_t i = 0; i < rows.size() && !addable; ++i)
         addable = offered(i);
     add_->setVisible(addable);
+    titleWidth_ = fittedTitleWidth();
+    titles_->setFixedWidth(titleWidth_);
     layOut();
+}
+
+int RecordingTimelineView::fittedTitleWidth() const
+{
+    // The headers and the button stand 12 in from the column's left and 6 from its right.
+    int widest = add_->isHidden() ? 0 : add_->sizeHint().width();
+    for (const Shown& row : shown_)
+        if (row.header)
+            widest = std::max(widest, row.header->sizeHint().width());
+    return std::max(leastTitleWidth, widest + 18);
 }
 
 void RecordingTimelineView::layOut()
 {
-    const double visible = std::max(double(width() - titleWidth), 120.0);
+    const double visible = std::max(double(width() - titleWidth_), 120.0);
     const double duration = model_.cut().duration;
     pps_ = RecordingTimelineScale::pointsPerSecond(visible, duration, model_.zoom());
     const int contentWidth = int(std::ceil(RecordingTimelineScale::contentWidth(visible, duration, pps_)));
@@ -961,10 +973,11 @@ void RecordingTimelineView::layOut()
     for (const Shown& row : shown_)
         rowsHeight += row.height + spacing;
 
-    titles_->setGeometry(0, 0, titleWidth, height());
+    titles_->setGeometry(0, 0, titleWidth_, height());
+    video_->setGeometry(30, padding + rulerHeight + spacing, titleWidth_ - 36, RecordingClipRow::clipHeight);
     add_->setGeometry(12, padding + fixedRows - clipRowHeight + RecordingClipRow::clipHeight + spacing,
-                      titleWidth - 18, addCellHeight);
-    scroll_->setGeometry(titleWidth, 0, width() - titleWidth, height());
+                      titleWidth_ - 18, addCellHeight);
+    scroll_->setGeometry(titleWidth_, 0, width() - titleWidth_, height());
     content_->resize(contentWidth, 2 * padding + fixedRows + rowsHeight);
     ruler_->setGeometry(0, padding, contentWidth, rulerHeight);
     ruler_->setScale(duration, pps_);
@@ -973,7 +986,7 @@ void RecordingTimelineView::layOut()
     int top = padding + fixedRows + spacing;
     for (const Shown& row : shown_) {
         if (row.header)
-            row.header->setGeometry(12, top, titleWidth - 18, row.height);
+            row.header->setGeometry(12, top, titleWidth_ - 18, row.height);
         if (row.view) {
             row.view->setGeometry(0, top, contentWidth, row.height);
             row.view->setScale(pps_);

@@ -182,7 +182,9 @@ class RecordingTimelineView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int titleWidth = 120;
+    // The title column is at least this wide, and wider where the names of the shown rows or
+    // the "Add track" button need it whole in the current language and font.
+    static constexpr int leastTitleWidth = 120;
 
     explicit RecordingTimelineView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
@@ -191,6 +193,7 @@ public:
     RecordingRuler* ruler() const { return ruler_; }
     RecordingClipRow* clipRow() const { return clips_; }
     RecordingPlayhead* playhead() const { return playhead_; }
+    int titleWidth() const { return titleWidth_; }
     // The clip being renamed and the alert that asks for its name, while it shows.
     const std::optional<QUuid>& renaming() const { return renaming_; }
     QDialog* renameAlert() const { return alert_; }
@@ -210,6 +213,8 @@ private:
     };
 
     void followRows();
+    // The title column's width for what it shows now.
+    int fittedTitleWidth() const;
     void layOut();
     void zoomBy(double magnification);
     // Whether the "Add track" menu offers a row's entry now.
@@ -220,6 +225,7 @@ private:
     QWidget* titles_ = nullptr;
     QLabel* video_ = nullptr;
     QToolButton* add_ = nullptr;
+    int titleWidth_ = leastTitleWidth;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     RecordingRuler* ruler_ = nullptr;

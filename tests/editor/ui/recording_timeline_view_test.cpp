@@ -1,4 +1,5 @@
 #include "brand/brand.h"
+#include "brand/elided_line.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
@@ -16,9 +17,11 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -389,6 +392,57 @@ TEST_F(TimelineViewTest, TheAddMenuNamesTheEditorsOwnTracks)
         offered << action->text();
     EXPECT_EQ(offered, (QStringList{"Zoom track", "Text track", "Captions track", "Masks track", "Image track",
                                     QStringLiteral("Audio track\u2026")}));
+}
+
+// The title column shows every name whole: the "Add track" button, and each of the editor's
+// own rows as the menu adds them, in English and in French (whose names are longer); a plain
+// project with no rows keeps the column's least width.
+TEST_F(TimelineViewTest, TheTitleColumnShowsEveryRowsNameAndTheAddButtonWhole)
+{
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "French" : "English");
+        QTranslator translation;
+        if (french) {
+            ASSERT_TRUE(translation.load(QStringLiteral(":/i18n/tavelin_fr.qm")));
+            QCoreApplication::installTranslator(&translation);
+        }
+        const auto untranslate = qScopeGuard([&] { QCoreApplication::removeTranslator(&translation); });
+        const RecordingEditorController controller;
+        const auto model = editor_testing::loadedModel(
+            editor_testing::makePackage(root(), french ? "Nommé" : "Named", 3));
+        RecordingTimelineView view(*model);
+        show(view);
+        auto* add = view.findChild<QToolButton*>();
+        ASSERT_TRUE(add);
+        if (!french) {
+            EXPECT_EQ(view.titleWidth(), RecordingTimelineView::leastTitleWidth);
+        }
+        EXPECT_GE(add->width(), add->sizeHint().width()) << add->text().toStdString();
+
+        // Every entry that adds its row at once (the audio one asks for a file first).
+        QStringList added;
+        for (bool more = true; more;) {
+            more = false;
+            emit add->menu()->aboutToShow();
+            for (QAction* action : add->menu()->actions())
+                if (!action->text().endsWith(QChar(0x2026)) && !added.contains(action->text())) {
+                    added << action->text();
+                    action->trigger();
+                    more = true;
+                    break;
+                }
+        }
+        EXPECT_EQ(added.size(), 5) << added.join(", ").toStdString();
+        QApplication::processEvents();
+        const QList<ElidedLine*> names = view.findChildren<ElidedLine*>();
+        EXPECT_EQ(names.size(), added.size());
+        for (const ElidedLine* name : names)
+            EXPECT_EQ(name->shownText(), name->text()) << name->width() << " for " << name->text().toStdString();
+        EXPECT_GE(view.titleWidth(), RecordingTimelineView::leastTitleWidth);
+        // The output starts where the column ends.
+        EXPECT_EQ(view.ruler()->mapTo(&view, QPoint()).x(), view.titleWidth());
+        saveShot(view, french ? "timeline_titles_fr" : "timeline_titles");
+    }
 }
 
 // A picture to look at: the filmstrip in three clips, the second named, faster, muted and
