@@ -16,7 +16,9 @@
 // the join of a copy of the same take alone, the join the build runs (each sound a track of its
 // own: two sound encodings where the quick join's mix has one), so the figure is what the
 // builder adds (the join's time over the build's; goal ≥ 0.9; `*_stage_s` tell where the build's
-// time goes; `mixed_join_s`, reported: the quick join of another copy, its sounds mixed). `import_vs_cp`: the import of a 1 GB movie (made once in a
+// time goes; `mixed_join_s`, reported: the quick join of another copy, its sounds mixed;
+// `removal_s`, reported: how long after the build the take's folder is gone, deleted on a thread
+// of its own while nobody waits). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's
@@ -848,6 +850,9 @@ void BM_BuildBesideJoin(benchmark::State& state)
         const RecordingProjectBuilder::Result built =
             RecordingProjectBuilder::build(take, RecordingPrefs(), options);
         const double build = timer.nsecsElapsed() / 1e9;
+        if (built.removed.valid())
+            built.removed.wait();
+        state.counters["removal_s"] = timer.nsecsElapsed() / 1e9 - build;
         using Stage = RecordingProjectBuilder::Stage;
         state.counters["join_stage_s"] = began[Stage::cameraJoin] - began[Stage::joining];
         state.counters["camera_stage_s"] = began[Stage::writingPackage] - began[Stage::cameraJoin];
