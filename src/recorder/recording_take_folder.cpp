@@ -283,8 +283,9 @@ std::map<RecordingTakeTrack, std::vector<RecordingPiece>> RecordingTakeFolder::p
 namespace {
 
 // Deletes what the open folder `folder` holds, at any depth, links not followed, `except` (a
-// name in it) left; `prefix` is the folder's name for `deleting`. Whether everything else went.
-// Plain POSIX calls only: a removal may still run on its own thread as the program ends.
+// name in it) left; `prefix` is the folder's name for `deleting`. Whether everything else went
+// (what another removal deleted meanwhile counts as gone). System calls rather than Qt's file
+// machinery: a removal may still run on its own thread as the program ends.
 bool emptyFolder(int folder, const QByteArray& prefix, const char* except,
                  const std::function<void(const QString&)>& deleting)
 {
@@ -310,7 +311,8 @@ bool emptyFolder(int folder, const QByteArray& prefix, const char* except,
         }
         if (deleting)
             deleting(QFile::decodeName(prefix + name));
-        all = ::unlinkat(::dirfd(listing), name.constData(), inner ? AT_REMOVEDIR : 0) == 0 && all;
+        const bool gone = ::unlinkat(::dirfd(listing), name.constData(), inner ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT;
+        all = gone && all;
     }
     ::closedir(listing);
     return all;
