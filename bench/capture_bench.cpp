@@ -15,8 +15,12 @@
 // `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
 // the join of a copy of the same take alone, the join the build runs (each sound a track of its
 // own: two sound encodings where the quick join's mix has one), so the figure is what the
-// builder adds (the join's time over the build's; goal ≥ 0.9; `*_stage_s` tell where the build's
-// time goes; `mixed_join_s`, reported: the quick join of another copy, its sounds mixed). `import_vs_cp`: the import of a 1 GB movie (made once in a
+// builder adds (the join's time over the build's in five rounds of one of each in turn, every
+// one of a copy of its own: the middle round's figure; goal ≥ 0.9; `*_stage_s` tell where a
+// build's time goes, `join_s` and `build_s` the rounds' mean; `mixed_join_s`, reported: the
+// quick join of another copy, its sounds mixed; `removal_s`, reported: how long after the build
+// the take's folder is gone, deleted on a thread
+// of its own while nobody waits). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's
@@ -808,6 +812,11 @@ void copyBenchFolder(const QString& from, const QString& to)
 
 void BM_BuildBesideJoin(benchmark::State& state)
 {
+    // Rounds of a join and a build, each of a copy of the take of its own, one right after the
+    // other and in turn first: the load of the machine, which changes from one second to the
+    // next, falls on both alike.
+    constexpr int rounds = 5;
+    using Stage = RecordingProjectBuilder::Stage;
     for (auto _ : state) {
         QTemporaryDir root;
         const TakeResult written = writeTake(root.filePath("takes"), {width, height, 30, 60}, false);
@@ -816,14 +825,21 @@ void BM_BuildBesideJoin(benchmark::State& state)
             state.SkipWithError("the take could not be written");
             return;
         }
-        const QString joinCopy = root.filePath("join-copy");
         const QString mixedCopy = root.filePath("mixed-copy");
-        copyBenchFolder(take, joinCopy);
         copyBenchFolder(take, mixedCopy);
+        QStringList joinCopies;
+        QStringList buildCopies;
+        for (int round = 0; round < rounds; ++round) {
+            joinCopies << root.filePath(QStringLiteral("join-copy-%1").arg(round));
+            copyBenchFolder(take, joinCopies.back());
+            // The last build is of the take itself.
+            buildCopies << (round + 1 < rounds ? root.filePath(QStringLiteral("build-copy-%1").arg(round)) : take);
+            if (round + 1 < rounds)
+                copyBenchFolder(take, buildCopies.back());
+        }
         QString error;
-        std::unique_ptr<RecordingTakeFolder> copy = RecordingTakeFolder::open(joinCopy, &error);
         std::unique_ptr<RecordingTakeFolder> mixedTake = RecordingTakeFolder::open(mixedCopy, &error);
-        if (!copy || !mixedTake) {
+        if (!mixedTake) {
             state.SkipWithError("the take's copy could not be opened");
             return;
         }
@@ -833,35 +849,69 @@ void BM_BuildBesideJoin(benchmark::State& state)
         timer.start();
         const RecordingJoin::Outcome mixed = RecordingJoin::join(*mixedTake);
         const double mixedJoin = timer.nsecsElapsed() / 1e9;
-        ::sync();
-        timer.restart();
-        const RecordingJoin::Outcome joined = RecordingJoin::join(*copy, RecordingProjectBuilder::joinOptions());
-        const double join = timer.nsecsElapsed() / 1e9;
-
-        RecordingProjectBuilder::Options options;
-        options.destination = root.filePath("Recordings");
-        // Where the build's time goes: each stage's seconds from the one before.
-        std::map<RecordingProjectBuilder::Stage, double> began;
-        options.stage = [&](RecordingProjectBuilder::Stage stage) { began[stage] = timer.nsecsElapsed() / 1e9; };
-        ::sync();
-        timer.restart();
-        const RecordingProjectBuilder::Result built =
-            RecordingProjectBuilder::build(take, RecordingPrefs(), options);
-        const double build = timer.nsecsElapsed() / 1e9;
-        using Stage = RecordingProjectBuilder::Stage;
-        state.counters["join_stage_s"] = began[Stage::cameraJoin] - began[Stage::joining];
-        state.counters["camera_stage_s"] = began[Stage::writingPackage] - began[Stage::cameraJoin];
-        state.counters["package_stage_s"] = began[Stage::placing] - began[Stage::writingPackage];
-        state.counters["placing_stage_s"] = build - began[Stage::placing];
-        if (joined.error || mixed.error || built.error) {
-            state.SkipWithError("the join or the build failed");
+        if (mixed.error) {
+            state.SkipWithError("the mixed join failed");
             return;
         }
-        state.SetIterationTime(build);
+
+        double join = 0;
+        double build = 0;
+        double removal = 0;
+        // Each round's join over its build.
+        std::vector<double> ratios;
+        std::map<std::string, double> stages;
+        for (int round = 0; round < rounds; ++round) {
+            const auto timeJoin = [&] {
+                std::unique_ptr<RecordingTakeFolder> copy = RecordingTakeFolder::open(joinCopies[round], &error);
+                if (!copy)
+                    return false;
+                ::sync();
+                timer.restart();
+                const RecordingJoin::Outcome joined = RecordingJoin::join(*copy, RecordingProjectBuilder::joinOptions());
+                join += timer.nsecsElapsed() / 1e9;
+                return !joined.error;
+            };
+            const auto timeBuild = [&] {
+                RecordingProjectBuilder::Options options;
+                options.destination = root.filePath("Recordings");
+                // Where the build's time goes: each stage's seconds from the one before.
+                std::map<Stage, double> began;
+                options.stage = [&](Stage stage) { began[stage] = timer.nsecsElapsed() / 1e9; };
+                ::sync();
+                timer.restart();
+                const RecordingProjectBuilder::Result built =
+                    RecordingProjectBuilder::build(buildCopies[round], RecordingPrefs(), options);
+                const double took = timer.nsecsElapsed() / 1e9;
+                build += took;
+                if (built.removed.valid())
+                    built.removed.wait();
+                removal += timer.nsecsElapsed() / 1e9 - took;
+                stages["join_stage_s"] += began[Stage::cameraJoin] - began[Stage::joining];
+                stages["camera_stage_s"] += began[Stage::writingPackage] - began[Stage::cameraJoin];
+                stages["package_stage_s"] += began[Stage::placing] - began[Stage::writingPackage];
+                stages["placing_stage_s"] += took - began[Stage::placing];
+                return !built.error;
+            };
+            const double joinBefore = join;
+            const double buildBefore = build;
+            const bool joinFirst = round % 2 == 0;
+            if (!(joinFirst ? timeJoin() && timeBuild() : timeBuild() && timeJoin())) {
+                state.SkipWithError("the join or the build failed");
+                return;
+            }
+            ratios.push_back((join - joinBefore) / (build - buildBefore));
+        }
+        std::sort(ratios.begin(), ratios.end());
+        state.SetIterationTime(build / rounds);
+        for (const auto& [name, seconds] : stages)
+            state.counters[name] = seconds / rounds;
         state.counters["mixed_join_s"] = mixedJoin;
-        state.counters["join_s"] = join;
-        state.counters["build_s"] = build;
-        state.counters["build_vs_join"] = join / build;
+        state.counters["join_s"] = join / rounds;
+        state.counters["build_s"] = build / rounds;
+        state.counters["removal_s"] = removal / rounds;
+        // The middle round's: a burst of load on the machine that slows one timing spoils only
+        // its own round.
+        state.counters["build_vs_join"] = ratios[ratios.size() / 2];
     }
 }
 BENCHMARK(BM_BuildBesideJoin)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

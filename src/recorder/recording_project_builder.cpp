@@ -206,6 +206,18 @@ RecordingJoin::Options joinOptions()
     return join;
 }
 
+bool placedUnnoted(const QString& takeFolder, const RecordingManifest& manifest)
+{
+    if (manifest.state != RecordingManifest::State::joined || manifest.savedTo)
+        return false;
+    const QDir folder(takeFolder);
+    struct stat info {};
+    const auto there = [&](const char* name) {
+        return ::lstat(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), &info) == 0;
+    };
+    return folder.exists() && !there(workingPackage) && !there(RecordingJoin::joinedFileName);
+}
+
 Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options)
 {
     const auto tell = [&](Stage stage) {
@@ -222,8 +234,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
     const QString camera = QDir(package).filePath(QLatin1String(cameraMovie));
     RecordingManifest manifest = take->manifest();
 
-    if (manifest.state == RecordingManifest::State::saved) {
-        // Placed by an earlier build whose removal of the folder was cut short.
+    if (manifest.state == RecordingManifest::State::saved || placedUnnoted(take->path(), manifest)) {
+        // Placed by an earlier build cut off before its note or while the folder was removed.
+        take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
         take->remove();
         Result result;
         result.placedBefore = true;
@@ -362,9 +375,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         return buildFailed(RecordingError::writerFailed, error);
     // Noted before the folder goes: a removal cut short does not build the take twice.
     take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
-    take->remove();
     Result result;
     result.path = *placed;
+    result.removed = RecordingTakeFolder::removeInBackground(take->path(), options.removing);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "recorder/recording_package.h"
 #include "recorder/recording_piece.h"
 #include "recorder/recording_project.h"
+#include "recorder/recording_project_builder.h"
 #include "recorder/recording_take_folder.h"
 
 #include <QCoreApplication>
@@ -232,7 +233,8 @@ bool canRecover(const QString& folder)
     const QDir take(folder);
     QString unread;
     const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, &unread);
-    if (manifest && manifest->state == RecordingManifest::State::saved)
+    if (manifest && (manifest->state == RecordingManifest::State::saved ||
+                     RecordingProjectBuilder::placedUnnoted(folder, *manifest)))
         return false;
     const QString package = take.filePath(QStringLiteral("project.tavelincapture"));
     const QString joined = take.filePath(QLatin1String(RecordingJoin::joinedFileName));

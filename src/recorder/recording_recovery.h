@@ -62,7 +62,8 @@ void check(platform::Scheduler& scheduler, const QString& folder, double within,
 // Whether the take can be rebuilt, or holds something recorded that a save should get a chance
 // at: a joined movie or a complete project built inside it, a joined screen movie with a video,
 // readable video pieces, or any piece or joined output that holds data. A take whose manifest
-// says it is saved holds nothing more. Blocking; any thread.
+// says it is saved holds nothing more, nor does one whose package a build moved into place
+// before it could say so (RecordingProjectBuilder::placedUnnoted). Blocking; any thread.
 bool canRecover(const QString& folder);
 
 // The question about `count` takes ("Recover" answers true, "Delete", its other button, false).

@@ -13,8 +13,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,7 +280,79 @@ std::map<RecordingTakeTrack, std::vector<RecordingPiece>> RecordingTakeFolder::p
     return RecordingPiece::all(path_);
 }
 
-void RecordingTakeFolder::remove()
+namespace {
+
+// Deletes what the open folder `folder` holds, at any depth, links not followed, `except` (a
+// name in it) left; `prefix` is the folder's name for `deleting`. Whether everything else went
+// (what another removal deleted meanwhile counts as gone). System calls rather than Qt's file
+// machinery: a removal may still run on its own thread as the program ends.
+bool emptyFolder(int folder, const QByteArray& prefix, const char* except,
+                 const std::function<void(const QString&)>& deleting)
 {
-    QDir(path_).removeRecursively();
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return false;
+    }
+    std::vector<std::pair<QByteArray, bool>> entries;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || (except && std::strcmp(name, except) == 0))
+            continue;
+        struct stat info {};
+        const bool inner = ::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        entries.emplace_back(QByteArray(name), inner);
+    }
+    bool all = true;
+    for (const auto& [name, inner] : entries) {
+        if (inner) {
+            const int below = ::openat(::dirfd(listing), name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            all = below >= 0 && emptyFolder(below, prefix + name + '/', nullptr, deleting) && all;
+        }
+        if (deleting)
+            deleting(QFile::decodeName(prefix + name));
+        const bool gone = ::unlinkat(::dirfd(listing), name.constData(), inner ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT;
+        all = gone && all;
+    }
+    ::closedir(listing);
+    return all;
+}
+
+void removeTakeFolder(const QString& path, const std::function<void(const QString&)>& deleting)
+{
+    // The manifest goes last: until then it says what the rest was.
+    static constexpr char manifestFile[] = "session.json";
+    const QByteArray native = QFile::encodeName(path);
+    const int folder = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (folder < 0 || !emptyFolder(folder, {}, manifestFile, deleting))
+        return;
+    if (deleting)
+        deleting(QString::fromLatin1(manifestFile));
+    ::unlink((native + '/' + manifestFile).constData());
+    ::rmdir(native.constData());
+}
+
+} // namespace
+
+void RecordingTakeFolder::remove(const std::function<void(const QString& name)>& deleting)
+{
+    removeTakeFolder(path_, deleting);
+}
+
+std::shared_future<void> RecordingTakeFolder::removeInBackground(const QString& folder,
+                                                                 std::function<void(const QString& name)> deleting)
+{
+    auto removed = std::make_shared<std::promise<void>>();
+    std::shared_future<void> done = removed->get_future().share();
+    try {
+        std::thread([folder, deleting = std::move(deleting), removed] {
+            removeTakeFolder(folder, deleting);
+            removed->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: removed here.
+        removeTakeFolder(folder, deleting);
+        removed->set_value();
+    }
+    return done;
 }

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,8 +80,15 @@ public:
     // The pieces in the folder, by track (RecordingPiece::all).
     std::map<RecordingTakeTrack, std::vector<RecordingPiece>> pieces() const;
 
-    // Deletes the folder with everything in it; errors are ignored.
-    void remove();
+    // Deletes the folder with everything in it, the manifest last: a removal cut short anywhere
+    // leaves the manifest as it was, and one that cannot delete everything else keeps it. Links
+    // are deleted, never followed; errors are otherwise ignored. `deleting` (tests) is told each
+    // name, relative to the folder, before it is deleted.
+    void remove(const std::function<void(const QString& name)>& deleting = {});
+    // The same on a thread of its own; the future is ready once the removal has ended. Used once
+    // the manifest says the take is saved, so that nobody waits for its pieces to go.
+    static std::shared_future<void> removeInBackground(
+        const QString& folder, std::function<void(const QString& name)> deleting = {});
 
 private:
     RecordingTakeFolder(QString path, RecordingManifest manifest);

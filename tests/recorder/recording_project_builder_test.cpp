@@ -10,6 +10,7 @@
 #include "recorder/recording_pointer_tracks.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
+#include "recorder/recording_recovery.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/recording_zoom.h"
 
@@ -178,6 +179,29 @@ protected:
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     }
 
+    // Runs a build in a child process that is killed as the take's removal is about to delete
+    // its `nth` name (counting from 1), or its manifest when `nth` is 0.
+    void killRemovalAt(int nth) const
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen = 0;
+            RecordingProjectBuilder::Options options;
+            options.removing = [&](const QString& name) {
+                if (++seen == nth || (nth == 0 && name == "session.json"))
+                    ::raise(SIGKILL);
+            };
+            const RecordingProjectBuilder::Result built = build(options);
+            if (built.removed.valid())
+                built.removed.wait();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
     QString working() const { return QDir(take_->path()).filePath("project.tavelincapture"); }
 
     QTemporaryDir root_;
@@ -189,6 +213,8 @@ TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
 {
     const RecordingProjectBuilder::Result result = build();
     ASSERT_FALSE(result.error) << result.why.toStdString();
+    ASSERT_TRUE(result.removed.valid());
+    result.removed.wait();
     EXPECT_FALSE(QFileInfo::exists(take_->path()));
     EXPECT_EQ(QFileInfo(result.path).dir().path(), destination_);
     EXPECT_TRUE(result.path.endsWith(".tavelincapture"));
@@ -315,6 +341,49 @@ TEST_F(BuildTakeTest, AJoinedTakeWithACompleteProjectIsOnlyPlaced)
     EXPECT_EQ(placed.readAll(), "not a movie");
 }
 
+// Once the package has its name, a build cut off anywhere leaves the project whole and nothing
+// to recover: the take is neither offered nor built a second time.
+TEST_F(BuildTakeTest, ABuildCutOffAfterItsMoveLeavesTheProjectAlone)
+{
+    struct Case {
+        const char* name;
+        // The removal's name the build is killed at (0: the manifest); none: just after the
+        // package moved, before the take is noted saved.
+        std::optional<int> removalAt;
+    };
+    for (const Case& c : {Case{"after the move, before the note", std::nullopt},
+                          Case{"at the removal's first file", 1}, Case{"half-way through the removal", 6},
+                          Case{"before the removal deletes the manifest", 0}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        destination_ = root_.filePath(QString::fromLatin1(c.name));
+        if (c.removalAt) {
+            killRemovalAt(*c.removalAt);
+        } else {
+            // As the move leaves it: the complete package under its name, the take not told.
+            killBuildAt(RecordingProjectBuilder::Stage::placing);
+            ASSERT_TRUE(QDir().mkpath(destination_));
+            ASSERT_TRUE(QDir().rename(working(), QDir(destination_).filePath("Screen.tavelincapture")));
+        }
+        const QStringList placed = everything(destination_);
+        ASSERT_EQ(placed.size(), 1) << placed.join(", ").toStdString();
+        const QString package = QDir(destination_).filePath(placed.front());
+        const std::optional<RecordingProject> project = RecordingPackage::read(package);
+        ASSERT_TRUE(project);
+        EXPECT_TRUE(project->isComplete());
+        EXPECT_EQ(pictureCount(QDir(package).filePath("recording.mov")), 3 * buildFps);
+        ASSERT_TRUE(QFileInfo::exists(take_->path()));
+        EXPECT_FALSE(RecordingRecovery::canRecover(take_->path()));
+
+        // A save asked for all the same only finishes the removal.
+        const RecordingProjectBuilder::Result again = build();
+        EXPECT_FALSE(again.error) << again.why.toStdString();
+        EXPECT_TRUE(again.placedBefore);
+        EXPECT_EQ(everything(destination_), placed);
+        EXPECT_FALSE(QFileInfo::exists(take_->path()));
+    }
+}
+
 TEST_F(BuildTakeTest, AJoinedMovieIsKeptAndAMissingOneJoinedAgain)
 {
     killBuildAt(RecordingProjectBuilder::Stage::writingPackage);
@@ -381,6 +450,8 @@ TEST_F(BuildTakeTest, TheNewProjectGetsTheMarkedLookAndItsPicture)
         options.newLook = newLookWithPicture(pictures.filePath("Look pictures"), pictureThere);
         const RecordingProjectBuilder::Result result = build(options);
         ASSERT_FALSE(result.error) << result.why.toStdString();
+        // The copy takes the take's place once it is gone.
+        result.removed.wait();
         const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
         ASSERT_TRUE(project);
         const QJsonObject canvas = project->edits.value("canvas").toObject();
@@ -557,6 +628,7 @@ TEST_P(BuildKillTest, TheNextBuildMakesTheSamePackage)
     EXPECT_EQ(everything(result.path), everything(reference.path));
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
+    result.removed.wait();
     EXPECT_FALSE(QFileInfo::exists(take_->path()));
 }
 

@@ -454,6 +454,8 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
                 RecordingProjectBuilder::build(takeFolder, RecordingPrefs(), options);
             if (built.path.isEmpty())
                 return std::nullopt;
+            if (built.removed.valid())
+                built.removed.wait();
             return QDir(built.path).filePath(QLatin1String(RecordingProjectBuilder::screenMovie));
         };
         const auto holdsAll = [&](const QString& movie) {

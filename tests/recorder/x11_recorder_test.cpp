@@ -117,6 +117,9 @@ struct DisplayRecorder {
         services.save = [this](const QString& folder, const RecordingPrefs& chosen) {
             if (chosen.style == RecordingStyle::edit) {
                 const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, chosen);
+                // The take's folder is gone before the test looks at the disk.
+                if (built.removed.valid())
+                    built.removed.wait();
                 const std::lock_guard guard(savedMutex);
                 saved.push_back({built.path, built.path.isEmpty() ? built.why : QString(), true, {}, {}});
                 return saved.back();

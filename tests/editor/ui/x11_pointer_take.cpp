@@ -68,6 +68,9 @@ QString record(const QByteArray& display, const QString& folder, QSize screen, c
     services.camera.camera = RecordingCameraStart::sourcesOf(feed);
     services.save = [&package](const QString& take, const RecordingPrefs& chosen) {
         const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(take, chosen);
+        // The take's folder is gone before the test looks at the disk.
+        if (built.removed.valid())
+            built.removed.wait();
         package = built.path;
         return LiveRecorder::Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}, {}};
     };
