@@ -373,8 +373,7 @@ int MovieReader::readShared(AVPacket* packet)
         const Lending lent(*demuxer_, *this);
         if (demuxer_->placed != this) {
             if (!placeShared()) {
-                spoil();
-                demuxer_->placed = nullptr;
+                broken();
                 endedWith_ = AVERROR(EIO);
                 return endedWith_;
             }
@@ -402,14 +401,8 @@ int MovieReader::readAhead(int most)
         readAny_ = true;
         if (read < 0) {
             endedWith_ = read;
-            if (read != AVERROR_EOF) {
-                // The demuxer may be left part-way through a box: the next reader puts it at its
-                // place afresh, and it is not kept.
-                spoil();
-                demuxer_->io->error = 0;
-                demuxer_->io->eof_reached = 0;
-                demuxer_->placed = nullptr;
-            }
+            if (read != AVERROR_EOF)
+                broken();
             break;
         }
         const int entry = next_ >= 0 ? entryOf(*packet, next_) : -1;
@@ -418,6 +411,16 @@ int MovieReader::readAhead(int most)
         ahead_.push_back(std::move(packet));
     }
     return endedWith_;
+}
+
+void MovieReader::broken()
+{
+    // The demuxer may be left part-way through a box, its reading failed: the next reader puts
+    // it at its place afresh, and it is not kept.
+    spoil();
+    demuxer_->io->error = 0;
+    demuxer_->io->eof_reached = 0;
+    demuxer_->placed = nullptr;
 }
 
 int MovieReader::entryOf(const AVPacket& packet, int hint) const

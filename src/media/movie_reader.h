@@ -167,6 +167,8 @@ private:
     bool placeShared();
     // Reads packets of the followed stream (its lock held) into `ahead_`, a few at most.
     int readAhead(int most);
+    // A read of the shared demuxer failed or gave up (its lock held).
+    void broken();
     // The entry of its stream's index that `packet` was read from, looked for first at `hint`;
     // -1 when it cannot be told.
     int entryOf(const AVPacket& packet, int hint) const;
