@@ -13,12 +13,17 @@
 // `settled_open_s` and `settled_openings`, the same for a recording written well before of which
 // nothing was read yet; `known_open_s`, `known_vs_plain` and `known_openings`, the same for a
 // recording whose facts were read before (by the library or the project's builder, and the file
-// settled); `kept_mb`, the memory the demuxer of the fragmented movie holds while it is kept for
+// settled); `together_open_s` and `together_openings`, the same for a settled recording opened
+// with all the editor's readers at once (its facts, then the fetcher's, the filmstrip's and a
+// third decoder each on a thread of its own); `kept_mb`, the memory the demuxer of the fragmented movie holds while it is kept for
 // the next reader; `walk_ms`, the media layer's own walk over its boxes, which each file as it
 // stands is walked by once.
 // `fragmented_replay_s` and `replay_vs_plain`: every picture of the same two movies decoded from
 // the start, as the preview plays one through; `replay_openings`, the demuxer's readings of the
-// fragmented one's headers in it.
+// fragmented one's headers in it; `together_replay_s` and `together_replay_openings`, the
+// fragmented one played through while the filmstrip makes 40 pictures of it beside.
+// Measured (load 13–17): together_open_s 0.256 s with 3 readings of the headers (each reader
+// opened its own) → 0.145 s with 1; together_replay_s 1.96 → 1.98 s.
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"

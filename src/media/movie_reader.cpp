@@ -317,9 +317,9 @@ AVFormatContext* MovieReader::context() const
 
 void MovieReader::spoil()
 {
+    // A shared demuxer is spoilt only by a read of its own that failed or gave up (`broken`):
+    // what one reader made of its packets leaves the others' reading as it was.
     spoiled_ = true;
-    if (demuxer_)
-        demuxer_->spoiled = true;
 }
 
 void MovieReader::follow(int index)
@@ -417,7 +417,8 @@ void MovieReader::broken()
 {
     // The demuxer may be left part-way through a box, its reading failed: the next reader puts
     // it at its place afresh, and it is not kept.
-    spoil();
+    spoiled_ = true;
+    demuxer_->spoiled = true;
     demuxer_->io->error = 0;
     demuxer_->io->eof_reached = 0;
     demuxer_->placed = nullptr;
@@ -537,6 +538,8 @@ int MovieReader::seek(int64_t timestamp, int flags)
     const int sought = av_seek_frame(demuxer_->context.get(), followed_, timestamp, flags);
     if (sought < 0) {
         // Where it stands now is not known: the next read goes back to this reader's place.
+        if (demuxer_->io->error != 0 || givingUp())
+            broken();
         demuxer_->placed = nullptr;
         return sought;
     }

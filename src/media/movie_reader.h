@@ -119,7 +119,8 @@ public:
     int read(AVPacket* packet);
     // `av_seek_frame` of the stream followed.
     int seek(int64_t timestamp, int flags);
-    // A read of the context failed (damaged data, a failed read): its demuxer is not kept.
+    // A read of the context failed (damaged data, a failed read): a demuxer of this reader's
+    // own is not kept (a shared one, only when a read of it failed).
     void spoil();
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
