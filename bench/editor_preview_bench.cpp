@@ -324,6 +324,10 @@ BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
 // then the filmstrip's pictures made while the preview is built and goes to the middle.
 // `open_s`, the time from the load to the picture shown and the filmstrip made; `openings`, the
 // demuxer's readings of the movie's headers in it (each reading takes a fifth of a second).
+// Measured on the shared machine, three runs each: 0.24, 0.27 and 0.52 s (load 13–25) while the
+// fetcher and the filmstrip each opened a demuxer when they overlapped, the second reading the
+// headers again (2 readings in two of the runs); 0.18–0.22 s with 1 reading each time (load
+// 12–25) once they share the one the facts' reading left.
 void BM_PreviewOpensAMovieOfManyFragments(benchmark::State& state)
 {
     PreviewBenchDesktop desktop(platform::SimDesktop::Time::real);
