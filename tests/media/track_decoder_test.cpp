@@ -437,6 +437,9 @@ TEST(TrackDecoderShareTest, ReadersAtOnceShareOneDemuxerEachAtItsOwnPlace)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
     }
+    // A copy of which nothing is read before its readers open at once, on threads of their own.
+    const QString atOnce = QDir(folder.path()).filePath("at once.mov");
+    ASSERT_TRUE(QFile::copy(movie, atOnce));
     ASSERT_TRUE(test_media::waitUntilSettled(movie));
     const std::vector<Reading> readings = sharedReadings();
 
@@ -491,19 +494,27 @@ TEST(TrackDecoderShareTest, ReadersAtOnceShareOneDemuxerEachAtItsOwnPlace)
     std::vector<std::vector<std::pair<double, QByteArray>>> decodedAlone;
     for (const auto& [type, seekTo] : plans)
         decodedAlone.push_back(decoded(alone, type, seekTo));
-    std::vector<std::vector<std::pair<double, QByteArray>>> decodedAtOnce(plans.size());
-    const qint64 threadsBefore = media::movieOpenings();
-    {
+    // On the movie, the demuxer the first round left is taken up again; on the copy, the readers
+    // opening together wait for the one that opens it.
+    ASSERT_TRUE(test_media::waitUntilSettled(atOnce));
+    for (const auto& [path, openings] : {std::pair{movie, 0}, std::pair{atOnce, 1}}) {
+        std::vector<std::vector<std::pair<double, QByteArray>>> decodedAtOnce(plans.size());
+        const qint64 threadsBefore = media::movieOpenings();
+        std::atomic<int> ready = 0;
         std::vector<std::thread> threads;
         for (size_t i = 0; i < plans.size(); ++i)
-            threads.emplace_back([&, i] { decodedAtOnce[i] = decoded(movie, plans[i].first, plans[i].second); });
+            threads.emplace_back([&, i, path = path] {
+                ++ready;
+                while (ready.load() < int(plans.size()))
+                    std::this_thread::yield();
+                decodedAtOnce[i] = decoded(path, plans[i].first, plans[i].second);
+            });
         for (std::thread& thread : threads)
             thread.join();
-    }
-    // The demuxer the first round left is taken up again.
-    EXPECT_EQ(media::movieOpenings() - threadsBefore, 0);
-    for (size_t i = 0; i < plans.size(); ++i) {
-        EXPECT_FALSE(decodedAlone[i].empty());
-        EXPECT_TRUE(decodedAtOnce[i] == decodedAlone[i]) << "decoder " << i;
+        EXPECT_EQ(media::movieOpenings() - threadsBefore, openings) << path.toStdString();
+        for (size_t i = 0; i < plans.size(); ++i) {
+            EXPECT_FALSE(decodedAlone[i].empty());
+            EXPECT_TRUE(decodedAtOnce[i] == decodedAlone[i]) << "decoder " << i << " of " << path.toStdString();
+        }
     }
 }
