@@ -315,6 +315,11 @@ AVFormatContext* MovieReader::context() const
     return demuxer_ ? demuxer_->context.get() : context_.get();
 }
 
+std::unique_lock<std::mutex> MovieReader::holdStreams() const
+{
+    return demuxer_ ? std::unique_lock(demuxer_->mutex) : std::unique_lock<std::mutex>();
+}
+
 void MovieReader::spoil()
 {
     // A shared demuxer is spoilt only by a read of its own that failed or gave up (`broken`):
@@ -663,7 +668,16 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
     }
     // Read whole from a file that stood still while it was read: shared from now on, this reader
     // at the start where the demuxer stands.
-    if (sharing && cutAt_ == 0 && !endLost_ && FileIdentity::of(cut_->file) == sharing) {
+    // A stream whose packets may go through a parser that splits or joins them is not one whose
+    // place can be told by its index, so such a movie is not shared. The demuxer gives every
+    // stream a parser to look for its facts; only one that reads whole stored packets (as the
+    // pictures' does), or AAC's (whose stored packets the MOV/MP4 demuxer gives as they are), is
+    // known to leave them as stored.
+    const bool parsed = std::any_of(context_->streams, context_->streams + context_->nb_streams, [](const AVStream* stream) {
+        const AVCodecParserContext* parser = av_stream_get_parser(stream);
+        return parser && !(parser->flags & PARSER_FLAG_COMPLETE_FRAMES) && stream->codecpar->codec_id != AV_CODEC_ID_AAC;
+    });
+    if (sharing && cutAt_ == 0 && !endLost_ && !parsed && FileIdentity::of(cut_->file) == sharing) {
         shared = std::make_shared<Demuxer>();
         shared->file = *sharing;
         shared->cut = std::move(cut_);
@@ -712,6 +726,7 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
     AVFormatContext* opened = context();
     if (!opened)
         return false;
+    std::unique_lock held = holdStreams();
     const int stream = av_find_best_stream(opened, type, -1, -1, nullptr, 0);
     if (stream < 0)
         return fail(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("it holds no picture track")
@@ -730,6 +745,8 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
     limitPictureSize(*decoder);
     if (const int codecOpened = avcodec_open2(decoder.get(), codec, nullptr); codecOpened < 0)
         return fail(errorText(codecOpened));
+    if (held.owns_lock())
+        held.unlock();
     follow(stream);
 
     PacketPtr packet = allocatePacket();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     // The opened demuxer, for the facts of its streams; null when not open. Its packets are read
     // through `read` and `seek` (the demuxer may be shared by other readers).
     AVFormatContext* context() const;
+    // Holds the streams' parameters still while it lives (the other readers of a shared demuxer
+    // wait): the demuxer may change a stream's as it reads (a track whose coding changes
+    // part-way). No packet may be read or sought through this reader meanwhile.
+    [[nodiscard]] std::unique_lock<std::mutex> holdStreams() const;
     std::vector<StreamFacts> streams() const;
     // Makes every later read of the file fail at once, from any thread: a reader waiting on a
     // slow file, or passing over a long stretch of it, gives up.

@@ -35,6 +35,8 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         return;
     }
     AVFormatContext* context = reader_->context();
+    // The stream's parameters are read and copied while they stand still.
+    std::unique_lock held = reader_->holdStreams();
     int seen = 0;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (context->streams[i]->codecpar->codec_type != type)
@@ -49,8 +51,6 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
                                           : QStringLiteral("it holds no such sound track"));
         return;
     }
-    // Only this track's packets are wanted, from its first; the demuxer passes over the others.
-    reader_->follow(stream_->index);
     const AVCodecParameters* parameters = stream_->codecpar;
     if (const std::optional<QString> tooLarge = picturesTooLarge(*parameters)) {
         refuse(*tooLarge);
@@ -83,6 +83,10 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         return;
     }
     decoder_ = std::move(decoder);
+    if (held.owns_lock())
+        held.unlock();
+    // Only this track's packets are wanted, from its first; the demuxer passes over the others.
+    reader_->follow(stream_->index);
     if (stream_->duration > 0 && stream_->duration != AV_NOPTS_VALUE)
         duration_ = double(stream_->duration) * av_q2d(stream_->time_base);
     else if (context->duration > 0)
