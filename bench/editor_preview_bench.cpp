@@ -25,13 +25,21 @@
 #include "editor_bench_movie.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/composition/recording_preview_engine.h"
+#include "editor/recording_filmstrip.h"
 #include "editor/recording_media.h"
+#include "media/movie_boxes.h"
+#include "media/movie_reader.h"
+#include "recorder/recording_package.h"
 #include "platform/manual_scheduler.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_sound_output.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -309,5 +318,72 @@ void BM_PreviewPlaybackMemory(benchmark::State& state)
     state.counters["rss_rise_mb"] = double(highest - after30);
 }
 BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A project whose recording is a movie of 100,000 fragments (1,000 s, 160 × 96, made with the
+// `ffmpeg` program), settled, opened as a user opens one: its media loaded (the screen's facts),
+// then the filmstrip's pictures made while the preview is built and goes to the middle.
+// `open_s`, the time from the load to the picture shown and the filmstrip made; `openings`, the
+// demuxer's readings of the movie's headers in it (each reading takes a fifth of a second).
+// Measured on the shared machine, three runs each: 0.24, 0.27 and 0.52 s (load 13–25) while the
+// fetcher and the filmstrip each opened a demuxer when they overlapped, the second reading the
+// headers again (2 readings in two of the runs); 0.18–0.22 s with 1 reading each time (load
+// 12–25) once they share the one the facts' reading left.
+void BM_PreviewOpensAMovieOfManyFragments(benchmark::State& state)
+{
+    PreviewBenchDesktop desktop(platform::SimDesktop::Time::real);
+    const QString package = QDir(previewBenchFolder().path()).filePath(QStringLiteral("Fragments.tavelincapture"));
+    const QString movie = QDir(package).filePath(QStringLiteral("recording.mov"));
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    QDir().mkpath(package);
+    QProcess making;
+    if (!ffmpeg.isEmpty())
+        making.start(ffmpeg, {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x96:rate=100", "-t",
+                              "1000", "-c:v", "libx264", "-preset", "ultrafast", "-g", "100", "-pix_fmt", "yuv420p",
+                              "-movflags", "+frag_every_frame+empty_moov+default_base_moof", movie});
+    if (ffmpeg.isEmpty() || !making.waitForFinished(600'000) || making.exitCode() != 0) {
+        state.SkipWithError("the ffmpeg program is missing or failed");
+        return;
+    }
+    RecordingProject project;
+    project.width = 160;
+    project.height = 96;
+    project.fps = 100;
+    project.scale = 1;
+    project.duration = 1000;
+    project.tracks = {RecordingProject::Track{RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}}};
+    QString error;
+    if (!RecordingPackage::write(project, package, &error)) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    while (!media::FileIdentity::of(movie)->settledBefore(QDateTime::currentMSecsSinceEpoch()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    double seconds = 0;
+    qint64 openings = 0;
+    for (auto _ : state) {
+        const qint64 before = media::movieOpenings();
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<RecordingMedia> loaded = RecordingMedia::load(project, package, &error);
+        if (!loaded) {
+            state.SkipWithError("the project could not be loaded");
+            return;
+        }
+        const auto media = std::make_shared<const RecordingMedia>(std::move(*loaded));
+        std::thread strip([&] { benchmark::DoNotOptimize(RecordingFilmstrip::make(*media, 40).size()); });
+        PreviewBenchPlayer made = previewBenchPlayer(media, 1000, 480);
+        const bool shown = made.player && previewSeek(*made.player, 500);
+        strip.join();
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        openings += media::movieOpenings() - before;
+        if (!shown) {
+            state.SkipWithError("the preview could not be built");
+            return;
+        }
+    }
+    state.counters["open_s"] = seconds / double(state.iterations());
+    state.counters["openings"] = double(openings) / double(state.iterations());
+}
+BENCHMARK(BM_PreviewOpensAMovieOfManyFragments)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

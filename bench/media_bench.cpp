@@ -13,12 +13,17 @@
 // `settled_open_s` and `settled_openings`, the same for a recording written well before of which
 // nothing was read yet; `known_open_s`, `known_vs_plain` and `known_openings`, the same for a
 // recording whose facts were read before (by the library or the project's builder, and the file
-// settled); `kept_mb`, the memory the demuxer of the fragmented movie holds while it is kept for
+// settled); `together_open_s` and `together_openings`, the same for a settled recording opened
+// with all the editor's readers at once (its facts, then the fetcher's, the filmstrip's and a
+// third decoder each on a thread of its own); `kept_mb`, the memory the demuxer of the fragmented movie holds while it is kept for
 // the next reader; `walk_ms`, the media layer's own walk over its boxes, which each file as it
 // stands is walked by once.
 // `fragmented_replay_s` and `replay_vs_plain`: every picture of the same two movies decoded from
 // the start, as the preview plays one through; `replay_openings`, the demuxer's readings of the
-// fragmented one's headers in it.
+// fragmented one's headers in it; `together_replay_s` and `together_replay_openings`, the
+// fragmented one played through while the filmstrip makes 40 pictures of it beside.
+// Measured (load 13–17): together_open_s 0.256 s with 3 readings of the headers (each reader
+// opened its own) → 0.145 s with 1; together_replay_s 1.96 → 1.98 s.
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"
@@ -220,6 +225,42 @@ void replay(const QString& path)
     }
 }
 
+// The pictures the editor's filmstrip makes: one every `length / count` seconds, each after a
+// seek, on a decoder of its own.
+void filmstrip(const QString& path, double length, int count)
+{
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    for (int i = 0; decoder.isOpen() && i < count; ++i) {
+        decoder.seek(length * i / count);
+        benchmark::DoNotOptimize(decoder.next(nullptr));
+    }
+}
+
+// The editor's opening of a project as a user opens one: the recording's facts, then its readers
+// at once, each on a thread of its own: the preview's fetcher going to the middle for a picture,
+// the filmstrip's pictures, and a third reading from the start (as the sound mixer does).
+void openWithAllTheEditorsReaders(const QString& path)
+{
+    QString why;
+    const std::optional<media::MovieFacts> facts = media::movieFacts(path, &why);
+    if (!facts)
+        return;
+    std::thread fetcher([&] {
+        media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, media::TrackDecoder::Threading::frames);
+        if (decoder.isOpen() && decoder.seek(facts->duration / 2))
+            benchmark::DoNotOptimize(decoder.next(nullptr));
+    });
+    std::thread strip([&] { filmstrip(path, facts->duration, 20); });
+    std::thread mixer([&] {
+        media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+        for (int i = 0; decoder.isOpen() && i < 100; ++i)
+            benchmark::DoNotOptimize(decoder.next(nullptr));
+    });
+    fetcher.join();
+    strip.join();
+    mixer.join();
+}
+
 // The movie of 100,000 fragments and its plain copy, made once per run; none (the benchmark
 // skipped) when the `ffmpeg` program is missing or fails.
 struct FragmentedMovies {
@@ -254,6 +295,7 @@ void BM_FragmentIndex(benchmark::State& state)
     qint64 coldOpenings = 0;
     int copies = 0;
     const QString settled = movies->folder.filePath(QStringLiteral("settled.mov"));
+    const QString together = movies->folder.filePath(QStringLiteral("together.mov"));
     QFile::copy(movies->fragmented, settled);
     for (auto _ : state) {
         // A recording the editor opens first (a copy just made): nothing of it was read before.
@@ -280,6 +322,13 @@ void BM_FragmentIndex(benchmark::State& state)
     state.counters["settled_open_s"] = secondsOf([&] { openAsTheEditorDoes(settled); });
     state.counters["settled_openings"] = double(media::movieOpenings() - settledBefore);
     QFile::remove(settled);
+    // The same with all the editor's readers at once, as a project is opened.
+    QFile::copy(movies->fragmented, together);
+    settle(together);
+    const qint64 togetherBefore = media::movieOpenings();
+    state.counters["together_open_s"] = secondsOf([&] { openWithAllTheEditorsReaders(together); });
+    state.counters["together_openings"] = double(media::movieOpenings() - togetherBefore);
+    QFile::remove(together);
     // One whose facts the library or the project's builder read before; the memory its demuxer
     // holds while it is kept for the editor's decoders.
     settle(movies->fragmented);
@@ -325,6 +374,14 @@ void BM_FragmentReplay(benchmark::State& state)
         openings += media::movieOpenings() - before;
         plainTime += secondsOf([&] { replay(movies->plain); });
     }
+    // The preview playing it through while the filmstrip makes its pictures beside it.
+    const qint64 togetherBefore = media::movieOpenings();
+    state.counters["together_replay_s"] = secondsOf([&] {
+        std::thread strip([&] { filmstrip(movies->fragmented, 1000, 40); });
+        replay(movies->fragmented);
+        strip.join();
+    });
+    state.counters["together_replay_openings"] = double(media::movieOpenings() - togetherBefore);
     const double runs = double(state.iterations());
     state.counters["fragmented_replay_s"] = fragmentedTime / runs;
     state.counters["plain_replay_s"] = plainTime / runs;

@@ -169,7 +169,11 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
     if (file && file->settledBefore(started) && worthKeeping(path)) {
         const MovieReader reader(path, nullptr, std::chrono::hours(1));
         if (reader.keepable()) {
-            std::optional<MovieFacts> facts = factsOf(reader.context(), path, error);
+            std::optional<MovieFacts> facts;
+            {
+                const std::unique_lock held = reader.holdStreams();
+                facts = factsOf(reader.context(), path, error);
+            }
             if (facts && FileIdentity::of(path) == file)
                 kept.keep(*file, *facts);
             return facts;
@@ -199,7 +203,11 @@ std::optional<QImage> firstPicture(const QString& path, int longest, QString* er
             *error = reader.error();
         return std::nullopt;
     }
-    const std::optional<MovieFacts> facts = factsOf(reader.context(), path, error);
+    std::optional<MovieFacts> facts;
+    {
+        const std::unique_lock held = reader.holdStreams();
+        facts = factsOf(reader.context(), path, error);
+    }
     if (!facts)
         return std::nullopt;
     std::optional<QImage> picture;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <list>
+#include <condition_variable>
 #include <mutex>
 
 namespace media {
@@ -128,62 +129,119 @@ MovieReader::MovieReader(const QString& path, const std::atomic<bool>* cancelled
     openingEnds_.reset();
 }
 
-MovieReader::~MovieReader()
-{
-    keep();
-}
-
-// An opened demuxer put by with its file closed: the file as it stood, and where in it the
-// demuxer's reads had got to. Its members go in the order a reader's go (the context before the
-// I/O it reads through, that before its file).
-struct MovieReader::Kept {
+// An opened demuxer of a movie of many fragments, which the readers of the file as it stands
+// share; the one reading holds `mutex`. Its members go in the order a reader's go (the context
+// before the I/O it reads through, that before its file).
+struct MovieReader::Demuxer {
     FileIdentity file;
-    qint64 position = 0;
-    std::chrono::steady_clock::time_point keptAt;
+    std::mutex mutex;
     std::unique_ptr<CutFile> cut;
     std::unique_ptr<AVIOContext, IoFreer> io;
     InputContext context;
+    // Held by `mutex`: the reader whose place the demuxer stands at (none after a failed read),
+    // and for each stream a number of ticks below the demuxer's own offset of the times it is
+    // asked to go to (it takes them for times of presentation), learnt from its answers.
+    const MovieReader* placed = nullptr;
+    std::vector<std::optional<int64_t>> below;
+    // A read failed or gave up on it: it is not kept once its readers are gone.
+    std::atomic<bool> spoiled = false;
+    // While it is kept: where its file was read up to, and since when.
+    qint64 position = 0;
+    std::chrono::steady_clock::time_point keptAt;
 };
 
-// The demuxers kept, the last kept first; safe to use from any thread. What is given up is
-// closed outside the lock.
-class MovieReader::Shelf final {
+// The shared demuxers in use, the files being opened for them, and those kept (the last kept
+// first); safe to use from any thread. What is given up is closed outside the lock.
+class MovieReader::Demuxers final {
 public:
-    static Shelf& instance()
+    static Demuxers& instance()
     {
-        static Shelf shelf;
-        return shelf;
+        static Demuxers demuxers;
+        return demuxers;
     }
 
-    std::unique_ptr<Kept> take(const FileIdentity& file)
+    // The demuxer the readers of `file` share, or one kept for it (its file opened again). None
+    // when there is none: then `*opening` says whether `reader` is to open it for the others
+    // (no other reader is opening it), false when the reader gave up waiting for another.
+    std::shared_ptr<Demuxer> join(const FileIdentity& file, const MovieReader& reader, bool* opening)
     {
-        std::list<std::unique_ptr<Kept>> stale;
-        std::unique_ptr<Kept> taken;
-        const std::lock_guard lock(mutex_);
-        dropStale(stale);
-        for (auto at = kept_.begin(); at != kept_.end(); ++at)
-            if ((*at)->file == file) {
-                taken = std::move(*at);
+        std::list<std::shared_ptr<Demuxer>> stale;
+        std::unique_lock lock(mutex_);
+        *opening = false;
+        while (true) {
+            dropStale(stale);
+            for (const std::weak_ptr<Demuxer>& used : open_)
+                if (std::shared_ptr<Demuxer> demuxer = used.lock(); demuxer && demuxer->file == file)
+                    return demuxer;
+            for (auto at = kept_.begin(); at != kept_.end(); ++at) {
+                if ((*at)->file != file)
+                    continue;
+                std::shared_ptr<Demuxer> demuxer = std::move(*at);
                 kept_.erase(at);
+                // The same file as it stood when the demuxer read it, read on from where it stopped.
+                QFile& opened = demuxer->cut->file;
+                if (opened.open(QIODevice::ReadOnly) && FileIdentity::of(opened) == file &&
+                    opened.seek(demuxer->position)) {
+                    open_.push_back(demuxer);
+                    return demuxer;
+                }
+                stale.push_back(std::move(demuxer));
                 break;
             }
-        return taken;
+            if (std::find(opening_.begin(), opening_.end(), file) == opening_.end()) {
+                opening_.push_back(file);
+                *opening = true;
+                return nullptr;
+            }
+            if (reader.givingUp())
+                return nullptr;
+            changed_.wait_for(lock, std::chrono::milliseconds(20));
+        }
     }
 
-    void put(std::unique_ptr<Kept> kept)
+    // The opening of `file` ended, with `demuxer` for the readers waiting (none when the file
+    // cannot be shared).
+    void opened(const FileIdentity& file, const std::shared_ptr<Demuxer>& demuxer)
     {
-        std::list<std::unique_ptr<Kept>> stale;
         const std::lock_guard lock(mutex_);
+        if (const auto at = std::find(opening_.begin(), opening_.end(), file); at != opening_.end())
+            opening_.erase(at);
+        if (demuxer)
+            open_.push_back(demuxer);
+        changed_.notify_all();
+    }
+
+    // A reader leaves `demuxer`; the last one puts it by (its file closed) when it may be kept.
+    void leave(std::shared_ptr<Demuxer>& demuxer)
+    {
+        std::list<std::shared_ptr<Demuxer>> stale;
+        const std::lock_guard lock(mutex_);
+        if (demuxer.use_count() > 1) {
+            demuxer.reset();
+            return;
+        }
+        std::erase_if(open_, [&](const std::weak_ptr<Demuxer>& used) {
+            const std::shared_ptr<Demuxer> other = used.lock();
+            return !other || other == demuxer;
+        });
+        if (!demuxer->spoiled && demuxer->io->error == 0 && FileIdentity::of(demuxer->cut->file) == demuxer->file) {
+            demuxer->position = demuxer->cut->file.pos();
+            demuxer->cut->file.close();
+            demuxer->keptAt = std::chrono::steady_clock::now();
+            demuxer->placed = nullptr;
+            kept_.push_front(std::move(demuxer));
+            while (kept_.size() > size_t(keptDemuxers))
+                stale.splice(stale.end(), kept_, std::prev(kept_.end()));
+        } else {
+            stale.push_back(std::move(demuxer));
+        }
         dropStale(stale);
-        kept_.push_front(std::move(kept));
-        while (kept_.size() > size_t(keptDemuxers))
-            stale.splice(stale.end(), kept_, std::prev(kept_.end()));
     }
 
 private:
     static constexpr std::chrono::seconds keptFor{60};
 
-    void dropStale(std::list<std::unique_ptr<Kept>>& stale)
+    void dropStale(std::list<std::shared_ptr<Demuxer>>& stale)
     {
         const auto now = std::chrono::steady_clock::now();
         for (auto at = kept_.begin(); at != kept_.end();) {
@@ -195,61 +253,313 @@ private:
     }
 
     std::mutex mutex_;
-    std::list<std::unique_ptr<Kept>> kept_;
+    std::condition_variable changed_;
+    std::list<std::weak_ptr<Demuxer>> open_;
+    std::list<std::shared_ptr<Demuxer>> kept_;
+    std::vector<FileIdentity> opening_;
 };
 
-bool MovieReader::takeKept()
+class MovieReader::Lending final {
+public:
+    Lending(Demuxer& demuxer, MovieReader& reader) : demuxer_(demuxer)
+    {
+        demuxer_.cut->reader = &reader;
+        demuxer_.context->interrupt_callback = AVIOInterruptCB{&MovieReader::isInterrupted, &reader};
+    }
+    ~Lending()
+    {
+        demuxer_.cut->reader = nullptr;
+        demuxer_.context->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
+    }
+    Lending(const Lending&) = delete;
+    Lending& operator=(const Lending&) = delete;
+
+private:
+    Demuxer& demuxer_;
+};
+
+namespace {
+
+// A time far before any packet's: the demuxer takes it as its first packet.
+constexpr int64_t beforeTheStart = std::numeric_limits<int64_t>::min() / 4;
+// The packets a reader reads ahead once it has put the shared demuxer at its place, so that
+// readers taking turns seek once for a few packets each, and the most bytes of them.
+constexpr int readAheadPackets = 16;
+constexpr int readAheadBytes = 8 << 20;
+
+// Only the packets of `followed` are read; none when it is no stream of `context`.
+void followOnly(AVFormatContext& context, int followed)
 {
-    const std::optional<FileIdentity> file = FileIdentity::of(path_);
-    if (!file)
+    if (followed < 0 || unsigned(followed) >= context.nb_streams)
+        return;
+    for (unsigned i = 0; i < context.nb_streams; ++i)
+        context.streams[i]->discard = int(i) == followed ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+}
+
+} // namespace
+
+MovieReader::~MovieReader()
+{
+    if (!demuxer_)
+        return;
+    {
+        const std::lock_guard lock(demuxer_->mutex);
+        if (demuxer_->placed == this)
+            demuxer_->placed = nullptr;
+    }
+    Demuxers::instance().leave(demuxer_);
+}
+
+AVFormatContext* MovieReader::context() const
+{
+    return demuxer_ ? demuxer_->context.get() : context_.get();
+}
+
+std::unique_lock<std::mutex> MovieReader::holdStreams() const
+{
+    return demuxer_ ? std::unique_lock(demuxer_->mutex) : std::unique_lock<std::mutex>();
+}
+
+void MovieReader::spoil()
+{
+    // A shared demuxer is spoilt only by a read of its own that failed or gave up (`broken`):
+    // what one reader made of its packets leaves the others' reading as it was.
+    spoiled_ = true;
+}
+
+void MovieReader::follow(int index)
+{
+    AVFormatContext* opened = context();
+    if (!opened || index < 0 || unsigned(index) >= opened->nb_streams)
+        return;
+    if (!demuxer_) {
+        followed_ = index;
+        followOnly(*opened, index);
+        return;
+    }
+    const std::lock_guard lock(demuxer_->mutex);
+    followed_ = index;
+    next_ = 0;
+    ahead_.clear();
+    endedWith_ = 0;
+    // A demuxer just opened for this reader stands at the start already.
+    if (demuxer_->placed == this && !readAny_)
+        followOnly(*opened, index);
+    else if (demuxer_->placed == this)
+        demuxer_->placed = nullptr;
+}
+
+int MovieReader::read(AVPacket* packet)
+{
+    if (!demuxer_) {
+        if (!context_)
+            return AVERROR(EINVAL);
+        // What the demuxer read before the stream was chosen (looking for the streams' facts)
+        // is still given, of every stream.
+        int read = 0;
+        while ((read = av_read_frame(context_.get(), packet)) >= 0 && followed_ >= 0 &&
+               packet->stream_index != followed_)
+            av_packet_unref(packet);
+        return read;
+    }
+    if (followed_ < 0)
+        return AVERROR(EINVAL);
+    const std::lock_guard lock(demuxer_->mutex);
+    return readShared(packet);
+}
+
+int MovieReader::readShared(AVPacket* packet)
+{
+    if (ahead_.empty() && endedWith_ == 0) {
+        if (givingUp()) {
+            spoiled_ = true;
+            return AVERROR_EXIT;
+        }
+        const Lending lent(*demuxer_, *this);
+        if (demuxer_->placed != this) {
+            if (!placeShared()) {
+                broken();
+                endedWith_ = AVERROR(EIO);
+                return endedWith_;
+            }
+            readAhead(readAheadPackets);
+        } else {
+            readAhead(1);
+        }
+    }
+    if (ahead_.empty())
+        return endedWith_ != 0 ? endedWith_ : AVERROR(EAGAIN);
+    av_packet_move_ref(packet, ahead_.front().get());
+    ahead_.pop_front();
+    return 0;
+}
+
+int MovieReader::readAhead(int most)
+{
+    AVFormatContext* opened = demuxer_->context.get();
+    qint64 bytes = 0;
+    for (qint64 i = qint64(ahead_.size()); i < most && bytes < readAheadBytes && endedWith_ == 0; ++i) {
+        PacketPtr packet = allocatePacket();
+        int read = 0;
+        while ((read = av_read_frame(opened, packet.get())) >= 0 && packet->stream_index != followed_)
+            av_packet_unref(packet.get());
+        readAny_ = true;
+        if (read < 0) {
+            endedWith_ = read;
+            if (read != AVERROR_EOF)
+                broken();
+            break;
+        }
+        const int entry = next_ >= 0 ? entryOf(*packet, next_) : -1;
+        next_ = entry >= 0 ? entry + 1 : -1;
+        bytes += packet->size;
+        ahead_.push_back(std::move(packet));
+    }
+    return endedWith_;
+}
+
+void MovieReader::broken()
+{
+    // The demuxer may be left part-way through a box, its reading failed: the next reader puts
+    // it at its place afresh, and it is not kept.
+    spoiled_ = true;
+    demuxer_->spoiled = true;
+    demuxer_->io->error = 0;
+    demuxer_->io->eof_reached = 0;
+    demuxer_->placed = nullptr;
+}
+
+int MovieReader::entryOf(const AVPacket& packet, int hint) const
+{
+    AVStream* stream = demuxer_->context->streams[packet.stream_index];
+    const int count = avformat_index_get_entries_count(stream);
+    const auto isEntry = [&](int at) {
+        const AVIndexEntry* entry = at >= 0 && at < count ? avformat_index_get_entry(stream, at) : nullptr;
+        return entry && entry->pos == packet.pos && (packet.dts == AV_NOPTS_VALUE || entry->timestamp == packet.dts);
+    };
+    if (isEntry(hint))
+        return hint;
+    if (packet.dts != AV_NOPTS_VALUE) {
+        const int found = av_index_search_timestamp(stream, packet.dts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        for (int at = found; at >= 0 && avformat_index_get_entry(stream, at)->timestamp == packet.dts; --at)
+            if (isEntry(at))
+                return at;
+        for (int at = found + 1; found >= 0 && at < count && avformat_index_get_entry(stream, at)->timestamp == packet.dts; ++at)
+            if (isEntry(at))
+                return at;
+    }
+    for (int at = std::max(0, hint - 64); at < std::min(count, hint + 64); ++at)
+        if (isEntry(at))
+            return at;
+    return -1;
+}
+
+bool MovieReader::placeShared()
+{
+    if (next_ < 0)
         return false;
-    std::unique_ptr<Kept> kept = Shelf::instance().take(*file);
-    if (!kept)
+    AVFormatContext* opened = demuxer_->context.get();
+    AVStream* stream = opened->streams[followed_];
+    followOnly(*opened, followed_);
+    const int count = avformat_index_get_entries_count(stream);
+    if (next_ >= count) {
+        endedWith_ = AVERROR_EOF;
+        return true;
+    }
+    if (demuxer_->below.size() != opened->nb_streams)
+        demuxer_->below.resize(opened->nb_streams);
+    std::optional<int64_t>& below = demuxer_->below[size_t(followed_)];
+    const auto timeOf = [&](int entry) { return avformat_index_get_entry(stream, entry)->timestamp; };
+    const int64_t wanted = timeOf(next_);
+    PacketPtr packet = allocatePacket();
+    // The first packet of the stream from where the demuxer stands: the entry it is, or `count`
+    // at the end, or -1 when it cannot be read or told.
+    const auto landing = [&]() -> int {
+        int read = 0;
+        while ((read = av_read_frame(opened, packet.get())) >= 0 && packet->stream_index != followed_)
+            av_packet_unref(packet.get());
+        if (read == AVERROR_EOF)
+            return count;
+        return read < 0 ? -1 : entryOf(*packet, next_);
+    };
+    // Goes to the entry wanted, or one before it, by its time and what is known of the offset;
+    // a time that lands past it is taken lower and lower; the start is the last resort.
+    int64_t target = next_ == 0 ? beforeTheStart : wanted + (below ? *below + 1 : 0);
+    int at = -1;
+    for (int tries = 0; tries < 48; ++tries) {
+        at = av_seek_frame(opened, followed_, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0 ? -1 : landing();
+        if (at >= 0 && at <= next_) {
+            // It stands at or before the entry wanted: the offset lies above the time asked for
+            // less the next entry's time.
+            if (target != beforeTheStart && at + 1 < count)
+                below = std::max(below.value_or(std::numeric_limits<int64_t>::min()), target - timeOf(at + 1));
+            break;
+        }
+        av_packet_unref(packet.get());
+        if (target == beforeTheStart)
+            return false;
+        below.reset();
+        const int64_t past = at >= 0 && at < count ? timeOf(at) - wanted : 1;
+        const int64_t step = std::max<int64_t>(past, 1) << std::min(tries, 20);
+        target = target - beforeTheStart > step ? target - step : beforeTheStart;
+    }
+    if (at < 0 || at > next_)
         return false;
-    // The same file as it stood when the demuxer read it, read on from where it stopped.
-    if (!kept->cut->file.open(QIODevice::ReadOnly) || FileIdentity::of(kept->cut->file) != file ||
-        !kept->cut->file.seek(kept->position))
-        return false;
-    kept->cut->reader = this;
-    kept->context->interrupt_callback = AVIOInterruptCB{&MovieReader::isInterrupted, this};
-    for (unsigned i = 0; i < kept->context->nb_streams; ++i)
-        kept->context->streams[i]->discard = AVDISCARD_DEFAULT;
-    cut_ = std::move(kept->cut);
-    io_ = std::move(kept->io);
-    context_ = std::move(kept->context);
-    keepable_ = file;
-    reused_ = true;
+    // On to the entry wanted.
+    while (at < next_) {
+        av_packet_unref(packet.get());
+        at = landing();
+        if (at < 0 || at >= count || at > next_)
+            return false;
+    }
+    // Only the first packet after a reader's own seek or opening tells the decoder to skip
+    // samples (the encoder's delay); this one comes after others of this reader's.
+    if (next_ > 0) {
+        size_t size = 0;
+        if (uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 4)
+            std::fill(skip, skip + 4, uint8_t(0));
+    }
+    ahead_.push_back(std::move(packet));
+    next_ += 1;
+    demuxer_->placed = this;
     return true;
 }
 
-void MovieReader::keep()
+int MovieReader::seek(int64_t timestamp, int flags)
 {
-    if (!keepable_ || !context_ || !cut_ || !io_ || spoiled_ || io_->error != 0 ||
-        FileIdentity::of(cut_->file) != keepable_)
-        return;
-    auto kept = std::make_unique<Kept>();
-    kept->file = *keepable_;
-    kept->position = cut_->file.pos();
-    kept->keptAt = std::chrono::steady_clock::now();
-    cut_->file.close();
-    // Nothing reads while it is kept.
-    cut_->reader = nullptr;
-    context_->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
-    kept->cut = std::move(cut_);
-    kept->io = std::move(io_);
-    kept->context = std::move(context_);
-    Shelf::instance().put(std::move(kept));
-}
-
-void MovieReader::fromStart(int index)
-{
-    if (!reused_ || rewound_ || !context_ || index < 0 || unsigned(index) >= context_->nb_streams)
-        return;
-    rewound_ = true;
-    // Before the first packet's time (the demuxer takes that as its first packet); a track
-    // without packets cannot be gone to, and gives none either way.
-    if (av_seek_frame(context_.get(), index, std::numeric_limits<int64_t>::min() / 4, AVSEEK_FLAG_BACKWARD) < 0)
-        spoil();
+    if (!demuxer_)
+        return context_ ? av_seek_frame(context_.get(), followed_, timestamp, flags) : AVERROR(EINVAL);
+    if (followed_ < 0)
+        return AVERROR(EINVAL);
+    const std::lock_guard lock(demuxer_->mutex);
+    ahead_.clear();
+    endedWith_ = 0;
+    if (givingUp()) {
+        spoiled_ = true;
+        return AVERROR_EXIT;
+    }
+    const Lending lent(*demuxer_, *this);
+    followOnly(*demuxer_->context, followed_);
+    const int sought = av_seek_frame(demuxer_->context.get(), followed_, timestamp, flags);
+    if (sought < 0) {
+        // Where it stands now is not known: the next read goes back to this reader's place.
+        if (demuxer_->io->error != 0 || givingUp())
+            broken();
+        demuxer_->placed = nullptr;
+        return sought;
+    }
+    demuxer_->placed = this;
+    // The packet it landed on is read now, so that its place is known should another reader
+    // read before this one reads again.
+    next_ = std::numeric_limits<int>::max() / 2;
+    ahead_.clear();
+    readAhead(1);
+    if (!ahead_.empty())
+        next_ = [&] {
+            const int entry = entryOf(*ahead_.front(), -1);
+            return entry >= 0 ? entry + 1 : -1;
+        }();
+    return 0;
 }
 
 bool MovieReader::openThrough(const AVInputFormat* demuxer, qint64 length, int* opened)
@@ -274,8 +584,6 @@ bool MovieReader::openThrough(const AVInputFormat* demuxer, qint64 length, int* 
 
 void MovieReader::openFile(std::chrono::milliseconds budget)
 {
-    if (container_ == Container::movie && QFileInfo(path_).isFile() && takeKept())
-        return;
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer) {
         fail(QStringLiteral("this system has no reader of QuickTime movies"));
@@ -283,13 +591,33 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
     }
     const AVInputFormat* wanted = container_ == Container::soundFile ? nullptr : demuxer;
     int opened = AVERROR(ENOENT);
+    const auto failOpening = [&] {
+        if (interrupted())
+            fail(QStringLiteral("its reading was cancelled"));
+        else if (givingUp())
+            fail(QStringLiteral("opening it took longer than %1 s").arg(double(budget.count()) / 1000));
+        else
+            fail(errorText(opened));
+    };
     // A plain file is opened once: its boxes are walked (a file whose tables claim more samples
     // than it can hold is refused before the demuxer builds an index of them), and the demuxer
     // reads it through the same handle. Anything else (a pipe) goes to the demuxer as it is.
     auto file = std::make_unique<CutFile>();
     file->reader = this;
     file->file.setFileName(path_);
-    std::optional<FileIdentity> keepable;
+    // The file whose demuxer this reader opens for the others, told to them however the opening
+    // ends.
+    std::optional<FileIdentity> sharing;
+    std::shared_ptr<Demuxer> shared;
+    struct Told {
+        std::optional<FileIdentity>& file;
+        std::shared_ptr<Demuxer>& demuxer;
+        ~Told()
+        {
+            if (file)
+                Demuxers::instance().opened(*file, demuxer);
+        }
+    } told{sharing, shared};
     if (QFileInfo(path_).isFile() && file->file.open(QIODevice::ReadOnly)) {
         const qint64 began = QDateTime::currentMSecsSinceEpoch();
         const std::optional<FileIdentity> identity = FileIdentity::of(file->file);
@@ -297,6 +625,22 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         if (boxes.overclaim && !boxes.gaveUp) {
             fail(*boxes.overclaim);
             return;
+        }
+        // A movie read whole whose many fragments take their time to read, from a file that
+        // stood still before it was read: its readers share one demuxer.
+        if (container_ == Container::movie && !boxes.gaveUp && boxes.wholeEnd == boxes.size &&
+            boxes.fragments >= fragmentsWorthKeeping && identity && identity->settledBefore(began)) {
+            bool opening = false;
+            if (std::shared_ptr<Demuxer> joined = Demuxers::instance().join(*identity, *this, &opening)) {
+                demuxer_ = std::move(joined);
+                reused_ = true;
+                return;
+            }
+            if (!opening) {
+                failOpening();
+                return;
+            }
+            sharing = identity;
         }
         cut_ = std::move(file);
         openThrough(wanted, boxes.size, &opened);
@@ -310,22 +654,11 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
             // cut short by the budget tells nothing.
             endLost_ = boxes.wholeEnd < boxes.size && !boxes.gaveUp && !givingUp();
         }
-        // A movie read whole whose many fragments took their time to read, from a file that
-        // stood still before and while it was read.
-        if (opened == 0 && container_ == Container::movie && cutAt_ == 0 && !endLost_ && !boxes.gaveUp &&
-            boxes.fragments >= fragmentsWorthKeeping && identity && identity->settledBefore(began) &&
-            FileIdentity::of(cut_->file) == identity)
-            keepable = identity;
     } else {
         opened = open(wanted, nullptr);
     }
     if (opened < 0) {
-        if (interrupted())
-            fail(QStringLiteral("its reading was cancelled"));
-        else if (givingUp())
-            fail(QStringLiteral("opening it took longer than %1 s").arg(double(budget.count()) / 1000));
-        else
-            fail(errorText(opened));
+        failOpening();
         return;
     }
     if (context_->nb_streams == 0) {
@@ -333,7 +666,28 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         fail(QStringLiteral("it holds no tracks"));
         return;
     }
-    keepable_ = keepable;
+    // Read whole from a file that stood still while it was read: shared from now on, this reader
+    // at the start where the demuxer stands.
+    // A stream whose packets may go through a parser that splits or joins them is not one whose
+    // place can be told by its index, so such a movie is not shared. The demuxer gives every
+    // stream a parser to look for its facts; only one that reads whole stored packets (as the
+    // pictures' does), or AAC's (whose stored packets the MOV/MP4 demuxer gives as they are), is
+    // known to leave them as stored.
+    const bool parsed = std::any_of(context_->streams, context_->streams + context_->nb_streams, [](const AVStream* stream) {
+        const AVCodecParserContext* parser = av_stream_get_parser(stream);
+        return parser && !(parser->flags & PARSER_FLAG_COMPLETE_FRAMES) && stream->codecpar->codec_id != AV_CODEC_ID_AAC;
+    });
+    if (sharing && cutAt_ == 0 && !endLost_ && !parsed && FileIdentity::of(cut_->file) == sharing) {
+        shared = std::make_shared<Demuxer>();
+        shared->file = *sharing;
+        shared->cut = std::move(cut_);
+        shared->io = std::move(io_);
+        shared->context = std::move(context_);
+        shared->cut->reader = nullptr;
+        shared->context->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
+        shared->placed = this;
+        demuxer_ = shared;
+    }
 }
 
 bool MovieReader::fail(const QString& why)
@@ -345,10 +699,11 @@ bool MovieReader::fail(const QString& why)
 std::vector<StreamFacts> MovieReader::streams() const
 {
     std::vector<StreamFacts> result;
-    if (!context_)
+    const AVFormatContext* opened = context();
+    if (!opened)
         return result;
-    for (unsigned i = 0; i < context_->nb_streams; ++i) {
-        const AVCodecParameters* p = context_->streams[i]->codecpar;
+    for (unsigned i = 0; i < opened->nb_streams; ++i) {
+        const AVCodecParameters* p = opened->streams[i]->codecpar;
         StreamFacts facts;
         facts.index = int(i);
         facts.type = p->codec_type;
@@ -368,13 +723,15 @@ std::vector<StreamFacts> MovieReader::streams() const
 
 bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& take)
 {
-    if (!context_)
+    AVFormatContext* opened = context();
+    if (!opened)
         return false;
-    const int stream = av_find_best_stream(context_.get(), type, -1, -1, nullptr, 0);
+    std::unique_lock held = holdStreams();
+    const int stream = av_find_best_stream(opened, type, -1, -1, nullptr, 0);
     if (stream < 0)
         return fail(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("it holds no picture track")
                                                : QStringLiteral("it holds no sound track"));
-    const AVCodecParameters* parameters = context_->streams[stream]->codecpar;
+    const AVCodecParameters* parameters = opened->streams[stream]->codecpar;
     if (const std::optional<QString> tooLarge = picturesTooLarge(*parameters))
         return fail(*tooLarge);
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
@@ -384,11 +741,13 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
     CodecContext decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
         return fail(errorText(AVERROR(ENOMEM)));
-    decoder->pkt_timebase = context_->streams[stream]->time_base;
+    decoder->pkt_timebase = opened->streams[stream]->time_base;
     limitPictureSize(*decoder);
-    if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
-        return fail(errorText(opened));
-    fromStart(stream);
+    if (const int codecOpened = avcodec_open2(decoder.get(), codec, nullptr); codecOpened < 0)
+        return fail(errorText(codecOpened));
+    if (held.owns_lock())
+        held.unlock();
+    follow(stream);
 
     PacketPtr packet = allocatePacket();
     FramePtr frame = allocateFrame();
@@ -411,7 +770,7 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         // What the demuxer has in its buffer is not read past a cancel either.
         if (interrupted())
             return fail(QStringLiteral("its reading was cancelled"));
-        const int read = av_read_frame(context_.get(), packet.get());
+        const int read = this->read(packet.get());
         if (read == AVERROR_EOF)
             break;
         if (read < 0) {
@@ -445,10 +804,10 @@ bool MovieReader::readPictures(const std::function<bool(DecodedPicture&&)>& take
 {
     std::optional<ColourConverter> converter;
     AVRational base{1, 1};
-    if (context_) {
-        const int stream = av_find_best_stream(context_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (AVFormatContext* opened = context()) {
+        const int stream = av_find_best_stream(opened, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (stream >= 0)
-            base = context_->streams[stream]->time_base;
+            base = opened->streams[stream]->time_base;
     }
     return decode(AVMEDIA_TYPE_VIDEO, [&](AVFrame& frame) {
         if (!converter)
@@ -468,10 +827,10 @@ bool MovieReader::readSound(const std::function<bool(DecodedSound&&)>& take)
 {
     AudioResampler resampler;
     AVRational base{1, 1};
-    if (context_) {
-        const int stream = av_find_best_stream(context_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (AVFormatContext* opened = context()) {
+        const int stream = av_find_best_stream(opened, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (stream >= 0)
-            base = context_->streams[stream]->time_base;
+            base = opened->streams[stream]->time_base;
     }
     return decode(AVMEDIA_TYPE_AUDIO, [&](AVFrame& frame) {
         DecodedSound sound;

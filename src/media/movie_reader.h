@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -65,12 +67,15 @@ inline constexpr std::chrono::milliseconds openingBudget{10000};
 enum class Container { movie, soundFile };
 
 // A movie of many fragments (`fragmentsWorthKeeping` or more) has every fragment's header read
-// when its demuxer opens, which takes a fifth of a second for 100,000 of them. So when a reader
-// of such a movie goes away, its opened demuxer is kept (its file closed) for the next reader of
-// the same file as it stands: the facts' reader, each decoder, the next one after a seek read
-// the fragments once. A reader that gave up a read or met a failing one keeps nothing; only a
-// file read whole, last written and changed well before it was opened (see `FileIdentity`) is
-// kept, a few (`keptDemuxers`) at most; one left unused for a minute is closed when the next
+// when its demuxer opens, which takes a fifth of a second for 100,000 of them. So the readers of
+// such a movie, read whole and last written and changed well before it was opened (see
+// `FileIdentity`), share one opened demuxer per file as it stands: a reader that opens while
+// another is opening the file waits for it, and then reads through the same demuxer under its
+// lock, each keeping its own place (its track and the next packet it wants; see `follow`, `read`
+// and `seek`). When the last of them goes away, the demuxer is kept (its file closed) for the
+// next reader of the file: the facts' reader, each decoder, the next one after a seek read the
+// fragments once. A demuxer on which a read gave up or failed is not kept; a few
+// (`keptDemuxers`) are kept at most, and one left unused for a minute is closed when the next
 // reader comes or goes.
 inline constexpr qint64 fragmentsWorthKeeping = 1000;
 inline constexpr int keptDemuxers = 4;
@@ -87,30 +92,41 @@ public:
     MovieReader(const MovieReader&) = delete;
     MovieReader& operator=(const MovieReader&) = delete;
 
-    bool isOpen() const { return bool(context_); }
+    bool isOpen() const { return context_ || demuxer_; }
     // The file was cut off inside a box (a recording that stopped mid-write): it is read only up
     // to the end of its last whole box, or, when its header is whole, up to where it stops.
     bool cutShort() const { return cutAt_ > 0 || endLost_; }
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
-    // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
-    AVFormatContext* context() const { return context_.get(); }
+    // The opened demuxer, for the facts of its streams; null when not open. Its packets are read
+    // through `read` and `seek` (the demuxer may be shared by other readers).
+    AVFormatContext* context() const;
+    // Holds the streams' parameters still while it lives (the other readers of a shared demuxer
+    // wait): the demuxer may change a stream's as it reads (a track whose coding changes
+    // part-way). No packet may be read or sought through this reader meanwhile.
+    [[nodiscard]] std::unique_lock<std::mutex> holdStreams() const;
     std::vector<StreamFacts> streams() const;
     // Makes every later read of the file fail at once, from any thread: a reader waiting on a
     // slow file, or passing over a long stretch of it, gives up.
     void interrupt() { interrupted_ = true; }
     bool interrupted() const { return interrupted_ || (cancelled_ && cancelled_->load()); }
-    // Whether the demuxer is one an earlier reader of the file left (its headers not read again).
+    // Whether the demuxer is one another reader of the file opened (its headers not read again).
     bool reused() const { return reused_; }
-    // Whether the demuxer is kept for the next reader of the file once this one goes away (unless
-    // a read gives up or fails).
-    bool keepable() const { return keepable_.has_value() && context_; }
-    // Puts the reading of stream `index` back at its first packet, as a demuxer just opened has
-    // it: a reader that reads the context itself (`TrackDecoder`) calls it once it has chosen
-    // its stream. Nothing to do for a demuxer just opened.
-    void fromStart(int index);
-    // A read of the context failed (damaged data, a failed read): its demuxer is not kept.
-    void spoil() { spoiled_ = true; }
+    // Whether the demuxer is shared by the readers of the file and kept for the next one once
+    // they go away (unless a read gives up or fails).
+    bool keepable() const { return bool(demuxer_); }
+    // Reads only the packets of stream `index` from here on, from its first packet, as a demuxer
+    // just opened gives them: a reader that reads packets itself (`TrackDecoder`) calls it once
+    // it has chosen its stream.
+    void follow(int index);
+    // The next packet of the stream followed (before `follow`, of any stream), as
+    // `av_read_frame` gives it. Every packet is the one a demuxer of this reader's own would give.
+    int read(AVPacket* packet);
+    // `av_seek_frame` of the stream followed.
+    int seek(int64_t timestamp, int flags);
+    // A read of the context failed (damaged data, a failed read): a demuxer of this reader's
+    // own is not kept (a shared one, only when a read of it failed).
+    void spoil();
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
     // when `take` returns false. False with `error()` set when the stream cannot be decoded.
@@ -145,13 +161,25 @@ private:
     // answer in `opened`.
     bool openThrough(const AVInputFormat* demuxer, qint64 length, int* opened);
     void openFile(std::chrono::milliseconds budget);
-    // An opened demuxer left by a reader, and where they are kept.
-    struct Kept;
-    class Shelf;
-    // Takes the demuxer a reader of the file as it stands left; false when there is none.
-    bool takeKept();
-    // Leaves the demuxer for the next reader when it may be kept.
-    void keep();
+    // An opened demuxer the readers of a file share, and where they are found.
+    struct Demuxer;
+    class Demuxers;
+    // Reads the file through the demuxer its other readers share, opening it when none has it
+    // open; false when it cannot (this reader then opens one of its own).
+    bool openShared(const FileIdentity& identity, std::chrono::milliseconds budget);
+    // The next packet of the followed stream from the shared demuxer, its lock held.
+    int readShared(AVPacket* packet);
+    // Puts the shared demuxer at this reader's place, its lock held; false when it cannot.
+    bool placeShared();
+    // Reads packets of the followed stream (its lock held) into `ahead_`, a few at most.
+    int readAhead(int most);
+    // A read of the shared demuxer failed or gave up (its lock held).
+    void broken();
+    // The entry of its stream's index that `packet` was read from, looked for first at `hint`;
+    // -1 when it cannot be told.
+    int entryOf(const AVPacket& packet, int hint) const;
+    // Lends the shared demuxer's file and interruption to this reader while it holds the lock.
+    class Lending;
 
     QString error_;
     std::atomic<bool> interrupted_ = false;
@@ -165,11 +193,16 @@ private:
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;
-    // The file as it stood when the demuxer opened, when the demuxer may be kept for another
-    // reader.
-    std::optional<FileIdentity> keepable_;
+    // The demuxer shared with the other readers of the file, when it is (`context_` is then
+    // empty), and this reader's place in it: the stream followed, the entry of its index of the
+    // next packet wanted, the packets read ahead, and how the reading stands.
+    std::shared_ptr<Demuxer> demuxer_;
+    int followed_ = -1;
+    int next_ = 0;
+    std::deque<PacketPtr> ahead_;
+    int endedWith_ = 0; // what a read gives once `ahead_` is empty (AVERROR_EOF, a failure), or 0
+    bool readAny_ = false; // a packet was read since the demuxer opened for this reader
     bool reused_ = false;
-    bool rewound_ = false;
     // A read gave up or failed: the demuxer may be left part-way through a box.
     mutable std::atomic<bool> spoiled_ = false;
 };

@@ -35,6 +35,8 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         return;
     }
     AVFormatContext* context = reader_->context();
+    // The stream's parameters are read and copied while they stand still.
+    std::unique_lock held = reader_->holdStreams();
     int seen = 0;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (context->streams[i]->codecpar->codec_type != type)
@@ -49,12 +51,6 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
                                           : QStringLiteral("it holds no such sound track"));
         return;
     }
-    // Only this track's packets are wanted; the demuxer passes over the others.
-    for (unsigned i = 0; i < context->nb_streams; ++i)
-        if (context->streams[i] != stream_)
-            context->streams[i]->discard = AVDISCARD_ALL;
-    // A demuxer an earlier reader of the file left goes back to the track's first packet.
-    reader_->fromStart(stream_->index);
     const AVCodecParameters* parameters = stream_->codecpar;
     if (const std::optional<QString> tooLarge = picturesTooLarge(*parameters)) {
         refuse(*tooLarge);
@@ -87,6 +83,10 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         return;
     }
     decoder_ = std::move(decoder);
+    if (held.owns_lock())
+        held.unlock();
+    // Only this track's packets are wanted, from its first; the demuxer passes over the others.
+    reader_->follow(stream_->index);
     if (stream_->duration > 0 && stream_->duration != AV_NOPTS_VALUE)
         duration_ = double(stream_->duration) * av_q2d(stream_->time_base);
     else if (context->duration > 0)
@@ -105,7 +105,7 @@ void TrackDecoder::countLength()
     AVFormatContext* context = reader_->context();
     qint64 end = AV_NOPTS_VALUE;
     int read = 0;
-    while ((read = av_read_frame(context, packet_.get())) >= 0) {
+    while ((read = reader_->read(packet_.get())) >= 0) {
         if (packet_->stream_index == stream_->index) {
             const qint64 at = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
             if (at != AV_NOPTS_VALUE)
@@ -118,7 +118,8 @@ void TrackDecoder::countLength()
         const qint64 start = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
         duration_ = double(end - start) * av_q2d(stream_->time_base);
     }
-    if (av_seek_frame(context, stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
+    // A sound file's reader has its demuxer to itself.
+    if (reader_->seek(0, AVSEEK_FLAG_BACKWARD) < 0)
         avio_seek(context->pb, 0, SEEK_SET);
     avformat_flush(context);
 }
@@ -140,8 +141,7 @@ bool TrackDecoder::seek(double seconds)
     constexpr double lastTick = double(std::numeric_limits<qint64>::max() / 2);
     const double ticks = std::floor(std::max(0.0, seconds) / av_q2d(stream_->time_base));
     const auto target = std::isnan(ticks) ? qint64(0) : qint64(std::clamp(ticks, 0.0, lastTick));
-    if (av_seek_frame(reader_->context(), stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(reader_->context(), stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
+    if (reader_->seek(target, AVSEEK_FLAG_BACKWARD) < 0 && reader_->seek(0, AVSEEK_FLAG_BACKWARD) < 0)
         return damaged(QStringLiteral("it cannot be searched"));
     // Flushing a frame-threaded decoder that has had no packet yet can leave its threads
     // waiting on one another; there is nothing to flush then.
@@ -165,7 +165,7 @@ void TrackDecoder::interrupt()
 bool TrackDecoder::fill()
 {
     while (true) {
-        const int read = av_read_frame(reader_->context(), packet_.get());
+        const int read = reader_->read(packet_.get());
         if (read < 0 && reader_->interrupted()) {
             reader_->spoil();
             return false;

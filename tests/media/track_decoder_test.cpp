@@ -1,11 +1,14 @@
 #include "media/colour_converter.h"
 #include "media/movie_boxes.h"
 #include "media/movie_facts.h"
+#include "media/movie_join.h"
+#include "media/movie_reader.h"
 #include "media/track_decoder.h"
 #include "support/test_support.h"
 #include "test_media.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSize>
@@ -14,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -238,9 +242,9 @@ constexpr int manyFragments = 1010;
 } // namespace
 
 // A settled movie of many fragments has its headers read once: each later decoder (one after
-// another, after seeks, after the facts) takes up the demuxer the last one left and reads from
-// the start as a fresh one does; two decoders at once each have their own; a file written again
-// is read again.
+// another, after seeks, after the facts, beside another) takes up the demuxer the others share or
+// the last one left, and reads from the start as a fresh one does; a file written again is read
+// again.
 TEST(TrackDecoderReuseTest, LaterReadersOfAMovieOfManyFragmentsTakeUpItsDemuxer)
 {
     QTemporaryDir folder;
@@ -263,8 +267,7 @@ TEST(TrackDecoderReuseTest, LaterReadersOfAMovieOfManyFragmentsTakeUpItsDemuxer)
         // As the editor's fetcher ends: its decoder is interrupted with no read under way.
         first.interrupt();
     }
-    // While one reads, another has a demuxer of its own: opened for it the first time, the
-    // second left by the first round.
+    // While one reads, another shares its demuxer, each at its own place.
     for (const Threading threading : {Threading::slices, Threading::frames}) {
         media::TrackDecoder again(movie, AVMEDIA_TYPE_VIDEO, 0, 0, nullptr, threading);
         ASSERT_TRUE(again.isOpen()) << again.error().toStdString();
@@ -275,11 +278,11 @@ TEST(TrackDecoderReuseTest, LaterReadersOfAMovieOfManyFragmentsTakeUpItsDemuxer)
         EXPECT_EQ(paintedFrom(again, 2), (std::vector<int>{500, 501}));
         media::TrackDecoder beside(movie, AVMEDIA_TYPE_VIDEO);
         ASSERT_TRUE(beside.isOpen());
-        EXPECT_EQ(beside.reader()->reused(), threading == Threading::frames);
+        EXPECT_TRUE(beside.reader()->reused());
         EXPECT_EQ(paintedFrom(beside, 2), (std::vector<int>{0, 1}));
         EXPECT_EQ(paintedFrom(again, 1), (std::vector<int>{502}));
     }
-    EXPECT_EQ(media::movieOpenings() - before, 2);
+    EXPECT_EQ(media::movieOpenings() - before, 1);
 
     // The facts' reading leaves its demuxer for the decoder that follows; the first picture is
     // the movie's first.
@@ -298,7 +301,7 @@ TEST(TrackDecoderReuseTest, LaterReadersOfAMovieOfManyFragmentsTakeUpItsDemuxer)
         return pictures.size() < 2;
     });
     EXPECT_EQ(pictures, (std::vector<int>{0, 1}));
-    EXPECT_EQ(media::movieOpenings() - before, 3);
+    EXPECT_EQ(media::movieOpenings() - before, 2);
 
     // Written again (just now): read afresh each time, what it holds now.
     ASSERT_EQ(test_media::writeCodedMovie(movie, 30, 30), QString());
@@ -308,5 +311,210 @@ TEST(TrackDecoderReuseTest, LaterReadersOfAMovieOfManyFragmentsTakeUpItsDemuxer)
         EXPECT_FALSE(decoder.reader()->reused());
         EXPECT_NEAR(decoder.duration(), 1, 0.05);
     }
-    EXPECT_EQ(media::movieOpenings() - before, 5);
+    EXPECT_EQ(media::movieOpenings() - before, 4);
+}
+
+namespace {
+
+// A movie of pictures and sound as a joined take is, of `manyFragments` seconds in fragments of
+// a second: a picture a second and a tone.
+QString writeSoundedMovie(const QString& folder, const QString& path)
+{
+    const QString pictures = QDir(folder).filePath("pictures.mov");
+    const QString sound = QDir(folder).filePath("sound.mov");
+    if (QString error = test_media::writeCodedMovie(pictures, manyFragments, 1); !error.isEmpty())
+        return error;
+    if (QString error = test_media::writeGeneratedSound(sound, 20, [](qint64 frame) {
+            return float(0.3 * std::sin(double(frame) * 2 * M_PI * 440 / 48000));
+        });
+        !error.isEmpty())
+        return error;
+    media::JoinRequest request;
+    request.output = path;
+    request.quickTime = true;
+    request.video = {media::JoinPiece{pictures}};
+    request.sounds = {{media::JoinPiece{sound}}};
+    const media::JoinResult joined = media::joinMovie(request);
+    return joined.ok ? QString() : joined.error;
+}
+
+// What a reader was given, packet by packet, as far as a decoder can tell them apart.
+struct Given {
+    int stream = -1;
+    int64_t pts = 0;
+    int64_t dts = 0;
+    int64_t pos = 0;
+    int flags = 0;
+    QByteArray data;
+    QByteArray skip;
+    bool operator==(const Given&) const = default;
+};
+
+// One reader's reading: a track, then packets read and seeks made in turns.
+struct Reading {
+    AVMediaType type;
+    // Seconds to seek to (before the turn's packets), or none; packets read in the turn.
+    struct Turn {
+        std::optional<double> seek;
+        int packets = 0;
+    };
+    std::vector<Turn> turns;
+};
+
+class SharedReader {
+public:
+    SharedReader(const QString& path, const Reading& reading) : reader_(path), reading_(reading)
+    {
+        stream_ = reader_.isOpen() ? av_find_best_stream(reader_.context(), reading.type, -1, -1, nullptr, 0) : -1;
+        if (stream_ >= 0)
+            reader_.follow(stream_);
+    }
+    const media::MovieReader& reader() const { return reader_; }
+    bool turn()
+    {
+        if (next_ >= reading_.turns.size() || stream_ < 0)
+            return false;
+        const Reading::Turn& turn = reading_.turns[next_++];
+        if (turn.seek) {
+            const AVRational base = reader_.context()->streams[stream_]->time_base;
+            reader_.seek(int64_t(*turn.seek / av_q2d(base)), AVSEEK_FLAG_BACKWARD);
+        }
+        media::PacketPtr packet = media::allocatePacket();
+        for (int i = 0; i < turn.packets && reader_.read(packet.get()) >= 0; ++i) {
+            size_t size = 0;
+            const uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+            QByteArray skipped = skip ? QByteArray(reinterpret_cast<const char*>(skip), qsizetype(size)) : QByteArray();
+            // A packet that skips nothing is one that carries no skip.
+            if (skipped.size() >= 8 && skipped.left(8) == QByteArray(8, '\0'))
+                skipped.clear();
+            given.push_back(Given{packet->stream_index, packet->pts, packet->dts, packet->pos, packet->flags,
+                                  QByteArray(reinterpret_cast<const char*>(packet->data), packet->size), skipped});
+            av_packet_unref(packet.get());
+        }
+        return true;
+    }
+    std::vector<Given> given;
+
+private:
+    media::MovieReader reader_;
+    Reading reading_;
+    int stream_ = -1;
+    size_t next_ = 0;
+};
+
+std::vector<Reading> sharedReadings()
+{
+    using Turn = Reading::Turn;
+    Reading pictures{AVMEDIA_TYPE_VIDEO, {}};
+    Reading sound{AVMEDIA_TYPE_AUDIO, {}};
+    Reading jumping{AVMEDIA_TYPE_VIDEO, {}};
+    for (int i = 0; i < 12; ++i) {
+        pictures.turns.push_back(Turn{i == 6 ? std::optional<double>(600.5) : std::nullopt, 5});
+        sound.turns.push_back(Turn{i == 8 ? std::optional<double>(7.3) : std::nullopt, 23});
+        jumping.turns.push_back(Turn{std::optional<double>(std::fmod(i * 379.25, 1000.0)), 2});
+    }
+    return {pictures, sound, jumping};
+}
+
+} // namespace
+
+// Readers of a settled movie of many fragments open at the same time share one demuxer, its
+// fragments read once: each reads its own track from its own place, taking turns (seeking, and
+// reading on where the others left the demuxer), and is given every packet as a reader with a
+// demuxer of its own is; so are decoders on threads of their own.
+TEST(TrackDecoderShareTest, ReadersAtOnceShareOneDemuxerEachAtItsOwnPlace)
+{
+    QTemporaryDir folder;
+    const QString movie = QDir(folder.path()).filePath("take.mov");
+    const QString alone = QDir(folder.path()).filePath("alone.mov");
+    ASSERT_EQ(writeSoundedMovie(folder.path(), movie), QString());
+    ASSERT_GE(fragmentsOf(movie), media::fragmentsWorthKeeping);
+    // A copy that never settles (written, it says, a day from now): each of its readers opens a
+    // demuxer of its own.
+    ASSERT_TRUE(QFile::copy(movie, alone));
+    {
+        QFile file(alone);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    }
+    // A copy of which nothing is read before its readers open at once, on threads of their own.
+    const QString atOnce = QDir(folder.path()).filePath("at once.mov");
+    ASSERT_TRUE(QFile::copy(movie, atOnce));
+    ASSERT_TRUE(test_media::waitUntilSettled(movie));
+    const std::vector<Reading> readings = sharedReadings();
+
+    std::vector<std::vector<Given>> expected;
+    for (const Reading& reading : readings) {
+        SharedReader reader(alone, reading);
+        ASSERT_TRUE(reader.reader().isOpen());
+        EXPECT_FALSE(reader.reader().keepable());
+        while (reader.turn()) {
+        }
+        expected.push_back(reader.given);
+    }
+    ASSERT_FALSE(expected[1].empty());
+
+    const qint64 before = media::movieOpenings();
+    {
+        std::vector<std::unique_ptr<SharedReader>> readers;
+        for (const Reading& reading : readings)
+            readers.push_back(std::make_unique<SharedReader>(movie, reading));
+        for (bool turned = true; turned;) {
+            turned = false;
+            for (const auto& reader : readers)
+                turned = reader->turn() || turned;
+        }
+        for (size_t i = 0; i < readers.size(); ++i) {
+            EXPECT_TRUE(readers[i]->reader().keepable());
+            EXPECT_EQ(readers[i]->reader().reused(), i > 0);
+            EXPECT_TRUE(readers[i]->given == expected[i]) << "reader " << i;
+        }
+    }
+    EXPECT_EQ(media::movieOpenings() - before, 1);
+
+    // Decoders on threads of their own, opened at once: their pictures and sound as alone.
+    const auto decoded = [](const QString& path, AVMediaType type, double seekTo) {
+        media::TrackDecoder decoder(path, type);
+        std::vector<std::pair<double, QByteArray>> frames;
+        for (int round = 0; round < 2; ++round) {
+            double seconds = 0;
+            for (int i = 0; i < 40; ++i) {
+                const media::FramePtr frame = decoder.next(&seconds);
+                if (!frame)
+                    break;
+                const int bytes = type == AVMEDIA_TYPE_AUDIO ? frame->nb_samples * 4 : frame->linesize[0] * frame->height;
+                frames.emplace_back(seconds, QByteArray(reinterpret_cast<const char*>(frame->data[0]), bytes));
+            }
+            decoder.seek(seekTo);
+        }
+        return frames;
+    };
+    const std::vector<std::pair<AVMediaType, double>> plans{
+        {AVMEDIA_TYPE_VIDEO, 300.5}, {AVMEDIA_TYPE_AUDIO, 11.0}, {AVMEDIA_TYPE_VIDEO, 950.0}};
+    std::vector<std::vector<std::pair<double, QByteArray>>> decodedAlone;
+    for (const auto& [type, seekTo] : plans)
+        decodedAlone.push_back(decoded(alone, type, seekTo));
+    // On the movie, the demuxer the first round left is taken up again; on the copy, the readers
+    // opening together wait for the one that opens it.
+    ASSERT_TRUE(test_media::waitUntilSettled(atOnce));
+    for (const auto& [path, openings] : {std::pair{movie, 0}, std::pair{atOnce, 1}}) {
+        std::vector<std::vector<std::pair<double, QByteArray>>> decodedAtOnce(plans.size());
+        const qint64 threadsBefore = media::movieOpenings();
+        std::atomic<int> ready = 0;
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < plans.size(); ++i)
+            threads.emplace_back([&, i, path = path] {
+                ++ready;
+                while (ready.load() < int(plans.size()))
+                    std::this_thread::yield();
+                decodedAtOnce[i] = decoded(path, plans[i].first, plans[i].second);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(media::movieOpenings() - threadsBefore, openings) << path.toStdString();
+        for (size_t i = 0; i < plans.size(); ++i) {
+            EXPECT_FALSE(decodedAlone[i].empty());
+            EXPECT_TRUE(decodedAtOnce[i] == decodedAlone[i]) << "decoder " << i << " of " << path.toStdString();
+        }
+    }
 }
