@@ -38,6 +38,7 @@ extern "C" {
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -1706,6 +1707,127 @@ TEST_F(X11CaptureProgramTest, LooksOpensAtTheFirstClickAfterALookIsSaved)
         programClick(connection, looks);
         ASSERT_TRUE(shows(false));
     }
+}
+
+// The topmost shown override-redirect child of the root that draws (an open menu) and is not
+// one of `earlier`, with its place; none while there is none.
+std::optional<std::pair<xcb_window_t, QRect>>
+programTopPopup(xcb_connection_t* connection, xcb_window_t root,
+                const std::vector<xcb_window_t>& earlier = {})
+{
+    const auto tree =
+        programReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    // Bottom to top: the last one mapped is the one on top.
+    for (int index = xcb_query_tree_children_length(tree.get()) - 1; index >= 0; --index) {
+        const auto attributes = programReply(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[index]), nullptr));
+        // Managers keep input-only windows of their own over everything (icewm).
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        if (!attributes->override_redirect ||
+            std::find(earlier.begin(), earlier.end(), children[index]) != earlier.end())
+            return std::nullopt;
+        const auto geometry = programReply(xcb_get_geometry_reply(
+            connection, xcb_get_geometry(connection, children[index]), nullptr));
+        if (!geometry || geometry->width < 40 || geometry->height < 40)
+            continue;
+        return std::pair{children[index],
+                         QRect(geometry->x, geometry->y, geometry->width, geometry->height)};
+    }
+    return std::nullopt;
+}
+
+// The editor maximized over the whole screen: "Looks" opened shows its menu on the screen, above
+// the editor, as the menu drew it (the screen over the menu's place holds the menu's own pixels).
+TEST_F(X11CaptureProgramTest, LooksShowsOverAMaximizedEditor)
+{
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QStringLiteral("looks_maximized_")));
+    xcb_connection_t* connection = take.connection;
+    const std::optional<std::pair<xcb_window_t, QRect>> editor =
+        programClient(connection, take.root, take.title);
+    ASSERT_TRUE(editor);
+    xcb_client_message_event_t maximize{};
+    maximize.response_type = XCB_CLIENT_MESSAGE;
+    maximize.format = 32;
+    maximize.window = editor->first;
+    maximize.type = programAtom(connection, "_NET_WM_STATE");
+    maximize.data.data32[0] = 1; // add
+    maximize.data.data32[1] = programAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    maximize.data.data32[2] = programAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    maximize.data.data32[3] = 1; // asked by a program
+    xcb_send_event(connection, 0, take.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&maximize));
+    xcb_flush(connection);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            // The whole width, and the height the manager leaves beside its own panels.
+            const auto now = programClient(connection, take.root, take.title);
+            if (!now || now->second.width() != take.whole.width() ||
+                now->second.height() < take.whole.height() * 3 / 4)
+                return false;
+            take.frame = now->second;
+            return true;
+        },
+        30s))
+        << "the editor was not maximized";
+    take.shoot("1_maximized");
+    const QPoint looks(take.frame.right() - 162, take.frame.top() + 36);
+    const QRect under(looks.x() - 150, looks.y() + 20, 300, 250);
+    // Once the editor's new size is drawn: two looks in a row that agree.
+    QImage closed;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QImage was = closed;
+            closed = programScreen(connection, take.root, under);
+            return !closed.isNull() && programDifference(was, closed) == 0;
+        },
+        30s));
+
+    std::vector<xcb_window_t> earlier;
+    for (auto shown = programTopPopup(connection, take.root); shown;
+         shown = programTopPopup(connection, take.root, earlier))
+        earlier.push_back(shown->first);
+    programClick(connection, looks);
+    std::optional<std::pair<xcb_window_t, QRect>> menu;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return (menu = programTopPopup(connection, take.root, earlier)).has_value(); }, 30s))
+        << "no menu was mapped";
+    EXPECT_TRUE(take.whole.contains(menu->second));
+    // What the menu drew, read from the menu's own window, and the screen over its place.
+    const auto drawn = [&] {
+        const QRect place(QPoint(0, 0), menu->second.size());
+        const auto image = programReply(xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, menu->first, 0, 0,
+                          uint16_t(place.width()), uint16_t(place.height()), ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < place.width() * place.height() * 4)
+            return QImage();
+        return QImage(xcb_get_image_data(image.get()), place.width(), place.height(),
+                      place.width() * 4, QImage::Format_RGB32)
+            .copy();
+    };
+    QImage menuPixels;
+    QImage screenPixels;
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            menuPixels = drawn();
+            screenPixels = programScreen(connection, take.root, menu->second);
+            return !menuPixels.isNull() &&
+                   programDifference(closed, programScreen(connection, take.root, under)) > 0.01 &&
+                   programDifference(menuPixels, screenPixels) < 0.001;
+        },
+        30s))
+        << "the screen over the menu (" << menu->second.x() << "," << menu->second.y() << " "
+        << menu->second.width() << "x" << menu->second.height()
+        << ") does not show what the menu drew: " << programDifference(menuPixels, screenPixels);
+    take.shoot("2_looks_open");
 }
 
 } // namespace
