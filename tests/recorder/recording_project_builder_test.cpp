@@ -767,6 +767,79 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
     }
 }
 
+// The system's copier, watched: what each sync of a copy saw in the destination, and a sync
+// that can be made to fail.
+class WatchedFileCopy final : public platform::LinuxFileCopy {
+public:
+    explicit WatchedFileCopy(QString destination, int syncError = 0)
+        : destination_(std::move(destination)), syncError_(syncError)
+    {}
+    void startWriteBack(int to) override
+    {
+        ++writeBacks;
+        LinuxFileCopy::startWriteBack(to);
+    }
+    int syncData(int to) override
+    {
+        struct stat info {};
+        ::fstat(to, &info);
+        syncedInode = info.st_ino;
+        syncedSize = info.st_size;
+        seenAtSync = everything(destination_);
+        return syncError_ ? syncError_ : LinuxFileCopy::syncData(to);
+    }
+
+    int writeBacks = 0;
+    ino_t syncedInode = 0;
+    qint64 syncedSize = -1;
+    QStringList seenAtSync;
+
+private:
+    QString destination_;
+    int syncError_;
+};
+
+TEST_F(ImportTest, TheMovieIsOnTheDiskBeforeThePackageIsNamed)
+{
+    // Large enough for the copy to hand its writes to the disk on the way.
+    const QString source = root_.filePath("Long.mov");
+    writeOrdinaryMovie(source, false, 1, scratch_);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        // Bytes after the movie's boxes, which readers skip.
+        const QByteArray free = QByteArray::fromHex("01400000") + "free" + QByteArray((20 << 20) - 8, '\0');
+        ASSERT_EQ(file.write(free), free.size());
+    }
+    const qint64 size = QFileInfo(source).size();
+
+    const struct {
+        const char* name;
+        int syncError;
+    } cases[] = {{"synced", 0}, {"the disk fails", EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedFileCopy copier(destination_, c.syncError);
+        const RecordingProjectImport::Result result = importMovie(source, &copier);
+        EXPECT_GT(copier.writeBacks, 0);
+        EXPECT_EQ(copier.syncedSize, size);
+        // Only the hidden working package while the movie is synced.
+        ASSERT_EQ(copier.seenAtSync.size(), 1);
+        EXPECT_TRUE(copier.seenAtSync.front().startsWith('.'));
+        if (c.syncError) {
+            EXPECT_EQ(result.error, RecordingError::writerFailed);
+            EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
+            continue;
+        }
+        ASSERT_FALSE(result.error) << result.why.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(result.path).filePath("video.mov")).constData(), &info), 0);
+        EXPECT_EQ(info.st_ino, copier.syncedInode);
+        EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildWidth, buildHeight));
+        ASSERT_TRUE(QDir(result.path).removeRecursively());
+    }
+}
+
 // How a package's project file was lost.
 struct RepairCase {
     const char* name;
