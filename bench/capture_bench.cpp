@@ -742,7 +742,11 @@ void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
             state.SkipWithError("the take could not be made");
             return;
         }
+        // Each timing starts with nothing waiting to be written back: the join's first sync
+        // would otherwise wait for what the work before it left.
+        ::sync();
         const double theirs = libraryJoin(made.path, folder.filePath("library.mp4"));
+        ::sync();
         RecordingJoin::Outcome joined;
         const double ours = timed([&] { joined = RecordingJoin::join(*take); });
         if (joined.error || theirs <= 0) {
@@ -751,9 +755,11 @@ void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
         }
         const int gifWidth = int(RecordingPrefs().gifMaxWidth);
         media::GifResult gif;
+        ::sync();
         const double oursGif = timed([&] {
             gif = media::makeGif(joined.path, folder.filePath("ours.gif"), gifWidth, 12);
         });
+        ::sync();
         const double theirsGif = libraryGif(joined.path, folder.filePath("library.gif"), gifWidth, 12);
         if (gif.frames < 1 || theirsGif <= 0) {
             state.SkipWithError("a GIF failed");
