@@ -14,6 +14,7 @@
 #include "recorder/recording_zoom.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -774,6 +775,21 @@ public:
     explicit WatchedFileCopy(QString destination, int syncError = 0)
         : destination_(std::move(destination)), syncError_(syncError)
     {}
+    int copyData(int from, int to, qint64 size, bool mayHaveHoles, const Progress& progress) override
+    {
+        if (replacement.isEmpty())
+            return LinuxFileCopy::copyData(from, to, size, mayHaveHoles, progress);
+        // Another program rewrites the source while it is copied: the copy gets its new bytes.
+        QFile other(replacement);
+        if (!other.open(QIODevice::ReadOnly))
+            return EIO;
+        const QByteArray bytes = other.readAll();
+        QFile source(changedSource);
+        if (!source.open(QIODevice::ReadWrite) ||
+            !source.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime))
+            return EIO;
+        return ::write(to, bytes.constData(), size_t(bytes.size())) == bytes.size() ? 0 : EIO;
+    }
     void startWriteBack(int to) override
     {
         ++writeBacks;
@@ -789,6 +805,8 @@ public:
         return syncError_ ? syncError_ : LinuxFileCopy::syncData(to);
     }
 
+    QString replacement;
+    QString changedSource;
     int writeBacks = 0;
     ino_t syncedInode = 0;
     qint64 syncedSize = -1;
@@ -838,6 +856,28 @@ TEST_F(ImportTest, TheMovieIsOnTheDiskBeforeThePackageIsNamed)
         EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildWidth, buildHeight));
         ASSERT_TRUE(QDir(result.path).removeRecursively());
     }
+}
+
+TEST_F(ImportTest, AMovieChangedWhileItIsCopiedIsDescribedFromTheCopy)
+{
+    const QString source = root_.filePath("Clip.mp4");
+    writeOrdinaryMovie(source, false, 1, scratch_);
+    const QString rewritten = root_.filePath("rewritten.mp4");
+    writeOrdinaryMovie(rewritten, true, 2, scratch_);
+    WatchedFileCopy copier(destination_);
+    copier.replacement = rewritten;
+    copier.changedSource = source;
+
+    const RecordingProjectImport::Result result = importMovie(source, &copier);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(hashOf(QDir(result.path).filePath("video.mp4")), hashOf(rewritten));
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->width, buildHeight);
+    EXPECT_EQ(project->height, buildWidth);
+    EXPECT_EQ(project->tracks.size(), 3u);
+    EXPECT_EQ(project->source, "Clip");
+    EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildHeight, buildWidth));
 }
 
 // How a package's project file was lost.
