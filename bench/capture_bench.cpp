@@ -19,9 +19,11 @@
 // one of a copy of its own: the middle round's figure; goal ≥ 0.9; `*_stage_s` tell where a
 // build's time goes, `join_s` and `build_s` the rounds' mean; `mixed_join_s`, reported: the
 // quick join of another copy, its sounds mixed; `removal_s`, reported: how long after the build
-// the take's folder is gone, deleted on a thread
-// of its own while nobody waits). `import_vs_cp`: the import of a 1 GB movie (made once in a
-// temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
+// the take's folder is gone, deleted on a thread of its own while nobody waits).
+// `import_vs_cp`: the import of a 1 GB movie (made once in a temporary folder, removed after)
+// beside `cp` of it followed by `sync` of the copy, as the import's movie is on the disk when it
+// returns (cp's and sync's time over the import's; goal ≥ 0.9; `import_vs_plain_cp`, reported:
+// cp alone, whose copy is still in memory when it ends).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's
 // time over the scan's; goal ≥ 0.5). The scan reads no media: thumbnails and durations load
@@ -744,7 +746,11 @@ void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
             state.SkipWithError("the take could not be made");
             return;
         }
+        // Each timing starts with nothing waiting to be written back: the join's first sync
+        // would otherwise wait for what the work before it left.
+        ::sync();
         const double theirs = libraryJoin(made.path, folder.filePath("library.mp4"));
+        ::sync();
         RecordingJoin::Outcome joined;
         const double ours = timed([&] { joined = RecordingJoin::join(*take); });
         if (joined.error || theirs <= 0) {
@@ -753,9 +759,11 @@ void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
         }
         const int gifWidth = int(RecordingPrefs().gifMaxWidth);
         media::GifResult gif;
+        ::sync();
         const double oursGif = timed([&] {
             gif = media::makeGif(joined.path, folder.filePath("ours.gif"), gifWidth, 12);
         });
+        ::sync();
         const double theirsGif = libraryGif(joined.path, folder.filePath("library.gif"), gifWidth, 12);
         if (gif.frames < 1 || theirsGif <= 0) {
             state.SkipWithError("a GIF failed");
@@ -964,6 +972,9 @@ void BM_ImportBesideCp(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         const int copied = QProcess::execute("cp", {movie, root.filePath("copy.mov")});
+        const double plainCp = timer.nsecsElapsed() / 1e9;
+        // The import's movie is on the disk when it returns; so is cp's copy after its sync.
+        const int synced = QProcess::execute("sync", {root.filePath("copy.mov")});
         const double cp = timer.nsecsElapsed() / 1e9;
         QFile::remove(root.filePath("copy.mov"));
         platform::LinuxFileCopy fileCopy;
@@ -975,14 +986,16 @@ void BM_ImportBesideCp(benchmark::State& state)
         const RecordingProjectImport::Result imported =
             RecordingProjectImport::importVideo(movie, RecordingPrefs(), options);
         const double import = timer.nsecsElapsed() / 1e9;
-        if (copied != 0 || imported.error) {
+        if (copied != 0 || synced != 0 || imported.error) {
             state.SkipWithError("cp or the import failed");
             return;
         }
         state.SetIterationTime(import);
         state.counters["cp_s"] = cp;
+        state.counters["plain_cp_s"] = plainCp;
         state.counters["import_s"] = import;
         state.counters["import_vs_cp"] = cp / import;
+        state.counters["import_vs_plain_cp"] = plainCp / import;
     }
 }
 BENCHMARK(BM_ImportBesideCp)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -506,8 +506,10 @@ struct SoundOutput {
     PacketPtr packet;
     qint64 encoded = 0;
     qint64 written = 0;
-    // Packets made while the tracks are encoded side by side, written once all are done.
+    // Packets made while the encoding runs beside the rest, written once it is done, and the
+    // end of their sound.
     std::vector<PacketPtr> pending;
+    qint64 collected = 0;
     bool collecting = false;
 };
 
@@ -586,12 +588,10 @@ public:
             return written >= 0 || setError(errorText(written));
         };
         const auto writeSounds = [&](double until, bool last) {
-            if (sounds_.size() < 2) {
-                for (SoundOutput& sound : sounds_)
-                    if (!writeSound(sound, until, last))
-                        return false;
+            if (sounds_.empty())
                 return true;
-            }
+            if (sounds_.size() < 2)
+                return writeSoundBehind(sounds_.front(), until, last);
             return writeSoundsSideBySide(until, last);
         };
 
@@ -710,19 +710,81 @@ private:
         bool ok = writeSound(sounds_.front(), untilSeconds, last, true, bound);
         for (std::future<bool>& other : others)
             ok = other.get() && ok;
-        for (SoundOutput& sound : sounds_) {
-            for (PacketPtr& packet : sound.pending) {
-                const int written = ok ? av_write_frame(output_.get(), packet.get()) : 0;
-                if (written < 0)
-                    ok = setError(errorText(written));
-            }
-            sound.pending.clear();
-        }
+        for (SoundOutput& sound : sounds_)
+            ok = writePending(sound, ok);
         return ok;
+    }
+
+    // The packets a track's encoding collected, in their order (none after a failure).
+    bool writePending(SoundOutput& sound, bool ok)
+    {
+        for (PacketPtr& packet : sound.pending) {
+            const int written = ok ? av_write_frame(output_.get(), packet.get()) : 0;
+            if (written < 0)
+                ok = setError(errorText(written));
+        }
+        sound.pending.clear();
+        if (ok)
+            sound.written = std::max(sound.written, sound.collected);
+        return ok;
+    }
+
+    // One track whose encoding, the join's largest cost, runs on a thread of its own a second
+    // behind the rest: while a second's sound is encoded, the next second's pictures are
+    // written and its sound is mixed. The packets of a second are written when the next
+    // second's sound is handed over, and at the last all of them.
+    bool writeSoundBehind(SoundOutput& sound, double untilSeconds, bool last)
+    {
+        std::vector<float> chunk;
+        for (;;) {
+            decide();
+            const double known = decided_ ? length_ : std::min(known_, length_);
+            const double until = std::min(untilSeconds, known);
+            const std::vector<float>& block = sound.mixer->next(roundHalfAway(until * joinRate));
+            if (block.size() < 2)
+                break;
+            chunk.insert(chunk.end(), block.begin(), block.end());
+        }
+        if (!finishEncoding(sound))
+            return false;
+        auto encode = [this, &sound, chunk = std::move(chunk), last] {
+            sound.collecting = true;
+            const int frames = int(chunk.size() / 2);
+            for (int start = 0; start < frames; start += mixBlockFrames) {
+                const int count = std::min(mixBlockFrames, frames - start);
+                auto* left = reinterpret_cast<float*>(sound.planar->data[0]);
+                auto* right = reinterpret_cast<float*>(sound.planar->data[1]);
+                for (int i = 0; i < count; ++i) {
+                    left[i] = chunk[size_t(start + i) * 2];
+                    right[i] = chunk[size_t(start + i) * 2 + 1];
+                }
+                if (av_audio_fifo_write(sound.fifo.get(), reinterpret_cast<void**>(sound.planar->data), count) <
+                    count)
+                    return setError(errorText(AVERROR(ENOMEM)));
+                if (!encodeFrames(sound, false))
+                    return false;
+            }
+            return !last || encodeFrames(sound, true);
+        };
+        if (last)
+            return writePending(sound, encode());
+        // Encoded here when no thread can be started.
+        encoding_ = std::async(std::launch::async | std::launch::deferred, std::move(encode));
+        return true;
+    }
+
+    // Waits for the encoding under way, if any, and writes what it made.
+    bool finishEncoding(SoundOutput& sound)
+    {
+        if (!encoding_.valid())
+            return true;
+        return writePending(sound, encoding_.get());
     }
 
     JoinResult& fail(JoinResult& result, const QString& why = {})
     {
+        if (encoding_.valid())
+            encoding_.wait();
         if (!why.isEmpty())
             error_ = why;
         result.ok = false;
@@ -834,7 +896,8 @@ private:
                 return true;
             if (got < 0)
                 return setError(errorText(got));
-            sound.written = std::max<qint64>(sound.written, sound.packet->pts + sound.packet->duration);
+            qint64& reached = sound.collecting ? sound.collected : sound.written;
+            reached = std::max<qint64>(reached, sound.packet->pts + sound.packet->duration);
             av_packet_rescale_ts(sound.packet.get(), sound.encoder->time_base, sound.stream->time_base);
             sound.packet->stream_index = sound.stream->index;
             if (sound.collecting) {
@@ -927,6 +990,8 @@ private:
     AVStream* videoStream_ = nullptr;
     std::mutex errorLock_; // guards error_ while the tracks are encoded side by side
     QString error_;
+    // The one track's encoding a second behind (`writeSoundBehind`); ended before the output.
+    std::future<bool> encoding_;
 };
 
 } // namespace

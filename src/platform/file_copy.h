@@ -29,6 +29,13 @@ public:
     // Attributes the volume or the user's rights do not allow are left out silently.
     // Returns 0 or the system's error number.
     virtual int copyExtendedAttributes(int from, int to) = 0;
+
+    // For a copy that must be on the disk when it ends: `startWriteBack` hands what has been
+    // written to `to` so far to the disk without waiting (called as the copy goes, so that the
+    // end has little left to wait for), and `syncData` waits until the data and the length of
+    // `to` are on the disk, returning 0 or the system's error number.
+    virtual void startWriteBack(int to) = 0;
+    virtual int syncData(int to) = 0;
 };
 
 } // namespace platform

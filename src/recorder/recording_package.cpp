@@ -361,11 +361,17 @@ void writeThumbnail(const QString& video, const QString& package)
 
 void writeThumbnail(const QString& video, const QString& package, bool held)
 {
+    if (const std::optional<QByteArray> bytes = thumbnailOf(video))
+        writeThumbnailBytes(*bytes, package, held);
+}
+
+std::optional<QByteArray> thumbnailOf(const QString& video)
+{
     QString error;
     const std::optional<QImage> picture = media::firstPicture(video, thumbnailSide, &error);
     if (!picture) {
         Log::info(QStringLiteral("Recording: no thumbnail: ") + error);
-        return;
+        return std::nullopt;
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -373,10 +379,16 @@ void writeThumbnail(const QString& video, const QString& package, bool held)
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(80);
     if (!writer.write(*picture))
-        return;
+        return std::nullopt;
+    return bytes;
+}
+
+void writeThumbnailBytes(const QByteArray& bytes, const QString& package, bool held)
+{
     std::optional<Lock> lock;
     if (!held)
         lock.emplace(package);
+    QString error;
     if (!writeMember(package, QLatin1String(thumbnailFile), bytes, 0644, &error))
         Log::info(QStringLiteral("Recording: no thumbnail: ") + error);
 }

@@ -83,6 +83,11 @@ std::optional<RecordingProject> read(const QString& package, QString* why = null
 void writeThumbnail(const QString& video, const QString& package);
 // The same; `held`: the caller holds the package's lock.
 void writeThumbnail(const QString& video, const QString& package, bool held);
+// The bytes of such a thumbnail of `video`, made without writing it; none (the reason logged)
+// when the video has no picture.
+std::optional<QByteArray> thumbnailOf(const QString& video);
+// Writes thumbnail bytes made by `thumbnailOf` as "thumbnail.jpg"; `held` as above.
+void writeThumbnailBytes(const QByteArray& bytes, const QString& package, bool held);
 
 // The cursor pictures the track names, by id (a later entry of an id wins); a picture that is
 // missing, unreadable, linked or named outside the package is left out.

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,9 +43,11 @@ bool isPackageFile(const QString& package, const QString& name)
            S_ISREG(info.st_mode);
 }
 
-// Copies the bytes of `from` into the new file `to`, through `copier` (the platform's, by the
-// fastest way the volumes allow) or, without one, through a large buffer; false (the partial
-// file removed) on any failure.
+// Copies the bytes of `from` into the new file `to` and waits until they and its name are on
+// the disk, so that a package named afterwards never holds a movie that a crash cut short.
+// Through `copier` (the fastest way the volumes allow, what is written handed to the disk as
+// the copy goes, so that the sync at the end has little left to wait for) or, without one,
+// through a large buffer; false (the partial file removed) on any failure.
 bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copier)
 {
     const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
@@ -59,7 +62,17 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
     struct stat info {};
     bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);
     if (ok && copier) {
-        ok = copier->copyData(source, target, qint64(info.st_size), false, [](qint64) { return true; }) == 0;
+        constexpr qint64 writeBackStep = qint64(8) << 20;
+        qint64 handedOver = 0;
+        ok = copier->copyData(source, target, qint64(info.st_size), false,
+                              [&](qint64 copied) {
+                                  if (copied - handedOver >= writeBackStep) {
+                                      copier->startWriteBack(target);
+                                      handedOver = copied;
+                                  }
+                                  return true;
+                              }) == 0 &&
+             copier->syncData(target) == 0;
     } else if (ok) {
         std::vector<char> buffer(size_t(4) << 20);
         for (;;) {
@@ -80,12 +93,39 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
             if (!ok)
                 break;
         }
+        while (ok && ::fdatasync(target) != 0)
+            ok = errno == EINTR;
     }
     ok = ::close(target) == 0 && ok;
     ::close(source);
+    // Its name in the folder too.
+    if (ok) {
+        const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = folder >= 0 && ::fsync(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
+    }
     if (!ok)
         ::unlink(QFile::encodeName(to).constData());
     return ok;
+}
+
+// What tells that a file was changed: its length and its change times.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 QDateTime createdOf(const QString& path)
@@ -184,9 +224,11 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     if (!extensions().contains(extension))
         return importFailed(RecordingError::noVideo,
                             QStringLiteral("“%1” is not an MP4, MOV or M4V movie").arg(video));
+    const QString name = QStringLiteral("video.") + extension;
     // The facts first: a file that cannot become a project leaves nothing behind.
     Result failure;
-    if (!describe(video, QString(), &failure))
+    std::optional<RecordingProject> project = describe(video, name, &failure);
+    if (!project)
         return failure;
 
     const QString destination =
@@ -208,26 +250,53 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
         Log::error(QStringLiteral("Recording: the movie was not imported: ") + why);
         return importFailed(error, why);
     };
-    const QString name = QStringLiteral("video.") + extension;
     const QString copy = QDir(working).filePath(name);
     platform::FileCopy* copier = options.fileCopy;
     if (!copier && platform::Platform::isInstalled())
         copier = &platform::Platform::current().fileCopy();
-    if (!copyMovie(video, copy, copier))
-        return fail(RecordingError::writerFailed,
-                    QStringLiteral("“%1” cannot be copied into “%2”").arg(video, working));
-    std::optional<RecordingProject> project = describe(copy, name, &failure);
-    if (!project)
-        return fail(*failure.error, failure.why);
+    // The project and the thumbnail are written from the source before its copy ends, their
+    // syncs not waiting behind the movie's; the copy is described once it is on the disk, and
+    // the project written again should it differ (the source changed meanwhile), the thumbnail
+    // then made again from the copy. (The thumbnail is made here when no thread can be started.)
+    const FileStamp sourceBefore = stampOf(video);
+    std::future<void> thumbnail =
+        std::async(std::launch::async | std::launch::deferred, [video, working, held = lock.isHeld()] {
+            if (const std::optional<QByteArray> bytes = RecordingPackage::thumbnailOf(video))
+                RecordingPackage::writeThumbnailBytes(*bytes, working, held);
+        });
     project->created = createdOf(video);
     project->source = source.completeBaseName();
     if (options.newLook)
         options.newLook->applyTo(*project, working, RecordingLookApply::Parts::canvasAndCaptions);
     QString error;
-    if (!(lock.isHeld() ? RecordingPackage::writeHeld(*project, working, &error)
-                        : RecordingPackage::write(*project, working, &error)))
+    const auto writeProject = [&] {
+        return lock.isHeld() ? RecordingPackage::writeHeld(*project, working, &error)
+                             : RecordingPackage::write(*project, working, &error);
+    };
+    if (!writeProject()) {
+        thumbnail.wait();
         return fail(RecordingError::writerFailed, error);
-    RecordingPackage::writeThumbnail(copy, working, lock.isHeld());
+    }
+    const bool copied = copyMovie(video, copy, copier);
+    thumbnail.wait();
+    if (!copied)
+        return fail(RecordingError::writerFailed,
+                    QStringLiteral("“%1” cannot be copied into “%2”").arg(video, working));
+    std::optional<RecordingProject> described = describe(copy, name, &failure);
+    if (!described)
+        return fail(*failure.error, failure.why);
+    described->created = project->created;
+    described->source = project->source;
+    described->edits = project->edits;
+    if (*described != *project) {
+        project = std::move(described);
+        if (!writeProject())
+            return fail(RecordingError::writerFailed, error);
+    }
+    if (stampOf(video) != sourceBefore) {
+        QFile::remove(QDir(working).filePath(QLatin1String(RecordingPackage::thumbnailFile)));
+        RecordingPackage::writeThumbnail(copy, working, lock.isHeld());
+    }
     const QString base = RecordingName::fileName(QStringLiteral("{source}"), project->source,
                                                  RecordingKind::screen, project->created);
     const std::optional<QString> placed = RecordingPackage::claim(working, destination, base, &error);

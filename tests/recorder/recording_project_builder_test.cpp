@@ -15,6 +15,7 @@
 #include "recorder/recording_zoom.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -837,6 +838,118 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
         EXPECT_EQ(hashOf(c.path), before);
         EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
     }
+}
+
+// The system's copier, watched: what each sync of a copy saw in the destination, and a sync
+// that can be made to fail.
+class WatchedFileCopy final : public platform::LinuxFileCopy {
+public:
+    explicit WatchedFileCopy(QString destination, int syncError = 0)
+        : destination_(std::move(destination)), syncError_(syncError)
+    {}
+    int copyData(int from, int to, qint64 size, bool mayHaveHoles, const Progress& progress) override
+    {
+        if (replacement.isEmpty())
+            return LinuxFileCopy::copyData(from, to, size, mayHaveHoles, progress);
+        // Another program rewrites the source while it is copied: the copy gets its new bytes.
+        QFile other(replacement);
+        if (!other.open(QIODevice::ReadOnly))
+            return EIO;
+        const QByteArray bytes = other.readAll();
+        QFile source(changedSource);
+        if (!source.open(QIODevice::ReadWrite) ||
+            !source.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime))
+            return EIO;
+        return ::write(to, bytes.constData(), size_t(bytes.size())) == bytes.size() ? 0 : EIO;
+    }
+    void startWriteBack(int to) override
+    {
+        ++writeBacks;
+        LinuxFileCopy::startWriteBack(to);
+    }
+    int syncData(int to) override
+    {
+        struct stat info {};
+        ::fstat(to, &info);
+        syncedInode = info.st_ino;
+        syncedSize = info.st_size;
+        seenAtSync = everything(destination_);
+        return syncError_ ? syncError_ : LinuxFileCopy::syncData(to);
+    }
+
+    QString replacement;
+    QString changedSource;
+    int writeBacks = 0;
+    ino_t syncedInode = 0;
+    qint64 syncedSize = -1;
+    QStringList seenAtSync;
+
+private:
+    QString destination_;
+    int syncError_;
+};
+
+TEST_F(ImportTest, TheMovieIsOnTheDiskBeforeThePackageIsNamed)
+{
+    // Large enough for the copy to hand its writes to the disk on the way.
+    const QString source = root_.filePath("Long.mov");
+    writeOrdinaryMovie(source, false, 1, scratch_);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        // Bytes after the movie's boxes, which readers skip.
+        const QByteArray free = QByteArray::fromHex("01400000") + "free" + QByteArray((20 << 20) - 8, '\0');
+        ASSERT_EQ(file.write(free), free.size());
+    }
+    const qint64 size = QFileInfo(source).size();
+
+    const struct {
+        const char* name;
+        int syncError;
+    } cases[] = {{"synced", 0}, {"the disk fails", EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedFileCopy copier(destination_, c.syncError);
+        const RecordingProjectImport::Result result = importMovie(source, &copier);
+        EXPECT_GT(copier.writeBacks, 0);
+        EXPECT_EQ(copier.syncedSize, size);
+        // Only the hidden working package while the movie is synced.
+        ASSERT_EQ(copier.seenAtSync.size(), 1);
+        EXPECT_TRUE(copier.seenAtSync.front().startsWith('.'));
+        if (c.syncError) {
+            EXPECT_EQ(result.error, RecordingError::writerFailed);
+            EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
+            continue;
+        }
+        ASSERT_FALSE(result.error) << result.why.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(result.path).filePath("video.mov")).constData(), &info), 0);
+        EXPECT_EQ(info.st_ino, copier.syncedInode);
+        EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildWidth, buildHeight));
+        ASSERT_TRUE(QDir(result.path).removeRecursively());
+    }
+}
+
+TEST_F(ImportTest, AMovieChangedWhileItIsCopiedIsDescribedFromTheCopy)
+{
+    const QString source = root_.filePath("Clip.mp4");
+    writeOrdinaryMovie(source, false, 1, scratch_);
+    const QString rewritten = root_.filePath("rewritten.mp4");
+    writeOrdinaryMovie(rewritten, true, 2, scratch_);
+    WatchedFileCopy copier(destination_);
+    copier.replacement = rewritten;
+    copier.changedSource = source;
+
+    const RecordingProjectImport::Result result = importMovie(source, &copier);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(hashOf(QDir(result.path).filePath("video.mp4")), hashOf(rewritten));
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->width, buildHeight);
+    EXPECT_EQ(project->height, buildWidth);
+    EXPECT_EQ(project->tracks.size(), 3u);
+    EXPECT_EQ(project->source, "Clip");
+    EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildHeight, buildWidth));
 }
 
 // How a package's project file was lost.

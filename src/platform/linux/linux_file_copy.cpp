@@ -149,6 +149,20 @@ int LinuxFileCopy::copyByReading(int from, int to, off_t start, off_t end, const
     return 0;
 }
 
+void LinuxFileCopy::startWriteBack(int to)
+{
+    // The whole file as it stands; pages already on their way are left alone.
+    ::sync_file_range(to, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+int LinuxFileCopy::syncData(int to)
+{
+    while (::fdatasync(to) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
 int LinuxFileCopy::copyExtendedAttributes(int from, int to)
 {
     char small[1024];

@@ -14,6 +14,8 @@ public:
     int copyData(int from, int to, qint64 size, bool mayHaveHoles,
                  const Progress& progress) override;
     int copyExtendedAttributes(int from, int to) override;
+    void startWriteBack(int to) override;
+    int syncData(int to) override;
 
 protected:
     // Each returns what the system call does: -1 with errno set on failure.

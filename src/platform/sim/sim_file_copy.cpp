@@ -75,6 +75,14 @@ int SimFileCopy::copyData(int from, int to, qint64 size, bool, const Progress& p
     return 0;
 }
 
+int SimFileCopy::syncData(int to)
+{
+    while (::fdatasync(to) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
 void SimFileCopy::failWritesAfter(qint64 bytes, int error)
 {
     std::lock_guard lock(mutex_);

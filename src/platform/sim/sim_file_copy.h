@@ -18,6 +18,9 @@ public:
     int copyData(int from, int to, qint64 size, bool mayHaveHoles,
                  const Progress& progress) override;
     int copyExtendedAttributes(int, int) override { return 0; }
+    void startWriteBack(int) override {}
+    // The real file's data, as the simulated desktop's files are real.
+    int syncData(int to) override;
 
     // Writes fail with `error` (ENOSPC: the disk is full, EIO...) once `bytes` more have been
     // written through this service; the write that crosses the mark puts down what fits.
