@@ -27,6 +27,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
@@ -153,11 +154,16 @@ QString Item::name() const
 
 RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
-      queue_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Library")))
-{}
+      queue_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Library"))),
+      detailsLoads_(std::make_unique<QThreadPool>())
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { detailsLoads_->waitForDone(); });
+}
 
 RecordingLibrary::~RecordingLibrary()
 {
+    detailsLoads_.reset();
     queue_.reset();
 }
 
@@ -504,7 +510,7 @@ void RecordingLibrary::loadDetails(const Item& item)
         return;
     detailsAsked_.insert(id);
     const QPointer<RecordingLibrary> self(this);
-    std::thread([self, item, id] {
+    detailsLoads_->start([self, item, id] {
         auto [picture, seconds] = details(item);
         onMain([self, id, picture = std::move(picture), seconds = seconds] {
             if (!self)
@@ -524,7 +530,7 @@ void RecordingLibrary::loadDetails(const Item& item)
                 self->durations_.insert(id, *seconds);
             emit self->detailsChanged(id);
         });
-    }).detach();
+    });
 }
 
 // ---- item operations

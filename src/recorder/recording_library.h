@@ -22,6 +22,7 @@ class SerialQueue;
 } // namespace platform
 
 struct RecordingProject;
+class QThreadPool;
 
 // The capture role's one list of the user's recordings: the recordings folder (project
 // packages, videos and GIFs, one level) and the project packages remembered elsewhere in the
@@ -189,4 +190,7 @@ private:
     int busy_ = 0;
     qint64 generation_ = 0;
     QSet<QString> detailsAsked_;
+    // The rows' pictures and lengths, read and scaled off the main thread. Waited for when the
+    // program's loop ends, before the application (which their drawing stands on) goes.
+    std::unique_ptr<QThreadPool> detailsLoads_;
 };

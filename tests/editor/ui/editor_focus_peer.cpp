@@ -83,7 +83,9 @@ struct Page {
 
 struct Walk {
     std::vector<Page> pages;
-    bool placed = false;
+    // The text inspector's scroll area in which the wheel round's two controls were put in sight
+    // (another inspector, made anew, is placed again).
+    QPointer<QScrollArea> placedIn;
     std::size_t page = 0;
     std::set<QString> clicked;
     int number = 0;
@@ -295,19 +297,23 @@ void wheelReport(RecordingEditorWindow& window, Walk& walk)
         scroll = qobject_cast<QScrollArea*>(up);
     if (!slider || !font || !scroll || !slider->isVisible() || !font->isVisible())
         return;
-    if (!walk.placed) {
+    const auto shown = [scroll](QWidget* control) {
+        return scroll->viewport()->rect().contains(control->mapTo(scroll->viewport(), control->rect().center()));
+    };
+    if (walk.placedIn != scroll) {
         // Both in sight, with room to scroll either way: the middle between them in the middle
-        // of the view.
-        walk.placed = true;
+        // of the view. Placed again on each tick until the panel's layout lets the scroll bar
+        // reach that place (until then it is held at the end of a shorter range).
         const int fontY = font->mapTo(scroll->widget(), font->rect().center()).y();
         const int sliderY = slider->mapTo(scroll->widget(), slider->rect().center()).y();
         scroll->verticalScrollBar()->setValue((fontY + sliderY) / 2 - scroll->viewport()->height() / 2);
+        if (shown(slider) && shown(font))
+            walk.placedIn = scroll;
         return;
     }
     // Where a control is on the screen, -1 -1 while the panel has scrolled it out of sight.
-    const auto inSight = [scroll](QWidget* control, const QString& at) {
-        const QPoint centre = control->mapTo(scroll->viewport(), control->rect().center());
-        return scroll->viewport()->rect().contains(centre) ? at : QStringLiteral("-1 -1");
+    const auto inSight = [&shown](QWidget* control, const QString& at) {
+        return shown(control) ? at : QStringLiteral("-1 -1");
     };
     tell(QStringLiteral("wheel ") + inSight(slider, sliderHandle(slider)) + QLatin1Char(' ') +
          inSight(font, editor_peer::centreOf(font)) +

@@ -355,7 +355,7 @@ void keepImageRatio(RecordingEditorModel& editor, const QUuid& id, bool on)
     });
 }
 
-void deleteImage(RecordingEditorModel& editor, const QUuid& id)
+void deleteImage(RecordingEditorModel& editor, QUuid id)
 {
     if (editor.selected(ImageSelection::image) == id)
         editor.select(ImageSelection::image, std::nullopt);

@@ -65,7 +65,9 @@ void showImageForWholeVideo(RecordingEditorModel& editor, const QUuid& id);
 // One of the nine places: `across` and `down` each below, at or above 0.
 void alignImage(RecordingEditorModel& editor, const QUuid& id, int across, int down);
 void keepImageRatio(RecordingEditorModel& editor, const QUuid& id, bool on);
-void deleteImage(RecordingEditorModel& editor, const QUuid& id);
+// The id is taken by value: dropping the overlay's selection closes its inspector, which may be
+// what holds the id handed in.
+void deleteImage(RecordingEditorModel& editor, QUuid id);
 // Leaves every overlay out of the preview and the export, or brings them back; one undo step.
 void hideImages(RecordingEditorModel& editor, bool hidden);
 void deleteImageTrack(RecordingEditorModel& editor);

@@ -406,4 +406,26 @@ TEST_F(ImageOperationsTest, BoxesShowTheOverlaysAtAMoment)
     EXPECT_FALSE(m.effects().images.present());
 }
 
+// The inspector's Delete button hands in the id its panel holds, and dropping the selection
+// closes that panel: the overlay named before the selection changed is the one deleted.
+TEST_F(ImageOperationsTest, DeletingTheSelectedOverlayKeepsTheIdThatTheClosedInspectorHeld)
+{
+    RecordingEditorModel& m = open();
+    ASSERT_TRUE(add(picture("Logo.png", {100, 100}), 2));
+    ASSERT_TRUE(add(picture("Badge.png", {80, 80}), 8));
+    ASSERT_EQ(images().size(), 2u);
+    const QUuid kept = images()[0].id;
+    QUuid held = images()[1].id;
+    m.select(Selection::image, held);
+    const QObject inspector;
+    QObject::connect(&m, &RecordingEditorModel::selectionChanged, &inspector, [&] {
+        if (!m.selected(Selection::image))
+            held = kept;
+    });
+    Ops::deleteImage(m, held);
+    ASSERT_EQ(images().size(), 1u);
+    EXPECT_EQ(images()[0].id, kept);
+    EXPECT_FALSE(m.selected(Selection::image));
+}
+
 } // namespace image_operations_test
