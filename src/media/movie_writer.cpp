@@ -103,8 +103,8 @@ int encoderThreads(int width, int height, int frames)
 // threads with the preset's look-ahead of ten held, within the export's memory bound.
 constexpr int h264PicturesPerThread = 4;
 constexpr int h264PicturesAt1080p = 5 * h264PicturesPerThread + 6;
-// The preset's own look-ahead, and the shortest the encoder is given: at six, a 1080p movie's
-// pictures differ from the source by 0.02 dB more than at ten, at the same size.
+// The preset's own look-ahead, and the shortest the encoder is given: at six, a 1080p export's
+// PSNR was 0.02 dB lower than at ten, at the same size.
 constexpr int h264PresetLookahead = 10;
 constexpr int h264ShortestLookahead = 6;
 
