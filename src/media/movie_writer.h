@@ -48,8 +48,10 @@ public:
 
     // Whether this build of the libraries has the encoder of `codec`.
     static bool canEncode(MovieCodec codec);
-    // The options given to libx264 for pictures of `width` × `height` on this machine.
-    static QByteArray h264Options(int width, int height);
+    // The frame threads libx264 takes for pictures of `width` × `height` on `cores` processors,
+    // and the options it is given there (its look-ahead's length and threads).
+    static int h264Threads(int width, int height, int cores);
+    static QByteArray h264Options(int width, int height, int cores);
 
     // Frame `index` (from 0) of the pictures: a 32-bit image of the pictures' size,
     // premultiplied or not.

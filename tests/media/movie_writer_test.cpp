@@ -11,21 +11,27 @@
 
 namespace {
 
-// The encoder's look-ahead runs on as many threads as the encoding at 1080p (four there), fewer
-// where bands of eight rows of blocks at half size would not fill them; and the encoder takes the
-// options: a movie of that size is written and reads back whole as H.264.
+// H.264 takes half the cores as frame threads, as many as the pictures of its size leave room for
+// (five at 1080p, with a look-ahead of six pictures instead of ten), and spreads its look-ahead
+// over one thread more, fewer where bands of eight rows of blocks at half size would not fill
+// them; and the encoder takes the options: a movie of that size is written on this machine's
+// cores and reads back whole as H.264.
 struct H264Case {
     const char* name;
     QSize size;
+    int cores;
+    int threads;
     const char* options;
 };
 
 class MovieWriterH264Test : public testing::TestWithParam<H264Case> {};
 
-TEST_P(MovieWriterH264Test, SpreadsTheLookAheadAndWritesAMovieThatReadsBack)
+TEST_P(MovieWriterH264Test, SpreadsTheEncodingAndWritesAMovieThatReadsBack)
 {
     const H264Case& given = GetParam();
-    EXPECT_EQ(media::MovieWriter::h264Options(given.size.width(), given.size.height()), QByteArray(given.options));
+    EXPECT_EQ(media::MovieWriter::h264Threads(given.size.width(), given.size.height(), given.cores), given.threads);
+    EXPECT_EQ(media::MovieWriter::h264Options(given.size.width(), given.size.height(), given.cores),
+              QByteArray(given.options));
 
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("movie.mp4");
@@ -56,9 +62,15 @@ TEST_P(MovieWriterH264Test, SpreadsTheLookAheadAndWritesAMovieThatReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MovieWriterH264Test,
-    testing::Values(H264Case{"fullHd", {1920, 1080}, "sync-lookahead=1:lookahead-threads=4"},
-                    H264Case{"small", {640, 360}, "sync-lookahead=1:lookahead-threads=2"},
-                    H264Case{"tiny", {160, 96}, "sync-lookahead=1:lookahead-threads=1"}),
+    testing::Values(
+        H264Case{"fullHdOnFourCores", {1920, 1080}, 4, 3, "sync-lookahead=1:rc-lookahead=10:lookahead-threads=4"},
+        H264Case{"fullHdOnEightCores", {1920, 1080}, 8, 4, "sync-lookahead=1:rc-lookahead=10:lookahead-threads=5"},
+        H264Case{"fullHdOnThirteenCores", {1920, 1080}, 13, 5, "sync-lookahead=1:rc-lookahead=6:lookahead-threads=6"},
+        H264Case{"fullHdOnManyCores", {1920, 1080}, 64, 5, "sync-lookahead=1:rc-lookahead=6:lookahead-threads=6"},
+        H264Case{"hdOnThirteenCores", {1280, 720}, 13, 6, "sync-lookahead=1:rc-lookahead=10:lookahead-threads=5"},
+        H264Case{"hdOnManyCores", {1280, 720}, 64, 13, "sync-lookahead=1:rc-lookahead=6:lookahead-threads=5"},
+        H264Case{"smallOnOneCore", {640, 360}, 1, 3, "sync-lookahead=1:rc-lookahead=10:lookahead-threads=2"},
+        H264Case{"tiny", {160, 96}, 13, 6, "sync-lookahead=1:rc-lookahead=10:lookahead-threads=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,9 +41,9 @@ struct RecordingExportJob {
 // left as it was.
 //
 // Pictures are composed by two worker threads ahead of the encoder; at most
-// `framesInFlight()` composed frames (4) exist at once, however long the export, and
-// the encoder's three threads at 1080p hold their own few. What an export freed is given back
-// when it ends.
+// `framesInFlight()` composed frames (4) exist at once, however long the export, and the
+// encoder's threads (five at 1080p on ten cores or more) hold their own few. What an export
+// freed is given back when it ends.
 //
 // A stall watchdog (`watch`, called every 200 ms, see RecordingExportWatchdog) stops an export
 // that reads nothing for `stallLimit` seconds.
