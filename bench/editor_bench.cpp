@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
@@ -33,6 +34,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using editor_bench::benchMovie;
 using editor_bench::residentMegabytes;
@@ -329,8 +331,9 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 // The editor's export, each beside the `ffmpeg` program doing the same work with the same
 // encoder, preset and bit rate (skipped with a message when the program is missing):
 // `export_vs_ffmpeg`: a 30 s project of a 1280 × 720 screen movie at 60 fps exported as MP4
-// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (goal ≥ 0.9);
-// `export_cpu_vs_ffmpeg` the same in processor seconds (user and system).
+// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (goal ≥ 0.9;
+// the middle of three rounds of one of each, see mp4BesideFfmpeg); `export_cpu_vs_ffmpeg` the
+// same in processor seconds (user and system).
 // `gif_vs_ffmpeg`: 10 s of it as a 720-pixel GIF at 15 fps beside palettegen/paletteuse with a
 // palette per frame (goal ≥ 0.9). `m4a_vs_ffmpeg`: its 30 s of sound as M4A beside the sound
 // alone through amix (goal ≥ 0.9). `estimate_vs_size`: the estimate of the MP4 beside its real
@@ -393,10 +396,14 @@ bool runFfmpeg(const QStringList& arguments)
     return program.waitForFinished(600'000) && program.exitCode() == 0;
 }
 
-// The export of `job` (an MP4 of `movie`) beside the program's fps+scale+pad of the same movie.
+// The export of `job` (an MP4 of `movie`) beside the program's fps+scale+pad of the same movie,
+// in three rounds of one of each, every other round the program first: the ratio is the middle
+// round's, so a burst of other work on the machine during one timing spoils only its round; the
+// times are the rounds' means, the processor ratio that of their sums.
 struct Mp4BesideFfmpeg {
     double ours = 0;
     double theirs = 0;
+    double ratio = 0;
     double oursProcessor = 0;
     double theirsProcessor = 0;
 
@@ -404,7 +411,7 @@ struct Mp4BesideFfmpeg {
     {
         state.counters[prefix + "export_s"] = ours;
         state.counters[prefix + "ffmpeg_s"] = theirs;
-        state.counters[prefix + "export_vs_ffmpeg"] = ours > 0 ? theirs / ours : 0;
+        state.counters[prefix + "export_vs_ffmpeg"] = ratio;
         // The same in processor seconds, which a busy machine moves less.
         state.counters[prefix + "export_cpu_vs_ffmpeg"] = oursProcessor > 0 ? theirsProcessor / oursProcessor : 0;
     }
@@ -413,19 +420,44 @@ struct Mp4BesideFfmpeg {
 Mp4BesideFfmpeg mp4BesideFfmpeg(const RecordingExportJob& job, const QString& movie, const QString& ourFile,
                                 const QString& theirFile)
 {
+    constexpr int rounds = 3;
     Mp4BesideFfmpeg figures;
-    const double ownBefore = processorSeconds(RUSAGE_SELF);
-    figures.ours = timed([&] { return !RecordingExporter(job).exportTo(ourFile); });
-    figures.oursProcessor = processorSeconds(RUSAGE_SELF) - ownBefore;
     const QString rate = QString::number(job.settings.videoBitRate(QSizeF(1920, 1080)));
-    const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
-    figures.theirs = timed([&] {
-        return runFfmpeg({"-i", movie, "-vf",
-                          "fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2",
-                          "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
-                          "-c:a", "aac", "-b:a", "160k", theirFile});
-    });
-    figures.theirsProcessor = processorSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    const auto exportOurs = [&] {
+        const double before = processorSeconds(RUSAGE_SELF);
+        const double took = timed([&] { return !RecordingExporter(job).exportTo(ourFile); });
+        figures.oursProcessor += processorSeconds(RUSAGE_SELF) - before;
+        return took;
+    };
+    const auto exportTheirs = [&] {
+        const double before = processorSeconds(RUSAGE_CHILDREN);
+        const double took = timed([&] {
+            return runFfmpeg({"-i", movie, "-vf",
+                              "fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2",
+                              "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
+                              "-c:a", "aac", "-b:a", "160k", theirFile});
+        });
+        figures.theirsProcessor += processorSeconds(RUSAGE_CHILDREN) - before;
+        return took;
+    };
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double ours = 0, theirs = 0;
+        if (round % 2 == 0) {
+            ours = exportOurs();
+            theirs = exportTheirs();
+        } else {
+            theirs = exportTheirs();
+            ours = exportOurs();
+        }
+        if (ours <= 0 || theirs <= 0)
+            return {};
+        figures.ours += ours / rounds;
+        figures.theirs += theirs / rounds;
+        ratios.push_back(theirs / ours);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + rounds / 2, ratios.end());
+    figures.ratio = ratios[rounds / 2];
     return figures;
 }
 
