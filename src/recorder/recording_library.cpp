@@ -155,14 +155,23 @@ QString Item::name() const
 RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       queue_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Library"))),
-      detailsLoads_(std::make_unique<QThreadPool>())
+      detailsLoads_(std::make_unique<QThreadPool>()), fileWork_(std::make_unique<QThreadPool>()),
+      quitting_(std::make_shared<std::atomic_bool>(false))
 {
+    // Each import or repair starts at once, never queued behind another.
+    fileWork_->setMaxThreadCount(64);
     if (QCoreApplication* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] { detailsLoads_->waitForDone(); });
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            quitting_->store(true);
+            fileWork_->waitForDone();
+            detailsLoads_->waitForDone();
+        });
 }
 
 RecordingLibrary::~RecordingLibrary()
 {
+    quitting_->store(true);
+    fileWork_.reset();
     detailsLoads_.reset();
     queue_.reset();
 }
@@ -664,9 +673,12 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
     changeBusy(1);
     const QPointer<RecordingLibrary> self(this);
     auto importer = services_.importVideo;
-    std::thread([self, kept, prefs, importer, openWhenSingle, newLook = std::move(newLook)] {
+    fileWork_->start([self, kept, prefs, importer, openWhenSingle, newLook = std::move(newLook),
+                      quitting = quitting_] {
         QStringList made;
         for (const QString& video : kept) {
+            if (quitting->load())
+                break;
             QString error;
             QString package;
             if (importer) {
@@ -674,8 +686,11 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
             } else {
                 RecordingProjectImport::ImportOptions options;
                 options.newLook = newLook;
+                options.stopped = [quitting] { return quitting->load(); };
                 const RecordingProjectImport::Result result =
                     RecordingProjectImport::importVideo(video, prefs, options);
+                if (result.error == RecordingError::stopped)
+                    break;
                 package = result.path;
                 error = result.why;
             }
@@ -699,7 +714,7 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
             if (openWhenSingle && made.size() == 1 && self->editor_.open)
                 self->editor_.open(made.first(), false);
         });
-    }).detach();
+    });
 }
 
 std::optional<RecordingNewLook> RecordingLibrary::newLookForEditing(const QString& video,
@@ -726,7 +741,7 @@ void RecordingLibrary::repair(const Item& item)
     auto repairer = services_.repair;
     const QString path = item.url;
     const QString id = item.id();
-    std::thread([self, repairer, path, id] {
+    fileWork_->start([self, repairer, path, id] {
         QString error;
         bool repaired = false;
         if (repairer) {
@@ -749,7 +764,7 @@ void RecordingLibrary::repair(const Item& item)
             self->thumbnailOrder_.removeAll(id);
             self->refresh();
         });
-    }).detach();
+    });
 }
 
 void RecordingLibrary::open(const Item& item, bool exportSheet)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -193,4 +194,9 @@ private:
     // The rows' pictures and lengths, read and scaled off the main thread. Waited for when the
     // program's loop ends, before the application (which their drawing stands on) goes.
     std::unique_ptr<QThreadPool> detailsLoads_;
+    // Imports and repairs, each on a thread of its own. When the program's loop ends, the
+    // imports are told to stop (leaving no package behind) and all are waited for, as they
+    // log, post to the application and use the process's statics.
+    std::unique_ptr<QThreadPool> fileWork_;
+    std::shared_ptr<std::atomic_bool> quitting_;
 };

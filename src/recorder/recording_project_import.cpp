@@ -48,8 +48,10 @@ bool isPackageFile(const QString& package, const QString& name)
 // Through `copier` (the fastest way the volumes allow, what is written handed to the disk as
 // the copy goes, so that the sync at the end has little left to wait for) or, without one,
 // through a large buffer; false (the partial file removed) on any failure.
-bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copier)
+bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copier,
+               const std::function<bool()>& stopped)
 {
+    const auto goOn = [&stopped] { return !stopped || !stopped(); };
     const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return false;
@@ -66,6 +68,8 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
         qint64 handedOver = 0;
         ok = copier->copyData(source, target, qint64(info.st_size), false,
                               [&](qint64 copied) {
+                                  if (!goOn())
+                                      return false;
                                   if (copied - handedOver >= writeBackStep) {
                                       copier->startWriteBack(target);
                                       handedOver = copied;
@@ -75,7 +79,7 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
              copier->syncData(target) == 0;
     } else if (ok) {
         std::vector<char> buffer(size_t(4) << 20);
-        for (;;) {
+        while ((ok = goOn())) {
             const ssize_t got = ::read(source, buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR)
                 continue;
@@ -250,6 +254,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
         Log::error(QStringLiteral("Recording: the movie was not imported: ") + why);
         return importFailed(error, why);
     };
+    const auto isStopped = [&options] { return options.stopped && options.stopped(); };
+    const QString stoppedWhy = QStringLiteral("the import of “%1” was stopped").arg(video);
     const QString copy = QDir(working).filePath(name);
     platform::FileCopy* copier = options.fileCopy;
     if (!copier && platform::Platform::isInstalled())
@@ -277,8 +283,10 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
         thumbnail.wait();
         return fail(RecordingError::writerFailed, error);
     }
-    const bool copied = copyMovie(video, copy, copier);
+    const bool copied = !isStopped() && copyMovie(video, copy, copier, options.stopped);
     thumbnail.wait();
+    if (isStopped())
+        return fail(RecordingError::stopped, stoppedWhy);
     if (!copied)
         return fail(RecordingError::writerFailed,
                     QStringLiteral("“%1” cannot be copied into “%2”").arg(video, working));
@@ -299,6 +307,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     }
     const QString base = RecordingName::fileName(QStringLiteral("{source}"), project->source,
                                                  RecordingKind::screen, project->created);
+    if (isStopped())
+        return fail(RecordingError::stopped, stoppedWhy);
     const std::optional<QString> placed = RecordingPackage::claim(working, destination, base, &error);
     if (!placed)
         return fail(RecordingError::writerFailed, error);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -45,13 +46,16 @@ struct ImportOptions {
     platform::FileCopy* fileCopy = nullptr;
     // The look the new project gets: its canvas and caption look only.
     std::optional<RecordingNewLook> newLook;
+    // Asked between the steps and as the movie is copied (from the import's thread): true stops
+    // the import, which removes its working package and fails with `stopped`.
+    std::function<bool()> stopped;
 };
 
 // Copies `video` into a hidden working package in the destination, writes its project and
 // thumbnail, and names the package after the video ("<name>.tavelincapture", never replacing
 // anything). The source is never changed; on any failure the working package is removed.
 // While it works, the working package is registered as running and its lock is held, so the
-// library's sweep of abandoned imports leaves it alone.
+// library's sweep of abandoned imports leaves it alone. Once named, the package is complete.
 Result importVideo(const QString& video, const RecordingPrefs& prefs, const ImportOptions& options = {});
 
 // Whether `working` is the hidden working package of an import running in this process.

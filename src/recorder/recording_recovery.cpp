@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <thread>
@@ -47,14 +49,34 @@ QSet<QString>& askedAbout()
     return folders;
 }
 
+// The threads of the recovery's file work, which the end of the application's loop waits for:
+// they post to the application, log and use this file's statics. Main thread.
+QThreadPool* recoveryPool(QCoreApplication* application)
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool || pool->parent() != application) {
+        pool = new QThreadPool(application);
+        pool->setMaxThreadCount(8);
+        QObject::connect(application, &QCoreApplication::aboutToQuit, pool, [pool = pool.data()] {
+            pool->waitForDone();
+        });
+    }
+    return pool;
+}
+
 // Runs `work` on a thread of its own, then `then` on the main thread.
 void recoveryOffMain(std::function<void()> work, std::function<void()> then)
 {
-    std::thread([work = std::move(work), then = std::move(then)]() mutable {
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (!application) {
+        // Nothing to give `then` to.
+        std::thread(std::move(work)).detach();
+        return;
+    }
+    recoveryPool(application)->start([work = std::move(work), then = std::move(then), application]() mutable {
         work();
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, std::move(then), Qt::QueuedConnection);
-    }).detach();
+        QMetaObject::invokeMethod(application, std::move(then), Qt::QueuedConnection);
+    });
 }
 
 bool holdsData(const QString& path)

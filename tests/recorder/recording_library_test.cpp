@@ -15,6 +15,10 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -352,6 +356,39 @@ TEST_F(RecordingLibraryTest, ARepairThatFailsSaysSoAndOneThatWorksMakesTheProjec
     });
     ASSERT_TRUE(testing_support::waitUntil([&] { return ready; }));
     EXPECT_TRUE(toasts_.messages.isEmpty());
+}
+
+TEST_F(RecordingLibraryTest, TheEndOfTheProgramsLoopWaitsForImportsAndRepairsUnderWay)
+{
+    const QString broken = inFolder("Broken.tavelincapture");
+    QDir().mkpath(broken);
+    std::atomic_int started = 0;
+    std::atomic_bool imported = false;
+    std::atomic_bool repaired = false;
+    RecordingLibrary::Services made = services();
+    made.importVideo = [&](const QString&, const RecordingPrefs&, QString* error) {
+        ++started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        imported = true;
+        *error = "not a movie";
+        return QString();
+    };
+    made.repair = [&](const QString&, QString*) {
+        ++started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        repaired = true;
+        return true;
+    };
+    RecordingLibrary library(made);
+    refreshed(library);
+    ASSERT_EQ(library.items().size(), 1);
+    library.importVideos({"/v/clip.mp4"}, false);
+    library.repair(library.items()[0]);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return started == 2; }));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(repaired);
 }
 
 TEST_F(RecordingLibraryTest, TheSweepRemovesOnlyAbandonedImportsNotOneStillWriting)

@@ -930,6 +930,48 @@ TEST_F(ImportTest, TheMovieIsOnTheDiskBeforeThePackageIsNamed)
     }
 }
 
+TEST_F(ImportTest, AStoppedImportLeavesNothingBehindWhereverItStops)
+{
+    // Large enough for the copy to ask again between its blocks.
+    const QString source = root_.filePath("Long.mov");
+    writeOrdinaryMovie(source, false, 1, scratch_);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        const QByteArray free = QByteArray::fromHex("01400000") + "free" + QByteArray((20 << 20) - 8, '\0');
+        ASSERT_EQ(file.write(free), free.size());
+    }
+    const QByteArray before = hashOf(source);
+    const auto import = [&](platform::FileCopy* copier, int stopAt, int* asked) {
+        RecordingProjectImport::ImportOptions options;
+        options.destination = destination_;
+        options.fileCopy = copier;
+        options.stopped = [stopAt, asked] { return ++*asked >= stopAt; };
+        return RecordingProjectImport::importVideo(source, RecordingPrefs{}, options);
+    };
+    platform::LinuxFileCopy systemCopy;
+    for (platform::FileCopy* copier : {static_cast<platform::FileCopy*>(&systemCopy),
+                                       static_cast<platform::FileCopy*>(nullptr)}) {
+        SCOPED_TRACE(copier ? "the system's copy" : "the plain copy");
+        // Asked how often an import that is never stopped asks.
+        int asks = 0;
+        const RecordingProjectImport::Result whole = import(copier, std::numeric_limits<int>::max(), &asks);
+        ASSERT_FALSE(whole.error) << whole.why.toStdString();
+        ASSERT_TRUE(QDir(whole.path).removeRecursively());
+        ASSERT_GE(asks, 4);
+        // Before the copy, in its middle, and just before the package would be named.
+        for (const int stopAt : {1, 3, asks}) {
+            SCOPED_TRACE(stopAt);
+            int asked = 0;
+            const RecordingProjectImport::Result result = import(copier, stopAt, &asked);
+            EXPECT_EQ(result.error, RecordingError::stopped) << result.why.toStdString();
+            EXPECT_TRUE(result.path.isEmpty());
+            EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
+        }
+    }
+    EXPECT_EQ(hashOf(source), before);
+}
+
 TEST_F(ImportTest, AMovieChangedWhileItIsCopiedIsDescribedFromTheCopy)
 {
     const QString source = root_.filePath("Clip.mp4");
