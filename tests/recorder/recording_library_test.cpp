@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -362,24 +364,45 @@ TEST_F(RecordingLibraryTest, TheEndOfTheProgramsLoopWaitsForImportsAndRepairsUnd
 {
     const QString broken = inFolder("Broken.tavelincapture");
     QDir().mkpath(broken);
+    // The work below goes on once the loop has ended; a loop's end that did not wait for it
+    // would run the later of these two handlers meanwhile, which the work looks out for.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ending = false;
+    bool pastTheWait = false;
+    QObject context;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context, [&] {
+        const std::lock_guard lock(mutex);
+        ending = true;
+        changed.notify_all();
+    });
     std::atomic_int started = 0;
     std::atomic_bool imported = false;
     std::atomic_bool repaired = false;
+    const auto work = [&](std::atomic_bool& done) {
+        ++started;
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return ending; }))
+            return;
+        changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return pastTheWait; });
+        done = !pastTheWait;
+    };
     RecordingLibrary::Services made = services();
     made.importVideo = [&](const QString&, const RecordingPrefs&, QString* error) {
-        ++started;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        imported = true;
+        work(imported);
         *error = "not a movie";
         return QString();
     };
     made.repair = [&](const QString&, QString*) {
-        ++started;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        repaired = true;
+        work(repaired);
         return true;
     };
     RecordingLibrary library(made);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context, [&] {
+        const std::lock_guard lock(mutex);
+        pastTheWait = true;
+        changed.notify_all();
+    });
     refreshed(library);
     ASSERT_EQ(library.items().size(), 1);
     library.importVideos({"/v/clip.mp4"}, false);
