@@ -750,20 +750,10 @@ private:
         auto encode = [this, &sound, chunk = std::move(chunk), last] {
             sound.collecting = true;
             const int frames = int(chunk.size() / 2);
-            for (int start = 0; start < frames; start += mixBlockFrames) {
-                const int count = std::min(mixBlockFrames, frames - start);
-                auto* left = reinterpret_cast<float*>(sound.planar->data[0]);
-                auto* right = reinterpret_cast<float*>(sound.planar->data[1]);
-                for (int i = 0; i < count; ++i) {
-                    left[i] = chunk[size_t(start + i) * 2];
-                    right[i] = chunk[size_t(start + i) * 2 + 1];
-                }
-                if (av_audio_fifo_write(sound.fifo.get(), reinterpret_cast<void**>(sound.planar->data), count) <
-                    count)
-                    return setError(errorText(AVERROR(ENOMEM)));
-                if (!encodeFrames(sound, false))
+            for (int start = 0; start < frames; start += mixBlockFrames)
+                if (!encodeInterleaved(sound, chunk.data() + size_t(start) * 2,
+                                       std::min(mixBlockFrames, frames - start)))
                     return false;
-            }
             return !last || encodeFrames(sound, true);
         };
         if (last)
@@ -771,6 +761,21 @@ private:
         // Encoded here when no thread can be started.
         encoding_ = std::async(std::launch::async | std::launch::deferred, std::move(encode));
         return true;
+    }
+
+    // Queues `frames` interleaved stereo frames at `samples` for the encoder (at most a mixing
+    // block's worth, the planar frame's size) and encodes what fills whole frames.
+    bool encodeInterleaved(SoundOutput& sound, const float* samples, int frames)
+    {
+        auto* left = reinterpret_cast<float*>(sound.planar->data[0]);
+        auto* right = reinterpret_cast<float*>(sound.planar->data[1]);
+        for (int i = 0; i < frames; ++i) {
+            left[i] = samples[size_t(i) * 2];
+            right[i] = samples[size_t(i) * 2 + 1];
+        }
+        if (av_audio_fifo_write(sound.fifo.get(), reinterpret_cast<void**>(sound.planar->data), frames) < frames)
+            return setError(errorText(AVERROR(ENOMEM)));
+        return encodeFrames(sound, false);
     }
 
     // Waits for the encoding under way, if any, and writes what it made.
@@ -961,16 +966,7 @@ private:
             const int frames = int(block.size() / 2);
             if (frames == 0)
                 break;
-            auto* left = reinterpret_cast<float*>(sound.planar->data[0]);
-            auto* right = reinterpret_cast<float*>(sound.planar->data[1]);
-            for (int i = 0; i < frames; ++i) {
-                left[i] = block[size_t(i) * 2];
-                right[i] = block[size_t(i) * 2 + 1];
-            }
-            if (av_audio_fifo_write(sound.fifo.get(), reinterpret_cast<void**>(sound.planar->data), frames) <
-                frames)
-                return setError(errorText(AVERROR(ENOMEM)));
-            if (!encodeFrames(sound, false))
+            if (!encodeInterleaved(sound, block.data(), frames))
                 return false;
         }
         return !last || encodeFrames(sound, true);
