@@ -98,11 +98,15 @@ int encoderThreads(int width, int height, int frames)
 
 // H.264 at 1920 × 1080 holds about 4.5 MB a picture of its look-ahead (the pictures its rate
 // control weighs ahead of the one it encodes) and about four times that a frame thread (the
-// picture it encodes, its reconstruction and the thread's own state). It may hold what five
-// threads and a look-ahead of six pictures hold there, 26 such pictures: 12 MB more than three
-// threads with the preset's look-ahead of ten held, within the export's memory bound.
+// picture it encodes, its reconstruction and the thread's own state). The look-ahead decides the
+// pictures' types a group at a time, the preset's three B-pictures and the P-picture after them,
+// and hands over up to a whole group ready for the encoding threads: with room for only one,
+// those threads waited on each group's decision, and a 1080p export on idle cores took a fifth
+// longer. It may hold what five threads, a look-ahead of six pictures and a group ready hold
+// there, 29 such pictures (the export's queues ahead of the encoder hold less to make room).
 constexpr int h264PicturesPerThread = 4;
-constexpr int h264PicturesAt1080p = 5 * h264PicturesPerThread + 6;
+constexpr int h264ReadyPictures = 4;
+constexpr int h264PicturesAt1080p = 5 * h264PicturesPerThread + 6 + h264ReadyPictures - 1;
 // The preset's own look-ahead, and the shortest the encoder is given: at six, a 1080p export's
 // PSNR was 0.02 dB lower than at ten, at the same size.
 constexpr int h264PresetLookahead = 10;
@@ -115,8 +119,8 @@ struct H264Plan {
 
 // Frame threads: half the cores this program may run on (its look-ahead's threads, the export's
 // decoding and composing take the others), at least three, and as many of them as the pictures
-// of this size leave room for beside a look-ahead of six; the look-ahead takes the rest of the
-// room, up to the preset's ten. Three threads at 1080p set an export's pace, each busy two
+// of this size leave room for beside a look-ahead of six and a group ready; the look-ahead
+// takes the rest of the room, up to the preset's ten. Three threads at 1080p set an export's pace, each busy two
 // thirds of its time, the frames they encode waiting on one another.
 H264Plan h264Plan(int width, int height, int cores)
 {
@@ -124,10 +128,11 @@ H264Plan h264Plan(int width, int height, int cores)
     const int room = int(double(h264PicturesAt1080p) * (1920.0 * 1080.0) / pixels);
     H264Plan plan;
     plan.threads = std::clamp(cores / 2, 3, 16);
-    while (plan.threads > 3 && plan.threads * h264PicturesPerThread + h264ShortestLookahead > room)
+    const int held = h264ReadyPictures - 1;
+    while (plan.threads > 3 && plan.threads * h264PicturesPerThread + h264ShortestLookahead + held > room)
         --plan.threads;
-    plan.lookahead =
-        std::clamp(room - plan.threads * h264PicturesPerThread, h264ShortestLookahead, h264PresetLookahead);
+    plan.lookahead = std::clamp(room - plan.threads * h264PicturesPerThread - held, h264ShortestLookahead,
+                                h264PresetLookahead);
     return plan;
 }
 
@@ -151,10 +156,10 @@ int MovieWriter::h264Threads(int width, int height, int cores)
 
 QByteArray MovieWriter::h264Options(int width, int height, int cores)
 {
-    // The look-ahead keeps one picture ready for the encoder instead of its own default of one
-    // more than the B-pictures, four at 1080p: the same stream, 30 MB less at an export's peak.
+    // The look-ahead keeps a group of pictures ready for the encoder (the encoder's own default).
     const H264Plan plan = h264Plan(width, height, cores);
-    return "sync-lookahead=1:rc-lookahead=" + QByteArray::number(plan.lookahead) +
+    return "sync-lookahead=" + QByteArray::number(h264ReadyPictures) +
+           ":rc-lookahead=" + QByteArray::number(plan.lookahead) +
            ":lookahead-threads=" + QByteArray::number(lookaheadThreads(plan.threads, height));
 }
 

@@ -13,10 +13,14 @@ int TrackDecoder::frameThreads(int width, int height, double fps)
     // One thread decodes a 1280 × 720 camera at 30 per second (or a little over, as a movie's
     // measured rate may say) well ahead of an export's encoding; more pixels a second (a 720p60
     // or 1080p screen) take a second thread, which halves the decoding's share of the export's
-    // time for one more picture and context (7 MB at 1080p).
+    // time for one more picture and context (7 MB at 1080p). A 1080p60 screen takes a third: on
+    // two, its decoding set a 1080p export's pace on idle cores, both threads busy nine tenths
+    // of the time.
     constexpr double onePerThread = 1280.0 * 720.0 * 40.0;
+    constexpr double twoPerThread = 1920.0 * 1080.0 * 40.0;
     const double rate = fps > 0 ? fps : 30.0;
-    return double(width) * double(height) * rate > onePerThread ? 2 : 1;
+    const double pixels = double(width) * double(height) * rate;
+    return pixels > twoPerThread ? 3 : pixels > onePerThread ? 2 : 1;
 }
 
 TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int threads,

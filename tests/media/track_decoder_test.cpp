@@ -168,7 +168,8 @@ TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
 }
 
 // A decoder reading forward takes a second frame thread only for more pixels a second than
-// 1280 × 720 at 40, as the movie's own size and rate say.
+// 1280 × 720 at 40, and a third for more than 1920 × 1080 at 40, as the movie's own size and
+// rate say.
 struct FrameThreadsCase {
     const char* name;
     QSize size;
@@ -194,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TrackDecoderFrameThreadsTest,
                          testing::Values(FrameThreadsCase{"small", {160, 96}, 30, 1},
                                          FrameThreadsCase{"hd30", {1280, 720}, 30, 1},
                                          FrameThreadsCase{"hd60", {1280, 720}, 60, 2},
-                                         FrameThreadsCase{"fullHd30", {1920, 1080}, 30, 2}),
+                                         FrameThreadsCase{"fullHd30", {1920, 1080}, 30, 2},
+                                         FrameThreadsCase{"fullHd60", {1920, 1080}, 60, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Threads, TrackDecoderThreadingTest, testing::Values(Threading::slices, Threading::frames),

@@ -49,7 +49,8 @@ struct RecordingFrameFetcher::Converter {
 
 RecordingFrameFetcher::RecordingFrameFetcher(const QString& path, int nth, double expected,
                                              const std::atomic<bool>* cancelled, bool forward)
-    : path_(path), expected_(expected), cacheLimit_(forward ? 1 : cacheFrames)
+    : path_(path), expected_(expected), cacheLimit_(forward ? 1 : cacheFrames),
+      queueLimit_(forward ? forwardQueueFrames : queueFrames)
 {
     using Threading = media::TrackDecoder::Threading;
     decoder_ = std::make_unique<media::TrackDecoder>(path, AVMEDIA_TYPE_VIDEO, nth, 0, cancelled,
@@ -102,7 +103,7 @@ void RecordingFrameFetcher::decodeLoop()
     std::unique_lock lock(lock_);
     while (true) {
         changed_.wait(lock, [&] {
-            return stop_ || seekTo_ || (!ended_ && int(queue_.size()) < queueFrames);
+            return stop_ || seekTo_ || (!ended_ && int(queue_.size()) < queueLimit_);
         });
         if (stop_)
             return;

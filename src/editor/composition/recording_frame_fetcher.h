@@ -20,10 +20,10 @@ class TrackDecoder;
 }
 
 // The pictures of one movie's video track at any time. One decoder runs on a thread of its
-// own and decodes ahead into a queue of at most `queueFrames` frames; the frames asked for are
-// turned into pictures on the asking thread and kept in a cache of `cacheFrames`. So one
-// source holds at most queueFrames + cacheFrames + 1 frames (the one in the decoder's hands),
-// besides what the codec keeps for its references.
+// own and decodes ahead into a queue of at most `queueFrames` frames (`forwardQueueFrames` when
+// reading forward); the frames asked for are turned into pictures on the asking thread and kept
+// in a cache of `cacheFrames`. So one source holds at most queueFrames + cacheFrames + 1 frames
+// (the one in the decoder's hands), besides what the codec keeps for its references.
 //
 // Reading forward decodes forward; a time behind the decoder, or more than `seekAhead`
 // seconds past it, seeks to the key frame before it. A file that stops decoding part-way
@@ -31,6 +31,9 @@ class TrackDecoder;
 class RecordingFrameFetcher final {
 public:
     static constexpr int queueFrames = 4;
+    // Reading forward, the codec's frame threads already decode several frames ahead: two more
+    // waiting cover the asking threads' turns as well as four did, 6 MB less at 1080p.
+    static constexpr int forwardQueueFrames = 2;
     static constexpr int cacheFrames = 3;
     static constexpr double seekAhead = 2.0;
     // Pictures are at most this many pixels a side; a larger stream is scaled down to fit.
@@ -82,6 +85,7 @@ private:
     QSize size_;
     double expected_ = 0;
     int cacheLimit_ = cacheFrames;
+    int queueLimit_ = queueFrames;
     double frameLength_ = 0;
     std::unique_ptr<media::TrackDecoder> decoder_;
 

@@ -41,7 +41,7 @@ struct RecordingExportJob {
 // left as it was.
 //
 // Pictures are composed by two worker threads ahead of the encoder; at most
-// `framesInFlight()` composed frames (4) exist at once, however long the export, and the
+// `framesInFlight()` composed frames (3) exist at once, however long the export, and the
 // encoder's threads (five at 1080p on ten cores or more) hold their own few. What an export
 // freed is given back when it ends.
 //
@@ -68,7 +68,9 @@ public:
     bool isCancelled() const { return cancelled_.load(); }
     double stallLimit() const { return stallLimit_.load(); }
     void setStallLimit(double seconds) { stallLimit_.store(seconds); }
-    int framesInFlight() const { return 2 * workerCount(); }
+    // Frames composed or being composed ahead of the encoder: one waiting besides each worker's
+    // own kept the encoder as busy as two did, 3 MB a frame less at 1080p.
+    int framesInFlight() const { return workerCount() + 1; }
 
     // Runs one export on the calling thread: the whole cut, or `range` clamped to it (then
     // without a caption file). `progress` is called from this thread with values from 0 to 1;
