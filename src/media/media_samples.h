@@ -64,4 +64,10 @@ FramePtr frameOfImage(const QImage& image);
 // start. Once; later calls do nothing.
 void shareAllocatorArena();
 
+// Hands what the program freed back to the system. With one arena, the freed pages of work that
+// held many large pictures at once (a take's queues and encoders, an export) stay resident until
+// then: after a 21 s 1080p60 take with the camera, 1.2 GB. Any thread; it takes the allocator's
+// lock for as long as it walks the free memory.
+void returnFreedMemory();
+
 } // namespace media

@@ -99,13 +99,14 @@ int encoderThreads(int width, int height, int frames)
 // H.264 at 1920 × 1080 holds about 4.5 MB a picture of its look-ahead (the pictures its rate
 // control weighs ahead of the one it encodes) and about four times that a frame thread (the
 // picture it encodes, its reconstruction and the thread's own state). The look-ahead decides the
-// pictures' types a group at a time, the preset's three B-pictures and the P-picture after them,
-// and hands over up to a whole group ready for the encoding threads: with room for only one,
-// those threads waited on each group's decision, and a 1080p export on idle cores took a fifth
-// longer. It may hold what five threads, a look-ahead of six pictures and a group ready hold
-// there, 29 such pictures (the export's queues ahead of the encoder hold less to make room).
+// pictures' types a group at a time (the preset's three B-pictures and the P-picture after them)
+// and hands over pictures ready for the encoding threads: with room for only one, those threads
+// waited on each group's decision, and a 1080p export on idle cores took a fifth longer; with
+// three, they no longer wait, and each picture more ready holds about 7 MB at 1080p. It may hold
+// what five threads, a look-ahead of six pictures and the two pictures more ready hold there, 28
+// such pictures (the export's queues ahead of the encoder hold less to make room).
 constexpr int h264PicturesPerThread = 4;
-constexpr int h264ReadyPictures = 4;
+constexpr int h264ReadyPictures = 3;
 constexpr int h264PicturesAt1080p = 5 * h264PicturesPerThread + 6 + h264ReadyPictures - 1;
 // The preset's own look-ahead, and the shortest the encoder is given: at six, a 1080p export's
 // PSNR was 0.02 dB lower than at ten, at the same size.
@@ -119,7 +120,7 @@ struct H264Plan {
 
 // Frame threads: half the cores this program may run on (its look-ahead's threads, the export's
 // decoding and composing take the others), at least three, and as many of them as the pictures
-// of this size leave room for beside a look-ahead of six and a group ready; the look-ahead
+// of this size leave room for beside a look-ahead of six and the pictures ready; the look-ahead
 // takes the rest of the room, up to the preset's ten. Three threads at 1080p set an export's pace, each busy two
 // thirds of its time, the frames they encode waiting on one another.
 H264Plan h264Plan(int width, int height, int cores)
@@ -156,7 +157,7 @@ int MovieWriter::h264Threads(int width, int height, int cores)
 
 QByteArray MovieWriter::h264Options(int width, int height, int cores)
 {
-    // The look-ahead keeps a group of pictures ready for the encoder (the encoder's own default).
+    // The look-ahead keeps pictures ready for the encoder: the same stream whatever their number.
     const H264Plan plan = h264Plan(width, height, cores);
     return "sync-lookahead=" + QByteArray::number(h264ReadyPictures) +
            ":rc-lookahead=" + QByteArray::number(plan.lookahead) +

@@ -7,6 +7,7 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "core/recording_hot_keys.h"
+#include "media/media_samples.h"
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
 #include "platform/event_stream.h"
@@ -989,6 +990,9 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
             // them, and the margin kept free.
             if (saved.path.isEmpty() && !saved.spaceNeeded && RecordingSession::isDiskFull(saved.error))
                 saved.spaceNeeded = RecordingSpace::size(folder) + RecordingSaver::spaceMargin;
+            // The take's queues and encoders, and the join's, are gone by now: what they held
+            // goes back to the system rather than staying with the program while it waits.
+            media::returnFreedMemory();
             return saved;
         },
         [self, folder, notice, recovered, display, finished](Saved saved) {

@@ -63,14 +63,14 @@ TEST_P(MovieWriterH264Test, SpreadsTheEncodingAndWritesAMovieThatReadsBack)
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MovieWriterH264Test,
     testing::Values(
-        H264Case{"fullHdOnFourCores", {1920, 1080}, 4, 3, "sync-lookahead=4:rc-lookahead=10:lookahead-threads=4"},
-        H264Case{"fullHdOnEightCores", {1920, 1080}, 8, 4, "sync-lookahead=4:rc-lookahead=10:lookahead-threads=5"},
-        H264Case{"fullHdOnThirteenCores", {1920, 1080}, 13, 5, "sync-lookahead=4:rc-lookahead=6:lookahead-threads=6"},
-        H264Case{"fullHdOnManyCores", {1920, 1080}, 64, 5, "sync-lookahead=4:rc-lookahead=6:lookahead-threads=6"},
-        H264Case{"hdOnThirteenCores", {1280, 720}, 13, 6, "sync-lookahead=4:rc-lookahead=10:lookahead-threads=5"},
-        H264Case{"hdOnManyCores", {1280, 720}, 64, 14, "sync-lookahead=4:rc-lookahead=6:lookahead-threads=5"},
-        H264Case{"smallOnOneCore", {640, 360}, 1, 3, "sync-lookahead=4:rc-lookahead=10:lookahead-threads=2"},
-        H264Case{"tiny", {160, 96}, 13, 6, "sync-lookahead=4:rc-lookahead=10:lookahead-threads=1"}),
+        H264Case{"fullHdOnFourCores", {1920, 1080}, 4, 3, "sync-lookahead=3:rc-lookahead=10:lookahead-threads=4"},
+        H264Case{"fullHdOnEightCores", {1920, 1080}, 8, 4, "sync-lookahead=3:rc-lookahead=10:lookahead-threads=5"},
+        H264Case{"fullHdOnThirteenCores", {1920, 1080}, 13, 5, "sync-lookahead=3:rc-lookahead=6:lookahead-threads=6"},
+        H264Case{"fullHdOnManyCores", {1920, 1080}, 64, 5, "sync-lookahead=3:rc-lookahead=6:lookahead-threads=6"},
+        H264Case{"hdOnThirteenCores", {1280, 720}, 13, 6, "sync-lookahead=3:rc-lookahead=10:lookahead-threads=5"},
+        H264Case{"hdOnManyCores", {1280, 720}, 64, 13, "sync-lookahead=3:rc-lookahead=9:lookahead-threads=5"},
+        H264Case{"smallOnOneCore", {640, 360}, 1, 3, "sync-lookahead=3:rc-lookahead=10:lookahead-threads=2"},
+        H264Case{"tiny", {160, 96}, 13, 6, "sync-lookahead=3:rc-lookahead=10:lookahead-threads=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,8 +32,10 @@ class RecordingFrameFetcher final {
 public:
     static constexpr int queueFrames = 4;
     // Reading forward, the codec's frame threads already decode several frames ahead: two more
-    // waiting cover the asking threads' turns as well as four did, 6 MB less at 1080p.
+    // waiting cover the asking threads' turns as well as four did, 6 MB less at 1080p. Never
+    // fewer than two: a frame is handed over once the next one, where it ends, is known.
     static constexpr int forwardQueueFrames = 2;
+    static_assert(forwardQueueFrames >= 2 && queueFrames >= 2);
     static constexpr int cacheFrames = 3;
     static constexpr double seekAhead = 2.0;
     // Pictures are at most this many pixels a side; a larger stream is scaled down to fit.

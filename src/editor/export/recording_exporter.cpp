@@ -21,9 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -109,14 +106,6 @@ std::optional<QString> moveIntoPlace(const QString& file, const QString& destina
 void shareAllocatorArenas()
 {
     media::shareAllocatorArena();
-}
-
-// What an export freed goes back to the system.
-void returnFreedMemory()
-{
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
 }
 
 qint64 frameCount(double length, int fps)
@@ -272,7 +261,7 @@ std::optional<RecordingExportError> RecordingExporter::runExport(const QString& 
     const RecordingExportSettings& settings = job_.settings;
     shareAllocatorArenas();
     // What the export's threads freed goes back to the system once it ends, whichever way.
-    const auto giveBack = qScopeGuard([] { returnFreedMemory(); });
+    const auto giveBack = qScopeGuard([] { media::returnFreedMemory(); });
     // The pictures of its frames reuse the same buffers, frame after frame.
     const media::PictureBuffers::Use pictureBuffers;
     const QFileInfo target(destination);
