@@ -1,7 +1,5 @@
 #include "editor/export/recording_export_estimate.h"
 
-#include "media/picture_buffers.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,8 +64,9 @@ std::optional<Result> measure(RecordingExporter& exporter, const std::atomic<boo
     if (samples(duration).empty())
         return std::nullopt;
     exporter.setStallLimit(5);
-    // The samples, one after the other, reuse the same picture buffers.
-    const media::PictureBuffers::Use pictureBuffers;
+    // Each sample is a run of its own, whose pictures' buffers are freed and whose freed memory
+    // goes back to the system at its end: buffers kept from one sample to the next, with each
+    // sample's encoder made anew beside them, took the estimate 20 MB above an export's peak.
     const QString folder = QDir::temp().filePath(
         QStringLiteral("Tavelin export estimate %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
     // Private to this user; a folder that is not made leaves every sample to fail.
