@@ -121,8 +121,8 @@ struct H264Plan {
 // Frame threads: half the cores this program may run on (its look-ahead's threads, the export's
 // decoding and composing take the others), at least three, and as many of them as the pictures
 // of this size leave room for beside a look-ahead of six and the pictures ready; the look-ahead
-// takes the rest of the room, up to the preset's ten. Three threads at 1080p set an export's pace, each busy two
-// thirds of its time, the frames they encode waiting on one another.
+// takes the rest of the room, up to the preset's ten. Three threads at 1080p set an export's
+// pace, each busy two thirds of its time, the frames they encode waiting on one another.
 H264Plan h264Plan(int width, int height, int cores)
 {
     const double pixels = double(std::max(1, width)) * double(std::max(1, height));
