@@ -666,7 +666,7 @@ struct RecordedProject {
 std::optional<RecordedProject> recordedProject(const QString& folder, double seconds)
 {
     // As the capture program does first thing, before any thread could make an arena of its own.
-    media::shareAllocatorArena();
+    media::setUpAllocator();
     RecordedProject project{editor_bench::recordedMovie(folder, seconds, QSize(1920, 1080)),
                             editor_bench::recordedMovie(folder, seconds, QSize(1280, 720), 30)};
     if (project.screen.isEmpty() || project.camera.isEmpty())

@@ -120,11 +120,14 @@ FramePtr frameOfImage(const QImage& image)
     return frame;
 }
 
-void shareAllocatorArena()
+void setUpAllocator()
 {
 #ifdef __GLIBC__
     static std::once_flag once;
-    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, 1); });
+    std::call_once(once, [] {
+        ::mallopt(M_ARENA_MAX, 1);
+        ::mallopt(M_MMAP_THRESHOLD, int(mappedBlockBytes));
+    });
 #endif
 }
 

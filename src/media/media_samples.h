@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -57,12 +58,20 @@ SharedFrame audioFrames(const SharedFrame& frame, int first, int last);
 QImage imageOfFrame(const AVFrame& frame);
 FramePtr frameOfImage(const QImage& image);
 
-// Has every thread of the program allocate from one arena of the C library's allocator. Threads
-// that hand large pictures to one another (decoders, composers, encoders) otherwise each grow an
-// arena of their own up to the pictures they once held, which stay resident when freed. Takes
-// effect for the arenas not yet made: call it first thing in a program, before its threads
+// Sets the C library's allocator up for work that hands large pictures between threads:
+// - Every thread allocates from one arena. Threads that hand large pictures to one another
+//   (decoders, composers, encoders) otherwise each grow an arena of their own up to the pictures
+//   they once held, which stay resident when freed.
+// - Blocks of `mappedBlockBytes` or more are mapped on their own, so each is given back the
+//   moment it is freed. Left to itself the allocator raises that bound after each large free (up
+//   to 32 MB): after a take it served the next export's large blocks from the pieces of its heap,
+//   and the export peaked 50–60 MB higher than on a fresh start. Work that makes such pictures
+//   frame after frame reuses them instead (`PictureBuffers::Use`), since mapping each anew costs
+//   its page faults every frame.
+// Takes effect for the arenas not yet made: call it first thing in a program, before its threads
 // start. Once; later calls do nothing.
-void shareAllocatorArena();
+constexpr std::size_t mappedBlockBytes = std::size_t(4) << 20;
+void setUpAllocator();
 
 // Hands what the program freed back to the system. With one arena, the freed pages of work that
 // held many large pictures at once (a take's queues and encoders, an export) stay resident until

@@ -3,6 +3,12 @@
 
 #include <QImage>
 
+#include <cstdio>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <gtest/gtest.h>
 
 using namespace media;
@@ -58,3 +64,38 @@ TEST(PictureBuffersTest, LargePicturesReuseTheirBuffersWhileAUseLasts)
     EXPECT_EQ(PictureBuffers::idleBytes(), 0u);
     EXPECT_EQ(PictureBuffers::lentCount(), 0);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Large blocks are mapped on their own even after a larger one was freed (which left to itself
+// the allocator takes as a sign to serve such blocks from its heap), so each goes back to the
+// system when freed; smaller ones come from the heap. In a program of its own, set up first
+// thing as the programs do: the heap of one that ran other tests may hold room enough to serve a
+// large block from.
+TEST(AllocatorTest, LargeBlocksAreMappedOnTheirOwnAfterLargerFrees)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setUpAllocator();
+            const auto mapped = [] { return ::mallinfo2().hblkhd; };
+            bool ok = true;
+            const auto expect = [&](std::size_t bytes, bool onItsOwn) {
+                const std::size_t before = mapped();
+                void* block = std::malloc(bytes);
+                static_cast<volatile char*>(block)[0] = 1;
+                const bool wasMapped = mapped() >= before + bytes;
+                std::free(block);
+                if (wasMapped != onItsOwn || mapped() != before) {
+                    std::fprintf(stderr, "%zu bytes: mapped %d\n", bytes, int(wasMapped));
+                    ok = false;
+                }
+            };
+            expect(24u << 20, true);
+            expect(mappedBlockBytes, true);
+            expect(8u << 20, true);
+            expect(mappedBlockBytes / 2, false);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif

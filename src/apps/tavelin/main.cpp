@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 {
     // Before any thread starts: the recorder's and the editor's threads hand large pictures to
     // one another.
-    media::shareAllocatorArena();
+    media::setUpAllocator();
     Program program(argc, argv, {.options = {}, .operands = QStringLiteral("URL or file...")});
     if (const std::optional<int> status = program.finished())
         return *status;

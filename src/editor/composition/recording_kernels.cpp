@@ -1,9 +1,15 @@
 #include "editor/composition/recording_kernels.h"
 
+#include "media/picture_buffers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace RecordingKernels {
 
@@ -124,13 +130,44 @@ void boxPass(const QImage& source, QImage& target, QRect area, int radius, bool 
     }
 }
 
+// `count` opaque pixels copied with their alpha set, which is what an RGB32 pixel is as
+// premultiplied ARGB32.
+void opaqueRow(const quint32* from, quint32* to, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)),
+                                      alpha));
+#endif
+    for (; x < count; ++x)
+        to[x] = from[x] | 0xff000000u;
+}
+
 } // namespace
 
 QImage premultiplied(const QImage& picture)
 {
-    return picture.format() == QImage::Format_ARGB32_Premultiplied
-               ? picture
-               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied)
+        return picture;
+    if (picture.format() == QImage::Format_RGB32) {
+        // Every frame of a screen recording that gets painted on comes here: its copy is made in
+        // a picture buffer of the work's (reused while an export runs) rather than in 8 MB
+        // asked of the allocator each frame.
+        QImage made = media::PictureBuffers::image(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!made.isNull()) {
+            uchar* const rows = made.bits();
+            const qsizetype line = made.bytesPerLine();
+            for (int y = 0; y < picture.height(); ++y)
+                opaqueRow(reinterpret_cast<const quint32*>(picture.constScanLine(y)),
+                          reinterpret_cast<quint32*>(rows + y * line), picture.width());
+            made.setDevicePixelRatio(picture.devicePixelRatio());
+            return made;
+        }
+    }
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void colourMatrix(QImage& picture, const ColourMatrix& m)

@@ -666,7 +666,7 @@ void RecordingCompositionPlayer::replace(std::shared_ptr<const RecordingPreviewB
     auto built = std::dynamic_pointer_cast<const RecordingCompositionBuild>(build);
     const bool wasPlaying = playing_;
     stopClock();
-    playing_ = false;
+    setPlaying(false);
     cancelTick();
     forgetPictures();
     broken_.reset();
@@ -734,13 +734,22 @@ void RecordingCompositionPlayer::play()
 {
     if (playing_ || !build_ || broken_)
         return;
-    playing_ = true;
+    setPlaying(true);
     emit playingChanged();
     if (anchor_ >= duration()) {
         finishAtEnd();
         return;
     }
     restart(anchor_, bool(seek_));
+}
+
+void RecordingCompositionPlayer::setPlaying(bool playing)
+{
+    playing_ = playing;
+    if (!playing)
+        reusedPictures_.reset();
+    else if (!reusedPictures_)
+        reusedPictures_.emplace();
 }
 
 void RecordingCompositionPlayer::pause()
@@ -754,7 +763,7 @@ void RecordingCompositionPlayer::halt(double at)
 {
     anchor_ = at;
     stopClock();
-    playing_ = false;
+    setPlaying(false);
     cancelTick();
     // The pictures composed ahead are of no use any more; a seek's picture still comes.
     ready_.clear();
@@ -945,7 +954,7 @@ void RecordingCompositionPlayer::fail(const QString& why)
     if (running_)
         anchor_ = std::min(clockNow(), duration());
     stopClock();
-    playing_ = false;
+    setPlaying(false);
     cancelTick();
     forgetPictures();
     if (pipeline_) {

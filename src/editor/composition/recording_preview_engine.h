@@ -2,6 +2,7 @@
 
 #include "editor/recording_preview.h"
 
+#include "media/picture_buffers.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 
@@ -106,6 +107,8 @@ private:
     };
     enum class ClockSource { none, monotonic, sound };
 
+    // Playing or not; while playing, the large pictures of its frames reuse their buffers.
+    void setPlaying(bool playing);
     void drain();
     void arrived(Arrival arrival);
     void soundReady(quint64 epoch, bool heard);
@@ -158,6 +161,7 @@ private:
     double shownTime_ = 0;
 
     bool playing_ = false;
+    std::optional<media::PictureBuffers::Use> reusedPictures_;
     bool running_ = false;
     quint64 soundEpoch_ = 0;
     bool soundPrimed_ = false;

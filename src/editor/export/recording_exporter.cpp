@@ -99,15 +99,6 @@ std::optional<QString> moveIntoPlace(const QString& file, const QString& destina
     return std::nullopt;
 }
 
-// The export's threads hand large picture buffers to one another: with an arena of the
-// allocator each, a 9 s 1080p export peaked at 680 MB, with one at 550-590 MB. (Mapping each
-// picture on its own would hold less still, but its page faults cost the export a sixth more
-// processor time.) The program sets it at its start; this covers programs that did not.
-void shareAllocatorArenas()
-{
-    media::shareAllocatorArena();
-}
-
 qint64 frameCount(double length, int fps)
 {
     return std::max<qint64>(1, qint64(std::ceil(length * fps - 1e-9)));
@@ -259,7 +250,10 @@ std::optional<RecordingExportError> RecordingExporter::runExport(const QString& 
                                                                  const Progress& progress, Weighing* weighing)
 {
     const RecordingExportSettings& settings = job_.settings;
-    shareAllocatorArenas();
+    // The export's threads hand large picture buffers to one another: with an arena of the
+    // allocator each, a 9 s 1080p export peaked at 680 MB, with one at 550-590 MB. The program
+    // sets the allocator up at its start; this covers programs that did not.
+    media::setUpAllocator();
     // What the export's threads freed goes back to the system once it ends, whichever way.
     const auto giveBack = qScopeGuard([] { media::returnFreedMemory(); });
     // The pictures of its frames reuse the same buffers, frame after frame.

@@ -6,6 +6,7 @@
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/media_time.h"
+#include "media/picture_buffers.h"
 #include "media/test_media.h"
 #include "platform/sim/sim_sound_output.h"
 #include "support/test_support.h"
@@ -449,11 +450,18 @@ TEST_F(PreviewPlayer, PausedTheQueueHoldsItsNumberAndTheClockStands)
     playOn(1, 0.05);
     EXPECT_NEAR(player_->time(), 1, 1e-6);
     EXPECT_LE(player_->statistics().mostAhead, RecordingCompositionPlayer::aheadFrames);
+    // While it plays, the large pictures of its frames reuse their buffers; paused, none waits.
+    const auto reusing = [] {
+        { const QImage lent = media::PictureBuffers::image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied); }
+        return media::PictureBuffers::idleBytes() > 0;
+    };
+    EXPECT_TRUE(reusing());
     player_->pause();
     const double paused = player_->time();
     advance(platform::seconds(0.5));
     EXPECT_DOUBLE_EQ(player_->time(), paused);
     EXPECT_EQ(player_->ready(), 0);
+    EXPECT_FALSE(reusing());
 }
 
 TEST_F(PreviewPlayer, RestyleRedrawsThePausedPicture)

@@ -1,6 +1,7 @@
 #include "editor/tracks/camera/recording_camera_painter.h"
 #include "editor/tracks/canvas/recording_canvas_render.h"
 #include "editor/composition/recording_kernels.h"
+#include "media/picture_buffers.h"
 
 #include <QJsonObject>
 #include <QPainter>
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -212,6 +215,39 @@ TEST(RecordingKernels, TheWideBlurGivesThePlainBlursPixels)
             EXPECT_EQ(widest.pixel(0, 0), picture.pixel(0, 0));
         }
     }
+}
+
+// An opaque picture made premultiplied holds Qt's own conversion's pixels, whatever its width and
+// line length, and leaves the source as it was; while a run reuses picture buffers the copy is
+// made in one of them.
+TEST(RecordingKernels, PremultipliedCopiesOpaquePicturesAsQtDoes)
+{
+    struct Case {
+        QSize size;
+        int padding; // bytes after each line of the source
+    };
+    for (const Case c : {Case{{1, 1}, 0}, Case{{3, 2}, 0}, Case{{7, 5}, 4}, Case{{1366, 9}, 36}, Case{{1920, 2}, 0}}) {
+        const QImage noise = noisePicture(c.size, false, 9);
+        const qsizetype line = qsizetype(c.size.width()) * 4 + c.padding;
+        std::vector<uchar> bytes(std::size_t(line * c.size.height()), 0);
+        for (int y = 0; y < c.size.height(); ++y)
+            std::memcpy(bytes.data() + y * line, noise.constScanLine(y), std::size_t(c.size.width()) * 4);
+        const QImage source(bytes.data(), c.size.width(), c.size.height(), line, QImage::Format_RGB32);
+        const QImage made = RecordingKernels::premultiplied(source);
+        ASSERT_EQ(made.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(made, source.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << c.size.width();
+        EXPECT_EQ(source, noise);
+    }
+
+    const QSize large(1920, 1080);
+    const media::PictureBuffers::Use use;
+    const QImage screen = noisePicture(large, false, 3);
+    {
+        const QImage made = RecordingKernels::premultiplied(screen);
+        EXPECT_EQ(media::PictureBuffers::lentCount(), 1);
+        EXPECT_EQ(made, screen.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    EXPECT_GE(media::PictureBuffers::idleBytes(), std::size_t(large.width()) * 4 * std::size_t(large.height()));
 }
 
 TEST(RecordingKernels, ChannelsAddUpColumnByColumnWithEitherLanes)
