@@ -3,6 +3,7 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "editor/recording_editor_model.h"
+#include "media/media_samples.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
 #include "platform/pasteboard.h"
@@ -396,6 +397,9 @@ void RecordingExportPanel::start()
             if (!clipboard && settings.format != RecordingExportSettings::Format::m4a)
                 outcome.thumbnail = RecordingThumbnail::of(file, previewThumbnailPixels);
         }
+        // The export gave back what it freed when it ended; what reading the thumbnail freed
+        // goes back too (30 MB of a 1080p movie's decoding otherwise stays resident).
+        media::returnFreedMemory();
         QMetaObject::invokeMethod(
             qApp, [guard, outcome, settings, subtitles] { if (guard) guard->ended(outcome, settings, subtitles); },
             Qt::QueuedConnection);
