@@ -127,6 +127,10 @@ void setUpAllocator()
     std::call_once(once, [] {
         ::mallopt(M_ARENA_MAX, 1);
         ::mallopt(M_MMAP_THRESHOLD, int(mappedBlockBytes));
+        // A fixed bound also fixes when the heap's free top is given back (128 KB), which
+        // would have a picture of a few MB at the top fault its pages in again each time: the
+        // top is kept up to twice the bound, as the allocator's own rule keeps it.
+        ::mallopt(M_TRIM_THRESHOLD, int(2 * mappedBlockBytes));
     });
 #endif
 }

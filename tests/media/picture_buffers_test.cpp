@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -68,7 +69,7 @@ TEST(PictureBuffersTest, LargePicturesReuseTheirBuffersWhileAUseLasts)
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Large blocks are mapped on their own even after a larger one was freed (which left to itself
 // the allocator takes as a sign to serve such blocks from its heap), so each goes back to the
-// system when freed; smaller ones come from the heap. In a program of its own, set up first
+// system when freed; smaller ones come from the heap, which keeps its top for the next. In a program of its own, set up first
 // thing as the programs do: the heap of one that ran other tests may hold room enough to serve a
 // large block from.
 TEST(AllocatorTest, LargeBlocksAreMappedOnTheirOwnAfterLargerFrees)
@@ -94,6 +95,16 @@ TEST(AllocatorTest, LargeBlocksAreMappedOnTheirOwnAfterLargerFrees)
             expect(mappedBlockBytes, true);
             expect(8u << 20, true);
             expect(mappedBlockBytes / 2, false);
+            // A block below the bound freed at the heap's top leaves the heap as large: the next
+            // one takes the same pages instead of faulting them in again.
+            void* top = std::malloc(mappedBlockBytes / 2);
+            std::memset(top, 1, mappedBlockBytes / 2);
+            const std::size_t heap = ::mallinfo2().arena;
+            std::free(top);
+            if (::mallinfo2().arena < heap) {
+                std::fprintf(stderr, "the heap gave its top back\n");
+                ok = false;
+            }
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
