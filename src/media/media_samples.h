@@ -68,6 +68,8 @@ FramePtr frameOfImage(const QImage& image);
 //   and the export peaked 50–60 MB higher than on a fresh start. Work that makes such pictures
 //   frame after frame reuses them instead (`PictureBuffers::Use`), since mapping each anew costs
 //   its page faults every frame.
+// - The heap keeps its free top up to twice that bound, so smaller pictures made again and again
+//   take the same pages; `returnFreedMemory` gives all of it back.
 // Takes effect for the arenas not yet made: call it first thing in a program, before its threads
 // start. Once; later calls do nothing.
 constexpr std::size_t mappedBlockBytes = std::size_t(4) << 20;

@@ -154,8 +154,8 @@ QImage premultiplied(const QImage& picture)
         return picture;
     if (picture.format() == QImage::Format_RGB32) {
         // Every frame of a screen recording that gets painted on comes here: its copy is made in
-        // a picture buffer of the work's (reused while an export runs) rather than in 8 MB
-        // asked of the allocator each frame.
+        // a picture buffer (reused while an export runs or the preview plays) rather than in
+        // 8 MB asked of the allocator each frame.
         QImage made = media::PictureBuffers::image(picture.size(), QImage::Format_ARGB32_Premultiplied);
         if (!made.isNull()) {
             uchar* const rows = made.bits();
