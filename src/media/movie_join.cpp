@@ -16,9 +16,11 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace media {
 
@@ -496,6 +498,285 @@ private:
     std::vector<float> block_;
 };
 
+// The join's AAC encoder: 160 kb/s stereo at 48 kHz. A track of its own is mostly one source,
+// often a mono microphone on both channels: there the encoder's search for mid/side coding,
+// band by band, costs three times the rest of the encoding and gains nothing, so the channels
+// are coded as they are (`midSide` off).
+CodecContext openSoundEncoder(bool midSide, QString* why)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) {
+        *why = QStringLiteral("no AAC encoder");
+        return {};
+    }
+    CodecContext encoder(avcodec_alloc_context3(codec));
+    if (!encoder) {
+        *why = errorText(AVERROR(ENOMEM));
+        return {};
+    }
+    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    encoder->sample_rate = joinRate;
+    av_channel_layout_default(&encoder->ch_layout, 2);
+    encoder->bit_rate = 160000;
+    encoder->time_base = AVRational{1, joinRate};
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (!midSide)
+        av_opt_set_int(encoder->priv_data, "aac_ms", 0, 0);
+    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0) {
+        *why = errorText(opened);
+        return {};
+    }
+    return encoder;
+}
+
+// The sound is encoded in stretches side by side. Each stretch's encoder is fed `stretchLead`
+// blocks of 1024 frames before the stretch: its rate control, which moves by a tenth a block at
+// most once near the level the bit rate allows, has found that level by then as one encoder
+// running from the start would have. The earlier encoder is fed `stretchTail` blocks past the
+// stretch's start, as its window switching looks a block ahead. The seam is sought up to
+// `seamReach` blocks before the stretch.
+constexpr qint64 aacBlock = 1024;
+constexpr qint64 stretchLead = 96;
+constexpr qint64 stretchTail = 4;
+constexpr qint64 seamReach = 8;
+constexpr qint64 defaultStretchBlocks = 240; // 5.1 s
+
+// The window an AAC frame of one stereo or mono element codes with: its sequence (0 for one
+// long window) and shape as `sequence * 2 + shape`, when every channel of the element shares
+// them; none otherwise.
+std::optional<int> aacWindow(const AVPacket& packet)
+{
+    if (packet.size < 3)
+        return std::nullopt;
+    const uint32_t bits = uint32_t(packet.data[0]) << 16 | uint32_t(packet.data[1]) << 8 | packet.data[2];
+    const uint32_t element = bits >> 21;
+    // A channel pair: element (3 bits), tag (4), common window (1), then the shared ICS info:
+    // reserved (1), sequence (2), shape (1).
+    if (element == 1)
+        return (bits >> 16 & 1) && !(bits >> 15 & 1) ? std::optional<int>(int(bits >> 12 & 7)) : std::nullopt;
+    // One channel: element, tag, global gain (8), then its ICS info.
+    if (element == 0)
+        return !(bits >> 8 & 1) ? std::optional<int>(int(bits >> 5 & 7)) : std::nullopt;
+    return std::nullopt;
+}
+
+struct EncodedStretch {
+    std::vector<PacketPtr> packets; // in order, timed in frames of the output
+    QString error;
+};
+
+// Encodes interleaved stereo `samples`, the first at output frame `first`, to their end.
+EncodedStretch encodeStretch(bool midSide, const std::vector<float>& samples, qint64 first)
+{
+    EncodedStretch out;
+    CodecContext encoder = openSoundEncoder(midSide, &out.error);
+    PacketPtr packet = allocatePacket();
+    if (!encoder || !packet) {
+        if (out.error.isEmpty())
+            out.error = errorText(AVERROR(ENOMEM));
+        return out;
+    }
+    const auto drain = [&] {
+        for (;;) {
+            const int got = avcodec_receive_packet(encoder.get(), packet.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return true;
+            PacketPtr kept = got < 0 ? nullptr : allocatePacket();
+            if (!kept) {
+                out.error = errorText(got < 0 ? got : AVERROR(ENOMEM));
+                return false;
+            }
+            av_packet_move_ref(kept.get(), packet.get());
+            out.packets.push_back(std::move(kept));
+        }
+    };
+    const qint64 frames = qint64(samples.size() / 2);
+    const qint64 size = encoder->frame_size > 0 ? encoder->frame_size : aacBlock;
+    for (qint64 at = 0; at < frames; at += size) {
+        const int count = int(std::min(size, frames - at));
+        FramePtr frame = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, count);
+        if (!frame) {
+            out.error = errorText(AVERROR(ENOMEM));
+            return out;
+        }
+        auto* left = reinterpret_cast<float*>(frame->data[0]);
+        auto* right = reinterpret_cast<float*>(frame->data[1]);
+        const float* from = samples.data() + size_t(at) * 2;
+        for (int i = 0; i < count; ++i) {
+            left[i] = from[size_t(i) * 2];
+            right[i] = from[size_t(i) * 2 + 1];
+        }
+        frame->pts = first + at;
+        if (const int sent = avcodec_send_frame(encoder.get(), frame.get()); sent < 0) {
+            out.error = errorText(sent);
+            return out;
+        }
+        if (!drain())
+            return out;
+    }
+    if (const int sent = avcodec_send_frame(encoder.get(), nullptr); sent < 0)
+        out.error = errorText(sent);
+    else
+        drain();
+    return out;
+}
+
+// Where the packets of a stretch end and those of the next one begin: the first packet of the
+// next one taken is at the returned time, near `from` (where the next one begins). Its block
+// overlaps the block before it, which the earlier stretch coded, so both encoders must have
+// coded that one with the same window; one long window is sought first, else any both share.
+qint64 chooseSeam(const std::vector<PacketPtr>& before, const std::vector<PacketPtr>& after, qint64 from)
+{
+    const auto windowAt = [](const std::vector<PacketPtr>& packets, qint64 pts) -> std::optional<int> {
+        const auto found = std::find_if(packets.begin(), packets.end(),
+                                        [pts](const PacketPtr& p) { return p->pts == pts; });
+        return found == packets.end() ? std::nullopt : aacWindow(**found);
+    };
+    // The earlier encoder saw the blocks each side of the one both coded.
+    const qint64 lowest = from - seamReach * aacBlock;
+    const qint64 highest = from + (stretchTail - 2) * aacBlock;
+    for (const bool longOnly : {true, false})
+        for (qint64 step = 0; step <= seamReach; ++step)
+            for (const qint64 seam : {from - step * aacBlock, from + step * aacBlock}) {
+                if (seam < lowest || seam > highest)
+                    continue;
+                const std::optional<int> early = windowAt(before, seam - aacBlock);
+                const std::optional<int> late = windowAt(after, seam - aacBlock);
+                if (early && late && *early == *late && (!longOnly || *early >> 1 == 0) &&
+                    windowAt(after, seam))
+                    return seam;
+            }
+    return from;
+}
+
+// One track's sound encoded in stretches side by side, at most `workers` at once, and handed
+// back in order as one stream of packets.
+class StretchedSound final {
+public:
+    StretchedSound(bool midSide, qint64 stretchBlocks, int workers)
+        : midSide_(midSide), stretch_(std::max(stretchBlocks, stretchLead) * aacBlock),
+          workers_(std::max(workers, 1))
+    {}
+
+    // The track's next frames, interleaved stereo; the stretches they complete are set going.
+    bool add(const float* samples, qint64 frames)
+    {
+        buffer_.insert(buffer_.end(), samples, samples + frames * 2);
+        while (bufferEnd() >= next_ + stretch_ + stretchTail * aacBlock)
+            if (!start(false))
+                return false;
+        return true;
+    }
+
+    // The track ends: the rest is set going and everything is handed back.
+    bool finish()
+    {
+        return start(true) && collect(true);
+    }
+
+    // Takes the stretches done, in order; all of them with `all`. False after a failure.
+    bool collect(bool all)
+    {
+        while (!running_.empty() &&
+               (all || running_.front().encoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            if (!deliver())
+                return false;
+        return error_.isEmpty();
+    }
+
+    const QString& error() const { return error_; }
+
+    // The packets handed back and not taken yet, and the end of their sound.
+    std::deque<PacketPtr>& ready() { return ready_; }
+    qint64 readyTo() const { return readyTo_; }
+    bool done() const { return ended_ && running_.empty(); }
+
+private:
+    struct Stretch {
+        qint64 from = 0;
+        qint64 fed = 0;
+        bool last = false;
+        std::future<EncodedStretch> encoding;
+    };
+
+    qint64 bufferEnd() const { return bufferFrom_ + qint64(buffer_.size() / 2); }
+
+    bool start(bool last)
+    {
+        if (ended_)
+            return true;
+        if (qint64(running_.size()) >= workers_ && !deliver())
+            return false;
+        Stretch stretch;
+        stretch.from = next_;
+        stretch.fed = std::max<qint64>(0, next_ - stretchLead * aacBlock);
+        stretch.last = last;
+        const qint64 to = last ? bufferEnd() : next_ + stretch_ + stretchTail * aacBlock;
+        std::vector<float> samples(buffer_.begin() + (stretch.fed - bufferFrom_) * 2,
+                                   buffer_.begin() + (to - bufferFrom_) * 2);
+        stretch.encoding = std::async(std::launch::async | std::launch::deferred,
+                                      [midSide = midSide_, samples = std::move(samples), first = stretch.fed] {
+                                          return encodeStretch(midSide, samples, first);
+                                      });
+        running_.push_back(std::move(stretch));
+        ended_ = last;
+        next_ += stretch_;
+        // What the next stretch is fed from stays.
+        const qint64 keep = std::clamp<qint64>(next_ - stretchLead * aacBlock, bufferFrom_, bufferEnd());
+        buffer_.erase(buffer_.begin(), buffer_.begin() + (keep - bufferFrom_) * 2);
+        bufferFrom_ = keep;
+        return true;
+    }
+
+    bool deliver()
+    {
+        Stretch stretch = std::move(running_.front());
+        running_.pop_front();
+        EncodedStretch encoded = stretch.encoding.get();
+        if (!encoded.error.isEmpty()) {
+            error_ = encoded.error;
+            return false;
+        }
+        const qint64 seam = held_.empty() && !begun_
+                                ? std::numeric_limits<qint64>::min()
+                                : chooseSeam(held_, encoded.packets, stretch.from);
+        begun_ = true;
+        for (PacketPtr& packet : held_)
+            if (packet->pts < seam)
+                hand(std::move(packet));
+        held_.clear();
+        for (PacketPtr& packet : encoded.packets)
+            if (packet->pts >= seam)
+                held_.push_back(std::move(packet));
+        if (stretch.last) {
+            for (PacketPtr& packet : held_)
+                hand(std::move(packet));
+            held_.clear();
+        }
+        return true;
+    }
+
+    void hand(PacketPtr packet)
+    {
+        readyTo_ = std::max<qint64>(readyTo_, packet->pts + packet->duration);
+        ready_.push_back(std::move(packet));
+    }
+
+    const bool midSide_;
+    const qint64 stretch_;
+    const qint64 workers_;
+    std::vector<float> buffer_; // interleaved, from `bufferFrom_`
+    qint64 bufferFrom_ = 0;
+    qint64 next_ = 0; // where the next stretch begins
+    std::deque<Stretch> running_;
+    std::vector<PacketPtr> held_; // the last stretch handed back, from its seam on
+    bool begun_ = false;
+    bool ended_ = false;
+    std::deque<PacketPtr> ready_;
+    qint64 readyTo_ = 0;
+    QString error_;
+};
+
 // One sound track of the output: its mixer, its encoder and what went through it.
 struct SoundOutput {
     std::unique_ptr<SoundMixer> mixer;
@@ -511,6 +792,8 @@ struct SoundOutput {
     std::vector<PacketPtr> pending;
     qint64 collected = 0;
     bool collecting = false;
+    // Encoded in stretches side by side instead (`JoinWriter::writeSoundsStretched`).
+    std::unique_ptr<StretchedSound> stretched;
 };
 
 class JoinWriter final {
@@ -582,14 +865,25 @@ public:
             held->duration = std::max<qint64>(1, end - pts);
             held->stream_index = videoStream_->index;
             held->pos = -1;
+            ++result.pictures;
+            if (stretched()) {
+                // Written with the fragment's sound once that is encoded.
+                PacketPtr kept = allocatePacket();
+                if (!kept)
+                    return setError(errorText(AVERROR(ENOMEM)));
+                av_packet_move_ref(kept.get(), held.get());
+                fragmentPictures_.push_back(std::move(kept));
+                return true;
+            }
             const int written = av_write_frame(output_.get(), held.get());
             av_packet_unref(held.get());
-            ++result.pictures;
             return written >= 0 || setError(errorText(written));
         };
         const auto writeSounds = [&](double until, bool last) {
             if (sounds_.empty())
                 return true;
+            if (stretched())
+                return writeSoundsStretched(until, last);
             if (sounds_.size() < 2)
                 return writeSoundBehind(sounds_.front(), until, last);
             return writeSoundsSideBySide(until, last);
@@ -622,8 +916,14 @@ public:
                 if (!writeSounds(length_, true))
                     return fail(result);
             }
-            if (!flushFragment(fragment++))
+            if (stretched()) {
+                fragments_.push_back({until, std::move(fragmentPictures_)});
+                fragmentPictures_.clear();
+                if (!writeFragments(fragment, last))
+                    return fail(result);
+            } else if (!flushFragment(fragment++)) {
                 return fail(result);
+            }
             const double pictureEnd = hasHeld_ ? heldSeconds_ : length_;
             double soundEnd = length_;
             for (const SoundOutput& sound : sounds_)
@@ -652,6 +952,63 @@ public:
 
 private:
     static constexpr qint64 unboundFrames = std::numeric_limits<qint64>::max() / 4;
+
+    // With no caller told what is written, the sound is encoded in stretches side by side.
+    bool stretched() const { return !request_.written; }
+
+    // The sound of every track up to `untilSeconds` (never past what the pieces are known to
+    // reach while the length is not settled) handed to its stretches, and the stretches done
+    // taken; with `last`, the rest and all of them.
+    bool writeSoundsStretched(double untilSeconds, bool last)
+    {
+        for (SoundOutput& sound : sounds_) {
+            for (;;) {
+                decide();
+                const double known = decided_ ? length_ : std::min(known_, length_);
+                const double until = std::min(untilSeconds, known);
+                const std::vector<float>& block = sound.mixer->next(roundHalfAway(until * joinRate));
+                if (block.size() < 2)
+                    break;
+                if (!sound.stretched->add(block.data(), qint64(block.size() / 2)))
+                    return setError(sound.stretched->error());
+            }
+            if (!(last ? sound.stretched->finish() : sound.stretched->collect(false)))
+                return setError(sound.stretched->error());
+        }
+        return true;
+    }
+
+    // Writes the fragments whose sound is encoded, in order: each its second of pictures and
+    // of every track's sound; with `last`, all of them, the last with the rest of the sound.
+    bool writeFragments(int& fragment, bool last)
+    {
+        while (!fragments_.empty()) {
+            const bool final = last && fragments_.size() == 1;
+            const qint64 end = final ? std::numeric_limits<qint64>::max()
+                                     : roundHalfAway(fragments_.front().until * joinRate);
+            for (SoundOutput& sound : sounds_)
+                if (!sound.stretched->done() && sound.stretched->readyTo() < end)
+                    return true;
+            for (SoundOutput& sound : sounds_) {
+                std::deque<PacketPtr>& ready = sound.stretched->ready();
+                for (; !ready.empty() && ready.front()->pts < end; ready.pop_front()) {
+                    AVPacket* packet = ready.front().get();
+                    sound.written = std::max<qint64>(sound.written, packet->pts + packet->duration);
+                    av_packet_rescale_ts(packet, AVRational{1, joinRate}, sound.stream->time_base);
+                    packet->stream_index = sound.stream->index;
+                    if (const int written = av_write_frame(output_.get(), packet); written < 0)
+                        return setError(errorText(written));
+                }
+            }
+            for (PacketPtr& picture : fragments_.front().pictures)
+                if (const int written = av_write_frame(output_.get(), picture.get()); written < 0)
+                    return setError(errorText(written));
+            fragments_.pop_front();
+            if (!flushFragment(fragment++))
+                return false;
+        }
+        return true;
+    }
 
     // Settles the length once the pieces tell it: every piece read, or something read at or
     // past the bound. Until then, `known_` is an output time the pieces reach at least, so the
@@ -801,30 +1158,25 @@ private:
 
     bool openSound(SoundOutput& sound)
     {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!codec)
-            return setError(QStringLiteral("no AAC encoder"));
-        sound.encoder.reset(avcodec_alloc_context3(codec));
+        QString why;
+        sound.encoder = openSoundEncoder(request_.mixed, &why);
         if (!sound.encoder)
-            return setError(errorText(AVERROR(ENOMEM)));
+            return setError(why);
         AVCodecContext* encoder = sound.encoder.get();
-        encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        encoder->sample_rate = joinRate;
-        av_channel_layout_default(&encoder->ch_layout, 2);
-        encoder->bit_rate = 160000;
-        encoder->time_base = AVRational{1, joinRate};
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        // A track of its own is mostly one source, often a mono microphone on both channels:
-        // there the encoder's search for mid/side coding, band by band, costs three times the
-        // rest of the encoding and gains nothing, so the channels are coded as they are.
-        if (!request_.mixed)
-            av_opt_set_int(encoder->priv_data, "aac_ms", 0, 0);
-        if (const int opened = avcodec_open2(encoder, codec, nullptr); opened < 0)
-            return setError(errorText(opened));
         sound.stream = avformat_new_stream(output_.get(), nullptr);
         if (!sound.stream || avcodec_parameters_from_context(sound.stream->codecpar, encoder) < 0)
             return setError(errorText(AVERROR(ENOMEM)));
         sound.stream->time_base = encoder->time_base;
+        if (stretched()) {
+            // Each stretch has an encoder of its own; this one only told the stream's parameters.
+            const int workers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 2, 4);
+            sound.stretched = std::make_unique<StretchedSound>(
+                request_.mixed,
+                request_.soundStretchFrames > 0 ? request_.soundStretchFrames : defaultStretchBlocks,
+                workers);
+            sound.encoder.reset();
+            return true;
+        }
         sound.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, mixBlockFrames * 2));
         sound.planar = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, mixBlockFrames);
         sound.packet = allocatePacket();
@@ -988,6 +1340,14 @@ private:
     QString error_;
     // The one track's encoding a second behind (`writeSoundBehind`); ended before the output.
     std::future<bool> encoding_;
+    // With the sound in stretches: the fragments waiting for their sound, each with the output
+    // second it ends at and its pictures, and the pictures of the one being read.
+    struct PendingFragment {
+        double until = 0;
+        std::vector<PacketPtr> pictures;
+    };
+    std::deque<PendingFragment> fragments_;
+    std::vector<PacketPtr> fragmentPictures_;
 };
 
 } // namespace

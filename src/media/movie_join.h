@@ -16,6 +16,11 @@
 // each handed to the system before the next is begun (and flushed to the disk first when the
 // caller is told what is written), so a join cut off (a full disk, the program ended) leaves a
 // file readable up to its last fragment.
+// When no caller is told what is written, each track's sound is encoded in stretches of a few
+// seconds side by side, each begun a little earlier than where it is used so that its encoder
+// is settled there, and spliced where both encoders use the same window; a fragment is written
+// once its sound is encoded, so every fragment still holds the same second of pictures and
+// sound. When the caller is told, one encoder runs a second behind the pictures.
 namespace media {
 
 // One piece on the output's time line: its media time 0 plays at `start` seconds; its samples at
@@ -56,6 +61,10 @@ struct JoinRequest {
     // For tests: an FFmpeg error code that writing fragment `n` (from 0) fails with instead of
     // being written, or 0.
     std::function<int(int fragment)> fragmentFault;
+    // For tests: the length, in the encoder's frames of 1024 samples, of the stretches of sound
+    // encoded side by side when no caller is told what is written (at least 96; 0: the join's
+    // own length).
+    int soundStretchFrames = 0;
     // Told of each piece that has been read to its end (or up to its `until`): its path and the
     // end of its last sample on the output's time line, or none when nothing of it could be
     // read. A piece the output's length cuts short is never told of.

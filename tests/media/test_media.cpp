@@ -109,6 +109,12 @@ media::FramePtr toneBuffer(const media::AudioFormat& format, int frames, qint64 
 
 QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& sample)
 {
+    return writeGeneratedSound(path, seconds, sample, sample);
+}
+
+QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& left,
+                            const std::function<float(qint64 frame)>& right)
+{
     QString error;
     auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
     if (!movie)
@@ -118,9 +124,9 @@ QString writeGeneratedSound(const QString& path, double seconds, const std::func
     for (qint64 at = 0; at < total; at += 960) {
         media::FramePtr block = media::makeAudioFrame(format, 960);
         for (int i = 0; i < 960; ++i) {
-            const float value = at + i < total ? sample(at + i) : 0.0f;
-            reinterpret_cast<float*>(block->data[0])[i] = value;
-            reinterpret_cast<float*>(block->data[1])[i] = value;
+            const bool inside = at + i < total;
+            reinterpret_cast<float*>(block->data[0])[i] = inside ? left(at + i) : 0.0f;
+            reinterpret_cast<float*>(block->data[1])[i] = inside ? right(at + i) : 0.0f;
         }
         if (!movie->writeSound(*block, &error))
             return error;

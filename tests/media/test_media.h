@@ -46,6 +46,9 @@ qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
 // A sound file of `seconds` of 48 kHz stereo as the recorder writes one, each sample
 // `sample(frame)` on both channels. Gives an error, or nothing.
 QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& sample);
+// The same with each channel its own.
+QString writeGeneratedSound(const QString& path, double seconds, const std::function<float(qint64 frame)>& left,
+                            const std::function<float(qint64 frame)>& right);
 
 // Waits (bounded) until the file at `path` was last written and changed long enough ago for what
 // is read of it to be kept (see `media::FileIdentity`); false when it does not come to that.
