@@ -10,6 +10,7 @@
 #include "recorder/recording_fixtures.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
