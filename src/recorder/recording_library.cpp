@@ -420,7 +420,8 @@ QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& ind
         seen.insert(id);
     }
     const qsizetype jobs = packages.size() + qsizetype(videos.size());
-    const int workers = int(std::clamp<qsizetype>(jobs / 32, 1, 4));
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = int(std::clamp<qsizetype>(jobs / 32, 1, std::min(cores, 8)));
     const auto readSome = [&list, &packages, &videos, jobs, workers](int worker) {
         for (qsizetype at = worker; at < jobs; at += workers) {
             if (at < packages.size()) {
