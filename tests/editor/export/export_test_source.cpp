@@ -39,20 +39,38 @@ struct FinishedRead {
 
 } // namespace
 
+void ExportTestSource::Watch::release()
+{
+    const std::lock_guard guard(lock);
+    released = true;
+    woken.notify_all();
+}
+
 ExportTestSource::ExportTestSource(QSize size, ExportTestFaults faults) : size_(size), faults_(faults) {}
+
+void ExportTestSource::wait(double time)
+{
+    // Counted while waiting, under the lock that ends the wait.
+    const auto waitIn = [&](std::atomic<int>& waiting, const auto& over) {
+        std::unique_lock lock(watch->lock);
+        waiting.fetch_add(1);
+        watch->woken.wait(lock, over);
+        waiting.fetch_sub(1);
+    };
+    if (faults_.holdFrom >= 0 && time >= faults_.holdFrom)
+        waitIn(watch->held, [&] { return watch->released || watch->cancelled.load(); });
+    if (faults_.stallFrom >= 0 && time >= faults_.stallFrom)
+        waitIn(watch->stalled, [&] { return watch->cancelled.load(); });
+}
 
 QImage ExportTestSource::frame(double time, QString* error)
 {
     watch->requests.fetch_add(1);
     const FinishedRead finished(watch->finishedReads, watch->reading);
-    if (faults_.stallFrom >= 0 && time >= faults_.stallFrom) {
-        watch->stalled.store(true);
-        std::unique_lock lock(lock_);
-        woken_.wait(lock, [&] { return watch->cancelled.load(); });
-    }
+    wait(time);
     if (faults_.slowFrom >= 0 && time >= faults_.slowFrom) {
-        std::unique_lock lock(lock_);
-        woken_.wait(lock, [&] { return watch->cancelled.load(); });
+        std::unique_lock lock(watch->lock);
+        watch->woken.wait(lock, [&] { return watch->cancelled.load(); });
     }
     if (watch->cancelled.load()) {
         *error = QStringLiteral("cancelled");
@@ -84,6 +102,7 @@ QImage ExportTestSource::frame(double time, QString* error)
 bool ExportTestSource::sound(double start, int frames, float* into, QString* error)
 {
     const FinishedRead finished(watch->finishedReads, watch->reading);
+    wait(start);
     if (watch->cancelled.load()) {
         *error = QStringLiteral("cancelled");
         return false;
@@ -99,9 +118,9 @@ bool ExportTestSource::sound(double start, int frames, float* into, QString* err
 
 void ExportTestSource::cancel()
 {
-    const std::lock_guard guard(lock_);
+    const std::lock_guard guard(watch->lock);
     watch->cancelled.store(true);
-    woken_.notify_all();
+    watch->woken.notify_all();
 }
 
 RecordingExportSourceMaker exportTestSource(ExportTestFaults faults,

@@ -11,10 +11,11 @@
 
 // A generated recording for exports: each picture carries round(time × 30) as a pattern of
 // blocks (read back with test_media::blockCode), transparent corners when asked, and the sound
-// is a steady tone. Faults can be set: a stall from some moment until cancelled, a failure
-// (the file ends) from some moment.
+// is a steady tone. Faults can be set: a hold from some moment until the test lets the reads
+// go, a stall from some moment until cancelled, a failure (the file ends) from some moment.
 struct ExportTestFaults {
-    double stallFrom = -1;   // frames at or after this time wait until cancelled
+    double holdFrom = -1;    // reads of pictures or sound at or after this time wait until released or cancelled
+    double stallFrom = -1;   // reads of pictures or sound at or after this time wait until cancelled
     double failFrom = -1;    // frames at or after this time fail
     double slowFrom = -1;    // frames at or after this time wait until cancelled, without stalling the watchdog
     bool transparentCorners = false;
@@ -34,7 +35,14 @@ public:
 
     // Shared with the test while the export runs.
     struct Watch {
-        std::atomic<bool> stalled{false};
+        // Lets the held reads go, and every later one through the hold.
+        void release();
+
+        std::mutex lock;
+        std::condition_variable woken;
+        bool released = false; // under `lock`
+        std::atomic<int> held{0};    // reads waiting in the hold
+        std::atomic<int> stalled{0}; // reads waiting in the stall
         std::atomic<bool> cancelled{false};
         std::atomic<int> live{0};
         std::atomic<int> mostLive{0};
@@ -45,10 +53,11 @@ public:
     std::shared_ptr<Watch> watch = std::make_shared<Watch>();
 
 private:
+    // Waits in the hold or the stall when a read at `time` meets one.
+    void wait(double time);
+
     QSize size_;
     ExportTestFaults faults_;
-    std::mutex lock_;
-    std::condition_variable woken_;
 };
 
 // A maker of such sources; `watch` (when given) receives each made source's watch.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -330,40 +331,59 @@ TEST(RecordingExporterTest, AFailedOrCancelledExportLeavesTheDestinationAsItWas)
     }
 }
 
+// The watchdog's wait is counted from what it saw read at its last look, so the test looks
+// only while no read can end: every thread that reads waits in the source, in its hold or its
+// stall. Each such thread counted what it read before it asked for more, so the watchdog sees
+// exactly the reads the test knows of, however late the threads ran.
 TEST(RecordingExporterTest, AStalledReaderFailsWithinTheWatchdogsLimit)
 {
     QTemporaryDir folder;
     platform::ManualClock clock;
     platform::ManualScheduler scheduler(clock);
-    for (const Format format : {Format::mp4, Format::gif}) {
+    struct Case {
+        Format format;
+        int readers; // the threads that read: two composing pictures, the writer reading sound
+    };
+    for (const Case& c : {Case{Format::mp4, 3}, Case{Format::gif, 2}, Case{Format::m4a, 1}}) {
+        const QString name = RecordingExportSettings::name(c.format);
         auto watch = std::make_shared<std::shared_ptr<ExportTestSource::Watch>>();
-        RecordingExportJob job = testJob(format, 3);
-        job.source = exportTestSource({.stallFrom = 1.0}, watch);
+        RecordingExportJob job = testJob(c.format, 3);
+        job.source = exportTestSource({.holdFrom = 0.5, .stallFrom = 1.0}, watch);
         auto exporter = std::make_shared<RecordingExporter>(job);
+        const double limit = exporter->stallLimit();
         const RecordingExportWatchdog watchdog(scheduler, exporter);
-        const QString file = folder.filePath(QStringLiteral("stalled.%1").arg(RecordingExportSettings::name(format)));
+        const QString file = folder.filePath(QStringLiteral("stalled.%1").arg(name));
         std::promise<std::optional<RecordingExportError>> ended;
         std::future<std::optional<RecordingExportError>> outcome = ended.get_future();
         std::thread running([&] { ended.set_value(exporter->exportTo(file)); });
-        ASSERT_TRUE(testing_support::waitUntil([&] { return *watch && (*watch)->stalled.load(); }));
-        // What comes before the stall may still be read (pictures, and sound while the encoder
-        // catches up), on a loaded machine long after the clock has moved on: each read starts
-        // the watchdog's wait anew, so the wait is counted from the last one.
-        const auto reads = [&] { return (*watch)->finishedReads.load(); };
+        const auto stop = qScopeGuard([&] {
+            exporter->cancel(); // when the test failed before the watchdog stopped the export
+            running.join();
+        });
+        const auto cancelled = [&] { return (*watch)->cancelled.load(); };
+        const auto tick = [&] { scheduler.advance(200ms); };
+
+        // Nothing read for two thirds of the limit: the export goes on.
+        ASSERT_TRUE(testing_support::waitUntil([&] { return *watch && (*watch)->held.load() == c.readers; }))
+            << name.toStdString();
+        for (platform::Duration waited{}; waited < platform::seconds(limit * 2 / 3); waited += 200ms)
+            tick();
+        EXPECT_FALSE(cancelled()) << name.toStdString();
+
+        // What is read after the hold starts the wait anew, at the watchdog's next look; nothing
+        // more is read, and the export is stopped at its first look past the limit.
+        (*watch)->release();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return (*watch)->stalled.load() == c.readers; }))
+            << name.toStdString();
+        tick();
         platform::Duration waited{};
-        for (int ticks = 0; !(*watch)->cancelled.load() && waited < 40s && ticks < 100'000; ++ticks) {
-            const int before = reads();
-            scheduler.advance(200ms);
-            // The tick that cancels counts whatever the cancel itself set going.
-            const bool changed = reads() != before && !(*watch)->cancelled.load();
-            waited = changed ? platform::Duration{} : waited + 200ms;
+        while (!cancelled() && waited < platform::seconds(limit * 2)) {
+            tick();
+            waited += 200ms;
         }
-        if (!(*watch)->cancelled.load())
-            exporter->cancel(); // failed below, never left waiting
-        running.join();
-        EXPECT_GT(platform::toSeconds(waited), 30.0);
-        EXPECT_LE(platform::toSeconds(waited), 30.6);
-        EXPECT_EQ(outcome.get(), RecordingExportError::failed());
+        EXPECT_GT(waited, platform::seconds(limit)) << name.toStdString();
+        EXPECT_LE(waited, platform::seconds(limit) + 200ms) << name.toStdString();
+        EXPECT_EQ(outcome.get(), RecordingExportError::failed()) << name.toStdString();
         EXPECT_FALSE(QFile::exists(file));
         EXPECT_TRUE(leftovers(folder.path()).isEmpty());
     }
