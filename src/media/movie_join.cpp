@@ -956,23 +956,33 @@ private:
     // With no caller told what is written, the sound is encoded in stretches side by side.
     bool stretched() const { return !request_.written; }
 
+    // Hands `use` the track's mixed blocks up to `untilSeconds`, never past what the pieces are
+    // known to reach while the length is not settled; false once `use` answers false.
+    template <typename Use>
+    bool mixUpTo(SoundOutput& sound, double untilSeconds, Use&& use)
+    {
+        for (;;) {
+            decide();
+            const double known = decided_ ? length_ : std::min(known_, length_);
+            const std::vector<float>& block =
+                sound.mixer->next(roundHalfAway(std::min(untilSeconds, known) * joinRate));
+            if (block.size() < 2)
+                return true;
+            if (!use(block))
+                return false;
+        }
+    }
+
     // The sound of every track up to `untilSeconds` (never past what the pieces are known to
     // reach while the length is not settled) handed to its stretches, and the stretches done
     // taken; with `last`, the rest and all of them.
     bool writeSoundsStretched(double untilSeconds, bool last)
     {
         for (SoundOutput& sound : sounds_) {
-            for (;;) {
-                decide();
-                const double known = decided_ ? length_ : std::min(known_, length_);
-                const double until = std::min(untilSeconds, known);
-                const std::vector<float>& block = sound.mixer->next(roundHalfAway(until * joinRate));
-                if (block.size() < 2)
-                    break;
-                if (!sound.stretched->add(block.data(), qint64(block.size() / 2)))
-                    return setError(sound.stretched->error());
-            }
-            if (!(last ? sound.stretched->finish() : sound.stretched->collect(false)))
+            const bool mixed = mixUpTo(sound, untilSeconds, [&sound](const std::vector<float>& block) {
+                return sound.stretched->add(block.data(), qint64(block.size() / 2));
+            });
+            if (!mixed || !(last ? sound.stretched->finish() : sound.stretched->collect(false)))
                 return setError(sound.stretched->error());
         }
         return true;
@@ -1093,15 +1103,10 @@ private:
     bool writeSoundBehind(SoundOutput& sound, double untilSeconds, bool last)
     {
         std::vector<float> chunk;
-        for (;;) {
-            decide();
-            const double known = decided_ ? length_ : std::min(known_, length_);
-            const double until = std::min(untilSeconds, known);
-            const std::vector<float>& block = sound.mixer->next(roundHalfAway(until * joinRate));
-            if (block.size() < 2)
-                break;
+        mixUpTo(sound, untilSeconds, [&chunk](const std::vector<float>& block) {
             chunk.insert(chunk.end(), block.begin(), block.end());
-        }
+            return true;
+        });
         if (!finishEncoding(sound))
             return false;
         auto encode = [this, &sound, chunk = std::move(chunk), last] {
