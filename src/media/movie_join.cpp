@@ -498,6 +498,17 @@ private:
     std::vector<float> block_;
 };
 
+// Spreads `frames` interleaved stereo frames over the two planes of a planar stereo frame.
+void deinterleave(const float* samples, int frames, AVFrame& planar)
+{
+    auto* left = reinterpret_cast<float*>(planar.data[0]);
+    auto* right = reinterpret_cast<float*>(planar.data[1]);
+    for (int i = 0; i < frames; ++i) {
+        left[i] = samples[size_t(i) * 2];
+        right[i] = samples[size_t(i) * 2 + 1];
+    }
+}
+
 // The join's AAC encoder: 160 kb/s stereo at 48 kHz. A track of its own is mostly one source,
 // often a mono microphone on both channels: there the encoder's search for mid/side coding,
 // band by band, costs three times the rest of the encoding and gains nothing, so the channels
@@ -599,13 +610,7 @@ EncodedStretch encodeStretch(bool midSide, const std::vector<float>& samples, qi
             out.error = errorText(AVERROR(ENOMEM));
             return out;
         }
-        auto* left = reinterpret_cast<float*>(frame->data[0]);
-        auto* right = reinterpret_cast<float*>(frame->data[1]);
-        const float* from = samples.data() + size_t(at) * 2;
-        for (int i = 0; i < count; ++i) {
-            left[i] = from[size_t(i) * 2];
-            right[i] = from[size_t(i) * 2 + 1];
-        }
+        deinterleave(samples.data() + size_t(at) * 2, count, *frame);
         frame->pts = first + at;
         if (const int sent = avcodec_send_frame(encoder.get(), frame.get()); sent < 0) {
             out.error = errorText(sent);
@@ -694,7 +699,6 @@ public:
 private:
     struct Stretch {
         qint64 from = 0;
-        qint64 fed = 0;
         bool last = false;
         std::future<EncodedStretch> encoding;
     };
@@ -709,13 +713,13 @@ private:
             return false;
         Stretch stretch;
         stretch.from = next_;
-        stretch.fed = std::max<qint64>(0, next_ - stretchLead * aacBlock);
+        const qint64 fed = std::max<qint64>(0, next_ - stretchLead * aacBlock);
         stretch.last = last;
         const qint64 to = last ? bufferEnd() : next_ + stretch_ + stretchTail * aacBlock;
-        std::vector<float> samples(buffer_.begin() + (stretch.fed - bufferFrom_) * 2,
+        std::vector<float> samples(buffer_.begin() + (fed - bufferFrom_) * 2,
                                    buffer_.begin() + (to - bufferFrom_) * 2);
         stretch.encoding = std::async(std::launch::async | std::launch::deferred,
-                                      [midSide = midSide_, samples = std::move(samples), first = stretch.fed] {
+                                      [midSide = midSide_, samples = std::move(samples), first = fed] {
                                           return encodeStretch(midSide, samples, first);
                                       });
         running_.push_back(std::move(stretch));
@@ -737,8 +741,8 @@ private:
             error_ = encoded.error;
             return false;
         }
-        const qint64 seam = held_.empty() && !begun_
-                                ? std::numeric_limits<qint64>::min()
+        // The first stretch is taken whole.
+        const qint64 seam = !begun_ ? std::numeric_limits<qint64>::min()
                                 : chooseSeam(held_, encoded.packets, stretch.from);
         begun_ = true;
         for (PacketPtr& packet : held_)
@@ -1129,12 +1133,7 @@ private:
     // block's worth, the planar frame's size) and encodes what fills whole frames.
     bool encodeInterleaved(SoundOutput& sound, const float* samples, int frames)
     {
-        auto* left = reinterpret_cast<float*>(sound.planar->data[0]);
-        auto* right = reinterpret_cast<float*>(sound.planar->data[1]);
-        for (int i = 0; i < frames; ++i) {
-            left[i] = samples[size_t(i) * 2];
-            right[i] = samples[size_t(i) * 2 + 1];
-        }
+        deinterleave(samples, frames, *sound.planar);
         if (av_audio_fifo_write(sound.fifo.get(), reinterpret_cast<void**>(sound.planar->data), frames) < frames)
             return setError(errorText(AVERROR(ENOMEM)));
         return encodeFrames(sound, false);
