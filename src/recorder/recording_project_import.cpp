@@ -244,7 +244,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
         QStringLiteral(".%1.%2")
             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                  QLatin1String(RecordingPackage::extension)));
-    if (!QDir().mkdir(working))
+    // Private to the user, as the recorder's own packages are.
+    if (!QDir().mkdir(working, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return importFailed(RecordingError::writerFailed,
                             QStringLiteral("the folder “%1” cannot be made").arg(working));
     const RunningImport running(working);
