@@ -154,9 +154,16 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
             if (media.pointer)
                 media.cursors = RecordingPackage::cursorImages(*media.pointer, package);
         }
-    if (project.keysFile)
-        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
+    if (project.keysFile) {
+        errno = 0;
+        if (const std::optional<QByteArray> bytes =
+                RecordingPackage::readMember(package, *project.keysFile, RecordingKeysTrack::largestFile))
             media.keys = RecordingKeysTrack::decode(*bytes);
+        else if (errno == EFBIG)
+            Log::error(QStringLiteral("Editor: “%1” is larger than %2 MB: its key presses are left out")
+                           .arg(*project.keysFile)
+                           .arg(RecordingKeysTrack::largestFile >> 20));
+    }
     // Only quarter turns and flips are applied: any other matrix would make a frame of any size.
     if (const std::optional<std::array<double, 6>> stored = screen->affineTransform()) {
         if (const std::optional<std::array<double, 6>> turn = media::quarterTurn(*stored)) {
