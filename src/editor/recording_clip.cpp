@@ -71,7 +71,7 @@ std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object, 
 {
     const auto refuse = [why](const char* key, const char* what) -> std::optional<RecordingClip> {
         if (why)
-            *why = QStringLiteral("“%1” %2").arg(QLatin1String(key), QLatin1String(what));
+            *why = QStringLiteral("“%1” %2").arg(QLatin1String(key), QString::fromUtf8(what));
         return std::nullopt;
     };
     RecordingClip clip;
