@@ -6377,8 +6377,12 @@ Votre rôle</translation>
         <translation>« %1 » est endommagé : il s’arrête à %2 sur %3. Le reste de l’enregistrement ne peut être ni lu ni exporté.</translation>
     </message>
     <message>
-        <source>The project couldn't be repaired.</source>
-        <translation>Le projet n’a pas pu être réparé.</translation>
+        <source>The project couldn't be repaired: its recording is missing or damaged.</source>
+        <translation>Le projet n’a pas pu être réparé : son enregistrement est absent ou endommagé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be repaired: its files can't be written.</source>
+        <translation>Le projet n’a pas pu être réparé : ses fichiers ne peuvent pas être écrits.</translation>
     </message>
     <message>
         <source>Damaged project kept as “%1”</source>

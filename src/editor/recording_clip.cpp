@@ -67,8 +67,13 @@ QJsonObject RecordingClip::toJson() const
     return object;
 }
 
-std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object)
+std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object, QString* why)
 {
+    const auto refuse = [why](const char* key, const char* what) -> std::optional<RecordingClip> {
+        if (why)
+            *why = QStringLiteral("“%1” %2").arg(QLatin1String(key), QString::fromUtf8(what));
+        return std::nullopt;
+    };
     RecordingClip clip;
     const QJsonValue id = object.value("id");
     if (!id.isUndefined()) {
@@ -76,15 +81,17 @@ std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object)
         static const QRegularExpression plain(QStringLiteral(
             "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
         if (!id.isString() || !plain.match(id.toString()).hasMatch())
-            return std::nullopt;
+            return refuse("id", "is not a UUID");
         clip.id = QUuid::fromString(id.toString());
     }
-    const QJsonValue start = object.value("start");
-    const QJsonValue end = object.value("end");
-    if (!start.isDouble() || !end.isDouble())
-        return std::nullopt;
-    clip.start = start.toDouble();
-    clip.end = end.toDouble();
+    for (const auto& [key, into] : {std::pair{"start", &clip.start}, std::pair{"end", &clip.end}}) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined())
+            return refuse(key, "is missing");
+        if (!value.isDouble())
+            return refuse(key, "is not a number");
+        *into = value.toDouble();
+    }
     auto readNumber = [&object](const char* key, double* into) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isUndefined())
@@ -103,26 +110,29 @@ std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object)
         *into = value.toBool();
         return true;
     };
-    if (!readNumber("speed", &clip.speed) || !readFlag("muted", &clip.muted) ||
-        !readFlag("hidePointer", &clip.hidePointer))
-        return std::nullopt;
+    if (!readNumber("speed", &clip.speed))
+        return refuse("speed", "is not a number");
+    if (!readFlag("muted", &clip.muted))
+        return refuse("muted", "is not true or false");
+    if (!readFlag("hidePointer", &clip.hidePointer))
+        return refuse("hidePointer", "is not true or false");
     const QJsonValue sound = object.value("speedSound");
     if (!sound.isUndefined()) {
         if (sound == QJsonValue("mute"))
             clip.speedSound = SpeedSound::mute;
         else if (sound != QJsonValue("keepPitch"))
-            return std::nullopt;
+            return refuse("speedSound", "is not “keepPitch” or “mute”");
     }
     const QJsonValue name = object.value("name");
     if (!name.isUndefined()) {
         if (!name.isString())
-            return std::nullopt;
+            return refuse("name", "is not text");
         clip.name = name.toString();
     }
     const QJsonValue transition = object.value("transition");
     if (!transition.isUndefined()) {
         if (!transition.isObject())
-            return std::nullopt;
+            return refuse("transition", "is not an object");
         const QJsonObject inner = transition.toObject();
         const QJsonValue kind = inner.value("kind");
         if (!kind.isUndefined()) {
@@ -131,12 +141,12 @@ std::optional<RecordingClip> RecordingClip::fromJson(const QJsonObject& object)
             else if (kind == QJsonValue("fadeThroughBlack"))
                 clip.transition.kind = RecordingTransition::Kind::fadeThroughBlack;
             else if (kind != QJsonValue("none"))
-                return std::nullopt;
+                return refuse("transition.kind", "is not a kind of transition");
         }
         const QJsonValue duration = inner.value("duration");
         if (!duration.isUndefined()) {
             if (!duration.isDouble())
-                return std::nullopt;
+                return refuse("transition.duration", "is not a number");
             clip.transition.duration = duration.toDouble();
         }
     }

@@ -48,8 +48,8 @@ struct RecordingClip {
     // The stored form: the id upper case, "name" only when there is one.
     QJsonObject toJson() const;
     // "start" and "end" required; anything else takes its default when absent. A value of
-    // the wrong type or an unknown raw value fails.
-    static std::optional<RecordingClip> fromJson(const QJsonObject& object);
+    // the wrong type or an unknown raw value fails, `why` (may be null) naming the key.
+    static std::optional<RecordingClip> fromJson(const QJsonObject& object, QString* why = nullptr);
 };
 
 using RecordingClips = std::vector<RecordingClip>;

@@ -128,10 +128,13 @@ std::optional<std::vector<RecordingClip>> clipsOfEdits(const QJsonObject& edits,
 {
     std::vector<RecordingClip> clips;
     for (const QJsonValue& value : edits.value("clips").toArray()) {
-        std::optional<RecordingClip> clip = RecordingClip::fromJson(value.toObject());
+        QString key;
+        std::optional<RecordingClip> clip = RecordingClip::fromJson(value.toObject(), &key);
         if (!value.isObject() || !clip) {
             if (why)
-                *why = QStringLiteral("“edits.clips[%1]” is no clip").arg(clips.size());
+                *why = value.isObject()
+                           ? QStringLiteral("“edits.clips[%1].%2").arg(clips.size()).arg(key.mid(1))
+                           : QStringLiteral("“edits.clips[%1]” is not an object").arg(clips.size());
             return std::nullopt;
         }
         clips.push_back(std::move(*clip));

@@ -141,10 +141,16 @@ void RecordingEditorModel::repair()
 {
     if (project_ || closed_ || problemKind_ != LoadProblem::damaged)
         return;
-    const RecordingProjectImport::Result result = RecordingProjectImport::repair(url_);
+    // A project file is kept only when this editor opens it, edits included.
+    const RecordingProjectImport::Result result = RecordingProjectImport::repair(
+        url_, [](const RecordingProject& project, QString* why) {
+            return RecordingEditState::fromEdits(project.edits, why).has_value();
+        });
     if (result.error) {
         Log::error(QStringLiteral("Editor: project not repaired: ") + result.why);
-        CaptureToast::shared().show(tr("The project couldn't be repaired."));
+        CaptureToast::shared().show(*result.error == RecordingError::noVideo
+                                        ? tr("The project couldn't be repaired: its recording is missing or damaged.")
+                                        : tr("The project couldn't be repaired: its files can't be written."));
         return;
     }
     if (result.keptAs)

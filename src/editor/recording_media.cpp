@@ -23,7 +23,7 @@ std::optional<QString> mediaMemberPath(const QString& package, const QString& na
 {
     const int fd = RecordingPackage::openMember(package, name);
     if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = RecordingPackage::whyNotOpened(name, errno);
         return std::nullopt;
     }
     ::close(fd);
@@ -138,7 +138,8 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
         if (path)
             cameraFacts = media::movieFacts(*path, &why);
         if (!cameraFacts || !(cameraFacts->duration > 0) || !std::isfinite(cameraFacts->duration)) {
-            Log::error(QStringLiteral("Editor: the camera's track can't be read"));
+            Log::error(QStringLiteral("Editor: the camera's track can't be read: ") +
+                       (cameraFacts ? QStringLiteral("“%1” has no length").arg(camera->file) : why));
         } else {
             media.camera = Camera{*path, camera->start, cameraFacts->duration};
             media.hasCamera = true;
@@ -153,9 +154,16 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
             if (media.pointer)
                 media.cursors = RecordingPackage::cursorImages(*media.pointer, package);
         }
-    if (project.keysFile)
-        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
+    if (project.keysFile) {
+        errno = 0;
+        if (const std::optional<QByteArray> bytes =
+                RecordingPackage::readMember(package, *project.keysFile, RecordingKeysTrack::largestFile))
             media.keys = RecordingKeysTrack::decode(*bytes);
+        else if (errno == EFBIG)
+            Log::error(QStringLiteral("Editor: “%1” is larger than %2 MB: its key presses are left out")
+                           .arg(*project.keysFile)
+                           .arg(RecordingKeysTrack::largestFile >> 20));
+    }
     // Only quarter turns and flips are applied: any other matrix would make a frame of any size.
     if (const std::optional<std::array<double, 6>> stored = screen->affineTransform()) {
         if (const std::optional<std::array<double, 6>> turn = media::quarterTurn(*stored)) {
@@ -182,12 +190,16 @@ RecordingMedia::Music RecordingMedia::read(const RecordingMusic& music, const QS
         result.problem = Music::Problem::missing;
         return result;
     }
-    result.path = QDir(package).filePath(*name);
-    if (!QFileInfo(result.path).isFile()) {
-        Log::error(QStringLiteral("Editor: the Audio track's file is missing"));
+    // Opened as the package's other members are: a link or anything but a plain file inside
+    // the package is no file of it.
+    QString why;
+    const std::optional<QString> path = mediaMemberPath(package, *name, &why);
+    if (!path) {
+        Log::error(QStringLiteral("Editor: the Audio track's file is missing: ") + why);
         result.problem = Music::Problem::missing;
         return result;
     }
+    result.path = *path;
     media::TrackDecoder probe(result.path, AVMEDIA_TYPE_AUDIO, 0, 0, nullptr,
                                     media::TrackDecoder::Threading::slices, media::Container::soundFile);
     if (!probe.isOpen() || !(probe.duration() > 0) || !std::isfinite(probe.duration())) {

@@ -185,6 +185,24 @@ int openMember(const QString& package, const QString& name)
     return file.release();
 }
 
+QString whyNotOpened(const QString& name, int code)
+{
+    switch (code) {
+    case ELOOP:
+        return QStringLiteral("“%1” is a link").arg(name);
+    case EINVAL:
+        if (!isSafeName(name, 8))
+            return QStringLiteral("“%1” is not a name inside the package").arg(name);
+        [[fallthrough]];
+    case ENXIO: // a socket
+        return QStringLiteral("“%1” is not a regular file").arg(name);
+    case ENOTDIR:
+        return QStringLiteral("“%1” lies in something that is not a folder of the package").arg(name);
+    default:
+        return QStringLiteral("“%1”: %2").arg(name, systemError(code ? code : EIO));
+    }
+}
+
 std::optional<QByteArray> readMember(const QString& package, const QString& name, qint64 largest)
 {
     const platform::UniqueFd fd(openMember(package, name));
@@ -337,8 +355,11 @@ std::optional<RecordingProject> read(const QString& package, QString* why)
     };
     errno = 0;
     const std::optional<QByteArray> bytes = readMember(package, QLatin1String(projectFile));
-    if (!bytes)
-        return refuse(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)));
+    if (!bytes) {
+        if (why)
+            *why = whyNotOpened(QLatin1String(projectFile), errno);
+        return std::nullopt;
+    }
     QString reason;
     std::optional<RecordingProject> project = RecordingProject::decode(*bytes, &reason);
     if (!project)

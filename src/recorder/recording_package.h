@@ -54,6 +54,10 @@ private:
 // Opens the file `name` inside `package` for reading without following links; -1 (errno set)
 // for an unsafe name, a link, or anything that is not a regular file.
 int openMember(const QString& package, const QString& name);
+// What kept the member `name` from opening, `code` the errno `openMember` or `readMember` left:
+// "“<name>” is a link", "… is not a regular file", "… is not a name inside the package", or the
+// system's words.
+QString whyNotOpened(const QString& name, int code);
 // The bytes of the member, or none.
 std::optional<QByteArray> readMember(const QString& package, const QString& name,
                                      qint64 largest = 64 << 20);

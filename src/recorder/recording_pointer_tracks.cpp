@@ -245,6 +245,8 @@ QByteArray RecordingKeysTrack::encode() const
 
 std::optional<RecordingKeysTrack> RecordingKeysTrack::decode(const QByteArray& bytes)
 {
+    if (bytes.size() > largestFile)
+        return std::nullopt;
     const std::optional<QJsonObject> object = documentObject(bytes);
     if (!object)
         return std::nullopt;
@@ -255,6 +257,8 @@ std::optional<RecordingKeysTrack> RecordingKeysTrack::decode(const QByteArray& b
     if (!top.ok)
         return std::nullopt;
     for (const QJsonValue& value : pressList) {
+        if (track.presses.size() == mostPresses)
+            break;
         const QJsonObject item = value.toObject();
         TrackReader reader{item};
         Press press;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,13 @@ struct RecordingKeysTrack {
 
     bool operator==(const RecordingKeysTrack&) const = default;
 
+    // The largest file read, and the most presses taken from it (the first ones): hours of
+    // typing, while a reading of the file takes some twelve times its size.
+    static constexpr qint64 largestFile = qint64(16) << 20;
+    static constexpr std::size_t mostPresses = 250'000;
+
     QByteArray encode() const;
+    // None for bytes past `largestFile` or that are no key file.
     static std::optional<RecordingKeysTrack> decode(const QByteArray& bytes);
 };
 

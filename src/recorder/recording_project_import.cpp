@@ -244,7 +244,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
         QStringLiteral(".%1.%2")
             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                  QLatin1String(RecordingPackage::extension)));
-    if (!QDir().mkdir(working))
+    // Private to the user, as the recorder's own packages are.
+    if (!QDir().mkdir(working, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return importFailed(RecordingError::writerFailed,
                             QStringLiteral("the folder “%1” cannot be made").arg(working));
     const RunningImport running(working);
@@ -317,7 +318,7 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     return result;
 }
 
-Result repair(const QString& package)
+Result repair(const QString& package, const EditsCheck& opens)
 {
     QString video;
     if (isPackageFile(package, QStringLiteral("recording.mov"))) {
@@ -358,6 +359,10 @@ Result repair(const QString& package)
     }
     if (isPackageFile(package, QStringLiteral("keys.json")))
         project->keysFile = QStringLiteral("keys.json");
+    // What the movie makes must open, or the same notice would come again after the repair.
+    if (const std::optional<QString> incomplete = project->incompleteness())
+        return importFailed(RecordingError::noVideo,
+                            QStringLiteral("the movie “%1” makes no project that opens: %2").arg(video, *incomplete));
 
     QString error;
     std::optional<QString> keptAs;
@@ -368,7 +373,7 @@ Result repair(const QString& package)
                                 QStringLiteral("the package “%1” cannot be opened").arg(package));
         // A save that came first (the editor's) is kept rather than replaced by the defaults.
         const std::optional<RecordingProject> saved = RecordingPackage::read(package);
-        const bool replace = !(saved && saved->isComplete());
+        const bool replace = !(saved && saved->isComplete() && (!opens || opens(*saved, nullptr)));
         // The damaged file may still hold the user's edits: it is kept, never replaced.
         const QString damaged = QDir(package).filePath(QLatin1String(RecordingPackage::projectFile));
         struct stat info {};

@@ -61,10 +61,16 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
 // Whether `working` is the hidden working package of an import running in this process.
 bool isRunning(const QString& working);
 
+// Whether the editor opens a project's edits; false with the key at fault in `why` (may be null).
+using EditsCheck = std::function<bool(const RecordingProject& project, QString* why)>;
+
 // Writes a new "project.json" for the package from "recording.mov", else its first movie by
-// name, with the side files it holds; the edits are the defaults. The damaged file is first
-// kept beside it as "project.damaged-<n>.json" (the first free number; `keptAs` names it), and
-// nothing is written when it cannot be. Holds the package's lock.
-Result repair(const QString& package);
+// name, with the side files it holds; the edits are the defaults. A project file that reads,
+// is complete and whose edits pass `opens` (when given) is kept as it is. The damaged file is
+// first kept beside it as "project.damaged-<n>.json" (the first free number; `keptAs` names
+// it), and nothing is written when it cannot be. A movie that would not make a complete
+// project fails the repair with the key at fault, so a repaired package always opens. Holds
+// the package's lock.
+Result repair(const QString& package, const EditsCheck& opens = {});
 
 } // namespace RecordingProjectImport

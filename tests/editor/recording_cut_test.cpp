@@ -42,12 +42,22 @@ TEST(RecordingClipJson, ReadsDefaultsAndRefusesWrongValues)
     EXPECT_EQ(bare->toJson().value("id").toString(), bare->id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(RecordingClip::fromJson(bare->toJson()), bare);
 
-    for (const QJsonObject& wrong : {QJsonObject{{"start", 1}}, QJsonObject{{"start", 1}, {"end", "2"}},
-                                     QJsonObject{{"start", 1}, {"end", 2}, {"speedSound", "loud"}},
-                                     QJsonObject{{"start", 1}, {"end", 2}, {"transition", QJsonObject{{"kind", "wipe"}}}},
-                                     QJsonObject{{"start", 1}, {"end", 2}, {"muted", 1}},
-                                     QJsonObject{{"start", 1}, {"end", 2}, {"id", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"}}})
-        EXPECT_FALSE(RecordingClip::fromJson(wrong)) << QJsonDocument(wrong).toJson().toStdString();
+    // Each refusal names the key at fault.
+    const std::pair<QJsonObject, const char*> wrongs[] = {
+        {QJsonObject{{"start", 1}}, "“end” is missing"},
+        {QJsonObject{{"start", 1}, {"end", "2"}}, "“end” is not a number"},
+        {QJsonObject{{"start", 1}, {"end", 2}, {"speedSound", "loud"}}, "“speedSound” is not “keepPitch” or “mute”"},
+        {QJsonObject{{"start", 1}, {"end", 2}, {"transition", QJsonObject{{"kind", "wipe"}}}},
+         "“transition.kind” is not a kind of transition"},
+        {QJsonObject{{"start", 1}, {"end", 2}, {"muted", 1}}, "“muted” is not true or false"},
+        {QJsonObject{{"start", 1}, {"end", 2}, {"id", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"}}, "“id” is not a UUID"},
+        {QJsonObject{{"start", 0.2}, {"end", 0.5}, {"id", "A"}}, "“id” is not a UUID"},
+    };
+    for (const auto& [wrong, named] : wrongs) {
+        QString why;
+        EXPECT_FALSE(RecordingClip::fromJson(wrong, &why)) << QJsonDocument(wrong).toJson().toStdString();
+        EXPECT_EQ(why, QString::fromUtf8(named));
+    }
     const auto nil = RecordingClip::fromJson(
         QJsonObject{{"start", 1}, {"end", 2}, {"id", "00000000-0000-0000-0000-000000000000"}});
     ASSERT_TRUE(nil);

@@ -20,6 +20,7 @@
 #include <QThreadPool>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -304,6 +305,8 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
         RecordingEditorModel::LoadProblem problem;
         // What the log names of a damaged project: the file and the key at fault.
         const char* named = "";
+        // What "Repair" says when it cannot make a project that opens; empty: it opens after.
+        const char* unrepaired = "";
     };
     auto replaceProject = [](const QByteArray& bytes) {
         return [bytes](const QString& package) {
@@ -348,7 +351,19 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
         {"edits of no kind", patchProject(R"({"edits": {"zoom": 3}})"),
          RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.zoom” is not an object"},
         {"a clip that does not decode", patchProject(R"({"edits": {"clips": [{"start": 0, "end": 1}, {"start": "x"}]}})"),
-         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.clips[1]” is no clip"},
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.clips[1].start” is not a number"},
+        // Complete, but for a clip the editor cannot read.
+        {"a clip whose id is not a UUID", patchProject(R"({"edits": {"clips": [{"start": 0.2, "end": 0.5, "speed": 1, "id": "A"}]}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.clips[0].id” is not a UUID"},
+        {"no project file and no movie that reads",
+         [](const QString& p) {
+             QFile::remove(QDir(p).filePath("project.json"));
+             QFile movie(QDir(p).filePath("recording.mov"));
+             ASSERT_TRUE(movie.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             movie.write("not a movie");
+         },
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: No such file or directory",
+         "The project couldn't be repaired: its recording is missing or damaged."},
         {"no recording", [](const QString& p) { QFile::remove(QDir(p).filePath("recording.mov")); },
          RecordingEditorModel::LoadProblem::unplayable},
         {"an unknown codec",
@@ -386,6 +401,23 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
         model->close();
         RecordingEditorFiles::saveQueue().drain();
         EXPECT_EQ(filesOf(package), files) << damage.name;
+        if (!model->canRepair())
+            continue;
+        // "Repair" ends with a project that opens, or says why it cannot.
+        auto repairing = open(package);
+        QSignalSpy reloaded(repairing.get(), &RecordingEditorModel::loadEnded);
+        CaptureToast::shared().clearLastMessage();
+        repairing->repair();
+        if (*damage.unrepaired) {
+            EXPECT_EQ(reloaded.count(), 0) << damage.name;
+            ASSERT_TRUE(CaptureToast::shared().lastMessage()) << damage.name;
+            EXPECT_EQ(*CaptureToast::shared().lastMessage(), QString::fromUtf8(damage.unrepaired)) << damage.name;
+            EXPECT_TRUE(repairing->canRepair()) << damage.name;
+            continue;
+        }
+        ASSERT_TRUE(testing_support::waitUntil([&] { return reloaded.count() > 0; })) << damage.name;
+        EXPECT_TRUE(repairing->isLoaded()) << damage.name;
+        EXPECT_TRUE(open(package)->isLoaded()) << damage.name;
     }
     // Repair makes the project again from the movie and opens it.
     const QString broken = makePackage(root(), "Broken");
@@ -413,6 +445,68 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
     EXPECT_TRUE(QFileInfo(QDir(spoilt).filePath("project.damaged-1.json")).isFile());
     ASSERT_TRUE(CaptureToast::shared().lastMessage());
     EXPECT_TRUE(CaptureToast::shared().lastMessage()->contains("project.damaged-1.json"));
+}
+
+// A file the project names that is a link (to a good file outside the package), a FIFO or a
+// folder is no file of the package, the music's as much as the project's and the movie's; the
+// log names the member and what it is.
+TEST_F(EditorModelTest, AMemberThatIsALinkOrNoPlainFileIsRefusedAndTheLogSaysWhatItIs)
+{
+    const QString music = QStringLiteral("music-00000000.m4a");
+    enum class Form { link, fifo, folder };
+    struct Member {
+        QString name;
+        std::optional<RecordingEditorModel::LoadProblem> problem; // none: the music
+    };
+    const Member members[] = {
+        {QStringLiteral("project.json"), RecordingEditorModel::LoadProblem::damaged},
+        {QStringLiteral("recording.mov"), RecordingEditorModel::LoadProblem::unplayable},
+        {music, std::nullopt},
+    };
+    const std::pair<Form, const char*> forms[] = {
+        {Form::link, "is a link"}, {Form::fifo, "is not a regular file"}, {Form::folder, "is not a regular file"}};
+    int n = 0;
+    for (const Member& member : members) {
+        for (const auto& [form, said] : forms) {
+            const QString package = makePackage(root(), QStringLiteral("Member %1").arg(++n));
+            const QString path = QDir(package).filePath(member.name);
+            const QString outside = QDir(root()).filePath(QStringLiteral("outside-%1").arg(n));
+            if (member.name == music)
+                editor_testing::writeSound(path, 1);
+            ASSERT_TRUE(QFile::rename(path, outside));
+            switch (form) {
+            case Form::link:
+                ASSERT_TRUE(QFile::link(outside, path));
+                break;
+            case Form::fifo:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                break;
+            case Form::folder:
+                ASSERT_TRUE(QDir().mkdir(path));
+                break;
+            }
+            const std::string row = (member.name + QLatin1Char(' ') + QLatin1String(said)).toStdString();
+            const qsizetype logged = desktop().systemLog().errors().size();
+            const QString expected = QStringLiteral("“%1” %2").arg(member.name, QLatin1String(said));
+            if (member.problem) {
+                auto model = open(package);
+                EXPECT_EQ(model->problemKind(), member.problem) << row;
+            } else {
+                RecordingMusic linked;
+                linked.file = member.name;
+                linked.length = 1;
+                const RecordingMedia::Music read = RecordingMedia::read(linked, package);
+                EXPECT_EQ(read.problem, RecordingMedia::Music::Problem::missing) << row;
+                // The same file in its place plays.
+                ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+                ASSERT_TRUE(QFile::copy(outside, path));
+                EXPECT_FALSE(RecordingMedia::read(linked, package).problem) << row;
+            }
+            const QStringList errors = desktop().systemLog().errors().mid(logged);
+            ASSERT_FALSE(errors.isEmpty()) << row;
+            EXPECT_TRUE(errors.first().contains(expected)) << errors.first().toStdString();
+        }
+    }
 }
 
 // Opening a package sweeps what a save cut off by a crash left in it: only the project file's

@@ -65,7 +65,9 @@ TEST(SimInstanceChannel, ALaterLaunchOfTheSameProgramHandsOverToTheFirst)
 // The single-instance channel of the Linux backend, in a private folder of the test.
 class LocalSocketInstanceChannelTest : public ::testing::Test {
 protected:
-    QString folder() const { return temporary_.path() + QStringLiteral("/run"); }
+    QString folder() const { return temporary_.path() + QStringLiteral("/run") + deeper_; }
+    // Makes the folder deeper than a socket's name can be long.
+    void deepen() { deeper_ = QStringLiteral("/") + QString(60, u'd') + QStringLiteral("/") + QString(60, u'e'); }
 
     // Starts the peer program and returns once it runs (as the instance, when `instance`).
     void startPeer(QProcess& peer, const QStringList& urls, bool instance)
@@ -89,6 +91,7 @@ protected:
 
 private:
     QTemporaryDir temporary_;
+    QString deeper_;
     QByteArray output_;
 };
 
@@ -113,6 +116,27 @@ TEST_F(LocalSocketInstanceChannelTest, ALaterProcessHandsItsUrlsToTheInstance)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(channel.socketPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A folder too deep for a socket's name still keeps one instance, its launches handed over.
+TEST_F(LocalSocketInstanceChannelTest, AFolderTooDeepForASocketsNameStillHandsLaunchesOver)
+{
+    deepen();
+    ASSERT_GT(QFile::encodeName(folder()).size(), 107);
+    platform::LocalSocketInstanceChannel channel(folder());
+    ASSERT_TRUE(channel.claim(shell));
+    EXPECT_LT(QFile::encodeName(channel.socketPath()).size(), 108);
+    Recorder recorder(channel);
+
+    QProcess peer;
+    startPeer(peer, {QStringLiteral("tavelin://settings")}, false);
+    finish(peer);
+    EXPECT_EQ(peer.exitCode(), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
+    EXPECT_EQ(recorder.received[0].urls, QStringList{QStringLiteral("tavelin://settings")});
+    struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(channel.socketPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

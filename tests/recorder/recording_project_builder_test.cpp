@@ -735,6 +735,8 @@ TEST_F(ImportTest, ATurnedMovieWithTwoSoundTracksBecomesAProject)
     EXPECT_EQ(everything(destination_), QStringList{"Phone Clip.tavelincapture"});
     EXPECT_EQ(hashOf(source), before);
     EXPECT_EQ(hashOf(QDir(result.path).filePath("video.mp4")), before);
+    // Private to the user, as the recorder's own packages are.
+    EXPECT_EQ(packageModeOf(result.path), 0700u);
 
     const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
     ASSERT_TRUE(project);

@@ -548,6 +548,20 @@ TEST(RecordingTrackFiles, ReadBackAndRefuseWhatIsMissing)
     EXPECT_EQ(RecordingKeysTrack::decode(keys.encode()), keys);
     EXPECT_FALSE(RecordingKeysTrack::decode("{\"presses\":[{\"t\":1,\"code\":1,\"characters\":\"\",\"down\":true}]}"));
     EXPECT_FALSE(RecordingKeysTrack::decode("{\"presses\":[{\"t\":1,\"code\":1,\"characters\":\"\",\"modifiers\":-1,\"down\":true}]}"));
+
+    // Past the most presses taken, the first ones are kept; a file past the largest is refused.
+    RecordingKeysTrack many;
+    many.presses.assign(RecordingKeysTrack::mostPresses + 5, {1, 1, "", 0, false, std::nullopt, std::nullopt});
+    const QByteArray manyBytes = many.encode();
+    ASSERT_LE(manyBytes.size(), RecordingKeysTrack::largestFile);
+    const std::optional<RecordingKeysTrack> kept = RecordingKeysTrack::decode(manyBytes);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->presses.size(), RecordingKeysTrack::mostPresses);
+    QByteArray padded = keys.encode();
+    padded.append(QByteArray(RecordingKeysTrack::largestFile - padded.size() + 1, ' '));
+    EXPECT_FALSE(RecordingKeysTrack::decode(padded));
+    padded.chop(1);
+    EXPECT_EQ(RecordingKeysTrack::decode(padded), keys);
 }
 
 struct PointerPositionCase {

@@ -1,5 +1,6 @@
 #include "platform/linux/local_socket_instance_channel.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -111,7 +114,13 @@ QString LocalSocketInstanceChannel::socketPath() const
 {
     if (identifier_.isEmpty())
         return {};
-    return folder_ + QLatin1Char('/') + identifier_ + QLatin1String(".socket");
+    const QString beside = folder_ + QLatin1Char('/') + identifier_ + QLatin1String(".socket");
+    const QByteArray encoded = QFile::encodeName(beside);
+    if (size_t(encoded.size()) < sizeof(sockaddr_un::sun_path))
+        return beside;
+    const QByteArray digest = QCryptographicHash::hash(encoded, QCryptographicHash::Sha256).toHex().left(32);
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1String("/tavelin-") +
+           QLatin1String(digest) + QLatin1String(".socket");
 }
 
 bool LocalSocketInstanceChannel::preparePrivateFolder() const
