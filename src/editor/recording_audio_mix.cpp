@@ -176,7 +176,10 @@ std::optional<RecordingAudioMix> RecordingAudioMix::decode(const QJsonObject& ob
     const std::optional<Source> sound = Source::decode(object.value("sound").toObject());
     const std::optional<Source> video = Source::decode(object.value("video").toObject());
     const std::optional<Channel> channel = caseNamed(object.value("microphoneChannel"), channels);
-    const std::optional<Cleanup> cleanup = caseNamed(object.value("cleanup"), cleanups);
+    // A new recording's project asks for the clean-up with a plain flag: on is the light one.
+    const QJsonValue asked = object.value("cleanup");
+    const std::optional<Cleanup> cleanup =
+        asked.isBool() ? (asked.toBool() ? Cleanup::light : Cleanup::off) : caseNamed(asked, cleanups);
     const QJsonValue cameraOffset = object.value("cameraOffset");
     const QJsonValue music = object.value("music");
     if (!microphone || !sound || !video || !channel || !cleanup || !cameraOffset.isDouble() ||
@@ -193,9 +196,14 @@ std::optional<RecordingAudioMix> RecordingAudioMix::decode(const QJsonObject& ob
     return mix;
 }
 
+std::optional<RecordingAudioMix> RecordingAudioMix::read(const QJsonObject& stored)
+{
+    return decode(laidOver(RecordingAudioMix{}.toJson(), stored));
+}
+
 RecordingAudioMix RecordingAudioMix::fromJson(const QJsonObject& stored)
 {
-    return decode(laidOver(RecordingAudioMix{}.toJson(), stored)).value_or(RecordingAudioMix{});
+    return read(stored).value_or(RecordingAudioMix{});
 }
 
 double RecordingAudioMix::cleanedOffset(double seconds)

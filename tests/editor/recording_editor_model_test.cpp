@@ -1,11 +1,15 @@
 #include "editor/editor_packages.h"
+#include "../media/test_media.h"
 #include "editor/recording_editor_model.h"
 #include "core/capture_toast.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
+#include "media/fragmented_movie.h"
 #include "recorder/recording_package.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/recording_take_folder.h"
 #include "support/ordinary_user.h"
 #include "support/test_support.h"
 
@@ -349,6 +353,10 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
          RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.zoom” is not an object"},
         {"a clip that does not decode", patchProject(R"({"edits": {"clips": [{"start": 0, "end": 1}, {"start": "x"}]}})"),
          RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.clips[1]” is no clip"},
+        {"a mix with a clean-up of no kind", patchProject(R"({"edits": {"audio": {"cleanup": "medium", "music": {"file": "m.m4a"}}}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.audio” is no audio mix"},
+        {"a mix with a source of text", patchProject(R"({"edits": {"audio": {"microphone": "loud", "cameraOffset": 0.2}}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.audio” is no audio mix"},
         {"no recording", [](const QString& p) { QFile::remove(QDir(p).filePath("recording.mov")); },
          RecordingEditorModel::LoadProblem::unplayable},
         {"an unknown codec",
@@ -577,6 +585,59 @@ TEST_F(EditorModelTest, OpeningForExportShowsItsTabOnceLoaded)
     EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::exportPanel);
     EXPECT_EQ(model->lastTab(), RecordingEditorSidebar::canvas);
     EXPECT_FALSE(model->exportWhenLoaded());
+}
+
+// A recording made with the voice clean-up asked for opens with the microphone cleaned up, and
+// the first audio edit keeps the clean-up and the other stored values.
+TEST_F(EditorModelTest, ANewRecordingsVoiceCleanUpReachesTheMix)
+{
+    constexpr int fps = 10;
+    RecordingPrefs prefs;
+    prefs.voiceCleanup = true;
+    RecordingManifest manifest = RecordingManifest::starting(prefs, RecordingKind::screen, QStringLiteral("Screen"),
+                                                             QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    manifest.state = RecordingManifest::State::stopped;
+    manifest.style = RecordingStyle::edit;
+    manifest.length = 1;
+    manifest.fps = fps;
+    manifest.timeline = {{50, 51, 0}};
+    QString error;
+    const std::unique_ptr<RecordingTakeFolder> take = RecordingTakeFolder::create(QDir(root()).filePath("takes"), manifest, &error);
+    ASSERT_TRUE(take) << error.toStdString();
+    media::VideoEncoding encoding;
+    encoding.width = 160;
+    encoding.height = 96;
+    encoding.fps = fps;
+    encoding.bitRate = 200000;
+    auto pictures = media::FragmentedMovie::createVideo(take->piecePath(RecordingTakeTrack::video, 1, 0), encoding, &error);
+    ASSERT_TRUE(pictures) << error.toStdString();
+    for (int i = 0; i < fps; ++i)
+        ASSERT_TRUE(pictures->writePicture(*test_media::paintedPicture(160, 96, i), qint64(i) * media::nanoScale / fps, &error));
+    ASSERT_TRUE(pictures->finish(media::nanoScale, &error)) << error.toStdString();
+    auto voice = media::FragmentedMovie::createSound(take->piecePath(RecordingTakeTrack::microphone, 1, 0),
+                                                     media::SoundEncoding{}, &error);
+    ASSERT_TRUE(voice) << error.toStdString();
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+    for (int block = 0; block < 50; ++block)
+        ASSERT_TRUE(voice->writeSound(*test_media::toneBuffer(format, 960, qint64(block) * 960, 660), &error));
+    ASSERT_TRUE(voice->finish(0, &error)) << error.toStdString();
+    RecordingProjectBuilder::Options options;
+    options.destination = QDir(root()).filePath("Recordings");
+    const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(take->path(), prefs, options);
+    ASSERT_FALSE(built.error) << built.why.toStdString();
+    if (built.removed.valid())
+        built.removed.wait();
+
+    auto model = open(built.path);
+    ASSERT_TRUE(model->isLoaded());
+    EXPECT_EQ(model->audioMix().cleanup, RecordingAudioMix::Cleanup::light);
+    model->changeAudio(false, [](RecordingAudioMix& mix) { mix.microphone.volume = -6; });
+    ASSERT_TRUE(model->saveNow(true));
+    const QJsonObject audio = RecordingPackage::read(built.path)->edits.value("audio").toObject();
+    const std::optional<RecordingAudioMix> stored = RecordingAudioMix::read(audio);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->cleanup, RecordingAudioMix::Cleanup::light);
+    EXPECT_EQ(stored->microphone.volume, -6);
 }
 
 // The audio tab, the music row and the keys follow the recording's sound tracks, the edits'
