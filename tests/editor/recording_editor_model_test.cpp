@@ -190,6 +190,30 @@ TEST_F(EditorModelTest, GesturesAndTypingSessionsMakeOneStepEach)
     EXPECT_EQ(model->canvas().padding, 5);
     EXPECT_EQ(model->history().undoStack.size(), 5u);
     EXPECT_EQ(model->history().redoStack.size(), 1u);
+
+    // Three notches of a wheel over one control are one step once it rests; a notch over
+    // another control, or a click after them, starts a step of its own.
+    const int sliderA = 0;
+    const int sliderB = 0;
+    for (int notch = 1; notch <= 3; ++notch) {
+        model->wheelTurned(&sliderA);
+        padding(false, 10 + notch);
+        advance(RecordingEditorModel::wheelPause / 2);
+    }
+    EXPECT_EQ(model->history().undoStack.size(), 5u);
+    advance(RecordingEditorModel::wheelPause);
+    EXPECT_EQ(model->history().undoStack.size(), 6u);
+    EXPECT_EQ(model->canvas().padding, 13);
+    model->wheelTurned(&sliderA);
+    padding(false, 20);
+    model->wheelTurned(&sliderB);
+    padding(false, 21);
+    model->endWheel();
+    padding(false, 22);
+    EXPECT_EQ(model->history().undoStack.size(), 9u);
+    model->undo();
+    model->undo();
+    EXPECT_EQ(model->canvas().padding, 20);
 }
 
 TEST_F(EditorModelTest, TheHistoryKeepsTheNewest200Steps)
