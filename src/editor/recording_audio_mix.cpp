@@ -169,19 +169,31 @@ QJsonObject RecordingAudioMix::toJson() const
     return object;
 }
 
-std::optional<RecordingAudioMix> RecordingAudioMix::decode(const QJsonObject& object)
+std::optional<RecordingAudioMix> RecordingAudioMix::decode(const QJsonObject& object, QString* fault)
 {
     RecordingAudioMix mix;
     const std::optional<Source> microphone = Source::decode(object.value("microphone").toObject());
     const std::optional<Source> sound = Source::decode(object.value("sound").toObject());
     const std::optional<Source> video = Source::decode(object.value("video").toObject());
     const std::optional<Channel> channel = caseNamed(object.value("microphoneChannel"), channels);
-    const std::optional<Cleanup> cleanup = caseNamed(object.value("cleanup"), cleanups);
+    // A new recording's project asks for the clean-up with a plain flag: on is the light one.
+    const QJsonValue asked = object.value("cleanup");
+    const std::optional<Cleanup> cleanup =
+        asked.isBool() ? (asked.toBool() ? Cleanup::light : Cleanup::off) : caseNamed(asked, cleanups);
     const QJsonValue cameraOffset = object.value("cameraOffset");
     const QJsonValue music = object.value("music");
-    if (!microphone || !sound || !video || !channel || !cleanup || !cameraOffset.isDouble() ||
-        !(music.isUndefined() || music.isNull() || music.isObject()))
-        return std::nullopt;
+    const std::pair<bool, const char*> keys[] = {
+        {bool(microphone), "microphone"}, {bool(sound), "sound"}, {bool(video), "video"},
+        {bool(channel), "microphoneChannel"}, {bool(cleanup), "cleanup"},
+        {cameraOffset.isDouble(), "cameraOffset"},
+        {music.isUndefined() || music.isNull() || music.isObject(), "music"}};
+    for (const auto& [reads, key] : keys) {
+        if (!reads) {
+            if (fault)
+                *fault = QLatin1String(key);
+            return std::nullopt;
+        }
+    }
     mix.microphone = *microphone;
     mix.sound = *sound;
     mix.video = *video;
@@ -193,9 +205,14 @@ std::optional<RecordingAudioMix> RecordingAudioMix::decode(const QJsonObject& ob
     return mix;
 }
 
+std::optional<RecordingAudioMix> RecordingAudioMix::read(const QJsonObject& stored, QString* fault)
+{
+    return decode(laidOver(RecordingAudioMix{}.toJson(), stored), fault);
+}
+
 RecordingAudioMix RecordingAudioMix::fromJson(const QJsonObject& stored)
 {
-    return decode(laidOver(RecordingAudioMix{}.toJson(), stored)).value_or(RecordingAudioMix{});
+    return read(stored).value_or(RecordingAudioMix{});
 }
 
 double RecordingAudioMix::cleanedOffset(double seconds)

@@ -66,10 +66,14 @@ struct RecordingAudioMix {
     double cameraOffset = 0;
 
     QJsonObject toJson() const;
-    // Strict: every key but "music" is required, and an unknown channel or clean-up fails.
-    static std::optional<RecordingAudioMix> decode(const QJsonObject& object);
+    // Strict: every key but "music" is required, and an unknown channel or clean-up fails; a
+    // clean-up given as a flag is the light one when on.
+    // `fault`, when given, names the first key that does not read.
+    static std::optional<RecordingAudioMix> decode(const QJsonObject& object, QString* fault = nullptr);
     // The stored mix laid over the default one key by key (into the sources too) and decoded;
-    // the default mix when even that fails.
+    // none when even that fails.
+    static std::optional<RecordingAudioMix> read(const QJsonObject& stored, QString* fault = nullptr);
+    // As read, the default mix when it fails (an opened project's mix always reads).
     static RecordingAudioMix fromJson(const QJsonObject& stored);
     // Every value in its range: volumes −60 … +12 (0 when not finite), offsets −1 … +1 in
     // hundredths (0 when not finite; none for the video's sound), the music cleaned (none when

@@ -1,4 +1,5 @@
 #include "editor/recording_edit_state.h"
+#include "editor/recording_audio_mix.h"
 
 #include <QJsonValue>
 #include <QUuid>
@@ -157,6 +158,13 @@ std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObjec
     effects.pointer = edits.value("pointer").toObject();
     effects.camera = edits.value("camera").toObject();
     effects.audio = edits.value("audio").toObject();
+    // A mix the editor cannot read is refused with the project, never edited over.
+    QString fault;
+    if (!RecordingAudioMix::read(effects.audio, &fault)) {
+        if (why)
+            *why = QStringLiteral("“edits.audio.%1” cannot be read").arg(fault);
+        return std::nullopt;
+    }
     for (RecordingEffects::Family family : RecordingEffects::families)
         effects.track(family) =
             readTrackOfEdits(edits.value(QLatin1String(RecordingEffects::partKey(family))).toObject(),

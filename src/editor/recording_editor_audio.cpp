@@ -21,7 +21,10 @@ void RecordingEditorModel::changeAudio(bool live,
                                        const std::function<void(RecordingAudioMix&)>& change)
 {
     changeLook(live, [&change](RecordingEditState& state) {
-        const RecordingAudioMix stored = RecordingAudioMix::fromJson(state.effects.audio);
+        const std::optional<RecordingAudioMix> read = RecordingAudioMix::read(state.effects.audio);
+        if (!read)
+            return;
+        const RecordingAudioMix stored = *read;
         RecordingAudioMix mix = stored;
         change(mix);
         mix = mix.cleaned();

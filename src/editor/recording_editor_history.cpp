@@ -4,8 +4,11 @@
 
 #include "editor/recording_editor_model_parts.h"
 
+#include "platform/platform.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -26,6 +29,8 @@ bool trackHoldsId(const RecordingTrack& track, const QUuid& id)
 
 void RecordingEditorModel::changeLook(bool live, const std::function<void(RecordingEditState&)>& change)
 {
+    // A wheel's notches gather as a drag does.
+    live = live || wheelControl_;
     if (typing_ && !live)
         endChange();
     RecordingEditState copy = state_;
@@ -98,8 +103,39 @@ void RecordingEditorModel::endChange()
     publishUndo();
 }
 
+void RecordingEditorModel::wheelTurned(const void* control)
+{
+    if (!platform::Platform::currentIfInstalled())
+        return;
+    if (wheelControl_ != control)
+        endWheel();
+    wheelControl_ = control;
+    platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+    if (wheelWork_ != platform::TimerId::none)
+        scheduler.cancel(wheelWork_);
+    QPointer<RecordingEditorModel> guard(this);
+    wheelWork_ = scheduler.after(wheelPause, [guard] {
+        if (guard) {
+            guard->wheelWork_ = platform::TimerId::none;
+            guard->endWheel();
+        }
+    });
+}
+
+void RecordingEditorModel::endWheel()
+{
+    if (wheelWork_ != platform::TimerId::none && platform::Platform::currentIfInstalled())
+        platform::Platform::current().scheduler().cancel(wheelWork_);
+    wheelWork_ = platform::TimerId::none;
+    if (!wheelControl_)
+        return;
+    wheelControl_ = nullptr;
+    endChange();
+}
+
 void RecordingEditorModel::undo()
 {
+    endWheel();
     endChange();
     if (std::optional<RecordingEditState> back = history_.undo(state_))
         set(std::move(*back));
@@ -109,6 +145,7 @@ void RecordingEditorModel::undo()
 
 void RecordingEditorModel::redo()
 {
+    endWheel();
     endChange();
     if (std::optional<RecordingEditState> again = history_.redo(state_))
         set(std::move(*again));

@@ -109,6 +109,8 @@ RecordingEditorModel::~RecordingEditorModel()
             scheduler.cancel(saveWork_);
         if (clockWork_ != platform::TimerId::none)
             scheduler.cancel(clockWork_);
+        if (wheelWork_ != platform::TimerId::none)
+            scheduler.cancel(wheelWork_);
     }
     // The player goes first, telling nobody.
     if (player_)

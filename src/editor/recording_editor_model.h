@@ -204,6 +204,12 @@ public:
                      const std::function<std::optional<QJsonArray>(const QJsonArray&)>& change);
     void apply(const std::optional<RecordingClips>& clips);
     void endChange();
+    // A wheel turned over the control `control` (only compared): what its notches commit is
+    // one step, as a drag is, ended `wheelPause` after the last notch, by a turn over another
+    // control, by `endWheel`, or by an undo or redo.
+    void wheelTurned(const void* control);
+    void endWheel();
+    static constexpr std::chrono::milliseconds wheelPause{600};
     void undo();
     void redo();
 
@@ -488,6 +494,8 @@ private:
     RecordingUndo<RecordingEditState> history_;
     std::optional<RecordingEditState> liveBefore_;
     std::optional<QUuid> typing_;
+    const void* wheelControl_ = nullptr;
+    platform::TimerId wheelWork_ = platform::TimerId::none;
     std::unique_ptr<RecordingEditorClock> clock_ = std::make_unique<RecordingEditorClock>();
     std::shared_ptr<const RecordingPreviewEngine> engine_ = RecordingPreviewEngine::installed();
     std::unique_ptr<RecordingPreviewPlayer> player_;

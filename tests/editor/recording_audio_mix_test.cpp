@@ -60,13 +60,16 @@ TEST(RecordingAudioMixJson, DecodesStrictlyAndReadsStoredMixesOverTheDefaults)
         QJsonValue value;
     };
     for (const Case& c : {Case{"unknown clean-up", "cleanup", "medium"}, Case{"unknown channel", "microphoneChannel", "mono"},
-                          Case{"clean-up of the old kind", "cleanup", true}, Case{"source not an object", "sound", 3},
+                          Case{"clean-up a number", "cleanup", 1}, Case{"source not an object", "sound", 3},
                           Case{"camera offset a text", "cameraOffset", "1"}}) {
         QJsonObject stored = whole;
         stored.insert(c.key, c.value);
         EXPECT_FALSE(Mix::decode(stored)) << c.name;
         EXPECT_EQ(Mix::fromJson(stored), Mix{}) << c.name;
     }
+    // The new recording's flag asks for the light clean-up; off is off.
+    EXPECT_EQ(Mix::read(QJsonObject{{"cleanup", true}})->cleanup, Mix::Cleanup::light);
+    EXPECT_EQ(Mix::read(QJsonObject{{"cleanup", false}})->cleanup, Mix::Cleanup::off);
     QJsonObject missing = whole;
     missing.remove("video");
     EXPECT_FALSE(Mix::decode(missing));

@@ -1,11 +1,15 @@
 #include "editor/editor_packages.h"
+#include "../media/test_media.h"
 #include "editor/recording_editor_model.h"
 #include "core/capture_toast.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
+#include "media/fragmented_movie.h"
 #include "recorder/recording_package.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/recording_take_folder.h"
 #include "support/ordinary_user.h"
 #include "support/test_support.h"
 
@@ -187,6 +191,30 @@ TEST_F(EditorModelTest, GesturesAndTypingSessionsMakeOneStepEach)
     EXPECT_EQ(model->canvas().padding, 5);
     EXPECT_EQ(model->history().undoStack.size(), 5u);
     EXPECT_EQ(model->history().redoStack.size(), 1u);
+
+    // Three notches of a wheel over one control are one step once it rests; a notch over
+    // another control, or a click after them, starts a step of its own.
+    const int sliderA = 0;
+    const int sliderB = 0;
+    for (int notch = 1; notch <= 3; ++notch) {
+        model->wheelTurned(&sliderA);
+        padding(false, 10 + notch);
+        advance(RecordingEditorModel::wheelPause / 2);
+    }
+    EXPECT_EQ(model->history().undoStack.size(), 5u);
+    advance(RecordingEditorModel::wheelPause);
+    EXPECT_EQ(model->history().undoStack.size(), 6u);
+    EXPECT_EQ(model->canvas().padding, 13);
+    model->wheelTurned(&sliderA);
+    padding(false, 20);
+    model->wheelTurned(&sliderB);
+    padding(false, 21);
+    model->endWheel();
+    padding(false, 22);
+    EXPECT_EQ(model->history().undoStack.size(), 9u);
+    model->undo();
+    model->undo();
+    EXPECT_EQ(model->canvas().padding, 20);
 }
 
 TEST_F(EditorModelTest, TheHistoryKeepsTheNewest200Steps)
@@ -364,6 +392,10 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
          },
          RecordingEditorModel::LoadProblem::damaged, "“project.json”: No such file or directory",
          "The project couldn't be repaired: its recording is missing or damaged."},
+        {"a mix with a clean-up of no kind", patchProject(R"({"edits": {"audio": {"cleanup": "medium", "music": {"file": "m.m4a"}}}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.audio.cleanup” cannot be read"},
+        {"a mix with a source of text", patchProject(R"({"edits": {"audio": {"microphone": "loud", "cameraOffset": 0.2}}})"),
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.audio.microphone” cannot be read"},
         {"no recording", [](const QString& p) { QFile::remove(QDir(p).filePath("recording.mov")); },
          RecordingEditorModel::LoadProblem::unplayable},
         {"an unknown codec",
@@ -671,6 +703,59 @@ TEST_F(EditorModelTest, OpeningForExportShowsItsTabOnceLoaded)
     EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::exportPanel);
     EXPECT_EQ(model->lastTab(), RecordingEditorSidebar::canvas);
     EXPECT_FALSE(model->exportWhenLoaded());
+}
+
+// A recording made with the voice clean-up asked for opens with the microphone cleaned up, and
+// the first audio edit keeps the clean-up and the other stored values.
+TEST_F(EditorModelTest, ANewRecordingsVoiceCleanUpReachesTheMix)
+{
+    constexpr int fps = 10;
+    RecordingPrefs prefs;
+    prefs.voiceCleanup = true;
+    RecordingManifest manifest = RecordingManifest::starting(prefs, RecordingKind::screen, QStringLiteral("Screen"),
+                                                             QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    manifest.state = RecordingManifest::State::stopped;
+    manifest.style = RecordingStyle::edit;
+    manifest.length = 1;
+    manifest.fps = fps;
+    manifest.timeline = {{50, 51, 0}};
+    QString error;
+    const std::unique_ptr<RecordingTakeFolder> take = RecordingTakeFolder::create(QDir(root()).filePath("takes"), manifest, &error);
+    ASSERT_TRUE(take) << error.toStdString();
+    media::VideoEncoding encoding;
+    encoding.width = 160;
+    encoding.height = 96;
+    encoding.fps = fps;
+    encoding.bitRate = 200000;
+    auto pictures = media::FragmentedMovie::createVideo(take->piecePath(RecordingTakeTrack::video, 1, 0), encoding, &error);
+    ASSERT_TRUE(pictures) << error.toStdString();
+    for (int i = 0; i < fps; ++i)
+        ASSERT_TRUE(pictures->writePicture(*test_media::paintedPicture(160, 96, i), qint64(i) * media::nanoScale / fps, &error));
+    ASSERT_TRUE(pictures->finish(media::nanoScale, &error)) << error.toStdString();
+    auto voice = media::FragmentedMovie::createSound(take->piecePath(RecordingTakeTrack::microphone, 1, 0),
+                                                     media::SoundEncoding{}, &error);
+    ASSERT_TRUE(voice) << error.toStdString();
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+    for (int block = 0; block < 50; ++block)
+        ASSERT_TRUE(voice->writeSound(*test_media::toneBuffer(format, 960, qint64(block) * 960, 660), &error));
+    ASSERT_TRUE(voice->finish(0, &error)) << error.toStdString();
+    RecordingProjectBuilder::Options options;
+    options.destination = QDir(root()).filePath("Recordings");
+    const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(take->path(), prefs, options);
+    ASSERT_FALSE(built.error) << built.why.toStdString();
+    if (built.removed.valid())
+        built.removed.wait();
+
+    auto model = open(built.path);
+    ASSERT_TRUE(model->isLoaded());
+    EXPECT_EQ(model->audioMix().cleanup, RecordingAudioMix::Cleanup::light);
+    model->changeAudio(false, [](RecordingAudioMix& mix) { mix.microphone.volume = -6; });
+    ASSERT_TRUE(model->saveNow(true));
+    const QJsonObject audio = RecordingPackage::read(built.path)->edits.value("audio").toObject();
+    const std::optional<RecordingAudioMix> stored = RecordingAudioMix::read(audio);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->cleanup, RecordingAudioMix::Cleanup::light);
+    EXPECT_EQ(stored->microphone.volume, -6);
 }
 
 // The audio tab, the music row and the keys follow the recording's sound tracks, the edits'

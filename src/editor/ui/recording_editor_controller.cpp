@@ -554,6 +554,8 @@ void RecordingEditorController::watchEvents()
         // the window system still sends them to the editor's window.
         if (!editor || QApplication::activeModalWidget())
             return false;
+        if (event->type() == QEvent::KeyPress)
+            editor->model().endWheel();
         if (event->type() == QEvent::ShortcutOverride) {
             // The editor's keys come before the menu's key equivalents (its Undo, for one).
             if (claimsKey(*editor, *event))
@@ -567,6 +569,9 @@ void RecordingEditorController::watchEvents()
             static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         RecordingEditorWindow* editor = editorOf(target);
+        // A click or a key after a wheel's notches is a step of its own.
+        if (editor)
+            editor->model().endWheel();
         return editor && handleClick(*editor, *event);
     });
     wheelMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
@@ -582,8 +587,11 @@ void RecordingEditorController::watchEvents()
             return false;
         }
         // Without the keyboard it lets the wheel go on to the panel, which scrolls.
-        if (control->hasFocus())
+        if (control->hasFocus()) {
+            if (RecordingEditorWindow* editor = editorOf(control))
+                editor->model().wheelTurned(control);
             return false;
+        }
         event->ignore();
         return true;
     });

@@ -619,6 +619,9 @@ void RecordingEditorWindow::moveEvent(QMoveEvent* event)
 void RecordingEditorWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The bars, the preview and the sidebar keep 560 points where the window has them, and
+    // at least three fifths of a shorter window: the timeline's rows scroll in the rest.
+    timeline_->setHeightLimit(std::max(height() * 2 / 5, height() - 560));
     if (isVisible())
         emit frameChanged(this);
 }

@@ -843,7 +843,9 @@ void RecordingClipRow::pressPart(int part)
 RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
-    titles_ = new QWidget(this);
+    // The titles show beside the rows in sight only, not beside the time scroll bar.
+    titleFrame_ = new QWidget(this);
+    titles_ = new QWidget(titleFrame_);
     titles_->setFixedWidth(titleWidth_);
     video_ = new QLabel(titles_);
     QFont label = font();
@@ -877,7 +879,7 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(false);
     content_ = new RowsBackground;
     ruler_ = new RecordingRuler(content_);
@@ -886,6 +888,9 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
+    // The row titles scroll up and down with their rows.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int y) { titles_->move(0, -y); });
 
     connect(clips_, &RecordingClipRow::renameRequested, this, &RecordingTimelineView::startRenaming);
     connect(ruler_, &RecordingRuler::scrubbed, &model_, &RecordingEditorModel::scrub);
@@ -943,7 +948,8 @@ void RecordingTimelineView::followRows()
     int rowsHeight = 0;
     for (const Shown& row : shown_)
         rowsHeight += row.height + spacing;
-    setFixedHeight(rowsHeight + bareHeight);
+    wholeHeight_ = rowsHeight + bareHeight;
+    setFixedHeight(std::min(wholeHeight_, std::max(heightLimit_, bareHeight + 36)));
     bool addable = false;
     for (size_t i = 0; i < rows.size() && !addable; ++i)
         addable = offered(i);
@@ -951,6 +957,14 @@ void RecordingTimelineView::followRows()
     titleWidth_ = fittedTitleWidth();
     titles_->setFixedWidth(titleWidth_);
     layOut();
+}
+
+void RecordingTimelineView::setHeightLimit(int limit)
+{
+    if (limit == heightLimit_)
+        return;
+    heightLimit_ = limit;
+    setFixedHeight(std::min(wholeHeight_, std::max(heightLimit_, bareHeight + 36)));
 }
 
 int RecordingTimelineView::fittedTitleWidth() const
@@ -965,7 +979,9 @@ int RecordingTimelineView::fittedTitleWidth() const
 
 void RecordingTimelineView::layOut()
 {
-    const double visible = std::max(double(width() - titleWidth_), 120.0);
+    // Rows that do not fit scroll: their scroll bar takes its width from the visible time.
+    const int scrollBar = height() < wholeHeight_ ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const double visible = std::max(double(width() - titleWidth_ - scrollBar), 120.0);
     const double duration = model_.cut().duration;
     pps_ = RecordingTimelineScale::pointsPerSecond(visible, duration, model_.zoom());
     const int contentWidth = int(std::ceil(RecordingTimelineScale::contentWidth(visible, duration, pps_)));
@@ -973,7 +989,9 @@ void RecordingTimelineView::layOut()
     for (const Shown& row : shown_)
         rowsHeight += row.height + spacing;
 
-    titles_->setGeometry(0, 0, titleWidth_, height());
+    titleFrame_->setGeometry(0, 0, titleWidth_, height() - scroll_->horizontalScrollBar()->sizeHint().height());
+    titles_->setGeometry(0, -scroll_->verticalScrollBar()->value(), titleWidth_,
+                         std::max(height(), 2 * padding + fixedRows + rowsHeight));
     video_->setGeometry(30, padding + rulerHeight + spacing, titleWidth_ - 36, RecordingClipRow::clipHeight);
     add_->setGeometry(12, padding + fixedRows - clipRowHeight + RecordingClipRow::clipHeight + spacing,
                       titleWidth_ - 18, addCellHeight);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -189,6 +190,11 @@ public:
     explicit RecordingTimelineView(RecordingEditorModel& model, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // The most height the window gives the timeline; its rows scroll up and down in what it
+    // gets when they need more (one row at least stays in sight).
+    void setHeightLimit(int limit);
+    // The height of the timeline with all its rows in sight.
+    int wholeHeight() const { return wholeHeight_; }
     double pointsPerSecond() const { return pps_; }
     RecordingRuler* ruler() const { return ruler_; }
     RecordingClipRow* clipRow() const { return clips_; }
@@ -222,10 +228,13 @@ private:
     void fillAddMenu();
 
     RecordingEditorModel& model_;
+    QWidget* titleFrame_ = nullptr;
     QWidget* titles_ = nullptr;
     QLabel* video_ = nullptr;
     QToolButton* add_ = nullptr;
     int titleWidth_ = leastTitleWidth;
+    int wholeHeight_ = 0;
+    int heightLimit_ = std::numeric_limits<int>::max();
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     RecordingRuler* ruler_ = nullptr;

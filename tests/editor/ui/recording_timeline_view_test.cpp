@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -359,6 +360,24 @@ TEST_F(TimelineViewTest, FamilyRowsShowInTheirPlacesAndTheAddMenuOffersHiddenOne
     EXPECT_EQ(made[1]->geometry().top(), made[0]->geometry().bottom() + 1 + 6);
     EXPECT_FALSE(add->isVisibleTo(&view));
     saveShot(view, "timeline_rows");
+
+    // Held lower than its rows need, the timeline keeps one row in sight and the others
+    // scroll up and down, their titles with them; given the room again, it shows them all.
+    auto* rows = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(rows);
+    view.setHeightLimit(100);
+    EXPECT_EQ(view.height(), 138 + 36);
+    QCoreApplication::processEvents();
+    ASSERT_GT(rows->verticalScrollBar()->maximum(), 0);
+    const int titleTop = add->mapTo(&view, QPoint(0, 0)).y();
+    rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+    EXPECT_EQ(add->mapTo(&view, QPoint(0, 0)).y(), titleTop - rows->verticalScrollBar()->maximum());
+    const QPoint lastRow = made[1]->mapTo(&view, QPoint(0, made[1]->height() - 1));
+    EXPECT_LT(lastRow.y(), rows->viewport()->mapTo(&view, QPoint(0, rows->viewport()->height())).y());
+    view.setHeightLimit(1000);
+    EXPECT_EQ(view.height(), 138 + 62 + 36);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
 
     // A zoom step tells every row its new scale.
     model->setZoom(1);

@@ -3,7 +3,7 @@
 // every checkbox and button of every panel clicked leaves the keyboard out of the project's
 // name field, so that the editor's keys (S, Delete) typed after rename nothing; a wheel over a
 // slider or a font list without the keyboard scrolls the panel and changes nothing, and a
-// slider that has the keyboard takes the wheel.
+// slider that has the keyboard takes the wheel, its notches one undo step.
 #include "editor/editor_packages.h"
 #include "editor/export/x11_editor_test.h"
 #include "support/test_paths.h"
@@ -191,9 +191,14 @@ TEST_F(X11FocusRound, AWheelOverAControlWithoutTheKeyboardScrollsThePanel)
     const std::optional<QStringList> focused =
         editor->told(QStringLiteral("wheel"), [](const QStringList& w) { return w.value(8) == QStringLiteral("1"); }, 20s);
     ASSERT_TRUE(focused) << "a click on the slider gave it no keyboard";
-    wheel(EditorPeer::at(*focused, 0), wheelUp, 2);
+    wheel(EditorPeer::at(*focused, 0), wheelUp, 3);
     EXPECT_TRUE(editor->told(QStringLiteral("wheel"), [&](const QStringList& w) { return value(w) != value(*focused); }, 20s))
         << "the slider with the keyboard did not take the wheel";
+    // Its three notches are one undo step once the wheel rests.
+    ASSERT_TRUE(editor->told(QStringLiteral("wheel"), [&](const QStringList& w) { return steps(w) > steps(*focused); }, 20s))
+        << "the wheel's notches made no undo step: " << told();
+    editor->settle(QStringLiteral("wheel"));
+    EXPECT_EQ(steps(*editor->told(QStringLiteral("wheel"))), steps(*focused) + 1) << told();
 }
 
 // A look saved from the top bar's menu, the menu closed by a click beside it, by Esc or by a

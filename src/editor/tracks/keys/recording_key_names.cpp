@@ -299,7 +299,9 @@ QString text(const RecordingKeysTrack::Press& press, const std::optional<QString
     }
     if (press.typed && printableKeyText(*press.typed))
         return *press.typed;
-    if (!option && printableKeyText(press.characters))
+    // The key's plain character is what was typed only when no modifier changed it: a press
+    // whose event reported no text takes Shift and Option through the layout.
+    if (!option && !shift && printableKeyText(press.characters))
         return press.characters;
     const std::optional<QString> translated = RecordingKeyboardLayouts::character(press.code, shift, option, used());
     if (translated && printableKeyText(*translated))

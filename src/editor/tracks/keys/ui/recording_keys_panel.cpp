@@ -109,8 +109,11 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
+    // As wide as what the scroll bar leaves, whatever its rows would like: their texts wrap.
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     scroll->setWidget(body);
     auto* column = new QVBoxLayout(body);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(18);
 
@@ -255,6 +258,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     example_->setFont(exampleFont);
     example_->setContentsMargins(10, 6, 10, 6);
     example_->setAutoFillBackground(true);
+    example_->setWordWrap(true);
     symbols->addWidget(example_);
     column->addStretch(1);
 
@@ -395,7 +399,12 @@ void RecordingKeysPanel::refresh()
         specialSymbols_->setChecked(look.specialSymbols);
     }
     const std::vector<RecordingKeyStroke> samples = {{0, 6, 0x120000, QStringLiteral("Z")}, {0, 36, 0x100000, QString()}};
-    const QString example = RecordingKeyLabels::caps(samples, look).join(QStringLiteral("  "));
-    example_->setText(example);
+    const QStringList caps = RecordingKeyLabels::caps(samples, look);
+    const QString example = caps.join(QStringLiteral("  "));
+    // A narrow panel breaks the line between the caps, never inside one.
+    QStringList whole;
+    for (const QString& cap : caps)
+        whole.append(QString(cap).replace(QLatin1Char(' '), QChar(0x00A0)));
+    example_->setText(whole.join(QStringLiteral("  ")));
     example_->setAccessibleName(tr("Example: ") + example);
 }

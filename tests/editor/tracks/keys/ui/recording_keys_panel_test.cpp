@@ -396,5 +396,15 @@ TEST_F(KeysPanel, fitsTheSidebarInEnglishAndFrench)
         panel.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
+        // With its scroll bar in sight, and the modifiers named in words in the example.
+        panel.resize(286, 240);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
+        for (QAbstractButton* box : panel.findChildren<QAbstractButton*>())
+            if (box->isCheckable() && box->isChecked() && box->text() == RecordingKeysPanel::tr("Modifier keys as symbols"))
+                box->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ops::track(*editor).look.modifierSymbols);
+        EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
     }
 }
