@@ -581,8 +581,6 @@ void AppController::installTray()
         notificationFeed_->attach(*source, &context_.platform->workspace());
         notificationBanners_ = std::make_unique<NotificationBannerWindow>(*source);
     }
-    if (store_->config().tray.notifications)
-        notificationFeed_->start();
     notificationSwipe_ = std::make_unique<NotificationSwipe>(context_.platform->scheduler());
     NotificationSwipe::install(notificationSwipe_.get());
     flyouts_ = std::make_unique<FlyoutManager>(*context_.platform, *store_, *notificationFeed_,
