@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/osd.h"
 #include "core/system_words.h"
+#include "platform/installed_applications.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
@@ -50,6 +51,27 @@ std::optional<QString> suitePageFor(const QString& pane)
     for (const SuitePage& entry : suitePages)
         if (pane == QLatin1String(entry.pane))
             return QString::fromLatin1(entry.page);
+    return std::nullopt;
+}
+
+// The desktop programs that set up the displays, by the program identifiers their entries give.
+constexpr const char* displayPrograms[] = {
+    "gnome-display-panel",       "xfce-display-settings", "kcm_kscreen",
+    "cinnamon-settings-display", "mate-display-properties", "lxqt-config-monitor",
+    "arandr",                    "lxrandr",
+};
+
+// The installed program standing for one of the Mac's panes the suite has no page for.
+std::optional<platform::InstalledApplication> paneProgramFor(const QString& pane)
+{
+    if (pane != QLatin1String("com.apple.Displays-Settings.extension"))
+        return std::nullopt;
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    if (!platform)
+        return std::nullopt;
+    for (const char* program : displayPrograms)
+        if (auto found = platform->installedApplications().application(QLatin1String(program)))
+            return found;
     return std::nullopt;
 }
 
@@ -305,7 +327,7 @@ void QuickSettings::setWindowsMode(bool on)
 
 bool QuickSettings::paneOpens(const QString& pane)
 {
-    return suitePageFor(pane).has_value();
+    return suitePageFor(pane).has_value() || paneProgramFor(pane).has_value();
 }
 
 void QuickSettings::pane(const QString& pane)
@@ -313,4 +335,6 @@ void QuickSettings::pane(const QString& pane)
     Flyouts::shared().dismiss();
     if (const std::optional<QString> page = suitePageFor(pane))
         openSuiteUrl(QStringLiteral("tavelin://settings/") + *page);
+    else if (const std::optional<platform::InstalledApplication> program = paneProgramFor(pane))
+        platform::Platform::current().workspace().openApplication(program->url.toLocalFile(), {});
 }

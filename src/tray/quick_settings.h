@@ -139,10 +139,11 @@ public:
     // The battery's state for the bottom row; none without one.
     static std::optional<Battery::State> battery() { return Battery::state(); }
 
-    // Whether a settings pane of the Mac's (by its identifier) has a counterpart among the
-    // suite's settings pages, so a row that opens it shows.
+    // Whether a settings pane of the Mac's (by its identifier) has a counterpart here, so a row
+    // that opens it shows: a page of the suite's settings, else the desktop's own program for
+    // the same settings when one is installed (the displays').
     static bool paneOpens(const QString& pane);
-    // Closes the flyouts, then opens the suite's page standing for the pane, when there is one.
+    // Closes the flyouts, then opens what stands for the pane, when there is something.
     static void pane(const QString& pane);
 
 signals:

@@ -2,6 +2,7 @@
 #include "core/capture_library.h"
 #include "core/osd.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_installed_applications.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_workspace.h"
@@ -10,6 +11,7 @@
 #include "tray/flyouts.h"
 #include "tray/quick_settings.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <cmath>
@@ -424,6 +426,28 @@ TEST_F(QuickSettingsTest, PanesOpenTheSuitesMatchingPageOrNothing)
             EXPECT_EQ(opened.size(), before) << c.pane;
         }
     }
+}
+
+// The displays have no page in the suite: the desktop's own program for them stands in, when
+// there is one.
+TEST_F(QuickSettingsTest, TheDisplaysPaneOpensTheDesktopsDisplayProgram)
+{
+    const QString displays = QStringLiteral("com.apple.Displays-Settings.extension");
+    EXPECT_FALSE(QuickSettings::paneOpens(displays));
+    QuickSettings::pane(displays);
+    EXPECT_TRUE(desktop().workspace().openedApplications().isEmpty());
+
+    const QString program = root() + "/Applications/Screens.app";
+    ASSERT_TRUE(QDir().mkpath(program));
+    desktop().installedApplications().setIdentifier(QStringLiteral("arandr"), program);
+    desktop().workspace().setInstalledApplications({program});
+    neighbours.calls.clear();
+    EXPECT_TRUE(QuickSettings::paneOpens(displays));
+    QuickSettings::pane(displays);
+    EXPECT_EQ(neighbours.calls, QStringList{"dismiss"});
+    EXPECT_EQ(desktop().workspace().openedApplications(),
+              (QList<platform::SimWorkspace::ApplicationOpen>{{program, {}}}));
+    EXPECT_TRUE(desktop().workspace().openedUrls().isEmpty());
 }
 
 TEST_F(QuickSettingsTest, TheMasterSwitchGoesThroughTheController)
