@@ -3777,7 +3777,7 @@
         <translation>Plus de réglages du volume</translation>
     </message>
     <message>
-        <source>%1 %</source>
+        <source>%1%</source>
         <translation>%1 %</translation>
     </message>
     <message>
