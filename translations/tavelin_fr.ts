@@ -5882,8 +5882,8 @@
 <context>
     <name>FocusModel</name>
     <message>
-        <source>Control Centre didn&apos;t answer. Check that Tavelin is allowed to use accessibility in the desktop&apos;s settings.</source>
-        <translation>Le centre de contrôle n’a pas répondu. Vérifiez que Tavelin est autorisé à utiliser l’accessibilité dans les réglages du bureau.</translation>
+        <source>Control Centre didn&apos;t answer. Check that Tavelin is allowed in Privacy &amp; Security › Accessibility.</source>
+        <translation>Le centre de contrôle n’a pas répondu. Vérifiez que Tavelin est autorisé dans Confidentialité et sécurité › Accessibilité.</translation>
     </message>
 </context>
 <context>
