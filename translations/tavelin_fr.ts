@@ -4229,6 +4229,22 @@
 <context>
     <name>StayAwakeController</name>
     <message>
+        <source>Battery at %1 %: the Mac can sleep again</source>
+        <translation>Batterie à %1 % : le Mac peut de nouveau se mettre en veille</translation>
+    </message>
+    <message>
+        <source>Battery at %1 %: plug the Mac in to keep it awake</source>
+        <translation>Batterie à %1 % : branchez le Mac pour le garder éveillé</translation>
+    </message>
+    <message>
+        <source>The Mac stays awake with the lid closed</source>
+        <translation>Le Mac reste éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>The Mac sleeps again when the lid closes</source>
+        <translation>Le Mac se met de nouveau en veille quand l’écran est rabattu</translation>
+    </message>
+    <message>
         <source>Battery at %1 %: your computer can sleep again</source>
         <translation>Batterie à %1 % : votre ordinateur peut de nouveau se mettre en veille</translation>
     </message>
