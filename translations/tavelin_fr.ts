@@ -3777,7 +3777,7 @@
         <translation>Plus de réglages du volume</translation>
     </message>
     <message>
-        <source>%1 %</source>
+        <source>%1%</source>
         <translation>%1 %</translation>
     </message>
     <message>
@@ -4228,6 +4228,22 @@
 </context>
 <context>
     <name>StayAwakeController</name>
+    <message>
+        <source>Battery at %1 %: the Mac can sleep again</source>
+        <translation>Batterie à %1 % : le Mac peut de nouveau se mettre en veille</translation>
+    </message>
+    <message>
+        <source>Battery at %1 %: plug the Mac in to keep it awake</source>
+        <translation>Batterie à %1 % : branchez le Mac pour le garder éveillé</translation>
+    </message>
+    <message>
+        <source>The Mac stays awake with the lid closed</source>
+        <translation>Le Mac reste éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>The Mac sleeps again when the lid closes</source>
+        <translation>Le Mac se met de nouveau en veille quand l’écran est rabattu</translation>
+    </message>
     <message>
         <source>Battery at %1 %: your computer can sleep again</source>
         <translation>Batterie à %1 % : votre ordinateur peut de nouveau se mettre en veille</translation>
@@ -5882,8 +5898,8 @@
 <context>
     <name>FocusModel</name>
     <message>
-        <source>Control Centre didn&apos;t answer. Check that Tavelin is allowed to use accessibility in the desktop&apos;s settings.</source>
-        <translation>Le centre de contrôle n’a pas répondu. Vérifiez que Tavelin est autorisé à utiliser l’accessibilité dans les réglages du bureau.</translation>
+        <source>Control Centre didn&apos;t answer. Check that Tavelin is allowed in Privacy &amp; Security › Accessibility.</source>
+        <translation>Le centre de contrôle n’a pas répondu. Vérifiez que Tavelin est autorisé dans Confidentialité et sécurité › Accessibilité.</translation>
     </message>
 </context>
 <context>

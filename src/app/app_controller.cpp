@@ -581,8 +581,6 @@ void AppController::installTray()
         notificationFeed_->attach(*source, &context_.platform->workspace());
         notificationBanners_ = std::make_unique<NotificationBannerWindow>(*source);
     }
-    if (store_->config().tray.notifications)
-        notificationFeed_->start();
     notificationSwipe_ = std::make_unique<NotificationSwipe>(context_.platform->scheduler());
     NotificationSwipe::install(notificationSwipe_.get());
     flyouts_ = std::make_unique<FlyoutManager>(*context_.platform, *store_, *notificationFeed_,
@@ -636,19 +634,6 @@ void AppController::installTray()
         if (platform::KeyboardLight* light = machine.keyboardLight())
             services.keyboardLight = {[light] { return light->level(); },
                                       [light](double level) { return light->setLevel(level); }};
-        services.hasPage = [this, &machine](QuickSettings::Page page) {
-            if (page == QuickSettings::Page::wifi)
-                return wifi_ && wifi_->isAvailable();
-            if (page == QuickSettings::Page::bluetooth)
-                return bluetooth_ && bluetooth_->isAvailable();
-            if (page == QuickSettings::Page::display)
-                return true;
-            if (page == QuickSettings::Page::focus)
-                return focus_->isAvailable();
-            if (page == QuickSettings::Page::keyboard)
-                return machine.keyboardLight() && machine.keyboardLight()->level().has_value();
-            return false;
-        };
         // The keyboard page shares the flyout's level, so it reaches the view once made.
         auto shown = std::make_shared<QPointer<QuickSettingsView>>();
         const auto paneLink = [](const char* pane) -> std::function<void()> {
@@ -705,9 +690,6 @@ void AppController::installTray()
         };
         auto* view = new QuickSettingsView(*store_, std::move(services), pages, parent);
         *shown = view;
-        if (platform::KeyboardLight* light = machine.keyboardLight())
-            connect(light, &platform::KeyboardLight::changed, &view->model(),
-                    &QuickSettings::readLevels);
         connect(darkMode_.get(), &DarkMode::changed, view, &QuickSettingsView::refresh);
         if (wifi_)
             connect(wifi_.get(), &WiFiModel::changed, view, &QuickSettingsView::refresh);

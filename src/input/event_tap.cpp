@@ -5,7 +5,6 @@
 #include "core/recording_key_feed.h"
 #include "core/seam.h"
 #include "core/synthetic_keys.h"
-#include "core/taskbar_pointer.h"
 #include "input/auto_scroller.h"
 #include "input/main_thread_channel.h"
 #include "input/smooth_scroller.h"
@@ -70,7 +69,6 @@ void EventTap::start()
     claimChords();
     settingsWatch_ = QObject::connect(&PrefsStore::shared(), &PrefsStore::configChanged,
                                       &PrefsStore::shared(), [this] { claimChords(); });
-    TaskbarPointer::setMovesHeard(true);
     Log::info(QStringLiteral("Event tap started"));
 }
 
@@ -98,7 +96,6 @@ void EventTap::stop()
     if (!tap_)
         return;
     live_.store(nullptr);
-    TaskbarPointer::setMovesHeard(false);
     QObject::disconnect(settingsWatch_);
     if (platform::EventStream* stream = stream_.exchange(nullptr)) {
         // The keyboard and the chords go back to the programs.
@@ -140,9 +137,6 @@ void EventTap::post(int keyCode, int mods, quint64 extraFlags, TapLocation tap)
 
 InputEvent* EventTap::handle(Type type, InputEvent& event)
 {
-    if (type == Type::mouseMoved || type == Type::leftMouseDragged ||
-        type == Type::rightMouseDragged || type == Type::otherMouseDragged)
-        TaskbarPointer::shared().pointerMoved(event.location());
     InputEvent* answer = classify(type, event);
     if (type == Type::keyDown || type == Type::keyUp || type == Type::flagsChanged) {
         followSwitcher();

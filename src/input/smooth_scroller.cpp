@@ -188,8 +188,9 @@ void SmoothScroller::install(SmoothScroller* instance)
 
 void SmoothScroller::add(double dy, double dx, ScrollStyle style)
 {
-    if (!usableRequest(dy) || !usableRequest(dx) || (dy == 0 && dx == 0))
+    if (!usableRequest(dy) || !usableRequest(dx))
         return;
+    // Even a request of nothing sets the time constant for its style.
     // The thread starts with the first request.
     std::call_once(started_, [this] {
         worker_ = std::make_unique<Worker>();

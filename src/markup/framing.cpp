@@ -7,6 +7,7 @@
 #include "settings/prefs_store.h"
 
 #include <QColor>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,14 +106,9 @@ namespace {
 std::pair<QString, QString> keepBackgroundCopy(const QString& path)
 {
     const QFileInfo source(path);
-    if (source.isSymLink())
-        return {{}, QStringLiteral("the file is a link")};
+    // A pipe or a device would never end.
     if (!source.isFile())
         return {{}, QStringLiteral("not a regular file")};
-    if (source.size() > Framing::largestKeptBackground)
-        return {
-            {},
-            QStringLiteral("the file is larger than %1 bytes").arg(Framing::largestKeptBackground)};
     const QString suffix = source.suffix().toLower();
     // An extension that could hold a folder or a hidden name counts as none.
     const bool plainSuffix =
@@ -122,21 +118,8 @@ std::pair<QString, QString> keepBackgroundCopy(const QString& path)
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                          QLatin1Char('.') + (plainSuffix ? suffix : QStringLiteral("png"));
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.copy(Framing::backgroundsFolder() + QLatin1Char('/') + name))
         return {{}, in.errorString()};
-    // Read up to one byte past the bound: a file grown since it was looked at is refused too.
-    const QByteArray bytes = in.read(Framing::largestKeptBackground + 1);
-    if (in.error() != QFileDevice::NoError)
-        return {{}, in.errorString()};
-    if (bytes.size() > Framing::largestKeptBackground)
-        return {
-            {},
-            QStringLiteral("the file is larger than %1 bytes").arg(Framing::largestKeptBackground)};
-    QSaveFile out(Framing::backgroundsFolder() + QLatin1Char('/') + name);
-    if (!out.open(QIODevice::WriteOnly))
-        return {{}, out.errorString()};
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return {{}, out.errorString()};
     return {name, {}};
 }
 
@@ -163,38 +146,47 @@ void Framing::drawShadow(QPainter& painter, const QPainterPath& shape, double pi
 
 std::optional<QImage> Framing::backgroundPicture() const
 {
+    // The picture's source: the kept copy, read where it was kept without making the folder on
+    // every draw, or what names the desktop's picture now, as it may change at any time.
+    QString source;
+    std::shared_ptr<platform::ScreenCapture> capture;
     if (background.kind == Background::Kind::wallpaper) {
-        // Read at each drawing, as the desktop's picture may change at any time.
         platform::Platform* installed = platform::Platform::currentIfInstalled();
-        const std::shared_ptr<platform::ScreenCapture> capture =
-            installed ? installed->sharedScreenCapture() : nullptr;
-        QImage picture = capture ? capture->desktopPicture() : QImage();
-        if (picture.isNull())
+        capture = installed ? installed->sharedScreenCapture() : nullptr;
+        if (!capture)
             return std::nullopt;
-        if (std::max(picture.width(), picture.height()) > largestBackground)
-            picture = picture.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
-        return picture;
-    }
-    if (background.kind != Background::Kind::image || !plainFileName(background.image))
+        source = capture->desktopPictureSource();
+        if (source.isEmpty())
+            return std::nullopt;
+        source.prepend(QStringLiteral("desktop:"));
+    } else if (background.kind == Background::Kind::image && plainFileName(background.image)) {
+        source = backgroundsPath() + QLatin1Char('/') + background.image;
+    } else {
         return std::nullopt;
-    // Read where the copy was kept, without making the folder on every draw.
-    const QString path = backgroundsPath() + QLatin1Char('/') + background.image;
+    }
     auto& cache = backgroundCache();
     for (const auto& [kept, picture] : cache) {
-        if (kept == path)
+        if (kept == source)
             return picture;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > largestBackground)
-        reader.setScaledSize(
-            size.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio));
-    const QImage picture = reader.read();
+    QImage picture;
+    if (capture) {
+        picture = capture->desktopPicture();
+        if (!picture.isNull() && std::max(picture.width(), picture.height()) > largestBackground)
+            picture = picture.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+    } else {
+        QImageReader reader(source);
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) > largestBackground)
+            reader.setScaledSize(
+                size.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio));
+        picture = reader.read();
+    }
     if (picture.isNull())
         return std::nullopt;
-    cache.append({path, picture});
+    cache.append({source, picture});
     while (cache.size() > keptBackgrounds)
         cache.removeFirst();
     return picture;
@@ -385,6 +377,9 @@ std::optional<QImage> Framing::compose(const QImage& picture, double scale) cons
     if (framed.isNull())
         return std::nullopt;
     framed.fill(Qt::transparent);
+    // The picture's own colour space, else sRGB.
+    framed.setColorSpace(picture.colorSpace().isValid() ? picture.colorSpace()
+                                                        : QColorSpace(QColorSpace::SRgb));
     QPainter painter(&framed);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -73,11 +73,11 @@ struct Framing {
     // The border line inside the picture's rectangle.
     void drawBorder(QPainter& painter, const QRectF& picture, double pixelsPerPoint) const;
 
-    // The decoded picture of an image background (a plain file name in the backgrounds folder,
-    // its longer side at most 3000 pixels; the last six kept); nothing for other backgrounds, a
-    // name holding a folder, or a file that cannot be read. For the wallpaper, the desktop's
-    // picture under the primary display as the platform's screen capture reads it now (scaled
-    // to the same longest side), or nothing where none is published.
+    // The decoded picture of an image background (a plain file name in the backgrounds folder)
+    // or of the wallpaper (the desktop's picture under the primary display, as the platform's
+    // screen capture reads it), its longer side at most 3000 pixels; decoded once and kept by
+    // its source, the last six. Nothing for other backgrounds, a name holding a folder, a file
+    // that cannot be read, or where no wallpaper is published.
     std::optional<QImage> backgroundPicture() const;
     // The picture blurred by the framing's blur (a Gaussian of blur × 4 % of its longer side,
     // its edges carried on); nothing when the blur is not above 0.
@@ -86,11 +86,9 @@ struct Framing {
     static QString backgroundsFolder();
     // Copies a picture the user chose into the backgrounds folder under a new name (a new
     // UUID and the file's extension in lower case, "png" without one) and gives that name;
-    // nothing, with one log line, when the copy fails. Only a regular file that is not a link
-    // and holds at most largestKeptBackground bytes is copied; the copy appears whole or not
-    // at all.
+    // nothing, with one log line, when the copy fails (or the path is no file's). The copy
+    // appears whole or not at all.
     static std::optional<QString> keepBackground(const QString& path);
-    static constexpr qint64 largestKeptBackground = qint64(64) * 1024 * 1024;
 
     // The six gradient presets: first colour at the canvas's top-left corner, second at its
     // bottom-right.

@@ -130,9 +130,7 @@ std::optional<QImage> MarkupModel::flattened()
             continue;
         visible.append(annotation);
     }
-    if (visible.isEmpty())
-        return m_base;
-    if (!m_painter || m_base.isNull())
+    if ((!visible.isEmpty() && !m_painter) || m_base.isNull())
         return std::nullopt;
     QImage picture = canvasOf(m_base.size());
     if (picture.isNull())
@@ -140,7 +138,8 @@ std::optional<QImage> MarkupModel::flattened()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.drawImage(0, 0, m_base);
-    m_painter(painter, visible, m_base);
+    if (!visible.isEmpty())
+        m_painter(painter, visible, m_base);
     painter.end();
     return picture;
 }

@@ -38,8 +38,6 @@ public:
     // location once (the first found wins). It holds what it reads, so it may outlive the
     // service, and runs on any thread.
     virtual Scan scanner() const = 0;
-    // The folders whose entries coming and going change what `scan` finds (those that exist).
-    virtual QStringList watchedFolders() const = 0;
     // The application a program identifier names, when it is installed.
     virtual std::optional<InstalledApplication> application(const QString& identifier) const = 0;
     // Whether the system's own settings panes exist here, to be opened by their addresses.

@@ -97,6 +97,9 @@ public:
     // The desktop's background picture as it lies under the primary display, in that display's
     // pixels; a null picture when none is published (or the backend cannot read it).
     virtual QImage desktopPicture() { return {}; }
+    // What names that picture now, so that a reader may keep it decoded until it changes; empty
+    // when none is published.
+    virtual QString desktopPictureSource() { return {}; }
 };
 
 } // namespace platform

@@ -314,8 +314,7 @@ void FocusModel::start(std::optional<QString> pressing, bool reportFailure)
                         model->message_.reset();
                 } else if (reportFailure) {
                     model->message_ = tr("Control Centre didn't answer. Check that Tavelin is "
-                                         "allowed to use accessibility in the desktop's "
-                                         "settings.");
+                                         "allowed in Privacy & Security › Accessibility.");
                 }
                 emit model->changed();
             },

@@ -64,28 +64,10 @@ void AppIndex::scanned(std::vector<App> apps)
     running_ = false;
     apps_ = std::move(apps);
     ++rebuilds_;
-    watchFolders();
     emit appsChanged();
     if (again_) {
         again_ = false;
         rebuild();
-    }
-}
-
-void AppIndex::watchFolders()
-{
-    // A scan may end after its platform went (a test's); there is nothing to watch then.
-    platform::Platform* platform = platform::Platform::currentIfInstalled();
-    if (!platform)
-        return;
-    const QStringList folders = platform->installedApplications().watchedFolders();
-    if (folders == watched_)
-        return;
-    watches_.clear();
-    watched_ = folders;
-    for (const QString& folder : folders) {
-        if (auto watch = platform->folderEvents().watch(folder, [this] { rebuild(); }))
-            watches_.push_back(std::move(watch));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/folder_events.h"
 #include "platform/installed_applications.h"
 #include "platform/serial_queue.h"
 #include "startmenu/launch_item.h"
@@ -13,10 +12,10 @@
 // The installed applications the start menu searches, held in memory. A rebuild scans the
 // platform's `InstalledApplications` on the queue "Tavelin.appIndex" and replaces the list on
 // the main thread, sorted by title (letter case aside, in the user's language). A rebuild asked
-// for while one runs is made once more when it ends. Rebuilt at the shell's start, after wake,
-// when the start menu opens on an empty index, and when an entry comes or goes in one of the
-// folders the platform names. `shared()` is the program's own index unless a test installed
-// another. Main thread.
+// for while one runs is made once more when it ends. Rebuilt at the shell's start, after wake and
+// when the start menu opens on an empty index, and at no other time: an application installed or
+// removed meanwhile shows at the next of these. `shared()` is the program's own index unless a
+// test installed another. Main thread.
 class AppIndex : public QObject {
     Q_OBJECT
 public:
@@ -55,13 +54,10 @@ signals:
 
 private:
     void scanned(std::vector<App> apps);
-    void watchFolders();
 
     std::vector<App> apps_;
     bool running_ = false;
     bool again_ = false;
     int rebuilds_ = 0;
-    std::vector<std::unique_ptr<platform::FolderEvents::Watch>> watches_;
-    QStringList watched_;
     platform::SerialQueue queue_{QStringLiteral("Tavelin.appIndex")};
 };

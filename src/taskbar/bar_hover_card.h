@@ -142,7 +142,6 @@ public:
     void hoverEnded(const TaskbarApp& app) override;
     void closeIfMouseLeft() override;
     void setHoveredDisplay(std::optional<quint32> display) override { hoveredDisplay_ = display; }
-    bool cardShown() const override { return surface_ && surface_->isVisible(); }
 
     // Takes the card down at once.
     void hide();

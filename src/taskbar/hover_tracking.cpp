@@ -7,21 +7,9 @@
 #include "taskbar/taskbar_model.h"
 #include "windows/coords.h"
 
-#include <QObject>
-
 #include <algorithm>
 
-namespace {
-
-// A move this close to a bar's edge wakes the poll too.
-constexpr double wakeMargin = 2;
-
-} // namespace
-
-HoverTracker::HoverTracker(TaskbarModel& model)
-    : model_(model), receiver_(std::make_unique<QObject>())
-{
-}
+HoverTracker::HoverTracker(TaskbarModel& model) : model_(model) {}
 
 HoverTracker::~HoverTracker()
 {
@@ -46,69 +34,11 @@ void HoverTracker::reset()
 void HoverTracker::registerPanel(const QString& key, PanelProbe probe)
 {
     panels_[key] = std::move(probe);
-    wake();
-}
-
-void HoverTracker::wake()
-{
-    resting_.store(false, std::memory_order_release);
     platform::Scheduler& scheduler = platform::Platform::current().scheduler();
     if (timer_ == platform::TimerId::none || scheduler_ != &scheduler) {
         scheduler_ = &scheduler;
         timer_ = scheduler.every(tickInterval, [this] { tick(); });
     }
-}
-
-void HoverTracker::rest()
-{
-    QList<QRectF> zones;
-    for (const auto& [panelKey, probe] : panels_) {
-        const PanelState state = probe ? probe() : PanelState{};
-        if (state.visible)
-            zones.append(state.frame.adjusted(-wakeMargin, -wakeMargin, wakeMargin, wakeMargin));
-    }
-    {
-        std::lock_guard guard(zonesLock_);
-        zones_ = zones;
-    }
-    if (scheduler_ && platform::Platform::isInstalled() &&
-        &platform::Platform::current().scheduler() == scheduler_)
-        scheduler_->cancel(timer_);
-    timer_ = platform::TimerId::none;
-    resting_.store(true, std::memory_order_release);
-    // A move onto a bar since this tick read the pointer found the poll still running.
-    const QPointF pointer = platform::Platform::current().pointer().location();
-    if (std::any_of(zones.cbegin(), zones.cend(),
-                    [&](const QRectF& zone) { return zone.contains(pointer); }))
-        wake();
-}
-
-void HoverTracker::pointerMoved(QPointF point)
-{
-    if (!resting_.load(std::memory_order_acquire))
-        return;
-    {
-        std::lock_guard guard(zonesLock_);
-        if (std::none_of(zones_.cbegin(), zones_.cend(),
-                         [&](const QRectF& zone) { return zone.contains(point); }))
-            return;
-    }
-    // One hand-over per rest; dropped by Qt when the receiver (with the tracker) is gone. The
-    // pointer is on a bar: it is looked at once at once, not a tick later.
-    if (resting_.exchange(false, std::memory_order_acq_rel))
-        QMetaObject::invokeMethod(
-            receiver_.get(),
-            [this] {
-                wake();
-                tick();
-            },
-            Qt::QueuedConnection);
-}
-
-void HoverTracker::movesHeardChanged()
-{
-    if (!TaskbarPointer::movesHeard() && !panels_.empty())
-        wake();
 }
 
 void HoverTracker::setFrame(const QRectF& frame, const QString& id, const QString& panelKey)
@@ -206,8 +136,6 @@ void HoverTracker::tick()
         if (listener_)
             if (const std::optional<TaskbarApp> old = model_.entry(*previous))
                 listener_->hoverEnded(*old);
-    if (!found && TaskbarPointer::movesHeard() && !(listener_ && listener_->cardShown()))
-        rest();
 }
 
 BarMiddleClick::BarMiddleClick(TaskbarModel& model, HoverTracker& tracker)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/taskbar_middle_click.h"
-#include "core/taskbar_pointer.h"
 #include "platform/scheduler.h"
 #include "taskbar/taskbar_app.h"
 
@@ -11,7 +10,6 @@
 #include <QSet>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -35,20 +33,15 @@ public:
     virtual void closeIfMouseLeft() = 0;
     // The display of the bar under the pointer (every tick with a button under it).
     virtual void setHoveredDisplay(std::optional<quint32> display) = 0;
-    // A card is up: the poll goes on wherever the pointer is.
-    virtual bool cardShown() const { return false; }
 };
 
 // Which taskbar entry the pointer is over, polled every 0.04 s on the platform's scheduler from
 // the frames the bars' app buttons report and the entries each bar really shows (not those in
 // its overflow menu). It tells its listener only when the hovered entry changes; the delays of
 // the card are the card's. The bars and the pointer share Qt's space (origin at the primary
-// screen's top left, y down); button frames are in their bar window's own coordinates.
-//
-// While a tap hears the pointer's moves (TaskbarPointer::movesHeard), the poll rests once the
-// pointer is over no bar and no card shows, and a move onto a bar wakes it again; without a tap
-// it runs for good. Main thread only, but for pointerMoved.
-class HoverTracker final : public TaskbarPointer {
+// screen's top left, y down); button frames are in their bar window's own coordinates. The poll
+// starts with the first bar registered and runs from then on, also with no bars. Main thread.
+class HoverTracker final {
 public:
     static constexpr auto tickInterval = std::chrono::milliseconds(40);
 
@@ -61,7 +54,7 @@ public:
     using PanelProbe = std::function<PanelState()>;
 
     explicit HoverTracker(TaskbarModel& model);
-    ~HoverTracker() override;
+    ~HoverTracker();
     Q_DISABLE_COPY_MOVE(HoverTracker)
 
     // The program's own tracker over the shared model.
@@ -77,11 +70,8 @@ public:
     // The bars were built again: forgets the bars, the frames and the hovered entry, telling
     // nobody. The shown sets stay (each bar writes its own again).
     void reset();
-    // Watches a bar under its key, and starts the poll.
+    // Watches a bar under its key, and starts the poll when it has not started yet.
     void registerPanel(const QString& key, PanelProbe probe);
-    // Starts the poll when it rests (the bars moved or came back, so no move may bring the
-    // pointer onto them).
-    void wake();
     // An app button's frame in its bar window's coordinates.
     void setFrame(const QRectF& frame, const QString& id, const QString& panelKey);
     // The entries a bar shows as buttons.
@@ -93,15 +83,8 @@ public:
     std::optional<QString> entryAt(QPointF point) const;
     bool isPolling() const { return timer_ != platform::TimerId::none; }
 
-    // Event tap thread: a move onto a bar wakes the resting poll.
-    void pointerMoved(QPointF point) override;
-    // Without a tap the poll runs for good.
-    void movesHeardChanged() override;
-
 private:
     void tick();
-    // Stops the poll until a move onto one of the bars shown now, or wake().
-    void rest();
     // The entry under the pointer, with the bar's key.
     std::optional<std::pair<QString, QString>> hit(QPointF pointer) const;
 
@@ -115,13 +98,6 @@ private:
     platform::TimerId timer_ = platform::TimerId::none;
     // The scheduler the poll runs on (a new platform gets a poll of its own).
     platform::Scheduler* scheduler_ = nullptr;
-    // The poll rests; the tap's thread reads it.
-    std::atomic<bool> resting_{false};
-    mutable std::mutex zonesLock_; // guards zones_
-    // Where a move wakes the resting poll: the bars shown when it went to rest.
-    QList<QRectF> zones_;
-    // Where the tap's wake-ups are handed to the main thread; goes first.
-    std::unique_ptr<QObject> receiver_;
 };
 
 // What a middle click needs of the hover card: whether it is up and where, the window row under

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/osd.h"
 #include "core/system_words.h"
+#include "platform/installed_applications.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
@@ -53,6 +54,27 @@ std::optional<QString> suitePageFor(const QString& pane)
     return std::nullopt;
 }
 
+// The desktop programs that set up the displays, by the program identifiers their entries give.
+constexpr const char* displayPrograms[] = {
+    "gnome-display-panel",       "xfce-display-settings", "kcm_kscreen",
+    "cinnamon-settings-display", "mate-display-properties", "lxqt-config-monitor",
+    "arandr",                    "lxrandr",
+};
+
+// The installed program standing for one of the Mac's panes the suite has no page for.
+std::optional<platform::InstalledApplication> paneProgramFor(const QString& pane)
+{
+    if (pane != QLatin1String("com.apple.Displays-Settings.extension"))
+        return std::nullopt;
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    if (!platform)
+        return std::nullopt;
+    for (const char* program : displayPrograms)
+        if (auto found = platform->installedApplications().application(QLatin1String(program)))
+            return found;
+    return std::nullopt;
+}
+
 void openSuiteUrl(const QString& url)
 {
     platform::Platform::current().workspace().openUrl(QUrl(url), platform::OpenConfiguration{});
@@ -65,39 +87,22 @@ QuickSettings::QuickSettings(PrefsStore& store, Services services, QObject* pare
 {
     volume_ = Volume::level();
     muted_ = Volume::isMuted();
-    // The volume row follows a change made elsewhere (a key, the overlay, another program).
     connect(&Volume::changes(), &platform::OutputVolume::changed, this,
-            &QuickSettings::readVolume);
+            &QuickSettings::readOutputs);
     if (services_.brightness.read)
         brightness_ = services_.brightness.read();
     if (services_.keyboardLight.read)
         keyLight_ = services_.keyboardLight.read();
 }
 
-void QuickSettings::readLevels()
-{
-    // A row once shown stays: an unreadable level keeps the last one.
-    if (services_.brightness.read)
-        if (const std::optional<double> level = services_.brightness.read(); level && brightness_)
-            brightness_ = level;
-    if (services_.keyboardLight.read)
-        if (const std::optional<double> level = services_.keyboardLight.read(); level && keyLight_)
-            keyLight_ = level;
-    emit changed();
-}
-
 QList<QuickSettings::Tile> QuickSettings::tiles(const Readings& r)
 {
     QList<Tile> list;
-    if (r.wifi)
-        list.append({"wifi", QStringLiteral("Wi-Fi"), "wifi", *r.wifi, {}});
-    if (r.bluetooth)
-        list.append({"bt", QStringLiteral("Bluetooth"), "dot.radiowaves.left.and.right",
-                     *r.bluetooth, {}});
-    if (r.focus)
-        list.append({"focus", quickSettingsText("Focus"), "moon.fill", *r.focus, {}});
-    if (r.displayPage)
-        list.append({"display", quickSettingsText("Display"), "sun.max.fill", false, {}});
+    list.append({"wifi", QStringLiteral("Wi-Fi"), "wifi", r.wifi, {}});
+    list.append(
+        {"bt", QStringLiteral("Bluetooth"), "dot.radiowaves.left.and.right", r.bluetooth, {}});
+    list.append({"focus", quickSettingsText("Focus"), "moon.fill", r.focus, {}});
+    list.append({"display", quickSettingsText("Display"), "sun.max.fill", false, {}});
     list.append({"shot", quickSettingsText("Screenshot"), "scissors", false, {}});
     if (r.recordingEnabled && r.captureInstalled)
         list.append({"rec", r.recording ? quickSettingsText("Stop") : quickSettingsText("Record"),
@@ -110,11 +115,10 @@ QList<QuickSettings::Tile> QuickSettings::tiles(const Readings& r)
                      SystemWords::onMac()
                          ? quickSettingsText("Keeps the Mac awake with the lid closed")
                          : quickSettingsText("Keeps your computer awake with the lid closed")});
-    if (r.dark)
-        list.append({"dark", quickSettingsText("Dark mode"), "circle.lefthalf.filled", *r.dark,
-                     SystemWords::onMac()
-                         ? quickSettingsText("Switches the Mac between light and dark")
-                         : quickSettingsText("Switches your computer between light and dark")});
+    list.append({"dark", quickSettingsText("Dark mode"), "circle.lefthalf.filled", r.dark,
+                 SystemWords::onMac()
+                     ? quickSettingsText("Switches the Mac between light and dark")
+                     : quickSettingsText("Switches your computer between light and dark")});
     list.append({"settings", QStringLiteral("Tavelin"), "gearshape.fill", false, {}});
     return list;
 }
@@ -122,16 +126,12 @@ QList<QuickSettings::Tile> QuickSettings::tiles(const Readings& r)
 QuickSettings::Readings QuickSettings::readings() const
 {
     Readings r;
-    const auto hasPage = [this](Page page) {
-        return services_.hasPage && services_.hasPage(page);
+    const auto on = [](const std::function<std::optional<bool>()>& reading) {
+        return reading && reading().value_or(false);
     };
-    if (services_.wifiOn && hasPage(Page::wifi))
-        r.wifi = services_.wifiOn();
-    if (services_.bluetoothOn && hasPage(Page::bluetooth))
-        r.bluetooth = services_.bluetoothOn();
-    if (services_.focusOn && hasPage(Page::focus))
-        r.focus = services_.focusOn();
-    r.displayPage = hasPage(Page::display);
+    r.wifi = on(services_.wifiOn);
+    r.bluetooth = on(services_.bluetoothOn);
+    r.focus = on(services_.focusOn);
     const AppPrefs& config = store_.config();
     r.recordingEnabled = config.recording.enabled;
     r.captureInstalled =
@@ -139,8 +139,7 @@ QuickSettings::Readings QuickSettings::readings() const
     r.recording = services_.isRecording ? services_.isRecording() : CaptureLink::isRecording();
     r.hasBattery = battery().has_value();
     r.stayAwake = config.stayAwake.on;
-    if (services_.darkMode && services_.toggleDarkMode)
-        r.dark = services_.darkMode();
+    r.dark = on(services_.darkMode);
     return r;
 }
 
@@ -191,19 +190,12 @@ void QuickSettings::setPage(Page page)
     emit changed();
 }
 
-void QuickSettings::readVolume()
+void QuickSettings::readOutputs()
 {
-    const double level = Volume::level();
-    const bool muted = Volume::isMuted();
-    const bool devicesChanged = page_ == Page::sound && (Volume::outputs() != outputs_ ||
-                                                         Volume::defaultOutput().value_or(0) !=
-                                                             current_);
-    if (level == volume_ && muted == muted_ && !devicesChanged)
+    if (page_ != Page::sound ||
+        (Volume::outputs() == outputs_ && Volume::defaultOutput().value_or(0) == current_))
         return;
-    volume_ = level;
-    muted_ = muted;
-    if (devicesChanged)
-        readSoundPage();
+    readSoundPage();
     emit changed();
 }
 
@@ -305,7 +297,7 @@ void QuickSettings::setWindowsMode(bool on)
 
 bool QuickSettings::paneOpens(const QString& pane)
 {
-    return suitePageFor(pane).has_value();
+    return suitePageFor(pane).has_value() || paneProgramFor(pane).has_value();
 }
 
 void QuickSettings::pane(const QString& pane)
@@ -313,4 +305,6 @@ void QuickSettings::pane(const QString& pane)
     Flyouts::shared().dismiss();
     if (const std::optional<QString> page = suitePageFor(pane))
         openSuiteUrl(QStringLiteral("tavelin://settings/") + *page);
+    else if (const std::optional<platform::InstalledApplication> program = paneProgramFor(pane))
+        platform::Platform::current().workspace().openApplication(program->url.toLocalFile(), {});
 }

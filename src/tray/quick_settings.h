@@ -36,18 +36,17 @@ public:
 
     // What the tiles show, read at each render.
     struct Readings {
-        // The radios' and Focus's state; none while that service is absent, which hides its tile.
-        std::optional<bool> wifi;
-        std::optional<bool> bluetooth;
-        std::optional<bool> focus;
-        bool displayPage = false; // the display page exists
+        // The radios' and Focus's state; off while that service or its device is absent.
+        bool wifi = false;
+        bool bluetooth = false;
+        bool focus = false;
         bool recordingEnabled = true;
         bool captureInstalled = true;
         bool recording = false;
         bool hasBattery = false;
         bool stayAwake = false;
-        // The desktop's appearance; none when it cannot be switched, which hides the tile.
-        std::optional<bool> dark;
+        // The desktop's appearance is dark.
+        bool dark = false;
     };
 
     // A level the flyout reads once and writes at each change (display brightness, keyboard
@@ -64,8 +63,6 @@ public:
         std::function<std::optional<bool>()> wifiOn;
         std::function<std::optional<bool>()> bluetoothOn;
         std::function<std::optional<bool>()> focusOn;
-        // Whether a sub-page other than the sound page exists.
-        std::function<bool(Page)> hasPage;
         Level brightness;
         Level keyboardLight;
         // The desktop's appearance (none: it cannot be switched) and its switch.
@@ -117,11 +114,10 @@ public:
     // the remembered level comes back, or 0.5 when none was remembered.
     void toggleBrightness();
     void toggleKeyboardLight();
-    // A level changed elsewhere (a key, another program): both are read again.
-    void readLevels();
-    // The volume, the mute state and (on the sound page) the devices changed elsewhere: they
-    // are read again. Follows the sound service's own changes.
-    void readVolume();
+    // The sound page's devices changed elsewhere: they are read again. Follows the sound
+    // service's own changes; the volume and mute state shown stay as read when the flyout
+    // opened, or as set here.
+    void readOutputs();
 
     // The sound page's devices, read when it opens, and the default one (0 when none).
     const QList<Volume::Output>& outputs() const { return outputs_; }
@@ -139,10 +135,11 @@ public:
     // The battery's state for the bottom row; none without one.
     static std::optional<Battery::State> battery() { return Battery::state(); }
 
-    // Whether a settings pane of the Mac's (by its identifier) has a counterpart among the
-    // suite's settings pages, so a row that opens it shows.
+    // Whether a settings pane of the Mac's (by its identifier) has a counterpart here, so a row
+    // that opens it shows: a page of the suite's settings, else the desktop's own program for
+    // the same settings when one is installed (the displays').
     static bool paneOpens(const QString& pane);
-    // Closes the flyouts, then opens the suite's page standing for the pane, when there is one.
+    // Closes the flyouts, then opens what stands for the pane, when there is something.
     static void pane(const QString& pane);
 
 signals:

@@ -3,6 +3,7 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "core/shell.h"
+#include "core/system_words.h"
 #include "platform/bundle.h"
 #include "platform/command_runner.h"
 #include "platform/folders.h"
@@ -288,7 +289,9 @@ void StayAwakeController::checkBattery()
         return;
     turnOff();
     CaptureToast::shared().show(
-        tr("Battery at %1 %: your computer can sleep again").arg(now->percent));
+        (SystemWords::onMac() ? tr("Battery at %1 %: the Mac can sleep again")
+                              : tr("Battery at %1 %: your computer can sleep again"))
+            .arg(now->percent));
 }
 
 void StayAwakeController::set(bool on)
@@ -297,13 +300,20 @@ void StayAwakeController::set(bool on)
         const std::optional<StayAwake::Power> now = power();
         if (now && now->onBattery && cutoff() >= now->percent) {
             CaptureToast::shared().show(
-                tr("Battery at %1 %: plug your computer in to keep it awake").arg(now->percent));
+                (SystemWords::onMac() ? tr("Battery at %1 %: plug the Mac in to keep it awake")
+                                      : tr("Battery at %1 %: plug your computer in to keep it "
+                                           "awake"))
+                    .arg(now->percent));
             return;
         }
     }
     store_.update([on](AppPrefs& prefs) { prefs.stayAwake.on = on; });
-    CaptureToast::shared().show(on ? tr("Your computer stays awake with the lid closed")
-                                   : tr("Your computer sleeps again when the lid closes"));
+    const bool mac = SystemWords::onMac();
+    CaptureToast::shared().show(
+        on ? (mac ? tr("The Mac stays awake with the lid closed")
+                  : tr("Your computer stays awake with the lid closed"))
+           : (mac ? tr("The Mac sleeps again when the lid closes")
+                  : tr("Your computer sleeps again when the lid closes")));
 }
 
 void StayAwakeController::install()

@@ -169,6 +169,18 @@ TEST_F(AppControllerTest, TheShellInstallsTheOneLayoutPickerForItsRun)
     EXPECT_EQ(dynamic_cast<LayoutPickerPanel*>(&LayoutPicker::shared()), nullptr);
 }
 
+// The notification feed starts with the taskbar's settings (the apply list's taskbar step),
+// never by the tray's own start.
+TEST_F(AppControllerTest, TheTrayLeavesStartingTheNotificationFeedToTheTaskbar)
+{
+    setConfig(/*onboardingDone=*/true);
+    store_.update([](AppPrefs& config) { config.tray.notifications = true; });
+    make(AppRole::shell).launch();
+    ASSERT_NE(&NotificationFeed::shared(), &notificationFeed_);
+    EXPECT_FALSE(NotificationFeed::shared().isStarted());
+    EXPECT_TRUE(fake_.calls.contains("TaskbarController.apply"));
+}
+
 TEST_F(AppControllerTest, ShellWithoutOnboardingShowsOnboardingOnly)
 {
     setConfig(/*onboardingDone=*/false, /*layouts=*/false);

@@ -244,7 +244,7 @@ TEST_F(GlideOnTheStreamTest, NonsenseRequestsAreIgnored)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, double> requests[] = {
-        {nan, 0}, {0, nan}, {inf, 0}, {-inf, 10}, {1e12, 0}, {0, -1e7}, {0, 0},
+        {nan, 0}, {0, nan}, {inf, 0}, {-inf, 10}, {1e12, 0}, {0, -1e7},
     };
     for (const auto& [dy, dx] : requests)
         scroller_.add(dy, dx, ScrollStyle::smooth);
@@ -253,6 +253,17 @@ TEST_F(GlideOnTheStreamTest, NonsenseRequestsAreIgnored)
     ASSERT_TRUE(testing_support::waitUntil([&] { return postedSum() == std::pair(20, 0); }));
     scroller_.halt();
     EXPECT_EQ(postedSum(), std::pair(20, 0));
+}
+
+TEST_F(GlideOnTheStreamTest, ARequestOfNothingSetsTheStyleOfWhatIsLeft)
+{
+    // 1000 pixels take about 166 ticks at the slow constant and about 42 at the quick one.
+    scroller_.add(1000, 0, ScrollStyle::glide);
+    scroller_.add(0, 0, ScrollStyle::smooth);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return postedSum().first == 1000; }));
+    scroller_.halt();
+    EXPECT_LT(desktop().eventStream().deliveries().size(), 100);
+    EXPECT_EQ(postedSum(), std::pair(1000, 0));
 }
 
 TEST_F(GlideOnTheStreamTest, StopLeavesNothingMoreToPost)

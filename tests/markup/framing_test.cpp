@@ -5,6 +5,7 @@
 #include "support/test_paths.h"
 #include "support/test_support.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,21 @@ TEST(Framing, APlainFramingChangesNothing)
     EXPECT_EQ(framed->size(), QSize(40, 30));
     EXPECT_EQ(framed->pixelColor(20, 20), QColor(Qt::red));
     EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(230, 230, 230));
+}
+
+// The framed picture is in the picture's own colour space, sRGB when it names none.
+TEST(Framing, TheFramedPictureKeepsThePicturesColourSpace)
+{
+    Framing padded;
+    padded.padding = 0.1;
+    QImage picture = framePicture(40, 30, Qt::red);
+    const std::optional<QImage> untagged = padded.compose(picture, 2);
+    ASSERT_TRUE(untagged);
+    EXPECT_EQ(untagged->colorSpace(), QColorSpace(QColorSpace::SRgb));
+    picture.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const std::optional<QImage> wide = padded.compose(picture, 2);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 }
 
 TEST(Framing, CornersClipThePictureAtMostToHalfItsSide)
@@ -296,11 +312,32 @@ TEST_F(FramingBackgrounds, TheWallpaperIsTheDesktopsPictureAtDrawingTime)
     EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(Qt::red));
     EXPECT_PRED2(frameNear, framed->pixelColor(114, 114), QColor(Qt::blue));
 
+    // Read once while it stays the same.
+    const int reads = desktop().screenCapture().desktopPictureReads();
+    EXPECT_TRUE(framing.compose(framePicture(100, 100, Qt::green), 2));
+    EXPECT_EQ(desktop().screenCapture().desktopPictureReads(), reads);
+
     // A new picture shows at the next drawing.
     desktop().screenCapture().setDesktopPicture(framePicture(300, 100, Qt::yellow));
     framed = framing.compose(framePicture(100, 100, Qt::green), 2);
     ASSERT_TRUE(framed);
     EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(desktop().screenCapture().desktopPictureReads(), reads + 1);
+}
+
+// A chosen picture is decoded once: the six drawn last stay decoded, the one before them is read
+// again.
+TEST_F(FramingBackgrounds, TheLastSixPicturesStayDecoded)
+{
+    for (int i = 0; i < 7; ++i)
+        keepHalves(QStringLiteral("kept%1.png").arg(i));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(imageFraming(QStringLiteral("kept%1.png").arg(i)).backgroundPicture()) << i;
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(QFile::remove(Framing::backgroundsFolder() + QStringLiteral("/kept%1.png").arg(i)));
+    for (int i = 1; i < 7; ++i)
+        EXPECT_TRUE(imageFraming(QStringLiteral("kept%1.png").arg(i)).backgroundPicture()) << i;
+    EXPECT_FALSE(imageFraming(QStringLiteral("kept0.png")).backgroundPicture());
 }
 
 TEST_F(FramingBackgrounds, NamesOutsideTheFolderAndMissingFilesGiveTheGrey)
@@ -353,7 +390,7 @@ TEST_F(FramingBackgrounds, AChosenPictureIsKeptUnderANewName)
     EXPECT_TRUE(desktop().systemLog().entries().isEmpty());
 }
 
-TEST_F(FramingBackgrounds, LinksFoldersMissingAndOversizedFilesAreNotKept)
+TEST_F(FramingBackgrounds, FoldersAndMissingFilesAreNotKeptAndALinkKeepsItsPicture)
 {
     const QDir chosen(root());
     QFile target(chosen.filePath(QStringLiteral("real.png")));
@@ -361,21 +398,25 @@ TEST_F(FramingBackgrounds, LinksFoldersMissingAndOversizedFilesAreNotKept)
     target.write("picture");
     target.close();
     ASSERT_TRUE(QFile::link(target.fileName(), chosen.filePath(QStringLiteral("link.png"))));
-    QFile big(chosen.filePath(QStringLiteral("big.png")));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(Framing::largestKeptBackground + 1));
-    big.close();
     chosen.mkpath(QStringLiteral("folder.png"));
-    for (const QString& file : {QStringLiteral("link.png"), QStringLiteral("big.png"),
-                                QStringLiteral("folder.png"), QStringLiteral("gone.png")}) {
+    for (const QString& file : {QStringLiteral("folder.png"), QStringLiteral("gone.png")}) {
         EXPECT_FALSE(Framing::keepBackground(chosen.filePath(file))) << file.toStdString();
     }
     EXPECT_TRUE(QDir(Framing::backgroundsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     const auto entries = desktop().systemLog().entries();
-    ASSERT_EQ(entries.size(), 4);
+    ASSERT_EQ(entries.size(), 2);
     for (const auto& entry : entries) {
         EXPECT_EQ(entry.type, platform::SystemLog::Type::error);
         EXPECT_TRUE(entry.message.startsWith(QStringLiteral("Background picture not copied: ")))
             << entry.message.toStdString();
     }
+
+    // A link to a picture keeps a copy of the picture itself.
+    const std::optional<QString> linked = Framing::keepBackground(chosen.filePath("link.png"));
+    ASSERT_TRUE(linked);
+    const QFileInfo kept(Framing::backgroundsFolder() + QLatin1Char('/') + *linked);
+    EXPECT_FALSE(kept.isSymLink());
+    QFile copy(kept.filePath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("picture"));
 }

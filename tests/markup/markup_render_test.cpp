@@ -3,6 +3,7 @@
 #include "markup/markup_render.h"
 #include "support/test_paths.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QPainter>
 
@@ -455,6 +456,32 @@ TEST(MarkupRender, FlatteningPaintsEveryKindAndFourTurnsGiveItBack)
     EXPECT_TRUE(model.annotations().isEmpty());
     EXPECT_EQ(model.base().convertToFormat(QImage::Format_ARGB32_Premultiplied),
               flat->convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+// With nothing visible the flattened picture is still a fresh drawing of the picture, untagged
+// and premultiplied like any other; a picture of no size gives nothing.
+TEST(MarkupRender, FlatteningWithNothingVisibleDrawsThePictureAfresh)
+{
+    const QImage plain = renderPattern(40, 30).convertToFormat(QImage::Format_RGB32);
+    QImage tagged = plain.copy();
+    tagged.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    tagged.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
+    MarkupModel model(tagged);
+    Annotation hidden = renderBox(AnnotationKind::rectangle, {5, 5, 20, 10}, Qt::blue, 3);
+    hidden.hidden = true;
+    for (const bool withHidden : {false, true}) {
+        if (withHidden)
+            model.add(hidden);
+        const std::optional<QImage> flat = model.flattened();
+        ASSERT_TRUE(flat) << withHidden;
+        EXPECT_EQ(flat->format(), QImage::Format_ARGB32_Premultiplied) << withHidden;
+        EXPECT_FALSE(flat->colorSpace().isValid()) << withHidden;
+        EXPECT_TRUE(flat->text().isEmpty()) << withHidden;
+        EXPECT_EQ(*flat, plain.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << withHidden;
+    }
+
+    MarkupModel empty{QImage()};
+    EXPECT_FALSE(empty.flattened());
 }
 
 // Every kind side by side, written out to look at.

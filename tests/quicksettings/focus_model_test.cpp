@@ -250,7 +250,8 @@ TEST_F(FocusModelTest, AFailedReadKeepsTheModesAndShowsTheMessageUntilAReadSucce
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->modes().size(), 3);
     ASSERT_TRUE(model->message());
-    EXPECT_TRUE(model->message()->startsWith("Control Centre didn't answer."));
+    EXPECT_EQ(*model->message(), "Control Centre didn't answer. Check that Tavelin is allowed in "
+                                 "Privacy & Security › Accessibility.");
     // A failed press leaves the message as it was.
     desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     model->toggle(model->modes().at(0));

@@ -4,6 +4,7 @@
 #include "startmenu/app_index.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -69,27 +70,29 @@ TEST_F(BundleIndexTest, IndexesBundlesOfTheApplicationFolders)
     EXPECT_EQ(same->item.url.toLocalFile(), root() + "/Applications/Same.app");
 }
 
-// An application installed while the shell runs is found once its folder reports the change;
-// rebuilds asked for meanwhile make one more, not one each.
-TEST_F(BundleIndexTest, RebuildsWhenAnApplicationFolderChanges)
+// An application installed while the shell runs is found at the next rebuild, not before: a
+// change in its folder rebuilds nothing. Rebuilds asked for meanwhile make one more, not one each.
+TEST_F(BundleIndexTest, AnApplicationInstalledMeanwhileComesAtTheNextRebuild)
 {
     bundle("Applications/First.app");
     AppIndex index;
     rebuildAndWait(index);
     EXPECT_EQ(titlesOf(index), QStringList{"First"});
-    EXPECT_EQ(desktop().folderEvents().watchCount(root() + "/Applications"), 1);
+    EXPECT_EQ(desktop().folderEvents().watchCount(root() + "/Applications"), 0);
 
     bundle("Applications/Second.app");
     desktop().folderEvents().reportChange(root() + "/Applications");
-    ASSERT_TRUE(waitUntil([&] { return index.rebuilds() == 2 && !index.isRebuilding(); }));
-    EXPECT_EQ(titlesOf(index), (QStringList{"First", "Second"}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(index.isRebuilding());
+    EXPECT_EQ(index.rebuilds(), 1);
+    EXPECT_EQ(titlesOf(index), QStringList{"First"});
 
     index.rebuild();
     index.rebuild();
     index.rebuild();
-    ASSERT_TRUE(waitUntil([&] { return index.rebuilds() >= 4 && !index.isRebuilding(); }));
-    EXPECT_EQ(index.rebuilds(), 4);
-    EXPECT_EQ(desktop().folderEvents().watchCount(root() + "/Applications"), 1);
+    ASSERT_TRUE(waitUntil([&] { return index.rebuilds() >= 3 && !index.isRebuilding(); }));
+    EXPECT_EQ(index.rebuilds(), 3);
+    EXPECT_EQ(titlesOf(index), (QStringList{"First", "Second"}));
 }
 
 // The warnings of the code under test.
@@ -178,7 +181,7 @@ TEST_F(DesktopEntryIndexTest, IndexesTheEntriesTheMenusShow)
     EXPECT_EQ(indexWarnings.size(), 2);
 }
 
-TEST_F(DesktopEntryIndexTest, RebuildsWhenAnEntryComesInAnyApplicationsFolder)
+TEST_F(DesktopEntryIndexTest, AnEntryAddedMeanwhileComesAtTheNextRebuild)
 {
     entry("first/applications/viewer.desktop", "Viewer");
     AppIndex index;
@@ -186,11 +189,13 @@ TEST_F(DesktopEntryIndexTest, RebuildsWhenAnEntryComesInAnyApplicationsFolder)
     EXPECT_EQ(titlesOf(index), QStringList{"Viewer"});
     for (const char* folder :
          {"/first/applications", "/second/applications", "/second/applications/kde"})
-        EXPECT_EQ(desktop().folderEvents().watchCount(root() + folder), 1) << folder;
+        EXPECT_EQ(desktop().folderEvents().watchCount(root() + folder), 0) << folder;
 
     entry("second/applications/kde/editor.desktop", "Editor");
     desktop().folderEvents().reportChange(root() + "/second/applications/kde");
-    ASSERT_TRUE(waitUntil([&] { return index.rebuilds() == 2 && !index.isRebuilding(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(index.rebuilds(), 1);
+    rebuildAndWait(index);
     EXPECT_EQ(titlesOf(index), (QStringList{"Editor", "Viewer"}));
 }
 

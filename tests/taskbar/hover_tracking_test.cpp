@@ -23,12 +23,10 @@ public:
     void hoverEnded(const TaskbarApp& app) override { calls << "ended " + app.id; }
     void closeIfMouseLeft() override { calls << QStringLiteral("left"); }
     void setHoveredDisplay(std::optional<quint32> display) override { displays << display; }
-    bool cardShown() const override { return shown; }
     QStringList take() { return std::exchange(calls, {}); }
 
     QStringList calls;
     QList<std::optional<quint32>> displays;
-    bool shown = false;
 };
 
 // A bar 1440 x 48 at the bottom of a 900-point screen with three buttons of 48 x 40: the editor
@@ -191,109 +189,31 @@ TEST_F(HoverTrackingTest, PerDisplayBarsCountOnlyTheirOwnEntries)
     EXPECT_EQ(heard_.displays.last(), std::optional<quint32>(2));
 }
 
-// A tap hears the pointer's moves while it lives, with `tracker` as the taskbar's.
-class HeardMoves final {
-public:
-    explicit HeardMoves(HoverTracker& tracker)
-    {
-        TaskbarPointer::install(&tracker);
-        TaskbarPointer::setMovesHeard(true);
-    }
-    ~HeardMoves()
-    {
-        TaskbarPointer::setMovesHeard(false);
-        TaskbarPointer::install(nullptr);
-    }
-    Q_DISABLE_COPY_MOVE(HeardMoves)
-};
-
-// A move heard on the tap's own thread, then its hand-over to the main thread.
-void moveHeard(HoverTracker& tracker, QPointF point)
+// The poll starts with the first bar and never stops: away from the bars, with a card shown or
+// not, and after the bars were torn down, every tick over no button tells the card.
+TEST_F(HoverTrackingTest, ThePollRunsForGoodFromTheFirstBar)
 {
-    std::thread tap([&] { tracker.pointerMoved(point); });
-    tap.join();
-    QCoreApplication::sendPostedEvents();
-}
+    HoverTracker fresh{model_};
+    EXPECT_FALSE(fresh.isPolling());
+    fresh.registerPanel(QStringLiteral("0"), [this] { return bar_; });
+    EXPECT_TRUE(fresh.isPolling());
 
-TEST_F(HoverTrackingTest, WhileMovesAreHeardThePollRestsAwayFromTheBarsAndAMoveOntoOneWakesIt)
-{
-    HeardMoves heard(tracker_);
     pointAt(20);
-    ASSERT_TRUE(tracker_.isPolling());
     pointAt(20, -300);
-    EXPECT_FALSE(tracker_.isPolling());
     EXPECT_EQ(heard_.take(), (QStringList{"began " + hoverEditor, "left", "ended " + hoverEditor}));
-
-    // Moves away from the bar leave it resting, however many.
-    for (const QPointF point : {QPointF(700, 300), QPointF(20, 849), QPointF(1443, 870)})
-        moveHeard(tracker_, point);
-    EXPECT_FALSE(tracker_.isPolling());
     advance(10 * HoverTracker::tickInterval);
-    EXPECT_TRUE(heard_.take().isEmpty());
-
-    const QPointF onViewer = bar_.frame.topLeft() + QPointF(70, 20);
-    desktop().pointer().warp(onViewer);
-    moveHeard(tracker_, onViewer);
     EXPECT_TRUE(tracker_.isPolling());
-    // Looked at at once: the card hears of it without waiting for the poll's first tick.
+    EXPECT_EQ(heard_.take(), QStringList(10, QStringLiteral("left")));
+
+    tracker_.reset();
+    advance(3 * HoverTracker::tickInterval);
+    EXPECT_TRUE(tracker_.isPolling());
+    EXPECT_EQ(heard_.take(), QStringList(3, QStringLiteral("left")));
+    // Bars built again are looked at by the same poll.
+    tracker_.registerPanel(QStringLiteral("0"), [this] { return bar_; });
+    button(hoverViewer, 62);
+    pointAt(70);
     EXPECT_EQ(heard_.take(), QStringList{"began " + hoverViewer});
-    advance(HoverTracker::tickInterval);
-    EXPECT_TRUE(heard_.take().isEmpty());
-    // Over the bar between buttons it goes on.
-    pointAt(61);
-    pointAt(61);
-    EXPECT_TRUE(tracker_.isPolling());
-}
-
-TEST_F(HoverTrackingTest, ACardShownKeepsThePollGoingAwayFromTheBars)
-{
-    HeardMoves heard(tracker_);
-    pointAt(20);
-    heard_.shown = true;
-    pointAt(20, -30);
-    pointAt(20, -40);
-    EXPECT_TRUE(tracker_.isPolling());
-    EXPECT_EQ(heard_.take(),
-              (QStringList{"began " + hoverEditor, "left", "ended " + hoverEditor, "left"}));
-    heard_.shown = false;
-    pointAt(20, -40);
-    EXPECT_FALSE(tracker_.isPolling());
-}
-
-TEST_F(HoverTrackingTest, WithoutATapThePollRunsForGood)
-{
-    pointAt(20, -300);
-    EXPECT_TRUE(tracker_.isPolling());
-    {
-        HeardMoves heard(tracker_);
-        pointAt(20, -300);
-        ASSERT_FALSE(tracker_.isPolling());
-    }
-    // The tap stopped: nothing would wake it any more.
-    EXPECT_TRUE(tracker_.isPolling());
-    heard_.take();
-    pointAt(20);
-    EXPECT_EQ(heard_.take(), QStringList{"began " + hoverEditor});
-}
-
-// A bar that moved while the poll rested: moves onto its old place wake nothing once the poll
-// looked again, moves onto the new place do.
-TEST_F(HoverTrackingTest, ABarThatMovedWakesThePollWhereItIsNow)
-{
-    HeardMoves heard(tracker_);
-    pointAt(20, -300);
-    ASSERT_FALSE(tracker_.isPolling());
-    bar_.frame = QRectF(0, 0, 1440, 48);
-    tracker_.wake();
-    EXPECT_TRUE(tracker_.isPolling());
-    advance(HoverTracker::tickInterval);
-    ASSERT_FALSE(tracker_.isPolling());
-    desktop().pointer().warp(QPointF(20, 870));
-    moveHeard(tracker_, QPointF(20, 870));
-    EXPECT_FALSE(tracker_.isPolling());
-    desktop().pointer().warp(QPointF(20, 20));
-    moveHeard(tracker_, QPointF(20, 20));
-    EXPECT_TRUE(tracker_.isPolling());
 }
 
 // The middle clicks: what the tap's thread is told, and what the click then does.

@@ -2,6 +2,7 @@
 #include "core/capture_library.h"
 #include "core/osd.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_installed_applications.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_workspace.h"
@@ -10,6 +11,7 @@
 #include "tray/flyouts.h"
 #include "tray/quick_settings.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <cmath>
@@ -74,25 +76,19 @@ protected:
     QsNeighbours neighbours;
 };
 
-TEST_F(QuickSettingsTest, TheGridHoldsTheTilesOfTheServicesThatAreThere)
+// Only recording and a battery decide which tiles there are: the radios' and Focus's are there,
+// off, without their devices.
+TEST_F(QuickSettingsTest, TheGridHoldsNineTenOrElevenTiles)
 {
     QuickSettings::Readings all;
     all.wifi = true;
-    all.bluetooth = false;
-    all.focus = false;
-    all.displayPage = true;
     all.hasBattery = true;
-    all.dark = false;
     QuickSettings::Readings noBattery = all;
     noBattery.hasBattery = false;
     QuickSettings::Readings noRecording = noBattery;
     noRecording.recordingEnabled = false;
     QuickSettings::Readings notInstalled = all;
     notInstalled.captureInstalled = false;
-    QuickSettings::Readings here; // no radios, Focus, display page nor appearance switch
-    QuickSettings::Readings hereDark = here;
-    hereDark.dark = true;
-    hereDark.hasBattery = true;
     struct Case {
         const char* name;
         QuickSettings::Readings readings;
@@ -114,10 +110,6 @@ TEST_F(QuickSettingsTest, TheGridHoldsTheTilesOfTheServicesThatAreThere)
          notInstalled,
          {"wifi", "bt", "focus", "display", "shot", "captures", "clip", "awake", "dark",
           "settings"}},
-        {"absent services", here, {"shot", "rec", "captures", "clip", "settings"}},
-        {"a switchable appearance and a battery",
-         hereDark,
-         {"shot", "rec", "captures", "clip", "awake", "dark", "settings"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ids(QuickSettings::tiles(c.readings)), c.ids) << c.name;
@@ -145,7 +137,7 @@ TEST_F(QuickSettingsTest, TilesShowTheirLiveState)
     EXPECT_EQ(rec->title, "Stop");
     EXPECT_EQ(rec->symbol, "stop.fill");
     readings.recording = false;
-    EXPECT_EQ(QuickSettings::tiles(readings)[4].title, "Record");
+    EXPECT_EQ(QuickSettings::tiles(readings)[5].title, "Record");
     // The simulated desktop keeps the Mac's words in the tooltips.
     const auto help = [&tiles](const char* id) {
         for (const QuickSettings::Tile& tile : tiles)
@@ -163,22 +155,33 @@ TEST_F(QuickSettingsTest, TheReadingsComeFromTheSettingsTheBatteryAndTheServices
     services.captureInstalled = [] { return true; };
     services.isRecording = [] { return false; };
     services.wifiOn = [] { return std::optional<bool>(true); };
-    services.hasPage = [](Page page) { return page == Page::wifi; };
-    services.darkMode = [] { return std::optional<bool>(false); };
+    // A radio without its device is off.
+    services.bluetoothOn = [] { return std::optional<bool>(); };
+    services.darkMode = [] { return std::optional<bool>(true); };
     QuickSettings quick(store, services);
-    // No switch for the appearance, no battery: neither tile.
-    EXPECT_EQ(ids(quick.tiles()), (QStringList{"wifi", "shot", "rec", "captures", "clip", "settings"}));
+    // No battery: no stay-awake tile.
+    const auto on = [](const QList<QuickSettings::Tile>& tiles) {
+        QStringList found;
+        for (const QuickSettings::Tile& tile : tiles)
+            if (tile.isOn)
+                found << tile.id;
+        return found;
+    };
+    EXPECT_EQ(ids(quick.tiles()), (QStringList{"wifi", "bt", "focus", "display", "shot", "rec",
+                                               "captures", "clip", "dark", "settings"}));
+    EXPECT_EQ(on(quick.tiles()), (QStringList{"wifi", "dark"}));
     giveBattery(80, false);
-    services.toggleDarkMode = [] {};
-    QuickSettings withSwitch(store, services);
+    QuickSettings withBattery(store, services);
     store.update([](AppPrefs& prefs) {
         prefs.recording.enabled = false;
         prefs.stayAwake.on = true;
     });
-    const QList<QuickSettings::Tile> tiles = withSwitch.tiles();
-    EXPECT_EQ(ids(tiles),
-              (QStringList{"wifi", "shot", "captures", "clip", "awake", "dark", "settings"}));
-    EXPECT_TRUE(tiles[4].isOn);
+    const QList<QuickSettings::Tile> tiles = withBattery.tiles();
+    EXPECT_EQ(ids(tiles), (QStringList{"wifi", "bt", "focus", "display", "shot", "captures",
+                                       "clip", "awake", "dark", "settings"}));
+    EXPECT_EQ(on(tiles), (QStringList{"wifi", "awake", "dark"}));
+    // Without any service, every radio, Focus and the appearance read off.
+    EXPECT_TRUE(on(QuickSettings(store, {}).tiles()) == QStringList{"awake"});
 }
 
 TEST_F(QuickSettingsTest, TilesThatLeadElsewhereCloseTheFlyoutsFirst)
@@ -186,7 +189,6 @@ TEST_F(QuickSettingsTest, TilesThatLeadElsewhereCloseTheFlyoutsFirst)
     int darkToggles = 0;
     QuickSettings::Services services;
     services.toggleDarkMode = [&darkToggles] { ++darkToggles; };
-    services.hasPage = [](Page page) { return page == Page::display; };
     QuickSettings quick(store, services);
     struct Case {
         const char* id;
@@ -318,10 +320,6 @@ TEST_F(QuickSettingsTest, ARefusedLevelLeavesTheSliderWhereTheDeviceIs)
     EXPECT_EQ(quick.brightness(), 0.8);
     quick.toggleBrightness();
     EXPECT_EQ(quick.brightness(), 0.8);
-    // Changed elsewhere: the slider follows.
-    device = 0.3;
-    quick.readLevels();
-    EXPECT_EQ(quick.brightness(), 0.3);
 }
 
 TEST_F(QuickSettingsTest, RowsOfUnreadableLevelsStayAway)
@@ -424,6 +422,28 @@ TEST_F(QuickSettingsTest, PanesOpenTheSuitesMatchingPageOrNothing)
             EXPECT_EQ(opened.size(), before) << c.pane;
         }
     }
+}
+
+// The displays have no page in the suite: the desktop's own program for them stands in, when
+// there is one.
+TEST_F(QuickSettingsTest, TheDisplaysPaneOpensTheDesktopsDisplayProgram)
+{
+    const QString displays = QStringLiteral("com.apple.Displays-Settings.extension");
+    EXPECT_FALSE(QuickSettings::paneOpens(displays));
+    QuickSettings::pane(displays);
+    EXPECT_TRUE(desktop().workspace().openedApplications().isEmpty());
+
+    const QString program = root() + "/Applications/Screens.app";
+    ASSERT_TRUE(QDir().mkpath(program));
+    desktop().installedApplications().setIdentifier(QStringLiteral("arandr"), program);
+    desktop().workspace().setInstalledApplications({program});
+    neighbours.calls.clear();
+    EXPECT_TRUE(QuickSettings::paneOpens(displays));
+    QuickSettings::pane(displays);
+    EXPECT_EQ(neighbours.calls, QStringList{"dismiss"});
+    EXPECT_EQ(desktop().workspace().openedApplications(),
+              (QList<platform::SimWorkspace::ApplicationOpen>{{program, {}}}));
+    EXPECT_TRUE(desktop().workspace().openedUrls().isEmpty());
 }
 
 TEST_F(QuickSettingsTest, TheMasterSwitchGoesThroughTheController)

@@ -2,6 +2,7 @@
 #include "core/stayawake/stay_awake.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_power_sources.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -239,7 +240,7 @@ TEST_F(StayAwakeControllerTest, TheBatteryAtTheCutoffTurnsTheSettingOff)
             EXPECT_EQ(on(), c.staysOn);
             EXPECT_EQ(toast(), c.staysOn ? std::nullopt
                                          : std::optional<QString>(
-                                               "Battery at 20 %: your computer can sleep again"));
+                                               "Battery at 20 %: the Mac can sleep again"));
         }
     }
 }
@@ -258,13 +259,13 @@ TEST_F(StayAwakeControllerTest, TheSwitchRefusesOnALowBattery)
     };
     const Case cases[] = {
         {"at the cutoff", false, true, stayAwakeBattery(true, 20), 20, false,
-         "Battery at 20 %: plug your computer in to keep it awake"},
+         "Battery at 20 %: plug the Mac in to keep it awake"},
         {"above a cutoff that rounds down", false, true, stayAwakeBattery(true, 21), 22, true,
-         "Your computer stays awake with the lid closed"},
+         "The Mac stays awake with the lid closed"},
         {"low, on mains", false, true, stayAwakeBattery(false, 3), 50, true,
-         "Your computer stays awake with the lid closed"},
+         "The Mac stays awake with the lid closed"},
         {"off on a low battery", true, false, stayAwakeBattery(true, 3), 50, false,
-         "Your computer sleeps again when the lid closes"},
+         "The Mac sleeps again when the lid closes"},
     };
     StayAwakeController& controller = make();
     for (const Case& c : cases) {
@@ -275,6 +276,17 @@ TEST_F(StayAwakeControllerTest, TheSwitchRefusesOnALowBattery)
         EXPECT_EQ(on(), c.after);
         EXPECT_EQ(toast(), c.toast);
     }
+    // Elsewhere the notices speak of the computer.
+    desktop().systemInfo().setMac(false);
+    desktop().powerSources().setDescriptions({stayAwakeBattery(true, 20)});
+    setOn(false, 20);
+    controller.set(true);
+    EXPECT_EQ(toast(), "Battery at 20 %: plug your computer in to keep it awake");
+    desktop().powerSources().setDescriptions({stayAwakeBattery(false, 20)});
+    controller.set(true);
+    EXPECT_EQ(toast(), "Your computer stays awake with the lid closed");
+    controller.set(false);
+    EXPECT_EQ(toast(), "Your computer sleeps again when the lid closes");
 }
 
 // Turned on the first time, the unit is written and enabled through the user service manager;

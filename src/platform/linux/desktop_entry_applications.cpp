@@ -2,8 +2,6 @@
 
 #include "platform/suite.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
@@ -55,21 +53,6 @@ InstalledApplications::Scan DesktopEntryApplications::scanner() const
             found << fromEntry(entry);
         return found;
     };
-}
-
-QStringList DesktopEntryApplications::watchedFolders() const
-{
-    QStringList watched;
-    for (const QString& data : folders_.data) {
-        const QString root = data + QStringLiteral("/applications");
-        if (!QFileInfo(root).isDir())
-            continue;
-        watched << root;
-        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            watched << it.next();
-    }
-    return watched;
 }
 
 std::optional<InstalledApplication>

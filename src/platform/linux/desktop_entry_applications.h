@@ -14,7 +14,6 @@ public:
     explicit DesktopEntryApplications(DesktopApplications::Folders folders);
 
     Scan scanner() const override;
-    QStringList watchedFolders() const override;
     // The identifier is the entry's id without ".desktop".
     std::optional<InstalledApplication> application(const QString& identifier) const override;
     bool hasSystemSettingsPanes() const override { return false; }

@@ -76,6 +76,8 @@ public:
     QList<GrabDisplay> displays();
     ScreenGrab area(const QRectF& area, bool showsCursor);
     QImage desktopPicture();
+    xcb_pixmap_t desktopPixmap();
+    QString desktopPictureSource();
 
 private:
     // The image's pixels as a picture; a null one when their layout is not one Qt reads.
@@ -666,11 +668,8 @@ ScreenGrab X11ScreenCapture::Impl::area(const QRectF& area, bool showsCursor)
     return {picture, {}};
 }
 
-QImage X11ScreenCapture::Impl::desktopPicture()
+xcb_pixmap_t X11ScreenCapture::Impl::desktopPixmap()
 {
-    if (!connection_)
-        return {};
-    std::lock_guard exchange(exchange_);
     xcb_pixmap_t pixmap = XCB_NONE;
     for (const QByteArray& name : {QByteArrayLiteral("_XROOTPMAP_ID"),
                                    QByteArrayLiteral("ESETROOT_PMAP_ID")}) {
@@ -682,6 +681,24 @@ QImage X11ScreenCapture::Impl::desktopPicture()
         if (pixmap != XCB_NONE)
             break;
     }
+    return pixmap;
+}
+
+QString X11ScreenCapture::Impl::desktopPictureSource()
+{
+    if (!connection_)
+        return {};
+    std::lock_guard exchange(exchange_);
+    const xcb_pixmap_t pixmap = desktopPixmap();
+    return pixmap == XCB_NONE ? QString() : QStringLiteral("pixmap:%1").arg(pixmap);
+}
+
+QImage X11ScreenCapture::Impl::desktopPicture()
+{
+    if (!connection_)
+        return {};
+    std::lock_guard exchange(exchange_);
+    const xcb_pixmap_t pixmap = desktopPixmap();
     if (pixmap == XCB_NONE)
         return {};
     // A setter that went away may have left the name of a pixmap that is gone.
@@ -748,6 +765,11 @@ ScreenGrab X11ScreenCapture::captureArea(const QRectF& area, bool showsCursor)
 QImage X11ScreenCapture::desktopPicture()
 {
     return impl_->desktopPicture();
+}
+
+QString X11ScreenCapture::desktopPictureSource()
+{
+    return impl_->desktopPictureSource();
 }
 
 } // namespace platform

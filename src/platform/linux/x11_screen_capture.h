@@ -52,6 +52,8 @@ public:
     // The pixmap a background setter published on the root (_XROOTPMAP_ID, else
     // ESETROOT_PMAP_ID), its part under the primary monitor.
     QImage desktopPicture() override;
+    // The published pixmap's number.
+    QString desktopPictureSource() override;
 
 private:
     class Impl;

@@ -74,16 +74,6 @@ QList<InstalledApplication> SimInstalledApplications::scan(const QStringList& fo
     return found;
 }
 
-QStringList SimInstalledApplications::watchedFolders() const
-{
-    QStringList watched;
-    for (const QString& folder : folders()) {
-        if (QFileInfo(folder).isDir() && !watched.contains(folder))
-            watched << folder;
-    }
-    return watched;
-}
-
 std::optional<InstalledApplication>
 SimInstalledApplications::application(const QString& identifier) const
 {

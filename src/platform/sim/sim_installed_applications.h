@@ -23,7 +23,6 @@ public:
     // its name with every ".app" removed, and the first found of a title wins.
     Scan scanner() const override;
     static QList<InstalledApplication> scan(const QStringList& folders);
-    QStringList watchedFolders() const override;
     std::optional<InstalledApplication> application(const QString& identifier) const override;
     bool hasSystemSettingsPanes() const override { return settingsPanes_; }
     // The bundles given categories (`setCategories`) whose identifier names one, by identifier.

@@ -1,6 +1,8 @@
 #include "platform/sim/sim_screen_capture.h"
 
 #include "platform/privacy.h"
+
+#include <atomic>
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_windows.h"
@@ -175,11 +177,23 @@ void SimScreenCapture::setDesktopPicture(QImage picture)
 {
     std::lock_guard lock(mutex_);
     desktopPicture_ = std::move(picture);
+    // Numbered across the process, as readers may keep pictures longer than a desktop lives.
+    static std::atomic<int> pictures{0};
+    if (!desktopPicture_.isNull())
+        desktopPictureNumber_ = ++pictures;
+}
+
+QString SimScreenCapture::desktopPictureSource()
+{
+    std::lock_guard lock(mutex_);
+    return desktopPicture_.isNull() ? QString()
+                                    : QStringLiteral("sim:%1").arg(desktopPictureNumber_);
 }
 
 QImage SimScreenCapture::desktopPicture()
 {
     std::lock_guard lock(mutex_);
+    ++desktopPictureReads_;
     return desktopPicture_;
 }
 

@@ -34,6 +34,8 @@ public:
     QList<GrabDisplay> grabDisplays() override;
     ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) override;
     QImage desktopPicture() override;
+    // A new name for each picture set; empty without one.
+    QString desktopPictureSource() override;
 
     // The side of the drawn pointer, in points.
     static constexpr double pointerSide = 8;
@@ -50,6 +52,12 @@ public:
     void setPointer(std::shared_ptr<SimPointer> pointer);
     // The desktop's background picture (none at start).
     void setDesktopPicture(QImage picture);
+    // How often the desktop's picture was read.
+    int desktopPictureReads() const
+    {
+        std::lock_guard lock(mutex_);
+        return desktopPictureReads_;
+    }
 
     // Records.
     int contentRequests() const;
@@ -77,6 +85,8 @@ private:
     QList<GrabDisplay> displays_{{QRectF(0, 0, 1440, 900), 2}};
     std::shared_ptr<SimPointer> pointer_;
     QImage desktopPicture_;
+    int desktopPictureNumber_ = 0;
+    int desktopPictureReads_ = 0;
 };
 
 } // namespace platform

@@ -90,14 +90,12 @@ void install()
         [](const QString& key) { return TaskbarController::shared().display(key); });
     BarMiddleClick::shared().setCard(&card);
     TaskbarMiddleClick::install(&BarMiddleClick::shared());
-    TaskbarPointer::install(&tracker);
 
     auto* menus = new MenuWatch(qApp);
     qApp->installEventFilter(menus);
     // The windows go while the application still runs.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [peek] {
         TaskbarMiddleClick::install(nullptr);
-        TaskbarPointer::install(nullptr);
         HoverTracker::shared().setListener(nullptr);
         BarMiddleClick::shared().setCard(nullptr);
         BarHoverCard::shared().releaseSurface();

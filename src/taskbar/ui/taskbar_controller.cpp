@@ -500,8 +500,6 @@ void TaskbarController::publishBarFrames()
         frames.append(BarMiddleClick::flipped(shownFrames_.at(i), primary));
     }
     BarMiddleClick::shared().setBarFrames(frames);
-    // The bars moved or came back: the hover poll looks where they are now.
-    HoverTracker::shared().wake();
 }
 
 std::optional<quint32> TaskbarController::display(const QString& panelKey) const

@@ -593,7 +593,7 @@ void QuickSettingsView::updateControls()
             label->setVisible(battery.has_value());
             symbol->setVisible(battery.has_value());
             if (battery) {
-                label->setText(tr("%1 %").arg(battery->percent));
+                label->setText(tr("%1%").arg(battery->percent));
                 symbol->setPixmap(Symbols::pixmap(battery->charging ? QStringLiteral("bolt.fill")
                                                                     : QStringLiteral("battery.75"),
                                                   16, qsContent(this), devicePixelRatioF()));

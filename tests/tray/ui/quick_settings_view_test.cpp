@@ -187,9 +187,9 @@ TEST_F(QuickSettingsViewTest, TheSoundPageChoosesTheOutputAndGoesBack)
     EXPECT_EQ(child<QSlider>(view, "volumeSlider")->value(), 200);
 }
 
-// A change made elsewhere (a key, another program) moves the open row at once, except the
-// slider the pointer holds.
-TEST_F(QuickSettingsViewTest, TheVolumeRowFollowsAChangeMadeElsewhere)
+// A change made elsewhere (a key, another program) leaves the open row where it is; the next
+// opening shows it.
+TEST_F(QuickSettingsViewTest, TheVolumeRowShowsAChangeMadeElsewhereAtTheNextOpening)
 {
     platform::SimOutputVolume& sound = desktop().outputVolume();
     sound.setState(0.3, false);
@@ -199,18 +199,16 @@ TEST_F(QuickSettingsViewTest, TheVolumeRowFollowsAChangeMadeElsewhere)
     QAbstractButton* speaker = child<QAbstractButton>(view, "muteButton");
     ASSERT_TRUE(slider && speaker);
     EXPECT_EQ(slider->value(), 300);
-    sound.setState(0.7, false);
-    EXPECT_EQ(slider->value(), 700);
     sound.setState(0.7, true);
-    EXPECT_EQ(speaker->toolTip(), "Unmute");
-    slider->setSliderDown(true);
-    sound.setState(0.1, false);
-    EXPECT_EQ(slider->value(), 700);
+    EXPECT_EQ(slider->value(), 300);
     EXPECT_EQ(speaker->toolTip(), "Mute");
-    slider->setSliderDown(false);
-    sound.setState(0.2, false);
-    EXPECT_EQ(slider->value(), 200);
-    EXPECT_DOUBLE_EQ(view->model().volume(), 0.2);
+    EXPECT_DOUBLE_EQ(view->model().volume(), 0.3);
+
+    flyouts.dismiss();
+    view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(child<QSlider>(view, "volumeSlider")->value(), 700);
+    EXPECT_EQ(child<QAbstractButton>(view, "muteButton")->toolTip(), "Unmute");
 }
 
 TEST_F(QuickSettingsViewTest, TheVolumeRowDrivesTheDeviceAndTheOverlayLevelOnly)
@@ -284,7 +282,7 @@ TEST_F(QuickSettingsViewTest, TilesFollowTheSettingsWhileTheFlyoutIsOpen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(store.config().stayAwake.on);
     EXPECT_NE(child<QAbstractButton>(view, "tile.awake"), nullptr);
-    EXPECT_EQ(child<QLabel>(view, "batteryLabel")->text(), "64 %");
+    EXPECT_EQ(child<QLabel>(view, "batteryLabel")->text(), "64%");
     // The flyout stays open.
     EXPECT_EQ(flyouts.current(), FlyoutKind::quickSettings);
     child<QAbstractButton>(view, "tile.captures")->click();
@@ -348,8 +346,8 @@ TEST_F(QuickSettingsViewTest, Pictures)
         {"quick_settings_11.png", true, true, true, true, 11, QsPage::main},
         {"quick_settings_10.png", true, false, true, true, 10, QsPage::main},
         {"quick_settings_9.png", true, false, false, true, 9, QsPage::main},
-        {"quick_settings_here.png", false, true, true, false, 6, QsPage::main},
-        {"quick_settings_sound.png", false, true, true, false, 6, QsPage::sound},
+        {"quick_settings_here.png", false, true, true, false, 11, QsPage::main},
+        {"quick_settings_sound.png", false, true, true, false, 11, QsPage::sound},
     };
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
@@ -362,7 +360,6 @@ TEST_F(QuickSettingsViewTest, Pictures)
             services.wifiOn = [] { return std::optional<bool>(true); };
             services.bluetoothOn = [] { return std::optional<bool>(false); };
             services.focusOn = [] { return std::optional<bool>(false); };
-            services.hasPage = [](QsPage) { return true; };
         }
         if (c.dark) {
             services.darkMode = [] { return std::optional<bool>(true); };
