@@ -664,6 +664,71 @@ TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscape)
         << "Escape left Snap Assist open";
 }
 
+// Snap Assist offers the space beside the window just snapped: it closes once that window
+// leaves it, minimised or filling the screen, as the manager's own keys and drags may do.
+TEST_F(X11ShellKeysTest, SnapAssistClosesWhenTheWindowBesideItsSpaceGoes)
+{
+    if (session().managerHolds(winLeftChord))
+        GTEST_SKIP() << session().manager().key << " keeps Win+Left";
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    PrefsStore& store = PrefsStore::shared();
+    const AppPrefs before = store.config();
+    store.update([](AppPrefs& config) {
+        config.pcMode = true;
+        config.snapping.fillSuggestions = true;
+    });
+    struct Restore {
+        PrefsStore& store;
+        AppPrefs config;
+        ~Restore()
+        {
+            FillSuggest::shared().dismiss();
+            store.setConfig(config);
+        }
+    } restore{store, before};
+    FillSuggest& assist = FillSuggest::shared();
+    const struct {
+        const char* name;
+        std::function<void(const AX::AXElement&)> change;
+    } cases[] = {
+        {"minimised",
+         [](const AX::AXElement& window) {
+             platform::Platform::current().accessibility().setAttributeValue(
+                 window, QStringLiteral("AXMinimized"), true);
+         }},
+        {"filling the screen",
+         [this](const AX::AXElement& window) {
+             AX::setFrame(window, WindowMover::usableFrame(screen()));
+         }},
+    };
+    // A terminal of its own for each, snapped from where it opened, and one more to offer.
+    QList<qint64> terminals;
+    for (int i = 0; i <= int(std::size(cases)); ++i)
+        terminals << openTerminal(QStringLiteral("Term %1").arg(i), {500 + 40 * i, 100 + 40 * i});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(windows_->activate(terminals[qsizetype(i)]) &&
+                    inFront(terminals[qsizetype(i)]));
+        const std::optional<AX::AXElement> window = AX::focusedWindow(terminals[qsizetype(i)]);
+        ASSERT_TRUE(window.has_value());
+        tap(superKeyX, leftKeyX);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
+                return assist.isShown();
+            },
+            testing_support::managerBound))
+            << "no Snap Assist after Win+Left";
+        c.change(*window);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !assist.isShown(); },
+                                               testing_support::managerBound))
+            << "Snap Assist stayed over a space that is gone";
+        assist.dismiss();
+    }
+}
+
 // The Win key tapped alone opens the start menu above the bar; the name of a desktop entry typed
 // into it and Return start the entry's program (without a shell: the marker's name holds a
 // semicolon), while an entry whose command cannot be read is not offered; Escape closes it and
