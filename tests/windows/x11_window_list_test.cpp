@@ -215,10 +215,19 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
         testing_support::managerBound))
         << testing::PrintToString(local.order());
 
-    // The switcher's order: the history first, then front to back.
+    // The switcher's order: the window in front, then the history, then front to back.
     history.use(two);
     EXPECT_TRUE(listsAs(
-        {QStringLiteral("Term two"), QStringLiteral("Term one"), QStringLiteral("Term three")},
+        {QStringLiteral("Term one"), QStringLiteral("Term two"), QStringLiteral("Term three")},
+        false, false, true))
+        << testing::PrintToString(last_);
+    // The history has not heard of the window brought forward yet: it is first all the same.
+    history.clear();
+    history.use(one);
+    history.use(two);
+    ASSERT_TRUE(platform_->workspace().activate(pidOf(2)));
+    EXPECT_TRUE(listsAs(
+        {QStringLiteral("Term three"), QStringLiteral("Term two"), QStringLiteral("Term one")},
         false, false, true))
         << testing::PrintToString(last_);
 }
