@@ -319,6 +319,35 @@ protected:
         return pid;
     }
     // Waits until the program's window has the focus.
+    // Snap Assist offered after a snap, for as long as it lives; it closes the panel at its end.
+    struct SnapAssistOn {
+        SnapAssistOn() : before(PrefsStore::shared().config())
+        {
+            PrefsStore::shared().update([](AppPrefs& config) {
+                config.pcMode = true;
+                config.snapping.fillSuggestions = true;
+            });
+        }
+        ~SnapAssistOn()
+        {
+            FillSuggest::shared().dismiss();
+            PrefsStore::shared().setConfig(before);
+        }
+        Q_DISABLE_COPY_MOVE(SnapAssistOn)
+        AppPrefs before;
+    };
+    // Types Win+Left and waits for Snap Assist, whose offer is made in a task of the
+    // (simulated) scheduler's.
+    bool offeredAfterWinLeft()
+    {
+        tap(superKeyX, leftKeyX);
+        return testing_support::waitUntil(
+            [&] {
+                desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
+                return FillSuggest::shared().isShown();
+            },
+            testing_support::managerBound);
+    }
     bool inFront(qint64 pid)
     {
         return testing_support::waitUntil([&] { return windows_->activePid() == pid; },
@@ -628,35 +657,13 @@ TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscape)
         GTEST_SKIP() << session().manager().key << " keeps Win+Left";
     if (!QFileInfo(terminalProgram).isExecutable())
         GTEST_SKIP() << "no xterm to open windows with";
-    PrefsStore& store = PrefsStore::shared();
-    const AppPrefs before = store.config();
-    store.update([](AppPrefs& config) {
-        config.pcMode = true;
-        config.snapping.fillSuggestions = true;
-    });
-    struct Restore {
-        PrefsStore& store;
-        AppPrefs config;
-        ~Restore()
-        {
-            FillSuggest::shared().dismiss();
-            store.setConfig(config);
-        }
-    } restore{store, before};
+    const SnapAssistOn snapAssist;
     QList<qint64> terminals;
     for (int i = 0; i < 2; ++i)
         terminals << openTerminal(QStringLiteral("Term %1").arg(i), {500 + 40 * i, 100 + 40 * i});
     FillSuggest& assist = FillSuggest::shared();
     ASSERT_TRUE(windows_->activate(terminals[0]) && inFront(terminals[0]));
-    tap(superKeyX, leftKeyX);
-    // The offer is made in a task of the (simulated) scheduler's.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
-            return assist.isShown();
-        },
-        testing_support::managerBound))
-        << "no Snap Assist after Win+Left";
+    ASSERT_TRUE(offeredAfterWinLeft()) << "no Snap Assist after Win+Left";
     press(escapeKeyX);
     release(escapeKeyX);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !assist.isShown(); },
@@ -672,21 +679,7 @@ TEST_F(X11ShellKeysTest, SnapAssistClosesWhenTheWindowBesideItsSpaceGoes)
         GTEST_SKIP() << session().manager().key << " keeps Win+Left";
     if (!QFileInfo(terminalProgram).isExecutable())
         GTEST_SKIP() << "no xterm to open windows with";
-    PrefsStore& store = PrefsStore::shared();
-    const AppPrefs before = store.config();
-    store.update([](AppPrefs& config) {
-        config.pcMode = true;
-        config.snapping.fillSuggestions = true;
-    });
-    struct Restore {
-        PrefsStore& store;
-        AppPrefs config;
-        ~Restore()
-        {
-            FillSuggest::shared().dismiss();
-            store.setConfig(config);
-        }
-    } restore{store, before};
+    const SnapAssistOn snapAssist;
     FillSuggest& assist = FillSuggest::shared();
     const struct {
         const char* name;
@@ -713,14 +706,7 @@ TEST_F(X11ShellKeysTest, SnapAssistClosesWhenTheWindowBesideItsSpaceGoes)
                     inFront(terminals[qsizetype(i)]));
         const std::optional<AX::AXElement> window = AX::focusedWindow(terminals[qsizetype(i)]);
         ASSERT_TRUE(window.has_value());
-        tap(superKeyX, leftKeyX);
-        ASSERT_TRUE(testing_support::waitUntil(
-            [&] {
-                desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
-                return assist.isShown();
-            },
-            testing_support::managerBound))
-            << "no Snap Assist after Win+Left";
+        ASSERT_TRUE(offeredAfterWinLeft()) << "no Snap Assist after Win+Left";
         c.change(*window);
         EXPECT_TRUE(testing_support::waitUntil([&] { return !assist.isShown(); },
                                                testing_support::managerBound))

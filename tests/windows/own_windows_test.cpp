@@ -38,6 +38,20 @@ protected:
         return *window;
     }
 
+    // A window "Note" of another program, "Notes" (pid 501); its number.
+    quint32 openNote()
+    {
+        platform::SimApplication notes;
+        notes.pid = 501;
+        notes.name = QStringLiteral("Notes");
+        desktop().windows().addApplication(notes);
+        platform::SimWindow note;
+        note.pid = 501;
+        note.title = QStringLiteral("Note");
+        note.frame = QRectF(0, 0, 300, 200);
+        return desktop().windows().addWindow(note);
+    }
+
     QList<QWindow*> windows_;
 };
 
@@ -126,15 +140,7 @@ TEST_F(OwnWindowsTest, NoneOffTheMainThread)
 
 TEST_F(OwnWindowsTest, TheSnapshotOfThisProgramHoldsOnlyItsOwnWindows)
 {
-    platform::SimApplication notes;
-    notes.pid = 501;
-    notes.name = QStringLiteral("Notes");
-    desktop().windows().addApplication(notes);
-    platform::SimWindow note;
-    note.pid = 501;
-    note.title = QStringLiteral("Note");
-    note.frame = QRectF(0, 0, 300, 200);
-    desktop().windows().addWindow(note);
+    openNote();
     show(QStringLiteral("Settings"));
     show(QStringLiteral("Panel"), Qt::Tool);
 
@@ -151,15 +157,7 @@ TEST_F(OwnWindowsTest, TheSnapshotOfThisProgramHoldsOnlyItsOwnWindows)
 // focus history never records, before the other programs' windows the history holds.
 TEST_F(OwnWindowsTest, AnActiveOwnWindowComesFirstByRecentUse)
 {
-    platform::SimApplication notes;
-    notes.pid = 501;
-    notes.name = QStringLiteral("Notes");
-    desktop().windows().addApplication(notes);
-    platform::SimWindow note;
-    note.pid = 501;
-    note.title = QStringLiteral("Note");
-    note.frame = QRectF(0, 0, 300, 200);
-    const quint32 number = desktop().windows().addWindow(note);
+    const quint32 number = openNote();
     FocusHistory::shared().clear();
     FocusHistory::shared().use(number);
     show(QStringLiteral("Idle"));
