@@ -306,6 +306,8 @@ private:
     TapTimer commandTap_;
     TapTimer altTap_;
     TapTimer controlTap_;
+    // The modifiers of the last flags change: a lone tap starts only from none held.
+    Mods tapMods_;
     // The open switcher was started with Command rather than Option.
     bool altTabUsesCommand_ = false;
 

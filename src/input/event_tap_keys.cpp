@@ -391,10 +391,22 @@ void EventTap::timeModifierTaps(const InputEvent& event, Mods mods, const AppPre
          commandTapLimitNs, Gesture::startMenu},
     };
     const std::uint64_t now = event.timestamp();
+    // A modifier left held when the others of a chord come up was part of that chord: its
+    // release is no tap. A change of flags that leaves the set as it was (the other key of a
+    // pair) changes nothing.
+    const Mods before = tapMods_;
+    tapMods_ = mods;
+    if (mods == before)
+        return;
+    const bool fromNone = before.isEmpty();
     for (const Tap& tap : taps) {
         if (!tap.on)
             continue;
         if (mods == tap.modifier) {
+            if (!fromNone) {
+                tap.timer.candidate = false;
+                continue;
+            }
             tap.timer.candidate = true;
             tap.timer.start = now;
         } else if (!mods.isEmpty()) {

@@ -490,6 +490,21 @@ void TaskbarModel::refresh()
         withIconVersion(entry);
     }
 
+    // The shell's own windows (the settings window) belong on its pin where it has one; else
+    // they make an entry after the others.
+    std::optional<TaskbarApp> shell = TaskbarOwnEntries::shellEntry(perDisplay);
+    if (shell) {
+        const auto pin = std::find_if(list.begin(), list.end(), [&](const TaskbarApp& entry) {
+            return entry.isPinned && !entry.running && entry.id == shell->id;
+        });
+        if (pin != list.end()) {
+            shell->isPinned = true;
+            shell->location = pin->location;
+            *pin = std::move(*shell);
+            shell.reset();
+        }
+    }
+
     // Laid beside the published list, entry by entry; the window entries of a split are made
     // only where they differ from it.
     EntryList entries(apps_);
@@ -501,7 +516,7 @@ void TaskbarModel::refresh()
         }
         QList<OwnedWindow> owned;
         for (TaskbarApp& entry : list) {
-            if (entry.running) {
+            if (entry.running && !TaskbarOwnEntries::isShellEntry(entry)) {
                 owned.clear();
                 const auto addWindows = [&](const platform::RunningApplication& process) {
                     for (const CountedWindow& window : windowsOf(process.processId))
@@ -521,8 +536,8 @@ void TaskbarModel::refresh()
             entries.add(std::move(entry));
     }
 
-    // The shell's own windows (the settings window), then the screenshot editor's.
-    if (std::optional<TaskbarApp> shell = TaskbarOwnEntries::shellEntry(perDisplay))
+    // The shell's own windows when it has no pin, then the screenshot editor's.
+    if (shell)
         entries.add(std::move(*shell));
     if (std::optional<TaskbarApp> snap = TaskbarOwnEntries::snapEntry(perDisplay)) {
         withIconVersion(*snap);

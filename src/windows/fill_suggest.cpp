@@ -70,6 +70,14 @@ void FillSuggest::offer(LayoutZone region, const platform::Display& screen,
                 if (items.isEmpty())
                     return;
                 present(WindowMover::rect(region, screen), items, region, screen);
+                if (!excluding)
+                    return;
+                for (const WindowItem& item : std::as_const(windows)) {
+                    if (item.windowID == excluding && !item.ownWindow && !item.isOtherSpace) {
+                        follow(item);
+                        break;
+                    }
+                }
             };
             if (source_)
                 source_(context, std::move(done));
@@ -94,8 +102,57 @@ void FillSuggest::present(const QRectF& frame, const QList<WindowItem>& items, L
     panelShowing.store(true);
 }
 
+FillSuggest::Beside FillSuggest::standing(const platform::AXElement& snapped,
+                                          const QRectF& offered)
+{
+    // What a manager's frame border or a terminal's last character cell may reach over.
+    constexpr double overlap = 12;
+    const std::optional<QRectF> frame = AX::frame(snapped);
+    if (!frame || AX::attr<bool>(snapped, QStringLiteral("AXMinimized")).value_or(false))
+        return Beside::gone;
+    const QRectF covered = frame->intersected(offered);
+    return covered.width() <= overlap || covered.height() <= overlap ? Beside::beside
+                                                                     : Beside::over;
+}
+
+void FillSuggest::follow(const WindowItem& snapped)
+{
+    snappedBeside_ = false;
+    snappedWatch_ = platform::Platform::current().accessibility().createObserver(snapped.pid);
+    if (!snappedWatch_)
+        return;
+    const platform::AXElement application = AX::application(snapped.pid);
+    for (const QString& name :
+         {QStringLiteral("AXUIElementDestroyed"), QStringLiteral("AXWindowMiniaturized"),
+          QStringLiteral("AXWindowMoved"), QStringLiteral("AXWindowResized")})
+        snappedWatch_->addNotification(application, name);
+    QObject::connect(snappedWatch_.get(), &platform::AXObserver::notified, context_.get(),
+                     [this, window = snapped.element] { check(window); });
+    // It may have gone, or landed, before the watch began.
+    check(snapped.element);
+}
+
+void FillSuggest::check(const platform::AXElement& snapped)
+{
+    if (!shownFrame_)
+        return;
+    switch (standing(snapped, *shownFrame_)) {
+    case Beside::gone:
+        dismiss();
+        break;
+    case Beside::over:
+        if (snappedBeside_)
+            dismiss();
+        break;
+    case Beside::beside:
+        snappedBeside_ = true;
+        break;
+    }
+}
+
 void FillSuggest::dismiss()
 {
+    snappedWatch_.reset();
     if (shownFrame_) {
         shownFrame_.reset();
         shownItems_.clear();

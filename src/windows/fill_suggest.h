@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +20,9 @@ class EscapeMonitor;
 // The offer of other windows for the rest of a display after a snap to a half or a third: a
 // panel over the still-empty zone shows up to nine windows of the current desktop as cards;
 // choosing one puts it into that zone and brings it forward, "Skip" or Escape leaves every window
-// as it is. The panel stays until then (no time-out, no closing at a click elsewhere), and a new
-// offer replaces it. It is drawn by the installed SnapPanels. Main thread only, but for `showing`
+// as it is. The panel stays until then (no time-out, no closing at a click elsewhere), or until
+// the space is gone: the snapped window closed, minimised or moved into it. A new offer replaces
+// it. It is drawn by the installed SnapPanels. Main thread only, but for `showing`
 // and `closingKey`.
 class FillSuggest {
 public:
@@ -69,14 +71,27 @@ public:
     const std::optional<QRectF>& shownFrame() const { return shownFrame_; }
     const QList<WindowItem>& shownItems() const { return shownItems_; }
 
+    // Where the snapped window stands to the zone offered beside it.
+    enum class Beside : std::uint8_t { gone, over, beside };
+    // Gone when it cannot be read or is minimised; beside while it covers no more of the zone
+    // than a manager's border; else over it.
+    static Beside standing(const platform::AXElement& snapped, const QRectF& offered);
+
 private:
     void present(const QRectF& frame, const QList<WindowItem>& items, LayoutZone region,
                  const platform::Display& screen);
+    // Follows the snapped window while the panel shows, closing the panel once its space is
+    // gone: the window gone, or over the space after it was once seen beside it (the manager
+    // may still be carrying the snap out when the panel opens).
+    void follow(const WindowItem& snapped);
+    void check(const platform::AXElement& snapped);
 
     WindowSource source_;
     std::optional<QRectF> shownFrame_;
     QList<WindowItem> shownItems_;
     std::unique_ptr<EscapeMonitor> monitor_;
+    std::unique_ptr<platform::AXObserver> snappedWatch_;
+    bool snappedBeside_ = false;
     // The lists asked for hold it: a suggester that is gone takes none.
     std::unique_ptr<QObject> context_;
 };

@@ -5,10 +5,15 @@
 #include "platform/workspace.h"
 #include "windows/ax.h"
 #include "windows/plist_numbers.h"
+#include "windows/window_list.h"
 #include "windows/window_mover.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QVariantMap>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -104,12 +109,42 @@ void WindowMover::showDesktop()
                 minimized.append(window);
         }
     }
-    if (candidates.isEmpty() && minimized.isEmpty())
+    QList<QPointer<QWindow>> ownShown;
+    for (const WindowItem& item : WindowList::ownWindows(false)) {
+        if (item.ownWindow)
+            ownShown.append(item.ownWindow);
+    }
+    if (candidates.isEmpty() && minimized.isEmpty() && ownShown.isEmpty())
         return;
+
+    // How the windows lie now, to lay them so again: the programs come back one after another.
+    QList<StackedWindow> stack;
+    for (const QVariantMap& entry : platform.windowServer().copyWindowInfo(true)) {
+        if (PlistNumbers::integer(entry.value(QStringLiteral("kCGWindowLayer"))) != 0)
+            continue;
+        const std::optional<qint64> owner =
+            PlistNumbers::integer(entry.value(QStringLiteral("kCGWindowOwnerPID")));
+        const std::optional<quint32> number =
+            PlistNumbers::unsigned32(entry.value(QStringLiteral("kCGWindowNumber")));
+        if (!owner || !number)
+            continue;
+        const bool cleared =
+            *owner == ownPid ||
+            std::any_of(candidates.cbegin(), candidates.cend(),
+                        [&](const platform::RunningApplication& application) {
+                            return application.processId == *owner;
+                        });
+        if (cleared)
+            stack.append({*owner, *number});
+    }
 
     frontBeforeShowDesktop_ = front;
     hiddenByShowDesktop_ = candidates;
     minimizedByShowDesktop_ = minimized;
+    ownMinimizedByShowDesktop_ = ownShown;
+    stackBeforeShowDesktop_ = stack;
+    for (const QPointer<QWindow>& window : std::as_const(ownShown))
+        window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
     for (const platform::AXElement& window : minimized)
         setShowDesktopMinimized(window, true);
     for (const platform::RunningApplication& application : candidates) {
@@ -133,10 +168,38 @@ void WindowMover::showDesktop()
     });
 }
 
+void WindowMover::restack(const QList<StackedWindow>& stack)
+{
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const QWindowList ownWindows = QGuiApplication::topLevelWindows();
+    platform::Accessibility& accessibility = platform::Platform::current().accessibility();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        if (it->pid == ownPid) {
+            const auto own =
+                std::find_if(ownWindows.cbegin(), ownWindows.cend(),
+                             [&](const QWindow* window) { return window->winId() == it->number; });
+            if (own != ownWindows.cend()) {
+                (*own)->raise();
+                (*own)->requestActivate();
+                continue;
+            }
+        }
+        if (const std::optional<platform::AXElement> window =
+                AX::windowOnAnySpace(it->pid, it->number))
+            accessibility.performAction(*window, QStringLiteral("AXRaise"));
+    }
+}
+
 void WindowMover::restoreDesktop()
 {
     platform::Platform& platform = platform::Platform::current();
     platform::Workspace& workspace = platform.workspace();
+    for (const QPointer<QWindow>& window : std::as_const(ownMinimizedByShowDesktop_)) {
+        if (window)
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    }
+    ownMinimizedByShowDesktop_.clear();
+    const QList<StackedWindow> stack = std::exchange(stackBeforeShowDesktop_, {});
     for (const platform::AXElement& window : std::as_const(minimizedByShowDesktop_))
         setShowDesktopMinimized(window, false);
     minimizedByShowDesktop_.clear();
@@ -145,14 +208,23 @@ void WindowMover::restoreDesktop()
     hiddenByShowDesktop_.clear();
     const std::optional<platform::RunningApplication> front = std::move(frontBeforeShowDesktop_);
     frontBeforeShowDesktop_.reset();
-    if (!front)
+    if (front)
+        workspace.unhide(front->processId);
+    if (!front && stack.isEmpty())
         return;
-    workspace.unhide(front->processId);
+    // Once they are back, the windows are laid as they were, the front one with the focus;
+    // without them, the program that was in front is brought forward.
     const std::weak_ptr<char> alive = alive_;
-    platform.scheduler().after(showDesktopFrontActivateDelay, [alive, pid = front->processId] {
-        if (!alive.expired())
-            platform::Platform::current().workspace().activate(pid);
-    });
+    platform.scheduler().after(
+        showDesktopFrontActivateDelay,
+        [alive, stack, pid = front ? front->processId : 0] {
+            if (alive.expired())
+                return;
+            if (!stack.isEmpty())
+                restack(stack);
+            else
+                platform::Platform::current().workspace().activate(pid);
+        });
 }
 
 void WindowMover::hideAllWindows()

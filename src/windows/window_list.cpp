@@ -83,18 +83,37 @@ bool listedOnOtherDesktop(const QVariantMap& entry, qint64 pid, const QSet<quint
     return desktop && desktop->index != desktop->current;
 }
 
-// Orders the list: with recent use, the windows of the focus history first in its order; then
-// front to back; the rest (no number, not on screen) in the order collected. Each item's ranks
-// are looked up once.
-void sortByUse(QList<WindowItem>& items, const QHash<quint32, int>& stacking, bool byRecentUse)
+// The window in front now: this program's active window, else the front program's focused one.
+std::optional<quint32> frontWindow(const QList<WindowItem>& items,
+                                   const platform::Workspace& workspace, qint64 ownPid)
+{
+    for (const WindowItem& item : items) {
+        if (item.ownWindow && item.ownWindow->isActive())
+            return item.windowID;
+    }
+    const std::optional<platform::RunningApplication> front = workspace.frontmostApplication();
+    if (!front || front->processId == ownPid)
+        return std::nullopt;
+    const std::optional<AX::AXElement> window = AX::focusedWindow(front->processId);
+    return window ? AX::windowNumber(*window) : std::nullopt;
+}
+
+// Orders the list: with recent use, the window in front first (the history may not have heard
+// of it yet, and never hears of this program's own), then the windows of the focus history in
+// its order; then front to back; the rest (no number, not on screen) in the order collected.
+// Each item's ranks are looked up once.
+void sortByUse(QList<WindowItem>& items, const QHash<quint32, int>& stacking, bool byRecentUse,
+               std::optional<quint32> front)
 {
     constexpr int absent = std::numeric_limits<int>::max();
     QHash<quint32, int> history;
     if (byRecentUse) {
         const QList<quint32>& order = FocusHistory::shared().order();
-        history.reserve(order.size());
+        history.reserve(order.size() + 1);
         for (int i = int(order.size()) - 1; i >= 0; --i)
             history.insert(order[i], i); // the first occurrence wins
+        if (front)
+            history.insert(*front, -1);
     }
     struct Rank {
         int history;
@@ -226,7 +245,8 @@ QList<WindowItem> WindowList::snapshot(bool showsMinimized, bool includeHidden,
             items.append(std::move(own));
     }
 
-    sortByUse(items, stacking, byRecentUse);
+    sortByUse(items, stacking, byRecentUse,
+              byRecentUse ? frontWindow(items, workspace, ownPid) : std::nullopt);
     return items;
 }
 

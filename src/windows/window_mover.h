@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <chrono>
@@ -110,7 +112,8 @@ public:
     // Whether toggleShowDesktop has cleared the screen and not yet brought it back.
     bool desktopShown() const
     {
-        return !hiddenByShowDesktop_.isEmpty() || !minimizedByShowDesktop_.isEmpty();
+        return !hiddenByShowDesktop_.isEmpty() || !minimizedByShowDesktop_.isEmpty() ||
+               !ownMinimizedByShowDesktop_.isEmpty();
     }
     // Whether a carry is holding a window now.
     bool carrying() const { return carry_ != nullptr; }
@@ -158,6 +161,14 @@ private:
     void restoreNativeTile();
     void showDesktop();
     void restoreDesktop();
+    // One window of the stack show desktop cleared, by its owner and number.
+    struct StackedWindow {
+        qint64 pid = 0;
+        quint32 number = 0;
+    };
+    // Raises the windows from the back of `stack` (front to back) to its front, so that they
+    // lie as they did and the front one has the focus.
+    static void restack(const QList<StackedWindow>& stack);
 
     struct Carry;
     // The carry's next step, `delay` from now on the platform's scheduler.
@@ -172,6 +183,10 @@ private:
     QList<platform::RunningApplication> hiddenByShowDesktop_;
     QList<platform::AXElement> minimizedByShowDesktop_;
     std::optional<platform::RunningApplication> frontBeforeShowDesktop_;
+    // This program's own windows show desktop minimised, and the ordinary windows on screen
+    // then, front to back.
+    QList<QPointer<QWindow>> ownMinimizedByShowDesktop_;
+    QList<StackedWindow> stackBeforeShowDesktop_;
     std::shared_ptr<Carry> carry_;
     // Delayed checks hold it weakly: a mover that is gone is not touched.
     std::shared_ptr<char> alive_;

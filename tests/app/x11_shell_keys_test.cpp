@@ -319,6 +319,35 @@ protected:
         return pid;
     }
     // Waits until the program's window has the focus.
+    // Snap Assist offered after a snap, for as long as it lives; it closes the panel at its end.
+    struct SnapAssistOn {
+        SnapAssistOn() : before(PrefsStore::shared().config())
+        {
+            PrefsStore::shared().update([](AppPrefs& config) {
+                config.pcMode = true;
+                config.snapping.fillSuggestions = true;
+            });
+        }
+        ~SnapAssistOn()
+        {
+            FillSuggest::shared().dismiss();
+            PrefsStore::shared().setConfig(before);
+        }
+        Q_DISABLE_COPY_MOVE(SnapAssistOn)
+        AppPrefs before;
+    };
+    // Types Win+Left and waits for Snap Assist, whose offer is made in a task of the
+    // (simulated) scheduler's.
+    bool offeredAfterWinLeft()
+    {
+        tap(superKeyX, leftKeyX);
+        return testing_support::waitUntil(
+            [&] {
+                desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
+                return FillSuggest::shared().isShown();
+            },
+            testing_support::managerBound);
+    }
     bool inFront(qint64 pid)
     {
         return testing_support::waitUntil([&] { return windows_->activePid() == pid; },
@@ -628,40 +657,62 @@ TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscape)
         GTEST_SKIP() << session().manager().key << " keeps Win+Left";
     if (!QFileInfo(terminalProgram).isExecutable())
         GTEST_SKIP() << "no xterm to open windows with";
-    PrefsStore& store = PrefsStore::shared();
-    const AppPrefs before = store.config();
-    store.update([](AppPrefs& config) {
-        config.pcMode = true;
-        config.snapping.fillSuggestions = true;
-    });
-    struct Restore {
-        PrefsStore& store;
-        AppPrefs config;
-        ~Restore()
-        {
-            FillSuggest::shared().dismiss();
-            store.setConfig(config);
-        }
-    } restore{store, before};
+    const SnapAssistOn snapAssist;
     QList<qint64> terminals;
     for (int i = 0; i < 2; ++i)
         terminals << openTerminal(QStringLiteral("Term %1").arg(i), {500 + 40 * i, 100 + 40 * i});
     FillSuggest& assist = FillSuggest::shared();
     ASSERT_TRUE(windows_->activate(terminals[0]) && inFront(terminals[0]));
-    tap(superKeyX, leftKeyX);
-    // The offer is made in a task of the (simulated) scheduler's.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
-            return assist.isShown();
-        },
-        testing_support::managerBound))
-        << "no Snap Assist after Win+Left";
+    ASSERT_TRUE(offeredAfterWinLeft()) << "no Snap Assist after Win+Left";
     press(escapeKeyX);
     release(escapeKeyX);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !assist.isShown(); },
                                            testing_support::managerBound))
         << "Escape left Snap Assist open";
+}
+
+// Snap Assist offers the space beside the window just snapped: it closes once that window
+// leaves it, minimised or filling the screen, as the manager's own keys and drags may do.
+TEST_F(X11ShellKeysTest, SnapAssistClosesWhenTheWindowBesideItsSpaceGoes)
+{
+    if (session().managerHolds(winLeftChord))
+        GTEST_SKIP() << session().manager().key << " keeps Win+Left";
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const SnapAssistOn snapAssist;
+    FillSuggest& assist = FillSuggest::shared();
+    const struct {
+        const char* name;
+        std::function<void(const AX::AXElement&)> change;
+    } cases[] = {
+        {"minimised",
+         [](const AX::AXElement& window) {
+             platform::Platform::current().accessibility().setAttributeValue(
+                 window, QStringLiteral("AXMinimized"), true);
+         }},
+        {"filling the screen",
+         [this](const AX::AXElement& window) {
+             AX::setFrame(window, WindowMover::usableFrame(screen()));
+         }},
+    };
+    // A terminal of its own for each, snapped from where it opened, and one more to offer.
+    QList<qint64> terminals;
+    for (int i = 0; i <= int(std::size(cases)); ++i)
+        terminals << openTerminal(QStringLiteral("Term %1").arg(i), {500 + 40 * i, 100 + 40 * i});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(windows_->activate(terminals[qsizetype(i)]) &&
+                    inFront(terminals[qsizetype(i)]));
+        const std::optional<AX::AXElement> window = AX::focusedWindow(terminals[qsizetype(i)]);
+        ASSERT_TRUE(window.has_value());
+        ASSERT_TRUE(offeredAfterWinLeft()) << "no Snap Assist after Win+Left";
+        c.change(*window);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !assist.isShown(); },
+                                               testing_support::managerBound))
+            << "Snap Assist stayed over a space that is gone";
+        assist.dismiss();
+    }
 }
 
 // The Win key tapped alone opens the start menu above the bar; the name of a desktop entry typed

@@ -868,6 +868,52 @@ TEST_F(KeyPipelineTest, InterruptedTapsDoNothing)
     }
 }
 
+// A modifier is tapped alone only when it went down with nothing else held: one left held
+// after the rest of a chord came up (Shift+Win+R with Shift let go first) is no tap.
+TEST_F(KeyPipelineTest, AModifierLeftAfterAChordIsNoTap)
+{
+    prefs([](AppPrefs& p) {
+        p.mouse.locatePointerWithControl = true;
+        p.keyboard.altOpensMenus = true;
+        p.launcher.commandTapOpens = true;
+    });
+    const Mods shiftWin{Mods::shift, Mods::win};
+    const Mods altWin{Mods::alt, Mods::win};
+    const Mods ctrlAlt{Mods::ctrl, Mods::alt};
+    const struct {
+        const char* name;
+        QList<Mods> flags; // the modifier sets in turn, each 10 ms after the last
+        int key;           // typed with the whole set held; -1 for none
+        QStringList effects;
+    } cases[] = {
+        {"Shift, Win, R, Shift up, Win up", {Mods::shift, shiftWin, Mods::win, {}}, key::r, {}},
+        {"Alt, Win, P, Alt up, Win up", {Mods::alt, altWin, Mods::win, {}}, key::p, {}},
+        {"Win, Shift, Shift up, Win up", {Mods::win, shiftWin, Mods::win, {}}, -1, {}},
+        {"Ctrl, Alt, Ctrl up, Alt up", {Mods::ctrl, ctrlAlt, Mods::alt, {}}, -1, {}},
+        {"Alt, Win, Win up, Alt up", {Mods::alt, altWin, Mods::alt, {}}, -1, {}},
+        {"Win alone after a chord", {Mods::shift, shiftWin, Mods::win, {}, Mods::win, {}}, -1,
+         {"launcherToggle"}},
+        {"Win, the other Win too", {Mods::win, Mods::win, {}}, -1, {"launcherToggle"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t at = 3'000 * millisecond;
+        for (qsizetype i = 0; i < c.flags.size(); ++i) {
+            at += 10 * millisecond;
+            EXPECT_TRUE(send(modifierEvent(c.flags[i], at)).passed);
+            if (i == 1 && c.key >= 0) {
+                send(keyEvent(c.key, true, c.flags[i]));
+                send(keyEvent(c.key, false, c.flags[i]));
+            }
+        }
+        QStringList effects = handedOver();
+        effects.removeIf([](const QString& effect) { return effect != "launcherToggle" &&
+                                                            effect != "MenuKeys.start" &&
+                                                            effect != "PointerLocator.show"; });
+        EXPECT_EQ(effects, c.effects);
+    }
+}
+
 TEST_F(KeyPipelineTest, TapsNeedTheirSettings)
 {
     prefs([](AppPrefs& p) {

@@ -494,3 +494,37 @@ TEST_F(X11ShellTapTest, TheAreaShortcutStartsARecordingAndPauseActsOnlyWhileOneR
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), pKeyX), 2);
     EXPECT_EQ(actions_.names().count(QStringLiteral("recordPause")), 1);
 }
+
+// Win alone opens Start when it comes up with nothing pressed while it was down: the Win of a
+// chord whose other modifier came up first is no lone press.
+TEST_F(X11ShellTapTest, OnlyALoneWinOpensStart)
+{
+    constexpr std::uint8_t shiftKeyX = 50;
+    PrefsStore::shared().update([](AppPrefs& cfg) {
+        cfg.launcher.enabled = true;
+        cfg.launcher.commandTapOpens = true;
+    });
+    openFocusedWindow();
+    RecordingHotKeys::live().setValue(false);
+    const struct {
+        std::uint8_t modifier;
+        std::uint8_t k;
+    } chords[] = {{shiftKeyX, rKeyX}, {altKeyX, pKeyX}, {shiftKeyX, 0}};
+    for (const auto& chord : chords) {
+        press(chord.modifier);
+        press(superKeyX);
+        if (chord.k) {
+            press(chord.k);
+            release(chord.k);
+        }
+        release(chord.modifier);
+        release(superKeyX);
+    }
+    // Win alone after them opens Start, once: none of the chords did.
+    press(superKeyX);
+    release(superKeyX);
+    ASSERT_TRUE(
+        waitFor([&] { return actions_.names().contains(QStringLiteral("launcherToggle")); }));
+    EXPECT_EQ(actions_.names().count(QStringLiteral("launcherToggle")), 1)
+        << actions_.names().join(QStringLiteral(", ")).toStdString();
+}

@@ -553,4 +553,31 @@ TEST_F(TaskbarActionsTest, TheShellsOwnWindowsHaveTheirEntry)
     EXPECT_TRUE(model_.apps().isEmpty()) << "no window, no entry";
 }
 
+// Pinned, the shell's entry is its pin: the settings window's button is the pin itself, not a
+// second one after the others, and without the window the pin stays as it was.
+TEST_F(TaskbarActionsTest, TheShellsPinTakesItsOwnWindows)
+{
+    const QString shellID = platform::Suite::shellIdentifier();
+    install(shellID, QStringLiteral("Tavelin"));
+    setBar([&](BarPrefs& bar) { bar.pinnedApps = {shellID, editApp}; });
+    model_.refresh();
+    EXPECT_EQ(described(), (QStringList{shellID, editApp}));
+
+    QWindow settings;
+    settings.setTitle(QStringLiteral("Settings"));
+    settings.setGeometry(100, 100, 400, 300);
+    settings.show();
+    model_.refresh();
+    const QString own = QStringLiteral("[%1]").arg(QCoreApplication::applicationPid());
+    EXPECT_EQ(described(), (QStringList{shellID + own, editApp}));
+    ASSERT_FALSE(model_.apps().isEmpty());
+    EXPECT_TRUE(model_.apps().first().isPinned);
+    EXPECT_EQ(model_.apps().first().windowCount, 1);
+    EXPECT_TRUE(TaskbarOwnEntries::isShellEntry(model_.apps().first()));
+
+    settings.hide();
+    model_.refresh();
+    EXPECT_EQ(described(), (QStringList{shellID, editApp}));
+}
+
 } // namespace

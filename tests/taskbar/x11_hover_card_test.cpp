@@ -546,8 +546,8 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
     EXPECT_EQ(peerWindows().size(), 2);
 }
 
-// The shell's own settings window has its button, after the painter's, and a minimised one
-// comes back from it.
+// The shell's own settings window has its pin for its button, and a minimised one comes back
+// from it.
 TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
 {
     std::optional<QPoint> painter;
@@ -598,24 +598,18 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
     ASSERT_TRUE(testing_support::waitUntil([&] { return isMinimised(*settings); },
                                            testing_support::managerBound));
 
-    // The shell's button stands right after the painter's (40 points and 2 between): the
-    // centred row makes room for it, moving the painter's half a button to the left.
-    std::optional<QPoint> moved;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            moved = peerButton();
-            return moved && moved->x() < painter->x() - 10;
-        },
-        testing_support::managerBound))
-        << "the bar did not make room for the shell's button";
-    movePointer(*moved + QPoint(42, 0));
+    // The shell's window belongs on its pin, which stands right before the painter's button
+    // (40 points and 2 between): the bar gets no button more for it.
+    EXPECT_EQ(peerButton(), painter) << "the bar made room for a second button of the shell";
+    const QPoint pin = *painter - QPoint(42, 0);
+    movePointer(pin);
     click(1);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !isMinimised(*settings); },
                                            testing_support::managerBound))
-        << "clicked at " << moved->x() + 42 << ", " << moved->y() << " (the painter's button "
-        << painter->x() << " before, " << peerButton().value_or(QPoint(-1, -1)).x()
-        << " now); the window is " << (isActive(*settings) ? "active" : "not active")
-        << "; the shell said " << shell_.readAll().toStdString();
+        << "clicked at " << pin.x() << ", " << pin.y() << " (the painter's button at "
+        << peerButton().value_or(QPoint(-1, -1)).x() << "); the window is "
+        << (isActive(*settings) ? "active" : "not active") << "; the shell said "
+        << shell_.readAll().toStdString();
 }
 
 // The show-desktop corner at the bar's right end puts the painter's windows away, and a second

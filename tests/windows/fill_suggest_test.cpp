@@ -2,10 +2,13 @@
 // Escape key and Skip, and what a pick does to the chosen window and its restore frame.
 #include "platform/key_codes.h"
 #include "platform/sim/sim_desktop.h"
+#include "windows/ax.h"
 #include "windows/snap_test_support.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+
+#include <functional>
 
 namespace snap_testing {
 namespace {
@@ -188,6 +191,61 @@ TEST_F(FillSuggestTest, APickedWindowInAZoneKeepsItsRestoreFrame)
     panels.pickWindow(panels.fillItems.first());
     EXPECT_EQ(frameOf(inbox), right());
     EXPECT_EQ(mover.restoreFrames().value(keyOf(mailPid, inbox)), earlier);
+}
+
+// The panel offers the space beside the snapped window: it closes once the window is gone,
+// minimised or over that space, and stays while the window moves elsewhere beside it.
+TEST_F(FillSuggestTest, ThePanelClosesOnceTheSpaceItOffersIsGone)
+{
+    const auto setMinimized = [](const platform::AXElement& snapped, quint32, quint32) {
+        platform::Platform::current().accessibility().setAttributeValue(
+            snapped, QStringLiteral("AXMinimized"), true);
+    };
+    const auto close = [this](const platform::AXElement&, quint32 snapped, quint32) {
+        windows().removeWindow(snapped);
+    };
+    const auto moveTo = [this](LayoutZone zone) {
+        return [this, zone](const platform::AXElement& snapped, quint32, quint32) {
+            AX::setFrame(snapped, WindowMover::rect(zone, primary()));
+        };
+    };
+    const auto closeOther = [this](const platform::AXElement&, quint32, quint32 other) {
+        windows().removeWindow(other);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const platform::AXElement&, quint32 snapped, quint32 other)> change;
+        bool closes;
+    } cases[] = {
+        {"minimised", setMinimized, true},
+        {"closed", close, true},
+        {"filling the screen", moveTo(LayoutZone::maximize), true},
+        {"to the top left quarter", moveTo(LayoutZone::topLeft), false},
+        {"another window closed", closeOther, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint32 inbox = open(mailPid, QRectF(300, 200, 600, 400), "Inbox");
+        open(notesPid, QRectF(400, 250, 500, 400), "Groceries");
+        const quint32 draft =
+            open(snappedPid, WindowMover::rect(LayoutZone::leftHalf, primary()), "Draft");
+        ASSERT_TRUE(offerRight(draft));
+        panels.take();
+        c.change(element(snappedPid, draft), draft, inbox);
+        if (c.closes) {
+            EXPECT_TRUE(testing_support::waitUntil([this] { return !suggest.isShown(); },
+                                                   std::chrono::seconds(2)));
+            EXPECT_EQ(panels.take(), QStringList{"fill dismissed"});
+        } else {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(suggest.isShown());
+        }
+        suggest.dismiss();
+        panels.take();
+        for (const quint32 window : windows().order())
+            windows().removeWindow(window);
+    }
 }
 
 TEST_F(FillSuggestTest, AGoneSuggesterTakesNoLateList)

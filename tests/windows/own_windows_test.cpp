@@ -3,6 +3,7 @@
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
+#include "windows/focus_history.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
 #include "windows/window_list.h"
@@ -35,6 +36,20 @@ protected:
         window->show();
         windows_.append(window);
         return *window;
+    }
+
+    // A window "Note" of another program, "Notes" (pid 501); its number.
+    quint32 openNote()
+    {
+        platform::SimApplication notes;
+        notes.pid = 501;
+        notes.name = QStringLiteral("Notes");
+        desktop().windows().addApplication(notes);
+        platform::SimWindow note;
+        note.pid = 501;
+        note.title = QStringLiteral("Note");
+        note.frame = QRectF(0, 0, 300, 200);
+        return desktop().windows().addWindow(note);
     }
 
     QList<QWindow*> windows_;
@@ -125,15 +140,7 @@ TEST_F(OwnWindowsTest, NoneOffTheMainThread)
 
 TEST_F(OwnWindowsTest, TheSnapshotOfThisProgramHoldsOnlyItsOwnWindows)
 {
-    platform::SimApplication notes;
-    notes.pid = 501;
-    notes.name = QStringLiteral("Notes");
-    desktop().windows().addApplication(notes);
-    platform::SimWindow note;
-    note.pid = 501;
-    note.title = QStringLiteral("Note");
-    note.frame = QRectF(0, 0, 300, 200);
-    desktop().windows().addWindow(note);
+    openNote();
     show(QStringLiteral("Settings"));
     show(QStringLiteral("Panel"), Qt::Tool);
 
@@ -144,6 +151,24 @@ TEST_F(OwnWindowsTest, TheSnapshotOfThisProgramHoldsOnlyItsOwnWindows)
     EXPECT_EQ(ownTitles(WindowList::snapshot(false, false, std::nullopt, false, false)),
               (QStringList{QStringLiteral("Note"), QStringLiteral("Settings")}));
     EXPECT_TRUE(WindowList::snapshot(false, false, 501, false, false).size() == 1);
+}
+
+// By recent use the window in front comes first: this program's own active window, which the
+// focus history never records, before the other programs' windows the history holds.
+TEST_F(OwnWindowsTest, AnActiveOwnWindowComesFirstByRecentUse)
+{
+    const quint32 number = openNote();
+    FocusHistory::shared().clear();
+    FocusHistory::shared().use(number);
+    show(QStringLiteral("Idle"));
+    QWindow& settings = show(QStringLiteral("Settings"));
+    settings.requestActivate();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return settings.isActive(); },
+                                           std::chrono::seconds(2)));
+    EXPECT_EQ(ownTitles(WindowList::snapshot(false, false, std::nullopt, false, true)),
+              (QStringList{QStringLiteral("Settings"), QStringLiteral("Note"),
+                           QStringLiteral("Idle")}));
+    FocusHistory::shared().clear();
 }
 
 } // namespace

@@ -177,7 +177,37 @@ TEST_F(ShowDesktopTest, WithOwnWindowInFrontTheFrontIsTheNextOrdinaryWindowsProg
     EXPECT_FALSE(hidden(self));
     mover_.toggleShowDesktop();
     advance(std::chrono::milliseconds(150));
-    EXPECT_EQ(frontPid(), shownMail);
+    EXPECT_EQ(frontPid(), self) << "the windows come back as they lay, this program's in front";
+}
+
+// The windows come back in the order they lay, each round trip alike, the front one in front.
+TEST_F(ShowDesktopTest, EveryWindowComesBackInItsOrder)
+{
+    windows().bringToFront(notesWindow_);
+    windows().bringToFront(fileWindow_);
+    windows().bringToFront(mailWindow_);
+    const auto onScreen = [this] {
+        QList<quint32> shown;
+        for (const quint32 number : windows().order()) {
+            const qint64 pid = windows().window(number)->pid;
+            // The file manager's floating panel and an accessory's window stay.
+            if (!minimized(number) && !hidden(pid) && pid != shownAgent && number != filePanel_)
+                shown.append(number);
+        }
+        return shown;
+    };
+    const QList<quint32> before = onScreen();
+    ASSERT_EQ(before.size(), 5);
+    for (int trip = 1; trip <= 3; ++trip) {
+        SCOPED_TRACE(trip);
+        mover_.toggleShowDesktop();
+        advance(std::chrono::seconds(1));
+        EXPECT_TRUE(onScreen().isEmpty()) << testing::PrintToString(onScreen());
+        mover_.toggleShowDesktop();
+        advance(std::chrono::seconds(1));
+        EXPECT_EQ(onScreen(), before);
+        EXPECT_EQ(frontPid(), shownMail);
+    }
 }
 
 TEST_F(ShowDesktopTest, AnEmptyDesktopRecordsNothing)

@@ -214,7 +214,8 @@ TEST_F(WindowListTest, AWindowWithoutNumberGetsZeroAndSortsAfterTheWindowsOnScre
     EXPECT_FALSE(items[1].thumbnail);
 }
 
-// History first in its order, then front to back, then the rest as collected.
+// The window in front first, then the history in its order, then front to back, then the rest
+// as collected.
 TEST_F(WindowListTest, RecentUseOrdersByHistoryThenStackingThenCollection)
 {
     // Collection order: notes' windows (front to back within the program's list), then mail's.
@@ -230,7 +231,7 @@ TEST_F(WindowListTest, RecentUseOrdersByHistoryThenStackingThenCollection)
     FocusHistory::shared().use(m2); // history: m2, m1
 
     EXPECT_EQ(listTitles(list(true, false, std::nullopt, false, true)),
-              (QStringList{QStringLiteral("m2"), QStringLiteral("m1"), QStringLiteral("n1"),
+              (QStringList{QStringLiteral("n1"), QStringLiteral("m2"), QStringLiteral("m1"),
                            QStringLiteral("m3"), QStringLiteral("n2")}));
     // Without recent use: front to back, then the minimised ones as collected.
     EXPECT_EQ(listTitles(list(true, false, std::nullopt, false, false)),
@@ -241,11 +242,14 @@ TEST_F(WindowListTest, RecentUseOrdersByHistoryThenStackingThenCollection)
 TEST_F(WindowListTest, AWindowOfTheHistoryPrecedesAnyOtherWhateverTheStacking)
 {
     const quint32 behind = open(listNotesPid, QStringLiteral("Behind"));
+    open(listMailPid, QStringLiteral("Middle"));
     open(listMailPid, QStringLiteral("Front"));
     FocusHistory::shared().use(behind);
 
+    // The window in front comes first even so.
     EXPECT_EQ(listTitles(list(false, false, std::nullopt, false, true)),
-              (QStringList{QStringLiteral("Behind"), QStringLiteral("Front")}));
+              (QStringList{QStringLiteral("Front"), QStringLiteral("Behind"),
+                           QStringLiteral("Middle")}));
 }
 
 TEST_F(WindowListTest, WindowsOutsideHistoryAndStackingKeepTheirCollectionOrder)
@@ -268,6 +272,7 @@ TEST_F(WindowListTest, AHistoryLongerThanTheListCostsNoMoreThanItsLookups)
     const quint32 recent = open(listNotesPid, QStringLiteral("Recent"));
     open(listMailPid, QStringLiteral("Other"));
     FocusHistory::shared().use(recent);
+    windows().bringToFront(recent);
 
     EXPECT_EQ(listTitles(list(false, false, std::nullopt, false, true)),
               (QStringList{QStringLiteral("Recent"), QStringLiteral("Other")}));

@@ -3,6 +3,7 @@
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/manual_scheduler.h"
+#include "platform/window_server.h"
 #include "platform/sim/sim_desktop.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -11,6 +12,7 @@
 #include "windows/layout_store.h"
 #include "windows/window_layouts.h"
 #include "windows/window_list.h"
+#include "windows/window_mover.h"
 #include "windows/x11_window_services.h"
 
 #include <QCoreApplication>
@@ -215,10 +217,19 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
         testing_support::managerBound))
         << testing::PrintToString(local.order());
 
-    // The switcher's order: the history first, then front to back.
+    // The switcher's order: the window in front, then the history, then front to back.
     history.use(two);
     EXPECT_TRUE(listsAs(
-        {QStringLiteral("Term two"), QStringLiteral("Term one"), QStringLiteral("Term three")},
+        {QStringLiteral("Term one"), QStringLiteral("Term two"), QStringLiteral("Term three")},
+        false, false, true))
+        << testing::PrintToString(last_);
+    // The history has not heard of the window brought forward yet: it is first all the same.
+    history.clear();
+    history.use(one);
+    history.use(two);
+    ASSERT_TRUE(platform_->workspace().activate(pidOf(2)));
+    EXPECT_TRUE(listsAs(
+        {QStringLiteral("Term three"), QStringLiteral("Term two"), QStringLiteral("Term one")},
         false, false, true))
         << testing::PrintToString(last_);
 }
@@ -373,6 +384,68 @@ TEST_F(X11WindowListTest, AWindowWithoutAProcessIdIsListedAndSaved)
     const QList<SavedWindow> saved = layouts.capture(QStringLiteral("org.example.Calc"));
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved.constFirst().title, QStringLiteral("Calculator"));
+}
+
+
+// Show desktop and back, as the corner or Win+D do it: every window goes, and each round trip
+// brings them back lying as they did, the front one in front.
+TEST_F(X11WindowListTest, ShowDesktopBringsTheWindowsBackInTheirOrder)
+{
+    // The terminals' own entry gives them an identifier (the test program has none, and a
+    // program with the suite's identifier is never cleared).
+    const QString folder = folder_.filePath(QStringLiteral("data/applications"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile entry(folder + QStringLiteral("/org.example.Terminal.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Example Terminal\nExec=" +
+                terminalProgram.toUtf8() + "\nStartupWMClass=XTerm\n");
+    entry.close();
+    workspace().setApplicationFolders({{}, {folder_.filePath(QStringLiteral("data"))}, {}});
+    const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const quint32 two = openTerminal(QStringLiteral("Term two"), {300, 80});
+    const quint32 three = openTerminal(QStringLiteral("Term three"), {560, 120});
+    // Front to back one, two, three: bringing the programs back one after another in the order
+    // they came, the front one last, would lay them one, three, two.
+    for (const int terminal : {2, 1, 0}) {
+        ASSERT_TRUE(platform_->workspace().activate(pidOf(terminal)));
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return windows_->activePid() == pidOf(terminal); },
+            testing_support::managerBound));
+    }
+    const auto stacking = [&] {
+        QList<quint32> numbers;
+        for (const QVariantMap& entry : platform_->windowServer().copyWindowInfo(true)) {
+            const quint32 number = entry.value(QStringLiteral("kCGWindowNumber")).toUInt();
+            if (number == one || number == two || number == three)
+                numbers.append(number);
+        }
+        return numbers;
+    };
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return stacking() == QList<quint32>{one, two, three}; },
+        testing_support::managerBound))
+        << testing::PrintToString(stacking());
+    WindowMover mover;
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip);
+        mover.toggleShowDesktop();
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] {
+                desktop_->manualScheduler().advance(std::chrono::milliseconds(200));
+                return stacking().isEmpty();
+            },
+            testing_support::managerBound))
+            << testing::PrintToString(stacking());
+        mover.toggleShowDesktop();
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] {
+                desktop_->manualScheduler().advance(std::chrono::milliseconds(150));
+                return stacking() == QList<quint32>{one, two, three} &&
+                       windows_->activePid() == pidOf(0);
+            },
+            testing_support::managerBound))
+            << testing::PrintToString(stacking());
+    }
 }
 
 } // namespace
