@@ -272,7 +272,7 @@ std::optional<FileItem> FileItem::make(const QString& url)
 
 std::optional<FileItem> FileItem::make(const QString& url, const QSet<QString>& hiddenNames)
 {
-    const QByteArray encoded = QFile::encodeName(url);
+    const QByteArray encoded = platform::encodePath(url);
     struct stat own {};
     if (::lstat(encoded.constData(), &own) != 0)
         return std::nullopt;
