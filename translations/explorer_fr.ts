@@ -1332,6 +1332,34 @@
         <source>Quit Now</source>
         <translation>Quitter maintenant</translation>
     </message>
+    <message>
+        <source>Finishing a Transfer</source>
+        <translation>Fin d’un transfert</translation>
+    </message>
+    <message>
+        <source>Stopping it takes back what it copied so far.</source>
+        <translation>L’arrêter reprend ce qui a déjà été copié.</translation>
+    </message>
+    <message>
+        <source>Stop and Quit</source>
+        <translation>Arrêter et quitter</translation>
+    </message>
+    <message>
+        <source>%1 goes on; Tavelin Explorer quits once it is done.</source>
+        <translation>%1 continue ; Tavelin Explorer quitte une fois que c’est fait.</translation>
+    </message>
+    <message>
+        <source>A Transfer Failed</source>
+        <translation>Un transfert a échoué</translation>
+    </message>
+    <message>
+        <source>Transfers Failed</source>
+        <translation>Des transferts ont échoué</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
 </context>
 <context>
     <name>TransferJobLine</name>
