@@ -318,6 +318,10 @@
         <source>Invert Selection</source>
         <translation>Inverser la sélection</translation>
     </message>
+    <message>
+        <source>Extract the contents of “%1” next to the archive</source>
+        <translation>Extraire le contenu de « %1 » à côté de l’archive</translation>
+    </message>
 </context>
 <context>
     <name>DetailsPane</name>
@@ -1129,6 +1133,10 @@
     <message>
         <source>File Basket</source>
         <translation>Panier de fichiers</translation>
+    </message>
+    <message>
+        <source>Extracting the contents of “%1” to %2</source>
+        <translation>Extraction du contenu de « %1 » vers %2</translation>
     </message>
 </context>
 <context>

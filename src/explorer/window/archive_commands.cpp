@@ -49,7 +49,10 @@ void WindowState::extract()
         const QString destination = FileNames::folderOf(location.archive);
         const QString folderName = FileNames::nameOf(destination);
         QString title;
-        if (selected.isEmpty()) {
+        if (selected.isEmpty() && !location.inner.isEmpty()) {
+            title = tr("Extracting the contents of “%1” to %2")
+                        .arg(FileNames::nameOf(location.inner), folderName);
+        } else if (selected.isEmpty()) {
             title =
                 tr("Extracting “%1” to %2").arg(FileNames::nameOf(location.archive), folderName);
         } else if (selected.size() == 1) {
