@@ -619,6 +619,9 @@ TEST_F(TransferTest, AShutDownSaysSoWhenTheCopyingThreadDoesNotComeBack)
               TransferQueue::Ending::abandoned);
     EXPECT_EQ(CopyLeftovers::noted(), hiddenIn(path("dest")));
     EXPECT_EQ(entries("dest").size(), 1);
+    // Nothing of the queue holds the job any more: what its end would reach (a window's panes
+    // and their timers) goes now, not when the queue goes at exit.
+    EXPECT_EQ(job.use_count(), 1);
     fileCopy().reset();
 }
 
