@@ -1138,6 +1138,14 @@
         <source>Extracting the contents of “%1” to %2</source>
         <translation>Extraction du contenu de « %1 » vers %2</translation>
     </message>
+    <message>
+        <source>“%1” could not be opened: %2.</source>
+        <translation>« %1 » n’a pas pu être ouvert : %2.</translation>
+    </message>
+    <message>
+        <source>No program on this computer is set to open “%1”.</source>
+        <translation>Aucun programme de cet ordinateur n’est choisi pour ouvrir « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>AddressRow</name>
@@ -1279,6 +1287,10 @@
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>There is no file or folder at “%1”.</source>
+        <translation>Il n’y a ni fichier ni dossier à « %1 ».</translation>
     </message>
 </context>
 <context>

@@ -224,6 +224,20 @@ TEST_F(ChromeTest, ATypedPathOpensAFolderOrShowsAFileInItsFolder)
     pane.setEditingPath(true);
     EXPECT_FALSE(PathBar::go(pane, path("typed/missing")));
     EXPECT_TRUE(pane.isEditingPath());
+    // Typed into the bar: what is not there is said under the field, which keeps the text.
+    {
+        PathBar bar(pane, 28);
+        for (const QString& typed : {path("typed/missing"), QStringLiteral("trash:///"),
+                                     path("typed/folder/file.txt/inside")}) {
+            SCOPED_TRACE(typed.toStdString());
+            bar.field()->setText(typed);
+            bar.submit(typed);
+            EXPECT_TRUE(pane.isEditingPath());
+            EXPECT_EQ(bar.field()->text(), typed);
+            EXPECT_TRUE(bar.field()->toolTip().startsWith("There is no file or folder at “"))
+                << bar.field()->toolTip().toStdString();
+        }
+    }
     waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, "~")); });
     EXPECT_EQ(pane.currentURL(), QDir::homePath());
 }

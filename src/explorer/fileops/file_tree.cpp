@@ -224,6 +224,12 @@ bool isLink(const QString& path)
     return !path.isEmpty() && ::lstat(encoded(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+int reach(const QString& path)
+{
+    struct stat info {};
+    return ::stat(encoded(path).constData(), &info) == 0 ? 0 : errno;
+}
+
 bool sameItem(const QString& first, const QString& second)
 {
     struct stat a {};

@@ -36,6 +36,9 @@ bool exists(const QString& path);
 bool isFolder(const QString& path);
 // Whether `path` is a symbolic link itself.
 bool isLink(const QString& path);
+// 0 when the item `path` leads to (through links) can be reached, else the system's error
+// number (ENOENT for a dangling link, ELOOP for a link that leads to itself).
+int reach(const QString& path);
 // Whether both paths reach one item (the same file system object; links not followed).
 bool sameItem(const QString& first, const QString& second);
 
