@@ -1094,13 +1094,19 @@
         <source>“%1” could not be moved to the Trash: %2</source>
         <translation>Impossible de placer « %1 » dans la corbeille : %2</translation>
     </message>
-    <message>
-        <source>Duplicating %1 item(s)</source>
-        <translation>Duplication de %1 élément(s)</translation>
+    <message numerus="yes">
+        <source>Duplicating %n item(s)</source>
+        <translation>
+            <numerusform>Duplication de %n élément</numerusform>
+            <numerusform>Duplication de %n éléments</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Deleting %1 item(s)</source>
-        <translation>Suppression de %1 élément(s)</translation>
+    <message numerus="yes">
+        <source>Deleting %n item(s)</source>
+        <translation>
+            <numerusform>Suppression de %n élément</numerusform>
+            <numerusform>Suppression de %n éléments</numerusform>
+        </translation>
     </message>
     <message>
         <source>This way of sharing is not available on this Mac.</source>
@@ -1114,9 +1120,12 @@
         <source>New File.txt</source>
         <translation>Nouveau fichier.txt</translation>
     </message>
-    <message>
-        <source>Compressing %1 item(s)</source>
-        <translation>Compression de %1 élément(s)</translation>
+    <message numerus="yes">
+        <source>Compressing %n item(s)</source>
+        <translation>
+            <numerusform>Compression de %n élément</numerusform>
+            <numerusform>Compression de %n éléments</numerusform>
+        </translation>
     </message>
     <message>
         <source>Extracting “%1” to %2</source>
@@ -1325,6 +1334,18 @@
     <message>
         <source>%1 free</source>
         <translation>%1 disponibles</translation>
+    </message>
+    <message>
+        <source>1 item</source>
+        <translation>1 élément</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 éléments</translation>
+    </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 sélectionné(s)</translation>
     </message>
 </context>
 <context>

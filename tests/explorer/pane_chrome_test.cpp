@@ -124,6 +124,15 @@ TEST_F(ChromeTest, TheStatusBarCountsTheFolderAndTheSelection)
     pane.setExpanded(folder, true);
     EXPECT_TRUE(testing_support::waitUntil([&] { return pane.displayedItems().size() == 7; }));
     EXPECT_EQ(StatusBar::summary(pane), "6 items");
+    {
+        // A count in the locale's grouping.
+        for (int index = 0; index < 1234; ++index)
+            makeFile(QStringLiteral("many/%1").arg(index));
+        auto many = openWindow("many");
+        EXPECT_EQ(StatusBar::summary(*many->activePane()), "1,234 items");
+        many->activePane()->setSelection({path("many/1")});
+        EXPECT_EQ(StatusBar::selectionSummary(*many->activePane()), "1 item selected  1 byte");
+    }
 
     auto bar = std::make_unique<StatusBar>(pane);
     StatusBar& shown = *bar;

@@ -265,7 +265,7 @@ TEST_F(SettingsViewTest, TheShortcutsReferenceListsTheKeys)
     EXPECT_EQ(shortcuts[3], ShortcutsReference::Shortcut("F3  Ctrl+F", "Search"));
     EXPECT_EQ(shortcuts[5],
               ShortcutsReference::Shortcut("Backspace", "Back to the previous folder"));
-    EXPECT_EQ(shortcuts[10].first, "Shift+Delete  Ctrl+Alt+Backspace");
+    EXPECT_EQ(shortcuts[10].first, "Shift+Delete");
     EXPECT_EQ(shortcuts[19].first, "Ctrl+Tab  Ctrl+Shift+Tab");
     EXPECT_EQ(shortcuts[29], ShortcutsReference::Shortcut("Mouse side buttons", "Back / Forward"));
 

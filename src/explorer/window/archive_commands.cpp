@@ -27,7 +27,7 @@ void WindowState::compress(ArchiveFormat::Value format)
     if (urls.isEmpty() || refuseInArchive())
         return;
     const std::shared_ptr<PaneState> pane = activePane();
-    performAsync(tr("Compressing %1 item(s)").arg(urls.size()), FileOps::compress(urls, format),
+    performAsync(tr("Compressing %n item(s)", nullptr, int(urls.size())), FileOps::compress(urls, format),
                  [pane](const QString& archive) {
                      FileUndo::shared().record(
                          undoStepName(QT_TRANSLATE_NOOP("FileUndo", "Compress")),
