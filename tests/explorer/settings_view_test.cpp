@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTranslator>
@@ -86,6 +87,10 @@ TEST_F(SettingsViewTest, TheSettingsCommandKeepsOneWindow)
     QPointer<SettingsView> first = SettingsView::showShared();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
+    // All of it on the screen, whatever the window manager would do.
+    const QRect room = first->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(first->frameGeometry()))
+        << first->frameGeometry().y() << "+" << first->frameGeometry().height();
     EXPECT_EQ(SettingsView::showShared(), first.data());
     EXPECT_EQ(SettingsView::shared(), first.data());
     first->close();
