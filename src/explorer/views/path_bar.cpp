@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QToolTip>
 #include <QToolButton>
 #include <QUrl>
@@ -215,7 +216,11 @@ void PathBar::submit(const QString& text)
     // under the field, which stays open with the text as typed.
     const QString said = tr("There is no file or folder at “%1”.").arg(text.trimmed());
     field_->setToolTip(said);
-    QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), said, field_);
+    // Once the key that submitted is through, which would otherwise take the tip away; not as
+    // the field's own tip, which would take the field's see-through style.
+    QTimer::singleShot(0, field_, [field = field_, said] {
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), said);
+    });
 }
 
 void PathBar::rebuild()
