@@ -318,6 +318,10 @@
         <source>Invert Selection</source>
         <translation>Inverser la sélection</translation>
     </message>
+    <message>
+        <source>Extract the contents of “%1” next to the archive</source>
+        <translation>Extraire le contenu de « %1 » à côté de l’archive</translation>
+    </message>
 </context>
 <context>
     <name>DetailsPane</name>
@@ -1090,13 +1094,19 @@
         <source>“%1” could not be moved to the Trash: %2</source>
         <translation>Impossible de placer « %1 » dans la corbeille : %2</translation>
     </message>
-    <message>
-        <source>Duplicating %1 item(s)</source>
-        <translation>Duplication de %1 élément(s)</translation>
+    <message numerus="yes">
+        <source>Duplicating %n item(s)</source>
+        <translation>
+            <numerusform>Duplication de %n élément</numerusform>
+            <numerusform>Duplication de %n éléments</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Deleting %1 item(s)</source>
-        <translation>Suppression de %1 élément(s)</translation>
+    <message numerus="yes">
+        <source>Deleting %n item(s)</source>
+        <translation>
+            <numerusform>Suppression de %n élément</numerusform>
+            <numerusform>Suppression de %n éléments</numerusform>
+        </translation>
     </message>
     <message>
         <source>This way of sharing is not available on this Mac.</source>
@@ -1110,9 +1120,12 @@
         <source>New File.txt</source>
         <translation>Nouveau fichier.txt</translation>
     </message>
-    <message>
-        <source>Compressing %1 item(s)</source>
-        <translation>Compression de %1 élément(s)</translation>
+    <message numerus="yes">
+        <source>Compressing %n item(s)</source>
+        <translation>
+            <numerusform>Compression de %n élément</numerusform>
+            <numerusform>Compression de %n éléments</numerusform>
+        </translation>
     </message>
     <message>
         <source>Extracting “%1” to %2</source>
@@ -1129,6 +1142,18 @@
     <message>
         <source>File Basket</source>
         <translation>Panier de fichiers</translation>
+    </message>
+    <message>
+        <source>Extracting the contents of “%1” to %2</source>
+        <translation>Extraction du contenu de « %1 » vers %2</translation>
+    </message>
+    <message>
+        <source>“%1” could not be opened: %2.</source>
+        <translation>« %1 » n’a pas pu être ouvert : %2.</translation>
+    </message>
+    <message>
+        <source>No program on this computer is set to open “%1”.</source>
+        <translation>Aucun programme de cet ordinateur n’est choisi pour ouvrir « %1 ».</translation>
     </message>
 </context>
 <context>
@@ -1272,6 +1297,10 @@
         <source>Address</source>
         <translation>Adresse</translation>
     </message>
+    <message>
+        <source>There is no file or folder at “%1”.</source>
+        <translation>Il n’y a ni fichier ni dossier à « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>SearchField</name>
@@ -1306,6 +1335,18 @@
         <source>%1 free</source>
         <translation>%1 disponibles</translation>
     </message>
+    <message>
+        <source>1 item</source>
+        <translation>1 élément</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 éléments</translation>
+    </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 sélectionné(s)</translation>
+    </message>
 </context>
 <context>
     <name>SubfolderMenu</name>
@@ -1331,6 +1372,34 @@
     <message>
         <source>Quit Now</source>
         <translation>Quitter maintenant</translation>
+    </message>
+    <message>
+        <source>Finishing a Transfer</source>
+        <translation>Fin d’un transfert</translation>
+    </message>
+    <message>
+        <source>Stopping it takes back what it copied so far.</source>
+        <translation>L’arrêter reprend ce qui a déjà été copié.</translation>
+    </message>
+    <message>
+        <source>Stop and Quit</source>
+        <translation>Arrêter et quitter</translation>
+    </message>
+    <message>
+        <source>%1 goes on; Tavelin Explorer quits once it is done.</source>
+        <translation>%1 continue ; Tavelin Explorer quitte une fois que c’est fait.</translation>
+    </message>
+    <message>
+        <source>A Transfer Failed</source>
+        <translation>Un transfert a échoué</translation>
+    </message>
+    <message>
+        <source>Transfers Failed</source>
+        <translation>Des transferts ont échoué</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>

@@ -272,8 +272,9 @@ void AppCommands::buildEdit()
     addText(edit_, tr("Delete  (Del)"), QKeySequence(Qt::CTRL | Qt::Key_Backspace),
             TextAction::deleteToBeginningOfLine,
             [](WindowState& state) { state.trashSelection(); });
-    addText(edit_, tr("Delete Permanently…  (Shift+Del)"),
-            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace),
+    // No chord of its own: Ctrl+Alt+Backspace ends the X server where that option is on, and
+    // Shift+Delete in the pane already asks.
+    addText(edit_, tr("Delete Permanently…  (Shift+Del)"), QKeySequence(),
             TextAction::deleteToBeginningOfLine,
             [](WindowState& state) { state.askDeletePermanently(); });
     edit_->addSeparator();

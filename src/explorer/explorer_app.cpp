@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -101,6 +102,7 @@ bool ExplorerApp::eventFilter(QObject* watched, QEvent* event)
     quitting_ = Quitting::finishing;
     // Out of the quit's own handling, so that the event loop turns while the work ends.
     QTimer::singleShot(0, this, [this] {
+        letTransfersFinish(TransferQueue::shared());
         finishWork();
         quitting_ = Quitting::free;
         QCoreApplication::quit();
@@ -117,6 +119,49 @@ bool ExplorerApp::finishWork(std::chrono::milliseconds transferBound)
     return true;
 }
 
+bool ExplorerApp::letTransfersFinish(TransferQueue& transfers)
+{
+    // A signal's quit has shut the queue down already: a signal to end is not a question.
+    const auto active = [&transfers] {
+        return !transfers.isShutDown() && (transfers.running() || !transfers.waiting().isEmpty());
+    };
+    if (!active())
+        return true;
+    QList<std::shared_ptr<TransferJob>> jobs = transfers.waiting();
+    if (transfers.running())
+        jobs.prepend(transfers.running());
+    QEventLoop wait;
+    bool stopped = false;
+    QuitProgressWindow window(*jobs.first(), QuitProgressWindow::Stage::finishing, [&] {
+        stopped = true;
+        wait.quit();
+    });
+    const QMetaObject::Connection following =
+        QObject::connect(&transfers, &TransferQueue::changed, &window, [&] {
+            if (!active())
+                wait.quit();
+            else if (transfers.running())
+                window.follow(*transfers.running());
+        });
+    window.show();
+    window.raise();
+    wait.exec();
+    QObject::disconnect(following);
+    if (stopped)
+        return false;
+
+    QStringList failures;
+    for (const std::shared_ptr<TransferJob>& job : jobs) {
+        if (job->phase().value() == TransferJob::Phase::failed)
+            failures << job->title() + QLatin1String(": ") + job->phase().message();
+    }
+    if (!failures.isEmpty()) {
+        window.showFailures(failures, [&] { wait.quit(); });
+        wait.exec();
+    }
+    return true;
+}
+
 TransferQueue::Ending ExplorerApp::endTransfers(TransferQueue& transfers,
                                                 std::chrono::milliseconds bound,
                                                 std::chrono::milliseconds grace)
@@ -127,7 +172,8 @@ TransferQueue::Ending ExplorerApp::endTransfers(TransferQueue& transfers,
             AppSettings::shared().setShowTransfersBar(true);
         } else {
             progress = std::make_unique<QuitProgressWindow>(
-                *transfers.running(), [&transfers] { transfers.hurryShutDown(); });
+                *transfers.running(), QuitProgressWindow::Stage::takingBack,
+                [&transfers] { transfers.hurryShutDown(); });
             progress->show();
             progress->raise();
         }

@@ -43,11 +43,17 @@ public:
     static TransferQueue::Ending
     endTransfers(TransferQueue& transfers, std::chrono::milliseconds bound,
                  std::chrono::milliseconds grace = std::chrono::seconds(2));
+    // Before a quit that is no signal: the transfers under way and waiting go on to their end,
+    // shown in a QuitProgressWindow that offers to stop them (then they end as finishWork
+    // ends them). One that failed meanwhile is said there, and the quit waits for the user.
+    // True when every transfer ended by itself.
+    static bool letTransfersFinish(TransferQueue& transfers);
     // How long the explorer, quitting, lets a cancelled copy take back its part.
     static constexpr std::chrono::milliseconds quitBound{8000};
     // From now on the application's quit (a signal, the Quit command, the last window closed)
-    // first runs finishWork, while the windows are still there: Qt closes every window as it
-    // quits. Asked to quit again meanwhile, the wait for the transfers ends at once.
+    // first lets the transfers finish (letTransfersFinish) and runs finishWork, while the
+    // windows are still there: Qt closes every window as it quits. Asked to quit again
+    // meanwhile, the wait for the transfers ends at once.
     void finishWorkBeforeQuitting();
     // The windows' key and mouse shortcuts, installed once on the application.
     void installShortcuts();

@@ -105,6 +105,10 @@ std::function<void()> WindowShortcuts::keyAction(QWidget* window, int key,
     if (key == Qt::Key_Space && flags == Qt::NoModifier && isFreeForKeys(window) &&
         !qobject_cast<const QAbstractButton*>(window->focusWidget()))
         return [target] { target->quickLook(); };
+    // Escape ends the preview as Space does, wherever the focus stayed.
+    if (key == Qt::Key_Escape && flags == Qt::NoModifier && state->previewURL() &&
+        isFreeForKeys(window))
+        return [target] { target->quickLook(); };
     const bool command = flags.testFlag(Qt::ControlModifier) && !flags.testFlag(Qt::AltModifier) &&
                          !flags.testFlag(Qt::MetaModifier);
     if (!command)

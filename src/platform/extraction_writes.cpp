@@ -1,5 +1,6 @@
 #include "platform/extraction_writes.h"
 
+#include "platform/file_system.h"
 #include "platform/unique_fd.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ bool ExtractionWrites::isPlainPath(const QByteArray& relative, bool single)
 
 int ExtractionWrites::openRoot(const QString& path, int* folder)
 {
-    *folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *folder = ::open(platform::encodePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return *folder >= 0 ? 0 : errno;
 }
 

@@ -11,6 +11,21 @@
 
 namespace platform {
 
+// A file name on this system is bytes, most often UTF-8 but not always. `decodePath` reads them
+// as UTF-8 and keeps each byte that is no part of valid UTF-8 as the lone surrogate U+DC00 plus
+// the byte; `encodePath` gives those bytes back, so a path read from the disk names the same
+// item again whatever its bytes (QFile::decodeName would turn them into U+FFFD).
+QString decodePath(const QByteArray& bytes);
+QByteArray encodePath(const QString& path);
+// Whether `path` holds bytes that are no text (and so shows them through `shownPath`).
+bool hasRawBytes(const QString& path);
+// `path` as the user reads it: each kept byte as "\xNN", the rest as it is.
+QString shownPath(const QString& path);
+// The file URL of `path`, each byte that needs it percent-encoded, and back (an empty string for
+// anything but a local file URL); unlike QUrl, both keep the name's bytes.
+QByteArray fileUrl(const QString& path);
+QString pathOfFileUrl(const QByteArray& url);
+
 // What a folder listing reads of one of its entries.
 struct FolderEntry {
     bool isSymlink = false;

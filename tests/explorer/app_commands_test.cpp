@@ -105,7 +105,7 @@ TEST_F(AppCommandsTest, EveryItemHasItsKeyAndNoneIsDisabledOrChecked)
         {"Edit/Rename", "F2"},
         {"Edit/Duplicate", "Ctrl+D"},
         {"Edit/Delete  (Del)", "Ctrl+Backspace"},
-        {"Edit/Delete Permanently…  (Shift+Del)", "Ctrl+Alt+Backspace"},
+        {"Edit/Delete Permanently…  (Shift+Del)", ""},
         {"Edit/Copy as Path", "Ctrl+Alt+C"},
         {"Edit/Copy to Other Pane", ""},
         {"Edit/Move to Other Pane", ""},

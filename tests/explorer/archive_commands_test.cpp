@@ -140,8 +140,18 @@ TEST_F(ArchiveCommandsTest, EntriesOfTheArchiveShownGoBesideIt)
     // Nothing selected in a subfolder: its content, loose.
     waitForListing(pane, [&] { pane.navigate(path("box.zip/sub")); });
     state->extract();
+    EXPECT_EQ(state->busyMessage(),
+              "Extracting the contents of “sub” to " + QFileInfo(files()).fileName());
     waitIdle(*state);
     EXPECT_EQ(contents("d.txt"), "D");
+    EXPECT_FALSE(QFileInfo::exists(path("box"))) << "loose, not wrapped";
+
+    // Nothing selected at the root: everything, wrapped.
+    waitForListing(pane, [&] { pane.navigate(path("box.zip")); });
+    state->extract();
+    EXPECT_EQ(state->busyMessage(), "Extracting “box.zip” to " + QFileInfo(files()).fileName());
+    waitIdle(*state);
+    EXPECT_EQ(contents("box/sub/d.txt"), "D");
 }
 
 // What was left out for safety is said in the done row, for both ways of extracting.

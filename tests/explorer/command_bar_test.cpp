@@ -36,7 +36,8 @@ protected:
         makeFolder("Backup.zip");
         makeFile("Photos.TAR.GZ", "not read");
         EXPECT_EQ(makeArchive(path("box.zip"), MadeFormat::zip,
-                              {MadeEntry::file("in.txt", "I"), MadeEntry::file("two.txt", "2")}),
+                              {MadeEntry::file("in.txt", "I"), MadeEntry::file("two.txt", "2"),
+                               MadeEntry::file("sub/deep.txt", "D")}),
                   "");
         return openWindow();
     }
@@ -137,6 +138,7 @@ TEST_F(CommandBarTest, ControlsFollowTheSelectionAndThePlace)
          "Extract all",
          "Extract everything next to the archive",
          {"Extract Here"}},
+
         {"inside an archive, an entry selected",
          true,
          {"in.txt"},
@@ -153,6 +155,14 @@ TEST_F(CommandBarTest, ControlsFollowTheSelectionAndThePlace)
         CommandBar bar(*state, AppSettings::shared());
         if (c.inArchive)
             openBox(*state);
+        if (c.inArchive && c.selected.isEmpty()) {
+            // A folder of the archive, nothing selected: its contents, which the help names.
+            waitForListing(*state->activePane(),
+                           [&] { state->activePane()->navigate(path("box.zip/sub")); });
+            EXPECT_EQ(bar.extractLabel(), *c.extractLabel);
+            EXPECT_EQ(bar.extractHelp(), "Extract the contents of “sub” next to the archive");
+            openBox(*state);
+        }
         select(*state, c.selected);
         for (Control control : checked) {
             SCOPED_TRACE(int(control));

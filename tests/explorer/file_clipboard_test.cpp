@@ -22,13 +22,18 @@ protected:
 
 TEST_F(FileClipboardTest, WritesTheFormsOtherFileManagersRead)
 {
-    const QStringList files = {"/home/me/a b.txt", "/home/me/été"};
+    const QStringList files = {"/home/me/a b.txt", "/home/me/été",
+                               platform::decodePath("/home/me/bad\xff\xfename.txt")};
     FileClipboard::write(files, true);
     EXPECT_EQ(form("x-special/gnome-copied-files"),
-              "cut\nfile:///home/me/a%20b.txt\nfile:///home/me/%C3%A9t%C3%A9");
+              "cut\nfile:///home/me/a%20b.txt\nfile:///home/me/%C3%A9t%C3%A9"
+              "\nfile:///home/me/bad%FF%FEname.txt");
     EXPECT_EQ(form("text/uri-list"),
-              "file:///home/me/a%20b.txt\r\nfile:///home/me/%C3%A9t%C3%A9\r\n");
+              "file:///home/me/a%20b.txt\r\nfile:///home/me/%C3%A9t%C3%A9\r\n"
+              "file:///home/me/bad%FF%FEname.txt\r\n");
     EXPECT_EQ(form("application/x-kde-cutselection"), "1");
+    // What the explorer writes reads back as the same paths, bytes and all.
+    EXPECT_EQ(FileClipboard::read().urls, files);
 
     FileClipboard::write(files, false);
     EXPECT_TRUE(form("x-special/gnome-copied-files").startsWith("copy\n"));
@@ -81,6 +86,11 @@ TEST_F(FileClipboardTest, ReadsWhatOtherFileManagersWrite)
          {{"x-special/gnome-copied-files", "cut\nfile:///x/a.txt\nfile:///x/b%20c"}},
          {"/x/a.txt", "/x/b c"},
          true},
+        {"a name that is not UTF-8",
+         {{"text/uri-list", "file:///x/bad%FF%FEname.txt\r\nfile://localhost/x/%C3%A9\r\n"}},
+         {platform::decodePath("/x/bad\xff\xfename.txt"), "/x/é"},
+         false},
+        {"another host's file", {{"text/uri-list", "file://elsewhere/x/a.txt\r\n"}}, {}, false},
         {"copied-files copy",
          {{"x-special/gnome-copied-files", "copy\nfile:///x/a.txt\n"}},
          {"/x/a.txt"},

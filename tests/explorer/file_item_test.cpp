@@ -92,6 +92,23 @@ TEST_F(FileItemTest, DanglingLinkIsAFile)
     EXPECT_FALSE(item.isPackage);
 }
 
+// A link to a file says it is a link, whatever its name, listed or read alone; a link to a
+// folder lists as a folder.
+TEST_F(FileItemTest, ALinkToAFileShowsTheKindOfALink)
+{
+    makeFile("a.txt");
+    makeFolder("Target");
+    const QString linkKind = FileItem::kindFor(itemAt(makeLink("first", path("a.txt"))));
+    EXPECT_FALSE(linkKind.isEmpty());
+    for (const char* name : {"to-a.txt", "noext"}) {
+        SCOPED_TRACE(name);
+        const FileItem item = itemAt(makeLink(name, path("a.txt")));
+        EXPECT_EQ(item.kind, linkKind);
+        EXPECT_NE(item.kind, itemAt(path("a.txt")).kind);
+    }
+    EXPECT_EQ(itemAt(makeLink("to-folder", path("Target"))).kind, itemAt(path("Target")).kind);
+}
+
 TEST_F(FileItemTest, TagsInStoredOrder)
 {
     const QString file = makeFile("tagged.txt");

@@ -1,6 +1,7 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/new_file.h"
+#include "platform/file_system.h"
 #include "support/ordinary_user.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
@@ -12,6 +13,8 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -293,6 +296,116 @@ TEST_F(FileOpsTest, DeletingATreeRemovesLinksNotWhatTheyPointTo)
     EXPECT_EQ(entries(), QStringList{"keep"});
     EXPECT_EQ(contents("keep/precious.txt"), "precious");
     EXPECT_TRUE(QFileInfo::exists("/etc/passwd"));
+}
+
+TEST_F(FileOpsTest, PathBytesComeBackAsTheyWereAndShowWhatIsNoText)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"text", "/a/été 😀.txt", "/a/été 😀.txt"},
+        {"a lone byte", "/a/bad\xff\xfename", "/a/bad\\xFF\\xFEname"},
+        {"a cut sequence", "/a/\xc3", "/a/\\xC3"},
+        {"an overlong slash", "/a/\xc0\xaf", "/a/\\xC0\\xAF"},
+        {"an encoded surrogate", "/a/\xed\xb3\xbf", "/a/\\xED\\xB3\\xBF"},
+        {"past the last character", "/a/\xf4\x90\x80\x80", "/a/\\xF4\\x90\\x80\\x80"},
+        {"a byte before text", "/\xe9t\xc3\xa9", "/\\xE9té"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = platform::decodePath(c.bytes);
+        EXPECT_EQ(platform::encodePath(path), c.bytes);
+        EXPECT_EQ(platform::shownPath(path), c.shown);
+        EXPECT_EQ(platform::hasRawBytes(path), c.shown != path);
+        EXPECT_EQ(platform::pathOfFileUrl(platform::fileUrl(path)), path);
+    }
+}
+
+// Names on this system are bytes; those that are not UTF-8 name the same item through every
+// operation, inside folders of such names too.
+TEST_F(FileOpsTest, NamesThatAreNotTextNameTheSameItemThroughEveryOperation)
+{
+    const QString odd = platform::decodePath("bad\xff\xfename.txt");
+    const QString oddFolder = platform::decodePath("fold\xe9r");
+    ASSERT_EQ(platform::encodePath(odd), QByteArray("bad\xff\xfename.txt"));
+    ASSERT_EQ(platform::shownPath(odd), "bad\\xFF\\xFEname.txt");
+
+    struct Case {
+        const char* what;
+        std::function<FileResult<QStringList>(const QString& item)> run;
+        QStringList left;   // the names left in the test's folder
+        QString placed;     // where the item's contents now are, empty when gone
+    };
+    const Case cases[] = {
+        {"copy", [&](const QString& item) { return resultOf(FileOps::transfer({item}, path("to"), false)); },
+         {odd, oddFolder, "to"}, "to/" + odd},
+        {"copy of its folder",
+         [&](const QString&) { return resultOf(FileOps::transfer({path(oddFolder)}, path("to"), false)); },
+         {odd, oddFolder, "to"}, "to/" + oddFolder + "/" + odd},
+        {"move", [&](const QString& item) { return resultOf(FileOps::transfer({item}, path("to"), true)); },
+         {oddFolder, "to"}, "to/" + odd},
+        {"duplicate", [&](const QString& item) { return resultOf(FileOps::duplicate({item})); },
+         {platform::decodePath("bad\xff\xfename copy.txt"), odd, oddFolder, "to"},
+         platform::decodePath("bad\xff\xfename copy.txt")},
+        {"rename away",
+         [&](const QString& item) -> FileResult<QStringList> {
+             const auto renamed = FileOps::rename(item, "plain.txt");
+             if (!renamed)
+                 return renamed.error();
+             return QStringList{renamed.value()};
+         },
+         {oddFolder, "plain.txt", "to"}, "plain.txt"},
+        {"rename to another such name",
+         [&](const QString& item) -> FileResult<QStringList> {
+             const auto renamed = FileOps::rename(item, platform::decodePath("\xfe.txt"));
+             if (!renamed)
+                 return renamed.error();
+             return QStringList{renamed.value()};
+         },
+         {oddFolder, "to", platform::decodePath("\xfe.txt")}, platform::decodePath("\xfe.txt")},
+        {"Trash",
+         [&](const QString& item) -> FileResult<QStringList> {
+             const auto trashed = platform::Platform::current().trash().moveToTrash(item);
+             if (!trashed.ok())
+                 return FileOpError::system(trashed.error);
+             return QStringList{trashed.path};
+         },
+         {oddFolder, "to"}, {}},
+        {"delete", [&](const QString& item) -> FileResult<QStringList> {
+             const auto deleted = FileOps::deletePermanently({item, path(oddFolder)});
+             if (!deleted)
+                 return deleted.error();
+             return QStringList{};
+         },
+         {"to"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : entries())
+            ASSERT_TRUE(FileOps::deletePermanently({path(name)}));
+        const QString item = makeFile(odd, "odd");
+        makeFile(oddFolder + "/" + odd, "odd");
+        makeFolder("to");
+        const auto result = c.run(item);
+        ASSERT_TRUE(result) << result.error().message.toStdString();
+        EXPECT_EQ(entries(), c.left);
+        if (!c.placed.isEmpty()) {
+            EXPECT_EQ(contents(c.placed), "odd");
+        }
+    }
+    // The Trash keeps the name's bytes and says where the item was by them.
+    EXPECT_TRUE(entries("../data/Trash/files").contains(odd));
+    std::vector<QByteArray> infos;
+    const int folder = ::open(platform::encodePath(trashFolder() + "/info").constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(platform::listFolderNames(folder, &infos), 0);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0], QByteArray("bad\xff\xfename.txt.trashinfo"));
+    // What QTemporaryDir cannot remove, by the names' bytes.
+    for (const QString& name : entries())
+        EXPECT_TRUE(FileOps::deletePermanently({path(name)}));
+    EXPECT_TRUE(FileOps::deletePermanently({trashFolder()}));
 }
 
 TEST_F(FileOpsTest, DeletingStopsAtTheFirstFailure)

@@ -182,9 +182,14 @@ TEST_F(FolderSyncViewTest, TheSyncWindowPlansEachRowAndThePreviewAppliesThePlan)
     SyncPreviewView* sheet = view.previewSheet();
     ASSERT_TRUE(view.preview());
     EXPECT_EQ(*view.preview(), view.model().plannedActions());
+    // Named as the plan names them; what the three replacing copies replace goes to the Trash.
     EXPECT_EQ(sheet->copiesLabel()->text(), "4 copies");
-    EXPECT_EQ(sheet->trashLabel()->text(), "1 to Trash");
+    EXPECT_EQ(sheet->trashLabel()->text(), "4 to Trash");
     EXPECT_EQ(sheet->rows()->rowCount(), 5);
+    QStringList labels;
+    for (int row = 0; row < sheet->rows()->rowCount(); ++row)
+        labels << sheet->rows()->item(row, 0)->text();
+    EXPECT_EQ(labels, column(FolderMirrorView::actionColumn));
     EXPECT_EQ(sheet->rows()->item(4, 0)->text(), "Trash (right)");
     EXPECT_EQ(sheet->rows()->item(4, 1)->text(), "right only");
     keep(sheet, "sync-preview");
@@ -405,7 +410,7 @@ TEST_F(FolderSyncViewTest, ThePreviewNamesTheFoldersCountsAndSteps)
     int confirmed = 0;
     int cancelled = 0;
     auto* sheet = new SyncPreviewView(
-        {MirrorStep::copy(deep, PaneSide::right)}, QString("/tmp/left"), std::nullopt,
+        {MirrorStep::copy(deep, PaneSide::right)}, {false}, QString("/tmp/left"), std::nullopt,
         [&] { ++confirmed; }, [&] { ++cancelled; });
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->show();

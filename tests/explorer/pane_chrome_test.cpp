@@ -124,6 +124,15 @@ TEST_F(ChromeTest, TheStatusBarCountsTheFolderAndTheSelection)
     pane.setExpanded(folder, true);
     EXPECT_TRUE(testing_support::waitUntil([&] { return pane.displayedItems().size() == 7; }));
     EXPECT_EQ(StatusBar::summary(pane), "6 items");
+    {
+        // A count in the locale's grouping.
+        for (int index = 0; index < 1234; ++index)
+            makeFile(QStringLiteral("many/%1").arg(index));
+        auto many = openWindow("many");
+        EXPECT_EQ(StatusBar::summary(*many->activePane()), "1,234 items");
+        many->activePane()->setSelection({path("many/1")});
+        EXPECT_EQ(StatusBar::selectionSummary(*many->activePane()), "1 item selected  1 byte");
+    }
 
     auto bar = std::make_unique<StatusBar>(pane);
     StatusBar& shown = *bar;
@@ -224,6 +233,20 @@ TEST_F(ChromeTest, ATypedPathOpensAFolderOrShowsAFileInItsFolder)
     pane.setEditingPath(true);
     EXPECT_FALSE(PathBar::go(pane, path("typed/missing")));
     EXPECT_TRUE(pane.isEditingPath());
+    // Typed into the bar: what is not there is said under the field, which keeps the text.
+    {
+        PathBar bar(pane, 28);
+        for (const QString& typed : {path("typed/missing"), QStringLiteral("trash:///"),
+                                     path("typed/folder/file.txt/inside")}) {
+            SCOPED_TRACE(typed.toStdString());
+            bar.field()->setText(typed);
+            bar.submit(typed);
+            EXPECT_TRUE(pane.isEditingPath());
+            EXPECT_EQ(bar.field()->text(), typed);
+            EXPECT_TRUE(bar.field()->toolTip().startsWith("There is no file or folder at “"))
+                << bar.field()->toolTip().toStdString();
+        }
+    }
     waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, "~")); });
     EXPECT_EQ(pane.currentURL(), QDir::homePath());
 }

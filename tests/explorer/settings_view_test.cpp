@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTranslator>
@@ -86,6 +87,10 @@ TEST_F(SettingsViewTest, TheSettingsCommandKeepsOneWindow)
     QPointer<SettingsView> first = SettingsView::showShared();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
+    // All of it on the screen, whatever the window manager would do.
+    const QRect room = first->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(first->frameGeometry()))
+        << first->frameGeometry().y() << "+" << first->frameGeometry().height();
     EXPECT_EQ(SettingsView::showShared(), first.data());
     EXPECT_EQ(SettingsView::shared(), first.data());
     first->close();
@@ -265,7 +270,7 @@ TEST_F(SettingsViewTest, TheShortcutsReferenceListsTheKeys)
     EXPECT_EQ(shortcuts[3], ShortcutsReference::Shortcut("F3  Ctrl+F", "Search"));
     EXPECT_EQ(shortcuts[5],
               ShortcutsReference::Shortcut("Backspace", "Back to the previous folder"));
-    EXPECT_EQ(shortcuts[10].first, "Shift+Delete  Ctrl+Alt+Backspace");
+    EXPECT_EQ(shortcuts[10].first, "Shift+Delete");
     EXPECT_EQ(shortcuts[19].first, "Ctrl+Tab  Ctrl+Shift+Tab");
     EXPECT_EQ(shortcuts[29], ShortcutsReference::Shortcut("Mouse side buttons", "Back / Forward"));
 

@@ -619,6 +619,9 @@ TEST_F(TransferTest, AShutDownSaysSoWhenTheCopyingThreadDoesNotComeBack)
               TransferQueue::Ending::abandoned);
     EXPECT_EQ(CopyLeftovers::noted(), hiddenIn(path("dest")));
     EXPECT_EQ(entries("dest").size(), 1);
+    // Nothing of the queue holds the job any more: what its end would reach (a window's panes
+    // and their timers) goes now, not when the queue goes at exit.
+    EXPECT_EQ(job.use_count(), 1);
     fileCopy().reset();
 }
 
@@ -710,6 +713,85 @@ TEST_F(TransferTest, QuittingWithNoWindowLeftShowsTheTakingBackUntilItEnds)
         }
         fileCopy().setBlockHook(nullptr);
         CopyLeftovers::removeLeftovers();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
+{
+    enum class Then { waits, stops, fails };
+    struct Case {
+        const char* what;
+        Then then;
+        bool finished;          // what letTransfersFinish answers
+        QString failureShown;   // the text the window shows at the end; empty: none
+    };
+    const Case cases[] = {
+        {"the copy goes on to its end", Then::waits, true, {}},
+        {"the user stops it", Then::stops, false, {}},
+        {"the copy fails: said, and the quit waits for the user", Then::fails, true,
+         "Copying “Album”: Could not copy “Album”: No space left on device."},
+    };
+    makeFile("Album/1.jpg", bytes(40000, '1'));
+    makeFile("Album/2.jpg", bytes(40000, '2'));
+    fileCopy().setBlockSize(4096);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dest = makeFolder(QStringLiteral("on-%1").arg(++round));
+        if (c.then == Then::fails)
+            fileCopy().failWritesAfter(5 + 70000, ENOSPC);
+        BlockGate gate;
+        gate.install(fileCopy(), 3);
+        TransferQueue transfers;
+        const auto job = std::make_shared<TransferJob>("Copying “Album”",
+                                                       QStringList{path("Album")}, dest, false);
+        transfers.enqueue(job);
+        ASSERT_TRUE(gate.waitUntilHeld());
+
+        QString goingOn;
+        QString atTheEnd;
+        // What the user sees while the quit waits, and what they do.
+        QTimer look;
+        look.setInterval(1);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const QList<QuitProgressWindow*> shown = shownQuitProgress();
+            if (shown.size() != 1)
+                return;
+            if (goingOn.isEmpty()) {
+                goingOn = shown.first()->messageText();
+                if (c.then == Then::stops)
+                    shown.first()->quitNowButton()->click();
+                else
+                    gate.release();
+            } else if (shown.first()->quitNowButton()->text() == "Quit") {
+                atTheEnd = shown.first()->messageText();
+                shown.first()->quitNowButton()->click();
+            }
+        });
+        look.start();
+        EXPECT_EQ(ExplorerApp::letTransfersFinish(transfers), c.finished);
+        look.stop();
+        EXPECT_TRUE(goingOn.contains("Copying “Album” goes on")) << goingOn.toStdString();
+        EXPECT_EQ(atTheEnd, c.failureShown);
+        EXPECT_TRUE(shownQuitProgress().isEmpty());
+        if (c.then == Then::waits) {
+            EXPECT_EQ(job->phase(), TransferJob::Phase::done);
+            EXPECT_EQ(contents(FileNames::nameOf(dest) + "/Album/2.jpg"), bytes(40000, '2'));
+        }
+        if (c.then == Then::stops) {
+            // The quit then ends it as before: cancelled, its part taken back.
+            EXPECT_TRUE(job->isActive());
+            QTimer::singleShot(0, [&] { gate.release(); });
+            EXPECT_EQ(transfers.shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
+            EXPECT_EQ(job->phase(), TransferJob::Phase::cancelled);
+            EXPECT_TRUE(entries(FileNames::nameOf(dest)).isEmpty());
+        }
+        fileCopy().reset();
+        fileCopy().setBlockSize(4096);
     }
 }
 

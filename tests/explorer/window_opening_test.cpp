@@ -60,24 +60,34 @@ TEST_F(WindowOpeningTest, OpeningOneItemByItsKind)
         bool archivesAsFolders;
         const char* shownAfter; // the pane's folder afterwards, relative
         bool opened;            // handed to the default application
+        bool launches = true;   // whether the desktop starts something for it
+        const char* said = "";  // the window's alert afterwards
     } cases[] = {
         {"a folder is shown in the pane", "docs", true, "docs", false},
         {"an archive is browsed like a folder", "box.zip", true, "box.zip", false},
         {"an archive goes to its application when asked", "box.zip", false, "", true},
         {"a document goes to its application", "note.txt", true, "", true},
         {"an item that cannot be read is dropped", "gone.txt", true, "", false},
+        {"a link that leads to itself says so", "loop", true, "", true, false,
+         "“loop” could not be opened: Too many levels of symbolic links."},
+        {"a document no program opens says so", "note.txt", true, "", true, false,
+         "No program on this computer is set to open “note.txt”."},
     };
+    makeLink("loop", "loop");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppSettings::shared().setOpenArchivesAsFolders(c.archivesAsFolders);
+        desktop().workspace().setLaunchesSucceed(c.launches);
         const auto state = openWindow();
         const qsizetype before = desktop().workspace().openedFiles().size();
         state->open({path(c.item)});
         EXPECT_EQ(state->activePane()->currentURL(), path(c.shownAfter));
         EXPECT_EQ(openedSince(before), c.opened ? QStringList{path(c.item)} : QStringList());
         EXPECT_EQ(state->tabs().size(), 1);
+        EXPECT_EQ(state->errorMessage().value_or(""), c.said);
         settle();
     }
+    desktop().workspace().setLaunchesSucceed(true);
 }
 
 TEST_F(WindowOpeningTest, SeveralFoldersOpenInTabsAndFilesInTheirApplication)

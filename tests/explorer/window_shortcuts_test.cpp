@@ -161,6 +161,12 @@ TEST_F(WindowShortcutsTest, SpaceShowsAndClosesThePreview)
     EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Space, Qt::NoModifier));
     EXPECT_FALSE(state.previewURL());
     EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Space, Qt::ShiftModifier));
+    // Escape closes it too, the focus still in the window; with no preview it is left alone.
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Space, Qt::NoModifier));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return state.previewURL().has_value(); }));
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(state.previewURL());
+    EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Escape, Qt::NoModifier));
 }
 
 TEST_F(WindowShortcutsTest, TheMouseSideButtonsMoveThroughTheHistory)

@@ -313,6 +313,8 @@ TEST_F(DesktopApplicationsTest, TheWorkspaceStartsOnlyAnApplicationOfTheFile)
     EXPECT_FALSE(workspace.openFileWith(file, "images.desktop"));
     EXPECT_FALSE(workspace.openFileWith(file, "nothing.desktop"));
     EXPECT_FALSE(workspace.openFileWith(root("missing.txt"), "recorder.desktop"));
+    // A file no entry opens is not handed to the opener, which would fail unseen.
+    EXPECT_FALSE(workspace.openFile(writeFile("picture.jpg", "\xff\xd8\xff")));
     EXPECT_FALSE(QFileInfo::exists(program_ + ".out"));
 
     ASSERT_TRUE(workspace.openFileWith(file, "recorder.desktop"));

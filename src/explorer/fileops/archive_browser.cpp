@@ -4,6 +4,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/file_tree.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
 
@@ -82,7 +83,7 @@ bool isHiddenName(const QString& path)
 // Makes the folder at `path` with the folders above it: 0 or errno.
 int makeFolders(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     for (qsizetype slash = encoded.indexOf('/', 1);; slash = encoded.indexOf('/', slash + 1)) {
         const QByteArray step = slash < 0 ? encoded : encoded.left(slash);
         if (::mkdir(step.constData(), 0777) != 0 && errno != EEXIST)
@@ -100,7 +101,7 @@ int makeFolders(const QString& path)
 // folder of the user's (not a link).
 int makePrivateFolder(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     if (::mkdir(encoded.constData(), 0700) == 0)
         return 0;
     if (errno != EEXIST)
@@ -189,7 +190,7 @@ std::optional<ArchiveLocation> location(const QString& url)
         if (!isArchiveName(parts[i]))
             continue;
         struct stat info {};
-        if (::stat(QFile::encodeName(built).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        if (::stat(platform::encodePath(built).constData(), &info) != 0 || S_ISDIR(info.st_mode))
             continue;
         return ArchiveLocation{built, parts.mid(i + 1).join(QLatin1Char('/'))};
     }
@@ -342,7 +343,7 @@ QString stamp(const QString& archive)
     struct stat info {};
     qint64 size = 0;
     double modified = 0;
-    if (::stat(QFile::encodeName(archive).constData(), &info) == 0) {
+    if (::stat(platform::encodePath(archive).constData(), &info) == 0) {
         size = qint64(info.st_size);
         modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
     }

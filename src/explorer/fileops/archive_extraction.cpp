@@ -6,6 +6,7 @@
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/work_crew.h"
 #include "platform/extraction_writes.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
 
@@ -124,7 +125,7 @@ bool ArchiveExtraction::isWanted(const QString& path) const
 QByteArray ArchiveExtraction::relativeBytes(const ArchiveEntry& entry) const
 {
     if (namesAsShown_ || entry.bytes.isEmpty())
-        return QFile::encodeName(entry.path.mid(basePrefix_.size()));
+        return platform::encodePath(entry.path.mid(basePrefix_.size()));
     // The base's parts are the same in number in the shown path and in the bytes.
     qsizetype from = 0;
     for (qsizetype parts = basePrefix_.count(QLatin1Char('/')); parts > 0; --parts)
@@ -261,7 +262,7 @@ FileResult<ExtractedItems> ArchiveExtraction::walk(const QStringList& paths, con
                      ByteCount::fileText(*available))};
 
     if (const int error = writes_.openRoot(destination, &root_))
-        return systemError(error, QFile::encodeName(FileNames::nameOf(destination)));
+        return systemError(error, platform::encodePath(FileNames::nameOf(destination)));
     auto opened = ArchiveReader::open(archive_, stop_);
     if (!opened)
         return opened.error();
@@ -317,10 +318,10 @@ FileResult<ExtractedItems> ArchiveExtraction::walk(const QStringList& paths, con
         }
         const qsizetype slash = relative.indexOf('/');
         const QByteArray topName = slash < 0 ? relative : relative.left(slash);
-        const QString top = FileNames::child(destination, QFile::decodeName(topName));
+        const QString top = FileNames::child(destination, platform::decodePath(topName));
         if (!tops.contains(top)) {
             tops.append(top);
-            textNames = textNames && QFile::encodeName(QFile::decodeName(topName)) == topName;
+            textNames = textNames && !platform::hasRawBytes(platform::decodePath(topName));
         }
 
         if (entry.isDirectory) {

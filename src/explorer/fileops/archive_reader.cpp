@@ -3,6 +3,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "platform/character_locale.h"
+#include "platform/file_system.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -295,7 +296,7 @@ FileResult<std::unique_ptr<ArchiveReader>> ArchiveReader::open(const QString& pa
     ensureUtf8Names();
     auto source = std::make_unique<Source>();
     source->stop = std::move(stop);
-    source->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    source->fd = ::open(platform::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (source->fd < 0) {
         const int error = errno;
         return archiveError(path, qt_error_string(error));

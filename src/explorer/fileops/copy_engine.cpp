@@ -105,8 +105,8 @@ public:
     // error number, and then nothing of ours is left at `to`.
     int copy(const QString& from, const QString& to)
     {
-        const QByteArray source = QFile::encodeName(from);
-        const QByteArray target = QFile::encodeName(to);
+        const QByteArray source = platform::encodePath(from);
+        const QByteArray target = platform::encodePath(to);
         struct stat info {};
         if (::lstat(source.constData(), &info) != 0)
             return errno;
@@ -133,7 +133,7 @@ public:
     void takeBack(const QString& to)
     {
         if (made())
-            removeCreated(AT_FDCWD, QFile::encodeName(to).constData());
+            removeCreated(AT_FDCWD, platform::encodePath(to).constData());
     }
 
 private:
@@ -298,7 +298,7 @@ private:
             if (failed())
                 return;
             if (const int error = copyFile(folder->from.get(), name.constData(), folder->to.get(),
-                                           name.constData(), info, QFile::decodeName(name), true))
+                                           name.constData(), info, platform::decodePath(name), true))
                 fail(error);
             else
                 release(folder);
@@ -360,7 +360,7 @@ private:
             }
             if (const int error =
                     copyAt(folder->from.get(), name.constData(), folder->to.get(),
-                           name.constData(), child, QFile::decodeName(name), folder))
+                           name.constData(), child, platform::decodePath(name), folder))
                 return error;
         }
         release(folder);
@@ -500,7 +500,7 @@ qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool 
             break;
         if (move && sameVolume(source, destination))
             continue;
-        const QByteArray path = QFile::encodeName(source);
+        const QByteArray path = platform::encodePath(source);
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0)
             continue;
@@ -533,7 +533,7 @@ TransferOutcome transfer(const QStringList& sources, const QString& destinationP
             outcome.error = *refusal;
             break;
         }
-        const bool isFolder = FileTree::isFolder(item) && !QFileInfo(item).isSymLink();
+        const bool isFolder = FileTree::isFolder(item) && !FileTree::isLink(item);
 
         if (move && sameVolume(item, destination)) {
             int error = 0;

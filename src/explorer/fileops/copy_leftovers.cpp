@@ -2,6 +2,7 @@
 
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
 
@@ -46,7 +47,7 @@ QStringList readJournal()
     QStringList paths;
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.isEmpty())
-            paths.append(QFile::decodeName(QByteArray::fromPercentEncoding(line)));
+            paths.append(platform::decodePath(QByteArray::fromPercentEncoding(line)));
     }
     return paths;
 }
@@ -62,7 +63,7 @@ int writeJournal(QStringList paths)
         return errno ? errno : EIO;
     QByteArray text;
     for (const QString& each : paths)
-        text.append(QFile::encodeName(each).toPercentEncoding("/")).append('\n');
+        text.append(platform::encodePath(each).toPercentEncoding("/")).append('\n');
     // Written beside and renamed over, never half written; not forced to the disk, which only a
     // power cut would need, at a cost every copied item would pay.
     const QString beside = path + QStringLiteral(".new");
@@ -73,7 +74,7 @@ int writeJournal(QStringList paths)
         return EIO;
     }
     file.close();
-    if (::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(platform::encodePath(beside).constData(), platform::encodePath(path).constData()) != 0) {
         const int error = errno;
         QFile::remove(beside);
         return error;
@@ -176,8 +177,8 @@ QStringList noted()
 
 int removeTree(const QString& path, const std::function<bool()>& stop)
 {
-    const QByteArray folder = QFile::encodeName(FileNames::folderOf(path));
-    const QByteArray name = QFile::encodeName(FileNames::nameOf(path));
+    const QByteArray folder = platform::encodePath(FileNames::folderOf(path));
+    const QByteArray name = platform::encodePath(FileNames::nameOf(path));
     const FileTree::Descriptor parent(openInside(AT_FDCWD, folder.constData()));
     if (!parent.valid())
         return errno;

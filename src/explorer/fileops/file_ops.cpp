@@ -117,7 +117,7 @@ FileResult<void> runNow(const QString& tool, const QStringList& arguments,
     const platform::CommandResult result = platform::Platform::current().commands().runIn(
         workingDirectory, tool, arguments, true, platform::Duration::zero());
     if (!result.started()) {
-        if (::access(QFile::encodeName(tool).constData(), X_OK) != 0)
+        if (::access(platform::encodePath(tool).constData(), X_OK) != 0)
             return FileOpError::system(errno);
         if (!QFileInfo(workingDirectory).isDir())
             return FileOpError::system(ENOENT);
@@ -172,10 +172,10 @@ FileResult<QString> compressNow(const QStringList& paths, ArchiveFormat::Value f
     // The tool writes into a folder of our own, so it never adds to an archive that took the
     // name meanwhile; the finished archive then takes the first free name.
     QByteArray stagingTemplate =
-        QFile::encodeName(FileNames::child(folder, QStringLiteral(".tavelin-compress-XXXXXX")));
+        platform::encodePath(FileNames::child(folder, QStringLiteral(".tavelin-compress-XXXXXX")));
     if (!::mkdtemp(stagingTemplate.data()))
         return FileOpError::system(errno);
-    const QString staging = QFile::decodeName(stagingTemplate);
+    const QString staging = platform::decodePath(stagingTemplate);
     const QString staged = FileNames::child(staging, name);
 
     QStringList arguments;
@@ -251,7 +251,7 @@ void removeLeftStagings(const QString& destination)
             continue;
         const QString path = FileNames::child(destination, name);
         struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        if (::lstat(platform::encodePath(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != ::geteuid())
             continue;
         Stagings& all = stagings();
@@ -341,7 +341,7 @@ FileResult<QString> newFolder(const QString& folder)
         FileNames::child(FileNames::absolute(folder), QStringLiteral("New Folder"));
     return createFresh([&] { return NewFile::uniqueURL(wanted, true); },
                        [](const QString& target) {
-                           return ::mkdir(QFile::encodeName(target).constData(), 0777) == 0 ? 0
+                           return ::mkdir(platform::encodePath(target).constData(), 0777) == 0 ? 0
                                                                                             : errno;
                        });
 }
@@ -412,8 +412,8 @@ FileResult<QString> createSymlink(const QString& path)
                                             FileNames::nameOf(target) + QLatin1String(" shortcut"));
     return createFresh([&] { return uniqueURL(wanted, true); },
                        [&](const QString& link) {
-                           return ::symlink(QFile::encodeName(target).constData(),
-                                            QFile::encodeName(link).constData()) == 0
+                           return ::symlink(platform::encodePath(target).constData(),
+                                            platform::encodePath(link).constData()) == 0
                                       ? 0
                                       : errno;
                        });

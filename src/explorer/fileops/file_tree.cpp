@@ -22,7 +22,7 @@ constexpr size_t chunkSize = 1024 * 1024;
 
 QByteArray encoded(const QString& path)
 {
-    return QFile::encodeName(path);
+    return platform::encodePath(path);
 }
 
 int removeAt(int folder, const char* name, bool makeWritable)
@@ -214,7 +214,20 @@ bool exists(const QString& path)
 
 bool isFolder(const QString& path)
 {
-    return QFileInfo(path).isDir();
+    struct stat info {};
+    return !path.isEmpty() && ::stat(encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isLink(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(encoded(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+int reach(const QString& path)
+{
+    struct stat info {};
+    return ::stat(encoded(path).constData(), &info) == 0 ? 0 : errno;
 }
 
 bool sameItem(const QString& first, const QString& second)

@@ -34,6 +34,11 @@ int listNames(int folder, std::vector<QByteArray>* names);
 bool exists(const QString& path);
 // Whether the item at `path` is a folder, or a link to one.
 bool isFolder(const QString& path);
+// Whether `path` is a symbolic link itself.
+bool isLink(const QString& path);
+// 0 when the item `path` leads to (through links) can be reached, else the system's error
+// number (ENOENT for a dangling link, ELOOP for a link that leads to itself).
+int reach(const QString& path);
 // Whether both paths reach one item (the same file system object; links not followed).
 bool sameItem(const QString& first, const QString& second);
 

@@ -46,7 +46,7 @@ int makeParent(const QString& path)
 int moveItem(const QString& from, const QString& to)
 {
     if (FileTree::exists(to) && FileTree::sameItem(from, to))
-        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+        return ::rename(platform::encodePath(from).constData(), platform::encodePath(to).constData()) == 0
                    ? 0
                    : errno;
     return FileTree::move(from, to);
@@ -65,7 +65,7 @@ QList<FileUndoAction::Item> itemsOf(const QList<FilePair>& pairs)
 std::optional<FileIdentity> FileIdentity::of(const QString& path)
 {
     struct stat info {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || ::lstat(platform::encodePath(path).constData(), &info) != 0)
         return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
 }

@@ -60,7 +60,7 @@ struct Written {
 // Writes `data` into a new file at `target`, never over anything there.
 Written writeData(const QByteArray& data, const QString& target)
 {
-    const QByteArray path = QFile::encodeName(target);
+    const QByteArray path = platform::encodePath(target);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
@@ -129,7 +129,7 @@ Written writeZip(const QList<OfficeTemplates::Part>& parts, const QString& targe
     const QString work = FileNames::child(FileNames::folderOf(target),
                                           QLatin1String(".quennel-new-") +
                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const QByteArray workPath = QFile::encodeName(work);
+    const QByteArray workPath = platform::encodePath(work);
     const int fd = ::open(workPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return {false, couldNotCreate(target, FileOpError::system(errno).message)};

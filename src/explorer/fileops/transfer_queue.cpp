@@ -96,7 +96,16 @@ TransferQueue::Ending TransferQueue::shutDown(std::chrono::milliseconds bound,
         platform::Platform::current().scheduler().cancel(poller_);
         poller_ = platform::TimerId::none;
     }
-    return running_ ? Ending::abandoned : Ending::ended;
+    const Ending ending = running_ ? Ending::abandoned : Ending::ended;
+    // An abandoned job's end is never reported now: its watcher, and the job it holds (with
+    // whatever the job's end would have reached: panes, their timers), go while the platform and
+    // the application are still there, not with this queue at exit.
+    for (QFutureWatcherBase* watcher :
+         findChildren<QFutureWatcherBase*>(Qt::FindDirectChildrenOnly))
+        delete watcher;
+    running_.reset();
+    waiting_.clear();
+    return ending;
 }
 
 void TransferQueue::hurryShutDown()

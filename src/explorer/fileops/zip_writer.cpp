@@ -3,6 +3,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/file_tree.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ public:
     std::optional<FileOpError> add(const QString& path, const QString& entryPath)
     {
         struct stat facts {};
-        const QByteArray diskPath = QFile::encodeName(path);
+        const QByteArray diskPath = platform::encodePath(path);
         if (::lstat(diskPath.constData(), &facts) != 0)
             return unreadable(path, errno);
         std::unique_ptr<struct archive_entry, EntryFree> entry(::archive_entry_new());
@@ -155,7 +156,7 @@ namespace ZipWriter {
 FileResult<void> writeFolder(const QString& archive, const QString& folder,
                              const QStringList& items)
 {
-    const QByteArray archivePath = QFile::encodeName(archive);
+    const QByteArray archivePath = platform::encodePath(archive);
     const int fd = ::open(archivePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return FileOpError::system(errno);
@@ -202,7 +203,7 @@ FileResult<QString> zipInto(const QStringList& items, const QString& folder,
         QDir::tempPath(), QLatin1String("Quennel-FileBasket-") +
                               QUuid::createUuid().toString(QUuid::WithoutBraces).left(8));
     // Made afresh and private: nobody else writes into it while it lives.
-    if (::mkdir(QFile::encodeName(work).constData(), 0700) != 0)
+    if (::mkdir(platform::encodePath(work).constData(), 0700) != 0)
         return FileOpError::system(errno);
     const QString archive = FileNames::child(work, folder + QLatin1String(".zip"));
     FileResult<QString> outcome = FileOpError{};

@@ -1,5 +1,6 @@
 #include "explorer/panes/cloud_sync.h"
 #include "explorer/panes/folder_entry.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ std::optional<CloudStatus> of(const QString& folder, const CancelFlag& cancel, i
     const std::optional<CloudStatus> own = statusOf(reader, folder);
     if (!own || *own == CloudStatus::cloud || *own == CloudStatus::excluded)
         return own;
-    CloudFolderHandle top(::opendir(QFile::encodeName(folder).constData()), &::closedir);
+    CloudFolderHandle top(::opendir(platform::encodePath(folder).constData()), &::closedir);
     if (!top)
         return own;
     bool transferSeen = *own == CloudStatus::syncing;
@@ -81,14 +82,14 @@ std::optional<CloudStatus> of(const QString& folder, const CancelFlag& cancel, i
             continue;
         if (++count > limit || cancel.isCancelled())
             break;
-        const QString path = levels.back().path + QLatin1Char('/') + QFile::decodeName(name);
+        const QString path = levels.back().path + QLatin1Char('/') + platform::decodePath(name);
         const std::optional<CloudStatus> state = statusOf(reader, path);
         if (state == CloudStatus::cloud)
             return CloudStatus::cloud;
         if (state == CloudStatus::syncing)
             transferSeen = true;
         if (isFolderEntry(*entry, path)) {
-            CloudFolderHandle inner(::opendir(QFile::encodeName(path).constData()), &::closedir);
+            CloudFolderHandle inner(::opendir(platform::encodePath(path).constData()), &::closedir);
             if (inner)
                 levels.push_back({std::move(inner), path});
         }

@@ -75,7 +75,7 @@ QList<FileItem> run(const QString& text, const QString& folder, bool showHidden,
     std::vector<Level> levels;
     {
         const int fd =
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::open(platform::encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && !platform::isPseudoFileSystem(fd)) {
             if (DIR* root = ::fdopendir(fd))
@@ -99,7 +99,7 @@ QList<FileItem> run(const QString& text, const QString& folder, bool showHidden,
         const QByteArray rawName(entry->d_name);
         if (rawName == "." || rawName == "..")
             continue;
-        const QString name = QFile::decodeName(rawName);
+        const QString name = platform::decodePath(rawName);
         if (!showHidden && (name.startsWith(QLatin1Char('.')) || level.hidden.contains(name)))
             continue;
         const QString path =

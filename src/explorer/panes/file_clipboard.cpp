@@ -1,12 +1,12 @@
 #include "explorer/panes/file_clipboard.h"
 
 #include "explorer/panes/cut_items.h"
+#include "platform/file_system.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
 #include <QDir>
 #include <QSet>
-#include <QUrl>
 
 namespace {
 
@@ -28,10 +28,11 @@ std::optional<QStringList> localFiles(const QList<QByteArray>& lines)
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
-        if (!url.isValid() || !url.isLocalFile())
+        // Read by hand: QUrl would turn the bytes of a name that is not UTF-8 into U+FFFD.
+        const QString path = platform::pathOfFileUrl(line);
+        if (path.isEmpty())
             return std::nullopt;
-        paths.append(QDir::cleanPath(url.toLocalFile()));
+        paths.append(QDir::cleanPath(path));
     }
     return paths;
 }
@@ -66,7 +67,7 @@ void write(const QStringList& urls, bool cut)
     QByteArray copied = cut ? "cut" : "copy";
     QSet<QString> standardized;
     for (const QString& path : urls) {
-        const QByteArray encoded = QUrl::fromLocalFile(path).toEncoded();
+        const QByteArray encoded = platform::fileUrl(path);
         uriList += encoded + "\r\n";
         copied += '\n' + encoded;
         standardized.insert(QDir::cleanPath(path));

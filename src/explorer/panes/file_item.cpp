@@ -84,6 +84,14 @@ public:
         return folderKind_;
     }
 
+    QString linkKind()
+    {
+        std::call_once(linkOnce_, [this] {
+            linkKind_ = described(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/symlink")));
+        });
+        return linkKind_;
+    }
+
 private:
     static constexpr qsizetype maximumEntries = 4096;
 
@@ -161,6 +169,8 @@ private:
     QHash<QString, TypeFacts> facts_;
     std::once_flag folderOnce_;
     QString folderKind_;
+    std::once_flag linkOnce_;
+    QString linkKind_;
     std::once_flag patternsOnce_;
     std::optional<DotlessPatterns> dotlessPatterns_;
 };
@@ -272,7 +282,7 @@ std::optional<FileItem> FileItem::make(const QString& url)
 
 std::optional<FileItem> FileItem::make(const QString& url, const QSet<QString>& hiddenNames)
 {
-    const QByteArray encoded = QFile::encodeName(url);
+    const QByteArray encoded = platform::encodePath(url);
     struct stat own {};
     if (::lstat(encoded.constData(), &own) != 0)
         return std::nullopt;
@@ -293,7 +303,7 @@ std::optional<FileItem> FileItem::make(const QString& url, const QSet<QString>& 
     // The rest describes the entry itself, a link included.
     item.size = S_ISDIR(own.st_mode) ? 0 : qint64(own.st_size);
     item.modified = modificationDate(own);
-    item.kind = kindForName(item.name, item.isDirectory);
+    item.kind = kindFor(item);
     item.tags = platform::fileTags(url);
     return item;
 }
@@ -309,7 +319,7 @@ FileItem FileItem::listed(const QString& url, const QString& name,
     item.isHidden = name.startsWith(QLatin1Char('.')) || hiddenNames.contains(name);
     item.size = entry.size;
     item.modified = QDateTime::fromMSecsSinceEpoch(entry.modifiedMilliseconds, Qt::UTC);
-    item.kind = kindForName(name, item.isDirectory);
+    item.kind = kindFor(item);
     item.tags = platform::fileTags(url);
     return item;
 }
@@ -317,6 +327,15 @@ FileItem FileItem::listed(const QString& url, const QString& name,
 QSet<QString> FileItem::hiddenNamesIn(const QString& folder)
 {
     return platform::hiddenNames(folder);
+}
+
+QString FileItem::kindFor(const FileItem& item)
+{
+    // A link to a file is a link, whatever its name says (its size is its own, the target text's
+    // length); a link to a folder lists as a folder.
+    if (item.isSymlink && !item.isDirectory)
+        return typeCache().linkKind();
+    return kindForName(item.name, item.isDirectory);
 }
 
 QString FileItem::kindForName(const QString& name, bool isDirectory)

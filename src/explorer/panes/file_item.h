@@ -108,6 +108,8 @@ struct FileItem {
     // The human-readable type of an entry of that name: the folder's type for a folder, else
     // the type its extension names; empty when none is known. Safe on any thread; answers are
     // remembered per extension.
+    // The kind a listed item shows: by its name, a folder's, or a link's own.
+    static QString kindFor(const FileItem& item);
     static QString kindForName(const QString& name, bool isDirectory);
 
     // The earliest date, standing for "none".

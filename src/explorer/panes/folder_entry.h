@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "platform/file_system.h"
+
 #include <QString>
 
 #include <dirent.h>
@@ -13,5 +14,5 @@ inline bool isFolderEntry(const dirent& entry, const QString& path)
     if (entry.d_type != DT_UNKNOWN)
         return entry.d_type == DT_DIR;
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::lstat(platform::encodePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -148,7 +148,7 @@ private:
 
 std::optional<qint64> compute(const QString& url, const CancelFlag& cancel)
 {
-    const QByteArray root = QFile::encodeName(url);
+    const QByteArray root = platform::encodePath(url);
     // The folder itself may be reached through links; what lies below it is not.
     const int rootFd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)

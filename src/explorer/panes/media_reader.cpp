@@ -1,5 +1,7 @@
 #include "explorer/panes/media_reader.h"
 
+#include "platform/file_system.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImageIOHandler>
@@ -167,7 +169,7 @@ void readMovie(const QString& url, MediaInfo& info)
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     std::unique_ptr<AVDictionary, DictionaryFreer> options(rawOptions);
-    const QByteArray location = "file:" + QFile::encodeName(url);
+    const QByteArray location = "file:" + platform::encodePath(url);
     AVFormatContext* raw = nullptr;
     rawOptions = options.release();
     const int opened = avformat_open_input(&raw, location.constData(), nullptr, &rawOptions);
@@ -252,7 +254,7 @@ std::optional<MediaInfo> read(const QString& url)
     MediaInfo info;
     // Only files are read: a pipe or a device under a picture's name would never answer.
     struct stat file {};
-    if (::stat(QFile::encodeName(url).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+    if (::stat(platform::encodePath(url).constData(), &file) != 0 || !S_ISREG(file.st_mode))
         return std::nullopt;
     switch (kindOf(url.mid(url.lastIndexOf(QLatin1Char('/')) + 1))) {
     case MediaKind::image:

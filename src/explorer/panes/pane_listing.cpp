@@ -1,4 +1,5 @@
 // The pane model's listing of its folder: reading it, applying it, following its changes.
+#include "platform/file_system.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/pane_state_parts.h"
 
@@ -141,7 +142,7 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
     if (const auto place = archives->location(url))
         return archives->items(*place, showHidden, cancel ? cancel->token() : std::stop_token());
 
-    const int folder = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(platform::encodePath(url).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return FileOpError::system(errno);
     const FileTree::Descriptor closing(folder);
@@ -161,7 +162,7 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
                 cancelled = true;
                 break;
             }
-            const QString name = QFile::decodeName(names[i]);
+            const QString name = platform::decodePath(names[i]);
             if (!showHidden && (name.startsWith(QLatin1Char('.')) || hidden.contains(name)))
                 continue;
             platform::FolderEntry entry;

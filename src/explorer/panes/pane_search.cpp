@@ -1,4 +1,5 @@
 // The pane model's filter and its searches by name and by content.
+#include "platform/file_system.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/folder_entry.h"
 #include "explorer/panes/pane_state_parts.h"
@@ -121,7 +122,7 @@ QList<FileItem> PaneState::searchNames(const QString& folder, const NameMatcher:
         }
         if (isDotOrDotDot(entry->d_name))
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = platform::decodePath(entry->d_name);
         if (!showHidden && (name.startsWith(QLatin1Char('.')) || level.hidden.contains(name)))
             continue;
         if (cancel.isCancelled() || found.size() >= limit)

@@ -119,7 +119,7 @@ using FolderHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
 
 inline FolderHandle openFolder(const QString& path)
 {
-    return FolderHandle(::opendir(QFile::encodeName(path).constData()), &::closedir);
+    return FolderHandle(::opendir(platform::encodePath(path).constData()), &::closedir);
 }
 
 } // namespace pane_parts

@@ -1,5 +1,6 @@
 #include "explorer/panes/thumbnailer.h"
 
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
 
@@ -73,8 +74,8 @@ void store(QImage image, const QString& target)
     if (!writer.write(image) || !temporary.flush())
         return;
     temporary.close();
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target).constData()) == 0)
+    if (std::rename(platform::encodePath(temporary.fileName()).constData(),
+                    platform::encodePath(target).constData()) == 0)
         temporary.setAutoRemove(false);
 }
 
@@ -92,7 +93,7 @@ QByteArray uriOf(const QString& path)
 {
     static const char hex[] = "0123456789ABCDEF";
     QByteArray uri = "file://";
-    for (const char byte : QFile::encodeName(QDir::cleanPath(path))) {
+    for (const char byte : platform::encodePath(QDir::cleanPath(path))) {
         const auto c = static_cast<unsigned char>(byte);
         if (keptInUri(c)) {
             uri.append(byte);
@@ -117,7 +118,7 @@ QString cachePathIn(const QString& root, const QString& path, int pixels)
 std::optional<QImage> makeIn(const QString& root, const QString& path, int pixels)
 {
     struct stat info {};
-    if (pixels <= 0 || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
+    if (pixels <= 0 || ::stat(platform::encodePath(path).constData(), &info) != 0 ||
         !S_ISREG(info.st_mode))
         return std::nullopt;
     const QByteArray uri = uriOf(path);

@@ -6,14 +6,17 @@
 #include "explorer/settings/general_settings.h"
 #include "explorer/settings/shortcuts_reference.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,6 +126,19 @@ SettingsView* SettingsView::showShared()
     if (!view) {
         view = new SettingsView;
         view->setAttribute(Qt::WA_DeleteOnClose);
+        // Centred on the screen of the window it was asked from, all of it on that screen: left
+        // to the window manager, it may open where its bottom is off the screen.
+        const QWidget* from = QApplication::activeWindow();
+        const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect room = screen->availableGeometry();
+            view->adjustSize();
+            QRect placed(QPoint(), view->frameGeometry().size().expandedTo(view->size()));
+            placed.moveCenter(room.center());
+            placed.moveTop(std::max(placed.top(), room.top()));
+            placed.moveLeft(std::max(placed.left(), room.left()));
+            view->move(placed.topLeft());
+        }
     }
     view->show();
     view->raise();

@@ -52,7 +52,7 @@ std::vector<ShortcutsReference::Shortcut> ShortcutsReference::shortcuts()
         row(QStringLiteral("Alt+↑  Ctrl+↑"), "Up to parent folder"),
         row(QStringLiteral("→  ←"), "Expand / collapse a folder in Details view"),
         row(QStringLiteral("Delete"), "Delete (move to Trash)"),
-        row(QStringLiteral("Shift+Delete  Ctrl+Alt+Backspace"), "Delete permanently"),
+        row(QStringLiteral("Shift+Delete"), "Delete permanently"),
         row(QStringLiteral("Ctrl+C  Ctrl+X  Ctrl+V"), "Copy / Cut / Paste"),
         row(QStringLiteral("Ctrl+A"), "Select all"),
         row(QStringLiteral("Ctrl+D"), "Duplicate"),

@@ -8,6 +8,7 @@
 #include "explorer/tools/folder_sync_model.h"
 #include "explorer/views/view_symbols.h"
 
+#include <QHash>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -732,8 +733,16 @@ void FolderMirrorView::showPreview()
     if (list.actions.isEmpty())
         return;
     preview_ = list.actions;
+    QHash<QString, const MirrorItem*> items;
+    for (const MirrorItem& item : model_->entries())
+        items.insert(item.path, &item);
+    QList<bool> replacing;
+    for (const MirrorStep& step : list.actions) {
+        const MirrorItem* item = items.value(step.path);
+        replacing.append(step.kind == MirrorStep::Kind::copy && item && replaces(*item, step));
+    }
     auto* sheet = new SyncPreviewView(
-        list.actions, model_->left(), model_->right(),
+        list.actions, replacing, model_->left(), model_->right(),
         [this, list] {
             preview_.reset();
             model_->apply(list.actions, [] {});

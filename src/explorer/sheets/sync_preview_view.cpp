@@ -84,7 +84,7 @@ QColor ActionLabel::trashColor()
     return SheetParts::failureColor();
 }
 
-SyncPreviewView::SyncPreviewView(const QList<MirrorStep>& actions,
+SyncPreviewView::SyncPreviewView(const QList<MirrorStep>& actions, const QList<bool>& replacing,
                                  const std::optional<QString>& left,
                                  const std::optional<QString>& right,
                                  std::function<void()> onConfirm, std::function<void()> onCancel,
@@ -113,10 +113,17 @@ SyncPreviewView::SyncPreviewView(const QList<MirrorStep>& actions,
     }
     stack->addLayout(folders);
 
+    // What a copy replaces goes to the Trash too.
+    const auto replaces = [&replacing](qsizetype step) {
+        return step < replacing.size() && replacing[step];
+    };
     int copies = 0;
-    for (const MirrorStep& step : actions_)
-        copies += step.kind == MirrorStep::Kind::copy ? 1 : 0;
-    const int trashed = int(actions_.size()) - copies;
+    int trashed = 0;
+    for (qsizetype i = 0; i < actions_.size(); ++i) {
+        const bool copy = actions_[i].kind == MirrorStep::Kind::copy;
+        copies += copy ? 1 : 0;
+        trashed += !copy || replaces(i) ? 1 : 0;
+    }
     auto* counts = new QHBoxLayout;
     counts->setSpacing(16);
     copies_ = new QLabel(copiesText(copies));
@@ -150,7 +157,7 @@ SyncPreviewView::SyncPreviewView(const QList<MirrorStep>& actions,
         const MirrorStep& step = actions_[row];
         auto* label = new QTableWidgetItem(
             ViewSymbols::icon(ActionLabel::symbol(step), ActionLabel::color(step)),
-            ActionLabel::text(step, false));
+            ActionLabel::text(step, replaces(row)));
         label->setForeground(ActionLabel::color(step));
         rows_->setItem(row, 0, label);
         auto* path = new QTableWidgetItem(step.path);

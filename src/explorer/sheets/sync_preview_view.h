@@ -45,7 +45,8 @@ struct ActionList {
 };
 
 // The sheet that lists what a sync is about to do, the two folders and the counts of copies and
-// of moves to the Trash, for the user to confirm ("Apply", Return) or not ("Cancel", Escape,
+// of items that go to the Trash (those removed and those a copy replaces), each step named as
+// the plan names it (`replacing`: for each step, whether its copy replaces an item), for the user to confirm ("Apply", Return) or not ("Cancel", Escape,
 // or closing it). It changes nothing itself: it calls `onConfirm` or `onCancel` once, when it
 // ends. Main thread only.
 class SyncPreviewView final : public QDialog {
@@ -54,7 +55,8 @@ class SyncPreviewView final : public QDialog {
 public:
     static constexpr QSize frame{620, 520};
 
-    SyncPreviewView(const QList<MirrorStep>& actions, const std::optional<QString>& left,
+    SyncPreviewView(const QList<MirrorStep>& actions, const QList<bool>& replacing,
+                    const std::optional<QString>& left,
                     const std::optional<QString>& right, std::function<void()> onConfirm,
                     std::function<void()> onCancel, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "explorer/fileops/file_names.h"
 #include "explorer/panes/folder_sizer.h"
+#include "platform/file_system.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -41,14 +42,14 @@ bool isUsageDotEntry(const char* name)
 QList<DiskUsageModel::Entry> listUsageChildren(const QString& folder)
 {
     QList<DiskUsageModel::Entry> entries;
-    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    DIR* listing = ::opendir(platform::encodePath(folder).constData());
     if (!listing)
         return entries;
     while (const dirent* child = ::readdir(listing)) {
         if (isUsageDotEntry(child->d_name))
             continue;
         DiskUsageModel::Entry entry;
-        entry.url = FileNames::child(folder, QFile::decodeName(child->d_name));
+        entry.url = FileNames::child(folder, platform::decodePath(child->d_name));
         struct stat info {};
         if (::fstatat(::dirfd(listing), child->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             entry.size = 0;

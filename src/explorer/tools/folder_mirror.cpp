@@ -88,7 +88,7 @@ bool liesInside(const QString& inner, const QString& outerPath, const struct sta
         if (folder.isEmpty())
             break;
         struct stat info {};
-        if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && sameObject(info, outer))
+        if (::stat(platform::encodePath(folder).constData(), &info) == 0 && sameObject(info, outer))
             return true;
     }
     return false;
@@ -259,7 +259,7 @@ private:
     Listing list(int side, const QString& relative)
     {
         Listing listing;
-        const QByteArray path = QFile::encodeName(fullPath(side, relative));
+        const QByteArray path = platform::encodePath(fullPath(side, relative));
         // The chosen folder may be reached through a link; nothing below it is.
         const int flags =
             O_RDONLY | O_DIRECTORY | O_CLOEXEC | (relative.isEmpty() ? 0 : O_NOFOLLOW);
@@ -298,12 +298,12 @@ private:
             }
             struct stat info {};
             if (::fstatat(fd, raw, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                unreadableNames.push_back(QFile::decodeName(raw));
+                unreadableNames.push_back(platform::decodePath(raw));
                 continue;
             }
             ListedEntry listed;
             listed.rawName = QByteArray(raw);
-            listed.name = QFile::decodeName(listed.rawName);
+            listed.name = platform::decodePath(listed.rawName);
             listed.type = info.st_mode & S_IFMT;
             listed.info.isDirectory = S_ISDIR(info.st_mode);
             listed.info.size = listed.info.isDirectory ? 0 : qint64(info.st_size);
@@ -327,7 +327,7 @@ private:
     // Whether one side's folder at `relative` can be opened and read.
     bool canList(int side, const QString& relative) const
     {
-        const int fd = ::open(QFile::encodeName(fullPath(side, relative)).constData(),
+        const int fd = ::open(platform::encodePath(fullPath(side, relative)).constData(),
                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return false;
@@ -510,7 +510,7 @@ bool isPlainRelativePath(const QString& path)
 int makeFolders(const QString& folder)
 {
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    std::filesystem::create_directories(platform::encodePath(folder).toStdString(), error);
     return error.value();
 }
 
@@ -518,7 +518,7 @@ int makeFolders(const QString& folder)
 int trashItem(const QString& target)
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(target).constData(), &info) != 0)
+    if (::lstat(platform::encodePath(target).constData(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
     return platform::Platform::current().trash().moveToTrash(target).error;
 }
@@ -529,7 +529,7 @@ int trashItem(const QString& target)
 int replaceItem(const QString& source, const QString& destination)
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(source).constData(), &info) != 0)
+    if (::lstat(platform::encodePath(source).constData(), &info) != 0)
         return errno;
     const QString folder = FileNames::folderOf(destination);
     if (const int error = makeFolders(folder))
@@ -543,7 +543,7 @@ int replaceItem(const QString& source, const QString& destination)
 
     platform::Trash& trash = platform::Platform::current().trash();
     std::optional<platform::Trash::Trashed> replaced;
-    if (::lstat(QFile::encodeName(destination).constData(), &info) == 0) {
+    if (::lstat(platform::encodePath(destination).constData(), &info) == 0) {
         replaced = trash.moveToTrash(destination);
         if (!replaced->ok()) {
             FileTree::remove(temporary);
@@ -570,8 +570,8 @@ FileResult<void> validate(const QString& left, const QString& right)
     struct stat leftInfo {};
     struct stat rightInfo {};
     if (left.isEmpty() || right.isEmpty() ||
-        ::stat(QFile::encodeName(left).constData(), &leftInfo) != 0 ||
-        ::stat(QFile::encodeName(right).constData(), &rightInfo) != 0 ||
+        ::stat(platform::encodePath(left).constData(), &leftInfo) != 0 ||
+        ::stat(platform::encodePath(right).constData(), &rightInfo) != 0 ||
         !S_ISDIR(leftInfo.st_mode) || !S_ISDIR(rightInfo.st_mode))
         return refusal(QT_TRANSLATE_NOOP("FolderMirror", "Choose two existing folders."));
 

@@ -115,7 +115,7 @@ ItemStats ItemStats::compute(const QStringList& urls)
 {
     StatsTally tally;
     for (const QString& url : urls) {
-        const QByteArray path = QFile::encodeName(url);
+        const QByteArray path = platform::encodePath(url);
         struct stat info {};
         if (url.isEmpty() || ::lstat(path.constData(), &info) != 0) {
             tally.addUnknown();

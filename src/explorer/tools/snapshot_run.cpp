@@ -35,7 +35,7 @@ QByteArray snapshotRuleText(const QUuid& id)
 // there already (or a link to one) is fine.
 int makeSnapshotFolders(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     struct stat info {};
     if (::stat(encoded.constData(), &info) == 0)
         return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
@@ -80,7 +80,7 @@ int writeSnapshotMarker(int folder, const QString& path, const QUuid& id)
 // opened for the mark and put back as it was, its dates included.
 int markSnapshot(const QString& path, const QUuid& id)
 {
-    const Descriptor folder(::open(QFile::encodeName(path).constData(),
+    const Descriptor folder(::open(platform::encodePath(path).constData(),
                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
         return errno;
@@ -144,7 +144,7 @@ FileResult<QString> make(const SnapshotConfig& rule, const QString& name, Transf
                                                QLatin1String(snapshotRuleText(rule.id)));
     if (FileTree::exists(staging))
         FileTree::remove(staging);
-    if (::mkdir(QFile::encodeName(staging).constData(), 0700) != 0)
+    if (::mkdir(platform::encodePath(staging).constData(), 0700) != 0)
         return FileOpError::system(errno);
     const FileResult<QString> placed = placeSnapshot(rule, name, staging, control);
     FileTree::remove(staging);
@@ -191,7 +191,7 @@ FileResult<void> prune(const SnapshotConfig& rule)
 
 bool isMarkedFor(const QString& path, const QUuid& id)
 {
-    const Descriptor folder(::open(QFile::encodeName(path).constData(),
+    const Descriptor folder(::open(platform::encodePath(path).constData(),
                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
         return false;

@@ -4,6 +4,7 @@
 #include "explorer/app_settings.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/archive_format.h"
+#include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/file_basket_button.h"
@@ -356,8 +357,15 @@ void CommandBar::refresh()
     QAbstractButton* extract = control(Control::extract);
     if (now.inArchive) {
         extract->setText(now.hasSelection ? tr("Extract") : tr("Extract all"));
-        extract->setToolTip(now.hasSelection ? tr("Extract the selected items next to the archive")
-                                             : tr("Extract everything next to the archive"));
+        // Inside a folder of the archive, nothing selected: that folder's contents, loose.
+        const QString inner =
+            active.archiveLocation() ? active.archiveLocation()->inner : QString();
+        extract->setToolTip(
+            now.hasSelection ? tr("Extract the selected items next to the archive")
+            : inner.isEmpty()
+                ? tr("Extract everything next to the archive")
+                : tr("Extract the contents of “%1” next to the archive")
+                      .arg(FileNames::nameOf(inner)));
     } else {
         extract->setText(tr("Extract all"));
         extract->setToolTip(tr("Extract the selected archive here"));

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <QUrl>
 
@@ -115,17 +117,14 @@ PathBar::PathBar(PaneState& pane, int height, QWidget* parent) : QWidget(parent)
     filler_ = new QSpacerItem(24, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     row->addSpacerItem(filler_);
 
-    connect(field_, &QLineEdit::returnPressed, this, [this] {
-        if (pane_)
-            go(*pane_, field_->text());
-    });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { submit(field_->text()); });
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.contains(QLatin1Char('\n')) || !pane_)
             return;
         QString cleaned = text;
         cleaned.remove(QLatin1Char('\n'));
         field_->setText(cleaned);
-        go(*pane_, cleaned);
+        submit(cleaned);
     });
     connect(&pane, &PaneState::currentURLChanged, this, &PathBar::rebuild);
     connect(&pane, &PaneState::isEditingPathChanged, this, &PathBar::followEditing);
@@ -205,6 +204,23 @@ bool PathBar::go(PaneState& pane, const QString& text)
         pane.showItem(path);
     pane.setEditingPath(false);
     return true;
+}
+
+void PathBar::submit(const QString& text)
+{
+    if (!pane_ || go(*pane_, text)) {
+        field_->setToolTip(QString());
+        return;
+    }
+    // The beep alone is often not heard (the bell is off on many desktops): it is written too,
+    // under the field, which stays open with the text as typed.
+    const QString said = tr("There is no file or folder at “%1”.").arg(text.trimmed());
+    field_->setToolTip(said);
+    // Once the key that submitted is through, which would otherwise take the tip away; not as
+    // the field's own tip, which would take the field's see-through style.
+    QTimer::singleShot(0, field_, [field = field_, said] {
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), said);
+    });
 }
 
 void PathBar::rebuild()

@@ -35,6 +35,8 @@ public:
     // Goes to a typed path: a folder is shown, anything else shown selected in its folder;
     // false (with a beep, the field left open) when nothing is there.
     static bool go(PaneState& pane, const QString& text);
+    // The field's Return: go(), and where nothing is there, the field says so too.
+    void submit(const QString& text);
 
     // The crumbs shown now, the folded ones, and the path field.
     QStringList shownCrumbs() const { return shown_; }

@@ -8,14 +8,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
+// In the locale's digits and grouping: "20,000 items".
 QString itemCount(qsizetype count)
 {
-    return QString::number(count) +
-           (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+    return count == 1 ? StatusBar::tr("1 item")
+                      : StatusBar::tr("%1 items").arg(QLocale().toString(qint64(count)));
 }
 
 QFrame* statusDivider(QWidget* parent)
@@ -106,7 +108,7 @@ std::optional<QString> StatusBar::selectionSummary(const PaneState& pane)
         if (!item.isDirectory || item.isPackage)
             total += item.size;
     }
-    QString text = itemCount(items.size()) + QStringLiteral(" selected");
+    QString text = tr("%1 selected").arg(itemCount(items.size()));
     if (total >= 1)
         text += QStringLiteral("  ") + ByteCount::fileText(total);
     return text;

@@ -27,7 +27,7 @@ void WindowState::compress(ArchiveFormat::Value format)
     if (urls.isEmpty() || refuseInArchive())
         return;
     const std::shared_ptr<PaneState> pane = activePane();
-    performAsync(tr("Compressing %1 item(s)").arg(urls.size()), FileOps::compress(urls, format),
+    performAsync(tr("Compressing %n item(s)", nullptr, int(urls.size())), FileOps::compress(urls, format),
                  [pane](const QString& archive) {
                      FileUndo::shared().record(
                          undoStepName(QT_TRANSLATE_NOOP("FileUndo", "Compress")),
@@ -49,7 +49,10 @@ void WindowState::extract()
         const QString destination = FileNames::folderOf(location.archive);
         const QString folderName = FileNames::nameOf(destination);
         QString title;
-        if (selected.isEmpty()) {
+        if (selected.isEmpty() && !location.inner.isEmpty()) {
+            title = tr("Extracting the contents of “%1” to %2")
+                        .arg(FileNames::nameOf(location.inner), folderName);
+        } else if (selected.isEmpty()) {
             title =
                 tr("Extracting “%1” to %2").arg(FileNames::nameOf(location.archive), folderName);
         } else if (selected.size() == 1) {

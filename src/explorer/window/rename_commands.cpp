@@ -155,7 +155,7 @@ bool WindowState::isSameFile(const QString& first, const QString& second)
 
 std::optional<qsizetype> WindowState::baseNameLength(const QString& url)
 {
-    if (QFileInfo(url).isDir())
+    if (FileTree::isFolder(url))
         return std::nullopt;
     const QString name = FileNames::nameOf(url);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -200,7 +200,7 @@ void WindowState::duplicate()
     if (urls.isEmpty() || refuseInArchive())
         return;
     const std::shared_ptr<PaneState> pane = activePane();
-    performAsync(tr("Duplicating %1 item(s)").arg(urls.size()), FileOps::duplicate(urls),
+    performAsync(tr("Duplicating %n item(s)", nullptr, int(urls.size())), FileOps::duplicate(urls),
                  [pane](const QStringList& copies) {
                      FileUndo::shared().record(
                          undoStepName(QT_TRANSLATE_NOOP("FileUndo", "Duplicate")),
@@ -246,7 +246,7 @@ void WindowState::deletePermanently(const URLList& request)
         setConfirmDelete(std::nullopt);
     if (urls.isEmpty())
         return;
-    const QString title = tr("Deleting %1 item(s)").arg(urls.size());
+    const QString title = tr("Deleting %n item(s)", nullptr, int(urls.size()));
     const QUuid row = startRow(title);
     whenDone(QtConcurrent::run([urls] { return FileOps::deletePermanently(urls); }),
              [this, row, fromBasket](const FileResult<void>& result) {

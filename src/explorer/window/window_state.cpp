@@ -3,7 +3,10 @@
 #include "explorer/app_settings.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/file_names.h"
+#include "explorer/fileops/file_op_error.h"
+#include "explorer/fileops/file_tree.h"
 #include "explorer/panes/pane_state.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
@@ -413,6 +416,8 @@ void WindowState::open(const QStringList& urls, std::shared_ptr<PaneState> pane)
 void WindowState::openFiles(const QStringList& urls, const std::shared_ptr<PaneState>& pane)
 {
     const bool archivesAsFolders = AppSettings::shared().openArchivesAsFolders();
+    // Where nothing opens a file, this desktop says nothing itself.
+    QStringList failures;
     for (const QString& url : urls) {
         const bool archive =
             archivesAsFolders && ArchiveBrowser::isArchiveName(FileNames::nameOf(url));
@@ -420,9 +425,19 @@ void WindowState::openFiles(const QStringList& urls, const std::shared_ptr<PaneS
             pane->navigate(url, true); // an archive found inside an archive, written out
         else if (archive)
             newTab(url);
-        else
-            platform::Platform::current().workspace().openFile(url);
+        else if (!platform::Platform::current().workspace().openFile(url))
+            failures << cannotOpen(url);
     }
+    if (!failures.isEmpty())
+        setErrorMessage(failures.join(QLatin1Char('\n')));
+}
+
+QString WindowState::cannotOpen(const QString& url)
+{
+    const QString name = platform::shownPath(FileNames::nameOf(url));
+    if (const int error = FileTree::reach(url))
+        return tr("“%1” could not be opened: %2.").arg(name, FileOpError::system(error).message);
+    return tr("No program on this computer is set to open “%1”.").arg(name);
 }
 
 void WindowState::quickLook(const std::optional<QString>& url)

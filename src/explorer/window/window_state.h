@@ -279,6 +279,8 @@ private:
     void transferEnded(const TransferJob& job, const QUuid& entry, bool move,
                        const QString& destination, const std::shared_ptr<PaneState>& pane);
     void openFiles(const QStringList& urls, const std::shared_ptr<PaneState>& pane);
+    // Why the file `url` did not open: it cannot be reached, or no program opens it.
+    static QString cannotOpen(const QString& url);
     template <typename Apply> void forEachPane(Apply apply);
     // Runs `then` with the work's result on the main thread, always after the caller returned;
     // not at all once this state is gone.

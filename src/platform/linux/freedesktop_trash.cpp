@@ -18,7 +18,7 @@ namespace {
 
 QByteArray encoded(const QString& path)
 {
-    return QFile::encodeName(path);
+    return platform::encodePath(path);
 }
 
 // Makes `path` a folder private to the user unless it already is a folder (not a link).

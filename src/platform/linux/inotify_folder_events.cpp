@@ -1,5 +1,7 @@
 #include "platform/linux/inotify_folder_events.h"
 
+#include "platform/file_system.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -151,7 +153,7 @@ std::unique_ptr<FolderEvents::Watch> InotifyFolderEvents::watch(const QString& p
 {
     if (path.isEmpty() || !state_->open())
         return nullptr;
-    const int descriptor = ::inotify_add_watch(state_->fd, QFile::encodeName(path).constData(),
+    const int descriptor = ::inotify_add_watch(state_->fd, platform::encodePath(path).constData(),
                                                watchedEvents | IN_ONLYDIR);
     if (descriptor < 0)
         return nullptr;

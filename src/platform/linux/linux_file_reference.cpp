@@ -1,5 +1,7 @@
 #include "platform/file_reference.h"
 
+#include "platform/file_system.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -13,7 +15,7 @@ FileReference::FileReference(const QString& path)
 {
     // O_PATH opens the item itself, not its contents; the descriptor follows it through
     // renames and moves within its file system.
-    fd_ = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    fd_ = ::open(platform::encodePath(path).constData(), O_PATH | O_CLOEXEC);
 }
 
 FileReference::~FileReference()
@@ -34,10 +36,10 @@ std::optional<QString> FileReference::resolve() const
     const ssize_t length = ::readlink(link.constData(), target, PATH_MAX);
     if (length <= 0 || target[0] != '/')
         return std::nullopt;
-    const QString path = QFile::decodeName(QByteArray(target, int(length)));
+    const QString path = platform::decodePath(QByteArray(target, int(length)));
     // The kernel marks a removed item's name; a name of that form that still exists is real.
     struct stat there {};
-    if (::stat(QFile::encodeName(path).constData(), &there) != 0 || there.st_ino != info.st_ino ||
+    if (::stat(platform::encodePath(path).constData(), &there) != 0 || there.st_ino != info.st_ino ||
         there.st_dev != info.st_dev)
         return std::nullopt;
     return path;

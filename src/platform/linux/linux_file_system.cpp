@@ -96,8 +96,8 @@ int makePipe(int ends[2])
 
 int renameNoReplace(const QString& from, const QString& to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = platform::encodePath(from);
+    const QByteArray target = platform::encodePath(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
         0)
         return 0;
@@ -136,7 +136,7 @@ constexpr const char* tagsAttribute = "user.xdg.tags";
 
 QStringList fileTags(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     std::array<char, 1024> small{};
     ssize_t length = ::lgetxattr(encoded.constData(), tagsAttribute, small.data(), small.size());
     QByteArray value;
@@ -165,7 +165,7 @@ QStringList fileTags(const QString& path)
 
 bool setFileTags(const QString& path, const QStringList& tags)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     if (tags.isEmpty()) {
         // An item without tags already has what was asked for.
         return ::lremovexattr(encoded.constData(), tagsAttribute) == 0 || errno == ENODATA;
@@ -176,7 +176,7 @@ bool setFileTags(const QString& path, const QStringList& tags)
 
 int setExtendedAttribute(const QString& path, const QByteArray& name, const QByteArray& value)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     if (::lsetxattr(encoded.constData(), name.constData(), value.constData(), size_t(value.size()),
                     0) == 0)
         return 0;
@@ -185,7 +185,7 @@ int setExtendedAttribute(const QString& path, const QByteArray& name, const QByt
 
 std::optional<QByteArray> extendedAttribute(const QString& path, const QByteArray& name)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::encodePath(path);
     const ssize_t size = ::lgetxattr(encoded.constData(), name.constData(), nullptr, 0);
     if (size < 0)
         return std::nullopt;
@@ -235,7 +235,7 @@ int setHiddenName(const QString& folder, const QString& name, bool hidden)
     else
         names.removeAll(name);
     if (names.isEmpty())
-        return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
+        return ::unlink(platform::encodePath(path).constData()) == 0 ? 0 : errno;
     // Written beside the list and renamed over it, so a failure leaves the old list whole.
     errno = 0;
     QSaveFile saved(path);

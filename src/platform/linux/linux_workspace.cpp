@@ -143,7 +143,11 @@ bool LinuxWorkspace::openFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return false;
-    return startDetached(xdgOpen, {QFileInfo(path).absoluteFilePath()});
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // The opener would find no program either, and say so to nobody.
+    if (!QFileInfo(file).isDir() && applications_.applicationsForFile(file).isEmpty())
+        return false;
+    return startDetached(xdgOpen, {file});
 }
 
 bool LinuxWorkspace::reveal(const QString& path)

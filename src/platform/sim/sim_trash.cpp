@@ -17,7 +17,7 @@ Trash::Trashed SimTrash::moveToTrash(const QString& path)
 {
     const QString item = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     struct stat info {};
-    if (::lstat(QFile::encodeName(item).constData(), &info) != 0)
+    if (::lstat(platform::encodePath(item).constData(), &info) != 0)
         return {errno, {}};
     if (!QDir().mkpath(folder_))
         return {EACCES, {}};
