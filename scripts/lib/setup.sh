@@ -28,6 +28,7 @@ TAVELIN_PACKAGES=(
   libopencv-imgproc-dev libopencv-objdetect-dev opencv-data  # the live person mask: GrabCut under the face cascade
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
+  locales  # locale-gen, for the locale with a decimal comma below
   python3  # scripts/check-lambda-captures, a source check of the tests
   tesseract-ocr  # the command, beside markup_bench's text recognition; never the product's
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's
@@ -57,6 +58,25 @@ tavelin_install_packages() {
   $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
 }
 
+# A locale whose numbers have a decimal comma, so that the tests that check that a number keeps
+# its point under such a locale run (without one they would have nothing to check).
+TAVELIN_COMMA_LOCALE="fr_FR.UTF-8 UTF-8"
+
+tavelin_install_locale() {
+  local name=${TAVELIN_COMMA_LOCALE%% *} installed
+  installed=$(locale -a 2>/dev/null || true)
+  # "fr_FR.UTF-8" is listed as "fr_FR.utf8".
+  grep -qix "${name%%.*}.utf-\?8" <<<"$installed" && return 0
+  echo "Generating the locale $name"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  # Kept in the list locale-gen reads, so that a later run of it keeps the locale.
+  if ! grep -qx "$TAVELIN_COMMA_LOCALE" /etc/locale.gen 2>/dev/null; then
+    echo "$TAVELIN_COMMA_LOCALE" | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen >/dev/null
+}
+
 tavelin_build() {
   local extra=("$@")
   if [ ! -f "$BUILD/build.ninja" ] || [ ${#extra[@]} -gt 0 ]; then
@@ -67,5 +87,6 @@ tavelin_build() {
 
 tavelin_setup() {
   tavelin_install_packages
+  tavelin_install_locale
   tavelin_build "$@"
 }

@@ -15,11 +15,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <stop_token>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -350,7 +354,7 @@ TEST_F(SimulatedExtractionTest, CancelledMidFileLeavesNoPartialFile)
                                  {MadeEntry::file("small.txt", "done"),
                                   MadeEntry::file("big.bin", QByteArray(2000000, 'b'))});
     std::stop_source stop;
-    desktop().extractionWrites().setWriteHook([&](qint64 written) {
+    desktop().extractionWrites().setWriteHook([&](qint64 written, QByteArrayView) {
         if (written > 600000)
             stop.request_stop();
     });
@@ -370,6 +374,48 @@ TEST_F(SimulatedExtractionTest, AFullDiskLeavesNoPartialFile)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, ENOSPC);
     EXPECT_EQ(treeOf(path("out")), QStringList{"small.txt"});
+}
+
+// Small files are written by several threads at once; whichever of them ends first, a failure
+// leaves in place the files before it in the archive and none after it.
+TEST_F(SimulatedExtractionTest, AFailureAmongFilesWrittenAtOnceKeepsExactlyTheFilesBeforeIt)
+{
+    const QString file = archive("order.zip", MadeFormat::zip,
+                                 {MadeEntry::file("a.txt", "new"), MadeEntry::file("b", "bee"),
+                                  MadeEntry::file("c.txt", "sea")});
+    struct Case {
+        QByteArray held;    // the data whose write waits...
+        QByteArray awaited; // ...until this data is being written
+    };
+    for (const Case& c : {Case{"new", "bee"}, Case{"bee", "sea"}}) {
+        SCOPED_TRACE(c.held.toStdString());
+        FileTree::remove(path("out"));
+        makeFile("out/a.txt", "old");
+        makeFolder("out/b/keep");
+        makeFile("out/c.txt", "old");
+        std::mutex lock;
+        std::condition_variable seen;
+        QSet<QByteArray> begun;
+        bool waitedTooLong = false;
+        desktop().extractionWrites().setWriteHook([&](qint64, QByteArrayView data) {
+            std::unique_lock held(lock);
+            begun.insert(data.toByteArray());
+            seen.notify_all();
+            if (data == c.held)
+                waitedTooLong = !seen.wait_for(held, std::chrono::seconds(30),
+                                               [&] { return begun.contains(c.awaited); });
+        });
+        const auto result = extract(file, {QString()});
+        desktop().extractionWrites().setWriteHook({});
+        EXPECT_FALSE(waitedTooLong) << "the two files were not written at once";
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().code, EISDIR);
+        EXPECT_TRUE(result.error().message.startsWith("“b” could not be extracted."))
+            << result.error().message.toStdString();
+        EXPECT_EQ(contents("out/a.txt"), "new");
+        EXPECT_EQ(contents("out/c.txt"), "old");
+        EXPECT_EQ(treeOf(path("out")), (QStringList{"a.txt", "b", "b/keep", "c.txt"}));
+    }
 }
 
 TEST_F(SimulatedExtractionTest, TooLittleSpaceIsRefusedBeforeWriting)

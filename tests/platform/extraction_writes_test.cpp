@@ -135,10 +135,15 @@ TEST(SimExtractionWrites, ScriptedFullDisk)
     int file = -1;
     ASSERT_EQ(writes.createFile(root, "f", &file), 0);
     qint64 seen = -1;
-    writes.setWriteHook([&](qint64 written) { seen = written; });
+    QByteArray about;
+    writes.setWriteHook([&](qint64 written, QByteArrayView data) {
+        seen = written;
+        about = data.toByteArray();
+    });
     writes.failWritesAfter(3, ENOSPC);
     EXPECT_EQ(writes.write(file, "abcdef", 6), ENOSPC);
     EXPECT_EQ(seen, 0);
+    EXPECT_EQ(about, "abcdef");
     EXPECT_EQ(::lseek(file, 0, SEEK_END), 3) << "what fits is written";
     writes.reset();
     EXPECT_EQ(writes.write(file, "gh", 2), 0);

@@ -564,25 +564,61 @@ FileResult<void> ArchiveExtraction::handFile(ArchiveReader& reader, const QByteA
 
     if (!crew_)
         crew_ = std::make_unique<WorkCrew>(writeHelperCount());
-    crew_->hand([this, folder = parent.value(), relative, facts, data] {
+    const quint64 turn = handed_++;
+    crew_->hand([this, folder = parent.value(), relative, facts, data, turn] {
+        // A file after one that could not be written is left out.
         if (crewFailed_.load())
             return;
-        const FileResult<void> written =
-            writePartial(folder->get(), relative, facts, [&](int file) -> FileResult<void> {
+        FileResult<QByteArray> written =
+            writeAside(folder->get(), relative, facts, [&](int file) -> FileResult<void> {
                 const qint64 size = qint64(data->bytes.size());
                 if (const int failure = writes_.write(file, data->bytes.data(), size))
                     return systemError(failure, {});
                 return completeSize(file, facts, size, false, false, data->dataEnd);
             });
-        if (!written) {
-            std::lock_guard guard(failureLock_);
-            if (!crewFailure_)
-                crewFailure_ = written.error();
-            crewFailed_ = true;
-            crew_->drop();
-        }
+        placeInTurn(turn, folder, relative, std::move(written));
     });
     return {};
+}
+
+void ArchiveExtraction::placeInTurn(quint64 turn, std::shared_ptr<platform::UniqueFd> folder,
+                                    const QByteArray& relative, FileResult<QByteArray> written)
+{
+    std::unique_lock lock(failureLock_);
+    if (crewFailed_.load()) {
+        // A file before it could not be written.
+        lock.unlock();
+        if (written)
+            writes_.removeFile(folder->get(), written.value());
+        return;
+    }
+    written_.emplace(turn, Written{std::move(folder), relative, std::move(written)});
+    // The thread whose file is next puts it in place, and those after it already written; the
+    // others go on at once.
+    if (turn != placed_)
+        return;
+    for (auto next = written_.find(placed_); next != written_.end();
+         next = written_.find(placed_)) {
+        const Written file = std::move(next->second);
+        written_.erase(next);
+        lock.unlock();
+        const FileResult<void> placed =
+            file.partial ? putInPlace(file.folder->get(), file.partial.value(), file.relative)
+                         : FileResult<void>(file.partial.error());
+        lock.lock();
+        ++placed_;
+        if (!placed) {
+            crewFailure_ = placed.error();
+            crewFailed_ = true;
+            crew_->drop();
+            for (const auto& later : written_) {
+                if (later.second.partial)
+                    writes_.removeFile(later.second.folder->get(), later.second.partial.value());
+            }
+            written_.clear();
+            return;
+        }
+    }
 }
 
 FileResult<void> ArchiveExtraction::writeFile(ArchiveReader* reader, const QByteArray& relative,
@@ -617,6 +653,16 @@ FileResult<void> ArchiveExtraction::writePartial(
     int folder, const QByteArray& relative, const Facts& facts,
     const std::function<FileResult<void>(int file)>& fill)
 {
+    const FileResult<QByteArray> written = writeAside(folder, relative, facts, fill);
+    if (!written)
+        return written.error();
+    return putInPlace(folder, written.value(), relative);
+}
+
+FileResult<QByteArray> ArchiveExtraction::writeAside(
+    int folder, const QByteArray& relative, const Facts& facts,
+    const std::function<FileResult<void>(int file)>& fill)
+{
     const QByteArray name = relative.mid(relative.lastIndexOf('/') + 1);
     QByteArray partial;
     int file = -1;
@@ -635,18 +681,25 @@ FileResult<void> ArchiveExtraction::writePartial(
     }
     if (::close(file) != 0 && outcome)
         outcome = systemError(errno, {});
-    if (outcome) {
-        if (const int failure = writes_.replace(folder, partial, name))
-            outcome = systemError(failure, relative);
-    }
-    if (!outcome) {
+    if (outcome)
+        return partial;
+    writes_.removeFile(folder, partial);
+    // A write failure names the item it was writing.
+    if (outcome.error().isSystemError() &&
+        outcome.error().message == FileOpError::system(outcome.error().code).message)
+        return systemError(outcome.error().code, relative);
+    return outcome.error();
+}
+
+FileResult<void> ArchiveExtraction::putInPlace(int folder, const QByteArray& partial,
+                                               const QByteArray& relative)
+{
+    const QByteArray name = relative.mid(relative.lastIndexOf('/') + 1);
+    if (const int failure = writes_.replace(folder, partial, name)) {
         writes_.removeFile(folder, partial);
-        // A write failure names the item it was writing.
-        if (outcome.error().isSystemError() &&
-            outcome.error().message == FileOpError::system(outcome.error().code).message)
-            return systemError(outcome.error().code, relative);
+        return systemError(failure, relative);
     }
-    return outcome;
+    return {};
 }
 
 FileResult<void> ArchiveExtraction::writeLinks()

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,8 +51,9 @@ struct ExtractedItems {
 // and their modification time, folders the permissions they are stored with, both less the
 // user's file creation mask. Entries left out because they would land outside the folder,
 // hard links that reach no file, and two names that read the same are counted in a notice.
-// Small files are read whole and written by a crew of threads while the pass goes on; a file
-// read before a stop is still written, and after a failure nothing more is started.
+// Small files are read whole and written by a crew of threads while the pass goes on, and put
+// in place in the archive's order: after a failure the files before it are in place and none
+// after it. A file read before a stop is still written.
 class ArchiveExtraction final {
 public:
     // `index` is the archive's index of its current version.
@@ -87,6 +89,12 @@ private:
     struct Folder {
         QByteArray relative;
         unsigned permissions = 0;
+    };
+    // A file the crew has written aside, waiting for the files handed before it to be placed.
+    struct Written {
+        std::shared_ptr<platform::UniqueFd> folder;
+        QByteArray relative;
+        FileResult<QByteArray> partial; // its name, or why it could not be written
     };
     // An entry's data as read whole, to be written by the crew, and the end the reader named.
     struct ReadData {
@@ -124,6 +132,17 @@ private:
     // Creates the partial file in `folder`, has `fill` write it, and puts it in place.
     FileResult<void> writePartial(int folder, const QByteArray& relative, const Facts& facts,
                                   const std::function<FileResult<void>(int file)>& fill);
+    // The first half of `writePartial`: the partial file written and closed, its name returned;
+    // on failure it is gone.
+    FileResult<QByteArray> writeAside(int folder, const QByteArray& relative, const Facts& facts,
+                                      const std::function<FileResult<void>(int file)>& fill);
+    // The second half: the partial file put in the place of `relative`, or taken away.
+    FileResult<void> putInPlace(int folder, const QByteArray& partial, const QByteArray& relative);
+    // Run by the crew for the file handed over `turn`-th, once written aside (or not): puts it
+    // in place, or records its failure, once every file handed before it is in place; after a
+    // failure before it, takes it away.
+    void placeInTurn(quint64 turn, std::shared_ptr<platform::UniqueFd> folder,
+                     const QByteArray& relative, FileResult<QByteArray> written);
     // Waits until the crew has written what it was given; fails when it could not.
     FileResult<void> waitForCrew();
     // The first failure of a file written by the crew, once it has written all it was given.
@@ -158,7 +177,13 @@ private:
     QByteArray parentPath_;
     std::shared_ptr<platform::UniqueFd> parent_; // shared with the files the crew writes there
 
+    // The crew writes its files at once but puts them in place in the order they were handed
+    // over, so that a failure leaves in place exactly the files before it, whichever thread
+    // gets there first.
+    quint64 handed_ = 0; // the pass's own
     std::mutex failureLock_;
+    std::map<quint64, Written> written_; // by the order handed over
+    quint64 placed_ = 0;                 // the files handed over whose turn has passed
     std::optional<FileOpError> crewFailure_;
     std::atomic<bool> crewFailed_{false};
     std::unique_ptr<WorkCrew> crew_; // made at the first file handed over; goes first

@@ -26,7 +26,7 @@ int SimExtractionWrites::write(int file, const char* data, qint64 size)
         before = written_;
     }
     if (hook)
-        hook(before);
+        hook(before, QByteArrayView(data, qsizetype(size)));
 
     qint64 allowed = size;
     int error = 0;

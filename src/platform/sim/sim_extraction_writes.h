@@ -2,6 +2,8 @@
 
 #include "platform/extraction_writes.h"
 
+#include <QByteArrayView>
+
 #include <functional>
 #include <mutex>
 
@@ -14,8 +16,8 @@ namespace platform {
 class SimExtractionWrites final : public ExtractionWrites {
 public:
     // Runs on the writing thread before each write, with the bytes written through this
-    // service so far.
-    using WriteHook = std::function<void(qint64 written)>;
+    // service so far and the bytes about to be written.
+    using WriteHook = std::function<void(qint64 written, QByteArrayView data)>;
 
     int openFolder(int root, const QByteArray& relative, bool create, int* folder) override;
     int openFile(int root, const QByteArray& relative, int* file) override;
