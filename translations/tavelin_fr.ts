@@ -1641,10 +1641,6 @@
         <translation>Réglages…</translation>
     </message>
     <message>
-        <source>Hide Tavelin Capture</source>
-        <translation>Masquer Tavelin Capture</translation>
-    </message>
-    <message>
         <source>Quit Tavelin Capture</source>
         <translation>Quitter Tavelin Capture</translation>
     </message>
@@ -1673,8 +1669,8 @@
         <translation>Réduire</translation>
     </message>
     <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
+        <source>Maximize</source>
+        <translation>Agrandir</translation>
     </message>
 </context>
 <context>
