@@ -91,7 +91,11 @@ void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
     if (needed > side)
         font.setStretch(std::max(50, int(100 * side / needed)));
     painter.setFont(font);
-    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
+    // Light figures on a dark plate: the item does not know the tray's colour, and the plate
+    // reads on a light tray and a dark one alike.
+    painter.setBrush(QColor(0, 0, 0, 190));
+    painter.drawRoundedRect(timeBox, 2.5, 2.5);
+    painter.setPen(Qt::white);
     painter.drawText(timeBox, Qt::AlignCenter, text);
     painter.end();
     show(Icon::recordingIndicator, image, text);
