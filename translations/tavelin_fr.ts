@@ -1641,10 +1641,6 @@
         <translation>Réglages…</translation>
     </message>
     <message>
-        <source>Hide Tavelin Capture</source>
-        <translation>Masquer Tavelin Capture</translation>
-    </message>
-    <message>
         <source>Quit Tavelin Capture</source>
         <translation>Quitter Tavelin Capture</translation>
     </message>
@@ -1673,8 +1669,8 @@
         <translation>Réduire</translation>
     </message>
     <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
+        <source>Maximize</source>
+        <translation>Agrandir</translation>
     </message>
 </context>
 <context>
@@ -7551,12 +7547,24 @@ Votre rôle</translation>
 <context>
     <name>RecordingLibraryView</name>
     <message>
-        <source>New recording</source>
-        <translation>Nouvel enregistrement</translation>
+        <source>New Recording…</source>
+        <translation>Nouvel enregistrement…</translation>
     </message>
     <message>
-        <source>Choose what to record: a screen, a window, an area or the camera</source>
-        <translation>Choisir quoi enregistrer : un écran, une fenêtre, une zone ou la caméra</translation>
+        <source>Choose what to record: a screen, a window, an area or the camera (%1)</source>
+        <translation>Choisir quoi enregistrer : un écran, une fenêtre, une zone ou la caméra (%1)</translation>
+    </message>
+    <message>
+        <source>Recording %1</source>
+        <translation>Enregistrement %1</translation>
+    </message>
+    <message>
+        <source>Paused %1</source>
+        <translation>En pause %1</translation>
+    </message>
+    <message>
+        <source>Show the recording&apos;s controls (%1)</source>
+        <translation>Afficher les commandes de l’enregistrement (%1)</translation>
     </message>
     <message>
         <source>Search by name</source>

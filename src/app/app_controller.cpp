@@ -358,9 +358,6 @@ bool AppController::handleReopen(bool hasVisibleWindows)
         // A take whose save failed since the start is offered now, not at a launch that may
         // never come while the program runs on.
         offerRecordingRecovery(true);
-        // Windows put away by "Hide" come back first, as after hiding a program.
-        if (MainMenu::showHiddenWindows())
-            return true;
         if (!hasVisibleWindows)
             RecordingLibraryController::shared().show(std::nullopt);
     } else {

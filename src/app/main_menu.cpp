@@ -105,23 +105,6 @@ QAction* addActionItem(QMenu& menu, const QString& title, const char* action,
     return item;
 }
 
-// The windows that "Hide" put away, to come back when the program is opened again.
-QList<QPointer<QWidget>>& hiddenWindows()
-{
-    static QList<QPointer<QWidget>> windows;
-    return windows;
-}
-
-void hideWindows()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !qobject_cast<QMenu*>(window)) {
-            hiddenWindows().append(window);
-            window->hide();
-        }
-    }
-}
-
 // Below its own items, the menu lists the program's open windows each time it opens (the
 // active one checked); choosing one brings it to the front.
 void listOpenWindows(QMenu& menu)
@@ -221,8 +204,7 @@ std::unique_ptr<QMenuBar> makeCapture()
         },
         app));
     app->addSeparator();
-    addActionItem(*app, trMenu("Hide Tavelin Capture"), "hide:", QKeySequence(Qt::CTRL | Qt::Key_H),
-                  [] { hideWindows(); });
+    // This desktop hides no program as a whole: its windows are minimised one by one.
     addActionItem(*app, trMenu("Quit Tavelin Capture"),
                   "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q),
                   [] { ControllerCommands::shared().terminate(); });
@@ -253,23 +235,11 @@ std::unique_ptr<QMenuBar> makeCapture()
     addActionItem(*window, trMenu("Minimize"),
                   "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M),
                   [] { actOnActiveWindow([](QWidget& w) { w.showMinimized(); }); });
-    addActionItem(*window, trMenu("Zoom"), "performZoom:", QKeySequence(), [] {
+    addActionItem(*window, trMenu("Maximize"), "performZoom:", QKeySequence(), [] {
         actOnActiveWindow([](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
     });
     listOpenWindows(*window);
     return bar;
-}
-
-bool showHiddenWindows()
-{
-    bool shown = false;
-    for (const QPointer<QWidget>& window : std::exchange(hiddenWindows(), {})) {
-        if (window) {
-            window->show();
-            shown = true;
-        }
-    }
-    return shown;
 }
 
 void shareKeysWithEveryWindow(QMenuBar& bar)

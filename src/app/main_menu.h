@@ -14,8 +14,6 @@ namespace MainMenu {
 std::unique_ptr<QMenuBar> make();
 // The capture role's: application menu, File, Edit and Window.
 std::unique_ptr<QMenuBar> makeCapture();
-// Shows again the windows that "Hide" put away; false when there were none.
-bool showHiddenWindows();
 // Makes the key equivalents of `bar`'s items work in every window of the program, shown now
 // or later, for as long as the bar lives. The bar itself (and any other menu bar) gets no
 // items of its own.

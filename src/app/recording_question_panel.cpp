@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,7 +15,12 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
+
+// What a title bar takes beside its text: the window's icon and its three buttons.
+constexpr int titleBarRoom = 120;
 
 QPointer<RecordingQuestionPanel>& shownPanel()
 {
@@ -73,7 +79,12 @@ RecordingQuestionPanel::RecordingQuestionPanel(std::shared_ptr<RecordingQuestion
     buttons->addWidget(cancel_);
     buttons->addWidget(confirm_);
     layout->addLayout(buttons);
-    setMinimumWidth(320);
+    // Wide enough for the window manager to show the whole title, the program's name after it,
+    // beside its icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QString fullTitle = windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    setMinimumWidth(std::max(320, QFontMetrics(titleFont).horizontalAdvance(fullTitle) + titleBarRoom));
     connect(confirm_, &QPushButton::clicked, this, [this] { answer(true); });
     connect(cancel_, &QPushButton::clicked, this, [this] { answer(false); });
     adjustSize();

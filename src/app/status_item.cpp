@@ -72,25 +72,31 @@ void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
         return;
     paused_ = paused;
     shownTime_ = text;
-    QFont font(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(12);
-    // As wide as the time needs: an hour or more takes "h:mm:ss".
-    const int textLeft = 13;
-    const int width =
-        textLeft + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2;
-    QImage image(QSize(width, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    // The tray gives every item the same square: the dot above, the time below it, its
+    // figures narrowed to the square's width when they are many (an hour or more).
+    QImage image(QSize(side, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(paused ? QColor(255, 149, 0) : QColor(255, 59, 48));
-    painter.drawEllipse(QRectF(2, 5, 8, 8));
+    painter.drawEllipse(QRectF(side / 2.0 - 3.5, 0.5, 7, 7));
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(9);
+    font.setWeight(QFont::DemiBold);
+    const QRectF timeBox(0, 8, side, side - 8);
+    const qreal needed = QFontMetricsF(font).horizontalAdvance(text);
+    if (needed > side)
+        font.setStretch(std::max(50, int(100 * side / needed)));
     painter.setFont(font);
-    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(textLeft, 0, width - textLeft, side), Qt::AlignVCenter | Qt::AlignLeft,
-                     text);
+    // Light figures on a dark plate: the item does not know the tray's colour, and the plate
+    // reads on a light tray and a dark one alike.
+    painter.setBrush(QColor(0, 0, 0, 190));
+    painter.drawRoundedRect(timeBox, 2.5, 2.5);
+    painter.setPen(Qt::white);
+    painter.drawText(timeBox, Qt::AlignCenter, text);
     painter.end();
     show(Icon::recordingIndicator, image, text);
 }

@@ -844,6 +844,7 @@ public:
             return result;
         }
         pictures_ = &pictures;
+        byPictures_ = !fixed && request_.noted <= 0 && request_.picturesEnd && video;
         if (!open(video))
             return fail(result);
 
@@ -1034,6 +1035,15 @@ private:
         double seen = pictures_->reached();
         if (hasHeld_)
             seen = std::max(seen, heldSeconds_);
+        if (byPictures_) {
+            // The sound is never written past what the pictures reach.
+            known_ = seen;
+            if (seen >= length_)
+                settle(length_);
+            else if (picturesDone_)
+                settle(hasHeld_ ? std::max(seen, heldSeconds_ + 0.001) : seen);
+            return;
+        }
         bool all = picturesDone_;
         for (const SoundOutput& sound : sounds_)
             for (const auto& run : sound.mixer->runs()) {
@@ -1337,6 +1347,7 @@ private:
     bool hasHeld_ = false;
     double heldSeconds_ = 0;
     bool picturesDone_ = false;
+    bool byPictures_ = false;
     OutputContext output_;
     std::unique_ptr<platform::WriteBack> writeBack_;
     AVStream* videoStream_ = nullptr;

@@ -72,6 +72,10 @@ struct JoinRequest {
     // Told of a picture piece whose reading stopped at an error rather than at its end; what
     // was read before it is used.
     std::function<void(const QString& path)> pieceCutShort;
+    // With neither a length nor a noted one, the pictures' end is the output's: sound that goes
+    // on past the last picture is cut there rather than played under a still picture. A file
+    // without pictures ends with its sound.
+    bool picturesEnd = false;
 };
 
 struct JoinResult {

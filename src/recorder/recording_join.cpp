@@ -187,6 +187,8 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     request.noted = manifest.length.value_or(0);
     if (!std::isfinite(request.noted))
         request.noted = 0;
+    // A take cut off before it was closed has no length: its movie ends with its last picture.
+    request.picturesEnd = true;
     request.slack = std::numeric_limits<double>::infinity();
     // The sound tracks of the output: those with pieces left and those the partial output holds
     // pieces of, which it has as tracks of its own in this order when they are not mixed.

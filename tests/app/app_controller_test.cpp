@@ -549,13 +549,28 @@ TEST(StatusItemTest, TheGlyphTakesTheDesktopsTextColour)
     EXPECT_GT(opaque, 0);
 }
 
-TEST(StatusItemTest, RecordingIndicatorIsAsWideAsItsTime)
+// The tray shows every item in one square: the indicator fills it, whatever its time, with the
+// dot and the time both drawn (a picture of another shape would be shrunk into the square).
+TEST(StatusItemTest, RecordingIndicatorFillsTheTraySquare)
 {
     StatusItem item;
-    item.showRecordingIndicator(75, false);
-    const int minutes = item.image().width();
+    const auto inked = [&](int top, int bottom) {
+        const QImage image = item.image().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 128;
+        return count;
+    };
+    for (const double seconds : {7.0, 75.0, 3725.0}) {
+        SCOPED_TRACE(seconds);
+        item.showRecordingIndicator(seconds, false);
+        EXPECT_EQ(item.image().width(), item.image().height());
+        const int half = item.image().height() / 2;
+        EXPECT_GT(inked(0, half * 3 / 4), 20);
+        EXPECT_GT(inked(half, item.image().height()), 20);
+    }
     item.showRecordingIndicator(3725, true);
-    EXPECT_GT(item.image().width(), minutes);
     EXPECT_TRUE(item.paused());
     // The same time in the same state leaves the picture as it is; another state redraws it.
     const qint64 shown = item.image().cacheKey();

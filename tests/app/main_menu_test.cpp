@@ -68,13 +68,13 @@ TEST(MainMenuTest, CaptureMenuBar)
     EXPECT_EQ(describeItems(menu(*bar, 0)),
               (QStringList{
                   "About Tavelin Capture||", "-", "Settings…|Ctrl+,|", "-",
-                  "Hide Tavelin Capture|Ctrl+H|hide:", "Quit Tavelin Capture|Ctrl+Q|terminate:"}));
+                  "Quit Tavelin Capture|Ctrl+Q|terminate:"}));
     EXPECT_EQ(describeItems(menu(*bar, 1)),
               (QStringList{"New Recording…|Ctrl+N|", "All Recordings|Ctrl+O|", "-",
                            "Close Window|Ctrl+W|performClose:"}));
     EXPECT_EQ(describeItems(menu(*bar, 2)), editItems);
     EXPECT_EQ(describeItems(menu(*bar, 3)),
-              (QStringList{"Minimize|Ctrl+M|performMiniaturize:", "Zoom||performZoom:"}));
+              (QStringList{"Minimize|Ctrl+M|performMiniaturize:", "Maximize||performZoom:"}));
 }
 
 TEST(MainMenuTest, FileItemsOpenTheRecorderAndTheLibrary)
@@ -118,30 +118,6 @@ TEST(MainMenuTest, KeyEquivalentsFollowEveryWindowOfTheProgram)
     later.hide();
     later.show();
     EXPECT_EQ(later.actions().size(), keys.size());
-}
-
-} // namespace
-
-namespace {
-
-TEST(MainMenuTest, HiddenWindowsComeBackWhenTheProgramIsOpenedAgain)
-{
-    const std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
-    QWidget shown;
-    shown.show();
-    QWidget closed;
-    QAction* hide = nullptr;
-    for (QAction* item : menu(*bar, 0).actions()) {
-        if (item->data().toString() == QLatin1String("hide:"))
-            hide = item;
-    }
-    ASSERT_NE(hide, nullptr);
-    hide->trigger();
-    EXPECT_FALSE(shown.isVisible());
-    EXPECT_TRUE(MainMenu::showHiddenWindows());
-    EXPECT_TRUE(shown.isVisible());
-    EXPECT_FALSE(closed.isVisible()); // never shown, so not brought back
-    EXPECT_FALSE(MainMenu::showHiddenWindows());
 }
 
 } // namespace
@@ -329,11 +305,11 @@ TEST(MainMenuTest, TheMenusSpeakFrench)
         allTitles(*shell),
         (QStringList{"Tavelin: À propos de Tavelin, -, Réglages…, -, Quitter Tavelin", edit}));
     EXPECT_EQ(allTitles(*capture),
-              (QStringList{"Tavelin Capture: À propos de Tavelin Capture, -, Réglages…, -, Masquer "
-                           "Tavelin Capture, Quitter Tavelin Capture",
+              (QStringList{"Tavelin Capture: À propos de Tavelin Capture, -, Réglages…, -, Quitter "
+                           "Tavelin Capture",
                            "Fichier: Nouvel enregistrement…, Tous les enregistrements, -, Fermer "
                            "la fenêtre",
-                           edit, "Fenêtre: Réduire, Zoom"}));
+                           edit, "Fenêtre: Réduire, Agrandir"}));
 }
 
 } // namespace

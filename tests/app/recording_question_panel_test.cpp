@@ -143,6 +143,17 @@ TEST_F(RecordingQuestionPanelTest, ThePanelShowsTheQuestionsTexts)
     panel = RecordingQuestionPanel::shown();
     ASSERT_TRUE(panel);
     savePanelPicture(*panel, QStringLiteral("recording_question_delete"));
+    panel->cancelButton()->click();
+    settle();
+
+    // A long title is not cut by the title bar: the panel is as wide as it needs.
+    ask({QStringLiteral("A recording was interrupted, and another one, and a third one too"),
+         std::nullopt, QStringLiteral("Recover"), false});
+    panel = RecordingQuestionPanel::shown();
+    ASSERT_TRUE(panel);
+    QFont bold = panel->font();
+    bold.setBold(true);
+    EXPECT_GT(panel->width(), QFontMetrics(bold).horizontalAdvance(panel->windowTitle()));
 }
 
 // A question with its own second button and a check box: the box's state goes with the answer.

@@ -286,6 +286,7 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
         double sound;
         double noted;
         double length;
+        bool picturesEnd = false;
     };
     const std::vector<Case> cases{
         {"soundLasts", 2, 3.5, 0, 3.5},
@@ -293,6 +294,10 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
         {"notedInside", 2, 3.5, 3, 3},
         {"notedPastTheEnd", 2, 3.5, 10, 4.5},
         {"notedBeforeThePictures", 4, 1, 2.5, 2.5},
+        // A take cut off before its length was noted ends with its last picture.
+        {"soundCutAtThePictures", 2, 3.5, 0, 2, true},
+        {"picturesEndPastTheSound", 4, 1, 0, 4, true},
+        {"notedOverThePictures", 2, 3.5, 3, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +308,7 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
         media::JoinRequest request;
         request.output = root_.filePath(QStringLiteral("%1.mp4").arg(c.name));
         request.noted = c.noted;
+        request.picturesEnd = c.picturesEnd;
         request.video.push_back({take_->piecePath(RecordingTakeTrack::video, 1, 0), 0});
         request.sounds.push_back({{take_->piecePath(RecordingTakeTrack::sound, 1, 0), 0}});
         std::map<QString, std::vector<double>> told;
@@ -340,6 +346,29 @@ TEST(RecordingJoinLengthTest, TheNotedLengthIsTheLengthElseTheLastPieceEnd)
         EXPECT_DOUBLE_EQ(RecordingJoin::length(take, c.noted), c.length)
             << "noted " << c.noted.value_or(-99);
     EXPECT_DOUBLE_EQ(RecordingJoin::length({}, {}), 0);
+}
+
+// A take cut off while it was recorded has no length: its pictures' end is its movie's, with
+// the sound that went on past the last picture left out; a closed take keeps its length.
+TEST_F(JoinTakeTest, ATakeWithoutALengthEndsWithItsLastPicture)
+{
+    for (const std::optional<double> length : {std::optional<double>(), std::optional<double>(3.5)}) {
+        SCOPED_TRACE(length ? "closed" : "cut off");
+        take_ = makeTake(root_.filePath(length ? "closed" : "cutOff"), length);
+        ASSERT_TRUE(take_);
+        addVideo(1, 0, 2, 0);
+        addSound(RecordingTakeTrack::sound, 1, 0, 3.5, 440);
+        const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+        ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+        const double expected = length.value_or(2);
+        EXPECT_NEAR(outcome.length, expected, 0.002);
+        EXPECT_EQ(outcome.soundFrames, std::llround(expected * 48000));
+        media::InputContext movie = media::openMovie(outcome.path);
+        ASSERT_TRUE(movie);
+        const AVStream* pictures = movie->streams[0];
+        ASSERT_EQ(pictures->codecpar->codec_type, AVMEDIA_TYPE_VIDEO);
+        EXPECT_NEAR(double(pictures->duration) * av_q2d(pictures->time_base), expected, 0.002);
+    }
 }
 
 TEST_F(JoinTakeTest, ATruncatedLastPieceJoinsUpToItsLastFragment)

@@ -1,5 +1,6 @@
 #include "apps/common/program.h"
 #include "brand/brand_icon.h"
+#include "brand/scroll_wheel_guard.h"
 #include "explorer/explorer_app.h"
 #include "explorer/explorer_main_window.h"
 #include "explorer/old_settings.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     // after the application took the user's locale and before any worker thread starts.
     platform::useUtf8CharacterLocale();
     QApplication::setWindowIcon(BrandIcon::icon());
+    // A wheel over a panel that scrolls scrolls it, not the control under the pointer.
+    ScrollWheelGuard::install();
     platform::Platform& platform = program.installPlatform();
     // One explorer per user: a later launch hands its folders and files to the running one
     // (which opens them in tabs) and ends.

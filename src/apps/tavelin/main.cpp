@@ -2,6 +2,7 @@
 #include "app/url_routes.h"
 #include "apps/common/program.h"
 #include "brand/brand_icon.h"
+#include "brand/scroll_wheel_guard.h"
 #include "core/app_language.h"
 #include "core/app_role.h"
 #include "core/app_startup.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return *status;
     QApplication application(argc, argv);
     QApplication::setWindowIcon(BrandIcon::icon());
+    // A wheel over a panel that scrolls scrolls it, not the control under the pointer.
+    ScrollWheelGuard::install();
     platform::Platform& platform = program.installPlatform();
     // Qt's messages and the platform layer's (a shortcut another program holds...) reach the
     // journal too.

@@ -4,6 +4,7 @@
 #include "brand/symbols.h"
 #include "core/date_texts.h"
 #include "platform/platform.h"
+#include "recorder/recorder.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_clock.h"
 #include "recorder/recording_flow.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QKeySequence>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -490,6 +492,20 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     busy_->setVisible(false);
     header->addWidget(busy_);
     header->addStretch(1);
+    // The way to start a recording without the tray, and the take under way while one runs.
+    newRecording_ = new QPushButton(this);
+    connect(newRecording_, &QPushButton::clicked, this, [] {
+        if (Recorder::shared().phase() != Recorder::Phase::idle)
+            Recorder::shared().bringControlsForward();
+        else
+            RecordingFlow::shared().perform(Action::recorderOpen);
+    });
+    header->addWidget(newRecording_);
+    auto* recordingLook = new QTimer(this);
+    recordingLook->setInterval(500);
+    connect(recordingLook, &QTimer::timeout, this, &RecordingLibraryView::showRecording);
+    recordingLook->start();
+    showRecording();
     auto* import = new QPushButton(tr("Import video…"), this);
     import->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down.on.square"), Brand::accent()));
     import->setToolTip(tr("Turn an MP4 or MOV video into a project (you can also drop it here)"));
@@ -520,11 +536,6 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     empty_->setContentsMargins(40, 0, 40, 0);
     empty_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     emptyColumn->addWidget(empty_);
-    newRecording_ = new QPushButton(tr("New recording"), emptyPage_);
-    newRecording_->setToolTip(tr("Choose what to record: a screen, a window, an area or the camera"));
-    connect(newRecording_, &QPushButton::clicked, this,
-            [] { RecordingFlow::shared().perform(Action::recorderOpen); });
-    emptyColumn->addWidget(newRecording_, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     content_->addWidget(emptyPage_);
     layout->addWidget(content_, 1);
@@ -583,6 +594,24 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     rebuild();
 }
 
+void RecordingLibraryView::showRecording()
+{
+    const QString shortcut = QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText);
+    Recorder& recorder = Recorder::shared();
+    if (recorder.phase() == Recorder::Phase::idle) {
+        newRecording_->setText(tr("New Recording…"));
+        newRecording_->setIcon(Symbols::icon(QStringLiteral("record.circle"), Brand::accent()));
+        newRecording_->setToolTip(
+            tr("Choose what to record: a screen, a window, an area or the camera (%1)").arg(shortcut));
+        return;
+    }
+    newRecording_->setText(recorder.phase() == Recorder::Phase::paused
+                               ? tr("Paused %1").arg(RecordingClock::text(recorder.elapsed()))
+                               : tr("Recording %1").arg(RecordingClock::text(recorder.elapsed())));
+    newRecording_->setIcon(Symbols::icon(QStringLiteral("record.circle"), QColor(0xff, 0x3b, 0x30)));
+    newRecording_->setToolTip(tr("Show the recording's controls (%1)").arg(shortcut));
+}
+
 QList<RecordingLibraryRow*> RecordingLibraryView::rows() const
 {
     QList<RecordingLibraryRow*> found;
@@ -603,11 +632,9 @@ void RecordingLibraryView::rebuild()
     if (library_.loaded() && all.isEmpty()) {
         empty_->setText(tr("Your recordings will appear here. Choose Editor in the recorder to make a "
                            "project, or drop a video here."));
-        newRecording_->show();
         content_->setCurrentWidget(emptyPage_);
     } else if (library_.loaded() && shown.isEmpty()) {
         empty_->setText(tr("No recording matches."));
-        newRecording_->hide();
         content_->setCurrentWidget(emptyPage_);
     } else {
         content_->setCurrentWidget(list_);

@@ -103,8 +103,11 @@ public:
     QLabel* count() const { return count_; }
     QListWidget* list() const { return list_; }
     QLabel* emptyText() const { return empty_; }
-    // Opens the recorder's set-up; shown while there is no recording at all.
+    // Opens the recorder's set-up (Ctrl+N); while a recording runs it shows its time and brings
+    // its controls forward.
     QPushButton* newRecordingButton() const { return newRecording_; }
+    // Shows on that button whether a recording runs (every half second while the view exists).
+    void showRecording();
     // The rows shown, in order.
     QList<RecordingLibraryRow*> rows() const;
     // Rebuilds the rows from the library and the search text.

@@ -4,6 +4,7 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "recorder/recorder.h"
 #include "recorder/recording_flow.h"
 #include "recorder/recording_frame_memory.h"
 #include "recorder/recording_package.h"
@@ -223,8 +224,8 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
               "Your recordings will appear here. Choose Editor in the recorder to make a project, "
               "or drop a video here.");
     saveWindowPicture(*controller_->window(), "recording_library_empty");
-    // With no recording yet the window offers to start one: on a desktop without a tray the
-    // capture program has no other way in.
+    // The window offers to start a recording, with or without recordings: on a desktop without
+    // a tray the capture program has no other way in.
     struct Flow final : RecordingFlow {
         QList<Action> asked;
         void perform(const Action& action) override { asked << action; }
@@ -232,9 +233,35 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
     RecordingFlow::install(&flow);
     const auto uninstall = qScopeGuard([] { RecordingFlow::install(nullptr); });
     ASSERT_TRUE(view.newRecordingButton()->isVisibleTo(&view));
+    EXPECT_EQ(view.newRecordingButton()->text(), "New Recording…");
+    EXPECT_TRUE(view.newRecordingButton()->toolTip().endsWith("(Ctrl+N)"));
     view.newRecordingButton()->click();
     ASSERT_EQ(flow.asked.size(), 1);
     EXPECT_EQ(flow.asked.front().kind(), Action::recorderOpen);
+    // While a take runs, the button shows it and brings its controls forward.
+    struct Running final : Recorder {
+        Phase now = Phase::recording;
+        int forward = 0;
+        RecordingBarState bar() override { return {.phase = now}; }
+        double elapsed() override { return 72.6; }
+        void bringControlsForward() override { ++forward; }
+    } running;
+    Recorder::install(&running);
+    const auto idleAgain = qScopeGuard([&] {
+        Recorder::install(nullptr);
+        view.showRecording();
+    });
+    view.showRecording();
+    EXPECT_EQ(view.newRecordingButton()->text(), "Recording 1:12");
+    view.newRecordingButton()->click();
+    EXPECT_EQ(running.forward, 1);
+    EXPECT_EQ(flow.asked.size(), 1);
+    running.now = Recorder::Phase::paused;
+    view.showRecording();
+    EXPECT_EQ(view.newRecordingButton()->text(), "Paused 1:12");
+    Recorder::install(nullptr);
+    view.showRecording();
+    EXPECT_EQ(view.newRecordingButton()->text(), "New Recording…");
     fill();
     bool done = false;
     library_->refresh([&] { done = true; });
@@ -247,7 +274,7 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
     EXPECT_EQ(view.count()->text(), "6 of 6");
     view.search()->setText("nothing like it");
     EXPECT_EQ(view.emptyText()->text(), "No recording matches.");
-    EXPECT_FALSE(view.newRecordingButton()->isVisibleTo(&view));
+    EXPECT_TRUE(view.newRecordingButton()->isVisibleTo(&view));
 
     // The search text and the selection survive closing and showing again.
     controller_->window()->close();
