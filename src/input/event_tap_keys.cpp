@@ -383,11 +383,13 @@ void EventTap::timeModifierTaps(const InputEvent& event, Mods mods, const AppPre
         std::uint64_t limit;
         Gesture gesture;
     };
+    const platform::EventStream* stream = stream_.load();
+    const bool winTapIsOurs = !stream || !stream->winKeyHeldElsewhere();
     const Tap taps[] = {
         {controlTap_, cfg.mouse.locatePointerWithControl, Mods::ctrl, controlTapLimitNs,
          Gesture::locatePointer},
         {altTap_, cfg.keyboard.altOpensMenus, Mods::alt, optionTapLimitNs, Gesture::menuKeys},
-        {commandTap_, cfg.launcher.enabled && cfg.launcher.commandTapOpens, Mods::win,
+        {commandTap_, cfg.launcher.enabled && cfg.launcher.commandTapOpens && winTapIsOurs, Mods::win,
          commandTapLimitNs, Gesture::startMenu},
     };
     const std::uint64_t now = event.timestamp();

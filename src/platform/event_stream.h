@@ -83,6 +83,9 @@ public:
         (void)chord;
         return true;
     }
+    // Whether another program takes the Win key itself, so that it acts on a lone tap of the key
+    // as well (where the taps only hear the key next to it). Any thread.
+    virtual bool winKeyHeldElsewhere() const { return false; }
     // Takes every key for the taps while `held` (a switcher open), and gives them back. Any
     // thread. Nothing where the taps see every key anyway.
     virtual void holdKeyboard(bool held) { (void)held; }

@@ -154,15 +154,6 @@ protected:
             return has;
         }));
     }
-    // icewm takes the Win key alone for its menu with a grab of its own, and passes the other key
-    // of a Win chord on to the program in front once the shell has acted on the chord: whether
-    // the program got that key says nothing of the shell there.
-    static bool passesWinChordsOn()
-    {
-        return session().manager().manager == testing_support::WindowManager::icewm;
-    }
-    static constexpr const char* winKeyNote =
-        "icewm passes the key of a Win chord on to the program in front as well";
     bool windowGot(std::uint8_t k)
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -270,8 +261,6 @@ TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
     release(leftKeyX);
     ASSERT_TRUE(waitFor([&] { return windowGot(leftKeyX); }));
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapLeft")); }));
-    if (passesWinChordsOn())
-        GTEST_SKIP() << winKeyNote;
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
 }
 
@@ -366,9 +355,61 @@ TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapUp")); }));
     xcb_ungrab_key(connection_, taken.xKey, screen_->root, taken.xModifiers);
     xcb_flush(connection_);
-    if (passesWinChordsOn())
-        GTEST_SKIP() << winKeyNote;
     EXPECT_FALSE(windowGot(upKeyX));
+}
+
+// A program that takes the Win key itself (a manager's menu at a lone press) acts on the key
+// whatever follows it: every Win chord of the shell's is reported as another program's, a lone
+// Win opens nothing of the shell's, and the shell has them again once the key is let go of.
+TEST_F(X11ShellTapTest, WinChordsAreReportedHeldWhileAnotherProgramHoldsTheWinKey)
+{
+    PrefsStore::shared().update([](AppPrefs& cfg) {
+        cfg.launcher.enabled = true;
+        cfg.launcher.commandTapOpens = true;
+    });
+    openFocusedWindow();
+    std::vector<KeyChord> winChords;
+    for (const KeyChord& chord : EventTap::claimedChords(*PrefsStore::shared().snapshot())) {
+        if ((chord.modifiers & flag::command) && !session().managerHolds(chord))
+            winChords.push_back(chord);
+    }
+    ASSERT_FALSE(winChords.empty());
+    std::vector<KeyChord> held = heldByManager();
+    held.insert(held.end(), winChords.begin(), winChords.end());
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    tap_->stop();
+    ASSERT_TRUE(waitFor([&] { return canGrabKey(upKeyX, XCB_MOD_MASK_4); }))
+        << "the stopped shell still holds Win+Up";
+    ASSERT_FALSE(xcb_request_check(
+        connection_, xcb_grab_key_checked(connection_, 1, screen_->root, XCB_MOD_MASK_ANY,
+                                          superKeyX, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    tap_->start();
+    EXPECT_EQ(testing_support::describeChords(stream_->unavailableChords()),
+              testing_support::describeChords(held));
+    EXPECT_FALSE(stream_->holdsChord({key::upArrow, flag::command}));
+    EXPECT_TRUE(canGrabKey(upKeyX, XCB_MOD_MASK_4));
+    EXPECT_TRUE(stream_->winKeyHeldElsewhere());
+    press(superKeyX);
+    release(superKeyX);
+    // Let go of: the shell takes its chords again on its next try.
+    xcb_ungrab_key(connection_, superKeyX, screen_->root, XCB_MOD_MASK_ANY);
+    xcb_flush(connection_);
+    ASSERT_TRUE(waitFor([&] {
+        return testing_support::describeChords(stream_->unavailableChords()) ==
+               testing_support::describeChords(heldByManager());
+    }));
+    EXPECT_FALSE(canGrabKey(upKeyX, XCB_MOD_MASK_4));
+    EXPECT_FALSE(stream_->winKeyHeldElsewhere());
+    type(superKeyX, upKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapUp")); }));
+    EXPECT_FALSE(windowGot(upKeyX));
+    // Win alone is the shell's again: Start opens, once (the tap while it was held did not).
+    press(superKeyX);
+    release(superKeyX);
+    ASSERT_TRUE(
+        waitFor([&] { return actions_.names().contains(QStringLiteral("launcherToggle")); }));
+    EXPECT_EQ(actions_.names().count(QStringLiteral("launcherToggle")), 1);
 }
 
 TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
@@ -401,8 +442,6 @@ TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
                !stream_->holdsKeyboard();
     }));
     EXPECT_EQ(actions_.names().count(QStringLiteral("altTabStart")), 2);
-    if (*modifier == superKeyX && passesWinChordsOn())
-        GTEST_SKIP() << winKeyNote;
     EXPECT_FALSE(tabReachedTheWindow);
 }
 
@@ -489,8 +528,6 @@ TEST_F(X11ShellTapTest, TheAreaShortcutStartsARecordingAndPauseActsOnlyWhileOneR
         windowGot(pKeyX);
         return std::count(windowKeys_.begin(), windowKeys_.end(), pKeyX) >= 2;
     }));
-    if (passesWinChordsOn())
-        GTEST_SKIP() << winKeyNote;
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), pKeyX), 2);
     EXPECT_EQ(actions_.names().count(QStringLiteral("recordPause")), 1);
 }

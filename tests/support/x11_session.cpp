@@ -32,7 +32,8 @@ constexpr std::uint64_t ctrl = flag::control;
 constexpr std::uint64_t shift = flag::shift;
 
 // What each manager grabs on the root window in its package's default configuration (openbox's
-// rc.xml, icewm's preferences and keys, fluxbox's keys), as far as the shell has a chord there.
+// rc.xml, icewm's preferences and keys, fluxbox's keys), as far as the shell has a chord there;
+// icewm's with the Win key left to the shell.
 const ManagerTraits managers[] = {
     {WindowManager::bareOpenbox, "openbox-bare", "openbox", "Openbox", {}},
     {WindowManager::openbox,
@@ -363,6 +364,15 @@ QStringList X11Session::bareOpenboxArguments()
     return {QStringLiteral("--config-file"), file.fileName()};
 }
 
+bool X11Session::writeIcewmPreferences()
+{
+    const QString folder = managerHome_->filePath(QStringLiteral(".icewm"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile preferences(folder + QStringLiteral("/preferences"));
+    return preferences.open(QIODevice::WriteOnly) && preferences.write("Win95Keys=0\n") > 0;
+}
+
 std::optional<QString> X11Session::writeFluxboxOverlay()
 {
     const QString folder = managerHome_->filePath(QStringLiteral(".fluxbox"));
@@ -422,6 +432,13 @@ bool X11Session::startManager(const QString& program)
     // for it keeps the style off the background; fluxbox still restores the last wallpaper at
     // its start ("fbsetbg -z"), so the fbsetbg it finds first does nothing. The bindings stay
     // the package's.
+    // icewm takes the Win key itself by default (its menu at a lone press, the other key of a
+    // chord passed on as well): its users give the key to the shell with Win95Keys=0, as the
+    // tests do; a test that wants the key held takes it itself.
+    if (manager_ == WindowManager::icewm && !writeIcewmPreferences()) {
+        error_ = "could not write icewm's settings";
+        return false;
+    }
     if (manager_ == WindowManager::fluxbox) {
         const std::optional<QString> programs = writeFluxboxOverlay();
         if (!programs) {

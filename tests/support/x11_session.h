@@ -100,6 +100,8 @@ private:
     // fluxbox's overlay in its home, which keeps its style off the background, and a silent
     // fbsetbg first on its path; the folder to put before the path.
     std::optional<QString> writeFluxboxOverlay();
+    // icewm's preferences in its home: the package's, but for the Win key left to the shell.
+    bool writeIcewmPreferences();
     // The manager is up: announced, with a work area, and holding its chords.
     bool managerReady(xcb_connection_t* connection);
 

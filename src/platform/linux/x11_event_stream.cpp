@@ -267,6 +267,12 @@ bool X11EventStream::holdsChord(const KeyChord& chord) const
            !core_->unavailable.contains(exact);
 }
 
+bool X11EventStream::winKeyHeldElsewhere() const
+{
+    std::lock_guard lock(core_->mutex);
+    return !core_->taps.empty() && core_->taps.front()->winKeyHeld();
+}
+
 void X11EventStream::holdKeyboard(bool held)
 {
     std::lock_guard lock(core_->mutex);

@@ -23,6 +23,8 @@ namespace platform {
 // press the taps drop goes nowhere, one they let pass is replayed to the focused window. A chord
 // another client holds cannot be grabbed: it is logged once and listed by unavailableChords, and
 // tried again every few seconds, so that one the other client lets go of is the taps' within 8 s.
+// A client that grabs the Win key alone acts on every Win chord's press (and on a lone tap): the
+// Win chords are then listed by unavailableChords as well, and are the taps' again once it lets go.
 // holdKeyboard grabs the whole keyboard (the switcher open), trying again while it stays open when
 // another client holds the keyboard for a moment. The X server ends every grab with
 // the connection that made it, so a program that dies leaves none behind.
@@ -59,6 +61,7 @@ public:
     void setClaimedChords(const std::vector<KeyChord>& chords) override;
     std::vector<KeyChord> unavailableChords() const override;
     bool holdsChord(const KeyChord& chord) const override;
+    bool winKeyHeldElsewhere() const override;
     void holdKeyboard(bool held) override;
 
     // The pixels of continuous scrolling one posted wheel click stands for: programs here

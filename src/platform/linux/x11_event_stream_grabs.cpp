@@ -32,8 +32,10 @@ void X11EventStream::Tap::grab(const std::vector<KeyChord>& chords, std::set<Key
         ungrab(chord);
     grabbed_.clear();
     missing_.clear();
+    const bool winHeld = winKeyHeldElsewhere();
+    winKeyHeld_.store(winHeld);
     for (const KeyChord& chord : chords) {
-        if (grabOne(chord))
+        if (grabOne(chord, winHeld))
             grabbed_.push_back(chord);
         else if (x11_key_table::xKeyCode(chord.keyCode))
             missing_.push_back(chord);
@@ -71,10 +73,32 @@ bool X11EventStream::Tap::holdKeyboard(bool held)
     return done;
 }
 
-bool X11EventStream::Tap::grabOne(const KeyChord& chord)
+bool X11EventStream::Tap::winKeyHeldElsewhere()
+{
+    for (const int winKey : {key_code::command, key_code::rightCommand}) {
+        const std::optional<std::uint8_t> code = x11_key_table::xKeyCode(winKey);
+        if (!code)
+            continue;
+        xcb_generic_error_t* error = xcb_request_check(
+            grabber_, xcb_grab_key_checked(grabber_, 1, root_, 0, *code, XCB_GRAB_MODE_ASYNC,
+                                           XCB_GRAB_MODE_ASYNC));
+        if (error) {
+            std::free(error);
+            return true;
+        }
+        xcb_ungrab_key(grabber_, *code, root_, 0);
+    }
+    return false;
+}
+
+bool X11EventStream::Tap::grabOne(const KeyChord& chord, bool winHeld)
 {
     const std::optional<std::uint8_t> key = x11_key_table::xKeyCode(chord.keyCode);
     if (!key)
+        return false;
+    // Where another client takes the Win key itself, it acts on the key whatever follows it (a
+    // menu of its own, the chord's other key passed on): a Win chord is not the shell's there.
+    if (winHeld && (chord.modifiers & flag::command))
         return false;
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t locks : lockCombinations()) {
@@ -102,8 +126,10 @@ void X11EventStream::Tap::regrabMissing()
         if (missing_.empty() || std::chrono::steady_clock::now() < nextRegrab_)
             return;
         nextRegrab_ = std::chrono::steady_clock::now() + regrabInterval;
+        const bool winHeld = winKeyHeldElsewhere();
+        winKeyHeld_.store(winHeld);
         std::erase_if(missing_, [&](const KeyChord& chord) {
-            if (!grabOne(chord))
+            if (!grabOne(chord, winHeld))
                 return false;
             grabbed_.push_back(chord);
             taken = true;

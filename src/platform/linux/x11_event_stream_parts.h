@@ -111,6 +111,8 @@ public:
 
     // The chords another client held at the last try. Any thread.
     std::vector<KeyChord> missing() const;
+    // Whether another client held the Win key alone at the last try of the grabs. Any thread.
+    bool winKeyHeld() const { return winKeyHeld_.load(); }
 
     // How often the chords another client holds are tried again: one it lets go of is the
     // taps' within twice this.
@@ -125,8 +127,12 @@ public:
 
 private:
     // Grabs one chord with every lock combination; false, and none of them kept, when another
-    // client holds it (or it has no X key). Under grabMutex_.
-    bool grabOne(const KeyChord& chord);
+    // client holds it (or it has no X key), or it is a Win chord while `winHeld`. Under
+    // grabMutex_.
+    bool grabOne(const KeyChord& chord, bool winHeld);
+    // Whether another client has grabbed the Win key alone (a manager's own use of the key).
+    // Under grabMutex_.
+    bool winKeyHeldElsewhere();
 
     // On the tap's thread, once the interval has passed: grabs what another client let go of
     // since the last try, and tells the stream when some was taken.
@@ -276,6 +282,7 @@ private:
     std::vector<KeyChord> grabbed_;
     // The chords another client held at the last try, and when to try them again.
     std::vector<KeyChord> missing_;
+    std::atomic<bool> winKeyHeld_{false};
     std::chrono::steady_clock::time_point nextRegrab_;
 
     // Tap thread only.
