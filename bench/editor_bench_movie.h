@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace editor_bench {
 
@@ -108,6 +109,21 @@ private:
     int fps_;
     qint64 shown_ = 0;
 };
+
+// A camera's pictures as its sensor gives them: a moving scene under a grain of its own in each
+// picture, which costs an encoder bits at any quality, as a real camera's pictures do.
+inline RecordedPictures grainyCamera(QSize size, int fps)
+{
+    auto source = std::make_shared<media::FilterSource>(
+        QStringLiteral("testsrc2=size=%1x%2:rate=%3,noise=alls=10:allf=t,format=bgra")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(fps),
+        false);
+    if (!source->isValid())
+        return [](qint64) { return media::FramePtr(); };
+    return [source](qint64) { return source->next(); };
+}
 
 inline QString recordedMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720), int fps = 60,
                              const QString& kind = QStringLiteral("moving"), RecordedPictures pictures = {})
