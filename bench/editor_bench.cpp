@@ -349,15 +349,7 @@ RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExpor
     RecordingClip clip;
     clip.end = seconds;
     const RecordingClips clips(std::size_t(std::max(repeats, 1)), clip);
-    RecordingMedia media;
-    media.project.width = size.width();
-    media.project.height = size.height();
-    media.project.fps = 60;
-    media.project.scale = 1;
-    media.project.duration = seconds;
-    media.screenPath = movie;
-    media.length = seconds;
-    media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    RecordingMedia media = editor_bench::screenMedia(movie, seconds, size, 60);
     RecordingEffects effects;
     if (!camera.isEmpty()) {
         // The camera in its bubble in a corner, as a take with the camera on shows it.

@@ -1,6 +1,7 @@
 #pragma once
 
 // The movies and the memory figure the editor's benchmarks share.
+#include "editor/recording_media.h"
 #include "media/filter_source.h"
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
@@ -179,6 +180,21 @@ inline QString recordedMovie(const QString& folder, double seconds, QSize size =
     QFile::remove(screenPiece);
     QFile::remove(soundPiece);
     return joined.ok ? path : QString();
+}
+
+// The media of a project whose screen and sound are `movie`, `seconds` long, of `size` at `fps`.
+inline RecordingMedia screenMedia(const QString& movie, double seconds, QSize size, int fps)
+{
+    RecordingMedia media;
+    media.project.width = size.width();
+    media.project.height = size.height();
+    media.project.fps = fps;
+    media.project.scale = 1;
+    media.project.duration = seconds;
+    media.screenPath = movie;
+    media.length = seconds;
+    media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    return media;
 }
 
 inline qint64 residentMegabytes()
