@@ -349,15 +349,7 @@ RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExpor
     RecordingClip clip;
     clip.end = seconds;
     const RecordingClips clips(std::size_t(std::max(repeats, 1)), clip);
-    RecordingMedia media;
-    media.project.width = size.width();
-    media.project.height = size.height();
-    media.project.fps = 60;
-    media.project.scale = 1;
-    media.project.duration = seconds;
-    media.screenPath = movie;
-    media.length = seconds;
-    media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    RecordingMedia media = editor_bench::screenMedia(movie, seconds, size, 60);
     RecordingEffects effects;
     if (!camera.isEmpty()) {
         // The camera in its bubble in a corner, as a take with the camera on shows it.
@@ -597,7 +589,9 @@ private:
 // measured with the export's own exporter) beside the size and the time of the MP4 export itself,
 // for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
 // still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
-// (`camera`), and a moving picture (`moving`) (goal: each within 0.7–1.3).
+// (`camera`), a moving picture (`moving`), and the page with a camera whose pictures have a
+// sensor's grain (`grainy_camera`), which a long export's rate control spends its bits on
+// (goal: each within 0.7–1.3, `grainy_camera` within 0.85–1.15).
 // `<kind>_share_change` (reported): the share of the processors the export's threads had
 // (ProcessorShare) over the share the estimate's had: far from 1, other work on the machine
 // changed between the two, which no estimate made before the export can know of.
@@ -610,7 +604,13 @@ void BM_EstimateBesideExport(benchmark::State& state)
                                                      editor_bench::TypedText(screen, 60));
     const QString moving = editor_bench::recordedMovie(folder.path(), seconds, screen);
     const QString camera = editor_bench::recordedMovie(folder.path(), seconds, QSize(1280, 720), 30);
-    if (text.isEmpty() || moving.isEmpty() || camera.isEmpty()) {
+    const QString grainy = editor_bench::recordedMovie(folder.path(), seconds, QSize(1280, 720), 30,
+                                                       QStringLiteral("grainy"),
+                                                       editor_bench::grainyCamera(QSize(1280, 720), 30));
+    const QString grainyScreen = editor_bench::recordedMovie(folder.path(), seconds, screen, 60,
+                                                             QStringLiteral("grainy"),
+                                                             editor_bench::grainyCamera(screen, 60));
+    if (text.isEmpty() || moving.isEmpty() || camera.isEmpty() || grainy.isEmpty() || grainyScreen.isEmpty()) {
         state.SkipWithError("the source movies could not be made");
         return;
     }
@@ -625,6 +625,8 @@ void BM_EstimateBesideExport(benchmark::State& state)
         {"text_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen)},
         {"camera_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen, camera)},
         {"moving_", benchJob(moving, seconds, RecordingExportSettings::Format::mp4, screen)},
+        {"grainy_camera_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen, grainy)},
+        {"grainy_", benchJob(grainyScreen, seconds, RecordingExportSettings::Format::mp4, screen, grainy)},
     };
     for (auto _ : state) {
         for (Project& project : projects) {

@@ -1,6 +1,7 @@
 #pragma once
 
 // The movies and the memory figure the editor's benchmarks share.
+#include "editor/recording_media.h"
 #include "media/filter_source.h"
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace editor_bench {
 
@@ -109,6 +111,21 @@ private:
     qint64 shown_ = 0;
 };
 
+// A camera's pictures as its sensor gives them: a moving scene under a grain of its own in each
+// picture, which costs an encoder bits at any quality, as a real camera's pictures do.
+inline RecordedPictures grainyCamera(QSize size, int fps)
+{
+    auto source = std::make_shared<media::FilterSource>(
+        QStringLiteral("testsrc2=size=%1x%2:rate=%3,noise=alls=10:allf=t,format=bgra")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(fps),
+        false);
+    if (!source->isValid())
+        return [](qint64) { return media::FramePtr(); };
+    return [source](qint64) { return source->next(); };
+}
+
 inline QString recordedMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720), int fps = 60,
                              const QString& kind = QStringLiteral("moving"), RecordedPictures pictures = {})
 {
@@ -163,6 +180,21 @@ inline QString recordedMovie(const QString& folder, double seconds, QSize size =
     QFile::remove(screenPiece);
     QFile::remove(soundPiece);
     return joined.ok ? path : QString();
+}
+
+// The media of a project whose screen and sound are `movie`, `seconds` long, of `size` at `fps`.
+inline RecordingMedia screenMedia(const QString& movie, double seconds, QSize size, int fps)
+{
+    RecordingMedia media;
+    media.project.width = size.width();
+    media.project.height = size.height();
+    media.project.fps = fps;
+    media.project.scale = 1;
+    media.project.duration = seconds;
+    media.screenPath = movie;
+    media.length = seconds;
+    media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    return media;
 }
 
 inline qint64 residentMegabytes()

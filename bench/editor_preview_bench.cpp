@@ -25,6 +25,9 @@
 #include "editor_bench_movie.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/composition/recording_preview_engine.h"
+#include "editor/export/recording_composition_export.h"
+#include "editor/export/recording_export_estimate.h"
+#include "editor/export/recording_exporter.h"
 #include "editor/recording_filmstrip.h"
 #include "editor/recording_media.h"
 #include "media/movie_boxes.h"
@@ -42,7 +45,9 @@
 #include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -50,6 +55,8 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <sys/resource.h>
 
@@ -84,16 +91,7 @@ std::shared_ptr<const RecordingMedia> previewBenchMedia(QString* movie, double s
     *movie = editor_bench::benchMovie(previewBenchFolder().path(), seconds, QSize(1920, 1080), 30);
     if (movie->isEmpty())
         return nullptr;
-    RecordingMedia media;
-    media.project.width = 1920;
-    media.project.height = 1080;
-    media.project.fps = 30;
-    media.project.scale = 1;
-    media.project.duration = seconds;
-    media.screenPath = *movie;
-    media.length = seconds;
-    media.sounds = {RecordingMedia::Sound{*movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
-    return std::make_shared<const RecordingMedia>(std::move(media));
+    return std::make_shared<const RecordingMedia>(editor_bench::screenMedia(*movie, seconds, QSize(1920, 1080), 30));
 }
 
 struct PreviewBenchPlayer {
@@ -105,10 +103,11 @@ struct PreviewBenchPlayer {
 // other second, 0.9 s after a key frame (each lane goes 3 s on from one of its clips to its
 // next: a seek each time, and 27 pictures to decode from the key frame before).
 PreviewBenchPlayer previewBenchPlayer(const std::shared_ptr<const RecordingMedia>& media, double seconds,
-                                      double maxSide, bool cuts = false)
+                                      double maxSide, bool cuts = false, const RecordingEffects& effects = {})
 {
     RecordingPreviewRequest request;
     request.media = media;
+    request.effects = effects;
     if (cuts) {
         for (int i = 0; i < int(seconds); ++i) {
             RecordingClip clip;
@@ -261,6 +260,37 @@ void BM_PreviewPlaybackLateFrames(benchmark::State& state)
 // 0: one clip; 1: a cut every second.
 BENCHMARK(BM_PreviewPlaybackLateFrames)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
+// Plays `player` (at its start) to its end at `seconds` on the desktop's manual clock, moved on a
+// frame at a time once that frame is composed and its sound written, calling `frameShown` with the
+// time after each; why it stood still when it did.
+std::optional<std::string> playThrough(PreviewBenchDesktop& desktop, RecordingCompositionPlayer& player, double seconds,
+                                       const std::function<void(double)>& frameShown)
+{
+    const double frame = 1.0 / 30;
+    player.play();
+    while (player.playing()) {
+        const bool ready = previewSpin([&] {
+            if (!player.playing())
+                return true;
+            if (!player.running() || player.composedThrough() + 1e-6 < std::min(player.time() + frame, seconds - frame))
+                return false;
+            const auto sound = qint64(std::min(frame, seconds - player.time()) * 48000);
+            for (const platform::SimSoundStream* stream : desktop.desktop().soundOutput().streams())
+                if (stream->state() == platform::SoundStream::State::paused ||
+                    (stream->state() == platform::SoundStream::State::playing &&
+                     stream->writtenFrames() - stream->playedFrames() < sound))
+                    return false;
+            return true;
+        });
+        if (!ready)
+            return "the player stood still at " + std::to_string(player.time()) + " s";
+        desktop.desktop().manualScheduler().advance(platform::seconds(frame));
+        QCoreApplication::processEvents();
+        frameShown(player.time());
+    }
+    return std::nullopt;
+}
+
 void BM_PreviewPlaybackMemory(benchmark::State& state)
 {
     PreviewBenchDesktop desktop(platform::SimDesktop::Time::manual);
@@ -278,46 +308,103 @@ void BM_PreviewPlaybackMemory(benchmark::State& state)
             state.SkipWithError("the preview could not be built");
             return;
         }
-        RecordingCompositionPlayer& player = *made.player;
-        const double frame = 1.0 / 30;
-        player.play();
         double sampled = 0;
-        while (player.playing()) {
-            // The next frame composed and its sound written, then the clock moves on by it.
-            const bool ready = previewSpin([&] {
-                if (!player.playing())
-                    return true;
-                if (!player.running() || player.composedThrough() + 1e-6 < std::min(player.time() + frame, projectSeconds - frame))
-                    return false;
-                const auto sound = qint64(std::min(frame, projectSeconds - player.time()) * 48000);
-                for (const platform::SimSoundStream* stream : desktop.desktop().soundOutput().streams())
-                    if (stream->state() == platform::SoundStream::State::paused ||
-                        (stream->state() == platform::SoundStream::State::playing &&
-                         stream->writtenFrames() - stream->playedFrames() < sound))
-                        return false;
-                return true;
-            });
-            if (!ready) {
-                const std::string why = "the player stood still at " + std::to_string(player.time()) + " s";
-                state.SkipWithError(why.c_str());
+        const std::optional<std::string> stood = playThrough(desktop, *made.player, projectSeconds, [&](double time) {
+            if (time - sampled < 1)
                 return;
-            }
-            desktop.desktop().manualScheduler().advance(platform::seconds(frame));
-            QCoreApplication::processEvents();
-            if (player.time() - sampled >= 1) {
-                sampled = player.time();
-                const qint64 now = editor_bench::residentMegabytes();
-                if (sampled >= 30 && after30 == 0)
-                    after30 = now;
-                if (after30 > 0)
-                    highest = std::max(highest, now);
-            }
+            sampled = time;
+            const qint64 now = editor_bench::residentMegabytes();
+            if (sampled >= 30 && after30 == 0)
+                after30 = now;
+            if (after30 > 0)
+                highest = std::max(highest, now);
+        });
+        if (stood) {
+            state.SkipWithError(stood->c_str());
+            return;
         }
     }
     state.counters["rss_after_30s_mb"] = double(after30);
     state.counters["rss_rise_mb"] = double(highest - after30);
 }
 BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `round_peak_mb`: the editor's round on a 30 s take as the recorder leaves it, a 1920 × 1080
+// screen at 60 fps with the camera (1280 × 720 at 30 fps, with a sensor's grain) in its bubble:
+// the preview built and played through at full quality, the export sheet's estimate of an MP4
+// 1080p, then that export; the resident memory's highest over the round, read every 20 ms (goal
+// ≤ 800). `round_after_mb`: the resident memory after it, its parts let go.
+void BM_EditorRoundMemory(benchmark::State& state)
+{
+    // As the capture program does first thing, before any thread could make an arena of its own.
+    media::setUpAllocator();
+    PreviewBenchDesktop desktop(platform::SimDesktop::Time::manual);
+    constexpr double seconds = 30;
+    const QString folder = previewBenchFolder().path();
+    const QString screen = editor_bench::recordedMovie(folder, seconds, QSize(1920, 1080));
+    const QString camera = editor_bench::recordedMovie(folder, seconds, QSize(1280, 720), 30, QStringLiteral("grainy"),
+                                                       editor_bench::grainyCamera(QSize(1280, 720), 30));
+    if (screen.isEmpty() || camera.isEmpty()) {
+        state.SkipWithError("the take's movies could not be written");
+        return;
+    }
+    RecordingMedia take = editor_bench::screenMedia(screen, seconds, QSize(1920, 1080), 60);
+    take.camera = RecordingMedia::Camera{camera, 0, seconds};
+    take.hasCamera = true;
+    const auto media = std::make_shared<const RecordingMedia>(take);
+    RecordingEffects effects;
+    effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.25}};
+    RecordingClip clip;
+    clip.end = seconds;
+    RecordingExportJob job;
+    job.source = RecordingCompositionExport::source(take, RecordingClips{clip}, RecordingCanvas{}, effects);
+    job.duration = seconds;
+    job.canvas = QSizeF(1920, 1080);
+    job.settings.format = RecordingExportSettings::Format::mp4;
+    qint64 after = 0;
+    std::atomic<qint64> peak{0};
+    for (auto _ : state) {
+        media::returnFreedMemory(); // what writing the movies left
+        std::atomic<bool> done{false};
+        std::thread watch([&] {
+            while (!done.load()) {
+                peak.store(std::max(peak.load(), editor_bench::residentMegabytes()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const auto stop = qScopeGuard([&] {
+            done.store(true);
+            watch.join();
+        });
+        {
+            PreviewBenchPlayer made = previewBenchPlayer(media, seconds, 1920, false, effects);
+            if (!made.player || !previewSeek(*made.player, 0)) {
+                state.SkipWithError("the preview could not be built");
+                return;
+            }
+            if (const std::optional<std::string> stood = playThrough(desktop, *made.player, seconds, [](double) {})) {
+                state.SkipWithError(stood->c_str());
+                return;
+            }
+        }
+        {
+            RecordingExporter estimator(job);
+            const std::atomic<bool> cancelled{false};
+            if (!RecordingExportEstimate::measure(estimator, cancelled)) {
+                state.SkipWithError("the estimate failed");
+                return;
+            }
+        }
+        if (RecordingExporter(job).exportTo(QDir(folder).filePath(QStringLiteral("round.mp4")))) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        after = editor_bench::residentMegabytes();
+    }
+    state.counters["round_peak_mb"] = double(peak.load());
+    state.counters["round_after_mb"] = double(after);
+}
+BENCHMARK(BM_EditorRoundMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A project whose recording is a movie of 100,000 fragments (1,000 s, 160 × 96, made with the
 // `ffmpeg` program), settled, opened as a user opens one: its media loaded (the screen's facts),
