@@ -138,7 +138,7 @@ RecordingCameraPainter::Look RecordingCameraPainter::panelLook(const RecordingCa
     return look;
 }
 
-QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
+QImage RecordingCameraPainter::maskFor(QSize side, double radius, Spans* inside) const
 {
     std::lock_guard lock(m_shadowLock);
     if (m_mask.size() != side || m_maskRadius != radius) {
@@ -149,8 +149,12 @@ QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(side)), radius, radius);
+        painter.end();
         m_maskRadius = radius;
+        m_maskSpans = shownRuns(m_mask);
     }
+    if (inside)
+        *inside = m_maskSpans;
     return m_mask;
 }
 
@@ -269,10 +273,12 @@ void RecordingCameraPainter::giveBack(QImage&& picture) const
 }
 
 void RecordingCameraPainter::effected(QImage& fitted, QImage& into, const QImage& mask,
-                                      QSize camera, const QRectF& source) const
+                                      QSize camera, const QRectF& source, bool opaqueCamera) const
 {
     QImage& background = into;
-    background.fill(Qt::transparent);
+    const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
+    if (!opaque)
+        background.fill(Qt::transparent);
     if (m_effect != RecordingCameraEffect::remove) {
         // The live camera's blur, a share of the picture's shorter side.
         const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
@@ -280,8 +286,11 @@ void RecordingCameraPainter::effected(QImage& fitted, QImage& into, const QImage
         const double sigma = std::min(fitted.width(), fitted.height()) * share;
         const double factor = std::max(1.0, sigma / 0.6);
         const QSize small(std::max(1, int(fitted.width() / factor)), std::max(1, int(fitted.height() / factor)));
-        const QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // An opaque camera blurs to opaque pixels, which replace what the place held.
+        if (opaque)
+            reduced.reinterpretAsFormat(QImage::Format_RGB32);
         RecordingKernels::scaleInto(background, background.rect(), reduced, QRectF(reduced.rect()));
     }
     if (mask.isNull() || mask.width() <= 0 || mask.height() <= 0)
@@ -335,13 +344,14 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
         // The mask is asked of the picture as decoded, whose identity keys it.
         const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
         QImage effect = takeWork(side);
-        effected(fitted, effect, mask, camera.size(), source);
+        effected(fitted, effect, mask, camera.size(), source, !camera.hasAlphaChannel());
         std::swap(fitted, effect);
         giveBack(std::move(effect));
     }
     if (m_colourLook)
         m_colourLook->colour(fitted);
-    RecordingKernels::keepCoverage(fitted, maskFor(side, radius));
+    Spans inside;
+    RecordingKernels::keepCoverage(fitted, maskFor(side, radius, &inside));
     const QPointF corner = rect.topLeft();
     const bool whole = corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size();
     if (look.shadowOpacity > 0) {
@@ -368,7 +378,8 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     if (borderFirst)
         RecordingKernels::overSpans(fitted, border, ring);
     if (whole) {
-        RecordingKernels::overInto(onto, fitted, corner.toPoint(), fade);
+        // Outside its shape the picture is transparent.
+        RecordingKernels::overSpans(onto, fitted, inside, corner.toPoint(), fade);
         if (!border.isNull() && !borderFirst)
             RecordingKernels::overSpans(onto, border, ring, corner.toPoint(), fade);
         giveBack(std::move(fitted));

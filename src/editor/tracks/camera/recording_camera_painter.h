@@ -59,14 +59,15 @@ private:
     using Spans = std::vector<RecordingKernels::RowSpan>;
     // The camera picture made for its place (`fitted`, of `source` in the camera picture) with
     // its background blurred or removed outside the person mask (any size, over the whole camera
-    // picture), into `into` (of the fitted size; `fitted` is spent); with no mask all of it is
-    // background.
+    // picture), into `into` (of the fitted size; `fitted` is spent), for a camera picture without
+    // alpha when `opaqueCamera`; with no mask all of it is background.
     void effected(QImage& fitted, QImage& into, const QImage& mask, QSize camera,
-                  const QRectF& source) const;
+                  const QRectF& source, bool opaqueCamera) const;
     // The mask's weights over the fitted place, made once for each mask and place in a row.
     QImage coverageFor(const QImage& mask, QSize camera, const QRectF& source, QSize side) const;
-    // The coverage of the rounded shape of that size, made once for each size and radius.
-    QImage maskFor(QSize side, double radius) const;
+    // The coverage of the rounded shape of that size, made once for each size and radius, with
+    // the runs of its pixels that are not transparent (in `inside`, when asked).
+    QImage maskFor(QSize side, double radius, Spans* inside = nullptr) const;
     // The blurred shadow under a shape, made once for each place and look in a row, with the
     // runs of its pixels that the shape, fully covering, does not hide (in `visible`).
     QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look, QSize side,
@@ -110,6 +111,7 @@ private:
     mutable Look m_shadowLook;
     mutable QImage m_mask;
     mutable double m_maskRadius = -1;
+    mutable Spans m_maskSpans;
     mutable QImage m_borderPicture;
     mutable double m_borderRadius = -1;
     mutable double m_borderWidthDrawn = -1;
