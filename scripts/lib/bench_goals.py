@@ -57,17 +57,16 @@ def belongs(run_name, benchmark):
     return run_name == benchmark or run_name.startswith(benchmark + "/")
 
 
-def run_program(exe, goals, min_time):
-    """The runs of the program's benchmarks that state goals, or an error text."""
-    names = sorted({g["benchmark"] for g in goals})
-    pattern = "^(" + "|".join(re.escape(n) for n in names) + ")(/|$)"
+def run_benchmark(exe, name, min_time):
+    """The runs of one benchmark in a process of its own, or an error text."""
+    pattern = "^" + re.escape(name) + "(/|$)"
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         path = out.name
     try:
         command = [exe, "--benchmark_filter=" + pattern, "--benchmark_repetitions=1",
                    "--benchmark_min_time=" + min_time, "--benchmark_out=" + path,
                    "--benchmark_out_format=json"]
-        print("$ " + " ".join(command), flush=True)
+        print("$ " + " ".join(command), file=sys.stderr, flush=True)
         try:
             status = subprocess.run(command, stdout=sys.stderr, stderr=sys.stderr).returncode
         except OSError as failure:
@@ -83,7 +82,20 @@ def run_program(exe, goals, min_time):
         os.unlink(path)
 
 
-def check(goals, runs, error):
+def run_program(exe, goals, min_time):
+    """The runs of the program's benchmarks that state goals, each benchmark in a process of its
+    own (what one leaves in the process, its peak memory or the allocator's set-up, never reaches
+    another's figures), and an error text for each benchmark whose process failed."""
+    runs, errors = [], {}
+    for name in sorted({g["benchmark"] for g in goals}):
+        mine, error = run_benchmark(exe, name, min_time)
+        runs += mine
+        if error:
+            errors[name] = error
+    return runs, errors
+
+
+def check(goals, runs, errors):
     """One row per goal and run: (goal, run name, figure or None, met, note)."""
     rows = []
     for g in goals:
@@ -92,8 +104,8 @@ def check(goals, runs, error):
         if not produced:
             notes = [r.get("error_message", "") for r in mine if r.get("error_occurred")]
             note = "not produced" + (": " + notes[0] if notes and notes[0] else "")
-            if not mine and error:
-                note += f" (program {error})"
+            if g["benchmark"] in errors:
+                note += f" (program {errors[g['benchmark']]})"
             elif not mine:
                 note += " (no run of the benchmark)"
             rows.append((g, g["benchmark"], None, False, note))
@@ -128,8 +140,8 @@ def main():
 
     rows = []
     for program in chosen:
-        runs, error = run_program(os.path.join(args.bin, program), every[program], args.min_time)
-        rows += [(program,) + row for row in check(every[program], runs, error)]
+        runs, errors = run_program(os.path.join(args.bin, program), every[program], args.min_time)
+        rows += [(program,) + row for row in check(every[program], runs, errors)]
 
     table = [("program", "benchmark", "counter", "goal", "figure", "")]
     for program, g, name, figure, met, note in rows:
