@@ -2,19 +2,19 @@
 // `overlay_vs_draw`: the camera drawn into a 1920 × 1080 recorded picture as the overlay does it
 // (what lies under the bubble kept, the shaped camera square with its border drawn) beside one
 // QPainter drawImage of the same camera picture into the bubble (the drawImage's time over the
-// overlay's; goal ≥ 0.5). Beside them, what each pair of pictures costs around the drawing:
+// overlay's). Beside them, what each pair of pictures costs around the drawing:
 // `copy_ms`, the screen picture copied into a pooled buffer while it waits for the camera, and
 // `picture_ms`, the camera's 1280 × 720 picture made into its shaped square with its border
 // (once per camera picture, not per screen picture).
 // `feed_vs_decode`: 720p MJPEG camera pictures through the feed to a reader that decodes them
 // to BGRA as the camera source does, beside the bare libavcodec decode of the same pictures (the
-// bare time over the feed's; goal ≥ 0.9).
+// bare time over the feed's).
 // `mask_ms`: the time one live person mask takes on 1280 × 720 YUYV pictures of a drawn person.
 // `dropped`: a quick 1080p take at 30 fps for 10 s at wall-clock pace with the camera drawn in
 // with a soft background blur and the live person mask, the whole run held to two cores (the
 // first two it may use; `load_1m` says how busy the machine was), the overlay made as the
 // recorder makes it (its buffers ready before the take): the screen pictures the overlay or the
-// writer dropped (goal 0, also with busy loops on those two cores; the masks may lag), beside
+// writer dropped (none, also with busy loops on those two cores; the masks may lag), beside
 // the masks made (`masks`), the camera pictures the bubble skipped while two were being made
 // (`camera_skipped`: the bubble lags) and the pictures written;
 // argument 0 is the same take without the camera.
@@ -133,6 +133,7 @@ void BM_CameraOverlayBesideDrawImage(benchmark::State& state)
         state.counters["picture_ms"] = picture;
     }
 }
+// goal: BM_CameraOverlayBesideDrawImage overlay_vs_draw >= 0.5
 BENCHMARK(BM_CameraOverlayBesideDrawImage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 QByteArray jpegOf(const QImage& picture)
@@ -206,6 +207,7 @@ void BM_CameraFeedBesideDecode(benchmark::State& state)
     if (decoded == 0)
         state.SkipWithError("nothing decoded");
 }
+// goal: BM_CameraFeedBesideDecode feed_vs_decode >= 0.9
 BENCHMARK(BM_CameraFeedBesideDecode)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 1280 × 720 YUYV picture of the camera picture above (its face as the person).
@@ -390,6 +392,7 @@ void BM_CameraTakeOnTwoCores(benchmark::State& state)
         state.counters["load_1m"] = load;
     }
 }
+// goal: BM_CameraTakeOnTwoCores dropped <= 0
 BENCHMARK(BM_CameraTakeOnTwoCores)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -2,31 +2,31 @@
 // pictures of libavfilter's testsrc2 in BGRA, and two sine tones) with the same encoder settings
 // (x264 superfast in real time with a picture per thread, width × height × 6 bit/s, a key
 // picture every 2 s, no B-pictures; AAC 192 kbit/s stereo and 96 kbit/s mono) into 10-second
-// pieces of fragmented QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
+// pieces of fragmented QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours.
 // A second run feeds 1080p30 and 1080p60 at the wall clock's pace without waiting for the writers
-// and counts the share of pictures the writers had to drop (`dropped_share`; goal on two cores,
-// one of them busy with something else: none at 30, at most 1 % at 60), and how far the writer
+// and counts the share of pictures the writers had to drop (`dropped_share`, on two cores,
+// one of them busy with something else), and how far the writer
 // fell behind at most (`most_held_s`, in seconds of the take). `convert_vs_scaler`:
 // the recorder's BGRA to 4:2:0 conversion of a 1080p picture beside the general scaler's.
 // Joining a take and making its GIF are set beside the same work written plainly with FFmpeg's
-// libraries here (`join_vs_ffmpeg` goal ≥ 1, `gif_vs_ffmpeg` goal ≥ 0.9), and the peak memory of
+// libraries here (`join_vs_ffmpeg`, `gif_vs_ffmpeg`), and the peak memory of
 // a join is counted for a 1- and a 10-minute take (`peak_rss_mb`: the same for both).
 //
 // `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
 // the join of a copy of the same take alone, the join the build runs (each sound a track of its
 // own: two sound encodings where the quick join's mix has one), so the figure is what the
 // builder adds (the join's time over the build's in five rounds of one of each in turn, every
-// one of a copy of its own: the middle round's figure; goal ≥ 0.9; `*_stage_s` tell where a
+// one of a copy of its own: the middle round's figure; `*_stage_s` tell where a
 // build's time goes, `join_s` and `build_s` the rounds' mean; `mixed_join_s`, reported: the
 // quick join of another copy, its sounds mixed; `removal_s`, reported: how long after the build
 // the take's folder is gone, deleted on a thread of its own while nobody waits).
 // `import_vs_cp`: the import of a 1 GB movie (made once in a temporary folder, removed after)
 // beside `cp` of it followed by `sync` of the copy, as the import's movie is on the disk when it
-// returns (cp's and sync's time over the import's; goal ≥ 0.9; `import_vs_plain_cp`, reported:
+// returns (cp's and sync's time over the import's; `import_vs_plain_cp`, reported:
 // cp alone, whose copy is still in memory when it ends).
 // `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
 // listing of that folder with a stat of each entry and of each package's files (the listing's
-// time over the scan's; goal ≥ 0.5). The scan reads no media: thumbnails and durations load
+// time over the scan's). The scan reads no media: thumbnails and durations load
 // later, once per item, and at most 256 thumbnails of 320 pixels are kept.
 //
 // `shm_vs_getimage`: 60 reads of a 1920 × 1080 root window through MIT-SHM, as the screen
@@ -36,23 +36,23 @@
 // `record_vs_ffmpeg`: 30 seconds of a 1920 × 1080 display recorded at 30 frames a second on
 // such an X server, the screen source's frames written as a take with the video settings above,
 // beside the `ffmpeg` program's x11grab of the same display into the same pieces (the processor
-// time ffmpeg took over ours; goal ≥ 1). The frames handed to the take and those the stream
+// time ffmpeg took over ours). The frames handed to the take and those the stream
 // and the writer dropped are counted.
 //
 // `stop_vs_close`: a live session recording such a display for 8 seconds (within its first piece:
 // a piece begun near the stop would be timed too) is stopped, from the
 // stop to the closed take handed back, beside a take fed by the same screen source for as long
-// whose writers alone are closed (the close's time over the stop's; goal ≥ 0.9: the session adds
+// whose writers alone are closed (the close's time over the stop's: the session should add
 // little to the writers' own close). `start_to_first_frame_ms`, reported: from the session's
 // start to its first picture in the take.
 //
 // `catalog_vs_capture`: the recorder's catalog built for 30 windows of such an X server (their
 // listing and their 30 previews, three at a time as the set-up panel asks for them) beside 30
 // bare captures of the same windows at the same sizes, one after the other (the bare time over
-// the catalog's; goal ≥ 0.8).
+// the catalog's).
 // `overlay_vs_fill`: one repaint of the pre-recording overlay of a 2560 × 1440 display with an
 // area and its handles, beside one QPainter fill of the same picture (the fill's time over the
-// overlay's; goal ≥ 0.5), so that dragging an area stays smooth.
+// overlay's), so that dragging an area stays smooth.
 #include "editor/ui/recording_editor_controller.h"
 #include "media/av_handles.h"
 #include "media/colour_converter.h"
@@ -276,6 +276,7 @@ void BM_TakeBesideFfmpeg(benchmark::State& state)
         state.counters["dropped"] = take.dropped;
     }
 }
+// goal: BM_TakeBesideFfmpeg take_vs_ffmpeg >= 1
 BENCHMARK(BM_TakeBesideFfmpeg)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_TakeAtWallClockPace(benchmark::State& state)
@@ -305,6 +306,8 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
         state.counters["dropped_at_new_pieces"] = atPieces;
     }
 }
+// goal: BM_TakeAtWallClockPace/30 dropped_share <= 0
+// goal: BM_TakeAtWallClockPace/60 dropped_share <= 0.01
 BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // One 1080p BGRA picture into the encoder's 4:2:0 by the recorder's converter beside the general
@@ -732,8 +735,8 @@ double timed(const std::function<void()>& work)
 }
 
 // A quick join of a generated 60 s take (1080p30, two tones) beside the same join written
-// plainly with the libraries (goal: join_vs_ffmpeg ≥ 1, their time over ours); then the GIF of
-// the joined movie beside its plain counterpart (goal: gif_vs_ffmpeg ≥ 0.9).
+// plainly with the libraries (join_vs_ffmpeg, their time over ours); then the GIF of
+// the joined movie beside its plain counterpart (gif_vs_ffmpeg).
 void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
 {
     media::quietLibraryLog();
@@ -778,6 +781,8 @@ void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
         state.counters["gif_vs_ffmpeg"] = theirsGif / oursGif;
     }
 }
+// goal: BM_JoinAndGifBesideLibraryPipelines join_vs_ffmpeg >= 1
+// goal: BM_JoinAndGifBesideLibraryPipelines gif_vs_ffmpeg >= 0.9
 BENCHMARK(BM_JoinAndGifBesideLibraryPipelines)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The peak memory of a quick join of a 10-minute take (small pictures, two tones), which
@@ -922,6 +927,7 @@ void BM_BuildBesideJoin(benchmark::State& state)
         state.counters["build_vs_join"] = ratios[ratios.size() / 2];
     }
 }
+// goal: BM_BuildBesideJoin build_vs_join >= 0.9
 BENCHMARK(BM_BuildBesideJoin)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // A QuickTime movie of `pictures` uncompressed 1080p BGRA pictures (8 MB each), written
@@ -998,6 +1004,7 @@ void BM_ImportBesideCp(benchmark::State& state)
         state.counters["import_vs_plain_cp"] = plainCp / import;
     }
 }
+// goal: BM_ImportBesideCp import_vs_cp >= 0.9
 BENCHMARK(BM_ImportBesideCp)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // A library refresh's scan of a folder of 500 project packages and 500 videos beside a plain
@@ -1076,6 +1083,7 @@ void BM_LibraryBesideListing(benchmark::State& state)
         state.counters["library_vs_listing"] = listing / library;
     }
 }
+// goal: BM_LibraryBesideListing library_vs_listing >= 0.5
 BENCHMARK(BM_LibraryBesideListing)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ShmBesideGetImage(benchmark::State& state)
@@ -1252,6 +1260,7 @@ void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
         state.counters["writer_dropped"] = double(take->videoWriter().dropped());
     }
 }
+// goal: BM_RecordBesideFfmpegX11Grab record_vs_ffmpeg >= 1
 BENCHMARK(BM_RecordBesideFfmpegX11Grab)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Turns the event loop until `condition` holds or `limit` passes.
@@ -1503,6 +1512,7 @@ void BM_StopBesideClose(benchmark::State& state)
         state.counters["start_to_first_frame_ms"] = firstFrameMs;
     }
 }
+// goal: BM_StopBesideClose stop_vs_close >= 0.9
 BENCHMARK(BM_StopBesideClose)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 
@@ -1603,6 +1613,7 @@ void BM_CatalogBesideCapture(benchmark::State& state)
     capture.reset();
     xcb_disconnect(connection);
 }
+// goal: BM_CatalogBesideCapture catalog_vs_capture >= 0.8
 BENCHMARK(BM_CatalogBesideCapture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OverlayBesideFill(benchmark::State& state)
@@ -1637,6 +1648,7 @@ void BM_OverlayBesideFill(benchmark::State& state)
         state.counters["overlay_vs_fill"] = fill / overlay;
     }
 }
+// goal: BM_OverlayBesideFill overlay_vs_fill >= 0.5
 BENCHMARK(BM_OverlayBesideFill)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

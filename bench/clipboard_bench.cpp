@@ -3,11 +3,11 @@
 // beside the floor of that work, the raw JSON encoding of the same objects, one seal and one
 // atomic write of the same bytes (a new file, flushed and moved over the old one: the least a
 // write that cannot be torn takes); the counter save_vs_floor is the save's time over the
-// floor's (goal ≤ 1.3). A load (read, open, strict decode) beside one read, one
+// floor's. A load (read, open, strict decode) beside one read, one
 // open and a raw parse of the same file by Qt's JSON reader into its document:
-// load_vs_floor (goal ≤ 1.3; the history's own reader checks and reads the text in one pass).
+// load_vs_floor (the history's own reader checks and reads the text in one pass).
 // The picker's search over 1,000 entries at each keystroke of a query (its list filtered and in
-// order) beside one case-insensitive substring scan of their texts: search_vs_scan (goal ≤ 2).
+// order) beside one case-insensitive substring scan of their texts: search_vs_scan.
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_store.h"
 #include "clipboard/sealed_box.h"
@@ -184,6 +184,9 @@ void BM_ClipboardSearch(benchmark::State& state)
     state.counters["search_vs_scan"] = double(searching.count()) / double(scanning.count());
 }
 
+// goal: BM_ClipboardSearch search_vs_scan <= 2
+// goal: BM_ClipboardSave save_vs_floor <= 1.3
+// goal: BM_ClipboardLoad load_vs_floor <= 1.3
 BENCHMARK(BM_ClipboardSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipboardSave)->ArgName("entries")->Arg(100)->Arg(300)->UseManualTime()->Unit(
     benchmark::kMicrosecond);

@@ -1,9 +1,9 @@
 // The editor's commit and save.
 // `commit_vs_copy`: one finished edit of one item committed on a project with 500 timeline items
 // (compare, undo step, cut, selections, save armed) beside a plain copy of the same state, every
-// item copied (goal ≥ 0.5). `save_vs_write`: the save of such a project (its edits written into
+// item copied. `save_vs_write`: the save of such a project (its edits written into
 // the project, encoded and written atomically under the package's lock) beside writing the same
-// bytes atomically (goal ≥ 0.8).
+// bytes atomically.
 #include "editor_bench_movie.h"
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_model.h"
@@ -107,6 +107,7 @@ void BM_CommitBesideCopy(benchmark::State& state)
     }
     state.counters["commit_vs_copy"] = double(copy.count()) / double(commit.count());
 }
+// goal: BM_CommitBesideCopy commit_vs_copy >= 0.5
 BENCHMARK(BM_CommitBesideCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveBesideWrite(benchmark::State& state)
@@ -143,13 +144,14 @@ void BM_SaveBesideWrite(benchmark::State& state)
     }
     state.counters["save_vs_write"] = double(write.count()) / double(save.count());
 }
+// goal: BM_SaveBesideWrite save_vs_write >= 0.8
 BENCHMARK(BM_SaveBesideWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 // `compose_vs_draw`: one 1080p output frame composed through the scene and its instruction
 // (gradient canvas with padding, rounded corners and shadow, and a camera bubble) beside one
-// QPainter drawImage of the same 1080p frame onto a 1080p picture (goal ≥ 0.25).
+// QPainter drawImage of the same 1080p frame onto a 1080p picture.
 #include "editor/composition/recording_instruction.h"
 
 #include <QPainter>
@@ -224,10 +226,11 @@ void BM_ComposeBesideDraw(benchmark::State& state)
         return frame;
     });
 }
+// goal: BM_ComposeBesideDraw compose_vs_draw >= 0.25
 BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
 
 // `canvas_vs_draw`: one 1080p recording frame on a canvas with padding, rounded corners, a
-// shadow and a border beside one QPainter drawImage of the same frame (goal ≥ 0.3).
+// shadow and a border beside one QPainter drawImage of the same frame.
 void BM_CanvasBesideDraw(benchmark::State& state)
 {
     const QSize size(1920, 1080);
@@ -243,6 +246,7 @@ void BM_CanvasBesideDraw(benchmark::State& state)
     const QImage screen = composeBenchPicture(size, QColor(30, 60, 120));
     besideDraw(state, "canvas_vs_draw", screen, layout.size.toSize(), [&] { return render.compose(screen); });
 }
+// goal: BM_CanvasBesideDraw canvas_vs_draw >= 0.3
 BENCHMARK(BM_CanvasBesideDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -331,13 +335,13 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 // The editor's export, each beside the `ffmpeg` program doing the same work with the same
 // encoder, preset and bit rate (skipped with a message when the program is missing):
 // `export_vs_ffmpeg`: a 30 s project of a 1280 × 720 screen movie at 60 fps exported as MP4
-// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (goal ≥ 0.9;
-// the middle of three rounds of one of each, see mp4BesideFfmpeg); `export_cpu_vs_ffmpeg` the
+// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (the
+// middle of three rounds of one of each, see mp4BesideFfmpeg); `export_cpu_vs_ffmpeg` the
 // same in processor seconds (user and system).
 // `gif_vs_ffmpeg`: 10 s of it as a 720-pixel GIF at 15 fps beside palettegen/paletteuse with a
-// palette per frame (goal ≥ 0.9). `m4a_vs_ffmpeg`: its 30 s of sound as M4A beside the sound
-// alone through amix (goal ≥ 0.9). `estimate_vs_size`: the estimate of the MP4 beside its real
-// size (goal within 0.75–1.25). The memory of 1080p exports with the camera follows them.
+// palette per frame. `m4a_vs_ffmpeg`: its 30 s of sound as M4A beside the sound
+// alone through amix. `estimate_vs_size`: the estimate of the MP4 beside its real
+// size. The memory of 1080p exports with the camera follows them.
 
 namespace {
 
@@ -496,9 +500,14 @@ void BM_ExportBesideFfmpeg(benchmark::State& state)
     state.counters["m4a_vs_ffmpeg"] = soundOurs > 0 ? soundTheirs / soundOurs : 0;
     state.counters["estimate_vs_size"] = estimate;
 }
+// goal: BM_ExportBesideFfmpeg export_vs_ffmpeg >= 0.9
+// goal: BM_ExportBesideFfmpeg gif_vs_ffmpeg >= 0.9
+// goal: BM_ExportBesideFfmpeg m4a_vs_ffmpeg >= 0.9
+// goal: BM_ExportBesideFfmpeg estimate_vs_size >= 0.75
+// goal: BM_ExportBesideFfmpeg estimate_vs_size <= 1.25
 BENCHMARK(BM_ExportBesideFfmpeg)->Unit(benchmark::kSecond)->Iterations(1);
 
-// `recorded_export_vs_ffmpeg` (goal ≥ 0.9) and `recorded_export_cpu_vs_ffmpeg`: the same MP4
+// `recorded_export_vs_ffmpeg` and `recorded_export_cpu_vs_ffmpeg`: the same MP4
 // export of a 30 s screen movie at 60 fps as the recorder writes it (real-time H.264, one slice a
 // picture, its pieces joined), of a 1280 × 720 screen and of a 1920 × 1080 one (the argument).
 void BM_RecordingExportBesideFfmpeg(benchmark::State& state)
@@ -520,6 +529,7 @@ void BM_RecordingExportBesideFfmpeg(benchmark::State& state)
                                   folder.filePath("ours.mp4"), folder.filePath("theirs.mp4"));
     figures.report(state, "recorded_");
 }
+// goal: BM_RecordingExportBesideFfmpeg recorded_export_vs_ffmpeg >= 0.9
 BENCHMARK(BM_RecordingExportBesideFfmpeg)->Arg(720)->Arg(1080)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The share of the processors this process's threads had while they were ready to run (what
@@ -590,8 +600,7 @@ private:
 // for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
 // still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
 // (`camera`), a moving picture (`moving`), and the page with a camera whose pictures have a
-// sensor's grain (`grainy_camera`), which a long export's rate control spends its bits on
-// (goal: each within 0.7–1.3, `grainy_camera` within 0.85–1.15).
+// sensor's grain (`grainy_camera`), which a long export's rate control spends its bits on.
 // `<kind>_share_change` (reported): the share of the processors the export's threads had
 // (ProcessorShare) over the share the estimate's had: far from 1, other work on the machine
 // changed between the two, which no estimate made before the export can know of.
@@ -656,6 +665,20 @@ void BM_EstimateBesideExport(benchmark::State& state)
         state.counters[project.name + "share_change"] = project.shareChange;
     }
 }
+// goal: BM_EstimateBesideExport text_estimate_size >= 0.7
+// goal: BM_EstimateBesideExport text_estimate_size <= 1.3
+// goal: BM_EstimateBesideExport text_estimate_time >= 0.7
+// goal: BM_EstimateBesideExport text_estimate_time <= 1.3
+// goal: BM_EstimateBesideExport camera_estimate_size >= 0.7
+// goal: BM_EstimateBesideExport camera_estimate_size <= 1.3
+// goal: BM_EstimateBesideExport camera_estimate_time >= 0.7
+// goal: BM_EstimateBesideExport camera_estimate_time <= 1.3
+// goal: BM_EstimateBesideExport moving_estimate_size >= 0.7
+// goal: BM_EstimateBesideExport moving_estimate_size <= 1.3
+// goal: BM_EstimateBesideExport moving_estimate_time >= 0.7
+// goal: BM_EstimateBesideExport moving_estimate_time <= 1.3
+// goal: BM_EstimateBesideExport grainy_camera_estimate_size >= 0.85
+// goal: BM_EstimateBesideExport grainy_camera_estimate_size <= 1.15
 BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The memory of exports at 1080p as the capture program runs them: a 1920 × 1080 screen movie
@@ -709,8 +732,8 @@ void BM_LongExportMemory(benchmark::State& state)
 BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // `rss_before_mb`, `rss_after_mb` and `rss_added_mb`: the resident memory before and after an
-// estimate and three exports one after the other of a 21 s such project as MP4 1080p (goal: added
-// ≤ 30); `peak_rss_mb` during the exports (goal ≤ 600) and `estimate_peak_rss_mb` during the
+// estimate and three exports one after the other of a 21 s such project as MP4 1080p;
+// `peak_rss_mb` during the exports and `estimate_peak_rss_mb` during the
 // estimate (no more than an export's).
 void BM_ThreeExportsGiveTheirMemoryBack(benchmark::State& state)
 {
@@ -761,16 +784,19 @@ void BM_ThreeExportsGiveTheirMemoryBack(benchmark::State& state)
     state.counters["peak_rss_mb"] = double(peak);
     state.counters["estimate_peak_rss_mb"] = double(estimatePeak);
     // What the exports add at their peak, to the capture program's 227 MB with a project open
-    // (goal ≤ 373: the program's peak ≤ 600).
+    // (the program's peak within 600).
     state.counters["peak_added_mb"] = double(peak - before);
 }
+// goal: BM_ThreeExportsGiveTheirMemoryBack rss_added_mb <= 30
+// goal: BM_ThreeExportsGiveTheirMemoryBack peak_rss_mb <= 600
+// goal: BM_ThreeExportsGiveTheirMemoryBack peak_added_mb <= 373
 BENCHMARK(BM_ThreeExportsGiveTheirMemoryBack)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
 // `cut_vs_pass`: the cut of 20,000 clips and 20,000 title cards, one card in each clip (the
 // cards listed last first), beside one pass that already knows which clip holds which card and
-// copies each clip with a list of its card (goal ≤ 5: finding the cards' clips costs the cut no
+// copies each clip with a list of its card (finding the cards' clips should cost the cut no
 // more than a few passes).
 #include "editor/recording_cut.h"
 
@@ -811,6 +837,7 @@ void BM_CutBesidePass(benchmark::State& state)
     }
     state.counters["cut_vs_pass"] = double(cut.count()) / double(pass.count());
 }
+// goal: BM_CutBesidePass cut_vs_pass <= 5
 BENCHMARK(BM_CutBesidePass)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,7 +2,7 @@
 // `bubble_vs_draw`: the camera bubble drawn into a 1080p frame by the camera painter, its
 // background softly blurred through a person mask (the camera picture's mask already kept, as
 // while a picture shows under several frames), in a circle with a border and a shadow, beside
-// one QPainter drawImage of the 1280 × 720 camera picture into the bubble's place (goal ≥ 0.5).
+// one QPainter drawImage of the 1280 × 720 camera picture into the bubble's place.
 #include "editor/recording_camera_style.h"
 #include "editor/tracks/camera/recording_camera_masks.h"
 #include "editor/tracks/camera/recording_camera_painter.h"
@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -68,7 +69,11 @@ void BM_BubbleBesideDraw(benchmark::State& state)
         drawing += c - b;
     }
     state.counters["bubble_vs_draw"] = double(drawing.count()) / double(bubble.count());
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["bubble_ms"] = std::chrono::duration<double, std::milli>(bubble).count() / frames;
+    state.counters["draw_ms"] = std::chrono::duration<double, std::milli>(drawing).count() / frames;
 }
+// goal: BM_BubbleBesideDraw bubble_vs_draw >= 0.5
 BENCHMARK(BM_BubbleBesideDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace

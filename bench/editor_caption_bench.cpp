@@ -1,10 +1,10 @@
 // The editor's burnt-in captions.
 // `caption_vs_drawtext`: a two-line caption drawn into a 1080p frame by the caption painter
 // (boxed, as it plays: its picture made once, then laid over each frame) beside one QPainter
-// drawText of the same two lines onto the same frame (goal ≥ 0.5).
+// drawText of the same two lines onto the same frame.
 // `srt_vs_pass`: the SRT writer writing one cue of 100,000 words (laying them out in lines as
 // it does every cue) beside one pass over the same words that counts each one's characters and
-// joins them (goal ≤ 5).
+// joins them.
 #include "core/graphemes.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_played.h"
@@ -53,6 +53,7 @@ void BM_CaptionBesideDrawText(benchmark::State& state)
     }
     state.counters["caption_vs_drawtext"] = double(drawn.count()) / double(captions.count());
 }
+// goal: BM_CaptionBesideDrawText caption_vs_drawtext >= 0.5
 BENCHMARK(BM_CaptionBesideDrawText)->Unit(benchmark::kMicrosecond);
 
 void BM_SrtBesideOnePass(benchmark::State& state)
@@ -90,6 +91,7 @@ void BM_SrtBesideOnePass(benchmark::State& state)
     }
     state.counters["srt_vs_pass"] = double(written.count()) / double(passed.count());
 }
+// goal: BM_SrtBesideOnePass srt_vs_pass <= 5
 BENCHMARK(BM_SrtBesideOnePass)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,12 +2,12 @@
 // `fetch_vs_decode`: 30 s of a 1080p30 screen movie read picture after picture through the
 // fetcher (decoder on its own thread, pictures made on the asking thread) beside the bare
 // libavcodec loop on one thread that reads, decodes and turns every frame into the same BGRA
-// picture (goal ≥ 0.9); `fetch_vs_decode_only` beside the bare loop that only decodes.
+// picture; `fetch_vs_decode_only` beside the bare loop that only decodes.
 // `peak_rss_mb`: 60 s of a 4K screen movie (10 frames per second, key frames every 2 s) read
 // through the fetcher at 30 output frames per second, with a seek back every 10 s; the fetcher
 // keeps at most queueFrames + cacheFrames + 1 frames of the source, so the peak stays near the
 // codec's own reference frames plus 8 frames of 12 MB (YUV) or 32 MB (BGRA) above the program:
-// under 400 MB in all (measured: 324 MB, 112 MB above the 211 MB before the fetcher started).
+// within the goal in all (measured: 324 MB, 112 MB above the 211 MB before the fetcher started).
 // The resident size is sampled after every fetch (`rss_before_mb`: before the fetcher starts).
 #include "editor/composition/recording_frame_fetcher.h"
 #include "media/colour_converter.h"
@@ -130,6 +130,7 @@ void BM_FetchBesideDecode(benchmark::State& state)
     state.counters["fetch_vs_decode"] = double(bare.count()) / double(fetch.count());
     state.counters["fetch_vs_decode_only"] = double(decodeOnly.count()) / double(fetch.count());
 }
+// goal: BM_FetchBesideDecode fetch_vs_decode >= 0.9
 BENCHMARK(BM_FetchBesideDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Fetch4KMinute(benchmark::State& state)
@@ -167,6 +168,7 @@ void BM_Fetch4KMinute(benchmark::State& state)
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = peak;
 }
+// goal: BM_Fetch4KMinute peak_rss_mb <= 400
 BENCHMARK(BM_Fetch4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

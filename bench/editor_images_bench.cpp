@@ -2,7 +2,7 @@
 // project one after another as the editor adds them — each read into the package, drawn at the
 // size an overlay takes on a 1080p frame (a third of its width) and shown as a timeline
 // thumbnail. `peak_rise_mb`: the process's highest resident size over the ten beside its size
-// before the first (the high-water mark is reset first); goal ≤ 400. `rss_after_mb` beside it.
+// before the first (the high-water mark is reset first). `rss_after_mb` beside it.
 #include "editor/tracks/images/recording_image_files.h"
 
 #include <QDir>
@@ -94,6 +94,7 @@ void BM_ImagesPeak(benchmark::State& state)
         state.counters["rss_before_mb"] = double(before);
     }
 }
+// goal: images_peak peak_rise_mb <= 400
 BENCHMARK(BM_ImagesPeak)->Name("images_peak")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,10 @@
 // The editor's key overlay.
 // `keys_vs_pass`: key segments made from a 10-minute log of 20,000 presses (all keys, typed
 // text and shortcuts, read through the US layout) beside one pass over the log that copies each
-// press's time, code, modifiers and characters (goal ≥ 0.2).
+// press's time, code, modifiers and characters.
 // `keycaps_vs_draw`: a three-key chord drawn onto a 1080p frame by the keys painter (the
 // moment's caps found and labelled, the cached picture placed and laid over the frame) beside
-// one QPainter drawImage of that cached picture (goal ≥ 0.5).
+// one QPainter drawImage of that cached picture.
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_key_segments.h"
 #include "editor/tracks/keys/recording_keys_painter.h"
@@ -60,6 +60,7 @@ void BM_KeySegmentsBesideOnePass(benchmark::State& state)
     }
     state.counters["keys_vs_pass"] = double(passing.count()) / double(making.count());
 }
+// goal: BM_KeySegmentsBesideOnePass keys_vs_pass >= 0.2
 BENCHMARK(BM_KeySegmentsBesideOnePass)->Unit(benchmark::kMillisecond);
 
 void BM_KeyCapsBesideDrawImage(benchmark::State& state)
@@ -104,6 +105,7 @@ void BM_KeyCapsBesideDrawImage(benchmark::State& state)
     }
     state.counters["keycaps_vs_draw"] = double(drawn.count()) / double(caps.count());
 }
+// goal: BM_KeyCapsBesideDrawImage keycaps_vs_draw >= 0.5
 BENCHMARK(BM_KeyCapsBesideDrawImage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

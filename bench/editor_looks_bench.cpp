@@ -1,7 +1,7 @@
 // The editor's colour grade.
 // `grade_vs_lut3d`: a 1080p frame graded through a look's 32-step colour cube (trilinear, one
 // thread) beside libavfilter's lut3d filter (trilinear, one thread) with the same cube on the
-// same frame; each side starts from a fresh copy of the frame (goal ≥ 1.0).
+// same frame; each side starts from a fresh copy of the frame.
 #include "editor_filter_graph.h"
 #include "editor/tracks/looks/recording_look_render.h"
 
@@ -94,6 +94,7 @@ void BM_GradeBesideLut3d(benchmark::State& state)
     av_frame_free(&out);
     state.counters["grade_vs_lut3d"] = double(theirs.count()) / double(ours.count());
 }
+// goal: BM_GradeBesideLut3d grade_vs_lut3d >= 1.0
 BENCHMARK(BM_GradeBesideLut3d)->Unit(benchmark::kMillisecond);
 
 } // namespace

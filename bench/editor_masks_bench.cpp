@@ -1,8 +1,8 @@
 // The masks burnt into a 1080p recording.
 // `blur_vs_gblur`: a blur mask over a 960×540 region of a 1080p frame beside libavfilter's
-// gblur on the same region (planar, one thread) with the same sigma (goal ≥ 1.1).
+// gblur on the same region (planar, one thread) with the same sigma.
 // `pixelate_vs_scale`: a pixelate mask over the same region beside one QPainter draw of the
-// region scaled down to its blocks and one back up (goal ≥ 0.8).
+// region scaled down to its blocks and one back up.
 // Each side works on a frame already in memory; the mask draws in place, gblur gets its copy.
 #include "editor_filter_graph.h"
 #include "editor/tracks/masks/recording_mask_painter.h"
@@ -95,6 +95,7 @@ void BM_BlurMaskBesideGblur(benchmark::State& state)
     av_frame_free(&out);
     state.counters["blur_vs_gblur"] = double(theirs.count()) / double(ours.count());
 }
+// goal: BM_BlurMaskBesideGblur blur_vs_gblur >= 1.1
 BENCHMARK(BM_BlurMaskBesideGblur)->Unit(benchmark::kMillisecond);
 
 void BM_PixelateMaskBesideScaledDraws(benchmark::State& state)
@@ -128,6 +129,7 @@ void BM_PixelateMaskBesideScaledDraws(benchmark::State& state)
     }
     state.counters["pixelate_vs_scale"] = double(theirs.count()) / double(ours.count());
 }
+// goal: BM_PixelateMaskBesideScaledDraws pixelate_vs_scale >= 0.8
 BENCHMARK(BM_PixelateMaskBesideScaledDraws)->Unit(benchmark::kMillisecond);
 
 } // namespace

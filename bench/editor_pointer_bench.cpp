@@ -2,10 +2,9 @@
 // `smooth_vs_pass`: the spring-smoothed path of a 10-minute pointer log (60 moves a second,
 // fluid smoothing) beside one plain pass over the same log that reads the recorded position at
 // the path's 120 samples a second, scanning forward and leading between close moves, into
-// sample lists of the same size (goal ≥ 0.2), in this thread's processor time.
+// sample lists of the same size, in this thread's processor time.
 // `pointer_vs_draw`: the pointer painted on a 1080p frame at the recorded cursor's natural size
-// with a ring running beside one QPainter drawImage of that cursor picture onto the frame
-// (goal ≥ 0.5).
+// with a ring running beside one QPainter drawImage of that cursor picture onto the frame.
 #include "bench_thread_clock.h"
 #include "editor/recording_pointer_motion.h"
 #include "editor/tracks/pointer/recording_pointer_render.h"
@@ -85,6 +84,7 @@ void BM_PointerSmoothBesidePass(benchmark::State& state)
     }
     state.counters["smooth_vs_pass"] = double(passing.count()) / double(smoothing.count());
 }
+// goal: BM_PointerSmoothBesidePass smooth_vs_pass >= 0.2
 BENCHMARK(BM_PointerSmoothBesidePass)->Unit(benchmark::kMillisecond);
 
 void BM_PointerBesideDraw(benchmark::State& state)
@@ -132,6 +132,7 @@ void BM_PointerBesideDraw(benchmark::State& state)
     }
     state.counters["pointer_vs_draw"] = double(drawing.count()) / double(painting.count());
 }
+// goal: BM_PointerBesideDraw pointer_vs_draw >= 0.5
 BENCHMARK(BM_PointerBesideDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

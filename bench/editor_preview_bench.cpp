@@ -3,17 +3,17 @@
 // counts the frames it plays on the desktop's clock).
 // `scrub_vs_decode`: 100 seeks to random times, each from the seek to its picture shown
 // (`scrub_ms`, median) beside the picture at the same time fetched alone through a frame
-// fetcher of its own, decoded and turned into BGRA (`decode_ms`, median); goal ≥ 0.8. Real time.
+// fetcher of its own, decoded and turned into BGRA (`decode_ms`, median). Real time.
 // `late_share`: 30 s of such a movie played at half quality (the preview's side 960) on the real clock:
 // the share of the frames shown more than a frame after their time, overtaken before shown or
 // left out since their time had come; `cores_used`: the process's processor time over the 30 s;
-// goal ≤ 0.01 on 2 cores (run under `taskset -c 0,1`). Once as one clip (/0), once with a cut
+// its goal holds on 2 cores (run under `taskset -c 0,1`). Once as one clip (/0), once with a cut
 // every second (/1): clips of a second taken every other second of a minute's movie, so that
 // each cut goes to a place its lane's decoder must seek to, most of a key frame's stretch in.
 // `rss_rise_mb`: the whole 10 minutes played at full quality on virtual time (the desktop's
 // manual clock moved on a frame at a time once that frame is composed and its sound written, so
 // it runs as fast as the player composes): the resident size's highest beside the one after
-// the first 30 s; goal ≤ 50. `rss_after_30s_mb` beside it.
+// the first 30 s. `rss_after_30s_mb` beside it.
 // Measured on a shared 15-core machine: scrub 172 ms beside decode 168 ms (0.98; load 12);
 // late_share 0 with 0.63 cores used under `taskset -c 0,1` (load 6), but 0.15–0.20 when those
 // two cores were shared with a load of 14–16; rss_rise_mb 32 over 552 MB (load 6–12, the 10
@@ -218,6 +218,7 @@ void BM_PreviewScrubBesideDecode(benchmark::State& state)
     state.counters["decode_ms"] = median(decodes);
     state.counters["scrub_vs_decode"] = median(decodes) / median(scrubs);
 }
+// goal: BM_PreviewScrubBesideDecode scrub_vs_decode >= 0.8
 BENCHMARK(BM_PreviewScrubBesideDecode)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_PreviewPlaybackLateFrames(benchmark::State& state)
@@ -258,6 +259,7 @@ void BM_PreviewPlaybackLateFrames(benchmark::State& state)
     state.counters["cores_used"] = processor / 30;
 }
 // 0: one clip; 1: a cut every second.
+// goal: BM_PreviewPlaybackLateFrames late_share <= 0.01
 BENCHMARK(BM_PreviewPlaybackLateFrames)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Plays `player` (at its start) to its end at `seconds` on the desktop's manual clock, moved on a
@@ -327,13 +329,14 @@ void BM_PreviewPlaybackMemory(benchmark::State& state)
     state.counters["rss_after_30s_mb"] = double(after30);
     state.counters["rss_rise_mb"] = double(highest - after30);
 }
+// goal: BM_PreviewPlaybackMemory rss_rise_mb <= 50
 BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // `round_peak_mb`: the editor's round on a 30 s take as the recorder leaves it, a 1920 × 1080
 // screen at 60 fps with the camera (1280 × 720 at 30 fps, with a sensor's grain) in its bubble:
 // the preview built and played through at full quality, the export sheet's estimate of an MP4
-// 1080p, then that export; the resident memory's highest over the round, read every 20 ms (goal
-// ≤ 800). `round_after_mb`: the resident memory after it, its parts let go.
+// 1080p, then that export; the resident memory's highest over the round, read every 20 ms
+// `round_after_mb`: the resident memory after it, its parts let go.
 void BM_EditorRoundMemory(benchmark::State& state)
 {
     // As the capture program does first thing, before any thread could make an arena of its own.
@@ -404,6 +407,7 @@ void BM_EditorRoundMemory(benchmark::State& state)
     state.counters["round_peak_mb"] = double(peak.load());
     state.counters["round_after_mb"] = double(after);
 }
+// goal: BM_EditorRoundMemory round_peak_mb <= 800
 BENCHMARK(BM_EditorRoundMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A project whose recording is a movie of 100,000 fragments (1,000 s, 160 × 96, made with the

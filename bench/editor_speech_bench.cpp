@@ -120,6 +120,7 @@ void BM_CaptionsBesideCli(benchmark::State& state)
     state.counters["realtime_factor"] = ours / seconds;
     state.counters["captions"] = double(captions);
 }
+// goal: BM_CaptionsBesideCli captions_vs_cli >= 1.0
 BENCHMARK(BM_CaptionsBesideCli)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

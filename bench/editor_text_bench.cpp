@@ -1,10 +1,10 @@
 // `text_vs_drawtext`: one styled text (the subtitle style: a box behind it) drawn from its cached
 // picture onto a 1080p frame by the text painter, beside one QPainter drawText of the same
-// words in the same font onto a 1080p frame (goal ≥ 0.5).
+// words in the same font onto a 1080p frame.
 // `BM_TwoHundredTexts`: a project of 200 texts, one shown after another for a second each, each
 // drawn onto 1080p frames at 15 a second through its whole span, half of them typed in letter by
 // letter (a picture for every letter count); the peak memory of the
-// process (`peak_rss_mb`, goal under 400 MB) and of the picture cache (`cache_mb`, bounded
+// process (`peak_rss_mb`) and of the picture cache (`cache_mb`, bounded
 // at 40 pictures and 256 MiB).
 #include "editor/tracks/text/recording_text_painter.h"
 #include "editor/tracks/text/recording_text_style.h"
@@ -59,6 +59,7 @@ void BM_TextBesideDrawText(benchmark::State& state)
     }
     state.counters["text_vs_drawtext"] = double(texting.count()) / double(drawing.count());
 }
+// goal: BM_TextBesideDrawText text_vs_drawtext >= 0.5
 BENCHMARK(BM_TextBesideDrawText)->Unit(benchmark::kMicrosecond);
 
 void BM_TwoHundredTexts(benchmark::State& state)
@@ -95,6 +96,7 @@ void BM_TwoHundredTexts(benchmark::State& state)
     state.counters["cache_mb"] = double(cacheMost) / double(1 << 20);
     state.counters["frames"] = frames;
 }
+// goal: BM_TwoHundredTexts peak_rss_mb <= 400
 BENCHMARK(BM_TwoHundredTexts)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -1,6 +1,6 @@
 // The editor's timeline with 500 clips and 200 texts in the text row, some over one another.
 // `timeline_vs_fill`: one repaint of the timeline zoomed in, the text row with it, beside one
-// plain fill of its area (goal ≥ 0.3).
+// plain fill of its area.
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 #include "editor/ui/recording_editor_controller.h"
@@ -48,6 +48,7 @@ void BM_TimelineWithTextsBesideFill(benchmark::State& state)
     state.counters["timeline_vs_fill"] = ratio;
     RecordingEditorPanels::reset();
 }
+// goal: BM_TimelineWithTextsBesideFill timeline_vs_fill >= 0.3
 BENCHMARK(BM_TimelineWithTextsBesideFill)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,6 @@
 // The editor's timeline with 500 clips (ten minutes of output).
-// `timeline_vs_fill`: one repaint of the timeline zoomed in beside one plain fill of its area
-// (goal ≥ 0.3). `timeline_zoom_ms`: one zoom step, every clip laid out anew (reported).
+// `timeline_vs_fill`: one repaint of the timeline zoomed in beside one plain fill of its area.
+// `timeline_zoom_ms`: one zoom step, every clip laid out anew (reported).
 #include "editor/recording_editor_model.h"
 #include "editor/ui/recording_timeline_view.h"
 #include "editor_timeline_repaint.h"
@@ -39,6 +39,7 @@ void BM_TimelineBesideFill(benchmark::State& state)
         state.SkipWithError("the clips were not laid out");
     state.counters["timeline_vs_fill"] = ratio;
 }
+// goal: BM_TimelineBesideFill timeline_vs_fill >= 0.3
 BENCHMARK(BM_TimelineBesideFill)->Unit(benchmark::kMicrosecond);
 
 void BM_TimelineZoomStep(benchmark::State& state)

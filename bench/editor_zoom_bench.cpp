@@ -2,7 +2,7 @@
 // `zoomplan_vs_pass`: the plan of a 10-minute recording with 200 smooth follow-the-pointer zooms
 // (2 s each, 3 s apart, so that neighbours blend into each other), over the pointer's fluid
 // motion, beside one plain pass over the same pointer log that reads the recorded position at
-// 120 samples a second into sample lists (goal ≥ 0.2). A lookup of every frame of the export
+// 120 samples a second into sample lists. A lookup of every frame of the export
 // at 60 frames a second is timed beside it.
 #include "editor/recording_pointer_motion.h"
 #include "editor/tracks/zoom/recording_zoom_plan.h"
@@ -82,6 +82,7 @@ void BM_ZoomPlanBesidePass(benchmark::State& state)
     }
     state.counters["zoomplan_vs_pass"] = double(passing.count()) / double(planning.count());
 }
+// goal: BM_ZoomPlanBesidePass zoomplan_vs_pass >= 0.2
 BENCHMARK(BM_ZoomPlanBesidePass)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomPlanEveryFrame(benchmark::State& state)

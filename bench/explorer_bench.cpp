@@ -2,7 +2,7 @@
 //
 // File hashing beside the system's digest tool: one run of each over the same 1 GiB file, made
 // in a temporary folder (and so in the page cache) and removed afterwards. sha256_vs_openssl is
-// our throughput over the tool's; the goal is at least 0.95.
+// our throughput over the tool's.
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/copy_engine.h"
 #include "explorer/fileops/file_tree.h"
@@ -98,6 +98,7 @@ void BM_Sha256OfOneGibibyteBesideOpenssl(benchmark::State& state)
     state.counters["openssl_GiB_per_s"] = gibibytes / theirs;
     state.SetBytesProcessed(fileSize);
 }
+// goal: BM_Sha256OfOneGibibyteBesideOpenssl sha256_vs_openssl >= 0.95
 BENCHMARK(BM_Sha256OfOneGibibyteBesideOpenssl)
     ->Iterations(1)
     ->UseManualTime()
@@ -107,7 +108,7 @@ BENCHMARK(BM_Sha256OfOneGibibyteBesideOpenssl)
 // in 1,000 folders, beside `cp -a` (the better of two runs each, in both orders), and a move of
 // that 100,000-file tree within the volume beside `mv` (one run each). Ours is the whole job as the
 // transfer queue runs it: the scan for the total, then the copy. Each counter is their time over
-// ours (goals: copy_big_vs_cp >= 1.2, copy_small_vs_cp >= 1.5, move_vs_mv >= 0.9). The data is
+// ours. The data is
 // on the disk before anything is timed, and everything written is flushed between the runs.
 
 constexpr qint64 bigSize = 2048 * mebibyte;
@@ -250,6 +251,7 @@ void BM_CopyOfABigFileBesideCp(benchmark::State& state)
         state.SetIterationTime(ours);
     }
 }
+// goal: BM_CopyOfABigFileBesideCp copy_big_vs_cp >= 1.2
 BENCHMARK(BM_CopyOfABigFileBesideCp)
     ->Iterations(1)
     ->UseManualTime()
@@ -288,6 +290,8 @@ void BM_CopyAndMoveOfSmallFilesBesideCpAndMv(benchmark::State& state)
         state.SetIterationTime(oursSmall + ours);
     }
 }
+// goal: BM_CopyAndMoveOfSmallFilesBesideCpAndMv copy_small_vs_cp >= 1.5
+// goal: BM_CopyAndMoveOfSmallFilesBesideCpAndMv move_vs_mv >= 0.9
 BENCHMARK(BM_CopyAndMoveOfSmallFilesBesideCpAndMv)
     ->Iterations(1)
     ->UseManualTime()
@@ -300,7 +304,7 @@ BENCHMARK(BM_CopyAndMoveOfSmallFilesBesideCpAndMv)
 // into a fresh folder beside `bsdtar -xf`, the better of two runs each in both orders, written
 // data flushed and removed between runs (untimed). Ours extracts from a cold index too (the
 // headers are read once before the data pass), and extract_warm_* once the archive was listed,
-// as it is after browsing it. Counters are bsdtar's time over ours (goal >= 1.0).
+// as it is after browsing it. Counters are bsdtar's time over ours.
 
 constexpr int archiveFolders = 200;
 constexpr int archiveFilesPerFolder = 100;
@@ -453,6 +457,12 @@ void BM_ArchivesBesideBsdtar(benchmark::State& state)
         state.SetIterationTime(gz.oursExtractS + zipped.oursExtractS);
     }
 }
+// goal: BM_ArchivesBesideBsdtar tgz_list_vs_bsdtar >= 1.0
+// goal: BM_ArchivesBesideBsdtar tgz_extract_vs_bsdtar >= 1.0
+// goal: BM_ArchivesBesideBsdtar tgz_extract_warm_vs_bsdtar >= 1.0
+// goal: BM_ArchivesBesideBsdtar zip_list_vs_bsdtar >= 1.0
+// goal: BM_ArchivesBesideBsdtar zip_extract_vs_bsdtar >= 1.0
+// goal: BM_ArchivesBesideBsdtar zip_extract_warm_vs_bsdtar >= 1.0
 BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -460,8 +470,8 @@ BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchma
 // Pane listings: a folder of 20,000 and one of 100,000 files listed into pane items and sorted as a pane shows
 // them (by name, folders first) beside `ls -l` of the same folder, its output thrown away. The
 // folder is listed once before anything is timed, so both runs find it in the caches; each side
-// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 1.0 for the
-// 20,000 files);
+// takes the better of two runs. listing_vs_ls is their time over ours (its goal
+// for the 20,000 files);
 // ours_listing_ms and ours_sorting_ms split our time.
 namespace {
 
@@ -530,6 +540,7 @@ void BM_ListingBesideLs(benchmark::State& state)
         state.counters["ls_ms"] = theirs * 1000;
     }
 }
+// goal: BM_ListingBesideLs/20000 listing_vs_ls >= 1.0
 BENCHMARK(BM_ListingBesideLs)
     ->Arg(20'000)
     ->Arg(100'000)
@@ -540,7 +551,7 @@ BENCHMARK(BM_ListingBesideLs)
 // Folder sizes: a tree of 100,000 small files in 1,000 folders measured by FolderSizer beside
 // `du -sb` of the same tree, its output thrown away. Both walk it once untimed first, so both
 // find it in the caches; each side takes the better of two runs. sizes_vs_du is du's time over
-// ours (goal: at least 0.8).
+// ours.
 
 namespace {
 
@@ -594,6 +605,7 @@ void BM_FolderSizesBesideDu(benchmark::State& state)
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["du_ms"] = theirs * 1e3;
 }
+// goal: BM_FolderSizesBesideDu sizes_vs_du >= 0.8
 BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -604,8 +616,7 @@ BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmar
 // (a dry run that walks both trees and lists what it would change), and by contents beside
 // `diff -rq`, which reads every pair of files of equal size as our digests do. Both sides walk
 // the trees once untimed first, so everything is in the caches; each side takes the better of
-// two runs. compare_vs_rsync and compare_hash_vs_diff are their time over ours (goals: at least
-// 1.5 and 1.2). Without rsync only the second is measured.
+// two runs. compare_vs_rsync and compare_hash_vs_diff are their time over ours. Without rsync only the second is measured.
 namespace {
 
 constexpr int comparedFolders = 1000;
@@ -718,6 +729,8 @@ void BM_CompareBesideRsyncAndDiff(benchmark::State& state)
         state.SetIterationTime(total);
     }
 }
+// goal: BM_CompareBesideRsyncAndDiff compare_vs_rsync >= 1.5
+// goal: BM_CompareBesideRsyncAndDiff compare_hash_vs_diff >= 1.2
 BENCHMARK(BM_CompareBesideRsyncAndDiff)
     ->Iterations(1)
     ->UseManualTime()

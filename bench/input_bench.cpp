@@ -588,6 +588,10 @@ void BM_PipelineTypedText(benchmark::State& state)
 {
     pipeline(state, typedText(), std::nullopt);
 }
+// goal: BM_PipelineTypedText ratio_to_floor <= 3
+// goal: BM_PipelineFinderTyping ratio_to_floor <= 3
+// goal: BM_PipelineMoves1kHz ratio_to_floor <= 3
+// goal: BM_PipelineScrollNotches ratio_to_floor <= 3
 BENCHMARK(BM_PipelineTypedText);
 
 void BM_PipelineFinderTyping(benchmark::State& state)

@@ -1,11 +1,11 @@
 // The markup editor's undo step: a press on an annotation (one checkpoint) and a move of it, on a
 // 5120 x 2880 picture beside the same on a 100 x 100 one. Snapshots share the picture, so the
 // size of the picture should not show: the counter big_vs_small is the big picture's time over
-// the small one's (goal ≤ 1.5).
+// the small one's.
 //
 // Flattening 100 annotations of every kind on a 5120 x 2880 picture beside one plain draw of
 // that picture into a new canvas: the counter flatten_vs_draw is the flatten's time over the
-// draw's (goal ≤ 3); the blur's pixelation is cached, as it is while the editor repaints.
+// draw's; the blur's pixelation is cached, as it is while the editor repaints.
 //
 // Framing a 1000 x 600 picture with a shadow blurred over 20 and over 200 pixels, each beside a
 // plain copy of the picture: the counters frame_r20_vs_copy and frame_r200_vs_copy should stay
@@ -13,16 +13,16 @@
 //
 // Text recognition of a 1920 x 1080 picture of text lines by the editor's worker, its engine
 // loaded once, beside the tesseract command on the same file with the same languages: the
-// counter ocr_vs_cli is the worker's time over the command's (goal ≤ 1.0). Skipped without the
+// counter ocr_vs_cli is the worker's time over the command's. Skipped without the
 // command or language data.
 //
 // A markup document of a 5120 x 2880 picture with 100 annotations written and read beside the
 // same picture written and read as a plain PNG file: snapdoc_write_vs_png and
-// snapdoc_read_vs_png (goal ≤ 1.2).
+// snapdoc_read_vs_png.
 //
 // One repaint of the editor's canvas showing a 5120 x 2880 picture with 100 annotations at the
 // scale that fits it into a 1100 x 610 area, beside drawing the scaled picture alone:
-// repaint_vs_picture (goal ≤ 2; the picture and its annotations are painted once into a cache at
+// repaint_vs_picture (the picture and its annotations are painted once into a cache at
 // the view's size). The first repaint after an annotation moved, which paints that cache again:
 // edit_repaint_vs_picture.
 #include "markup/framing.h"
@@ -369,6 +369,12 @@ void canvasRepaintVsPicture(benchmark::State& state)
     state.counters["edit_repaint_vs_picture"] = edited / scaled;
 }
 
+// goal: canvasRepaintVsPicture repaint_vs_picture <= 2
+// goal: ocrVsCommand ocr_vs_cli <= 1.0
+// goal: snapdocVsPng/0 snapdoc_write_vs_png <= 1.2
+// goal: snapdocVsPng/1 snapdoc_read_vs_png <= 1.2
+// goal: bigVsSmall big_vs_small <= 1.5
+// goal: flattenVsDraw flatten_vs_draw <= 3
 BENCHMARK(canvasRepaintVsPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(ocrVsCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(snapdocVsPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,8 +3,8 @@
 // (a second and a half, 32 × 32), each with one fragment's run patched to claim tens of
 // millions of samples (listed, or all of the default size), and the reproducers of fuzz/, each
 // opened as the fuzz target opens it (facts, first picture, a reader, a decoder of each kind):
-// the longest time one took and the most memory the program held (goal: every input under 1 MB
-// opens or is refused within 2 s and 256 MB).
+// the longest time one took and the most memory the program held (every input under 1 MB
+// opens or is refused within the goals).
 // `fragmented_open_s` and `fragmented_vs_plain`: a movie of 100,000 fragments (1,000 s, 160 × 96,
 // made with the `ffmpeg` program once per run) opened as the editor opens a recording (its
 // facts, then a decoder that goes to the middle and gives a picture), beside the same movie
@@ -188,6 +188,8 @@ void BM_HostileMovies(benchmark::State& state)
     state.counters["hostile_open_ms"] = longest * 1000;
     state.counters["hostile_peak_mb"] = peakMegabytes();
 }
+// goal: BM_HostileMovies hostile_open_ms <= 2000
+// goal: BM_HostileMovies hostile_peak_mb <= 256
 BENCHMARK(BM_HostileMovies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The `ffmpeg` program's output of `arguments`; false when it is missing or fails.

@@ -1,6 +1,6 @@
 // `prompter_frame_vs_draw`: one scrolled frame of the teleprompter's reading page (560 × 240)
 // for a 5,000-word text, beside one QPainter draw of the same visible lines from a picture made
-// once (the draw's time over the frame's; goal ≥ 0.8), so that scrolling never lays the text
+// once (the draw's time over the frame's), so that scrolling never lays the text
 // out again. Part of capture_bench.
 #include "recorder/ui/recording_prompter_reading.h"
 
@@ -57,6 +57,7 @@ void BM_PrompterFrameBesideDraw(benchmark::State& state)
         state.counters["prompter_frame_vs_draw"] = draw / frame;
     }
 }
+// goal: BM_PrompterFrameBesideDraw prompter_frame_vs_draw >= 0.8
 BENCHMARK(BM_PrompterFrameBesideDraw)
     ->Iterations(5)
     ->UseManualTime()

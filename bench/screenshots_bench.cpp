@@ -1,14 +1,14 @@
 // A display screenshot to a PNG file on a real X server of 2880 x 1800 pixels (an Xvfb and
 // openbox started for the run, gone at its end), beside one plain PNG encode of the same picture
 // with QImageWriter: capture_to_file_vs_encode is what the whole screenshot costs over the
-// encode alone (the goal: at most 1.2). And the screenshot history's listing of a folder of
+// encode alone. And the screenshot history's listing of a folder of
 // 5,000 pictures, sorted newest first, beside one plain QDir listing of the same folder:
-// library_vs_listing (the goal: at most 2; thumbnails are read off the main thread and do not
+// library_vs_listing (thumbnails are read off the main thread and do not
 // count). And a region screenshot from the release of the drag to the PNG on disk (cut from the
 // frozen picture, stored in the history and saved into the folder from one encode) beside one
-// plain PNG encode of the region: region_to_file_vs_encode (the goal: at most 1.2). And the scroll
+// plain PNG encode of the region: region_to_file_vs_encode. And the scroll
 // stitcher taking 40 frames of 1200 x 1800 pixels scrolled 120 rows apart beside converting and
-// copying each frame once: stitch_vs_copy (the goal: at most 3).
+// copying each frame once: stitch_vs_copy.
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
@@ -174,6 +174,7 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     state.counters["encode_s"] = encodes / runs;
     state.counters["capture_to_file_vs_encode"] = shots / encodes;
 }
+// goal: BM_DisplayToPngFileBesideOneEncode capture_to_file_vs_encode <= 1.2
 BENCHMARK(BM_DisplayToPngFileBesideOneEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegionReleaseToPngFileBesideOneEncode(benchmark::State& state)
@@ -258,6 +259,7 @@ void BM_RegionReleaseToPngFileBesideOneEncode(benchmark::State& state)
     state.counters["encode_s"] = encodes / runs;
     state.counters["region_to_file_vs_encode"] = shots / encodes;
 }
+// goal: BM_RegionReleaseToPngFileBesideOneEncode region_to_file_vs_encode <= 1.2
 BENCHMARK(BM_RegionReleaseToPngFileBesideOneEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LibraryListingBesideQDir(benchmark::State& state)
@@ -300,6 +302,7 @@ void BM_LibraryListingBesideQDir(benchmark::State& state)
     state.counters["listing_ms"] = listing * 1000 / double(state.iterations());
     state.counters["library_vs_listing"] = library / listing;
 }
+// goal: BM_LibraryListingBesideQDir library_vs_listing <= 2
 BENCHMARK(BM_LibraryListingBesideQDir)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 
@@ -351,6 +354,7 @@ void BM_StitcherBesideConvertAndCopy(benchmark::State& state)
     state.counters["copy_ms"] = copying * 1000 / double(state.iterations());
     state.counters["stitch_vs_copy"] = stitching / copying;
 }
+// goal: BM_StitcherBesideConvertAndCopy stitch_vs_copy <= 3
 BENCHMARK(BM_StitcherBesideConvertAndCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,6 +1,6 @@
 // The start menu's search per keystroke over the applications of 1,000 and 5,000 desktop
 // entries (read once into the index), beside one case-insensitive substring scan of the same
-// titles. `search_vs_scan` is the search's time over the scan's (goal ≤ 2). The file search is
+// titles. `search_vs_scan` is the search's time over the scan's. The file search is
 // off: it runs off the main thread and does not count.
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/sim/sim_desktop.h"
@@ -99,6 +99,7 @@ void BM_SearchPerKeystroke(benchmark::State& state)
     state.counters["search_vs_scan"] = scanSeconds > 0 ? searchSeconds / scanSeconds : 0;
 }
 
+// goal: BM_SearchPerKeystroke search_vs_scan <= 2
 BENCHMARK(BM_SearchPerKeystroke)
     ->Arg(1000)
     ->Arg(5000)

@@ -301,6 +301,7 @@ void BM_HoverCardFromCache(benchmark::State& state)
     state.counters["card_vs_scale"] =
         scaling.count() > 0 ? double(showing.count()) / double(scaling.count()) : 0;
 }
+// goal: BM_HoverCardFromCache card_vs_scale <= 1.5
 BENCHMARK(BM_HoverCardFromCache)->UseManualTime()->Unit(benchmark::kMicrosecond);
 namespace {
 
@@ -308,7 +309,7 @@ namespace {
 // quarter of them its own type, the rest spread over three others), beside one plain pass of
 // QXmlStreamReader over the same file; recent_vs_parse is the search's time over the pass's.
 // The search reads the list once and does little per bookmark besides, so the figure stays near
-// 1 (goal ≤ 1.5).
+// 1.
 void BM_RecentDocuments(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -372,6 +373,7 @@ void BM_RecentDocuments(benchmark::State& state)
     state.counters["recent_vs_parse"] =
         parsing.count() > 0 ? double(searching.count()) / double(parsing.count()) : 0;
 }
+// goal: BM_RecentDocuments recent_vs_parse <= 1.5
 BENCHMARK(BM_RecentDocuments)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

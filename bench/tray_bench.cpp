@@ -23,7 +23,7 @@ namespace {
 // already in the cache: from building the view to its first picture. Beside it, scaling the
 // six decoded screenshots once to the thumbnails' size; flyout_vs_scale is the opening's time
 // over the scaling's. The flyout takes its thumbnails from the cache and decodes nothing, so
-// the figure stays well under 1 (goal ≤ 1.5); a flyout that decoded or scaled the pictures
+// the figure stays well under 1; a flyout that decoded or scaled the pictures
 // again would be several times slower.
 void BM_RecentScreenshotsFromCache(benchmark::State& state)
 {
@@ -78,6 +78,7 @@ void BM_RecentScreenshotsFromCache(benchmark::State& state)
     state.counters["flyout_vs_scale"] =
         scaling.count() > 0 ? double(opening.count()) / double(scaling.count()) : 0;
 }
+// goal: BM_RecentScreenshotsFromCache flyout_vs_scale <= 1.5
 BENCHMARK(BM_RecentScreenshotsFromCache)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 // The updater's digest of a downloaded package beside the system's digest tool: one run of each
 // over the same 200 MB file, made in a temporary folder (and so in the page cache) and removed
 // afterwards. The updater hashes through the descriptor the package was written to, as here.
-// sha256_vs_openssl is our throughput over the tool's; the goal is at least 0.95.
+// sha256_vs_openssl is our throughput over the tool's.
 #include "core/file_digest.h"
 
 #include <QElapsedTimer>
@@ -94,6 +94,7 @@ void BM_PackageDigestBesideOpenssl(benchmark::State& state)
     state.counters["openssl_MB_per_s"] = megabytes / theirs;
     state.SetBytesProcessed(packageSize);
 }
+// goal: BM_PackageDigestBesideOpenssl sha256_vs_openssl >= 0.95
 BENCHMARK(BM_PackageDigestBesideOpenssl)
     ->Iterations(1)
     ->UseManualTime()

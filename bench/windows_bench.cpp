@@ -2,7 +2,7 @@
 // 20 programs with 5 windows each on the simulated desktop, and 30 real terminals on an X server
 // (Xvfb) with a window manager (openbox) of the benchmark's own. The real one is also measured
 // against a plain XCB read of what the snapshot shows of each window (counter "snapshot_vs_xcb":
-// the snapshot's time over the read's; goal: at most 3).
+// the snapshot's time over the read's).
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
@@ -301,6 +301,7 @@ void BM_SnapshotX11(benchmark::State& state)
     if (listed < realTerminals)
         state.SkipWithError("fewer windows listed than terminals opened");
 }
+// goal: BM_SnapshotX11 snapshot_vs_xcb <= 3
 BENCHMARK(BM_SnapshotX11)->Unit(benchmark::kMillisecond);
 
 } // namespace

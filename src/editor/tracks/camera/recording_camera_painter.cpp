@@ -12,6 +12,43 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The runs of `picture`'s pixels that are not transparent, but for those that `cover` (its
+// top-left at `coverAt` of the picture; none when null) covers fully.
+std::vector<RecordingKernels::RowSpan> shownRuns(const QImage& picture, const QImage& cover = {},
+                                                 QPoint coverAt = {})
+{
+    std::vector<RecordingKernels::RowSpan> runs;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const int coverY = y - coverAt.y();
+        const auto* over = !cover.isNull() && coverY >= 0 && coverY < cover.height()
+                               ? reinterpret_cast<const QRgb*>(cover.constScanLine(coverY))
+                               : nullptr;
+        const auto shown = [&](int x) {
+            if (row[x] == 0)
+                return false;
+            const int coverX = x - coverAt.x();
+            return !over || coverX < 0 || coverX >= cover.width() || qAlpha(over[coverX]) != 255;
+        };
+        for (int x = 0; x < width;) {
+            if (!shown(x)) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < width && shown(x))
+                ++x;
+            runs.push_back({y, from, x - from});
+        }
+    }
+    return runs;
+}
+
+} // namespace
+
 RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize frame,
                                                double pixelsPerPoint,
                                                std::shared_ptr<const RecordingZoomPlan> zoom,
@@ -101,7 +138,7 @@ RecordingCameraPainter::Look RecordingCameraPainter::panelLook(const RecordingCa
     return look;
 }
 
-QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
+QImage RecordingCameraPainter::maskFor(QSize side, double radius, Spans* inside) const
 {
     std::lock_guard lock(m_shadowLock);
     if (m_mask.size() != side || m_maskRadius != radius) {
@@ -112,12 +149,16 @@ QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(side)), radius, radius);
+        painter.end();
         m_maskRadius = radius;
+        m_maskSpans = shownRuns(m_mask);
     }
+    if (inside)
+        *inside = m_maskSpans;
     return m_mask;
 }
 
-QImage RecordingCameraPainter::borderFor(QSize side, double radius, const Look& look) const
+QImage RecordingCameraPainter::borderFor(QSize side, double radius, const Look& look, Spans* drawn) const
 {
     std::lock_guard lock(m_shadowLock);
     if (m_borderPicture.size() != side || m_borderRadius != radius ||
@@ -132,19 +173,26 @@ QImage RecordingCameraPainter::borderFor(QSize side, double radius, const Look& 
         painter.drawRoundedRect(
             QRectF(QPointF(0, 0), QSizeF(side)).adjusted(inset, inset, -inset, -inset),
             std::max(0.0, radius - inset), std::max(0.0, radius - inset));
+        painter.end();
         m_borderRadius = radius;
         m_borderWidthDrawn = look.borderWidth;
         m_borderColourDrawn = look.borderColour;
+        m_borderSpans = shownRuns(m_borderPicture);
     }
+    *drawn = m_borderSpans;
     return m_borderPicture;
 }
 
 QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF& rect,
-                                         const Look& look, QPoint* at) const
+                                         const Look& look, QSize side, double radius, QPoint* at,
+                                         Spans* visible) const
 {
+    const QImage cover = maskFor(side, radius);
     std::lock_guard lock(m_shadowLock);
-    if (!m_shadowPicture.isNull() && m_shadowRect == rect && m_shadowLook == look) {
+    if (!m_shadowPicture.isNull() && m_shadowRect == rect && m_shadowLook == look &&
+        m_shadowSide == side && m_shadowShapeRadius == radius) {
         *at = m_shadowAt;
+        *visible = m_shadowSpans;
         return m_shadowPicture;
     }
     const int margin = int(std::ceil(3 * look.shadowRadius + std::abs(look.shadowOffset))) + 2;
@@ -163,48 +211,93 @@ QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF
     m_shadowAt = area.topLeft();
     m_shadowRect = rect;
     m_shadowLook = look;
+    m_shadowSide = side;
+    m_shadowShapeRadius = radius;
+    // Where the shape covers fully, the opaque camera picture drawn over the shadow replaces it.
+    m_shadowSpans = shownRuns(picture, cover, rect.topLeft().toPoint() - area.topLeft());
     *at = m_shadowAt;
+    *visible = m_shadowSpans;
     return picture;
 }
 
-QImage RecordingCameraPainter::effected(QImage fitted, const QImage& mask, QSize camera,
-                                        const QRectF& source) const
+QImage RecordingCameraPainter::coverageFor(const QImage& mask, QSize camera, const QRectF& source,
+                                           QSize side) const
 {
-    QImage background(fitted.size(), QImage::Format_ARGB32_Premultiplied);
-    if (m_effect == RecordingCameraEffect::remove) {
+    std::lock_guard lock(m_shadowLock);
+    if (!m_coverage.isNull() && m_coverageMask == mask.cacheKey() && m_coverageCamera == camera &&
+        m_coverageSource == source && m_coverage.size() == side)
+        return m_coverage;
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    QImage weights(grey.size(), QImage::Format_ARGB32_Premultiplied);
+    const int width = grey.width();
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* from = grey.constScanLine(y);
+        auto* into = reinterpret_cast<QRgb*>(weights.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            into[x] = qRgba(from[x], from[x], from[x], from[x]);
+    }
+    const double sx = double(grey.width()) / camera.width(), sy = double(grey.height()) / camera.height();
+    QImage coverage(side, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    RecordingKernels::scaleInto(coverage, coverage.rect(), weights,
+                                QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy),
+                                m_mirror);
+    m_coverage = coverage;
+    m_coverageMask = mask.cacheKey();
+    m_coverageCamera = camera;
+    m_coverageSource = source;
+    return coverage;
+}
+
+QImage RecordingCameraPainter::takeWork(QSize size) const
+{
+    {
+        std::lock_guard lock(m_workLock);
+        for (auto it = m_work.begin(); it != m_work.end(); ++it)
+            if (it->size() == size) {
+                QImage picture = std::move(*it);
+                m_work.erase(it);
+                return picture;
+            }
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+void RecordingCameraPainter::giveBack(QImage&& picture) const
+{
+    if (picture.isNull() || !picture.isDetached() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    std::lock_guard lock(m_workLock);
+    if (m_work.size() < keptWork)
+        m_work.push_back(std::move(picture));
+}
+
+void RecordingCameraPainter::effected(QImage& fitted, QImage& into, const QImage& mask,
+                                      QSize camera, const QRectF& source, bool opaqueCamera) const
+{
+    QImage& background = into;
+    const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
+    if (!opaque)
         background.fill(Qt::transparent);
-    } else {
+    if (m_effect != RecordingCameraEffect::remove) {
         // The live camera's blur, a share of the picture's shorter side.
         const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
         // Blurred small and drawn back up, so its cost hardly grows with the bubble.
         const double sigma = std::min(fitted.width(), fitted.height()) * share;
         const double factor = std::max(1.0, sigma / 0.6);
         const QSize small(std::max(1, int(fitted.width() / factor)), std::max(1, int(fitted.height() / factor)));
-        const QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        background.fill(Qt::transparent);
+        QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // An opaque camera blurs to opaque pixels, which replace what the place held.
+        if (opaque)
+            reduced.reinterpretAsFormat(QImage::Format_RGB32);
         RecordingKernels::scaleInto(background, background.rect(), reduced, QRectF(reduced.rect()));
     }
     if (mask.isNull() || mask.width() <= 0 || mask.height() <= 0)
-        return background;
+        return;
     // The person is the picture under the mask, laid over the background: p × m + b × (1 − m).
-    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
-    QImage weights(grey.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* from = grey.constScanLine(y);
-        auto* into = reinterpret_cast<QRgb*>(weights.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x)
-            into[x] = qRgba(from[x], from[x], from[x], from[x]);
-    }
-    const double sx = double(grey.width()) / camera.width(), sy = double(grey.height()) / camera.height();
-    QImage coverage(fitted.size(), QImage::Format_ARGB32_Premultiplied);
-    coverage.fill(Qt::transparent);
-    RecordingKernels::scaleInto(coverage, coverage.rect(), weights,
-                                QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy),
-                                m_mirror);
-    RecordingKernels::keepCoverage(fitted, coverage);
+    RecordingKernels::keepCoverage(fitted, coverageFor(mask, camera, source, fitted.size()));
     RecordingKernels::overInto(background, fitted);
-    return background;
 }
 
 QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const
@@ -241,19 +334,26 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     // Every layer below is a still picture made once for its size and look, or the camera
     // scaled once to the rectangle: each frame only resamples the small picture and blends.
     const QSize side = rect.size().toSize().expandedTo(QSize(1, 1));
-    QImage fitted(side, QImage::Format_ARGB32_Premultiplied);
+    // The pictures made anew each frame reuse those of earlier frames (no allocation, no fresh
+    // pages); each is given back when the frame is drawn.
+    QImage fitted = takeWork(side);
     if (camera.hasAlphaChannel())
         fitted.fill(Qt::transparent);
     RecordingKernels::scaleInto(fitted, fitted.rect(), camera, source, m_mirror);
     if (m_effect != RecordingCameraEffect::none) {
         // The mask is asked of the picture as decoded, whose identity keys it.
         const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
-        fitted = effected(std::move(fitted), mask, camera.size(), source);
+        QImage effect = takeWork(side);
+        effected(fitted, effect, mask, camera.size(), source, !camera.hasAlphaChannel());
+        std::swap(fitted, effect);
+        giveBack(std::move(effect));
     }
     if (m_colourLook)
         m_colourLook->colour(fitted);
-    RecordingKernels::keepCoverage(fitted, maskFor(side, radius));
+    Spans inside;
+    RecordingKernels::keepCoverage(fitted, maskFor(side, radius, &inside));
     const QPointF corner = rect.topLeft();
+    const bool whole = corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size();
     if (look.shadowOpacity > 0) {
         QPoint at;
         if (m_effect == RecordingCameraEffect::remove) {
@@ -261,20 +361,28 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
             const QImage shadow = silhouetteShadow(fitted, look, &at);
             RecordingKernels::overInto(onto, shadow, at + corner.toPoint(), fade);
         } else {
-            const QImage shadow = shadowFor(shape, rect, look, &at);
-            RecordingKernels::overInto(onto, shadow, at, fade);
+            Spans visible;
+            const QImage shadow = shadowFor(shape, rect, look, side, radius, &at, &visible);
+            // An opaque camera drawn whole at full opacity hides the shadow under its shape.
+            if (whole && fade >= 1 && !camera.hasAlphaChannel())
+                RecordingKernels::overSpans(onto, shadow, visible, at);
+            else
+                RecordingKernels::overInto(onto, shadow, at, fade);
         }
     }
-    const QImage border = look.borderWidth > 0 ? borderFor(side, radius, look) : QImage();
+    Spans ring;
+    const QImage border = look.borderWidth > 0 ? borderFor(side, radius, look, &ring) : QImage();
     // At full opacity the border may go onto the small picture first: the same as laying it
     // over the drawn camera. Fading, each is laid on at the opacity by itself.
     const bool borderFirst = !border.isNull() && fade >= 1;
     if (borderFirst)
-        RecordingKernels::overInto(fitted, border);
-    if (corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size()) {
-        RecordingKernels::overInto(onto, fitted, corner.toPoint(), fade);
+        RecordingKernels::overSpans(fitted, border, ring);
+    if (whole) {
+        // Outside its shape the picture is transparent.
+        RecordingKernels::overSpans(onto, fitted, inside, corner.toPoint(), fade);
         if (!border.isNull() && !borderFirst)
-            RecordingKernels::overInto(onto, border, corner.toPoint(), fade);
+            RecordingKernels::overSpans(onto, border, ring, corner.toPoint(), fade);
+        giveBack(std::move(fitted));
         return;
     }
     QPainter painter(&onto);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/composition/recording_kernels.h"
 #include "editor/composition/recording_scene_painters.h"
 #include "editor/recording_camera_style.h"
 #include "settings/recording_prefs.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QPainterPath;
 class RecordingCameraMasks;
@@ -54,18 +56,30 @@ private:
     // The picture's silhouette blurred as the look's shadow, for a picture whose background
     // was removed; drawn at `at`.
     QImage silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const;
+    using Spans = std::vector<RecordingKernels::RowSpan>;
     // The camera picture made for its place (`fitted`, of `source` in the camera picture) with
     // its background blurred or removed outside the person mask (any size, over the whole camera
-    // picture); with no mask all of it is background.
-    QImage effected(QImage fitted, const QImage& mask, QSize camera, const QRectF& source) const;
-    // The blurred shadow under a shape, made once for each place and look in a row.
-    // The coverage of the rounded shape of that size, made once for each size and radius.
-    QImage maskFor(QSize side, double radius) const;
-    QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look,
-                     QPoint* at) const;
+    // picture), into `into` (of the fitted size; `fitted` is spent), for a camera picture without
+    // alpha when `opaqueCamera`; with no mask all of it is background.
+    void effected(QImage& fitted, QImage& into, const QImage& mask, QSize camera,
+                  const QRectF& source, bool opaqueCamera) const;
+    // The mask's weights over the fitted place, made once for each mask and place in a row.
+    QImage coverageFor(const QImage& mask, QSize camera, const QRectF& source, QSize side) const;
+    // The coverage of the rounded shape of that size, made once for each size and radius, with
+    // the runs of its pixels that are not transparent (in `inside`, when asked).
+    QImage maskFor(QSize side, double radius, Spans* inside = nullptr) const;
+    // The blurred shadow under a shape, made once for each place and look in a row, with the
+    // runs of its pixels that the shape, fully covering, does not hide (in `visible`).
+    QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look, QSize side,
+                     double radius, QPoint* at, Spans* visible) const;
     // The border ring alone on a transparent picture of the shape's size, made once for each
-    // size, radius and border in a row.
-    QImage borderFor(QSize side, double radius, const Look& look) const;
+    // size, radius and border in a row, with the runs of its pixels that are not transparent.
+    QImage borderFor(QSize side, double radius, const Look& look, Spans* drawn) const;
+    // A picture of `size` to draw a frame's camera in (its pixels as an earlier frame left them),
+    // and given back when the frame is drawn; at most `keptWork` wait for the next frames.
+    static constexpr std::size_t keptWork = 4;
+    QImage takeWork(QSize size) const;
+    void giveBack(QImage&& picture) const;
 
     enum class Shape { circle, square, rounded };
     RecordingCameraStyle m_style;
@@ -89,13 +103,24 @@ private:
 
     mutable std::mutex m_shadowLock;
     mutable QImage m_shadowPicture;
+    mutable Spans m_shadowSpans;
+    mutable QSize m_shadowSide;
+    mutable double m_shadowShapeRadius = -1;
     mutable QPoint m_shadowAt;
     mutable QRectF m_shadowRect;
     mutable Look m_shadowLook;
     mutable QImage m_mask;
     mutable double m_maskRadius = -1;
+    mutable Spans m_maskSpans;
     mutable QImage m_borderPicture;
     mutable double m_borderRadius = -1;
     mutable double m_borderWidthDrawn = -1;
     mutable QColor m_borderColourDrawn;
+    mutable Spans m_borderSpans;
+    mutable QImage m_coverage;
+    mutable qint64 m_coverageMask = 0;
+    mutable QSize m_coverageCamera;
+    mutable QRectF m_coverageSource;
+    mutable std::mutex m_workLock;
+    mutable std::vector<QImage> m_work;
 };

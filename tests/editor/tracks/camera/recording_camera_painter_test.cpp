@@ -502,3 +502,126 @@ TEST(RecordingCameraPainter, LooksBlendWithoutPassingThroughUnusedRingsAndShadow
     const Look blue{0, 2, Qt::blue, 0, 0, 0};
     EXPECT_EQ(Look::blend(ringed, blue, 1).borderColour, QColor(Qt::blue));
 }
+
+namespace {
+
+// A striped camera picture with a lighter oval where the person is, and its mask.
+struct CameraCase {
+    const char* name;
+    RecordingCameraEffect effect;
+    RecordingCameraShape shape;
+    bool border;
+    double shadow;
+    bool mirror;
+    double opacity;
+    QPointF shift; // moves the bubble off whole pixels
+    bool alpha;    // the camera picture has an alpha channel
+};
+
+const CameraCase cameraCases[] = {
+    {"blur circle", RecordingCameraEffect::softBlur, RecordingCameraShape::circle, true, 0.5, false, 1, {}, false},
+    {"strong rounded", RecordingCameraEffect::strongBlur, RecordingCameraShape::roundedSquare, true, 0.8, true, 1, {}, false},
+    {"plain square", RecordingCameraEffect::none, RecordingCameraShape::square, false, 0.3, false, 1, {}, false},
+    {"plain circle no shadow", RecordingCameraEffect::none, RecordingCameraShape::circle, true, 0, false, 1, {}, false},
+    {"removed", RecordingCameraEffect::remove, RecordingCameraShape::circle, true, 0.6, false, 1, {}, false},
+    {"fading", RecordingCameraEffect::softBlur, RecordingCameraShape::circle, true, 0.5, false, 0.6, {}, false},
+    {"off whole pixels", RecordingCameraEffect::softBlur, RecordingCameraShape::roundedSquare, true, 0.5, false, 1, {0.5, 0.25}, false},
+    {"see-through camera", RecordingCameraEffect::softBlur, RecordingCameraShape::circle, true, 0.5, false, 1, {}, true},
+};
+
+QImage stripedCamera(bool alpha)
+{
+    QImage camera(640, 360, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    camera.fill(QColor(150, 80, 40));
+    QPainter painter(&camera);
+    for (int x = 0; x < 640; x += 10)
+        painter.fillRect(QRect(x, 0, 5, 360), QColor::fromHsv((x * 7) % 360, 180, 220));
+    painter.setBrush(QColor(230, 190, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(250, 50, 140, 200));
+    if (alpha) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 0, 120, 360), QColor(20, 40, 200, 90));
+    }
+    return camera;
+}
+
+QImage personOval()
+{
+    QImage mask(160, 90, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(62.5, 12.5, 35, 50));
+    return mask;
+}
+
+RecordingCameraPainter casePainter(const CameraCase& c, const std::shared_ptr<RecordingCameraMasks>& masks)
+{
+    return RecordingCameraPainter(style([&](RecordingCameraStyle& s) {
+                                      s.position = P::bottomRight;
+                                      s.size = 0.4;
+                                      s.effect = c.effect;
+                                      s.shape = c.shape;
+                                      s.border = c.border;
+                                      s.shadow = c.shadow;
+                                      s.mirror = c.mirror;
+                                  }),
+                                  QSize(480, 270), 1, nullptr, masks);
+}
+
+QImage caseFrame(const RecordingCameraPainter& painter, const CameraCase& c, const QImage& camera)
+{
+    QImage frame = checker(QSize(480, 270)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRectF rect = painter.rect(0).translated(-c.shift);
+    painter.draw(camera, frame, rect, painter.bubbleLook(rect.width()), c.opacity, 0);
+    return frame;
+}
+
+std::shared_ptr<RecordingCameraMasks> ovalMasks()
+{
+    const QImage mask = personOval();
+    return std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::exporting,
+                                                  [mask](const QImage&, double, QString*) { return mask; });
+}
+
+} // namespace
+
+// What a painter keeps from one frame to the next (the shape, border and shadow pictures, the
+// mask's weights over the place, the pictures a frame is made in) never shows: a painter drawing
+// a case again, after other places and masks, draws what a new painter draws the first time.
+TEST(RecordingCameraPainter, DrawsTheSameFrameAgainAndAfterOtherFrames)
+{
+    for (const CameraCase& c : cameraCases) {
+        SCOPED_TRACE(c.name);
+        const QImage camera = stripedCamera(c.alpha);
+        const auto masks = ovalMasks();
+        const RecordingCameraPainter painter = casePainter(c, masks);
+        const QImage first = caseFrame(painter, c, camera);
+        EXPECT_EQ(caseFrame(painter, c, camera), first);
+        // Another place, and another picture with another mask, in between.
+        QImage other(480, 270, QImage::Format_ARGB32_Premultiplied);
+        other.fill(Qt::black);
+        painter.draw(camera.mirrored(), other, QRectF(10, 10, 60, 60), painter.bubbleLook(60), 1, 0.1);
+        EXPECT_EQ(caseFrame(painter, c, camera), first);
+        EXPECT_EQ(caseFrame(casePainter(c, ovalMasks()), c, camera), first);
+    }
+}
+
+// The shadow under an opaque camera is laid only where the camera leaves it to be seen: the frame
+// is the one the same camera, given an alpha channel but opaque, draws with the whole shadow.
+TEST(RecordingCameraPainter, AnOpaqueCameraHidesItsShadowAsAnOpaquePictureWithAlphaDoes)
+{
+    for (const CameraCase& c : cameraCases) {
+        if (c.alpha || c.effect == RecordingCameraEffect::remove)
+            continue;
+        SCOPED_TRACE(c.name);
+        const QImage opaque = stripedCamera(false);
+        const QImage withAlpha = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_TRUE(withAlpha.hasAlphaChannel());
+        EXPECT_EQ(caseFrame(casePainter(c, ovalMasks()), c, opaque),
+                  caseFrame(casePainter(c, ovalMasks()), c, withAlpha));
+    }
+}
