@@ -335,7 +335,7 @@ BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
 // `round_peak_mb`: the editor's round on a 30 s take as the recorder leaves it, a 1920 × 1080
 // screen at 60 fps with the camera (1280 × 720 at 30 fps, with a sensor's grain) in its bubble:
 // the preview built and played through at full quality, the export sheet's estimate of an MP4
-// 1080p, then that export; the resident memory's highest over the round, read every 20 ms
+// 1080p, then that export; the resident memory's highest over the round, read every 20 ms.
 // `round_after_mb`: the resident memory after it, its parts let go.
 void BM_EditorRoundMemory(benchmark::State& state)
 {
