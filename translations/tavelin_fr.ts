@@ -2396,6 +2396,10 @@
         <translation>Ce raccourci ouvre le sélecteur de fenêtres (Fenêtres et Alt-Tab). Choisissez-en un autre.</translation>
     </message>
     <message>
+        <source>This desktop has no emoji picker.</source>
+        <translation>Ce bureau n’a pas de sélecteur d’émojis.</translation>
+    </message>
+    <message>
         <source>On a Mac, the Windows key is Cmd (⌘). On a plugged-in PC keyboard, it&apos;s the actual Windows key.</source>
         <translation>Sur un Mac, la touche Windows est Cmd (⌘). Sur un clavier de PC branché, c&apos;est la vraie touche Windows.</translation>
     </message>
