@@ -1911,6 +1911,10 @@
         <translation>Les miniatures utilisent « Enregistrement de l’écran ».</translation>
     </message>
     <message>
+        <source>Thumbnails use the %1 listed above.</source>
+        <translation>Les miniatures utilisent « %1 », indiqué plus haut.</translation>
+    </message>
+    <message>
         <source>Without thumbnails: window icons and titles only; Tavelin never captures the screen.</source>
         <translation>Sans miniatures : seulement les icônes et les titres des fenêtres ; Tavelin ne capture jamais l’écran.</translation>
     </message>
