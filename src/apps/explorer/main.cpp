@@ -1,5 +1,5 @@
 #include "apps/common/program.h"
-#include "brand/brand_icon.h"
+#include "explorer/app_icon.h"
 #include "explorer/explorer_app.h"
 #include "explorer/explorer_main_window.h"
 #include "explorer/old_settings.h"
@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     // Archive entry names decode as UTF-8 only under a UTF-8 character locale; set once here,
     // after the application took the user's locale and before any worker thread starts.
     platform::useUtf8CharacterLocale();
-    QApplication::setWindowIcon(BrandIcon::icon());
+    // Its own icon, the one its desktop entry names, for its windows too.
+    QApplication::setWindowIcon(AppIcon::comesWith());
     platform::Platform& platform = program.installPlatform();
     // One explorer per user: a later launch hands its folders and files to the running one
     // (which opens them in tabs) and ends.
