@@ -1907,6 +1907,10 @@
         <translation>Les miniatures utilisent « Enregistrement de l’écran ».</translation>
     </message>
     <message>
+        <source>Thumbnails use the %1 listed above.</source>
+        <translation>Les miniatures utilisent « %1 », indiqué plus haut.</translation>
+    </message>
+    <message>
         <source>Without thumbnails: window icons and titles only; Tavelin never captures the screen.</source>
         <translation>Sans miniatures : seulement les icônes et les titres des fenêtres ; Tavelin ne capture jamais l’écran.</translation>
     </message>
@@ -2390,6 +2394,10 @@
     <message>
         <source>This shortcut opens the window switcher (Windows &amp; Alt-Tab). Pick another one.</source>
         <translation>Ce raccourci ouvre le sélecteur de fenêtres (Fenêtres et Alt-Tab). Choisissez-en un autre.</translation>
+    </message>
+    <message>
+        <source>This desktop has no emoji picker.</source>
+        <translation>Ce bureau n’a pas de sélecteur d’émojis.</translation>
     </message>
     <message>
         <source>On a Mac, the Windows key is Cmd (⌘). On a plugged-in PC keyboard, it&apos;s the actual Windows key.</source>

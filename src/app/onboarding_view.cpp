@@ -623,8 +623,8 @@ QWidget* OnboardingView::ready()
             QLabel* heldLabel =
                 text(table, SettingsPages::unavailableLines(taken).join(QLatin1Char('\n')),
                      TextStyle::caption, secondary(palette()));
+            // One line a chord, never wrapped: the table widens to hold it whole.
             heldLabel->setObjectName(QStringLiteral("heldShortcut"));
-            heldLabel->setWordWrap(true);
             grid->addWidget(heldLabel, free.isEmpty() ? row : row + 1, 1);
         }
     };

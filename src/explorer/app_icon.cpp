@@ -135,12 +135,21 @@ void AppIcon::apply(AppIconStyle::Value style, const QColor& color, const QColor
     if (style != AppIconStyle::tavelin)
         picture = render(style, color, color2, fileSize);
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::setWindowIcon(picture.isNull() ? BrandIcon::icon()
+        QGuiApplication::setWindowIcon(picture.isNull() ? comesWith()
                                                         : QIcon(QPixmap::fromImage(picture)));
     // This system keeps no custom icon on the program's own file, so the file and the
     // announcement are all that is left to do.
     const QString file = filePath();
     iconQueue().start([picture, file] { storePicture(picture, file); });
+}
+
+QIcon AppIcon::comesWith()
+{
+    QIcon icon;
+    for (const int side : BrandIcon::sizes)
+        icon.addPixmap(QPixmap::fromImage(
+            render(AppIconStyle::tavelin, fallbackColor(), fallbackColor2(), side)));
+    return icon;
 }
 
 void AppIcon::setApplier(Applier applier)

@@ -4,6 +4,7 @@
 #include "explorer/app_icon_style.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -38,6 +39,8 @@ void setApplier(Applier applier);
 // The picture at `size` by `size` pixels (the size truncated to a whole number), transparent
 // outside the rounded square. Drawn for every style, the default one too.
 QImage render(AppIconStyle::Value style, const QColor& color, const QColor& color2, double size);
+// The icon the explorer comes with (the default style), at every size windows are given.
+QIcon comesWith();
 // The gradient's two colours: fixed for the default and the yellow style, the first colour
 // lightened and darkened for `custom`, both colours for `gradient`.
 std::pair<QColor, QColor> colors(AppIconStyle::Value style, const QColor& color,

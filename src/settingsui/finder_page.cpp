@@ -2,6 +2,7 @@
 
 #include "brand/app_label.h"
 #include "core/system_words.h"
+#include "input/event_tap.h"
 #include "input/desktop_clutter.h"
 #include "platform/suite.h"
 #include "settings/app_prefs.h"
@@ -10,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -114,6 +116,24 @@ FinderPage::FinderPage(const PageContext& context, QWidget* parent)
         binder().write([](AppPrefs& config) { config.finder.explorerApp = systemFileManager; });
     });
     bind.follow([this](const AppPrefs& config) { showExplorer(config.finder.explorerApp); });
+    // The window manager may keep the shortcut for itself: then the keys open nothing of ours.
+    explorerHeld_ = explorer->addCaption(QString());
+    explorerHeld_->setObjectName(QStringLiteral("explorerHeld"));
+    bind.follow([this](const AppPrefs& config) {
+        showExplorerHeld(config, EventTap::unavailableShortcuts());
+    });
+    SettingsPages::followHeldShortcuts(*this, [this](const QList<HotKey>& held) {
+        showExplorerHeld(binder().store().config(), held);
+    });
+}
+
+void FinderPage::showExplorerHeld(const AppPrefs& config, const QList<HotKey>& held)
+{
+    const HotKey& shortcut = config.winKeys.explorer;
+    const bool taken = config.winKeys.enabled && SettingsPages::isHeld(shortcut, held);
+    if (taken)
+        explorerHeld_->setText(SettingsPages::unavailableLines({shortcut}).join(QLatin1Char('\n')));
+    explorerHeld_->setVisible(taken);
 }
 
 void FinderPage::showDesktopIcons()

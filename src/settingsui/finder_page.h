@@ -3,6 +3,7 @@
 #include "settingsui/settings_pages.h"
 
 class AppLabel;
+struct AppPrefs;
 class QCheckBox;
 class QHBoxLayout;
 class QPushButton;
@@ -25,11 +26,14 @@ public:
     AppLabel* explorerLabel() const { return explorerLabel_; }
     QPushButton* changeExplorer() const { return change_; }
     QPushButton* defaultExplorer() const { return default_; }
+    // The line saying another program holds the explorer's shortcut; hidden while none does.
+    QLabel* explorerHeld() const { return explorerHeld_; }
 
 private:
     // Shows what the file manager's preference says now.
     void showDesktopIcons();
     void showExplorer(const QString& chosen);
+    void showExplorerHeld(const AppPrefs& config, const QList<HotKey>& held);
 
     QLabel* notDriven_ = nullptr;
     QCheckBox* desktopIcons_ = nullptr;
@@ -38,4 +42,5 @@ private:
     QString explorerShown_;
     QPushButton* change_ = nullptr;
     QPushButton* default_ = nullptr;
+    QLabel* explorerHeld_ = nullptr;
 };

@@ -212,7 +212,8 @@ void HomePage::showPermissions()
         thumbnailNote_->setText(SystemWords::onMac()
                                     ? tr("Thumbnails use \u201cScreen Recording\u201d: macOS then "
                                          "shows its purple icon while capturing.")
-                                    : tr("Thumbnails use \u201cScreen Recording\u201d."));
+                                    : tr("Thumbnails use the %1 listed above.")
+                                          .arg(Permission::title(Permission::screenRecording)));
     else
         thumbnailNote_->setText(tr("Without thumbnails: window icons and titles only; Tavelin "
                                    "never captures the screen."));

@@ -54,6 +54,9 @@ WinKeysPage::Status WinKeysPage::status(const Row& row, const AppPrefs& config, 
     // Held by another program, the keys never reach the suite, whatever it would do with them.
     if (SettingsPages::isHeld(shortcut, held))
         return Status::heldElsewhere;
+    // The character palette is the Mac's: nothing here answers the keys.
+    if (row.action == Action::emojiPicker && !SystemWords::onMac())
+        return Status::noCounterpart;
     // The switcher takes Alt+Tab and Shift+Alt+Tab, and Win+Tab while it replaces the system's.
     if (shortcut.keyCode == tabKey && config.altTab.enabled) {
         if (mods.contains(Mods::alt) && !mods.contains(Mods::win)) {
@@ -101,6 +104,8 @@ std::optional<QString> WinKeysPage::offReason(const Row& row, const AppPrefs& co
     case Status::takenBySwitcher:
         return tr("This shortcut opens the window switcher (Windows & Alt-Tab). Pick another "
                   "one.");
+    case Status::noCounterpart:
+        return tr("This desktop has no emoji picker.");
     case Status::works:
     case Status::inactive:
         break;

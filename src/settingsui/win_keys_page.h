@@ -33,7 +33,7 @@ public:
 
     // What a row's shortcut does under `config` with the recorder's shortcuts live or not, while
     // other programs hold the shortcuts `held` (the keys of those never reach the suite).
-    enum class Status { works, leftToMac, takenBySwitcher, inactive, heldElsewhere };
+    enum class Status { works, leftToMac, takenBySwitcher, inactive, heldElsewhere, noCounterpart };
     static Status status(const Row& row, const AppPrefs& config, bool recordingLive,
                          const QList<HotKey>& held = {});
     // Why the row's shortcut is not in effect, shown beside it; none while the Win keys are off

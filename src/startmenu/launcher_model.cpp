@@ -1,5 +1,6 @@
 #include "startmenu/launcher_model.h"
 
+#include "core/system_programs.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/installed_applications.h"
@@ -56,6 +57,7 @@ void LauncherModel::setQuery(const QString& query)
 
 void LauncherModel::setSelection(int selection)
 {
+    chosenBySearch_ = false;
     if (selection == selection_)
         return;
     selection_ = selection;
@@ -185,7 +187,7 @@ void LauncherModel::search(const QString& typed)
     }
     rows << LaunchItem::webSearch(text);
     setResults(std::move(rows));
-    setSelection(0);
+    selectFirstUsable();
     if (prefs.findsFiles && text.size() >= fileSearchFrom)
         findFiles(text);
     else if (!files_.isEmpty())
@@ -208,7 +210,28 @@ void LauncherModel::findFiles(const QString& text)
                     files << LaunchItem::foundFile(path, home);
             }
             self->setFiles(std::move(files));
+            // Until the user moves it, the selection goes to a file when it stood on a row
+            // that cannot be carried out.
+            if (self->chosenBySearch_)
+                self->selectFirstUsable();
         });
+}
+
+void LauncherModel::selectFirstUsable()
+{
+    int first = 0;
+    // Without a browser Return on the web row would only say so: a row before or after it is
+    // the one chosen.
+    if (!SystemPrograms::hasBrowser()) {
+        const QList<LaunchItem> rows = all();
+        const auto usable = std::find_if(rows.cbegin(), rows.cend(), [](const LaunchItem& row) {
+            return row.kind != LaunchItem::Kind::web;
+        });
+        if (usable != rows.cend())
+            first = int(usable - rows.cbegin());
+    }
+    setSelection(first);
+    chosenBySearch_ = true;
 }
 
 QList<LaunchItem> LauncherModel::pinned() const

@@ -83,6 +83,8 @@ private:
     void findFiles(const QString& text);
     void setResults(QList<LaunchItem> results);
     void setFiles(QList<LaunchItem> files);
+    // The first row that can be carried out, as a search leaves it.
+    void selectFirstUsable();
 
     const PrefsStore& store_;
     const AppIndex& index_;
@@ -90,6 +92,8 @@ private:
     QList<LaunchItem> results_;
     QList<LaunchItem> files_;
     int selection_ = 0;
+    // The selection is the search's choice, not the user's.
+    bool chosenBySearch_ = false;
     bool searchMode_ = false;
     platform::Debouncer debouncer_;
 };

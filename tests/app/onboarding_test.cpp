@@ -593,6 +593,13 @@ TEST_F(OnboardingTest, TheGuideDoesNotTeachAChordAnotherProgramHolds)
     EXPECT_TRUE(hasText(view, QStringLiteral("Win+Tab")));
     EXPECT_FALSE(hasText(view, QStringLiteral("Win+Tab \u00B7 Alt+Tab")));
     EXPECT_TRUE(hasText(view, heldLine));
+    // Laid out, the note gets the room its text needs, not a clipped part of it.
+    view.show();
+    auto* held = view.findChild<QLabel*>(QStringLiteral("heldShortcut"));
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(held->isVisible());
+    EXPECT_GE(held->height(), held->sizeHint().height());
+    EXPECT_GE(held->width(), held->fontMetrics().horizontalAdvance(heldLine));
     desktop().eventStream().setHeldChords({});
 }
 

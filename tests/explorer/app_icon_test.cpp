@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -160,6 +161,12 @@ TEST_F(AppIconTest, ApplyingWritesThePictureAndAnnouncesIt)
     AppIcon::apply(AppIconStyle::tavelin, QColor(), QColor());
     ASSERT_TRUE(announced(2));
     EXPECT_FALSE(QFile::exists(file));
+    // The windows show the explorer's own folder, as its taskbar button does, not the suite's.
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(64).toImage().convertToFormat(
+                  QImage::Format_ARGB32),
+              AppIcon::render(AppIconStyle::tavelin, AppIcon::fallbackColor(),
+                              AppIcon::fallbackColor2(), 64)
+                  .convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(fileAtAnnouncement_, QList<bool>({true, false}));
 
     // Nothing to remove is no failure: still announced.

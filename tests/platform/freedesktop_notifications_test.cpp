@@ -286,8 +286,18 @@ TEST_F(FreedesktopNotificationsTest, BannersExpireAndClicksReachTheirSender)
     // Gone: a second click does nothing.
     EXPECT_FALSE(source_->activate(posted_[0].bannerId));
 
-    ask(notifyCall("app", "Short-lived", "body", {}, 20));
+    // A critical banner stays until it is closed, whatever time its sender asks for; the
+    // urgency must come as a byte.
+    ask(notifyCall("app", "Critical", "body", {{"urgency", QVariant::fromValue(uchar(2))}}, 20));
+    const QString critical = posted_.last().bannerId;
+    ask(notifyCall("app", "Critical as a number", "body", {{"urgency", 2}}, 20));
+    const QString numbered = posted_.last().bannerId;
+    ask(notifyCall("app", "Short-lived", "body", {{"urgency", QVariant::fromValue(uchar(0))}}, 20));
     ASSERT_TRUE(waitUntil([&] { return closed_.contains(posted_.last().bannerId); }));
+    EXPECT_TRUE(closed_.contains(numbered));
+    EXPECT_FALSE(closed_.contains(critical));
+    source_->close(critical);
+    EXPECT_TRUE(closed_.contains(critical));
 }
 
 TEST_F(FreedesktopNotificationsTest, BesideAnotherServerTheSourceWatches)

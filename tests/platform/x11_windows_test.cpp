@@ -600,6 +600,36 @@ TEST_F(X11WindowsTest, RaisesFocusesMinimisesAndRestores)
     EXPECT_TRUE(waitFor([&] { return numbers(true).contains(back); }));
 }
 
+// The manager maximises a window when asked and ends it when asked; a frame set afterwards
+// ends the maximised state too, with the window's borders given back.
+TEST_F(X11WindowsTest, MaximisesThroughTheManagerAndAFrameEndsIt)
+{
+    const xcb_window_t window = open("Filled", {300, 200});
+    ASSERT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == false; }));
+    ASSERT_EQ(windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), true),
+              AXError::success);
+    EXPECT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == true; }));
+    EXPECT_TRUE(waitFor([&] {
+        return read<QSizeF>(window, "AXSize").value_or(QSizeF()).width() > 600;
+    }));
+    windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), false);
+    EXPECT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == false; }));
+
+    windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), true);
+    ASSERT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == true; }));
+    const QRectF half(110, 130, 420, 310);
+    ASSERT_EQ(windows_->setFrame(element(window), half), AXError::success);
+    EXPECT_TRUE(waitFor([&] {
+        return read<bool>(window, "AXZoomed") == false &&
+               read<QPointF>(window, "AXPosition") == half.topLeft() &&
+               read<QSizeF>(window, "AXSize") == half.size();
+    })) << read<bool>(window, "AXZoomed").value_or(true) << " "
+        << read<QPointF>(window, "AXPosition").value_or(QPointF()).x() << ","
+        << read<QPointF>(window, "AXPosition").value_or(QPointF()).y() << " "
+        << read<QSizeF>(window, "AXSize").value_or(QSizeF()).width() << "x"
+        << read<QSizeF>(window, "AXSize").value_or(QSizeF()).height();
+}
+
 TEST_F(X11WindowsTest, TheCloseButtonAsksTheWindowToClose)
 {
     const xcb_window_t window = open("Closed", {200, 200});

@@ -374,6 +374,23 @@ TEST_F(SettingsPagesTest, TheWinKeyVerdictsFollowTheTapAndTheSwitcher)
     EXPECT_TRUE(page.leftToMacCaption()->isHidden());
 }
 
+// The emoji picker is the Mac's: elsewhere its row is off and says there is none.
+TEST_F(SettingsPagesTest, TheEmojiRowIsOffWhereTheDesktopHasNoPicker)
+{
+    constexpr int rowEmoji = 7;
+    const WinKeysPage::Row& emoji = WinKeysPage::rows()[rowEmoji];
+    store_.update([](AppPrefs& config) { config.keyboard.leaveCommandShortcutsAlone = false; });
+    EXPECT_EQ(WinKeysPage::status(emoji, store_.config(), false), WinKeysPage::Status::works);
+    desktop().systemInfo().setMac(false);
+    WinKeysPage& page = open<WinKeysPage>();
+    EXPECT_EQ(WinKeysPage::status(emoji, store_.config(), false),
+              WinKeysPage::Status::noCounterpart);
+    EXPECT_EQ(page.row(rowEmoji)->offReason(), QStringLiteral("This desktop has no emoji picker."));
+    // The other rows keep their verdicts.
+    EXPECT_EQ(WinKeysPage::status(WinKeysPage::rows()[0], store_.config(), false),
+              WinKeysPage::Status::works);
+}
+
 TEST_F(SettingsPagesTest, AWinKeyAnotherProgramHoldsIsOffWhateverTheSuiteWouldDoWithIt)
 {
     using Status = WinKeysPage::Status;

@@ -141,6 +141,29 @@ TEST_F(SettingsViewTest, AHeldWinKeyIsMarkedOnItsOwnRowAndListedOnlyWhereNoRowSh
     EXPECT_EQ(unavailableText(view), QString());
 }
 
+// The File Manager page says when the window manager keeps the explorer's shortcut (openbox
+// holds Win+E) instead of naming what it would open; with the Win keys off it says nothing.
+TEST_F(SettingsViewTest, TheFileManagerPageSaysWhenItsShortcutIsHeld)
+{
+    const HotKey explorer = store_->config().winKeys.explorer;
+    stream_->hold({{explorer.currentKeyCode(), flag::command}});
+    SettingsView view(*store_, nullptr, navigator_, {});
+    navigator_.setSection(SettingsPane::finder);
+    const auto held = [&view] {
+        auto* label = view.page()->findChild<QLabel*>(QStringLiteral("explorerHeld"));
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    EXPECT_EQ(held(), QStringLiteral("Win+E: not available (another program uses this shortcut)"));
+    stream_->hold({});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_EQ(held(), QString());
+    stream_->hold({{explorer.currentKeyCode(), flag::command}});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_FALSE(held().isEmpty());
+    store_->update([](AppPrefs& config) { config.winKeys.enabled = false; });
+    EXPECT_EQ(held(), QString());
+}
+
 // The Snap page marks a screenshot shortcut another program holds (the window manager's Print
 // Screen binding) on its own row, as the Windows Key page does; its other rows stay unmarked.
 TEST_F(SettingsViewTest, AHeldScreenshotKeyIsMarkedOnItsRow)

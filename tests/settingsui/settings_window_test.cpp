@@ -4,6 +4,7 @@
 #include "platform/suite.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_system_info.h"
 #include "settings/app_prefs.h"
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
@@ -528,10 +529,14 @@ TEST_F(SettingsWindowTest, PermissionRowsTellEachGrantAndTheThumbnailNoteFollows
     const QString capture = QStringLiteral(
         "Thumbnails use \u201cScreen Recording\u201d: macOS then shows its purple icon while "
         "capturing.");
+    // Elsewhere the note names the desktop's own access, as the row above it does.
+    const QString captureHere =
+        QStringLiteral("Thumbnails use the X11 screen access listed above.");
     const struct {
         bool all;
         bool thumbnails;
         QString accessibility, screenRecording, note;
+        bool onMac = true;
     } cases[] = {
         {false, true, QStringLiteral("exclamationmark.circle.fill"),
          QStringLiteral("circle.dashed"), noCapture},
@@ -539,6 +544,8 @@ TEST_F(SettingsWindowTest, PermissionRowsTellEachGrantAndTheThumbnailNoteFollows
          QStringLiteral("checkmark.circle.fill"), capture},
         {true, false, QStringLiteral("checkmark.circle.fill"),
          QStringLiteral("checkmark.circle.fill"), noCapture},
+        {true, true, QStringLiteral("checkmark.circle.fill"),
+         QStringLiteral("checkmark.circle.fill"), captureHere, false},
     };
     openStore();
     store_->update([](AppPrefs& config) { config.onboardingDone = true; });
@@ -547,6 +554,7 @@ TEST_F(SettingsWindowTest, PermissionRowsTellEachGrantAndTheThumbnailNoteFollows
              {PrivacyAccess::accessibility, PrivacyAccess::inputMonitoring,
               PrivacyAccess::screenRecording})
             desktop().privacy().setGranted(access, each.all);
+        desktop().systemInfo().setMac(each.onMac);
         watcher_.refresh();
         store_->update([&](AppPrefs& config) { config.windowThumbnails = each.thumbnails; });
         openWindow();

@@ -2,6 +2,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_file_search.h"
 #include "platform/sim/sim_installed_applications.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/prefs_store.h"
 #include "startmenu/app_index.h"
@@ -258,6 +259,30 @@ TEST_F(LauncherModelTest, StaleFileResultsAreDropped)
     EXPECT_EQ(late_->asked.size(), 3);
     late_->answers[2]({"/h/abcd"});
     EXPECT_TRUE(model_.files().isEmpty());
+}
+
+// Without a browser the web row is not the one Return carries out while anything else is listed.
+TEST_F(LauncherModelTest, WithoutABrowserTheFirstFileIsChosenOverTheWebRow)
+{
+    desktop().systemInfo().setMac(false);
+    type("budget");
+    ASSERT_EQ(titles(Kind::web).size(), 1);
+    ASSERT_EQ(model_.results().size(), 1);
+    EXPECT_EQ(model_.selection(), 0);
+    late_->answers.last()({"/h/budget-report.txt"});
+    EXPECT_EQ(model_.selection(), 1);
+
+    // A selection the user moved stays where it was put.
+    type("budgets");
+    model_.setSelection(0);
+    late_->answers.last()({"/h/budgets.txt"});
+    EXPECT_EQ(model_.selection(), 0);
+
+    // With a browser the web row keeps its place as the first choice.
+    desktop().systemInfo().setMac(true);
+    type("budget");
+    late_->answers.last()({"/h/budget-report.txt"});
+    EXPECT_EQ(model_.selection(), 0);
 }
 
 TEST_F(LauncherModelTest, ResetEmptiesEverything)

@@ -1,6 +1,6 @@
 #include "apps/common/program.h"
-#include "brand/brand_icon.h"
 #include "brand/scroll_wheel_guard.h"
+#include "explorer/app_icon.h"
 #include "explorer/explorer_app.h"
 #include "explorer/explorer_main_window.h"
 #include "explorer/old_settings.h"
@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     // Archive entry names decode as UTF-8 only under a UTF-8 character locale; set once here,
     // after the application took the user's locale and before any worker thread starts.
     platform::useUtf8CharacterLocale();
-    QApplication::setWindowIcon(BrandIcon::icon());
+    // Its own icon, the one its desktop entry names, for its windows too.
+    QApplication::setWindowIcon(AppIcon::comesWith());
     // A wheel over a panel that scrolls scrolls it, not the control under the pointer.
     ScrollWheelGuard::install();
     platform::Platform& platform = program.installPlatform();

@@ -83,6 +83,9 @@ bool readHints(const QVariant& value, NotifyCall& call)
     call.imagePath = stringHint(hints, "image-path", 4096);
     if (call.imagePath.isEmpty())
         call.imagePath = stringHint(hints, "image_path", 4096);
+    const QVariant urgency = hints.value(QStringLiteral("urgency"));
+    if (urgency.metaType() == QMetaType::fromType<uchar>())
+        call.urgency = urgency.value<uchar>();
     for (const char* name : {"image-data", "image_data", "icon_data"})
         if (!call.pixels)
             call.pixels = pixelsOf(hints.value(QLatin1String(name)));
@@ -308,8 +311,9 @@ quint32 FreedesktopNotifications::notify(const NotifyCall& call, const QStringLi
         shown.hasDefaultAction = shown.hasDefaultAction || actions.at(i) == QLatin1String("default");
     delete shown.timer;
     shown.timer = nullptr;
-    const int timeout = call.expireTimeout < 0 ? defaultTimeoutMs
-                                               : std::min(call.expireTimeout, maxTimeoutMs);
+    const int timeout = call.urgency >= NotifyCall::critical ? 0
+                        : call.expireTimeout < 0         ? defaultTimeoutMs
+                                                         : std::min(call.expireTimeout, maxTimeoutMs);
     if (timeout > 0) {
         shown.timer = new QTimer(this);
         shown.timer->setSingleShot(true);

@@ -39,6 +39,9 @@ struct NotifyCall {
     QString summary;
     QString body;
     qint32 expireTimeout = -1;
+    // The "urgency" hint: 0 low, 1 normal, 2 critical. A critical banner stays until closed.
+    quint8 urgency = 1;
+    static constexpr quint8 critical = 2;
     // The hints "desktop-entry", "image-path" and "image-data" (and their older spellings).
     QString desktopEntry;
     QString imagePath;

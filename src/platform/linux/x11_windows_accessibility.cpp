@@ -2,11 +2,17 @@
 // elements at a point, observers and remote tokens.
 #include "platform/linux/x11_windows_parts.h"
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 using namespace x11_windows_parts;
 
 namespace {
+
+// The longest a frame waits for the manager to end a window's maximised state.
+constexpr std::chrono::milliseconds maximiseEndWait{250};
 
 AXValueResult found(QVariant value)
 {
@@ -205,6 +211,10 @@ AXError X11Windows::setAttributeValue(const AXElement& element, const QString& a
         x.setFullScreen(window, value.toBool());
         return AXError::success;
     }
+    if (attribute == QLatin1String("AXZoomed")) {
+        x.setMaximized(window, value.toBool());
+        return AXError::success;
+    }
     if ((attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) &&
         value.toBool()) {
         x.raiseWindow(window);
@@ -227,6 +237,20 @@ std::optional<AXError> X11Windows::setFrame(const AXElement& element, const QRec
         !std::isfinite(frame.height()))
         return AXError::illegalArgument;
     x.watch(window);
+    // A frame of its own ends a maximised state, which the manager would otherwise keep over it.
+    const auto maximised = [&x, window] {
+        const QList<xcb_atom_t> states = x.statesOf(window);
+        return states.contains(x.ewmh_._NET_WM_STATE_MAXIMIZED_VERT) ||
+               states.contains(x.ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
+    };
+    if (maximised()) {
+        x.setMaximized(window, false);
+        // Managers give the window its borders back as the state ends, and the client size is
+        // worked out with them: wait a short while at most for the manager to have done so.
+        const auto deadline = std::chrono::steady_clock::now() + maximiseEndWait;
+        while (maximised() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     x.setFrame(window, frame);
     return AXError::success;
 }

@@ -140,6 +140,16 @@ void X11Windows::Impl::close(xcb_window_t window)
     flush();
 }
 
+void X11Windows::Impl::setMaximized(xcb_window_t window, bool on)
+{
+    xcb_ewmh_request_change_wm_state(&ewmh_, screen_, window,
+                                     on ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+                                     ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+                                     ewmh_._NET_WM_STATE_MAXIMIZED_HORZ,
+                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    flush();
+}
+
 void X11Windows::Impl::setFullScreen(xcb_window_t window, bool on)
 {
     xcb_ewmh_request_change_wm_state(

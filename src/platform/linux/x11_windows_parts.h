@@ -209,6 +209,8 @@ public:
     void minimize(xcb_window_t window);
     void close(xcb_window_t window);
     void setFullScreen(xcb_window_t window, bool on);
+    // Asks the manager to maximise the window both ways, or to end it.
+    void setMaximized(xcb_window_t window, bool on);
     void switchDesktop(quint32 desktop);
     void flush() { xcb_flush(connection_); }
 

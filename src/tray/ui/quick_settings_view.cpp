@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -36,15 +37,30 @@ QColor qsContent(const QWidget* widget)
     return widget->palette().color(QPalette::WindowText);
 }
 
-// Gives a slider over 0...sliderSteps a PC's steps: a click on the track jumps a tenth toward
-// the click, an arrow key moves a hundredth, and a wheel notch a fiftieth (finer wheels in
-// proportion), whatever the toolkit's lines per notch.
+// A left click on a slider's track puts the handle at the click, which then drags on.
+class JumpingSliderStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Gives a slider over 0...sliderSteps a PC's steps: a click on the track puts the handle
+// there, an arrow key moves a hundredth, Page Up and Down a tenth, and a wheel notch a
+// fiftieth (finer wheels in proportion), whatever the toolkit's lines per notch.
 class PcSliderSteps final : public QObject {
 public:
     static void apply(QSlider* slider)
     {
         slider->setPageStep(QuickSettingsView::sliderSteps / 10);
         slider->setSingleStep(QuickSettingsView::sliderSteps / 100);
+        auto* style = new JumpingSliderStyle;
+        style->setParent(slider);
+        slider->setStyle(style);
         slider->installEventFilter(new PcSliderSteps(slider));
     }
 

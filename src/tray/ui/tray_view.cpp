@@ -46,6 +46,12 @@ TrayView::TrayView(PrefsStore& store, NotificationFeed& feed, platform::Schedule
             muted_ = Volume::isMuted();
             showSymbols();
         });
+    // A change of level or mute by anyone (keys, another program) shows at once.
+    connect(&Volume::changes(), &platform::OutputVolume::changed, this, [this] {
+        volume_ = Volume::level();
+        muted_ = Volume::isMuted();
+        showSymbols();
+    });
     connect(&Battery::changes(), &platform::PowerSources::changed, this, [this] {
         battery_ = Battery::state();
         showSymbols();

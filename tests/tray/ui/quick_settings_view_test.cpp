@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QStyle>
 #include <QWheelEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -232,7 +233,7 @@ TEST_F(QuickSettingsViewTest, TheVolumeRowDrivesTheDeviceAndTheOverlayLevelOnly)
     EXPECT_EQ(overlay.shown, 0);
 }
 
-// As on a PC: a click on the track jumps a tenth toward the click, a wheel notch moves 2 %.
+// As on a PC: a click on the track puts the handle there, a wheel notch moves 2 %.
 TEST_F(QuickSettingsViewTest, TheVolumeSliderStepsAsAPcsDoes)
 {
     platform::SimOutputVolume& sound = desktop().outputVolume();
@@ -243,13 +244,22 @@ TEST_F(QuickSettingsViewTest, TheVolumeSliderStepsAsAPcsDoes)
     ASSERT_NE(slider, nullptr);
     slider->resize(240, 24);
     ASSERT_EQ(slider->value(), 500);
-    const QPoint nearLeft(3, slider->height() / 2);
-    const QPoint nearRight(slider->width() - 3, slider->height() / 2);
+    const QPoint nearLeft(1, slider->height() / 2);
+    const QPoint nearRight(slider->width() - 1, slider->height() / 2);
     QTest::mouseClick(slider, Qt::LeftButton, {}, nearRight);
-    EXPECT_EQ(slider->value(), 600);
-    EXPECT_DOUBLE_EQ(sound.level(), 0.6);
+    EXPECT_EQ(slider->value(), 1000);
+    EXPECT_DOUBLE_EQ(sound.level(), 1.0);
     QTest::mouseClick(slider, Qt::LeftButton, {}, nearLeft);
-    EXPECT_EQ(slider->value(), 500);
+    EXPECT_EQ(slider->value(), 0);
+    // Every slider of the flyout takes the click the same way.
+    for (const char* name : {"brightnessSlider", "keyboardLightSlider"})
+        if (auto* other = view->findChild<QSlider*>(QLatin1String(name)))
+            EXPECT_EQ(other->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons),
+                      int(Qt::LeftButton))
+                << name;
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+    EXPECT_NEAR(slider->value(), 500, 60);
+    slider->setValue(500);
 
     const auto turn = [slider](int angle) {
         const QPointF at(slider->width() / 2.0, slider->height() / 2.0);

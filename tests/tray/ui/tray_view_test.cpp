@@ -144,14 +144,17 @@ TEST_F(TrayViewTest, TheNetworkSymbolShowsOnlyWithAWiFiDevice)
     EXPECT_FALSE(tray->quickSettingsButton()->symbols().contains("wifi"));
 }
 
-TEST_F(TrayViewTest, VolumeChangesShowAtTheNextRefreshAndBatteryChangesAtOnce)
+// A mute made by another program shows as soon as the sound service tells, as in the open
+// quick settings; the battery too.
+TEST_F(TrayViewTest, VolumeAndBatteryChangesShowAtOnce)
 {
     desktop().wifi().setAvailable(true);
     const std::unique_ptr<TrayView> tray = makeTray();
-    desktop().outputVolume().setState(0, true);
     EXPECT_EQ(tray->quickSettingsButton()->symbols().at(1), "speaker.wave.2");
-    advance(TrayView::refreshEvery);
+    desktop().outputVolume().setState(0.5, true);
     EXPECT_EQ(tray->quickSettingsButton()->symbols().at(1), "speaker.slash");
+    desktop().outputVolume().setState(0.5, false);
+    EXPECT_EQ(tray->quickSettingsButton()->symbols().at(1), "speaker.wave.2");
 
     desktop().powerSources().setDescriptions({batteryAt(90, false)});
     emit desktop().powerSources().changed();
