@@ -252,11 +252,13 @@ TEST_F(QuickSettingsViewTest, TheVolumeSliderStepsAsAPcsDoes)
     QTest::mouseClick(slider, Qt::LeftButton, {}, nearLeft);
     EXPECT_EQ(slider->value(), 0);
     // Every slider of the flyout takes the click the same way.
-    for (const char* name : {"brightnessSlider", "keyboardLightSlider"})
-        if (auto* other = view->findChild<QSlider*>(QLatin1String(name)))
+    for (const char* name : {"brightnessSlider", "keyboardLightSlider"}) {
+        if (auto* other = view->findChild<QSlider*>(QLatin1String(name))) {
             EXPECT_EQ(other->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons),
                       int(Qt::LeftButton))
                 << name;
+        }
+    }
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
     EXPECT_NEAR(slider->value(), 500, 60);
     slider->setValue(500);
