@@ -276,7 +276,15 @@ TEST_F(MovieBoxesTest, ATableClaimingTooMuchIsRefusedWhereverItStands)
         QByteArray bytes;
         const char* table;
     };
+    // A top-level box holding the fragment but ending just after the head of its run: the
+    // demuxer reads the run's count from the bytes after it (as it does of a run held short by
+    // any box around it, a data information box or the fragment's own).
+    const qint64 fragmentAt = 8;
+    QByteArray heldShort = box("mvex", fragment);
+    putBig32(heldShort, 0, quint32(fragmentAt + run + 8));
+
     const std::vector<Case> cases{
+        {"a run whose count lies past the box that holds it", bytes + heldShort, "trun"},
         {"a fragment inside the track", inserted(bytes, endOf(bytes, trak), fragment, {moov, trak}),
          "trun"},
         {"a fragment inside the movie's user data",
