@@ -161,6 +161,19 @@ std::optional<RecordingProject> describe(const QString& file, const QString& nam
                                     facts ? QStringLiteral("The movie “%1” has no duration").arg(file) : why);
         return std::nullopt;
     }
+    // A header claiming far more time than the samples run (a day of a movie of one second)
+    // would make a project of nothing but its end.
+    if (facts->filled > 0 && facts->duration > 2 * facts->filled + 10) {
+        if (failure)
+            *failure = importFailed(
+                RecordingError::noVideo,
+                QStringLiteral("The movie “%1” cannot be used: it claims to last %2 s, but its pictures and sounds "
+                               "end at %3 s")
+                    .arg(file)
+                    .arg(facts->duration, 0, 'f', 0)
+                    .arg(facts->filled, 0, 'f', 1));
+        return std::nullopt;
+    }
     RecordingProject project;
     project.width = std::max<qint64>(2, std::llround(facts->displayWidth()));
     project.height = std::max<qint64>(2, std::llround(facts->displayHeight()));
