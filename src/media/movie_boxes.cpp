@@ -194,6 +194,7 @@ public:
     explicit Tables(qint64 fileSize) : fileSize_(fileSize) {}
 
     const std::optional<QString>& overclaim() const { return overclaim_; }
+    quint64 edits() const { return edits_; }
 
     // Every table in a top-level box: `length` bytes of it there from its head, of the
     // `declared` its head claims, and `readable` bytes there from its head on (the file after it
@@ -432,6 +433,8 @@ private:
         }
         if (box.length < box.declared)
             count(entries, table);
+        if (box.type == fourcc("elst"))
+            edits_ = std::max(edits_, entries);
     }
 
     // A compressed movie box: a `dcom` naming zlib, then `cmvd` with the size unpacked and the
@@ -504,6 +507,7 @@ private:
     qint64 fileSize_;
     quint64 claimed_ = 0;
     qint64 unpacked_ = 0;
+    quint64 edits_ = 0;
     std::map<quint32, quint32> defaultSizes_;
     std::optional<quint32> fragmentSize_;
     std::optional<QString> overclaim_;
@@ -596,6 +600,7 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
     result.wholeEnd = at;
     // A walk that ends inside a box still has read the tables of the boxes before it.
     result.overclaim = tables.overclaim();
+    result.edits = qint64(tables.edits());
     return result;
 }
 

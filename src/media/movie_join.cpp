@@ -91,6 +91,7 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
     auto movie = std::make_unique<MovieFile>();
     movie->opening = opening;
     movie->file.setFileName(path);
+    bool ignoreEdits = false;
     if (QFileInfo(path).isFile() && movie->file.open(QIODevice::ReadOnly)) {
         const MovieBoxes boxes = walkMovieBoxesOnce(movie->file, [opening] { return opening && movieInterrupted(opening); });
         if (boxes.overclaim && !boxes.gaveUp) {
@@ -98,6 +99,7 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
                 *why = *boxes.overclaim;
             return {};
         }
+        ignoreEdits = boxes.editsIgnored();
         constexpr int ioBuffer = 64 * 1024;
         auto* buffer = static_cast<unsigned char*>(av_malloc(ioBuffer));
         movie->size = boxes.size;
@@ -114,6 +116,8 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     av_dict_set(&rawOptions, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    if (ignoreEdits)
+        av_dict_set(&rawOptions, "ignore_editlist", "1", 0);
     DictionaryPtr options(rawOptions);
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)

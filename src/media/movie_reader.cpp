@@ -89,6 +89,8 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     av_dict_set(&rawOptions, "format_whitelist", container_ == Container::soundFile ? soundDemuxers : movieDemuxers, 0);
+    if (ignoreEdits_)
+        av_dict_set(&rawOptions, "ignore_editlist", "1", 0);
     DictionaryPtr options(rawOptions);
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
@@ -642,6 +644,7 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
             }
             sharing = identity;
         }
+        ignoreEdits_ = boxes.editsIgnored();
         cut_ = std::move(file);
         openThrough(wanted, boxes.size, &opened);
         if (opened == AVERROR_INVALIDDATA && container_ == Container::movie && boxes.wholeEnd > 0 &&

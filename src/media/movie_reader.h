@@ -187,6 +187,8 @@ private:
     // While opening: when the budget runs out.
     std::optional<std::chrono::steady_clock::time_point> openingEnds_;
     bool endLost_ = false;
+    // The file's edit lists are too long to be read (see `MovieBoxes::editsIgnored`).
+    bool ignoreEdits_ = false;
     // Where the file is read up to when it was cut off inside a box (0 when it is read whole).
     qint64 cutAt_ = 0;
     // The opened file the demuxer reads, and how much of it.

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -348,6 +352,68 @@ TEST_F(MovieBoxesTest, ATableListingMoreEntriesThanItsBoxHoldsIsRefused)
         }
     }
     EXPECT_GE(patched, 4);
+}
+
+// An edit list longer than any honest movie's is left unread: the demuxer indexes the movie's
+// samples once each (with the edit list, once for each edit), so a seek costs what it costs in
+// a plain movie; a short edit list is read as ever.
+TEST_F(MovieBoxesTest, AnEditListOfManyEntriesIsLeftUnread)
+{
+    const QString honest = path("plain.mov");
+    ASSERT_EQ(test_media::writeResizedMovie(honest, {32, 32}, {{{32, 32}, 20}}, 5), QString());
+    const QByteArray bytes = readAll(honest);
+    const std::vector<qint64> lists = boxesOf(bytes, "elst");
+    const std::vector<qint64> movies = boxesOf(bytes, "moov");
+    const std::vector<qint64> tracks = boxesOf(bytes, "trak");
+    const std::vector<qint64> edits = boxesOf(bytes, "edts");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(movies.size(), 1u);
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_EQ(edits.size(), 1u);
+    // elst: size, type, version and flags, the count, then entries of 12 bytes (version 0).
+    ASSERT_EQ(quint8(bytes[lists[0] + 8]), 0);
+    const quint32 entries = big32(bytes, lists[0] + 12);
+    ASSERT_GE(entries, 1u);
+    const QByteArray entry = bytes.mid(lists[0] + 16, 12);
+
+    struct Case {
+        quint32 added;
+        bool ignored;
+    };
+    for (const Case c : {Case{1, false}, Case{quint32(media::MovieBoxes::mostEdits) - entries, false},
+                         Case{quint32(media::MovieBoxes::mostEdits) + 1, true}, Case{5000, true}}) {
+        SCOPED_TRACE(c.added);
+        QByteArray added;
+        for (quint32 i = 0; i < c.added; ++i)
+            added += entry;
+        QByteArray edited = inserted(bytes, endOf(bytes, lists[0]), added, {movies[0], tracks[0], edits[0], lists[0]});
+        putBig32(edited, lists[0] + 12, entries + c.added);
+        const QString name = path(QStringLiteral("edits-%1.mov").arg(c.added));
+        ASSERT_TRUE(writeAll(name, edited));
+        {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const media::MovieBoxes boxes = media::walkMovieBoxes(file);
+            EXPECT_FALSE(boxes.overclaim);
+            EXPECT_EQ(boxes.edits, qint64(entries + c.added));
+            EXPECT_EQ(boxes.editsIgnored(), c.ignored);
+        }
+        media::MovieReader reader(name);
+        ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+        const AVStream* video = reader.context()->streams[0];
+        const int indexed = avformat_index_get_entries_count(video);
+        if (c.ignored)
+            EXPECT_EQ(indexed, 20);
+        else
+            EXPECT_GT(indexed, 20);
+        const media::InputContext opened = media::openMovie(name);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(avformat_index_get_entries_count(opened->streams[0]) == 20, c.ignored);
+        media::TrackDecoder decoder(name, AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+        decoder.seek(decoder.duration() / 2);
+        EXPECT_TRUE(decoder.next(nullptr));
+    }
 }
 
 } // namespace
