@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/track_decoder.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,8 +78,8 @@ std::variant<Added, Problem> add(const QString& path, const QString& package, do
     const double seconds = std::get<double>(probed);
     if (seconds > longest)
         return Problem::tooLong;
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
+    QFile source;
+    if (!platform::openPlainFile(source, path)) {
         Log::error(QStringLiteral("Editor: the audio file couldn't be copied: ") + source.errorString());
         return Problem::unreadable;
     }

@@ -4,6 +4,7 @@
 #include "media/movie_boxes.h"
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
+#include "platform/file_system.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -154,8 +155,8 @@ std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString&
 // Whether the movie at `path` is read whole and has fragments enough for its demuxer to be kept.
 bool worthKeeping(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    platform::PlainFile file;
+    if (!file.openPlain(path))
         return false;
     const MovieBoxes boxes = walkMovieBoxesOnce(file);
     return !boxes.overclaim && !boxes.gaveUp && boxes.wholeEnd == boxes.size &&

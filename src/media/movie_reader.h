@@ -3,6 +3,7 @@
 #include "media/av_handles.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"
+#include "platform/file_system.h"
 
 #include <QFile>
 #include <QString>
@@ -144,7 +145,7 @@ private:
     // A file read up to a length: the whole file, or the part of a cut-off movie that holds
     // whole boxes.
     struct CutFile {
-        QFile file;
+        platform::PlainFile file;
         qint64 length = 0;
         const MovieReader* reader = nullptr;
     };

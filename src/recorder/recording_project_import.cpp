@@ -52,7 +52,7 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
                const std::function<bool()>& stopped)
 {
     const auto goOn = [&stopped] { return !stopped || !stopped(); };
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int source = platform::openPlainFile(from);
     if (source < 0)
         return false;
     const int target = ::open(QFile::encodeName(to).constData(),

@@ -19,6 +19,7 @@ extern "C" {
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -413,6 +414,28 @@ TEST_F(MovieBoxesTest, AnEditListOfManyEntriesIsLeftUnread)
         ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
         decoder.seek(decoder.duration() / 2);
         EXPECT_TRUE(decoder.next(nullptr));
+    }
+}
+
+// A path that names no plain file (a pipe without a writer, a folder, a device) is refused by
+// every opening of a movie at once, never waiting for a writer.
+TEST_F(MovieBoxesTest, APathThatIsNoPlainFileIsRefusedAtOnce)
+{
+    const QString pipe = path("recording.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(path("folder.mov")));
+    for (const QString& name : {pipe, path("folder.mov"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        QString why;
+        EXPECT_FALSE(media::movieFacts(name, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("not a plain file"))) << why.toStdString();
+        EXPECT_FALSE(media::firstPicture(name, 0, &why));
+        media::MovieReader reader(name);
+        EXPECT_FALSE(reader.isOpen());
+        EXPECT_TRUE(reader.error().contains(QStringLiteral("not a plain file"))) << reader.error().toStdString();
+        EXPECT_FALSE(media::MovieReader(name, nullptr, std::chrono::hours(1), media::Container::soundFile).isOpen());
+        EXPECT_FALSE(media::TrackDecoder(name, AVMEDIA_TYPE_AUDIO).isOpen());
+        EXPECT_FALSE(media::openMovie(name));
     }
 }
 

@@ -837,6 +837,9 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
     ASSERT_TRUE(day.open(QIODevice::WriteOnly));
     day.write(dayLong);
     day.close();
+    // A pipe named like a movie, no writer at its other end: the import does not wait for one.
+    const QString pipe = root_.filePath("recording.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const struct {
         QString path;
@@ -845,13 +848,16 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
                  {other, "not an MP4"},
                  {text, "cannot be used"},
                  {claiming, "cannot be used: a fragment's run (trun)"},
-                 {longHeader, "cannot be used: it claims to last 86400 s"}};
+                 {longHeader, "cannot be used: it claims to last 86400 s"},
+                 {pipe, "cannot be used: it is not a plain file"}};
     for (const auto& c : cases) {
-        const QByteArray before = hashOf(c.path);
+        const QByteArray before = QFileInfo(c.path).isFile() ? hashOf(c.path) : QByteArray();
         const RecordingProjectImport::Result result = importMovie(c.path);
         EXPECT_EQ(result.error, RecordingError::noVideo) << c.path.toStdString();
         EXPECT_TRUE(result.why.contains(QLatin1String(c.why))) << result.why.toStdString();
-        EXPECT_EQ(hashOf(c.path), before);
+        if (QFileInfo(c.path).isFile()) {
+            EXPECT_EQ(hashOf(c.path), before);
+        }
         EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
     }
 }

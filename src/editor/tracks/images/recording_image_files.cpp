@@ -3,6 +3,7 @@
 #include "editor/recording_canvas_pictures.h"
 
 #include "recorder/recording_package.h"
+#include "platform/file_system.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -151,9 +152,9 @@ bool checkHeader(QImageReader& reader, QString* error, bool* tooLarge)
 
 std::optional<Stored> add(const QString& file, const QString& package, QString* error, bool* tooLarge)
 {
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
-        imageSay(error, source.errorString());
+    QFile source;
+    if (!platform::openPlainFile(source, file)) {
+        imageSay(error, source.errorString().isEmpty() ? QStringLiteral("not a plain file") : source.errorString());
         return std::nullopt;
     }
     QImageReader reader(&source);
