@@ -161,8 +161,9 @@ std::optional<QString> copyIntoPackage(const QString& file, const QString& packa
     if (extension.isEmpty())
         extension = QStringLiteral("png");
     QFile source;
-    if (!platform::openPlainFile(source, file)) {
-        *error = source.errorString().isEmpty() ? QStringLiteral("not a plain file") : source.errorString();
+    int code = 0;
+    if (!platform::openPlainFile(source, file, &code)) {
+        *error = platform::plainFileError(code);
         return std::nullopt;
     }
     return createInPackage(package, newPictureName(prefix, extension), error, [&source](QFile& target, QString* why) {

@@ -79,8 +79,9 @@ std::variant<Added, Problem> add(const QString& path, const QString& package, do
     if (seconds > longest)
         return Problem::tooLong;
     QFile source;
-    if (!platform::openPlainFile(source, path)) {
-        Log::error(QStringLiteral("Editor: the audio file couldn't be copied: ") + source.errorString());
+    int code = 0;
+    if (!platform::openPlainFile(source, path, &code)) {
+        Log::error(QStringLiteral("Editor: the audio file couldn't be copied: ") + platform::plainFileError(code));
         return Problem::unreadable;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();

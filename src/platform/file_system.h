@@ -52,6 +52,9 @@ int openPlainFile(const QString& path, int* error = nullptr);
 // The same into `file`, which owns the descriptor (its name is lost: see `PlainFile`); false
 // (with the error number, when asked) when refused.
 bool openPlainFile(QFile& file, const QString& path, int* error = nullptr);
+// Why `openPlainFile` refused a file, from its error number: "not a plain file", or the
+// system's words.
+QString plainFileError(int error);
 
 // A file opened by `openPlainFile` that keeps the path it was opened by as its name.
 class PlainFile final : public QFile {

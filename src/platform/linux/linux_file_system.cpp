@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -128,6 +129,11 @@ bool openPlainFile(QFile& file, const QString& path, int* error)
         return false;
     }
     return true;
+}
+
+QString plainFileError(int error)
+{
+    return error == EINVAL ? QStringLiteral("not a plain file") : QString::fromLocal8Bit(std::strerror(error));
 }
 
 int makePipe(int ends[2])

@@ -153,8 +153,9 @@ bool checkHeader(QImageReader& reader, QString* error, bool* tooLarge)
 std::optional<Stored> add(const QString& file, const QString& package, QString* error, bool* tooLarge)
 {
     QFile source;
-    if (!platform::openPlainFile(source, file)) {
-        imageSay(error, source.errorString().isEmpty() ? QStringLiteral("not a plain file") : source.errorString());
+    int code = 0;
+    if (!platform::openPlainFile(source, file, &code)) {
+        imageSay(error, platform::plainFileError(code));
         return std::nullopt;
     }
     QImageReader reader(&source);
