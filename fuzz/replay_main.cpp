@@ -2,13 +2,14 @@
 // named, and every file in each folder named (in name order), is given to the target once. A
 // target that stops on an input stops the run, which names the input first. As with libFuzzer,
 // `-rss_limit_mb=N` ends the run as soon as the program holds more than N MB, naming the input
-// being run.
+// being run, and `-timeout=N` as soon as one input has run for more than N seconds.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -35,12 +36,13 @@ long residentMegabytes()
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024 : 0;
 }
 
-// Looks at the memory the program holds every 20 ms while it runs, and ends it past the limit.
+// Looks at the memory the program holds, and how long the input has run, every 20 ms while it
+// runs, and ends it past either limit.
 class MemoryWatch final {
 public:
-    explicit MemoryWatch(long limit) : limit_(limit)
+    MemoryWatch(long limit, long seconds) : limit_(limit), seconds_(seconds)
     {
-        if (limit_ > 0)
+        if (limit_ > 0 || seconds_ > 0)
             thread_ = std::thread([this] { watch(); });
     }
     ~MemoryWatch()
@@ -60,6 +62,7 @@ public:
     {
         std::lock_guard guard(lock_);
         input_ = QFile::encodeName(path);
+        began_ = std::chrono::steady_clock::now();
     }
 
 private:
@@ -67,16 +70,24 @@ private:
     {
         std::unique_lock guard(lock_);
         while (!wake_.wait_for(guard, std::chrono::milliseconds(20), [this] { return ending_; })) {
-            const long held = residentMegabytes();
-            if (held > limit_) {
+            const long held = limit_ > 0 ? residentMegabytes() : 0;
+            if (held > limit_ && limit_ > 0) {
                 std::fprintf(stderr, "%s: the program holds %ld MB, more than the limit of %ld MB\n",
                              input_.constData(), held, limit_);
+                std::_Exit(1);
+            }
+            const auto ran = std::chrono::steady_clock::now() - began_;
+            if (seconds_ > 0 && !input_.isEmpty() && ran > std::chrono::seconds(seconds_)) {
+                std::fprintf(stderr, "%s: the input has run for more than the limit of %ld s\n",
+                             input_.constData(), seconds_);
                 std::_Exit(1);
             }
         }
     }
 
     long limit_;
+    long seconds_;
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
     std::mutex lock_;
     std::condition_variable wake_;
     bool ending_ = false;
@@ -104,10 +115,14 @@ int main(int argc, char** argv)
 {
     int inputs = 0;
     long limit = 0;
-    for (int i = 1; i < argc; ++i)
+    long seconds = 0;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "-rss_limit_mb=", 14) == 0)
             limit = std::atol(argv[i] + 14);
-    MemoryWatch watch(limit);
+        else if (std::strncmp(argv[i], "-timeout=", 9) == 0)
+            seconds = std::atol(argv[i] + 9);
+    }
+    MemoryWatch watch(limit, seconds);
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-')
             continue;

@@ -2,10 +2,12 @@
 
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QLocale>
 #include <QSet>
@@ -50,7 +52,10 @@ bool withinLimits(QImageReader& reader, bool* tooLarge = nullptr)
 
 QImage decoded(const QString& path, int side)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!platform::openPlainFile(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     bool tooLarge = false;
     if (!withinLimits(reader, &tooLarge)) {
@@ -140,7 +145,10 @@ void sayNotDrawn(const QString& path, QSize size)
 
 Verdict check(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!platform::openPlainFile(file, path))
+        return Verdict::unreadable;
+    QImageReader reader(&file);
     bool large = false;
     if (!withinLimits(reader, &large))
         return large ? Verdict::tooLarge : Verdict::unreadable;

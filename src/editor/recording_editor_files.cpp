@@ -5,6 +5,7 @@
 #include "platform/serial_queue.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -159,9 +160,10 @@ std::optional<QString> copyIntoPackage(const QString& file, const QString& packa
     QString extension = QFileInfo(file).suffix().toLower();
     if (extension.isEmpty())
         extension = QStringLiteral("png");
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
+    QFile source;
+    int code = 0;
+    if (!platform::openPlainFile(source, file, &code)) {
+        *error = platform::plainFileError(code);
         return std::nullopt;
     }
     return createInPackage(package, newPictureName(prefix, extension), error, [&source](QFile& target, QString* why) {

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/track_decoder.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,9 +78,10 @@ std::variant<Added, Problem> add(const QString& path, const QString& package, do
     const double seconds = std::get<double>(probed);
     if (seconds > longest)
         return Problem::tooLong;
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        Log::error(QStringLiteral("Editor: the audio file couldn't be copied: ") + source.errorString());
+    QFile source;
+    int code = 0;
+    if (!platform::openPlainFile(source, path, &code)) {
+        Log::error(QStringLiteral("Editor: the audio file couldn't be copied: ") + platform::plainFileError(code));
         return Problem::unreadable;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();

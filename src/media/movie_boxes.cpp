@@ -22,6 +22,9 @@ namespace {
 // The most of a box read to look at its tables: far more than any honest movie box holds (an
 // hour of 60 pictures a second lists 864 KB of sizes).
 constexpr qint64 largestReadBox = qint64(64) << 20;
+// The file after a box that is read with it, for the fields of a table that runs past its box's
+// end (the demuxer reads them from whatever follows).
+constexpr qint64 readPastTheBox = qint64(64) << 10;
 
 quint64 big(const char* at, int bytes)
 {
@@ -39,12 +42,16 @@ constexpr quint32 fourcc(const char (&name)[5])
 
 // One table found in a box read whole: its type and its payload (after the head): `length`
 // bytes of it are there, of the `declared` its head claims (more when the box is cut off by the
-// end of the file, as a take cut off by a crash ends).
+// end of the file, as a take cut off by a crash ends). The demuxer reads a table's fields on
+// past the end of its box when the box is shorter than they are (a box held short by the one
+// around it): `readable` bytes from the payload on are there to read them from, at least
+// `length`.
 struct Box {
     quint32 type = 0;
     const char* payload = nullptr;
     qint64 length = 0;
     qint64 declared = 0;
+    qint64 readable = 0;
 };
 
 // The most a compressed movie box (`cmov`) may unpack to, all of them together: the demuxer
@@ -63,7 +70,7 @@ struct Listing {
 // before it reads the entries); none for a box that holds no such count.
 std::optional<Listing> listing(const Box& box)
 {
-    if (box.length < 4)
+    if (box.readable < 4)
         return std::nullopt;
     const quint32 version = quint8(box.payload[0]);
     const quint32 flags = quint32(big(box.payload, 4)) & 0xffffff;
@@ -87,14 +94,14 @@ std::optional<Listing> listing(const Box& box)
         return Listing{4 + ((flags & 1) ? 8 : 0), version == 0 ? 4u : 8u};
     case fourcc("saiz"): { // a default size of one byte, the count, a size a sample if none
         const qint64 at = 4 + ((flags & 1) ? 8 : 0);
-        if (box.length < at + 1)
+        if (box.readable < at + 1)
             return std::nullopt;
         return Listing{at + 1, box.payload[at] == 0 ? 1u : 0u};
     }
     case fourcc("keys"): // each key is a box of at least its head
         return Listing{4, 8};
     case fourcc("tfra"): { // track, the lengths of three fields, count; time and offset each
-        if (box.length < 12)
+        if (box.readable < 12)
             return std::nullopt;
         const quint32 lengths = quint32(big(box.payload + 8, 4));
         const quint64 entry = (version == 1 ? 16 : 8) + ((lengths >> 4) & 3) + 1 +
@@ -187,10 +194,15 @@ public:
     explicit Tables(qint64 fileSize) : fileSize_(fileSize) {}
 
     const std::optional<QString>& overclaim() const { return overclaim_; }
+    quint64 edits() const { return edits_; }
 
     // Every table in a top-level box: `length` bytes of it there from its head, of the
-    // `declared` its head claims.
-    void top(const char* bytes, qint64 length, qint64 declared) { walk(bytes, length, declared, 0); }
+    // `declared` its head claims, and `readable` bytes there from its head on (the file after it
+    // too, for a table that runs past its box's end).
+    void top(const char* bytes, qint64 length, qint64 readable, qint64 declared)
+    {
+        walk(bytes, length, readable, declared, 0);
+    }
 
 private:
     void refuse(const QString& why)
@@ -199,9 +211,10 @@ private:
             overclaim_ = why;
     }
 
-    // The boxes of a list: `length` bytes of it there, of the `declared` the box around it
-    // claims. A box is held to what is left of the box around it; one of size 0 runs to its end.
-    void walk(const char* bytes, qint64 length, qint64 declared, int depth)
+    // The boxes of a list: `length` bytes of it there (`readable` from its start on), of the
+    // `declared` the box around it claims. A box is held to what is left of the box around it;
+    // one of size 0 runs to its end.
+    void walk(const char* bytes, qint64 length, qint64 readable, qint64 declared, int depth)
     {
         if (depth > deepestBox)
             return;
@@ -221,7 +234,9 @@ private:
                 return;
             const qint64 boxDeclared = qint64(std::min<quint64>(claimed, quint64(declared - at)));
             const qint64 there = std::min(boxDeclared, length - at);
-            box(Box{type, bytes + at + head, std::max<qint64>(0, there - head), boxDeclared - head}, depth);
+            box(Box{type, bytes + at + head, std::max<qint64>(0, there - head), boxDeclared - head,
+                    std::max<qint64>(0, readable - at - head)},
+                depth);
             at += boxDeclared;
         }
     }
@@ -229,13 +244,14 @@ private:
     void box(const Box& box, int depth)
     {
         if (holdsBoxes(box.type)) {
-            walk(box.payload, box.length, box.declared, depth + 1);
+            walk(box.payload, box.length, box.readable, box.declared, depth + 1);
         } else if (box.type == fourcc("meta")) {
             // The demuxer reads a meta box's list from its handler (`hdlr`) on, looking for it
             // four bytes at a time (the list follows a version and flags, or not).
             for (qint64 at = 4; at + 4 <= box.length; at += 4)
                 if (big(box.payload + at, 4) == fourcc("hdlr")) {
-                    walk(box.payload + at - 4, box.length - (at - 4), box.declared - (at - 4), depth + 1);
+                    walk(box.payload + at - 4, box.length - (at - 4), box.readable - (at - 4),
+                         box.declared - (at - 4), depth + 1);
                     return;
                 }
         } else if (box.type == fourcc("stsd")) {
@@ -249,14 +265,20 @@ private:
 
     // A sample description: version and flags, the count, then each entry (size, format, its
     // fields, then its list of boxes).
+    // The demuxer reads as many entries as the count says, each as long as it claims, on past
+    // the end of a description held short by the box around it.
     void descriptions(const Box& stsd)
     {
-        for (qint64 at = 8; stsd.length - at >= 8 && !overclaim_;) {
+        if (stsd.readable < 8)
+            return;
+        const quint64 entries = big(stsd.payload + 4, 4);
+        quint64 entry = 0;
+        for (qint64 at = 8; entry < entries && stsd.readable - at >= 8 && !overclaim_; ++entry) {
             const qint64 size = qint64(big(stsd.payload + at, 4));
             if (size < 8)
                 return;
-            const qint64 there = std::min(size, stsd.length - at);
-            scan(stsd.payload + at, there, std::min(size, stsd.declared - at));
+            const qint64 there = std::min(size, stsd.readable - at);
+            scan(stsd.payload + at, there, size);
             at += size;
         }
     }
@@ -289,7 +311,8 @@ private:
             const qint64 there = std::min(boxDeclared, length - begin);
             if (there < head)
                 continue;
-            box(Box{type, bytes + begin + head, there - head, boxDeclared - head}, deepestBox);
+            box(Box{type, bytes + begin + head, there - head, boxDeclared - head, length - begin - head},
+                deepestBox);
         }
     }
 
@@ -318,12 +341,12 @@ private:
             return;
         case fourcc("trex"):
             // trex: version and flags, track, description, duration, size, flags.
-            if (box.length >= 20)
+            if (box.readable >= 20)
                 defaultSizes_[quint32(big(box.payload + 4, 4))] = quint32(big(box.payload + 16, 4));
             return;
         case fourcc("tfhd"):
             // The runs after a track fragment's header take its defaults, as the demuxer's do.
-            if (box.length >= 8)
+            if (box.readable >= 8)
                 fragmentSize_ = fragmentDefaultSize(box);
             return;
         case fourcc("trun"):
@@ -336,10 +359,10 @@ private:
 
     void sampleTable(const Box& box)
     {
-        if (box.type == fourcc("stsz") && box.length >= 12) {
+        if (box.type == fourcc("stsz") && box.readable >= 12) {
             const quint64 size = big(box.payload + 4, 4);
             const quint64 samples = big(box.payload + 8, 4);
-            if (size == 0 && samples * 4 > quint64(box.declared - 12))
+            if (size == 0 && samples * 4 > quint64(std::max<qint64>(0, box.declared - 12)))
                 refuse(QStringLiteral("its sample sizes (stsz) list %1 samples in %2 bytes")
                            .arg(samples)
                            .arg(box.declared));
@@ -351,18 +374,18 @@ private:
                            .arg(fileSize_));
             else
                 count(samples, "stsz");
-        } else if (box.type == fourcc("stz2") && box.length >= 12) {
+        } else if (box.type == fourcc("stz2") && box.readable >= 12) {
             const quint64 bits = quint8(box.payload[7]);
             const quint64 samples = big(box.payload + 8, 4);
-            if ((samples * bits + 7) / 8 > quint64(box.declared - 12))
+            if ((samples * bits + 7) / 8 > quint64(std::max<qint64>(0, box.declared - 12)))
                 refuse(QStringLiteral("its sample sizes (stz2) list %1 samples in %2 bytes")
                            .arg(samples)
                            .arg(box.declared));
             else
                 count(samples, "stz2");
-        } else if (box.type == fourcc("stts") && box.length >= 8) {
+        } else if (box.type == fourcc("stts") && box.readable >= 8) {
             const quint64 entries = big(box.payload + 4, 4);
-            if (entries * 8 > quint64(box.declared - 8)) {
+            if (entries * 8 > quint64(std::max<qint64>(0, box.declared - 8))) {
                 refuse(QStringLiteral("its sample times (stts) list %1 entries in %2 bytes")
                            .arg(entries)
                            .arg(box.declared));
@@ -370,7 +393,7 @@ private:
             }
             // The times describe the samples the sizes list: they are held to the file alone.
             // Of a box cut off, the entries there are read.
-            const quint64 there = std::min(entries, quint64(box.length - 8) / 8);
+            const quint64 there = std::min(entries, quint64(box.readable - 8) / 8);
             quint64 samples = 0;
             for (quint64 i = 0; i < there; ++i)
                 samples += big(box.payload + 8 + i * 8, 4);
@@ -388,7 +411,7 @@ private:
     void listed(const Box& box)
     {
         const std::optional<Listing> layout = listing(box);
-        if (!layout || box.length < layout->countAt + 4)
+        if (!layout || box.readable < layout->countAt + 4)
             return;
         const quint64 entries = big(box.payload + layout->countAt, 4);
         const char table[5] = {char(box.type >> 24), char(box.type >> 16), char(box.type >> 8),
@@ -401,7 +424,7 @@ private:
                            .arg(fileSize_));
             return;
         }
-        if (entries * layout->entry > quint64(box.declared - layout->countAt - 4)) {
+        if (entries * layout->entry > quint64(std::max<qint64>(0, box.declared - layout->countAt - 4))) {
             refuse(QStringLiteral("its %1 box lists %2 entries in %3 bytes")
                        .arg(QLatin1String(table))
                        .arg(entries)
@@ -410,6 +433,8 @@ private:
         }
         if (box.length < box.declared)
             count(entries, table);
+        if (box.type == fourcc("elst"))
+            edits_ = std::max(edits_, entries);
     }
 
     // A compressed movie box: a `dcom` naming zlib, then `cmvd` with the size unpacked and the
@@ -431,7 +456,7 @@ private:
             reinterpret_cast<const uchar*>(cmov.payload + 20), qsizetype(cmov.length - 20));
         // The demuxer reads what it unpacks as a movie box.
         if (!movie.isEmpty())
-            walk(movie.constData(), movie.size(), movie.size(), depth + 1);
+            walk(movie.constData(), movie.size(), movie.size(), movie.size(), depth + 1);
     }
 
     // The size of the samples of a track fragment whose header (`tfhd`) gives one, else of its
@@ -441,7 +466,7 @@ private:
         const quint32 flags = quint32(big(tfhd.payload, 4)) & 0xffffff;
         const quint32 trackId = quint32(big(tfhd.payload + 4, 4));
         qint64 at = 8 + ((flags & 0x1) ? 8 : 0) + ((flags & 0x2) ? 4 : 0) + ((flags & 0x8) ? 4 : 0);
-        if ((flags & 0x10) && tfhd.length >= at + 4)
+        if ((flags & 0x10) && tfhd.readable >= at + 4)
             return quint32(big(tfhd.payload + at, 4));
         if (const auto found = defaultSizes_.find(trackId); found != defaultSizes_.end())
             return found->second;
@@ -450,7 +475,7 @@ private:
 
     void run(const Box& trun, std::optional<quint32> defaultSize)
     {
-        if (trun.length < 8)
+        if (trun.readable < 8)
             return;
         const quint32 flags = quint32(big(trun.payload, 4)) & 0xffffff;
         const quint64 samples = big(trun.payload + 4, 4);
@@ -482,6 +507,7 @@ private:
     qint64 fileSize_;
     quint64 claimed_ = 0;
     qint64 unpacked_ = 0;
+    quint64 edits_ = 0;
     std::map<quint32, quint32> defaultSizes_;
     std::optional<quint32> fragmentSize_;
     std::optional<QString> overclaim_;
@@ -500,11 +526,15 @@ public:
     // `length` bytes from `at` (fewer at the end of the file); null when they cannot be read.
     const char* bytes(qint64 at, qint64 length, qint64* got)
     {
-        if (at < from_ || at + length > from_ + qint64(data_.size())) {
+        const qint64 end = from_ + qint64(data_.size());
+        // A window that holds the end of the file holds all there is after its start.
+        if (at < from_ || at > end || (at + length > end && !toTheEnd_)) {
             if (!file_.seek(at))
                 return nullptr;
-            data_ = file_.read(std::max<qint64>(length, windowBytes));
+            const qint64 wanted = std::max<qint64>(length, windowBytes);
+            data_ = file_.read(wanted);
             from_ = at;
+            toTheEnd_ = qint64(data_.size()) < wanted && file_.atEnd();
         }
         *got = std::min<qint64>(length, from_ + data_.size() - at);
         return data_.constData() + (at - from_);
@@ -515,6 +545,7 @@ private:
     QFile& file_;
     QByteArray data_;
     qint64 from_ = 0;
+    bool toTheEnd_ = false;
 };
 
 } // namespace
@@ -558,9 +589,9 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
             const qint64 there = std::min<qint64>(
                 qint64(std::min<quint64>(length, quint64(size - at))), largestReadBox);
             qint64 read = 0;
-            if (const char* bytes = window.bytes(at, there, &read))
-                tables.top(bytes, read,
-                            qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))));
+            if (const char* bytes = window.bytes(at, there + readPastTheBox, &read))
+                tables.top(bytes, std::min(read, there), read,
+                           qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max()))));
         }
         if (length > quint64(size - at))
             break;
@@ -569,6 +600,7 @@ MovieBoxes walkMovieBoxes(QFile& file, const std::function<bool()>& givingUp)
     result.wholeEnd = at;
     // A walk that ends inside a box still has read the tables of the boxes before it.
     result.overclaim = tables.overclaim();
+    result.edits = qint64(tables.edits());
     return result;
 }
 

@@ -29,6 +29,13 @@ struct MovieBoxes {
     bool gaveUp = false;
     // The movie fragments (`moof`) at the top level, up to where the walk ended.
     qint64 fragments = 0;
+    // The entries of the longest edit list (`elst`).
+    qint64 edits = 0;
+    // The demuxer walks a track's whole edit list at each seek and builds its index edit by
+    // edit: an edit list longer than any honest movie's is left unread (`ignore_editlist`), so
+    // that the movie plays as its samples are and a seek costs what it costs in a plain movie.
+    static constexpr qint64 mostEdits = 100;
+    bool editsIgnored() const { return edits > mostEdits; }
 };
 
 // Walks the file's boxes from its start: the top-level ones by their heads, and every one but

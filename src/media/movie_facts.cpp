@@ -4,11 +4,13 @@
 #include "media/movie_boxes.h"
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
+#include "platform/file_system.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTransform>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -137,14 +139,24 @@ std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString&
         facts.duration = double(context->duration) / AV_TIME_BASE;
     else if (video->duration > 0)
         facts.duration = double(video->duration) * av_q2d(video->time_base);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) ||
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) || stream->duration <= 0 ||
+            stream->duration == AV_NOPTS_VALUE)
+            continue;
+        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : std::max<int64_t>(0, stream->start_time);
+        facts.filled = std::max(facts.filled, double(start + stream->duration) * av_q2d(stream->time_base));
+    }
     return facts;
 }
 
 // Whether the movie at `path` is read whole and has fragments enough for its demuxer to be kept.
 bool worthKeeping(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    platform::PlainFile file;
+    if (!file.openPlain(path))
         return false;
     const MovieBoxes boxes = walkMovieBoxesOnce(file);
     return !boxes.overclaim && !boxes.gaveUp && boxes.wholeEnd == boxes.size &&

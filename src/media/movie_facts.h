@@ -28,6 +28,9 @@ struct MovieFacts {
     QString videoCodec;
     // The file's duration in seconds (0 when not known).
     double duration = 0;
+    // Up to when, in seconds, the samples of its pictures and sounds run, as their own times say
+    // (0 when not known). A movie's header may claim a duration its samples come nowhere near.
+    double filled = 0;
     // The sound streams, in the file's order.
     int soundTracks = 0;
     // Each sound stream's length in seconds, in the file's order: its own, else the file's; 0

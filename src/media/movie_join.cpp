@@ -4,6 +4,7 @@
 #include "media/av_handles.h"
 #include "media/fragmented_movie.h"
 #include "media/movie_boxes.h"
+#include "platform/file_system.h"
 #include "platform/write_back.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ namespace {
 // size is known once, where the file protocol asks the system for it at every top-level box (a
 // movie of 100,000 fragments asks 200,000 times).
 struct MovieFile final : detail::InputSource {
-    QFile file;
+    platform::PlainFile file;
     qint64 size = 0;
     MovieOpening* opening = nullptr;
     AVIOContext* io = nullptr;
@@ -88,16 +89,24 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
         return {};
     // Tables that claim more samples than the file holds are refused before the demuxer
     // indexes them; the demuxer then reads the file through the walk's handle.
+    // Only a plain file is read: a pipe would keep the opening waiting for its writer.
     auto movie = std::make_unique<MovieFile>();
     movie->opening = opening;
-    movie->file.setFileName(path);
-    if (QFileInfo(path).isFile() && movie->file.open(QIODevice::ReadOnly)) {
+    int openError = 0;
+    if (!movie->file.openPlain(path, &openError)) {
+        if (why && openError == EINVAL)
+            *why = QStringLiteral("it is not a plain file");
+        return {};
+    }
+    bool ignoreEdits = false;
+    {
         const MovieBoxes boxes = walkMovieBoxesOnce(movie->file, [opening] { return opening && movieInterrupted(opening); });
         if (boxes.overclaim && !boxes.gaveUp) {
             if (why)
                 *why = *boxes.overclaim;
             return {};
         }
+        ignoreEdits = boxes.editsIgnored();
         constexpr int ioBuffer = 64 * 1024;
         auto* buffer = static_cast<unsigned char*>(av_malloc(ioBuffer));
         movie->size = boxes.size;
@@ -108,12 +117,12 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
             av_free(buffer);
             return {};
         }
-    } else {
-        movie.reset();
     }
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     av_dict_set(&rawOptions, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    if (ignoreEdits)
+        av_dict_set(&rawOptions, "ignore_editlist", "1", 0);
     DictionaryPtr options(rawOptions);
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
@@ -124,10 +133,8 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
                             std::chrono::microseconds(qint64(std::clamp(opening->budgetSeconds, 0.0, 3600.0) * 1e6));
         raw->interrupt_callback = AVIOInterruptCB{movieInterrupted, opening};
     }
-    if (movie) {
-        raw->pb = movie->io;
-        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
+    raw->pb = movie->io;
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
     rawOptions = options.release();
     countMovieOpening();

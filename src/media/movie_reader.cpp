@@ -3,6 +3,7 @@
 #include "media/audio_resampler.h"
 #include "media/colour_converter.h"
 #include "media/movie_boxes.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -89,6 +90,8 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     av_dict_set(&rawOptions, "format_whitelist", container_ == Container::soundFile ? soundDemuxers : movieDemuxers, 0);
+    if (ignoreEdits_)
+        av_dict_set(&rawOptions, "ignore_editlist", "1", 0);
     DictionaryPtr options(rawOptions);
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
@@ -179,8 +182,8 @@ public:
                 std::shared_ptr<Demuxer> demuxer = std::move(*at);
                 kept_.erase(at);
                 // The same file as it stood when the demuxer read it, read on from where it stopped.
-                QFile& opened = demuxer->cut->file;
-                if (opened.open(QIODevice::ReadOnly) && FileIdentity::of(opened) == file &&
+                platform::PlainFile& opened = demuxer->cut->file;
+                if (opened.openPlain(file.path) && FileIdentity::of(opened) == file &&
                     opened.seek(demuxer->position)) {
                     open_.push_back(demuxer);
                     return demuxer;
@@ -599,12 +602,17 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
         else
             fail(errorText(opened));
     };
-    // A plain file is opened once: its boxes are walked (a file whose tables claim more samples
+    // The file is opened once: its boxes are walked (a file whose tables claim more samples
     // than it can hold is refused before the demuxer builds an index of them), and the demuxer
-    // reads it through the same handle. Anything else (a pipe) goes to the demuxer as it is.
+    // reads it through the same handle. Only a plain file is read: a pipe would keep the
+    // reader waiting for its writer.
     auto file = std::make_unique<CutFile>();
     file->reader = this;
-    file->file.setFileName(path_);
+    int openError = 0;
+    if (!file->file.openPlain(path_, &openError)) {
+        fail(openError == EINVAL ? QStringLiteral("it is not a plain file") : errorText(AVERROR(openError)));
+        return;
+    }
     // The file whose demuxer this reader opens for the others, told to them however the opening
     // ends.
     std::optional<FileIdentity> sharing;
@@ -618,7 +626,7 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
                 Demuxers::instance().opened(*file, demuxer);
         }
     } told{sharing, shared};
-    if (QFileInfo(path_).isFile() && file->file.open(QIODevice::ReadOnly)) {
+    {
         const qint64 began = QDateTime::currentMSecsSinceEpoch();
         const std::optional<FileIdentity> identity = FileIdentity::of(file->file);
         const MovieBoxes boxes = walkMovieBoxesOnce(file->file, [this] { return givingUp(); });
@@ -642,6 +650,7 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
             }
             sharing = identity;
         }
+        ignoreEdits_ = boxes.editsIgnored();
         cut_ = std::move(file);
         openThrough(wanted, boxes.size, &opened);
         if (opened == AVERROR_INVALIDDATA && container_ == Container::movie && boxes.wholeEnd > 0 &&
@@ -654,8 +663,6 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
             // cut short by the budget tells nothing.
             endLost_ = boxes.wholeEnd < boxes.size && !boxes.gaveUp && !givingUp();
         }
-    } else {
-        opened = open(wanted, nullptr);
     }
     if (opened < 0) {
         failOpening();

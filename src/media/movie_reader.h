@@ -3,6 +3,7 @@
 #include "media/av_handles.h"
 #include "media/media_samples.h"
 #include "media/movie_boxes.h"
+#include "platform/file_system.h"
 
 #include <QFile>
 #include <QString>
@@ -144,7 +145,7 @@ private:
     // A file read up to a length: the whole file, or the part of a cut-off movie that holds
     // whole boxes.
     struct CutFile {
-        QFile file;
+        platform::PlainFile file;
         qint64 length = 0;
         const MovieReader* reader = nullptr;
     };
@@ -187,6 +188,8 @@ private:
     // While opening: when the budget runs out.
     std::optional<std::chrono::steady_clock::time_point> openingEnds_;
     bool endLost_ = false;
+    // The file's edit lists are too long to be read (see `MovieBoxes::editsIgnored`).
+    bool ignoreEdits_ = false;
     // Where the file is read up to when it was cut off inside a box (0 when it is read whole).
     qint64 cutAt_ = 0;
     // The opened file the demuxer reads, and how much of it.

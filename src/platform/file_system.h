@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,32 @@ int renameNoReplace(const QString& from, const QString& to);
 // another thread starts meanwhile inherits them (`pipe2` on Linux). Returns 0 with the read end
 // in ends[0] and the write end in ends[1], or the system's error number.
 int makePipe(int ends[2]);
+
+// Opens the file at `path` (a link followed) to read, never waiting on what the name stands
+// for: the type is told from the opened descriptor, and anything but a plain file (a pipe, a
+// device, a socket, a folder) is refused with EINVAL. Returns the descriptor (closed on exec),
+// or -1 with the system's error number in `*error` (when given).
+int openPlainFile(const QString& path, int* error = nullptr);
+// The same into `file`, which owns the descriptor (its name is lost: see `PlainFile`); false
+// (with the error number, when asked) when refused.
+bool openPlainFile(QFile& file, const QString& path, int* error = nullptr);
+// Why `openPlainFile` refused a file, from its error number: "not a plain file", or the
+// system's words.
+QString plainFileError(int error);
+
+// A file opened by `openPlainFile` that keeps the path it was opened by as its name.
+class PlainFile final : public QFile {
+public:
+    bool openPlain(const QString& path, int* error = nullptr)
+    {
+        name_ = path;
+        return openPlainFile(*this, path, error);
+    }
+    QString fileName() const override { return name_; }
+
+private:
+    QString name_;
+};
 
 // The name a second, third... item of the name `name` gets beside it: "Report 2.pdf",
 // "Photos 3". The last extension stays at the end, except for folders and names that begin

@@ -52,7 +52,7 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
                const std::function<bool()>& stopped)
 {
     const auto goOn = [&stopped] { return !stopped || !stopped(); };
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int source = platform::openPlainFile(from);
     if (source < 0)
         return false;
     const int target = ::open(QFile::encodeName(to).constData(),
@@ -159,6 +159,19 @@ std::optional<RecordingProject> describe(const QString& file, const QString& nam
         if (failure)
             *failure = importFailed(RecordingError::noVideo,
                                     facts ? QStringLiteral("The movie “%1” has no duration").arg(file) : why);
+        return std::nullopt;
+    }
+    // A header claiming far more time than the samples run (a day of a movie of one second)
+    // would make a project of nothing but its end.
+    if (facts->filled > 0 && facts->duration > 2 * facts->filled + 10) {
+        if (failure)
+            *failure = importFailed(
+                RecordingError::noVideo,
+                QStringLiteral("The movie “%1” cannot be used: it claims to last %2 s, but its pictures and sounds "
+                               "end at %3 s")
+                    .arg(file)
+                    .arg(facts->duration, 0, 'f', 0)
+                    .arg(facts->filled, 0, 'f', 1));
         return std::nullopt;
     }
     RecordingProject project;

@@ -12,9 +12,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -276,7 +281,15 @@ TEST_F(MovieBoxesTest, ATableClaimingTooMuchIsRefusedWhereverItStands)
         QByteArray bytes;
         const char* table;
     };
+    // A top-level box holding the fragment but ending just after the head of its run: the
+    // demuxer reads the run's count from the bytes after it (as it does of a run held short by
+    // any box around it, a data information box or the fragment's own).
+    const qint64 fragmentAt = 8;
+    QByteArray heldShort = box("mvex", fragment);
+    putBig32(heldShort, 0, quint32(fragmentAt + run + 8));
+
     const std::vector<Case> cases{
+        {"a run whose count lies past the box that holds it", bytes + heldShort, "trun"},
         {"a fragment inside the track", inserted(bytes, endOf(bytes, trak), fragment, {moov, trak}),
          "trun"},
         {"a fragment inside the movie's user data",
@@ -340,6 +353,90 @@ TEST_F(MovieBoxesTest, ATableListingMoreEntriesThanItsBoxHoldsIsRefused)
         }
     }
     EXPECT_GE(patched, 4);
+}
+
+// An edit list longer than any honest movie's is left unread: the demuxer indexes the movie's
+// samples once each (with the edit list, once for each edit), so a seek costs what it costs in
+// a plain movie; a short edit list is read as ever.
+TEST_F(MovieBoxesTest, AnEditListOfManyEntriesIsLeftUnread)
+{
+    const QString honest = path("plain.mov");
+    ASSERT_EQ(test_media::writeResizedMovie(honest, {32, 32}, {{{32, 32}, 20}}, 5), QString());
+    const QByteArray bytes = readAll(honest);
+    const std::vector<qint64> lists = boxesOf(bytes, "elst");
+    const std::vector<qint64> movies = boxesOf(bytes, "moov");
+    const std::vector<qint64> tracks = boxesOf(bytes, "trak");
+    const std::vector<qint64> edits = boxesOf(bytes, "edts");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(movies.size(), 1u);
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_EQ(edits.size(), 1u);
+    // elst: size, type, version and flags, the count, then entries of 12 bytes (version 0).
+    ASSERT_EQ(quint8(bytes[lists[0] + 8]), 0);
+    const quint32 entries = big32(bytes, lists[0] + 12);
+    ASSERT_GE(entries, 1u);
+    const QByteArray entry = bytes.mid(lists[0] + 16, 12);
+
+    struct Case {
+        quint32 added;
+        bool ignored;
+    };
+    for (const Case c : {Case{1, false}, Case{quint32(media::MovieBoxes::mostEdits) - entries, false},
+                         Case{quint32(media::MovieBoxes::mostEdits) + 1, true}, Case{5000, true}}) {
+        SCOPED_TRACE(c.added);
+        QByteArray added;
+        for (quint32 i = 0; i < c.added; ++i)
+            added += entry;
+        QByteArray edited = inserted(bytes, endOf(bytes, lists[0]), added, {movies[0], tracks[0], edits[0], lists[0]});
+        putBig32(edited, lists[0] + 12, entries + c.added);
+        const QString name = path(QStringLiteral("edits-%1.mov").arg(c.added));
+        ASSERT_TRUE(writeAll(name, edited));
+        {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const media::MovieBoxes boxes = media::walkMovieBoxes(file);
+            EXPECT_FALSE(boxes.overclaim);
+            EXPECT_EQ(boxes.edits, qint64(entries + c.added));
+            EXPECT_EQ(boxes.editsIgnored(), c.ignored);
+        }
+        media::MovieReader reader(name);
+        ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+        const AVStream* video = reader.context()->streams[0];
+        const int indexed = avformat_index_get_entries_count(video);
+        if (c.ignored)
+            EXPECT_EQ(indexed, 20);
+        else
+            EXPECT_GT(indexed, 20);
+        const media::InputContext opened = media::openMovie(name);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(avformat_index_get_entries_count(opened->streams[0]) == 20, c.ignored);
+        media::TrackDecoder decoder(name, AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+        decoder.seek(decoder.duration() / 2);
+        EXPECT_TRUE(decoder.next(nullptr));
+    }
+}
+
+// A path that names no plain file (a pipe without a writer, a folder, a device) is refused by
+// every opening of a movie at once, never waiting for a writer.
+TEST_F(MovieBoxesTest, APathThatIsNoPlainFileIsRefusedAtOnce)
+{
+    const QString pipe = path("recording.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(path("folder.mov")));
+    for (const QString& name : {pipe, path("folder.mov"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        QString why;
+        EXPECT_FALSE(media::movieFacts(name, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("not a plain file"))) << why.toStdString();
+        EXPECT_FALSE(media::firstPicture(name, 0, &why));
+        media::MovieReader reader(name);
+        EXPECT_FALSE(reader.isOpen());
+        EXPECT_TRUE(reader.error().contains(QStringLiteral("not a plain file"))) << reader.error().toStdString();
+        EXPECT_FALSE(media::MovieReader(name, nullptr, std::chrono::hours(1), media::Container::soundFile).isOpen());
+        EXPECT_FALSE(media::TrackDecoder(name, AVMEDIA_TYPE_AUDIO).isOpen());
+        EXPECT_FALSE(media::openMovie(name));
+    }
 }
 
 } // namespace

@@ -121,18 +121,18 @@ TEST_P(TrackDecoderThreadingTest, ACutOffMovieGivesWhatItHoldsThenItsDamage)
     EXPECT_TRUE(cut.error.contains("recording.mov")) << cut.error.toStdString();
 }
 
-// A read stuck in a slow file (a pipe whose writer, after the movie's pictures, feeds a long box
-// the demuxer passes over) gives up at once when the decoder is interrupted or its job is
-// cancelled, with pictures still in the codec's hands or not.
-struct StopCase {
+// A movie that comes through a pipe (its writer, after the movie's pictures, would feed a long
+// box until the reader went away) is refused at once, whether the decoder's job may be
+// cancelled or not: only a plain file is read.
+struct PipeCase {
     const char* name;
     Threading threading;
-    bool byCancel;
+    bool cancellable;
 };
 
-class TrackDecoderStopTest : public testing::TestWithParam<StopCase> {};
+class TrackDecoderPipeTest : public testing::TestWithParam<PipeCase> {};
 
-TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
+TEST_P(TrackDecoderPipeTest, AMovieThroughAPipeIsRefusedAtOnce)
 {
     QTemporaryDir folder;
     const QString moviePath = QDir(folder.path()).filePath("movie.mov");
@@ -143,28 +143,15 @@ TEST_P(TrackDecoderStopTest, AReadStuckInTheFileGivesUpWhenStopped)
     test_media::PipedMovie piped(pipePath, movieFile.readAll());
     ASSERT_TRUE(piped.isMade());
     std::atomic<bool> cancelled = false;
-    [&] {
-        media::TrackDecoder decoder(pipePath, AVMEDIA_TYPE_VIDEO, 0, 0, &cancelled, GetParam().threading);
-        ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
-        std::atomic<int> given = 0;
-        std::thread reader([&] {
-            while (decoder.next(nullptr))
-                ++given;
-        });
-        // Once the reading is well into the box, it is stopped.
-        const bool intoTheBox = testing_support::waitUntil([&] { return piped.fed() > (qint64(64) << 20); },
-                                                           std::chrono::seconds(60));
-        if (GetParam().byCancel)
-            cancelled = true;
-        else
-            decoder.interrupt();
-        reader.join();
-        // Stopped long before the writer's limit.
-        EXPECT_FALSE(piped.fedToTheLimit());
-        EXPECT_TRUE(intoTheBox);
-        EXPECT_GE(given.load(), movieFrames - media::TrackDecoder::frameThreads(160, 96, 30));
+    {
+        media::TrackDecoder decoder(pipePath, AVMEDIA_TYPE_VIDEO, 0, 0,
+                                    GetParam().cancellable ? &cancelled : nullptr, GetParam().threading);
+        EXPECT_FALSE(decoder.isOpen());
+        EXPECT_TRUE(decoder.error().contains("not a plain file")) << decoder.error().toStdString();
         EXPECT_FALSE(decoder.next(nullptr));
-    }();
+    }
+    piped.stop();
+    EXPECT_EQ(piped.fed(), 0);
 }
 
 // A decoder reading forward takes a second frame thread only for more pixels a second than
@@ -203,11 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Threads, TrackDecoderThreadingTest, testing::Values(Thr
                          [](const auto& info) { return info.param == Threading::slices ? "slices" : "frames"; });
 
 INSTANTIATE_TEST_SUITE_P(
-    Stops, TrackDecoderStopTest,
-    testing::Values(StopCase{"slicesInterrupted", Threading::slices, false},
-                    StopCase{"slicesCancelled", Threading::slices, true},
-                    StopCase{"framesInterrupted", Threading::frames, false},
-                    StopCase{"framesCancelled", Threading::frames, true}),
+    Pipes, TrackDecoderPipeTest,
+    testing::Values(PipeCase{"slices", Threading::slices, false}, PipeCase{"slicesCancellable", Threading::slices, true},
+                    PipeCase{"frames", Threading::frames, false}, PipeCase{"framesCancellable", Threading::frames, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

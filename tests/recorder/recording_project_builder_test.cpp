@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <csignal>
 #include <cstdio>
@@ -825,19 +826,40 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
     piece.write(pieceBytes);
     piece.close();
 
+    // A plain movie whose header claims a day: its samples run for a second.
+    const QString longHeader = root_.filePath("a day.mp4");
+    const qsizetype header = bytes.indexOf("mvhd") - 4;
+    ASSERT_GT(header, 0);
+    ASSERT_EQ(bytes[header + 8], 0); // version 0: times and the duration of 32 bits
+    const quint32 scale = qFromBigEndian<quint32>(bytes.constData() + header + 20);
+    ASSERT_GT(scale, 0u);
+    QByteArray dayLong = bytes;
+    qToBigEndian<quint32>(scale * 86400, dayLong.data() + header + 24);
+    QFile day(longHeader);
+    ASSERT_TRUE(day.open(QIODevice::WriteOnly));
+    day.write(dayLong);
+    day.close();
+    // A pipe named like a movie, no writer at its other end: the import does not wait for one.
+    const QString pipe = root_.filePath("recording.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
     const struct {
         QString path;
         const char* why;
     } cases[] = {{unknown, "not known"},
                  {other, "not an MP4"},
                  {text, "cannot be used"},
-                 {claiming, "cannot be used: a fragment's run (trun)"}};
+                 {claiming, "cannot be used: a fragment's run (trun)"},
+                 {longHeader, "cannot be used: it claims to last 86400 s"},
+                 {pipe, "cannot be used: it is not a plain file"}};
     for (const auto& c : cases) {
-        const QByteArray before = hashOf(c.path);
+        const QByteArray before = QFileInfo(c.path).isFile() ? hashOf(c.path) : QByteArray();
         const RecordingProjectImport::Result result = importMovie(c.path);
         EXPECT_EQ(result.error, RecordingError::noVideo) << c.path.toStdString();
         EXPECT_TRUE(result.why.contains(QLatin1String(c.why))) << result.why.toStdString();
-        EXPECT_EQ(hashOf(c.path), before);
+        if (QFileInfo(c.path).isFile()) {
+            EXPECT_EQ(hashOf(c.path), before);
+        }
         EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
     }
 }

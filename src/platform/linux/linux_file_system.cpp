@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -87,6 +88,52 @@ int listFolderNames(int folder, std::vector<QByteArray>* names)
         names->emplace_back(name);
         return true;
     });
+}
+
+int openPlainFile(const QString& path, int* error)
+{
+    const auto failed = [error](int code) {
+        if (error)
+            *error = code;
+        return -1;
+    };
+    // Not blocking until the type is known: opening a pipe to read waits for its writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failed(errno);
+    struct stat info {};
+    int code = 0;
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (!S_ISREG(info.st_mode))
+        code = EINVAL;
+    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code != 0) {
+        ::close(fd);
+        return failed(code);
+    }
+    return fd;
+}
+
+bool openPlainFile(QFile& file, const QString& path, int* error)
+{
+    file.close();
+    const int fd = openPlainFile(path, error);
+    if (fd < 0)
+        return false;
+    // The file owns the descriptor from here on, opened or not.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (error)
+            *error = EIO;
+        return false;
+    }
+    return true;
+}
+
+QString plainFileError(int error)
+{
+    return error == EINVAL ? QStringLiteral("not a plain file") : QString::fromLocal8Bit(std::strerror(error));
 }
 
 int makePipe(int ends[2])

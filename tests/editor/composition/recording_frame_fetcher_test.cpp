@@ -125,11 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FetcherClaimCase{"beyondTheFormat", {65520, 65520}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A fetcher that goes away while its decoder is in the middle of a read stops that read at
-// once rather than waiting for it to end. The movie comes through a pipe whose writer, after the
-// movie's pictures, feeds a long box that the demuxer passes over: without the stop, going away
-// would last until the writer gave up.
-TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
+// A movie that comes through a pipe (its writer, after the movie's pictures, would feed a long
+// box for as long as it is read) is refused at once: the fetcher is not open and the writer
+// never feeds the box.
+TEST(FetcherPipeTest, RefusesAMovieThroughAPipe)
 {
     QTemporaryDir folder;
     const QString moviePath = QDir(folder.path()).filePath("movie.mov");
@@ -139,21 +138,13 @@ TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
     const QString pipePath = QDir(folder.path()).filePath("recording.mov");
     test_media::PipedMovie piped(pipePath, movieFile.readAll());
     ASSERT_TRUE(piped.isMade());
-    // (In a function of its own, so that a failed check still reaches the writer's join.)
-    [&] {
+    {
         RecordingFrameFetcher fetcher(pipePath, 0, 3.0);
-        ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
-        // Forward through the movie, without a seek (a pipe cannot seek), to its second last
-        // picture; the decoder then reads on into the box.
-        for (const int frame : {15, 40, 65, 88}) {
-            const std::optional<QImage> picture = fetcher.picture(frame / 30.0);
-            ASSERT_TRUE(picture) << frame;
-            EXPECT_EQ(fetchedCode(*picture), frame);
-        }
-    }();
-    const bool fedWhileGoing = piped.fedToTheLimit();
+        EXPECT_FALSE(fetcher.isOpen());
+        EXPECT_FALSE(fetcher.picture(0.5));
+    }
     piped.stop();
-    EXPECT_FALSE(fedWhileGoing);
+    EXPECT_EQ(piped.fed(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor/tracks/captions/recording_caption_edits.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_words.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -334,10 +335,10 @@ std::optional<Shown> captionBox(const RecordingEditorModel& editor, double time)
 
 bool importSubtitles(RecordingEditorModel& editor, const QString& path)
 {
-    QFile file(path);
+    QFile file;
     QString why;
     std::optional<std::vector<RecordingCaptionSRT::Cue>> cues;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!platform::openPlainFile(file, path)) {
         why = recordingCaptionText(QT_TRANSLATE_NOOP("RecordingCaptions", "This file can't be opened."));
     } else if (file.size() > RecordingCaptionSRT::largestFile) {
         why = recordingCaptionText(QT_TRANSLATE_NOOP("RecordingCaptions", "This file is too large for captions."));

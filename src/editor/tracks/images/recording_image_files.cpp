@@ -3,6 +3,7 @@
 #include "editor/recording_canvas_pictures.h"
 
 #include "recorder/recording_package.h"
+#include "platform/file_system.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -151,9 +152,10 @@ bool checkHeader(QImageReader& reader, QString* error, bool* tooLarge)
 
 std::optional<Stored> add(const QString& file, const QString& package, QString* error, bool* tooLarge)
 {
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
-        imageSay(error, source.errorString());
+    QFile source;
+    int code = 0;
+    if (!platform::openPlainFile(source, file, &code)) {
+        imageSay(error, platform::plainFileError(code));
         return std::nullopt;
     }
     QImageReader reader(&source);
