@@ -10838,6 +10838,10 @@ Votre rôle</translation>
         <translation>Calculé sur cet ordinateur : rien n&apos;en sort.</translation>
     </message>
     <message>
+        <source>Worked out on this Mac: nothing leaves it.</source>
+        <translation>Calculé sur ce Mac : rien n&apos;en sort.</translation>
+    </message>
+    <message>
         <source>Shrink during zooms</source>
         <translation>Réduire pendant les zooms</translation>
     </message>

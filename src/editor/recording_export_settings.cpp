@@ -148,15 +148,6 @@ int RecordingExportSettings::lines(Resolution resolution)
     return 0;
 }
 
-QList<RecordingExportSettings::Resolution> RecordingExportSettings::offeredResolutions(QSizeF canvas)
-{
-    QList<Resolution> offered;
-    const double shorter = std::min(canvas.width(), canvas.height());
-    for (Resolution resolution : resolutions)
-        if (canvas.isEmpty() || lines(resolution) <= shorter)
-            offered.append(resolution);
-    return offered;
-}
 
 bool RecordingExportSettings::transparent(bool canvasHasBackground) const
 {

@@ -57,10 +57,6 @@ struct RecordingExportSettings {
     // The output frame in pixels for a canvas of `canvas` pixels: even sides of at least 2,
     // never enlarged; 0 × 0 for sound only.
     QSizeF size(QSizeF canvas) const;
-    // The resolutions worth offering for a canvas of `canvas` pixels: the original and those of
-    // no more lines than its shorter side (larger ones would give the original all the same);
-    // every one when the canvas is not known (empty).
-    static QList<Resolution> offeredResolutions(QSizeF canvas);
     // How many lines a resolution asks for; 0 for the original.
     static int lines(Resolution resolution);
     // MOV with transparency kept over a canvas without a background.

@@ -5,6 +5,7 @@
 #include "media/fragmented_movie.h"
 #include "media/gif_maker.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/platform.h"
 #include "platform/suite.h"
 #include "platform/volumes.h"
@@ -87,7 +88,7 @@ QString cleaned(const QString& rendered)
     text = trimmedBlanks(kept);
     while (text.startsWith(QLatin1Char('.')))
         text.remove(0, 1);
-    if (text.size() > 200) {
+    if (graphemeCount(text) > 200) {
         // 200 characters as the user sees them: a letter with its accents, a flag or a pair
         // of surrogates is never split.
         text = trimmedBlanks(graphemeLeft(text, 200));
@@ -199,6 +200,13 @@ QString destination(const RecordingPrefs& prefs)
         if (QDir().mkpath(candidate) && QFileInfo(candidate).isWritable())
             return QDir(candidate).absolutePath();
         Log::error(QStringLiteral("Recording folder not usable, trying the default one"));
+    }
+    // Last the user's own temporary folder, private to them; the shared one only where no
+    // desktop is installed or that folder cannot be made.
+    if (platform::Platform* installed = platform::Platform::currentIfInstalled()) {
+        const QString own = installed->folders().ensure(platform::Folder::temporary);
+        if (!own.isEmpty())
+            return own;
     }
     return QDir::tempPath();
 }

@@ -269,8 +269,7 @@ RecordingSession::countDown(double seconds,
 }
 
 template <class T>
-void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done,
-                               bool runsLate)
+void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done)
 {
     // The work beginning or the limit to begin, whichever comes first.
     const auto claim = std::make_shared<RecordingClaim>();
@@ -287,8 +286,9 @@ void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::
             answer->resume(std::nullopt);
     };
     toEnd->onPassed = [answer] { answer->resume(std::nullopt); };
-    queue_->async([claim, toBegin, work = std::move(work), answer, runsLate] {
-        if (!claim->claim() && !runsLate)
+    queue_->async([claim, toBegin, work = std::move(work), answer] {
+        // Work the queue comes to after its time-out never runs: the caller has gone on without it.
+        if (!claim->claim())
             return;
         toBegin->ended = true;
         onMainThread([answer, value = work()]() mutable { answer->resume(std::move(value)); });
@@ -883,8 +883,7 @@ void RecordingSession::stop(double host, std::function<void(std::shared_ptr<Reco
                 self->stopSources([self, take, recorded, began, done] {
                     self->finishStop(take, recorded, began, done);
                 });
-            },
-            true); // also late: a stop always closes its take
+            });
     };
     if (!frames_) {
         closeOnQueue();

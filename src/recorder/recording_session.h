@@ -158,11 +158,10 @@ private:
     std::shared_ptr<Countdown> countDown(double seconds,
                                          std::optional<std::vector<platform::ThreadTimes>> before);
     // Runs `work` on the recording queue when it begins within `limits.queue`; `done` gets its
-    // value, or none when the queue was late or the work outlasted twice the limit. Work that
-    // `runsLate` still runs when the queue comes to it after that, its value dropped.
+    // value, or none when the queue was late or the work outlasted twice the limit. Work the
+    // queue comes to only after the limit never runs.
     template <class T>
-    void onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done,
-                 bool runsLate = false);
+    void onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done);
     // Starts a source within `limits.start`: none when it did not answer in time, else an
     // optional failure.
     void startSource(const std::shared_ptr<RecordingSource>& source, RecordingSource::Events events,

@@ -13,6 +13,7 @@
 #include "recorder/recording_join.h"
 #include "recorder/recording_saver.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_system_log.h"
@@ -764,6 +765,30 @@ TEST(RecordingNameTest, MakesACleanFileNameOfTheTemplate)
     // Blanks that the removal of leading dots uncovers stay.
     EXPECT_EQ(RecordingName::fileName("{source}", ".", RecordingKind::screen, date),
               " 2025-03-03 at 14.05.09");
+    // Fewer than 200 such characters are not cut, however many code units they take.
+    QString faces;
+    for (int i = 0; i < 150; ++i)
+        faces += QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(RecordingName::fileName("{source}", ". " + faces, RecordingKind::screen, date), " " + faces);
+}
+
+TEST(RecordingFoldersTest, WhenNeitherFolderCanBeMadeTheUsersOwnTemporaryFolderIsUsed)
+{
+    QTemporaryDir simRoot;
+    platform::SimDesktop desktop(simRoot.path());
+    const std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle::main());
+    const platform::ScopedPlatform installed(*platform);
+    // A file where each folder would go: neither can be made.
+    const QString movies = platform->folders().path(platform::Folder::movies);
+    ASSERT_TRUE(QDir().mkpath(movies));
+    QFile inTheWay(RecordingPrefs::defaultFolder());
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    RecordingPrefs prefs;
+    prefs.folder = RecordingPrefs::defaultFolder() + QStringLiteral("/Chosen");
+    const QString own = platform->folders().ensure(platform::Folder::temporary);
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(RecordingFolders::destination(prefs), own);
+    EXPECT_NE(QDir(own).absolutePath(), QDir::tempPath());
 }
 
 TEST(RecordingNameTest, ClaimsTheNextFreeNameWithoutReplacingAnything)

@@ -607,9 +607,9 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
     }
 }
 
-// A close the recording queue comes to after the stop stopped waiting for it still runs: the
-// take's pieces are finished.
-TEST_F(SessionTest, AStopThatPassesOverABlockedQueueStillClosesTheTakeLate)
+// A close the recording queue comes to only after the stop stopped waiting for it never runs:
+// the take was handed on as it was on disk, and nothing writes to it afterwards.
+TEST_F(SessionTest, AStopThatPassesOverABlockedQueueNeverClosesTheTakeLate)
 {
     ASSERT_TRUE(startRunning());
     session->limits.queue = 5;
@@ -622,15 +622,15 @@ TEST_F(SessionTest, AStopThatPassesOverABlockedQueueStillClosesTheTakeLate)
     });
     ASSERT_TRUE(runUntil([&] { return stopped; }));
     ASSERT_TRUE(given) << "saved from what is on disk";
-    const auto allFinished = [&] {
+    const auto anyFinished = [&] {
         const std::vector<FakeMovies::Piece> pieces = movies->pieces();
-        return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) {
-            return piece.finishedAt.has_value();
-        });
+        return std::any_of(pieces.begin(), pieces.end(), [](const auto& piece) { return piece.finishedAt.has_value(); });
     };
-    EXPECT_FALSE(allFinished());
+    EXPECT_FALSE(anyFinished());
     unblockQueue();
-    EXPECT_TRUE(runUntil(allFinished));
+    // Everything put on the queue before now has run once this does.
+    session->queue()->sync([] {});
+    EXPECT_FALSE(anyFinished());
 }
 
 TEST_F(SessionTest, ARestartPutsAFreshTakeInPlaceAndDeletesTheOldOne)

@@ -9,6 +9,7 @@
 #include "platform/pasteboard.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
+#include "recorder/recording_after_save.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_preview.h"
 #include "recorder/recording_reveal.h"
@@ -124,21 +125,6 @@ QSizeF RecordingExportPanel::outputSize() const
         return settings_.size(QSizeF(0, 0));
     const std::optional<RecordingExportJob> job = jobs_(*editor_, settings_);
     return settings_.size(job ? job->canvas : QSizeF(0, 0));
-}
-
-QList<RecordingExportSettings::Resolution> RecordingExportPanel::offeredResolutions() const
-{
-    std::optional<RecordingExportJob> job;
-    if (editor_ && editor_->project())
-        job = jobs_(*editor_, settings_);
-    return RecordingExportSettings::offeredResolutions(job ? job->canvas : QSizeF());
-}
-
-RecordingExportSettings::Resolution RecordingExportPanel::shownResolution() const
-{
-    return offeredResolutions().contains(settings_.resolution)
-               ? settings_.resolution
-               : RecordingExportSettings::Resolution::original;
 }
 
 bool RecordingExportPanel::gifTooLong() const
@@ -316,8 +302,10 @@ void RecordingExportPanel::stop()
 
 void RecordingExportPanel::openExported()
 {
-    if (phase_.kind == Phase::Kind::done && !platform::Platform::current().workspace().openFile(phase_.file))
-        Log::error(QStringLiteral("Export: not opened: %1").arg(phase_.file));
+    if (phase_.kind != Phase::Kind::done)
+        return;
+    RecordingOpener opener(platform::Platform::current().workspace());
+    opener.open(QUrl::fromLocalFile(phase_.file));
 }
 
 void RecordingExportPanel::revealExported()

@@ -53,10 +53,6 @@ public:
     void setFolder(const QString& folder);
 
     QSizeF outputSize() const;
-    // The resolutions the sheet offers for the project's canvas, and the one it shows: the
-    // setting when it is offered, else the original (which a larger one would give anyway).
-    QList<RecordingExportSettings::Resolution> offeredResolutions() const;
-    RecordingExportSettings::Resolution shownResolution() const;
     bool gifTooLong() const;
     bool canBeTransparent() const;
     bool hasCaptions() const;

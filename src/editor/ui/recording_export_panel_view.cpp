@@ -1,5 +1,6 @@
 #include "editor/ui/recording_export_panel_view.h"
 
+#include "brand/symbols.h"
 #include "core/system_words.h"
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_panel.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -196,13 +198,18 @@ void RecordingExportPanelView::build()
     header->addWidget(close_);
     column->addLayout(header);
 
-    previewBox_ = new RecordingCheckerboard;
+    // The pattern lies behind the picture alone, centred in the row, not across the column.
+    previewBox_ = new QWidget;
     previewBox_->setMaximumHeight(150);
-    auto* previewLayout = new QVBoxLayout(previewBox_);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
+    auto* previewRow = new QHBoxLayout(previewBox_);
+    previewRow->setContentsMargins(0, 0, 0, 0);
+    previewBoard_ = new RecordingCheckerboard;
+    auto* boardLayout = new QVBoxLayout(previewBoard_);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
     preview_ = new QLabel;
     preview_->setAlignment(Qt::AlignCenter);
-    previewLayout->addWidget(preview_);
+    boardLayout->addWidget(preview_);
+    previewRow->addWidget(previewBoard_, 0, Qt::AlignCenter);
     column->addWidget(previewBox_);
 
     form_ = new QWidget;
@@ -247,6 +254,8 @@ void RecordingExportPanelView::build()
     QLabel* label = nullptr;
     resolution_ = addChoice(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Resolution")), row++, &label);
     videoRows_ << label << resolution_;
+    for (Settings::Resolution resolution : Settings::resolutions)
+        resolution_->addItem(Settings::label(resolution), int(resolution));
     fps_ = addChoice(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Frame rate")), row++, &label);
     videoRows_ << label << fps_;
     for (int rate : Settings::frameRates)
@@ -375,13 +384,31 @@ void RecordingExportPanelView::build()
     readyColumn->setContentsMargins(0, 0, 0, 0);
     gifTooLong_ = warning(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "GIFs last two minutes at most: export a shorter part, or an MP4.")));
     masksNotice_ = warning(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "The Masks track is hidden: what its masks hide will show in the video.")));
+    auto* masksRow = new QWidget;
+    auto* masksLine = new QHBoxLayout(masksRow);
+    masksLine->setContentsMargins(0, 0, 0, 0);
+    masksLine->setSpacing(4);
+    auto* masksSymbol = new QLabel;
+    const int symbolSide = masksNotice_->fontMetrics().height();
+    masksSymbol->setPixmap(Symbols::pixmap(QStringLiteral("eye.slash"), symbolSide, QColor(0xd9, 0x82, 0x2b),
+                                           devicePixelRatioF()));
+    masksLine->addWidget(masksSymbol, 0, Qt::AlignTop);
+    masksLine->addWidget(masksNotice_, 1);
     export_ = new QPushButton;
-    export_->setDefault(true);
-    export_->setAutoDefault(true);
+    export_->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText)));
     export_->setMinimumHeight(32);
     connect(export_, &QPushButton::clicked, &panel_, &RecordingExportPanel::start);
+    // Return exports from anywhere in the window while the Export button can be pressed.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (export_->isVisible() && export_->isEnabled() && actions_->currentIndex() == 0)
+                export_->click();
+        });
+    }
     readyColumn->addWidget(gifTooLong_);
-    readyColumn->addWidget(masksNotice_);
+    readyColumn->addWidget(masksRow);
     readyColumn->addWidget(export_);
     actions_->addWidget(ready);
     // Exporting.
@@ -470,6 +497,7 @@ void RecordingExportPanelView::refresh()
     if (!panel_.sample().isNull()) {
         const QImage still = panel_.sample().scaled(QSize(258, 150), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         previewBox_->setFixedHeight(still.height());
+        previewBoard_->setFixedSize(still.size());
         preview_->setPixmap(roundedStill(still));
     }
 
@@ -478,23 +506,7 @@ void RecordingExportPanelView::refresh()
         destination_->button(int(settings.destination))->setChecked(true);
     }
     choose(format_, settings.format);
-    {
-        // The sizes the project has, as its canvas now is.
-        const QList<Settings::Resolution> offered = panel_.offeredResolutions();
-        QList<int> listed;
-        for (int i = 0; i < resolution_->count(); ++i)
-            listed.append(resolution_->itemData(i).toInt());
-        QList<int> wanted;
-        for (Settings::Resolution resolution : offered)
-            wanted.append(int(resolution));
-        if (listed != wanted) {
-            const QSignalBlocker blocker(resolution_);
-            resolution_->clear();
-            for (Settings::Resolution resolution : offered)
-                resolution_->addItem(Settings::label(resolution), int(resolution));
-        }
-    }
-    choose(resolution_, panel_.shownResolution());
+    choose(resolution_, settings.resolution);
     choose(fps_, settings.fps);
     choose(quality_, settings.quality);
     choose(codec_, settings.codec);
@@ -549,7 +561,7 @@ void RecordingExportPanelView::refresh()
                     masksHidden = true;
                     break;
                 }
-        masksNotice_->setVisible(masksHidden);
+        masksNotice_->parentWidget()->setVisible(masksHidden);
         export_->setText(file ? viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Export")) : viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Export and copy")));
         export_->setEnabled(!panel_.gifTooLong());
         break;

@@ -57,6 +57,7 @@ private:
 
     QToolButton* close_ = nullptr;
     QWidget* previewBox_ = nullptr;
+    QWidget* previewBoard_ = nullptr;
     QLabel* preview_ = nullptr;
     QWidget* form_ = nullptr;
     QGridLayout* grid_ = nullptr;

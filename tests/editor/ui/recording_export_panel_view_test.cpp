@@ -1,3 +1,4 @@
+#include "core/capture_toast.h"
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_panel.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,7 +112,7 @@ TEST_F(ExportPanelViewTest, AFailureIsSaidInTheSheetsFontInOrange)
     EXPECT_TRUE(orange);
 }
 
-TEST_F(ExportPanelViewTest, TheResolutionsOfferedAreThoseTheProjectHas)
+TEST_F(ExportPanelViewTest, TheFiveResolutionsAreOfferedWhateverTheCanvas)
 {
     auto* resolution = qobject_cast<QComboBox*>(widget("resolution"));
     ASSERT_TRUE(resolution);
@@ -120,23 +122,15 @@ TEST_F(ExportPanelViewTest, TheResolutionsOfferedAreThoseTheProjectHas)
             texts << resolution->itemText(i);
         return texts;
     };
-    struct Case {
-        QSizeF canvas;
-        QStringList offered;
-        QString shown; // with the default resolution, 1080p
-    };
-    const Case cases[] = {
-        {{1280, 720}, {"Original", "720p"}, "Original"},
-        {{1920, 1080}, {"Original", "1080p", "720p"}, "1080p"},
-        {{1080, 1920}, {"Original", "1080p", "720p"}, "1080p"},
-        {{3840, 2160}, {"Original", "4K", "1440p", "1080p", "720p"}, "1080p"},
-        {{640, 480}, {"Original"}, "Original"},
-    };
-    for (const Case& c : cases) {
-        canvas_ = c.canvas;
+    // A size larger than the canvas is offered too: the export never enlarges, so it gives
+    // the canvas's own size.
+    const QStringList all{"Original", "4K", "1440p", "1080p", "720p"};
+    for (const QSizeF canvas : {QSizeF(1280, 720), QSizeF(1920, 1080), QSizeF(1080, 1920), QSizeF(3840, 2160),
+                                QSizeF(640, 480)}) {
+        canvas_ = canvas;
         emit panel_->changed();
-        EXPECT_EQ(items(), c.offered) << c.canvas.width() << "x" << c.canvas.height();
-        EXPECT_EQ(resolution->currentText(), c.shown);
+        EXPECT_EQ(items(), all) << canvas.width() << "x" << canvas.height();
+        EXPECT_EQ(resolution->currentText(), QStringLiteral("1080p")) << canvas.width() << "x" << canvas.height();
     }
     // The setting the project keeps is left as it was.
     EXPECT_EQ(panel_->settings().resolution, Settings::Resolution::fhd);
@@ -204,6 +198,7 @@ TEST_F(ExportPanelViewTest, EachOpeningOfTheTabOffersANewExport)
     sheet.setSettings(settings);
     auto* button = sidebar.view()->findChild<QPushButton*>(QStringLiteral("export"));
     ASSERT_TRUE(button);
+    EXPECT_FALSE(button->icon().isNull());
     const auto exportsTo = [&](Kind kind) {
         sheet.start();
         return testing_support::waitUntil([&] { return sheet.phase().kind == kind; }, std::chrono::seconds(60));
@@ -215,6 +210,14 @@ TEST_F(ExportPanelViewTest, EachOpeningOfTheTabOffersANewExport)
     };
     ASSERT_TRUE(exportsTo(Kind::done));
     EXPECT_FALSE(button->isVisibleTo(sidebar.view()));
+    // "Open" goes through the recorder's opener: where no program plays the video, it says so.
+    desktop().workspace().setLaunchesSucceed(false);
+    CaptureToast::shared().clearLastMessage();
+    for (QPushButton* open : sidebar.view()->findChildren<QPushButton*>())
+        if (open->text() == QStringLiteral("Open"))
+            open->click();
+    EXPECT_EQ(CaptureToast::shared().lastMessage(), QStringLiteral("No program plays videos here."));
+    desktop().workspace().setLaunchesSucceed(true);
     EXPECT_TRUE(reopened());
     // A failure (too little space) gives way the same.
     desktop().volumes().mount(root(), "Disk", 1'000'000);
@@ -254,4 +257,37 @@ TEST_F(ExportPanelViewTest, TheFootIsAsTallAsThePageItShows)
     EXPECT_EQ(actions->minimumSizeHint().height(), ready->minimumSizeHint().height());
     QApplication::processEvents();
     EXPECT_EQ(actions->height(), ready->sizeHint().height());
+}
+
+// Return presses the Export button from anywhere in the window, and only while it can be pressed.
+TEST_F(ExportPanelViewTest, ReturnExportsFromTheWindow)
+{
+    using Kind = RecordingExportPanel::Phase::Kind;
+    panel_->setFolder(root());
+    view_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+    auto* format = qobject_cast<QComboBox*>(widget("format"));
+    format->setFocus();
+    // Not while the button is off.
+    auto* button = qobject_cast<QPushButton*>(widget("export"));
+    button->setEnabled(false);
+    QTest::keyClick(format, Qt::Key_Return);
+    EXPECT_EQ(panel_->phase().kind, Kind::ready);
+    button->setEnabled(true);
+    QTest::keyClick(format, Qt::Key_Return);
+    EXPECT_NE(panel_->phase().kind, Kind::ready);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return panel_->phase().kind == Kind::done || panel_->phase().kind == Kind::failed; },
+        std::chrono::seconds(60)));
+}
+
+// The masks notice shows its symbol beside its words.
+TEST_F(ExportPanelViewTest, TheMasksNoticeHasItsSymbol)
+{
+    QWidget* notice = widget("masksNotice");
+    ASSERT_TRUE(notice);
+    bool symbol = false;
+    for (const QLabel* label : notice->parentWidget()->findChildren<QLabel*>())
+        symbol = symbol || (label != notice && !label->pixmap().isNull());
+    EXPECT_TRUE(symbol);
 }

@@ -144,7 +144,11 @@ std::optional<RecordingKeysPicture> RecordingKeysPicture::draw(const RecordingKe
             QLinearGradient light(rim.topLeft(), rim.bottomLeft());
             light.setColorAt(0, QColor::fromRgbF(1, 1, 1, float(0.24 * op)));
             light.setColorAt(1, QColor::fromRgbF(1, 1, 1, float(0.08 * op)));
-            painter.fillPath(stroker.createStroke(outline), light);
+            // The light runs from the rim's top edge to its bottom edge and paints nothing
+            // beyond them, so the outer halves of the top and bottom lines stay dark.
+            QPainterPath band;
+            band.addRect(QRectF(rim.left() - line, rim.top(), rim.width() + 2 * line, rim.height()));
+            painter.fillPath(stroker.createStroke(outline).intersected(band), light);
         }
         painter.end();
         castKeyShadow(caps, caps, 0.35 * op, 0.14 * fs, 0.05 * fs);

@@ -48,8 +48,9 @@ Sizes sizesOf(const RecordingTextLayout& layout)
                                        3 * s.glowBlur + 2})));
     const double w = std::ceil(layout.box.width() + 2 * s.margin);
     const double h = std::ceil(layout.box.height() + 2 * s.margin);
-    s.width = w < 1 || w > RecordingTextPicture::maximumSide ? 0 : int(w);
-    s.height = h < 1 || h > RecordingTextPicture::maximumSide ? 0 : int(h);
+    // Sides past 64 million pixels are refused by the area check whatever the other side.
+    s.width = w < 1 || w > 64'000'000 ? 0 : int(w);
+    s.height = h < 1 || h > 64'000'000 ? 0 : int(h);
     return s;
 }
 
@@ -267,6 +268,8 @@ std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTe
 
     if (look.shadow > 0 || look.glow > 0) {
         QImage result = transparent(s.width, s.height);
+        if (result.isNull())
+            return std::nullopt;
         QPainter effects(&result);
         if (look.glow > 0) {
             const QImage glow = silhouette(picture, qColourOf(look.glowColour, 1), std::min(0.3 * look.glow + 0.7, 1.0),

@@ -18,14 +18,13 @@ struct RecordingTextPicture {
     QImage image;
     QRectF box;
 
-    // No picture when it would be empty, pass 64 million pixels or a side of 16,384 pixels.
+    // No picture when it would be empty or pass 64 million pixels, or when a bitmap cannot be
+    // made (for the letters or their glow and shadow).
     // With `visible`, only that many characters show (line feeds count as one each).
     static std::optional<RecordingTextPicture> draw(const RecordingTextLayout& layout,
                                                     std::optional<int> visible = std::nullopt);
     // The picture's side for a layout, before it is drawn: whether it stays in bounds.
     static bool fits(const RecordingTextLayout& layout);
-    // The largest side a picture may have.
-    static constexpr int maximumSide = 16384;
 };
 
 // The pictures of the texts drawn lately, shared by every composition: at most 40, and at

@@ -183,6 +183,11 @@ TEST_F(CameraViews, ThePanelShowsAndChangesTheStyle)
     effect->setCurrentIndex(2);
     emit effect->activated(2);
     EXPECT_EQ(model->cameraStyle().effect, RecordingCameraEffect::strongBlur);
+    // The simulated desktop is the Mac: the effect's note names it.
+    bool named = false;
+    for (const QLabel* label : panel.findChildren<QLabel*>())
+        named = named || label->text() == QStringLiteral("Worked out on this Mac: nothing leaves it.");
+    EXPECT_TRUE(named);
     // Free from a corner keeps the bubble where it is.
     const QRectF corner = bubble(*model);
     panel.findChild<QToolButton*>("position-free")->click();

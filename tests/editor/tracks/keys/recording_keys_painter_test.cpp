@@ -167,3 +167,28 @@ TEST(RecordingKeysPainter, drawsCapsAndLetters)
     look.stay = 4;
     EXPECT_EQ(RecordingKeysPictures::picture({"W"}, look, QSizeF(hd))->image.cacheKey(), bare->image.cacheKey());
 }
+
+TEST(RecordingKeysPainter, theRimLightStopsAtItsTopAndBottomEdges)
+{
+    RecordingKeysLook look;
+    look.backgroundColour = {0, 0, 0, 1};
+    look.backgroundOpacity = 1;
+    RecordingKeysLayout layout({"W"}, look, QSizeF(hd));
+    // One wide cap whose rim is 4 pixels wide, the lines' middles 2 pixels inside its edges.
+    layout.fontSize = 100;
+    layout.caps = {{QString(), QRectF(0, 0, 400, 150), QPointF()}};
+    layout.size = QSizeF(400, 150);
+    const std::optional<RecordingKeysPicture> picture = RecordingKeysPicture::draw(layout);
+    ASSERT_TRUE(picture);
+    const QRect box = picture->box.toRect();
+    const int x = box.left() + 200;
+    const auto grey = [&](int y) { return picture->image.pixelColor(x, y).red(); };
+    // The outer halves of the top and bottom lines stay the cap's own black; the inner halves
+    // take the light.
+    EXPECT_LE(grey(box.top()), 2);
+    EXPECT_LE(grey(box.top() + 1), 2);
+    EXPECT_GT(grey(box.top() + 2), 40);
+    EXPECT_LE(grey(box.top() + 149), 2);
+    EXPECT_LE(grey(box.top() + 148), 2);
+    EXPECT_GT(grey(box.top() + 146), 10);
+}

@@ -95,6 +95,15 @@ TEST(TextPicture, MarginsArrowAndPartialReveals)
     Look huge = plain;
     huge.size = 400;
     EXPECT_FALSE(RecordingTextPicture::draw(RecordingTextLayout(QString(400, 'W'), huge, {3840, 2160})));
+    // A long line at 4K is one wide picture, drawn to its end: only the pixel count bounds it.
+    Look wide = plain;
+    wide.size = 100;
+    const std::optional<RecordingTextPicture> line =
+        RecordingTextPicture::draw(RecordingTextLayout(QString(230, 'W'), wide, {3840, 2160}));
+    ASSERT_TRUE(line);
+    EXPECT_GT(line->image.width(), 16384);
+    const QImage& long_ = line->image;
+    EXPECT_GT(share(long_, QRect(long_.width() * 9 / 10, 0, long_.width() / 10 - 4, long_.height()), Qt::white), 0.05);
 }
 
 TEST(TextPicture, AGradientRunsAcrossTheFirstLineAndRoleLinesKeepTheirColour)

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
+#include "core/system_words.h"
 #include "editor/ui/controls/recording_colour_well.h"
 #include "editor/ui/controls/recording_slider_row.h"
 #include "recorder/recording_camera_labels.h"
@@ -261,7 +262,10 @@ RecordingCameraPanel::RecordingCameraPanel(RecordingEditorModel& model, QWidget*
         model_.changeCamera(false, [chosen](Style& s) { s.effect = chosen; });
     });
     effect->layout()->addWidget(effect_);
-    effect->layout()->addWidget(SidebarParts::caption(tr("Worked out on this computer: nothing leaves it."), effect));
+    effect->layout()->addWidget(SidebarParts::caption(
+        SystemWords::onMac() ? tr("Worked out on this Mac: nothing leaves it.")
+                             : tr("Worked out on this computer: nothing leaves it."),
+        effect));
     parts->addWidget(effect);
 
     auto* shrink = new QWidget(sections_);
