@@ -255,12 +255,17 @@
         <translation>Tout extraire</translation>
     </message>
     <message>
-        <source>Extract the selected items next to the archive</source>
-        <translation>Extraire les éléments sélectionnés à côté de l’archive</translation>
+        <source>Extract %1 next to the archive</source>
+        <comment>%1 is what is extracted: the selected items, everything, or a folder's contents.</comment>
+        <translation>Extraire %1 à côté de l’archive</translation>
     </message>
     <message>
-        <source>Extract everything next to the archive</source>
-        <translation>Tout extraire à côté de l’archive</translation>
+        <source>the selected items</source>
+        <translation>les éléments sélectionnés</translation>
+    </message>
+    <message>
+        <source>everything</source>
+        <translation>tout</translation>
     </message>
     <message>
         <source>Extract the selected archive here</source>
@@ -319,8 +324,8 @@
         <translation>Inverser la sélection</translation>
     </message>
     <message>
-        <source>Extract the contents of “%1” next to the archive</source>
-        <translation>Extraire le contenu de « %1 » à côté de l’archive</translation>
+        <source>the contents of “%1”</source>
+        <translation>le contenu de « %1 »</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "settingsui/layouts_page.h"
 
+#include "core/date_texts.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 #include "settingsui/app_lists.h"
@@ -133,10 +134,10 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     memoryToggle(desktops, QStringLiteral("moveToSavedDesktop"),
                  tr("Also put each window back on its own desktop"),
                  &WindowMemoryPrefs::moveToSavedDesktop);
-    desktops->addCaption(tr("Windows on every desktop are saved and resized. With this on, a "
-                            "restore you ask for also carries each window back to the desktop it "
-                            "was saved on: you will see the desktops slide. Automatic restores "
-                            "never do this."));
+    desktops->addSmallCaption(tr("Windows on every desktop are saved and resized. With this on, a "
+                                 "restore you ask for also carries each window back to the desktop "
+                                 "it was saved on: you will see the desktops slide. Automatic "
+                                 "restores never do this."));
     sections_ << desktops;
 
     // Saved layouts
@@ -157,10 +158,12 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     saveCurrent_ = new QPushButton(tr("Save Current Windows"));
     saveCurrent_->setObjectName(QStringLiteral("saveCurrent"));
     connect(saveCurrent_, &QPushButton::clicked, this, &LayoutsPage::saveNamed);
-    connect(newName_, &QLineEdit::returnPressed, this, &LayoutsPage::saveNamed);
     auto* newLine = new QWidget(namedRow);
     auto* newLayout = new QHBoxLayout(newLine);
     newLayout->setContentsMargins(0, 0, 0, 0);
+    newNameLabel_ = SettingsStyle::plainLabel(tr("New layout name"), newLine);
+    newNameLabel_->setBuddy(newName_);
+    newLayout->addWidget(newNameLabel_);
     newLayout->addWidget(newName_, 1);
     newLayout->addWidget(saveCurrent_);
     namedLines->addWidget(newLine);
@@ -251,7 +254,7 @@ void LayoutsPage::showStore()
     if (profile && profile->main) {
         const QDateTime date = profile->main->date.toLocalTime();
         const QLocale locale;
-        saved_->setText(tr("Saved: %1").arg(locale.toString(date.date(), QLocale::ShortFormat) +
+        saved_->setText(tr("Saved: %1").arg(abbreviatedDate(date.date(), locale) +
                                             QLatin1Char(' ') +
                                             locale.toString(date.time(), QLocale::ShortFormat) +
                                             QStringLiteral(" · ") +

@@ -33,6 +33,7 @@ public:
     QPushButton* restore() const { return restore_; }
     // "Saved layouts": the field of the next name and its button; the rows' fields, in order.
     QLineEdit* newName() const { return newName_; }
+    QLabel* newNameLabel() const { return newNameLabel_; }
     QPushButton* saveCurrent() const { return saveCurrent_; }
     QList<QLineEdit*> layoutNames() const;
     SectionCard* otherSetups() const { return otherSetups_; }
@@ -58,6 +59,7 @@ private:
     QVBoxLayout* layoutRowsLayout_ = nullptr;
     QStringList layoutIDs_;
     QLineEdit* newName_ = nullptr;
+    QLabel* newNameLabel_ = nullptr;
     QPushButton* saveCurrent_ = nullptr;
     SectionCard* otherSetups_ = nullptr;
     QWidget* setupRows_ = nullptr;

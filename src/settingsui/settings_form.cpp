@@ -75,14 +75,25 @@ QWidget* buttonLine(std::initializer_list<QWidget*> widgets, QWidget* parent)
     return line;
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
+// Wrapping text in the secondary colour at `scale` of the font.
+static QLabel* scaledCaption(const QString& text, QWidget* parent, qreal scale)
 {
     QLabel* label = secondaryLabel(text, parent);
     label->setWordWrap(true);
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setPointSizeF(font.pointSizeF() * scale);
     label->setFont(font);
     return label;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    return scaledCaption(text, parent, 0.85);
+}
+
+QLabel* smallCaption(const QString& text, QWidget* parent)
+{
+    return scaledCaption(text, parent, 0.77);
 }
 
 QPushButton* removeButton(const QString& help, QWidget* parent)
@@ -190,7 +201,16 @@ void SectionCard::addRow(QWidget* row)
 
 QLabel* SectionCard::addCaption(const QString& text)
 {
-    QLabel* label = SettingsStyle::caption(text, panel_);
+    return addCaptionLabel(SettingsStyle::caption(text, panel_));
+}
+
+QLabel* SectionCard::addSmallCaption(const QString& text)
+{
+    return addCaptionLabel(SettingsStyle::smallCaption(text, panel_));
+}
+
+QLabel* SectionCard::addCaptionLabel(QLabel* label)
+{
     label->setContentsMargins(12, 0, 12, 6);
     rows_->addWidget(label);
     return label;

@@ -29,6 +29,8 @@ namespace SettingsStyle {
 QColor secondary(const QPalette& palette);
 // A caption: plain text in the caption font and the secondary colour, wrapping.
 QLabel* caption(const QString& text, QWidget* parent = nullptr);
+// A caption in the small caption font: smaller than a caption, otherwise the same.
+QLabel* smallCaption(const QString& text, QWidget* parent = nullptr);
 // A label of plain text.
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // A label of plain text in the secondary colour.
@@ -65,12 +67,16 @@ public:
     void addRow(QWidget* row);
     // A caption row after the control it explains.
     QLabel* addCaption(const QString& text);
+    // The same in the small caption font.
+    QLabel* addSmallCaption(const QString& text);
     QLabel* header() const { return header_; }
     int rowCount() const;
     // Takes every row away (a list section rebuilt).
     void clearRows();
 
 private:
+    QLabel* addCaptionLabel(QLabel* label);
+
     QLabel* header_ = nullptr;
     QFrame* panel_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

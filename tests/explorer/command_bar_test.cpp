@@ -2,6 +2,7 @@
 #include "explorer/archive_maker.h"
 #include "explorer/command_fixture.h"
 #include "explorer/panes/file_clipboard.h"
+#include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/command_bar.h"
 #include "explorer/views/view_menu_items.h"
 #include "explorer/window/tab_state.h"
@@ -13,8 +14,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
 
@@ -426,8 +429,38 @@ TEST_F(CommandBarTest, TheBusyTextShowsWhileSet)
     state->setBusyMessage(QStringLiteral("Compressing 3 item(s)"));
     EXPECT_TRUE(bar.showsBusy());
     EXPECT_EQ(bar.busyText(), "Compressing 3 item(s)");
+    // In the callout font and the secondary colour of the sheets.
+    QLabel callout;
+    SheetParts::style(&callout, SheetParts::Tone::secondary, SheetParts::Font::callout);
+    const auto* text = bar.findChild<QLabel*>(QStringLiteral("busy"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->font().pointSizeF(), callout.font().pointSizeF());
+    EXPECT_EQ(text->palette().color(QPalette::WindowText),
+              callout.palette().color(QPalette::WindowText));
     state->setBusyMessage(std::nullopt);
     EXPECT_FALSE(bar.showsBusy());
+}
+
+// The in-archive help is one sentence whose middle names what is extracted, so a translation
+// can place that part where its language puts it.
+TEST_F(CommandBarTest, TheInArchiveExtractHelpIsOneTranslatedSentence)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(":/i18n/explorer_fr.qm"));
+    QCoreApplication::installTranslator(&french);
+    const auto state = openSample();
+    CommandBar bar(*state, AppSettings::shared());
+    openBox(*state);
+    const QString everything = bar.extractHelp();
+    select(*state, {"in.txt"});
+    const QString selected = bar.extractHelp();
+    waitForListing(*state->activePane(),
+                   [&] { state->activePane()->navigate(path("box.zip/sub")); });
+    const QString contents = bar.extractHelp();
+    QCoreApplication::removeTranslator(&french);
+    EXPECT_EQ(everything, "Extraire tout à côté de l’archive");
+    EXPECT_EQ(selected, "Extraire les éléments sélectionnés à côté de l’archive");
+    EXPECT_EQ(contents, "Extraire le contenu de « sub » à côté de l’archive");
 }
 
 } // namespace

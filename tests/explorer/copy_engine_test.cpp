@@ -387,7 +387,8 @@ TEST_F(CopyEnginePermissionTest, AnUnreadableItemFailsTheCopyAndOnlyOurPartIsRem
     const TransferOutcome outcome = copy({path("first.txt"), path("tree")}, path("dest"));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->message, "Could not copy “tree”: Permission denied.");
-    EXPECT_EQ(outcome.pairs, (QList<FilePair>{{path("first.txt"), path("dest/first.txt")}}));
+    // The first error ends the transfer: what was done before it stays, none of it returned.
+    EXPECT_TRUE(outcome.pairs.isEmpty());
     // Read-only folders of the half-made copy are taken away too.
     EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
 

@@ -3,7 +3,6 @@
 #include "explorer/fileops/copy_engine.h"
 #include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_names.h"
-#include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/transfer_fixture.h"
 #include "explorer/views/quit_progress_window.h"
@@ -160,8 +159,9 @@ TEST_F(TransferTest, CancelStopsTheCopyRemovesThePartialTargetAndKeepsEarlierIte
 
         EXPECT_EQ(job->phase(), TransferJob::Phase::cancelled);
         EXPECT_EQ(entries(dir + "/dest"), QStringList{"first.txt"});
-        // The item finished before the cancel is still there to be taken back.
-        EXPECT_EQ(job->pairs(), (QList<FilePair>{{first, dest + "/first.txt"}}));
+        // The item finished before the cancel stays, but the job offers nothing as placed.
+        EXPECT_TRUE(job->pairs().isEmpty());
+        EXPECT_TRUE(job->results().isEmpty());
         // A move never lets go of an item whose copy did not end.
         EXPECT_EQ(contents(dir + "/big.bin"), bytes(256 * 1024));
         EXPECT_EQ(QFile::exists(first), !c.move);
@@ -425,7 +425,8 @@ TEST_F(TransferTest, FaultsLeaveEarlierItemsAndRemoveOnlyThePartialTarget)
         EXPECT_EQ(entries(dir + "/dest"), (QStringList{"Album", "first.txt"}));
         EXPECT_EQ(entries(dir + "/dest/Album"), QStringList{"theirs.txt"});
         EXPECT_EQ(contents(dir + "/dest/first.txt"), "first");
-        EXPECT_EQ(job->pairs(), (QList<FilePair>{{first, dest + "/first.txt"}}));
+        EXPECT_TRUE(job->pairs().isEmpty());
+        EXPECT_TRUE(job->results().isEmpty());
         EXPECT_EQ(entries(dir + "/Album"), before);
         EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
     }
@@ -460,7 +461,7 @@ TEST_F(TransferTest, AMoveAcrossVolumesLetsGoOfTheSourceOnlyAfterACompleteCopy)
     EXPECT_EQ(QFile::symLinkTarget(path("Stick/Album/cover")), path("Stick/Album/1.jpg"));
 }
 
-TEST_F(TransferTest, WhatAFailedJobPlacedCanBeTakenBack)
+TEST_F(TransferTest, AFailedJobLeavesWhatItPlacedButOffersNoneOfIt)
 {
     makeFile("a.txt", "a");
     makeFile("b.bin", bytes(9000));
@@ -469,15 +470,9 @@ TEST_F(TransferTest, WhatAFailedJobPlacedCanBeTakenBack)
     const auto job = start({path("a.txt"), path("b.bin")}, path("dest"));
     ASSERT_TRUE(waitForEnd(job));
     ASSERT_EQ(job->phase().value(), TransferJob::Phase::failed);
-
-    FileUndo history;
-    history.recordTransfer(job->move(), job->pairs());
-    EXPECT_EQ(history.undoName(), "Copy");
-    auto undone = history.undo();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return undone.isFinished(); }));
-    ASSERT_TRUE(undone.result().ok()) << undone.result().error().message.toStdString();
-    EXPECT_TRUE(entries("dest").isEmpty());
-    EXPECT_EQ(desktop().trash().items().size(), 1);
+    EXPECT_EQ(entries("dest"), QStringList{"a.txt"});
+    EXPECT_TRUE(job->pairs().isEmpty());
+    EXPECT_TRUE(job->results().isEmpty());
 }
 
 TEST_F(TransferTest, ACopyIsHiddenAndNotedUntilCompleteThenTakesItsName)
@@ -544,7 +539,7 @@ TEST_F(TransferTest, ShutDownEndsEveryJobAndLetsTheRunningOneTakeBackItsPart)
     EXPECT_EQ(waiting->phase(), TransferJob::Phase::cancelled);
     EXPECT_EQ(queue().running(), nullptr);
     EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
-    EXPECT_EQ(running->pairs(), (QList<FilePair>{{path("first.txt"), path("dest/first.txt")}}));
+    EXPECT_TRUE(running->pairs().isEmpty());
     EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
 
     // Nothing starts any more.

@@ -621,6 +621,12 @@ TEST_F(WindowSheetsTest, DiskUsageListsTheTreeLargestFirstAndWalksDown)
     QApplication::processEvents();
     EXPECT_FALSE(sheet->showsCalculating());
     EXPECT_EQ(sheet->totalLabel()->text(), "10 KB");
+    EXPECT_EQ(sheet->folderName(), "tree");
+    // The size and share columns line up: every digit is as wide as the others.
+    const QFontMetricsF figures(sheet->figuresFont());
+    for (QChar digit : QStringLiteral("123456789"))
+        EXPECT_NEAR(figures.horizontalAdvance(digit), figures.horizontalAdvance(u'0'), 0.01)
+            << digit.toLatin1();
     EXPECT_EQ(sheet->rowTexts(0), (QStringList{"big", "9 KB", "90 %"}));
     EXPECT_EQ(sheet->rowTexts(1), (QStringList{"small.bin", "1 KB", "10 %"}));
     EXPECT_EQ(sheet->rowTexts(2), (QStringList{"empty", "Zero KB", "0 %"}));

@@ -124,15 +124,25 @@ TEST_F(WindowTransfersTest, AFailedJobShowsItsMessageAndACancelledOneLeavesNoSte
 {
     makeFolder("folder/sub");
     makeFile("a.txt");
-    const auto state = openWindow();
+    const auto state = openWindow("folder/sub");
+    PaneState& pane = *state->activePane();
 
-    state->send({path("folder")}, path("folder/sub"));
+    // The first item is copied, the second cannot go into itself: the copy stays, but the
+    // failed job offers nothing to take back and selects nothing.
+    state->send({path("a.txt"), path("folder")}, path("folder/sub"));
     ASSERT_TRUE(waitForNewestRow(*state));
     const TransferEntry::Status failed = state->transfers().first().status;
     EXPECT_EQ(failed.value, TransferEntry::Status::failed);
     EXPECT_FALSE(failed.message.isEmpty());
     EXPECT_EQ(state->errorMessage(), failed.message);
     EXPECT_FALSE(undoName());
+    EXPECT_TRUE(state->transfers().first().job->pairs().isEmpty());
+    EXPECT_TRUE(state->transfers().first().job->results().isEmpty());
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return std::any_of(pane.allItems().begin(), pane.allItems().end(),
+                           [&](const FileItem& item) { return item.url == path("folder/sub/a.txt"); });
+    }));
+    EXPECT_TRUE(pane.selectedURLs().isEmpty());
 
     state->setErrorMessage(std::nullopt);
     state->send({path("a.txt")}, path("folder"));

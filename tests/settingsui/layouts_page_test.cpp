@@ -1,5 +1,6 @@
 // The Window Layouts page with the real layout store on the simulated desktop; the window
 // operations it calls are recorded (and save what they would into the store).
+#include "core/date_texts.h"
 #include "platform/file_writer.h"
 #include "platform/sim/sim_desktop.h"
 #include "settings/app_prefs.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -149,8 +151,15 @@ TEST_F(LayoutsPageTest, ANewScreenSetupHasNothingToRestoreUntilSaved)
     EXPECT_EQ(operations_.calls, QStringList{QStringLiteral("saveAll")});
     EXPECT_TRUE(page.setupName()->isVisible());
     EXPECT_EQ(page.setupName()->text(), ScreenSetup::current().name);
-    EXPECT_TRUE(page.savedLine()->text().endsWith(QStringLiteral(" · 2 windows")))
-        << page.savedLine()->text().toStdString();
+    // The date abbreviated in the user's locale, with its short time.
+    ASSERT_EQ(layouts_.profiles().size(), 1);
+    ASSERT_TRUE(layouts_.profiles().first().main);
+    const QDateTime when = layouts_.profiles().first().main->date.toLocalTime();
+    const QLocale locale;
+    EXPECT_EQ(page.savedLine()->text(),
+              QStringLiteral("Saved: ") + abbreviatedDate(when.date(), locale) + u' ' +
+                  locale.toString(when.time(), QLocale::ShortFormat) +
+                  QStringLiteral(" · 2 windows"));
     EXPECT_TRUE(page.restore()->isEnabled());
     page.restore()->click();
     EXPECT_EQ(operations_.calls.last(), QStringLiteral("restoreAll loud"));
@@ -191,6 +200,39 @@ TEST_F(LayoutsPageTest, ANewLayoutIsNamedAsTypedOnOneLineOrNumbered)
         ASSERT_EQ(page.layoutNames().size(), each.existing + 1);
         EXPECT_EQ(page.layoutNames().first()->text(), each.saved);
     }
+}
+
+TEST_F(LayoutsPageTest, TheNewNameFieldIsLabelledAndOnlyItsButtonSaves)
+{
+    LayoutsPage& page = open();
+    ASSERT_TRUE(page.newNameLabel());
+    EXPECT_TRUE(page.newNameLabel()->isVisible());
+    EXPECT_EQ(page.newNameLabel()->text(), QStringLiteral("New layout name"));
+    EXPECT_EQ(page.newNameLabel()->buddy(), page.newName());
+    page.newName()->setText(QStringLiteral("Work"));
+    QTest::keyClick(page.newName(), Qt::Key_Return);
+    QTest::keyClick(page.newName(), Qt::Key_Enter);
+    EXPECT_TRUE(operations_.calls.isEmpty());
+    EXPECT_EQ(page.newName()->text(), QStringLiteral("Work"));
+}
+
+TEST_F(LayoutsPageTest, TheDesktopsNoteIsSmallerThanTheLayoutsCaption)
+{
+    open();
+    const auto captionIn = [&](const QString& name, const QString& start) -> QLabel* {
+        for (QLabel* label : section(name)->findChildren<QLabel*>())
+            if (label->text().startsWith(start))
+                return label;
+        return nullptr;
+    };
+    QLabel* note = captionIn(QStringLiteral("desktops"), QStringLiteral("Windows on every"));
+    QLabel* caption = captionIn(QStringLiteral("savedLayouts"), QStringLiteral("Keep several"));
+    ASSERT_TRUE(note && caption);
+    EXPECT_LT(note->font().pointSizeF(), caption->font().pointSizeF());
+    EXPECT_EQ(note->font().pointSizeF(),
+              SettingsStyle::smallCaption(QStringLiteral("x"), page_.get())->font().pointSizeF());
+    EXPECT_EQ(caption->font().pointSizeF(),
+              SettingsStyle::caption(QStringLiteral("x"), page_.get())->font().pointSizeF());
 }
 
 TEST_F(LayoutsPageTest, ANameStoredOnSeveralLinesIsShownOnOneAndNotRewritten)

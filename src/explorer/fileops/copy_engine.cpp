@@ -563,6 +563,10 @@ TransferOutcome transfer(const QStringList& sources, const QString& destinationP
         }
         outcome.pairs.append({item, copied.value()});
     }
+    // The first error ends the whole transfer: the items done before it stay where they were
+    // put, but none of it is offered as placed.
+    if (outcome.error)
+        outcome.pairs.clear();
     return outcome;
 }
 

@@ -33,7 +33,8 @@ qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool 
 // replacing anything, only once its copy is complete. A move within a volume is a rename;
 // across volumes, the source goes only after its copy is complete. An item that fails leaves
 // nothing of its copy behind but what someone else put there; a cancelled transfer fails with
-// "Cancelled.", and an abandoned one leaves the rest of its item under the hidden name.
+// "Cancelled.", and an abandoned one leaves the rest of its item under the hidden name. The
+// first error ends the transfer; the items done before it stay, and no pairs are returned.
 TransferOutcome transfer(const QStringList& sources, const QString& destination, bool move,
                          TransferControl& control);
 

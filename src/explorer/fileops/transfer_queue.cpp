@@ -176,11 +176,10 @@ void TransferQueue::copied(const std::shared_ptr<TransferJob>& job, const Transf
     platform::Platform::current().scheduler().cancel(poller_);
     poller_ = platform::TimerId::none;
     job->poll();
-    // What was placed before a failure or a cancel can still be taken back.
-    job->setPlaced(outcome.pairs);
-    if (!outcome.error)
+    if (!outcome.error) {
+        job->setPlaced(outcome.pairs);
         job->finish(TransferJob::Phase::done);
-    else if (job->control().isCancelled())
+    } else if (job->control().isCancelled())
         job->finish(TransferJob::Phase::cancelled);
     else
         job->finish(TransferJob::Phase::failedWith(outcome.error->message));

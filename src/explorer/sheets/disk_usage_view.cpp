@@ -6,6 +6,7 @@
 #include "explorer/tools/disk_usage_model.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/hover_button.h"
+#include "explorer/views/path_bar.h"
 #include "explorer/views/sidebar_icon.h"
 #include "explorer/views/view_symbols.h"
 
@@ -85,6 +86,8 @@ public:
     }
     void scrollToTop() { verticalScrollBar()->setValue(0); }
     const DiskUsageModel& model() const { return model_; }
+    // The font of the size and share columns.
+    const QFont& figuresFont() const { return figures_; }
 
     // Where a row's parts lie, in the viewport's coordinates.
     QRect rowRect(int row) const
@@ -148,6 +151,7 @@ protected:
                 CapacityBar::paint(painter, track, DiskUsageView::barFill(*entry.size, largest),
                                    false, palette());
                 painter.setPen(text);
+                painter.setFont(figures_);
                 painter.drawText(QRect(barRight + gap, line.top(), sizeWidth, rowHeight),
                                  Qt::AlignRight | Qt::AlignVCenter,
                                  ByteCount::fileText(*entry.size));
@@ -155,6 +159,7 @@ protected:
                 painter.drawText(QRect(right - shareWidth, line.top(), shareWidth, rowHeight),
                                  Qt::AlignRight | Qt::AlignVCenter,
                                  DiskUsageView::shareText(*entry.size, total));
+                painter.setFont(font());
             }
             if (entry.isFolder)
                 ViewSymbols::paint(painter, QRectF(chevronRect(row)).adjusted(3, 3, -3, -3),
@@ -206,6 +211,7 @@ private:
     std::function<void(int, const QString&)> run_;
     QTimer busy_;
     int angle_ = 0;
+    QFont figures_ = SheetParts::equalDigits(font());
 };
 
 
@@ -418,6 +424,16 @@ bool DiskUsageView::showsCalculating() const
     return !calculating_->isHidden();
 }
 
+QString DiskUsageView::folderName() const
+{
+    return name_->text();
+}
+
+QFont DiskUsageView::figuresFont() const
+{
+    return list_->figuresFont();
+}
+
 bool DiskUsageView::showsEmptyNotice() const
 {
     return content_->currentIndex() == 1;
@@ -464,8 +480,7 @@ void DiskUsageView::showModel()
 {
     back_->setEnabled(!model_->history().isEmpty());
     icon_->setItem(model_->folder(), true);
-    const QFileInfo folder(model_->folder());
-    name_->setText(model_->folder() == QLatin1String("/") ? model_->folder() : folder.fileName());
+    name_->setText(PathBar::displayName(model_->folder()));
     total_->setText(ByteCount::fileText(model_->total()));
     calculating_->setVisible(model_->isCalculating());
     content_->setCurrentIndex(model_->entries().isEmpty() ? 1 : 0);

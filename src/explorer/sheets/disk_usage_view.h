@@ -44,6 +44,10 @@ public:
     QLabel* totalLabel() const { return total_; }
     bool showsCalculating() const;
     bool showsEmptyNotice() const;
+    // The folder's name in the header.
+    QString folderName() const;
+    // The font of the size and share columns: digits of one width.
+    QFont figuresFont() const;
     // The rows' texts, for tests: name, size and share (the last two empty while measuring).
     QStringList rowTexts(int row) const;
     // What a row's actions do: "open" (walk down), "show" (show the item and close).

@@ -7,6 +7,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/file_basket_button.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/menu_pieces.h"
@@ -163,7 +164,7 @@ CommandBar::CommandBar(WindowState& state, AppSettings& settings, QWidget* paren
     busyText_ = new QLabel(busy_);
     busyText_->setObjectName(QStringLiteral("busy"));
     busyText_->setTextFormat(Qt::PlainText);
-    busyText_->setForegroundRole(QPalette::PlaceholderText);
+    SheetParts::style(busyText_, SheetParts::Tone::secondary, SheetParts::Font::callout);
     busyText_->setMaximumWidth(360);
     busyRow->addWidget(spinner_);
     busyRow->addWidget(busyText_);
@@ -360,12 +361,12 @@ void CommandBar::refresh()
         // Inside a folder of the archive, nothing selected: that folder's contents, loose.
         const QString inner =
             active.archiveLocation() ? active.archiveLocation()->inner : QString();
-        extract->setToolTip(
-            now.hasSelection ? tr("Extract the selected items next to the archive")
-            : inner.isEmpty()
-                ? tr("Extract everything next to the archive")
-                : tr("Extract the contents of “%1” next to the archive")
-                      .arg(FileNames::nameOf(inner)));
+        const QString what = now.hasSelection ? tr("the selected items")
+                             : inner.isEmpty()
+                                 ? tr("everything")
+                                 : tr("the contents of “%1”").arg(FileNames::nameOf(inner));
+        //: %1 is what is extracted: the selected items, everything, or a folder's contents.
+        extract->setToolTip(tr("Extract %1 next to the archive").arg(what));
     } else {
         extract->setText(tr("Extract all"));
         extract->setToolTip(tr("Extract the selected archive here"));
