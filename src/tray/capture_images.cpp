@@ -160,6 +160,14 @@ void CaptureImages::start(const CaptureImageKey& key, bool large, const QString&
             this,
             [this, key, large, path, image] {
                 (large ? pendingLarge_ : pendingThumbnails_).remove(key);
+                // A file replaced while it was decoded (a screenshot saved again under its
+                // name) gave the old picture or a torn one: its current version is decoded
+                // instead, and only that one is announced.
+                const std::optional<CaptureImageKey> now = CaptureImageKey::of(key.path);
+                if (now && *now != key) {
+                    start(*now, large, path);
+                    return;
+                }
                 (large ? large_ : thumbnails_).insert(key, image);
                 if (large)
                     emit largeReady(path, image);

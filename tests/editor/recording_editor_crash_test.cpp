@@ -43,7 +43,7 @@ TEST_F(EditorCrashChild, Run)
 {
     const QString package = qEnvironmentVariable(crashChildPackage);
     if (package.isEmpty())
-        return;
+        GTEST_SKIP() << "run by EditorCrashSafety only";
     RecordingEditorModel model(package);
     QSignalSpy ended(&model, &RecordingEditorModel::loadEnded);
     model.load();

@@ -582,18 +582,20 @@ TEST_F(X11TaskbarTest, ButtonsOfRealClientsActOnTheirOwnWindows)
         for (int index = 0; index < 4; ++index) {
             SCOPED_TRACE(names[index].toStdString() + (round == 0 ? ", first round" : ", second"));
             const QList<bool> before = othersMinimised(index);
-            model_->refresh();
+            model_->activatePinned(index);
+            // What the key found is the list it acted on (the next refresh waits for the event
+            // loop).
             if (model_->apps()[index].isActive) {
                 // The manager gave it the focus the last one left (the last window that
-                // shows): its key minimises it first.
-                model_->activatePinned(index);
+                // shows), in its own time, at the latest before the key: the key minimised it
+                // first.
                 EXPECT_TRUE(testing_support::waitUntil(
                     [&] { return minimised(window(index).first()); },
                     testing_support::managerBound))
                     << "the active one not minimised";
                 EXPECT_EQ(othersMinimised(index), before) << "another window was minimised";
+                model_->activatePinned(index);
             }
-            model_->activatePinned(index);
             EXPECT_TRUE(refreshUntil([&] { return inFront(index); }))
                 << "not in front with the keyboard";
             EXPECT_EQ(othersMinimised(index), before) << "another window was minimised";

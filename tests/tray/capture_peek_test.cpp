@@ -165,6 +165,32 @@ TEST_F(CaptureImagesTest, DecodesScaledAndKeepsTheLargePictureUntilTheFileChange
     EXPECT_EQ(thumbnail(shot).pixelColor(5, 5), QColor(Qt::green));
 }
 
+// A screenshot saved again under its name while its old version was being decoded: what is
+// announced is the picture as it is now, never the old one or one torn by the rewrite.
+TEST_F(CaptureImagesTest, AFileReplacedDuringItsDecodeGivesItsNewPicture)
+{
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        const QString shot = writePicture(path(large ? "large.png" : "small.png"), QSize(640, 400), Qt::red);
+        QSignalSpy ready(&images, large ? &CaptureImages::largeReady : &CaptureImages::thumbnailReady);
+        if (large)
+            images.prepare(shot);
+        else
+            images.requestThumbnail(shot);
+        // The old version is decoded, its result not yet delivered, when the file is replaced.
+        images.waitForDecodes();
+        writePicture(shot, QSize(200, 100), Qt::green);
+        ASSERT_TRUE(ready.wait(10000));
+        ASSERT_EQ(ready.size(), 1);
+        const QImage picture = ready.first().at(1).value<QImage>();
+        EXPECT_EQ(picture.size(), QSize(200, 100));
+        EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::green));
+        const std::optional<QImage> kept = large ? images.cachedLarge(shot) : images.cachedThumbnail(shot);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->size(), QSize(200, 100));
+    }
+}
+
 TEST_F(CaptureImagesTest, UnreadableFilesGiveNoPicture)
 {
     const QByteArray good = pngBytes(QSize(400, 300), Qt::blue);

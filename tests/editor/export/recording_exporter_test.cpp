@@ -430,7 +430,7 @@ TEST_F(ExporterKillChild, Run)
 {
     const QString folder = qEnvironmentVariable("TAVELIN_EXPORT_KILL_FOLDER");
     if (folder.isEmpty())
-        return;
+        GTEST_SKIP() << "run by RecordingExporterTest only";
     RecordingExporter exporter(testJob(Format::mp4, 4, {.slowFrom = 1.0}));
     exporter.exportTo(QDir(folder).filePath("Kept.mp4"), std::nullopt, [](double p) {
         if (p > 0)
@@ -507,7 +507,7 @@ TEST_F(ExporterTraceChild, Run)
 {
     const QString folder = qEnvironmentVariable("TAVELIN_EXPORT_TRACE_FOLDER");
     if (folder.isEmpty())
-        return;
+        GTEST_SKIP() << "run by RecordingExporterTest only";
     RecordingExporter exporter(testJob(Format::mp4, 0.5));
     EXPECT_FALSE(exporter.exportTo(QDir(folder).filePath("Done.mp4")));
 }
