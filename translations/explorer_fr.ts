@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>Extract %1 next to the archive</source>
-        <comment>%1 is what is extracted: the selected items, everything, or a folder's contents.</comment>
+        <extracomment>%1 is what is extracted: the selected items, everything, or a folder's contents.</extracomment>
         <translation>Extraire %1 à côté de l’archive</translation>
     </message>
     <message>
