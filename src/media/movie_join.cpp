@@ -96,6 +96,8 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
     if (!movie->file.openPlain(path, &openError)) {
         if (why && openError == EINVAL)
             *why = QStringLiteral("it is not a plain file");
+        else if (why && openError == ELOOP)
+            *why = QStringLiteral("it is a link");
         return {};
     }
     bool ignoreEdits = false;

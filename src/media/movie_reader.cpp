@@ -610,7 +610,9 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
     file->reader = this;
     int openError = 0;
     if (!file->file.openPlain(path_, &openError)) {
-        fail(openError == EINVAL ? QStringLiteral("it is not a plain file") : errorText(AVERROR(openError)));
+        fail(openError == EINVAL  ? QStringLiteral("it is not a plain file")
+             : openError == ELOOP ? QStringLiteral("it is a link")
+                                  : errorText(AVERROR(openError)));
         return;
     }
     // The file whose demuxer this reader opens for the others, told to them however the opening

@@ -62,8 +62,18 @@ int makePipe(int ends[2]);
 // Opens the file at `path` (a link followed) to read, never waiting on what the name stands
 // for: the type is told from the opened descriptor, and anything but a plain file (a pipe, a
 // device, a socket, a folder) is refused with EINVAL. Returns the descriptor (closed on exec),
-// or -1 with the system's error number in `*error` (when given).
+// or -1 with the system's error number in `*error` (when given). A path beneath a folder given
+// to `openBeneathOnly` is opened as `openPlainFileBeneath` opens it.
 int openPlainFile(const QString& path, int* error = nullptr);
+// The same for the file `name` (a relative path, no "." or ".." in it) inside `folder`: the
+// folder (not a link itself) is opened, then each component of `name` beneath the one before,
+// and a link anywhere among them is refused with ELOOP rather than followed, so that nothing
+// outside the folder is read whatever its files are swapped for.
+int openPlainFileBeneath(const QString& folder, const QString& name, int* error = nullptr);
+// From now on every `openPlainFile` (and so every reader of a movie or sound) of a path beneath
+// `folder` (as written, made absolute and clean) opens it beneath the folder, never following a
+// link inside it: for a folder whose files are only ever its own.
+void openBeneathOnly(const QString& folder);
 // The same into `file`, which owns the descriptor (its name is lost: see `PlainFile`); false
 // (with the error number, when asked) when refused.
 bool openPlainFile(QFile& file, const QString& path, int* error = nullptr);

@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -90,17 +93,35 @@ int listFolderNames(int folder, std::vector<QByteArray>* names)
     });
 }
 
-int openPlainFile(const QString& path, int* error)
+namespace {
+
+// The folders whose files are opened only beneath them (see `openBeneathOnly`), each absolute
+// and clean.
+std::mutex confinedLock;
+std::vector<QString> confinedFolders;
+
+// The folder of `confinedFolders` that `path` lies beneath, and the rest of the path below it;
+// false when it lies beneath none.
+bool confinedFolderOf(const QString& path, QString* folder, QString* rest)
 {
-    const auto failed = [error](int code) {
-        if (error)
-            *error = code;
-        return -1;
-    };
-    // Not blocking until the type is known: opening a pipe to read waits for its writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failed(errno);
+    const std::lock_guard hold(confinedLock);
+    if (confinedFolders.empty())
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString& confined : confinedFolders)
+        if (absolute.size() > confined.size() + 1 && absolute.startsWith(confined) &&
+            absolute[confined.size()] == QLatin1Char('/')) {
+            *folder = confined;
+            *rest = absolute.mid(confined.size() + 1);
+            return true;
+        }
+    return false;
+}
+
+// Checks the file just opened as `fd` is a plain file and lets it block again; the descriptor,
+// or -1 (it closed) with the error number in `*error`.
+int keepPlainFile(int fd, int* error)
+{
     struct stat info {};
     int code = 0;
     if (::fstat(fd, &info) != 0)
@@ -111,9 +132,81 @@ int openPlainFile(const QString& path, int* error)
         code = errno;
     if (code != 0) {
         ::close(fd);
-        return failed(code);
+        if (error)
+            *error = code;
+        return -1;
     }
     return fd;
+}
+
+// Opens the folder `name` of the folder `at` (AT_FDCWD: where the process stands) without
+// following a link; a link is refused with ELOOP, as the last component's would be.
+int openFolderNoFollow(int at, const QByteArray& name)
+{
+    const int fd = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOTDIR) {
+        struct stat info {};
+        if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+            errno = ELOOP;
+        else
+            errno = ENOTDIR;
+    }
+    return fd;
+}
+
+// Not blocking until the type is known: opening a pipe to read waits for its writer.
+constexpr int plainFileFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+} // namespace
+
+void openBeneathOnly(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const std::lock_guard hold(confinedLock);
+    if (std::find(confinedFolders.begin(), confinedFolders.end(), absolute) == confinedFolders.end())
+        confinedFolders.push_back(absolute);
+}
+
+int openPlainFileBeneath(const QString& folder, const QString& name, int* error)
+{
+    const auto failed = [error](int code) {
+        if (error)
+            *error = code;
+        return -1;
+    };
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return failed(EINVAL);
+    int at = openFolderNoFollow(AT_FDCWD, QFile::encodeName(folder));
+    for (qsizetype i = 0; at >= 0 && i + 1 < parts.size(); ++i) {
+        const int next = openFolderNoFollow(at, QFile::encodeName(parts[i]));
+        const int code = errno;
+        ::close(at);
+        at = next;
+        errno = code;
+    }
+    if (at < 0)
+        return failed(errno);
+    const int fd = ::openat(at, QFile::encodeName(parts.last()).constData(), plainFileFlags | O_NOFOLLOW);
+    const int code = errno;
+    ::close(at);
+    if (fd < 0)
+        return failed(code);
+    return keepPlainFile(fd, error);
+}
+
+int openPlainFile(const QString& path, int* error)
+{
+    if (QString folder, rest; confinedFolderOf(path, &folder, &rest))
+        return openPlainFileBeneath(folder, rest, error);
+    const int fd = ::open(QFile::encodeName(path).constData(), plainFileFlags);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return -1;
+    }
+    return keepPlainFile(fd, error);
 }
 
 bool openPlainFile(QFile& file, const QString& path, int* error)

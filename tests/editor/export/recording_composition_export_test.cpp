@@ -151,6 +151,36 @@ TEST_F(CompositionExport, DamagedMoviesFailClearlyAndLeaveNoFile)
     }
 }
 
+// A file of the package swapped for a link after the project was opened (the same bytes, so only
+// the link can fail it) is not followed by the export's readers: the export fails naming it.
+TEST_F(CompositionExport, AMemberSwappedForALinkAfterOpeningIsNotFollowed)
+{
+    struct Case {
+        const char* member;
+        CompositionExportFormat format;
+    };
+    const Case cases[] = {{"recording.mov", CompositionExportFormat::mp4},
+                          {"sound.m4a", CompositionExportFormat::m4a}};
+    for (const Case& c : cases) {
+        const QString member = QDir(package).filePath(QLatin1String(c.member));
+        const QString outside = folder.filePath(QStringLiteral("outside-%1").arg(QLatin1String(c.member)));
+        ASSERT_TRUE(QFile::copy(member, outside)) << c.member;
+        ASSERT_TRUE(QFile::remove(member));
+        ASSERT_TRUE(QFile::link(outside, member));
+        RecordingExporter exporter(jobOver({{0, 3}}, c.format));
+        const QString destination = folder.filePath(QStringLiteral("linked-%1").arg(QLatin1String(c.member)));
+        const auto failure = exporter.exportTo(destination);
+        ASSERT_TRUE(failure) << c.member;
+        EXPECT_TRUE(failure->description().contains(QLatin1String(c.member))) << failure->description().toStdString();
+        EXPECT_TRUE(failure->description().contains(QLatin1String("link"))) << failure->description().toStdString();
+        EXPECT_FALSE(QFile::exists(destination)) << c.member;
+        // The file itself in its place exports again.
+        ASSERT_TRUE(QFile::remove(member));
+        ASSERT_TRUE(QFile::rename(outside, member));
+        EXPECT_FALSE(RecordingExporter(jobOver({{0, 3}}, c.format)).exportTo(destination)) << c.member;
+    }
+}
+
 // Colour bars in a movie imported as a project and exported again keep their colours: each
 // file is read with the matrix it says (or, untagged, as players guess from its size) and the
 // export says what it wrote.

@@ -1,0 +1,101 @@
+#include "platform/file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The bytes of the descriptor, which is closed; "" for -1.
+QByteArray readAndClose(int fd)
+{
+    if (fd < 0)
+        return {};
+    QFile file;
+    EXPECT_TRUE(file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    return file.readAll();
+}
+
+} // namespace
+
+// A folder whose files are opened beneath it: its own plain files open, whatever stands for one
+// of them (a link as the file or as a folder on the way, a pipe) is refused, and nothing outside
+// is read. Paths beneath no such folder still follow their links.
+TEST(PlainFileBeneath, ALinkAnywhereBeneathTheFolderIsRefusedAndNothingOutsideIsRead)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("package");
+    const QString outside = root.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    writeFile(folder + "/own.mov", "own");
+    writeFile(folder + "/inner/deep.mov", "deep");
+    writeFile(outside + "/secret.mov", "secret");
+    writeFile(outside + "/deep.mov", "secret");
+    ASSERT_TRUE(QFile::link(outside + "/secret.mov", folder + "/linked.mov"));
+    ASSERT_TRUE(QFile::link(outside, folder + "/away"));
+    ASSERT_TRUE(QFile::link(folder + "/own.mov", folder + "/inside.mov")); // a link even to its own
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.mov").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder, root.filePath("package link")));
+
+    struct Case {
+        QString folder;
+        QString name;
+        QByteArray read; // empty: refused with `error`
+        int error;
+    };
+    const Case cases[] = {
+        {folder, "own.mov", "own", 0},
+        {folder, "inner/deep.mov", "deep", 0},
+        {folder, "linked.mov", {}, ELOOP},
+        {folder, "inside.mov", {}, ELOOP},
+        {folder, "away/deep.mov", {}, ELOOP},
+        {folder, "pipe.mov", {}, EINVAL},
+        {folder, "inner", {}, EINVAL},
+        {folder, "inner/../own.mov", {}, EINVAL},
+        {folder, "missing.mov", {}, ENOENT},
+        {root.filePath("package link"), "own.mov", {}, ELOOP},
+    };
+    for (const Case& c : cases) {
+        const std::string row = c.name.toStdString();
+        int error = 0;
+        const int fd = platform::openPlainFileBeneath(c.folder, c.name, &error);
+        EXPECT_EQ(readAndClose(fd), c.read) << row;
+        EXPECT_EQ(error, c.error) << row;
+    }
+
+    // Before the folder is given, a path follows its links; after, the same path is opened
+    // beneath the folder, by every way of opening a plain file.
+    const QString linked = folder + "/linked.mov";
+    EXPECT_EQ(readAndClose(platform::openPlainFile(linked)), "secret");
+    EXPECT_EQ(readAndClose(platform::openPlainFile(root.filePath("package link") + "/own.mov")), "own");
+    platform::openBeneathOnly(folder);
+    int error = 0;
+    EXPECT_EQ(platform::openPlainFile(linked, &error), -1);
+    EXPECT_EQ(error, ELOOP);
+    error = 0;
+    EXPECT_EQ(platform::openPlainFile(folder + "/away/../inside.mov", &error), -1) << "cleaned first";
+    EXPECT_EQ(error, ELOOP);
+    platform::PlainFile file;
+    EXPECT_FALSE(file.openPlain(folder + "/inner/../away/deep.mov", &error));
+    EXPECT_EQ(error, ELOOP);
+    ASSERT_TRUE(file.openPlain(folder + "/inner/deep.mov"));
+    EXPECT_EQ(file.readAll(), "deep");
+    EXPECT_EQ(readAndClose(platform::openPlainFile(outside + "/secret.mov")), "secret");
+    // A folder beside it whose name begins the same is no part of it.
+    ASSERT_TRUE(QDir().mkpath(folder + " 2"));
+    ASSERT_TRUE(QFile::link(outside + "/secret.mov", folder + " 2/linked.mov"));
+    EXPECT_EQ(readAndClose(platform::openPlainFile(folder + " 2/linked.mov")), "secret");
+}
