@@ -2,7 +2,6 @@
 
 #include "core/log.h"
 #include "media/track_decoder.h"
-#include "platform/file_system.h"
 #include "recorder/recording_package.h"
 
 #include <QCoreApplication>
@@ -21,10 +20,10 @@ namespace {
 
 // The track's file as a path, once it is known to be a plain file inside the package. Every
 // later opening of a file of the package by its path (the decoders', the mixer's, the export's)
-// is made beneath the package, so a member swapped for a link meanwhile is refused as well.
+// is made beneath the package (see `RecordingPackage::openMember`), so a member swapped for a
+// link meanwhile is refused as well.
 std::optional<QString> mediaMemberPath(const QString& package, const QString& name, QString* error)
 {
-    platform::openBeneathOnly(package);
     const int fd = RecordingPackage::openMember(package, name);
     if (fd < 0) {
         *error = RecordingPackage::whyNotOpened(name, errno);

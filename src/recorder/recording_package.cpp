@@ -168,6 +168,9 @@ Lock::~Lock()
 
 int openMember(const QString& package, const QString& name)
 {
+    // What reads the package's files later by their paths (the movie readers) opens them
+    // beneath it too, so that a member swapped for a link after this check is not followed.
+    platform::openBeneathOnly(package);
     QByteArray leaf;
     const platform::UniqueFd parent(openParentInside(package, name, &leaf));
     if (parent.get() < 0)

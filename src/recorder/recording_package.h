@@ -52,7 +52,9 @@ private:
 };
 
 // Opens the file `name` inside `package` for reading without following links; -1 (errno set)
-// for an unsafe name, a link, or anything that is not a regular file.
+// for an unsafe name, a link, or anything that is not a regular file. From then on every
+// `platform::openPlainFile` of a path in the package opens it beneath the package in the same
+// way (see `platform::openBeneathOnly`).
 int openMember(const QString& package, const QString& name);
 // What kept the member `name` from opening, `code` the errno `openMember` or `readMember` left:
 // "“<name>” is a link", "… is not a regular file", "… is not a name inside the package", or the

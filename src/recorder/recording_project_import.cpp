@@ -333,6 +333,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
 
 Result repair(const QString& package, const EditsCheck& opens)
 {
+    // The movie checked here is read again by its path: never through a link put in its place.
+    platform::openBeneathOnly(package);
     QString video;
     if (isPackageFile(package, QStringLiteral("recording.mov"))) {
         video = QStringLiteral("recording.mov");
