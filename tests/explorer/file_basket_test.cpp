@@ -197,12 +197,14 @@ TEST_F(FileBasketTest, AFailedZipWritesNothingIntoTheFolder)
 {
     makeFile("a.txt");
     makeFolder("dest");
-    FileBasket::shared().add(paths({"a.txt", "gone.txt"}));
+    // The missing item's name is no text: the alert shows its bytes.
+    FileBasket::shared().add(paths({"a.txt", platform::decodePath("gon\xe9.txt")}));
     const QStringList before = workFolders();
     const auto state = openWindow("dest");
     state->fileBasketZip();
     ASSERT_TRUE(waitAlert(*state));
-    EXPECT_TRUE(state->errorMessage()->startsWith("“gone.txt” could not be read"));
+    EXPECT_TRUE(state->errorMessage()->startsWith("“gon\\xE9.txt” could not be read"))
+        << state->errorMessage()->toStdString();
     EXPECT_TRUE(entries("dest").isEmpty());
     EXPECT_EQ(workFolders(), before);
 }
