@@ -10,6 +10,7 @@
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/views/quit_progress_window.h"
 #include "explorer/window_shortcuts.h"
+#include "platform/file_system.h"
 #include "platform/instance_channel.h"
 
 #include <QApplication>
@@ -193,6 +194,11 @@ void ExplorerApp::openUrls(const QStringList& urls)
 {
     QStringList paths;
     for (const QString& text : urls) {
+        // Read by its bytes, which keeps a name that is no text.
+        if (const QString path = platform::pathOfFileUrl(text.toUtf8()); !path.isEmpty()) {
+            paths << path;
+            continue;
+        }
         const QUrl url(text);
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             paths << url.toLocalFile();

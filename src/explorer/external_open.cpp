@@ -1,5 +1,6 @@
 #include "explorer/external_open.h"
 
+#include "explorer/fileops/file_tree.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/window/window_state.h"
 
@@ -61,7 +62,7 @@ void openOne(const QString& path)
 ExternalOpen::Request ExternalOpen::request(const QString& path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    if (QFileInfo(clean).isDir())
+    if (FileTree::isFolder(clean))
         return {.folder = clean, .select = std::nullopt};
     return {.folder = QFileInfo(clean).path(), .select = clean};
 }

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <locale.h>
 #include <string>
 #include <strings.h>
 
@@ -28,6 +29,19 @@ QString useUtf8CharacterLocale()
     }
     std::setlocale(LC_CTYPE, previous.c_str());
     return QString();
+}
+
+PlainCharacterLocaleScope::PlainCharacterLocaleScope()
+    : plain_(::newlocale(LC_CTYPE_MASK, "C", locale_t(nullptr))),
+      previous_(plain_ ? ::uselocale(locale_t(plain_)) : nullptr)
+{}
+
+PlainCharacterLocaleScope::~PlainCharacterLocaleScope()
+{
+    if (!plain_)
+        return;
+    ::uselocale(locale_t(previous_));
+    ::freelocale(locale_t(plain_));
 }
 
 } // namespace platform

@@ -14,4 +14,18 @@ bool isUtf8CharacterLocale();
 // threads use the locale: the programs call it once as they start, before any such thread.
 QString useUtf8CharacterLocale();
 
+// For its lifetime, the calling thread's character locale is the plain "C" one (other threads
+// keep theirs): a name an archive library writes then goes as its bytes, not declared UTF-8.
+class PlainCharacterLocaleScope {
+public:
+    PlainCharacterLocaleScope();
+    ~PlainCharacterLocaleScope();
+    PlainCharacterLocaleScope(const PlainCharacterLocaleScope&) = delete;
+    PlainCharacterLocaleScope& operator=(const PlainCharacterLocaleScope&) = delete;
+
+private:
+    void* plain_;    // the C library's locale_t
+    void* previous_;
+};
+
 } // namespace platform

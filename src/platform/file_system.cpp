@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <QUrl>
+
 #include <algorithm>
 
 namespace platform {
@@ -107,6 +109,13 @@ QString shownPath(const QString& path)
 QByteArray fileUrl(const QString& path)
 {
     return "file://" + encodePath(path).toPercentEncoding("/");
+}
+
+QString fileUrlText(const QString& path)
+{
+    if (hasRawBytes(path))
+        return QString::fromLatin1(fileUrl(path));
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 QString pathOfFileUrl(const QByteArray& url)

@@ -26,6 +26,12 @@ QString shownPath(const QString& path);
 // anything but a local file URL); unlike QUrl, both keep the name's bytes.
 QByteArray fileUrl(const QString& path);
 QString pathOfFileUrl(const QByteArray& url);
+// The fully encoded URL of the absolute `path` as text, for another program: QUrl's where the
+// name is text, `fileUrl` where it holds bytes that are not.
+QString fileUrlText(const QString& path);
+
+// Makes the folder at `path` with the folders above it, by the name's bytes: 0 or errno.
+int makeFolders(const QString& path);
 
 // What a folder listing reads of one of its entries.
 struct FolderEntry {

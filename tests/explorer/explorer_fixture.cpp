@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,11 @@ ExplorerTest::~ExplorerTest()
 {
     installation_.reset();
     makeRemovable(temporary_.path());
+    // Removed by the names' own bytes: the temporary folder would leave a name that is no text.
+    ::nftw(
+        QFile::encodeName(temporary_.path()).constData(),
+        [](const char* item, const struct stat*, int, struct FTW*) { return ::remove(item), 0; }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 QString ExplorerTest::path(const QString& relative) const

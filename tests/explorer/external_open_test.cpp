@@ -5,6 +5,7 @@
 #include "explorer/external_open.h"
 #include "explorer/window_fixture.h"
 #include "explorer/window_shortcuts.h"
+#include "platform/file_system.h"
 #include "platform/linux/local_socket_instance_channel.h"
 
 #include <QApplication>
@@ -93,14 +94,18 @@ TEST_F(ExternalOpenTest, ItemsOpenInNewTabsOfTheFrontWindowInOrder)
     makeFolder("a");
     makeFolder("b");
     makeFile("b/note.txt");
+    // A folder whose name's bytes are no text, given by its URL with those bytes escaped.
+    const QString odd = platform::decodePath("c\xe9");
+    makeFolder(odd);
     ExplorerMainWindow* window = showWindow("home");
     WindowState& state = window->state();
 
     ExplorerApp().openUrls({QUrl::fromLocalFile(path("a")).toString(),
                             QStringLiteral("https://example.com/"),
+                            QString::fromLatin1(platform::fileUrl(path(odd))),
                             QUrl::fromLocalFile(path("b/note.txt")).toString()});
-    EXPECT_EQ(tabFolders(state), QStringList({"home", "a", "b"}));
-    EXPECT_EQ(selectedIndex(state), 2);
+    EXPECT_EQ(tabFolders(state), QStringList({"home", "a", odd, "b"}));
+    EXPECT_EQ(selectedIndex(state), 3);
     EXPECT_TRUE(waitSelected(*state.activePane(), path("b/note.txt")));
     EXPECT_EQ(explorerWindows().size(), 1);
 }

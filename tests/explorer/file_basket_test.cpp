@@ -2,6 +2,7 @@
 #include "explorer/command_fixture.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/window/file_basket.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
 
@@ -161,6 +162,9 @@ TEST_F(FileBasketTest, ZipHoldsEveryItemInOneFolderAndLeavesNoWorkFolder)
     makeFile("tree/deep/d.txt", "D");
     makeFile("tree/.DS_Store", "junk");
     makeLink("tree/link", "deep/d.txt");
+    // Names whose bytes are no text, kept as those bytes.
+    const QString odd = platform::decodePath("caf\xe9");
+    makeFile("tree/" + odd + "/" + odd + ".txt", "E");
     makeFolder("dest");
     const QStringList before = workFolders();
     FileBasket::shared().add(paths({"one/a.txt", "two/a.txt", "tree"}));
@@ -185,6 +189,7 @@ TEST_F(FileBasketTest, ZipHoldsEveryItemInOneFolderAndLeavesNoWorkFolder)
     EXPECT_EQ(contents("out/File Basket/a.txt"), "A1");
     EXPECT_EQ(contents("out/File Basket/a 2.txt"), "A2");
     EXPECT_EQ(contents("out/File Basket/tree/deep/d.txt"), "D");
+    EXPECT_EQ(contents("out/File Basket/tree/" + odd + "/" + odd + ".txt"), "E");
     EXPECT_FALSE(QFileInfo::exists(path("out/File Basket/tree/.DS_Store")));
 }
 
@@ -192,12 +197,14 @@ TEST_F(FileBasketTest, AFailedZipWritesNothingIntoTheFolder)
 {
     makeFile("a.txt");
     makeFolder("dest");
-    FileBasket::shared().add(paths({"a.txt", "gone.txt"}));
+    // The missing item's name is no text: the alert shows its bytes.
+    FileBasket::shared().add(paths({"a.txt", platform::decodePath("gon\xe9.txt")}));
     const QStringList before = workFolders();
     const auto state = openWindow("dest");
     state->fileBasketZip();
     ASSERT_TRUE(waitAlert(*state));
-    EXPECT_TRUE(state->errorMessage()->startsWith("“gone.txt” could not be read"));
+    EXPECT_TRUE(state->errorMessage()->startsWith("“gon\\xE9.txt” could not be read"))
+        << state->errorMessage()->toStdString();
     EXPECT_TRUE(entries("dest").isEmpty());
     EXPECT_EQ(workFolders(), before);
 }

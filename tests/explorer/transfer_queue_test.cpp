@@ -6,6 +6,7 @@
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/transfer_fixture.h"
 #include "explorer/views/quit_progress_window.h"
+#include "platform/file_system.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
@@ -357,6 +358,11 @@ TEST_F(TransferTest, RefusalsOfTheEngine)
          path("Photos"),
          false,
          "Could not copy “gone.txt”: No such file or directory."},
+        {"missing source whose name is no text",
+         {path(platform::decodePath("gon\xe9.txt"))},
+         path("Photos"),
+         false,
+         "Could not copy “gon\\xE9.txt”: No such file or directory."},
     };
     const auto before = entries("Photos/Trip");
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "platform/file_system.h"
 #include "platform/linux/desktop_applications.h"
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/linux_workspace.h"
@@ -15,8 +16,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +297,11 @@ TEST(DesktopApplications, CommandLinesGiveTheFileAsOneArgument)
         entry.terminal = c.terminal;
         EXPECT_EQ(DesktopApplications::commandLine(entry, file), c.command);
     }
+    const QString odd = platform::decodePath("/tmp/caf\xe9 x.txt");
+    entry.exec = "sh %f %U";
+    entry.terminal = false;
+    EXPECT_EQ(DesktopApplications::commandLine(entry, odd),
+              (QStringList{sh, odd, "file:///tmp/caf%E9%20x.txt"}));
     entry.exec = "sh %f";
     EXPECT_FALSE(DesktopApplications::commandLine(entry, "relative.txt"));
 }
@@ -324,6 +332,24 @@ TEST_F(DesktopApplicationsTest, TheWorkspaceStartsOnlyAnApplicationOfTheFile)
     QFile out(written);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), file + "\n");
+    out.close();
+
+    // A name whose bytes are no text reaches the program as those bytes.
+    const QString odd = root(platform::decodePath("caf\xe9 \xff.txt"));
+    const QByteArray oddBytes = platform::encodePath(odd);
+    const int made = ::open(oddBytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    // Removed by its bytes: the temporary folder could not.
+    const std::unique_ptr<const char, std::function<void(const char*)>> removal(
+        oddBytes.constData(), [](const char* name) { ::unlink(name); });
+    ASSERT_TRUE(QFile::remove(written));
+    EXPECT_EQ(workspace.applicationsToOpen(odd).size(), 1);
+    ASSERT_TRUE(workspace.openFileWith(odd, "recorder.desktop"));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return QFileInfo(written).size() == qint64(oddBytes.size() + 1); }));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), oddBytes + "\n");
 }
 
 // Which entry a running program with windows comes from: its windows' class against the entries'

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/sim/sim_trash.h"
 #include "support/test_support.h"
@@ -68,6 +69,25 @@ TEST_F(FreedesktopTrashTest, TrashAndRestoreRoundTrip)
     EXPECT_EQ(read(item), "contents");
     EXPECT_TRUE(names(home() + "/files").isEmpty());
     EXPECT_TRUE(names(home() + "/info").isEmpty()) << "the record goes with the item";
+}
+
+// A home Trash whose folders are not there yet, under a folder whose name is no text.
+TEST_F(FreedesktopTrashTest, AHomeTrashUnderANameThatIsNotTextIsMadeWhereItIs)
+{
+    const QString odd = temporary_.path() + platform::decodePath("/caf\xe9");
+    const QString oddHome = odd + "/data/Trash";
+    FreedesktopTrash trash(oddHome, clock_);
+    const QString item = file("report.txt", "contents");
+    const auto trashed = trash.moveToTrash(item);
+    ASSERT_TRUE(trashed.ok()) << trashed.error;
+    EXPECT_EQ(trashed.path, oddHome + "/files/report.txt");
+    struct stat info {};
+    EXPECT_EQ(::stat(platform::encodePath(trashed.path).constData(), &info), 0);
+    EXPECT_EQ(trash.restore(trashed.path, item), 0);
+    EXPECT_EQ(read(item), "contents");
+    // The temporary folder could not remove a name that is no text.
+    for (const char* left : {"/data/Trash/files", "/data/Trash/info", "/data/Trash", "/data", ""})
+        EXPECT_EQ(::rmdir(platform::encodePath(odd + left).constData()), 0) << left;
 }
 
 TEST_F(FreedesktopTrashTest, ItemsOfOneNameAreNumberedInTheTrash)

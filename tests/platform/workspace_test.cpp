@@ -1,4 +1,5 @@
 #include "platform/bundle.h"
+#include "platform/file_system.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
@@ -15,9 +16,11 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -266,6 +269,19 @@ TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)
 
 namespace {
 
+// An empty file made by its name's bytes, whatever they are, and removed by them (a temporary
+// folder could not remove a name that is no text).
+struct RawNamedFile {
+    explicit RawNamedFile(QString at) : path(std::move(at))
+    {
+        const int made = ::open(platform::encodePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(made, 0);
+        ::close(made);
+    }
+    ~RawNamedFile() { ::unlink(platform::encodePath(path).constData()); }
+    const QString path;
+};
+
 // A file manager on a private bus: takes org.freedesktop.FileManager1 and notes each ShowItems
 // call's items (answered on the main thread, so the reveal waiting for it runs on another).
 class FakeFileManager final : public QDBusVirtualObject {
@@ -311,23 +327,35 @@ TEST(LinuxWorkspace, RevealAsksTheFileManagerToShowTheItemByItsURI)
     ASSERT_TRUE(managerBus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
     ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
 
+    // A name whose bytes are no text, which the URI gives as those bytes escaped.
+    const RawNamedFile oddFile(QDir(root.path()).filePath(platform::decodePath("caf\xe9.mov")));
+    const QString& odd = oddFile.path;
+
     platform::LinuxWorkspace workspace(root.path());
     workspace.setRevealBus(bus.connect());
     std::atomic<int> result = -1;
     std::thread revealing([&] { result = workspace.reveal(item) ? 1 : 0; });
     const bool answered = testing_support::waitUntil([&] { return result.load() >= 0; });
     revealing.join();
+    std::atomic<int> oddResult = -1;
+    std::thread revealingOdd([&] { oddResult = workspace.reveal(odd) ? 1 : 0; });
+    const bool oddAnswered = testing_support::waitUntil([&] { return oddResult.load() >= 0; });
+    revealingOdd.join();
     managerBus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     QDBusConnection::disconnectFromBus(managerName);
 
     ASSERT_TRUE(answered);
     EXPECT_EQ(result.load(), 1);
-    EXPECT_EQ(manager.shownItems(), QStringList{QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(manager.shownItems().value(0), QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded));
     EXPECT_TRUE(manager.shownItems().value(0).startsWith(QStringLiteral("file:///")));
     EXPECT_FALSE(manager.shownItems().value(0).contains(QLatin1Char(' ')));
+    ASSERT_TRUE(oddAnswered);
+    EXPECT_EQ(oddResult.load(), 1);
+    EXPECT_EQ(manager.shownItems().value(1),
+              QUrl::fromLocalFile(root.path()).toString(QUrl::FullyEncoded) + "/caf%E9.mov");
     // A missing item is not shown at all.
     EXPECT_FALSE(workspace.reveal(QDir(root.path()).filePath(QStringLiteral("gone.mov"))));
-    EXPECT_EQ(manager.shownItems().size(), 1);
+    EXPECT_EQ(manager.shownItems().size(), 2);
 }
 
 // Where no file manager answers and the desktop has no program for folders (nor perhaps an
@@ -359,6 +387,16 @@ TEST(LinuxWorkspace, RevealWithoutAFileManagerStartsTheSuitesExplorerAtTheItem)
     QFile arguments(told);
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(arguments.readAll()), item);
+    arguments.close();
+
+    // A name whose bytes are no text reaches the explorer as those bytes.
+    const RawNamedFile oddFile(QDir(root.path()).filePath(platform::decodePath("Take \xe9.mov")));
+    const QString& odd = oddFile.path;
+    ASSERT_TRUE(QFile::remove(told));
+    EXPECT_TRUE(workspace.reveal(odd));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFile::exists(told); }));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll(), platform::encodePath(odd));
 }
 
 TEST(SimWorkspace, RevealRecordsTheItem)

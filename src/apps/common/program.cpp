@@ -1,6 +1,7 @@
 #include "apps/common/program.h"
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/instance_channel.h"
 #include "platform/linux/executable_path.h"
 #include "platform/linux/linux_platform.h"
@@ -118,7 +119,8 @@ bool Program::readArguments(int argc, char** argv, double& startDelay)
     const QString programName = QFileInfo(bundle_.executablePath()).fileName();
     bool options = true;
     for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
+        // A file's name that is no text is kept as its bytes.
+        const QString argument = platform::decodePath(argv[i]);
         if (!options || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
             arguments_ << argument;
             continue;
@@ -213,6 +215,8 @@ QStringList Program::urls() const
         // One-letter schemes are not taken as URLs.
         if (url.isValid() && url.scheme().size() > 1)
             urls << argument;
+        else if (platform::hasRawBytes(argument))
+            urls << platform::fileUrlText(QFileInfo(argument).absoluteFilePath());
         else
             urls << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString();
     }

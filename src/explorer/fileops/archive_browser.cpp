@@ -80,23 +80,6 @@ bool isHiddenName(const QString& path)
     return lastComponent(path).startsWith(QLatin1Char('.'));
 }
 
-// Makes the folder at `path` with the folders above it: 0 or errno.
-int makeFolders(const QString& path)
-{
-    const QByteArray encoded = platform::encodePath(path);
-    for (qsizetype slash = encoded.indexOf('/', 1);; slash = encoded.indexOf('/', slash + 1)) {
-        const QByteArray step = slash < 0 ? encoded : encoded.left(slash);
-        if (::mkdir(step.constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
-        if (slash < 0)
-            break;
-    }
-    struct stat info {};
-    if (::stat(encoded.constData(), &info) != 0)
-        return errno;
-    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-}
-
 // Makes a folder only the user may enter, or makes the existing one so: it must be a real
 // folder of the user's (not a link).
 int makePrivateFolder(const QString& path)
@@ -123,7 +106,7 @@ int makeExtractionFolder(const QString& folder)
 {
     const QString root = cacheRoot();
     const QString appFolder = FileNames::folderOf(root);
-    if (const int error = makeFolders(FileNames::folderOf(appFolder)))
+    if (const int error = platform::makeFolders(FileNames::folderOf(appFolder)))
         return error;
     for (const QString& step : {appFolder, root, folder}) {
         if (const int error = makePrivateFolder(step))
@@ -138,7 +121,7 @@ FileResult<ExtractedItems> extractInto(const QStringList& paths, const QString& 
 {
     const QString archive = FileNames::absolute(archivePath);
     const QString destination = FileNames::absolute(destinationPath);
-    if (const int error = makeFolders(destination))
+    if (const int error = platform::makeFolders(destination))
         return FileOpError::system(error);
     const auto index = indexOf(archive, stop);
     if (!index)

@@ -1,5 +1,6 @@
 #include "explorer/fileops/transfer_job.h"
 
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ constexpr double longestEstimate = 360000;
 TransferJob::Phase TransferJob::Phase::failedWith(QString message)
 {
     Phase phase(failed);
-    phase.message_ = std::move(message);
+    // A name in it whose bytes are no text shows them as "\xNN".
+    phase.message_ = platform::shownPath(message);
     return phase;
 }
 

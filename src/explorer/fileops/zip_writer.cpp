@@ -3,6 +3,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/file_tree.h"
+#include "platform/character_locale.h"
 #include "platform/file_system.h"
 
 #include <QDir>
@@ -30,6 +31,41 @@ struct EntryFree {
     void operator()(struct archive_entry* entry) const { ::archive_entry_free(entry); }
 };
 
+// An entry's name: as UTF-8 text, or as the name's own bytes where some of them are no text.
+void setEntryName(struct archive_entry* entry, const QString& name)
+{
+    if (platform::hasRawBytes(name))
+        ::archive_entry_set_pathname(entry, platform::encodePath(name).constData());
+    else
+        ::archive_entry_set_pathname_utf8(entry, name.toUtf8().constData());
+}
+
+// Writes the entry's header. A name that is no text goes as its bytes, not marked as UTF-8
+// (which a reader would refuse), so that the archive gives back the same name.
+int writeHeader(struct archive* handle, struct archive_entry* entry)
+{
+    const char* name = ::archive_entry_pathname(entry);
+    if (!name || !platform::hasRawBytes(platform::decodePath(name)))
+        return ::archive_write_header(handle, entry);
+    const platform::PlainCharacterLocaleScope plain;
+    return ::archive_write_header(handle, entry);
+}
+
+// The names in the folder at `path`, read by their bytes, in order: 0 or errno.
+int folderNames(const QByteArray& path, QStringList* names)
+{
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    std::vector<QByteArray> raw;
+    const int error = FileTree::listNames(folder, &raw);
+    ::close(folder);
+    for (const QByteArray& name : raw)
+        names->append(platform::decodePath(name));
+    std::sort(names->begin(), names->end());
+    return error;
+}
+
 class Writer {
 public:
     explicit Writer(struct archive* handle) : handle_(handle) {}
@@ -41,7 +77,7 @@ public:
         if (::lstat(diskPath.constData(), &facts) != 0)
             return unreadable(path, errno);
         std::unique_ptr<struct archive_entry, EntryFree> entry(::archive_entry_new());
-        ::archive_entry_set_pathname_utf8(entry.get(), entryPath.toUtf8().constData());
+        setEntryName(entry.get(), entryPath);
         ::archive_entry_set_perm(entry.get(), facts.st_mode & 07777);
         ::archive_entry_set_mtime(entry.get(), facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
 
@@ -58,12 +94,12 @@ public:
         }
         if (S_ISDIR(facts.st_mode)) {
             ::archive_entry_set_filetype(entry.get(), AE_IFDIR);
-            ::archive_entry_set_pathname_utf8(entry.get(),
-                                              (entryPath + QLatin1Char('/')).toUtf8().constData());
+            setEntryName(entry.get(), entryPath + QLatin1Char('/'));
             if (auto failed = header(entry.get()))
                 return failed;
-            const QStringList names = QDir(path).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            QStringList names;
+            if (const int error = folderNames(diskPath, &names))
+                return unreadable(path, error);
             for (const QString& name : names) {
                 if (name == QLatin1String(".DS_Store"))
                     continue;
@@ -86,7 +122,7 @@ public:
 private:
     std::optional<FileOpError> header(struct archive_entry* entry)
     {
-        if (::archive_write_header(handle_, entry) != ARCHIVE_OK)
+        if (writeHeader(handle_, entry) != ARCHIVE_OK)
             return error();
         return std::nullopt;
     }
@@ -172,11 +208,11 @@ FileResult<void> writeFolder(const QString& archive, const QString& folder,
         const QString top = folder + QLatin1Char('/');
         if (!failure) {
             std::unique_ptr<struct archive_entry, EntryFree> entry(::archive_entry_new());
-            ::archive_entry_set_pathname_utf8(entry.get(), top.toUtf8().constData());
+            setEntryName(entry.get(), top);
             ::archive_entry_set_filetype(entry.get(), AE_IFDIR);
             ::archive_entry_set_perm(entry.get(), 0755);
             ::archive_entry_set_mtime(entry.get(), ::time(nullptr), 0);
-            if (::archive_write_header(handle.get(), entry.get()) != ARCHIVE_OK)
+            if (writeHeader(handle.get(), entry.get()) != ARCHIVE_OK)
                 failure = writer.error();
         }
         for (const QString& item : items) {

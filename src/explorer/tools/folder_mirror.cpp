@@ -26,7 +26,6 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <openssl/evp.h>
@@ -507,13 +506,6 @@ bool isPlainRelativePath(const QString& path)
     return true;
 }
 
-int makeFolders(const QString& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(platform::encodePath(folder).toStdString(), error);
-    return error.value();
-}
-
 // 0, or the system's error number: the item is gone (nothing done) or in the Trash.
 int trashItem(const QString& target)
 {
@@ -532,7 +524,7 @@ int replaceItem(const QString& source, const QString& destination)
     if (::lstat(platform::encodePath(source).constData(), &info) != 0)
         return errno;
     const QString folder = FileNames::folderOf(destination);
-    if (const int error = makeFolders(folder))
+    if (const int error = platform::makeFolders(folder))
         return error;
 
     const QString temporary = FileNames::child(

@@ -184,7 +184,10 @@ void WindowState::setConfirmDelete(const std::optional<URLList>& request)
 
 void WindowState::setErrorMessage(const std::optional<QString>& message)
 {
-    if (change(errorMessage_, message))
+    // A name in it whose bytes are no text shows them as "\xNN".
+    const std::optional<QString> shown =
+        message ? std::optional<QString>(platform::shownPath(*message)) : std::nullopt;
+    if (change(errorMessage_, shown))
         emit errorMessageChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/desktop_applications.h"
 
+#include "platform/file_system.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -657,7 +659,7 @@ std::optional<QStringList> DesktopApplications::commandLine(const Entry& entry, 
     const std::optional<QStringList> split = splitExec(entry.exec);
     if (!split || split->isEmpty() || !QDir::isAbsolutePath(file))
         return std::nullopt;
-    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    const QString url = fileUrlText(file);
     QStringList command;
     bool fileGiven = false;
     for (const QString& argument : *split) {

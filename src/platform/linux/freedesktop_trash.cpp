@@ -104,7 +104,7 @@ QString FreedesktopTrash::trashFor(const QString& path, int* error) const
     }
     const dev_t device = info.st_dev;
 
-    QDir().mkpath(QFileInfo(homeTrash_).path());
+    makeFolders(QFileInfo(homeTrash_).path());
     struct stat home {};
     if (ensureFolder(homeTrash_) == 0 && ::stat(encoded(homeTrash_).constData(), &home) == 0 &&
         home.st_dev == device) {

@@ -229,6 +229,22 @@ QString plainFileError(int error)
     return error == EINVAL ? QStringLiteral("not a plain file") : QString::fromLocal8Bit(std::strerror(error));
 }
 
+int makeFolders(const QString& path)
+{
+    const QByteArray encoded = encodePath(path);
+    for (qsizetype slash = encoded.indexOf('/', 1);; slash = encoded.indexOf('/', slash + 1)) {
+        const QByteArray step = slash < 0 ? encoded : encoded.left(slash);
+        if (::mkdir(step.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (slash < 0)
+            break;
+    }
+    struct stat info {};
+    if (::stat(encoded.constData(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
 int makePipe(int ends[2])
 {
     return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0 ? 0 : errno;

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_workspace.h"
 
 #include "platform/bundle.h"
+#include "platform/file_system.h"
 #include "platform/input_event.h"
 #include "platform/linux/process_command_runner.h"
 #include "platform/linux/x11_windows.h"
@@ -16,7 +17,6 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -52,6 +52,17 @@ QImage drawnGenericIcon(int side)
     painter.setBrush(QColor(0x9a, 0xa6, 0xb4));
     painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() * 0.22));
     return image;
+}
+// Whether there is an item at `path` (its link followed), and whether it is a folder: asked by the
+// name's own bytes, which QFileInfo would change where they are no text.
+bool itemExists(const QString& path, bool* isFolder = nullptr)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(encodePath(path).constData(), &info) != 0)
+        return false;
+    if (isFolder)
+        *isFolder = S_ISDIR(info.st_mode);
+    return true;
 }
 } // namespace
 
@@ -114,13 +125,8 @@ bool LinuxWorkspace::startDetached(const QString& program, const QStringList& ar
 {
     if (!QFileInfo(program).isExecutable())
         return false;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    return process.startDetached();
+    // Arguments go as bytes: a file's name that is no text reaches the program as it is.
+    return ProcessCommandRunner().launchIn(workingFolder, program, arguments);
 }
 
 bool LinuxWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configuration)
@@ -141,18 +147,19 @@ bool LinuxWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configura
 
 bool LinuxWorkspace::openFile(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    bool isFolder = false;
+    if (!itemExists(path, &isFolder))
         return false;
     const QString file = QFileInfo(path).absoluteFilePath();
     // The opener would find no program either, and say so to nobody.
-    if (!QFileInfo(file).isDir() && applications_.applicationsForFile(file).isEmpty())
+    if (!isFolder && applications_.applicationsForFile(file).isEmpty())
         return false;
     return startDetached(xdgOpen, {file});
 }
 
 bool LinuxWorkspace::reveal(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!itemExists(path))
         return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QDBusConnection bus = [this] {
@@ -163,7 +170,7 @@ bool LinuxWorkspace::reveal(const QString& path)
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
+        call << QStringList{fileUrlText(absolute)} << QString();
         const QDBusMessage reply = bus.call(
             call, QDBus::Block,
             int(std::chrono::duration_cast<std::chrono::milliseconds>(revealLimit).count()));
@@ -192,7 +199,7 @@ void LinuxWorkspace::setRevealBus(const QDBusConnection& bus)
 QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path) const
 {
     QList<ApplicationChoice> choices;
-    if (!QFileInfo::exists(path))
+    if (!itemExists(path))
         return choices;
     const bool canDraw = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     for (const DesktopApplications::Entry& entry : applications_.applicationsForFile(path)) {
@@ -209,7 +216,7 @@ QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path)
 
 bool LinuxWorkspace::openFileWith(const QString& path, const QString& applicationIdentifier)
 {
-    if (!QFileInfo::exists(path))
+    if (!itemExists(path))
         return false;
     const QString file = QFileInfo(path).absoluteFilePath();
     // Only an entry the desktop lists for this file is started.
@@ -323,7 +330,7 @@ bool LinuxWorkspace::openFilesWithApplication(const QStringList& paths,
     bool started = false;
     // The entry's command takes one file at a time here; each file starts it once.
     for (const QString& path : paths) {
-        if (!QFileInfo::exists(path))
+        if (!itemExists(path))
             continue;
         const std::optional<QStringList> command =
             DesktopApplications::commandLine(*entry, QFileInfo(path).absoluteFilePath());

@@ -1,5 +1,7 @@
 #include "platform/linux/process_command_runner.h"
 
+#include "platform/file_system.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -69,13 +71,23 @@ CommandResult ProcessCommandRunner::runIn(const QString& workingDirectory, const
 
 bool ProcessCommandRunner::launch(const QString& path, const QStringList& arguments)
 {
+    return launchIn({}, path, arguments);
+}
+
+bool ProcessCommandRunner::launchIn(const QString& workingFolder, const QString& path,
+                                    const QStringList& arguments)
+{
     if (!QDir::isAbsolutePath(path))
         return false;
+    // A word that holds a name's bytes that are no text is given as those bytes.
+    const auto bytes = [](const QString& word) {
+        return hasRawBytes(word) ? encodePath(word) : word.toLocal8Bit();
+    };
     std::vector<QByteArray> words;
     words.reserve(size_t(arguments.size()) + 1);
-    words.push_back(QFile::encodeName(path));
+    words.push_back(bytes(path));
     for (const QString& argument : arguments)
-        words.push_back(argument.toLocal8Bit());
+        words.push_back(bytes(argument));
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (QByteArray& word : words)
@@ -88,6 +100,9 @@ bool ProcessCommandRunner::launch(const QString& path, const QStringList& argume
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const QByteArray folder = bytes(workingFolder);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;

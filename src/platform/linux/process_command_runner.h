@@ -17,6 +17,8 @@ public:
     // streams on /dev/null and every other descriptor closed; a thread of its own waits for
     // the child, so it never stays a zombie.
     bool launch(const QString& path, const QStringList& arguments) override;
+    // The same, started in `workingFolder` (none: this process's own).
+    bool launchIn(const QString& workingFolder, const QString& path, const QStringList& arguments);
 };
 
 } // namespace platform
