@@ -184,10 +184,17 @@ void RecordingPointerRecorder::lookAtCursor()
 {
     if (!services_.cursor)
         return;
-    const std::optional<platform::CursorPicture> picture = services_.cursor();
-    if (!picture || (serial_ && *serial_ == picture->serial))
+    // The picture is a round trip to the window server: it is fetched only when the seed says
+    // the cursor changed.
+    const std::optional<std::uint32_t> seed =
+        services_.cursorSeed ? services_.cursorSeed() : std::nullopt;
+    if (cursorLooked_ && (!seed || seed == seed_))
         return;
-    serial_ = picture->serial;
+    cursorLooked_ = true;
+    seed_ = seed;
+    const std::optional<platform::CursorPicture> picture = services_.cursor();
+    if (!picture)
+        return;
     // A picture that can't be kept leaves the moves naming the one before.
     const std::optional<qint64> id = cursorId(*picture);
     if (id && *id != cursor_) {

@@ -32,6 +32,7 @@
 #include <QFileInfo>
 
 #include <future>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -817,7 +818,12 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     services.location = [this] { return pointerAt; };
     services.hostNow = [&] { return now; };
     services.folder = [&] { return folder; };
-    services.cursor = [&cursor] { return cursor.cursorPicture(); };
+    int fetched = 0;
+    services.cursor = [&cursor, &fetched] {
+        ++fetched;
+        return cursor.cursorPicture();
+    };
+    services.cursorSeed = [&cursor] { return cursor.cursorSeed(); };
     services.pixelsPerPoint = 2;
     RecordingPointerRecorder pointer(services, 30);
     const auto step = [&] {
@@ -840,6 +846,9 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     pointerAt = {120, 60};
     step();
     ASSERT_TRUE(pointer.finish(second));
+    // The picture is fetched at the first sample and once each time the cursor changed, not at
+    // the samples in between.
+    EXPECT_EQ(fetched, 5);
 
     struct Line {
         QString e;
@@ -881,6 +890,39 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
             EXPECT_EQ(QFileInfo(QDir(where).filePath(name)).permissions(), ownerReadWrite())
                 << name.toStdString();
     }
+}
+
+// Where the system tells no cursor seed, the picture is taken at the first sample only.
+TEST_F(RecorderTest, WithoutACursorSeedTheCursorPictureIsTakenAtTheFirstSampleOnly)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("unseeded"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    double now = 100;
+    platform::SimPointer& cursor = desktop().pointer();
+    cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
+    int fetched = 0;
+    RecordingPointerRecorder::Services services;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.folder = [&] { return folder; };
+    services.cursor = [&cursor, &fetched] {
+        ++fetched;
+        return cursor.cursorPicture();
+    };
+    services.cursorSeed = [] { return std::optional<std::uint32_t>(); };
+    RecordingPointerRecorder pointer(services, 30);
+    for (const QColor colour : {Qt::black, Qt::white, Qt::red}) {
+        cursor.setCursorPicture(cursorOf(colour), {0, 0});
+        now += 0.25;
+        pointer.sample();
+    }
+    ASSERT_TRUE(pointer.finish(folder));
+    EXPECT_EQ(fetched, 1);
+    std::set<qint64> pictures;
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
+        if (entry.e == QLatin1String("c"))
+            pictures.insert(*entry.c);
+    EXPECT_EQ(pictures, std::set<qint64>{1});
 }
 
 TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecords)
