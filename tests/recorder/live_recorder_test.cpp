@@ -32,6 +32,7 @@
 #include <QFileInfo>
 
 #include <future>
+#include <map>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -923,6 +924,43 @@ TEST_F(RecorderTest, WithoutACursorSeedTheCursorPictureIsTakenAtTheFirstSampleOn
         if (entry.e == QLatin1String("c"))
             pictures.insert(*entry.c);
     EXPECT_EQ(pictures, std::set<qint64>{1});
+}
+
+// Presses and clicks wait for the next sample, however many come in the meantime.
+TEST_F(RecorderTest, EveryKeyPressAndClickMadeBetweenTwoSamplesIsLogged)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("busy"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const double now = 100;
+    RecordingPointerRecorder::ClickHandler clicked;
+    RecordingPointerRecorder::Services services;
+    services.scheduler = &platform().scheduler();
+    services.keys = true;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.folder = [&] { return folder; };
+    services.clicks = [&clicked](RecordingPointerRecorder::ClickHandler handler) {
+        clicked = std::move(handler);
+        return std::make_shared<int>(0);
+    };
+    RecordingPointerRecorder pointer(services, 30);
+    pointer.start();
+    ASSERT_TRUE(clicked);
+    constexpr int many = 5000;
+    for (int i = 0; i < many; ++i) {
+        RecordingKeyFeed::Press press;
+        press.code = 1;
+        press.down = i % 2 == 0;
+        press.time = now;
+        RecordingKeyFeed::shared().deliver(press);
+        clicked({i % 2 == 0, 0, pointerAt, now});
+    }
+    ASSERT_TRUE(pointer.finish(folder));
+    std::map<QString, int> counts;
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
+        ++counts[entry.e];
+    for (const char* kind : {"k", "r", "d", "u"})
+        EXPECT_EQ(counts[QString::fromLatin1(kind)], many / 2) << kind;
 }
 
 TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecords)
