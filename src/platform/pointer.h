@@ -51,6 +51,9 @@ public:
 
     // The cursor's picture now; none where the system does not tell it. Any thread.
     virtual std::optional<CursorPicture> cursorPicture() const = 0;
+    // A number that changes whenever the system's cursor changes, cheap to read: no picture is
+    // fetched. None where the system does not tell it. Any thread.
+    virtual std::optional<std::uint32_t> cursorSeed() const = 0;
 };
 
 } // namespace platform

@@ -156,6 +156,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return platform::Platform::current().pointer().pressedButtons();
     };
     services.cursorPicture = [] { return platform::Platform::current().pointer().cursorPicture(); };
+    services.cursorSeed = [] { return platform::Platform::current().pointer().cursorSeed(); };
     services.clicks = &LiveRecorder::platformClicks;
     services.controlsHaveKeyboard = [] {
         const QWindow* focus = QGuiApplication::focusWindow();
@@ -510,6 +511,7 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
     pointer.buttons = services_.pointerButtons;
     pointer.clicks = services_.clicks;
     pointer.cursor = services_.cursorPicture;
+    pointer.cursorSeed = services_.cursorSeed;
     pointer.controlsHaveKeyboard = services_.controlsHaveKeyboard;
     pointer.onOwnControls = services_.onOwnControls;
     pointer.secureInput = services_.secureInput;

@@ -99,6 +99,8 @@ public:
         std::function<std::shared_ptr<void>(RecordingPointerRecorder::ClickHandler)> clicks;
         // The cursor's picture now, for that log; none: no pictures are logged.
         std::function<std::optional<platform::CursorPicture>()> cursorPicture;
+        // A number that changes with the cursor: the picture is fetched again only then.
+        std::function<std::optional<std::uint32_t>()> cursorSeed;
         // Whether the keyboard is with one of the program's windows hidden from capture, and
         // whether secure keyboard entry is on: the keys of a take that keeps them are not
         // logged meanwhile. None: never.

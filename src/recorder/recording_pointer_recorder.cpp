@@ -17,12 +17,6 @@ namespace {
 // The log and the pictures are the user's alone.
 constexpr QFileDevice::Permissions pointerFilesMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Presses waiting for the next sample; more than this many at once are a flood, not typing.
-constexpr std::size_t mostWaitingKeyPresses = 4096;
-
-// Clicks waiting for the next sample; more than this many are a flood.
-constexpr std::size_t mostWaitingClicks = 4096;
-
 // Seconds between two hand-overs of what was gathered to the log.
 constexpr double handOverPeriod = 1.0;
 
@@ -64,7 +58,7 @@ void RecordingPointerRecorder::start()
             if (!keys)
                 return;
             const std::lock_guard lock(keys->mutex);
-            if (keys->open && !keys->paused && keys->presses.size() < mostWaitingKeyPresses)
+            if (keys->open && !keys->paused)
                 keys->presses.push_back(press);
         });
     }
@@ -72,8 +66,7 @@ void RecordingPointerRecorder::start()
         auto inbox = std::make_shared<ClickInbox>();
         clickStream_ = services_.clicks([inbox](const Click& click) {
             const std::lock_guard lock(inbox->mutex);
-            if (inbox->clicks.size() < mostWaitingClicks)
-                inbox->clicks.push_back(click);
+            inbox->clicks.push_back(click);
         });
         if (clickStream_)
             clickInbox_ = std::move(inbox);
@@ -184,10 +177,17 @@ void RecordingPointerRecorder::lookAtCursor()
 {
     if (!services_.cursor)
         return;
-    const std::optional<platform::CursorPicture> picture = services_.cursor();
-    if (!picture || (serial_ && *serial_ == picture->serial))
+    // The picture is a round trip to the window server: it is fetched only when the seed says
+    // the cursor changed.
+    const std::optional<std::uint32_t> seed =
+        services_.cursorSeed ? services_.cursorSeed() : std::nullopt;
+    if (cursorLooked_ && (!seed || seed == seed_))
         return;
-    serial_ = picture->serial;
+    cursorLooked_ = true;
+    seed_ = seed;
+    const std::optional<platform::CursorPicture> picture = services_.cursor();
+    if (!picture)
+        return;
     // A picture that can't be kept leaves the moves naming the one before.
     const std::optional<qint64> id = cursorId(*picture);
     if (id && *id != cursor_) {

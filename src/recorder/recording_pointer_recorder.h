@@ -61,6 +61,10 @@ public:
         std::function<std::shared_ptr<void>(ClickHandler)> clicks;
         // The cursor's picture now; none: no pictures are logged.
         std::function<std::optional<platform::CursorPicture>()> cursor;
+        // A number that changes whenever the cursor changes, read at every sample: the picture
+        // is fetched again only when it moved on. None, or no function: the picture is taken
+        // at the first sample only.
+        std::function<std::optional<std::uint32_t>()> cursorSeed;
         // Pixels per point of the recorded display: cursor pictures are kept at this scale.
         double pixelsPerPoint = 1;
         std::function<double()> hostNow;
@@ -141,7 +145,7 @@ private:
     std::optional<QPointF> origin(double now);
     // The global point `at` in video pixels from the corner `corner`, one decimal.
     QPointF videoPixels(QPointF at, QPointF corner) const;
-    // The cursor picture's id, when the cursor changed since the last look.
+    // The cursor picture's id, when the cursor's seed moved on since the last look.
     void lookAtCursor();
     std::optional<qint64> cursorId(const platform::CursorPicture& picture);
     QByteArray takeKeys();
@@ -168,7 +172,8 @@ private:
     std::map<QByteArray, qint64> knownCursors_;
     QSet<qint64> written_;
     qint64 cursor_ = 0;
-    std::optional<std::uint32_t> serial_;
+    bool cursorLooked_ = false;
+    std::optional<std::uint32_t> seed_;
     bool cursorChanged_ = false;
     std::shared_ptr<KeyInbox> keys_;
     std::shared_ptr<ClickInbox> clickInbox_;

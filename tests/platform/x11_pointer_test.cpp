@@ -74,6 +74,35 @@ TEST_F(X11PointerTest, HeldButtonsAreReported)
     xcb_disconnect(other);
 }
 
+// The seed is read without fetching the picture: it stays while the cursor shown stays, and
+// moves on when the pointer enters a window with a cursor of its own.
+TEST_F(X11PointerTest, TheCursorSeedMovesOnWhenTheCursorShownChanges)
+{
+    xcb_connection_t* other = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const QRect placed(320, 200, 200, 160);
+    const testing_support::TextCursorWindow window =
+        testing_support::mapTextCursorWindow(other, screen, placed, 0xff3060c0);
+
+    pointer_->warp({40, 40});
+    const std::optional<std::uint32_t> outside = pointer_->cursorSeed();
+    ASSERT_TRUE(outside);
+    pointer_->warp({50, 45});
+    EXPECT_EQ(pointer_->cursorSeed(), outside);
+    pointer_->warp(QPointF(placed.center()));
+    std::optional<std::uint32_t> inside;
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        inside = pointer_->cursorSeed();
+        return inside && inside != outside;
+    }));
+    pointer_->warp(QPointF(placed.center()) + QPointF(10, 10));
+    EXPECT_EQ(pointer_->cursorSeed(), inside);
+    xcb_destroy_window(other, window.window);
+    xcb_free_cursor(other, window.cursor);
+    xcb_disconnect(other);
+}
+
 TEST(X11PointerWithoutDisplay, StaysAtTheOriginWithNothingHeld)
 {
     X11Pointer pointer(QByteArrayLiteral(":4099"));
@@ -81,6 +110,7 @@ TEST(X11PointerWithoutDisplay, StaysAtTheOriginWithNothingHeld)
     pointer.warp(QPointF(10, 10));
     EXPECT_EQ(pointer.location(), QPointF());
     EXPECT_EQ(pointer.pressedButtons(), 0u);
+    EXPECT_FALSE(pointer.cursorSeed());
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include <QFileInfo>
 
 #include <future>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -817,7 +819,12 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     services.location = [this] { return pointerAt; };
     services.hostNow = [&] { return now; };
     services.folder = [&] { return folder; };
-    services.cursor = [&cursor] { return cursor.cursorPicture(); };
+    int fetched = 0;
+    services.cursor = [&cursor, &fetched] {
+        ++fetched;
+        return cursor.cursorPicture();
+    };
+    services.cursorSeed = [&cursor] { return cursor.cursorSeed(); };
     services.pixelsPerPoint = 2;
     RecordingPointerRecorder pointer(services, 30);
     const auto step = [&] {
@@ -840,6 +847,9 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     pointerAt = {120, 60};
     step();
     ASSERT_TRUE(pointer.finish(second));
+    // The picture is fetched at the first sample and once each time the cursor changed, not at
+    // the samples in between.
+    EXPECT_EQ(fetched, 5);
 
     struct Line {
         QString e;
@@ -881,6 +891,76 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
             EXPECT_EQ(QFileInfo(QDir(where).filePath(name)).permissions(), ownerReadWrite())
                 << name.toStdString();
     }
+}
+
+// Where the system tells no cursor seed, the picture is taken at the first sample only.
+TEST_F(RecorderTest, WithoutACursorSeedTheCursorPictureIsTakenAtTheFirstSampleOnly)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("unseeded"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    double now = 100;
+    platform::SimPointer& cursor = desktop().pointer();
+    cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
+    int fetched = 0;
+    RecordingPointerRecorder::Services services;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.folder = [&] { return folder; };
+    services.cursor = [&cursor, &fetched] {
+        ++fetched;
+        return cursor.cursorPicture();
+    };
+    services.cursorSeed = [] { return std::optional<std::uint32_t>(); };
+    RecordingPointerRecorder pointer(services, 30);
+    for (const QColor colour : {Qt::black, Qt::white, Qt::red}) {
+        cursor.setCursorPicture(cursorOf(colour), {0, 0});
+        now += 0.25;
+        pointer.sample();
+    }
+    ASSERT_TRUE(pointer.finish(folder));
+    EXPECT_EQ(fetched, 1);
+    std::set<qint64> pictures;
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
+        if (entry.e == QLatin1String("c"))
+            pictures.insert(*entry.c);
+    EXPECT_EQ(pictures, std::set<qint64>{1});
+}
+
+// Presses and clicks wait for the next sample, however many come in the meantime.
+TEST_F(RecorderTest, EveryKeyPressAndClickMadeBetweenTwoSamplesIsLogged)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("busy"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const double now = 100;
+    RecordingPointerRecorder::ClickHandler clicked;
+    RecordingPointerRecorder::Services services;
+    services.scheduler = &platform().scheduler();
+    services.keys = true;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.folder = [&] { return folder; };
+    services.clicks = [&clicked](RecordingPointerRecorder::ClickHandler handler) {
+        clicked = std::move(handler);
+        return std::make_shared<int>(0);
+    };
+    RecordingPointerRecorder pointer(services, 30);
+    pointer.start();
+    ASSERT_TRUE(clicked);
+    constexpr int many = 5000;
+    for (int i = 0; i < many; ++i) {
+        RecordingKeyFeed::Press press;
+        press.code = 1;
+        press.down = i % 2 == 0;
+        press.time = now;
+        RecordingKeyFeed::shared().deliver(press);
+        clicked({i % 2 == 0, 0, pointerAt, now});
+    }
+    ASSERT_TRUE(pointer.finish(folder));
+    std::map<QString, int> counts;
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
+        ++counts[entry.e];
+    for (const char* kind : {"k", "r", "d", "u"})
+        EXPECT_EQ(counts[QString::fromLatin1(kind)], many / 2) << kind;
 }
 
 TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecords)

@@ -44,7 +44,6 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -133,6 +132,7 @@ struct DisplayRecorder {
         services.pointerLocation = extra.pointerLocation;
         services.pointerButtons = extra.pointerButtons;
         services.cursorPicture = extra.cursorPicture;
+        services.cursorSeed = extra.cursorSeed;
         services.hostNow = [this] {
             lastHost = media::hostSeconds();
             return lastHost;
@@ -335,18 +335,6 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
                     .isEmpty());
 }
 
-// The X cursor font's text cursor ("xterm", glyph 152, its mask 153).
-xcb_cursor_t textCursor(xcb_connection_t* connection)
-{
-    const xcb_font_t font = xcb_generate_id(connection);
-    xcb_open_font(connection, font, std::strlen("cursor"), "cursor");
-    const xcb_cursor_t cursor = xcb_generate_id(connection);
-    xcb_create_glyph_cursor(connection, cursor, font, font, 152, 153, 0, 0, 0, 0xffff, 0xffff,
-                            0xffff);
-    xcb_close_font(connection, font);
-    return cursor;
-}
-
 // An edit take whose pointer passes from the desktop into a window with the text cursor: the
 // take logs both pictures, and its package names both, with their pictures in "cursors/".
 TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
@@ -355,13 +343,11 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const QRect placed(320, 200, 200, 160);
-    const xcb_window_t window = testing_support::mapPlainWindow(connection, screen, placed, 0xff3060c0);
-    const xcb_cursor_t cursor = textCursor(connection);
-    xcb_change_window_attributes(connection, window, XCB_CW_CURSOR, &cursor);
-    xcb_flush(connection);
+    const testing_support::TextCursorWindow window =
+        testing_support::mapTextCursorWindow(connection, screen, placed, 0xff3060c0);
     const auto closeWindow = qScopeGuard([&] {
-        xcb_destroy_window(connection, window);
-        xcb_free_cursor(connection, cursor);
+        xcb_destroy_window(connection, window.window);
+        xcb_free_cursor(connection, window.cursor);
         xcb_disconnect(connection);
     });
 
@@ -388,6 +374,7 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
         services.pointerLocation = [&pointer] { return pointer.location(); };
         services.pointerButtons = [&pointer] { return pointer.pressedButtons(); };
         services.cursorPicture = [&pointer] { return pointer.cursorPicture(); };
+        services.cursorSeed = [&pointer] { return pointer.cursorSeed(); };
         return services;
     }());
     recording.prefs.style = RecordingStyle::edit;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace testing_support {
 
@@ -717,6 +718,22 @@ xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* sc
     xcb_map_window(connection, window);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return window;
+}
+
+TextCursorWindow mapTextCursorWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
+                                     const QRect& placed, quint32 colour)
+{
+    TextCursorWindow made;
+    made.window = mapPlainWindow(connection, screen, placed, colour);
+    const xcb_font_t font = xcb_generate_id(connection);
+    xcb_open_font(connection, font, std::strlen("cursor"), "cursor");
+    made.cursor = xcb_generate_id(connection);
+    xcb_create_glyph_cursor(connection, made.cursor, font, font, 152, 153, 0, 0, 0, 0xffff, 0xffff,
+                            0xffff);
+    xcb_close_font(connection, font);
+    xcb_change_window_attributes(connection, made.window, XCB_CW_CURSOR, &made.cursor);
+    xcb_flush(connection);
+    return made;
 }
 
 QProcessEnvironment programEnvironment(const QString& home, const X11Session& session)

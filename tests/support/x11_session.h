@@ -122,6 +122,14 @@ private:
 // the connection ends.
 xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
                             const QRect& placed, quint32 colour);
+// A plain window (as `mapPlainWindow`) over which the pointer shows the X cursor font's text
+// cursor ("xterm", glyph 152, its mask 153); the caller frees both.
+struct TextCursorWindow {
+    xcb_window_t window = 0;
+    xcb_cursor_t cursor = 0;
+};
+TextCursorWindow mapTextCursorWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
+                                     const QRect& placed, quint32 colour);
 
 // One pixel of the root window as the screen shows it; 0 when it cannot be read.
 QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at);

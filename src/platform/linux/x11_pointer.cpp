@@ -64,6 +64,38 @@ public:
         if (!available())
             return std::nullopt;
         const std::lock_guard lock(mutex_);
+        if (!xfixes())
+            return std::nullopt;
+        return x11CursorPicture(x_.connection, xcb_xfixes_get_cursor_image(x_.connection));
+    }
+
+    std::optional<std::uint32_t> seed() const
+    {
+        if (!available())
+            return std::nullopt;
+        const std::lock_guard lock(mutex_);
+        if (!xfixes())
+            return std::nullopt;
+        if (!watching_) {
+            // From now on the server tells this connection of every change of the cursor shown.
+            xcb_xfixes_select_cursor_input(x_.connection, x_.screen->root,
+                                           XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+            xcb_flush(x_.connection);
+            watching_ = true;
+        }
+        // Only what has arrived is read: no round trip.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_.connection)) {
+            if ((event->response_type & 0x7f) == firstEvent_ + XCB_XFIXES_CURSOR_NOTIFY)
+                ++seed_;
+            free(event);
+        }
+        return seed_;
+    }
+
+private:
+    // Whether the server speaks XFixes, asked once. Under the lock.
+    bool xfixes() const
+    {
         if (!xfixes_) {
             // A client names the XFixes version it speaks before its first request.
             bool present = false;
@@ -73,18 +105,19 @@ public:
                 auto version = x11Reply(xcb_xfixes_query_version_reply(
                     x_.connection, xcb_xfixes_query_version(x_.connection, 4, 0), nullptr));
                 present = version && version->major_version >= 1;
+                firstEvent_ = extension->first_event;
             }
             xfixes_ = present;
         }
-        if (!*xfixes_)
-            return std::nullopt;
-        return x11CursorPicture(x_.connection, xcb_xfixes_get_cursor_image(x_.connection));
+        return *xfixes_;
     }
 
-private:
     X11Connection x_;
     mutable std::mutex mutex_;
     mutable std::optional<bool> xfixes_;
+    mutable std::uint8_t firstEvent_ = 0;
+    mutable bool watching_ = false;
+    mutable std::uint32_t seed_ = 0;
 };
 
 X11Pointer::X11Pointer(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -110,6 +143,11 @@ void X11Pointer::warp(QPointF location)
 std::optional<CursorPicture> X11Pointer::cursorPicture() const
 {
     return impl_->cursor();
+}
+
+std::optional<std::uint32_t> X11Pointer::cursorSeed() const
+{
+    return impl_->seed();
 }
 
 std::uint32_t X11Pointer::pressedButtons() const

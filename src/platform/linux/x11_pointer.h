@@ -33,6 +33,9 @@ public:
     bool setsCursorInBackground() override { return false; }
     // Through XFixes (GetCursorImage); none without it.
     std::optional<CursorPicture> cursorPicture() const override;
+    // Counts the cursor changes XFixes tells this connection of (CursorNotify), read without a
+    // round trip; none without XFixes.
+    std::optional<std::uint32_t> cursorSeed() const override;
 
     // The held buttons as the pointer's place reports them (X's button mask) in this
     // interface's bits: left 0, right 1, middle 2. X's mask carries no other button (4 and 5

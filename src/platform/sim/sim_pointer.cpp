@@ -141,6 +141,12 @@ std::optional<CursorPicture> SimPointer::cursorPicture() const
     return cursor_;
 }
 
+std::optional<std::uint32_t> SimPointer::cursorSeed() const
+{
+    std::lock_guard lock(mutex_);
+    return cursorSerial_;
+}
+
 void SimPointer::setCursorPicture(const QImage& image, QPointF hotSpot, double scale)
 {
     std::lock_guard lock(mutex_);

@@ -22,6 +22,8 @@ public:
     bool setsCursorInBackground() override;
     // The picture scripted last; none before it is.
     std::optional<CursorPicture> cursorPicture() const override;
+    // Moves on with every picture scripted.
+    std::optional<std::uint32_t> cursorSeed() const override;
 
     // Follows one event entering the stream: pointer events move the pointer, button presses
     // and releases change the held buttons.
