@@ -1258,16 +1258,49 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
     take.shoot("1_opened");
 }
 
-// A take runs with its control bar hidden and no window of the program on the screen: opened
-// again, the program shows its library (whose header tells of the take); the take runs on and
-// its bar stays hidden.
+// A take runs with its control bar hidden and no window of the program on the screen, only its
+// status item in the desktop's tray: opened again, the program shows its library (whose header
+// tells of the take); the take runs on and its bar stays hidden.
 TEST_F(X11CaptureProgramTest, WithATakeRunningAndItsBarHiddenAnOpeningAgainShowsTheLibrary)
 {
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
+    // A tray: the owner of the screen's tray selection, which takes the status item's icon into
+    // its own window when asked to dock it.
+    const xcb_window_t tray = xcb_generate_id(connection);
+    const uint32_t trayValues[] = {screen->black_pixel, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, tray, root, 1200, 0, 80, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, trayValues);
+    xcb_map_window(connection, tray);
+    xcb_set_selection_owner(connection, tray, programAtom(connection, "_NET_SYSTEM_TRAY_S0"),
+                            XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto closeTray = qScopeGuard([&] { xcb_destroy_window(connection, tray); });
+    const xcb_atom_t trayOpcode = programAtom(connection, "_NET_SYSTEM_TRAY_OPCODE");
+    bool docked = false;
+    const auto serveTray = [&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                message->type == trayOpcode && message->data.data32[1] == 0) {
+                const xcb_window_t icon = message->data.data32[2];
+                xcb_reparent_window(connection, icon, tray, 0, 0);
+                xcb_map_window(connection, icon);
+                xcb_flush(connection);
+                docked = true;
+            }
+            std::free(event);
+        }
+        return docked;
+    };
     startRecording();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(testing_support::waitUntil(serveTray, 30s)) << output_.toStdString();
     if (HasFatalFailure())
         return;
     std::optional<std::pair<xcb_window_t, QRect>> bar;
@@ -1305,6 +1338,7 @@ TEST_F(X11CaptureProgramTest, WithATakeRunningAndItsBarHiddenAnOpeningAgainShows
     EXPECT_FALSE(programClient(connection, root, "Recordings").has_value());
 
     openAgainAndSeeTheLibrary(connection, root);
+    EXPECT_FALSE(output_.contains("no system tray")) << output_.toStdString();
     EXPECT_FALSE(programClient(connection, root, "Recording controls").has_value());
     EXPECT_GT(x11_takes::bytesUnder(inProgress()), 0);
 }
