@@ -36,6 +36,7 @@ extern "C" {
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -240,6 +241,31 @@ private:
     xcb_window_t window_ = 0;
 };
 
+// Whether a window is mapped on the screen: a minimised one stays among the manager's clients but
+// is not.
+bool programViewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto attributes = programReply(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Asks the window manager to do something to a window, as a pager or a taskbar asks it.
+void programAskTheManager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                          const char* message, std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = programAtom(connection, message);
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
 // The lines of a file; none when it can't be read.
 int lineCount(const QString& path)
 {
@@ -327,6 +353,44 @@ protected:
             << testing_support::homeReport(home_.path(), session().display());
     }
 
+    // Starts the program on its library; back once the library is on the screen.
+    void startWithTheLibrary(xcb_connection_t* connection, xcb_window_t root,
+                             std::optional<std::pair<xcb_window_t, QRect>>& library)
+    {
+        running_.setProcessEnvironment(environment_);
+        running_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&running_, &QProcess::readyRead,
+                         [this] { output_ += running_.readAll(); });
+        running_.start(program(), {QStringLiteral("tavelin-capture://library")});
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                library = programClient(connection, root, "Recordings");
+                return library && programViewable(connection, library->first);
+            },
+            60s))
+            << output_.toStdString();
+    }
+
+    // Opened again (its desktop entry, its taskbar button: a launch without a URL): the running
+    // program takes the launch and shows its library on the screen.
+    void openAgainAndSeeTheLibrary(xcb_connection_t* connection, xcb_window_t root)
+    {
+        QProcess again;
+        again.setProcessEnvironment(environment_);
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        again.start(program(), {});
+        ASSERT_TRUE(again.waitForFinished(60000));
+        EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] {
+                const auto library = programClient(connection, root, "Recordings");
+                return library && programViewable(connection, library->first);
+            },
+            30s))
+            << output_.toStdString();
+        EXPECT_EQ(running_.state(), QProcess::Running) << output_.toStdString();
+    }
+
     // The one entry of the recordings folder that matches, once the take is gone.
     QString savedOne(const QString& pattern, QDir::Filters filters)
     {
@@ -358,41 +422,39 @@ TEST_F(X11CaptureProgramTest, WithItsLastWindowClosedItRunsOnAndShowsTheLibraryW
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    running_.setProcessEnvironment(environment_);
-    running_.setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(&running_, &QProcess::readyRead, [this] { output_ += running_.readAll(); });
-    running_.start(program(), {QStringLiteral("tavelin-capture://library")});
     std::optional<std::pair<xcb_window_t, QRect>> library;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return (library = programClient(connection, root, "Recordings")).has_value(); }, 60s))
-        << output_.toStdString();
+    startWithTheLibrary(connection, root, library);
+    if (HasFatalFailure())
+        return;
 
-    // Closed as the manager's close button closes it.
-    xcb_client_message_event_t close{};
-    close.response_type = XCB_CLIENT_MESSAGE;
-    close.format = 32;
-    close.window = library->first;
-    close.type = programAtom(connection, "_NET_CLOSE_WINDOW");
-    close.data.data32[0] = XCB_CURRENT_TIME;
-    close.data.data32[1] = 2; // a pager or taskbar asks
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&close));
-    xcb_flush(connection);
+    // Closed as the manager's close button closes it (a pager or taskbar asks).
+    programAskTheManager(connection, root, library->first, "_NET_CLOSE_WINDOW",
+                         {XCB_CURRENT_TIME, 2});
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return !programClient(connection, root, "Recordings"); }, 30s));
 
-    // Opened again: the running program takes the launch and shows its library.
-    QProcess again;
-    again.setProcessEnvironment(environment_);
-    again.setProcessChannelMode(QProcess::MergedChannels);
-    again.start(program(), {});
-    ASSERT_TRUE(again.waitForFinished(60000));
-    EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return programClient(connection, root, "Recordings").has_value(); }, 30s))
-        << output_.toStdString();
-    EXPECT_EQ(running_.state(), QProcess::Running) << output_.toStdString();
+    openAgainAndSeeTheLibrary(connection, root);
+}
+
+// A minimised library is no window the user sees: opened again, the program brings it back.
+TEST_F(X11CaptureProgramTest, WithItsLibraryMinimisedAnOpeningAgainBringsItBack)
+{
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::optional<std::pair<xcb_window_t, QRect>> library;
+    startWithTheLibrary(connection, root, library);
+    if (HasFatalFailure())
+        return;
+
+    // Minimised as a taskbar minimises it: the iconic state asked of the manager.
+    constexpr uint32_t iconicState = 3;
+    programAskTheManager(connection, root, library->first, "WM_CHANGE_STATE", {iconicState});
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !programViewable(connection, library->first); }, 30s));
+
+    openAgainAndSeeTheLibrary(connection, root);
 }
 
 TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake)
@@ -1194,6 +1256,91 @@ void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& pref
         << output_.toStdString();
     ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(take.previewPicture()); }, 60s));
     take.shoot("1_opened");
+}
+
+// A take runs with its control bar hidden and no window of the program on the screen, only its
+// status item in the desktop's tray: opened again, the program shows its library (whose header
+// tells of the take); the take runs on and its bar stays hidden.
+TEST_F(X11CaptureProgramTest, WithATakeRunningAndItsBarHiddenAnOpeningAgainShowsTheLibrary)
+{
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
+    // A tray: the owner of the screen's tray selection, which takes the status item's icon into
+    // its own window when asked to dock it.
+    const xcb_window_t tray = xcb_generate_id(connection);
+    const uint32_t trayValues[] = {screen->black_pixel, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, tray, root, 1200, 0, 80, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, trayValues);
+    xcb_map_window(connection, tray);
+    xcb_set_selection_owner(connection, tray, programAtom(connection, "_NET_SYSTEM_TRAY_S0"),
+                            XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto closeTray = qScopeGuard([&] { xcb_destroy_window(connection, tray); });
+    const xcb_atom_t trayOpcode = programAtom(connection, "_NET_SYSTEM_TRAY_OPCODE");
+    bool docked = false;
+    const auto serveTray = [&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                message->type == trayOpcode && message->data.data32[1] == 0) {
+                const xcb_window_t icon = message->data.data32[2];
+                xcb_reparent_window(connection, icon, tray, 0, 0);
+                xcb_map_window(connection, icon);
+                xcb_flush(connection);
+                docked = true;
+            }
+            std::free(event);
+        }
+        return docked;
+    };
+    startRecording();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(testing_support::waitUntil(serveTray, 30s)) << output_.toStdString();
+    if (HasFatalFailure())
+        return;
+    std::optional<std::pair<xcb_window_t, QRect>> bar;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            bar = programClient(connection, root, "Recording controls");
+            return bar && programViewable(connection, bar->first);
+        },
+        30s))
+        << output_.toStdString();
+    const QRect frame = bar->second;
+
+    // Its controls answer once the take is live: its stop pill turns bright red.
+    constexpr QRgb livePill = 0xffd22c2c;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return programAreaPlace(connection, root, frame, livePill).has_value(); }, 30s))
+        << output_.toStdString();
+    // Its "..." button (the last at the right end) opens the short menu, whose first entry,
+    // the leftmost grey button, is "Hide this bar".
+    constexpr QRgb menuButton = 0xff404044;
+    const QRect beforeTheMenuButton(frame.left(), frame.top(), frame.width() - 40, frame.height());
+    programClick(connection, QPoint(frame.right() - 22, frame.center().y()));
+    std::optional<QPoint> hide;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            return (hide = programAreaPlace(connection, root, beforeTheMenuButton, menuButton))
+                .has_value();
+        },
+        30s))
+        << output_.toStdString();
+    programClick(connection, *hide + QPoint(4, 6));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !programViewable(connection, bar->first); }, 30s))
+        << output_.toStdString();
+    EXPECT_FALSE(programClient(connection, root, "Recordings").has_value());
+
+    openAgainAndSeeTheLibrary(connection, root);
+    EXPECT_FALSE(output_.contains("no system tray")) << output_.toStdString();
+    EXPECT_FALSE(programClient(connection, root, "Recording controls").has_value());
+    EXPECT_GT(x11_takes::bytesUnder(inProgress()), 0);
 }
 
 // The take then used as a person uses it: played, the playhead moved on the timeline's ruler,

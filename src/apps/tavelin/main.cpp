@@ -16,6 +16,24 @@
 #include <QApplication>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Whether the user sees a top-level window: shown, not minimised, not a passing menu or tip nor
+// the status item's icon (a top-level widget to Qt, which the tray embeds in its own window),
+// and with its native window on the screen. A window the window manager minimised or withdrew
+// still says it is visible, yet shows nothing: its native window is not exposed.
+bool seenByTheUser(const QWidget& widget)
+{
+    if (!widget.isVisible() || widget.isMinimized() || widget.windowType() == Qt::Popup ||
+        widget.windowType() == Qt::ToolTip || widget.inherits("QSystemTrayIconSys"))
+        return false;
+    const QWindow* window = widget.windowHandle();
+    return window && window->isExposed();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,7 +75,7 @@ int main(int argc, char** argv)
             // Opened again while running.
             const QWidgetList windows = QApplication::topLevelWidgets();
             delegate.shouldHandleReopen(std::any_of(windows.begin(), windows.end(),
-                                                    [](QWidget* w) { return w->isVisible(); }));
+                                                    [](QWidget* w) { return seenByTheUser(*w); }));
             return;
         }
         delegate.openUrls(urls);

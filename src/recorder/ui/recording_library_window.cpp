@@ -852,6 +852,8 @@ void RecordingLibraryWindowController::show(const std::optional<QString>& select
     } else if (view_) {
         view_->selectionChanged();
     }
+    // A minimised library comes back as it was before.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();
