@@ -448,11 +448,17 @@ TEST_F(X11CaptureProgramTest, WithItsLibraryMinimisedAnOpeningAgainBringsItBack)
     if (HasFatalFailure())
         return;
 
-    // Minimised as a taskbar minimises it: the iconic state asked of the manager.
+    // Minimised as a taskbar minimises it: the iconic state asked of the manager, asked again
+    // while the window still shows (a manager that has not taken the window in yet drops it).
     constexpr uint32_t iconicState = 3;
-    programAskTheManager(connection, root, library->first, "WM_CHANGE_STATE", {iconicState});
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return !programViewable(connection, library->first); }, 30s));
+        [&] {
+            if (!programViewable(connection, library->first))
+                return true;
+            programAskTheManager(connection, root, library->first, "WM_CHANGE_STATE", {iconicState});
+            return false;
+        },
+        30s));
 
     openAgainAndSeeTheLibrary(connection, root);
 }
