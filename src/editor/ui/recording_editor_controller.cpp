@@ -1,5 +1,6 @@
 #include "editor/ui/recording_editor_controller.h"
 
+#include "brand/scroll_wheel_guard.h"
 #include "core/seam.h"
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/export/recording_export_panel.h"
@@ -172,22 +173,6 @@ protected:
 private:
     std::function<bool(QObject*, QEvent*)> handle_;
 };
-
-// A control a wheel changes (a slider, a number, a list to pick from) inside a panel that
-// scrolls.
-bool scrolledValueControl(const QWidget* widget)
-{
-    if (!qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QAbstractSpinBox*>(widget) &&
-        !qobject_cast<const QComboBox*>(widget))
-        return false;
-    // The scroll bars are how the panel scrolls.
-    if (qobject_cast<const QScrollBar*>(widget))
-        return false;
-    for (const QWidget* up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(up))
-            return true;
-    return false;
-}
 
 // The text family's row of the timeline: shown while the text track is present.
 RecordingEditorPanels::TimelineRow textRow()
@@ -574,26 +559,18 @@ void RecordingEditorController::watchEvents()
             editor->model().endWheel();
         return editor && handleClick(*editor, *event);
     });
+    // Without the keyboard a panel's control lets the wheel go on to the panel, which scrolls;
+    // with it, its notches within a moment are one step.
+    ScrollWheelGuard::install();
     wheelMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
-        if (event->type() != QEvent::Wheel && event->type() != QEvent::Polish)
+        if (event->type() != QEvent::Wheel)
             return false;
         auto* control = qobject_cast<QWidget*>(target);
-        if (!control || !scrolledValueControl(control) || !editorOf(control))
+        if (!control || !control->hasFocus() || !ScrollWheelGuard::guards(control))
             return false;
-        if (event->type() == QEvent::Polish) {
-            // A wheel over it does not give it the keyboard.
-            if (control->focusPolicy() == Qt::WheelFocus)
-                control->setFocusPolicy(Qt::StrongFocus);
-            return false;
-        }
-        // Without the keyboard it lets the wheel go on to the panel, which scrolls.
-        if (control->hasFocus()) {
-            if (RecordingEditorWindow* editor = editorOf(control))
-                editor->model().wheelTurned(control);
-            return false;
-        }
-        event->ignore();
-        return true;
+        if (RecordingEditorWindow* editor = editorOf(control))
+            editor->model().wheelTurned(control);
+        return false;
     });
 }
 
