@@ -1,6 +1,7 @@
 #include "recorder/recording_library.h"
 
 #include "core/capture_toast.h"
+#include "core/json_text.h"
 #include "core/log.h"
 #include "core/seam.h"
 #include "media/movie_facts.h"
@@ -311,9 +312,7 @@ QStringList RecordingLibrary::readIndex(const QString& path, bool keepAside)
 
 bool RecordingLibrary::writeIndex(const QStringList& paths, const QString& path)
 {
-    QByteArray bytes = QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact);
-    // Slashes only occur inside the strings.
-    bytes.replace("/", "\\/");
+    const QByteArray bytes = compactJsonWithEscapedSlashes(QJsonArray::fromStringList(paths));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         Log::error(QStringLiteral("Capture library index not written: ") + file.errorString());

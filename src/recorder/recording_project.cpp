@@ -1,5 +1,7 @@
 #include "recorder/recording_project.h"
 
+#include "core/json_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -398,9 +400,6 @@ std::optional<QByteArray> RecordingProject::encode() const
     const std::optional<QJsonObject> object = toJson();
     if (!object)
         return std::nullopt;
-    // A QJsonObject keeps its keys sorted, at every depth. "/" is written escaped, as "\/";
-    // in the compact form it only occurs inside strings.
-    QByteArray bytes = QJsonDocument(*object).toJson(QJsonDocument::Compact);
-    bytes.replace("/", "\\/");
-    return bytes;
+    // A QJsonObject keeps its keys sorted, at every depth.
+    return compactJsonWithEscapedSlashes(*object);
 }

@@ -1,5 +1,6 @@
 #include "explorer/tools/snapshot_config.h"
 
+#include "core/json_text.h"
 #include "explorer/fileops/file_names.h"
 
 #include <QCoreApplication>
@@ -175,8 +176,7 @@ QByteArray SnapshotConfig::encode(const QList<SnapshotConfig>& configs)
             object.insert(ruleLastErrorKey, *rule.lastError);
         array.append(object);
     }
-    // Compact JSON has no "/" outside texts, so every one of them is inside a text.
-    return QJsonDocument(array).toJson(QJsonDocument::Compact).replace("/", "\\/");
+    return compactJsonWithEscapedSlashes(array);
 }
 
 std::optional<QList<SnapshotConfig>> SnapshotConfig::decode(const QByteArray& bytes)
