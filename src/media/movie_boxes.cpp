@@ -14,6 +14,7 @@ extern "C" {
 #include <bit>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace media {
 
@@ -243,6 +244,17 @@ private:
 
     void box(const Box& box, int depth)
     {
+        if (box.type == fourcc("trak")) {
+            numbered_.push_back(false);
+        } else if (box.type == fourcc("tkhd")) {
+            number(box);
+        } else if (box.type == fourcc("moof") && std::find(numbered_.begin(), numbered_.end(), false) != numbered_.end()) {
+            // The demuxer files fragments by the numbers of the tracks read before them: with a
+            // track unnumbered it keeps an error code as the index of the current fragment and
+            // then walks some billion places of its index at every run.
+            refuse(QStringLiteral("its fragments (moof) follow a track without a track number (tkhd)"));
+            return;
+        }
         if (holdsBoxes(box.type)) {
             walk(box.payload, box.length, box.readable, box.declared, depth + 1);
         } else if (box.type == fourcc("meta")) {
@@ -261,6 +273,17 @@ private:
         } else {
             table(box);
         }
+    }
+
+    // A track header numbers the last track begun, wherever it stands; the demuxer keeps the
+    // number as a signed one, so a number from 2^31 on is no number.
+    void number(const Box& tkhd)
+    {
+        if (numbered_.empty())
+            return;
+        const qint64 at = tkhd.readable >= 1 && tkhd.payload[0] == 1 ? 20 : 12;
+        const quint64 id = tkhd.readable >= at + 4 ? big(tkhd.payload + at, 4) : 0;
+        numbered_.back() = id < (quint64(1) << 31);
     }
 
     // A sample description: version and flags, the count, then each entry (size, format, its
@@ -509,6 +532,8 @@ private:
     qint64 unpacked_ = 0;
     quint64 edits_ = 0;
     std::map<quint32, quint32> defaultSizes_;
+    // Whether each track read so far has a usable number.
+    std::vector<bool> numbered_;
     std::optional<quint32> fragmentSize_;
     std::optional<QString> overclaim_;
 };

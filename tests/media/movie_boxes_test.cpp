@@ -288,8 +288,17 @@ TEST_F(MovieBoxesTest, ATableClaimingTooMuchIsRefusedWhereverItStands)
     QByteArray heldShort = box("mvex", fragment);
     putBig32(heldShort, 0, quint32(fragmentAt + run + 8));
 
+    // The first track's header renamed (the track has no number), or numbered past 2^31.
+    const qint64 header = boxesOf(bytes, "tkhd").at(0);
+    QByteArray unnamed = bytes;
+    unnamed.replace(header + 4, 4, "xkhd");
+    QByteArray signedNumber = bytes;
+    putBig32(signedNumber, header + (bytes.at(header + 8) == 1 ? 28 : 20), 0x80000001u);
+
     const std::vector<Case> cases{
         {"a run whose count lies past the box that holds it", bytes + heldShort, "trun"},
+        {"fragments after a track without a header", unnamed, "tkhd"},
+        {"fragments after a track numbered past 2^31", signedNumber, "tkhd"},
         {"a fragment inside the track", inserted(bytes, endOf(bytes, trak), fragment, {moov, trak}),
          "trun"},
         {"a fragment inside the movie's user data",
