@@ -203,24 +203,19 @@ void RecordingPanelView::refresh()
         made = makeMain();
         break;
     case Content::screens: {
-        auto* picker = new RecordingScreenPicker(
+        made = new RecordingScreenPicker(
             model_,
             [this](quint32 display) {
                 if (services_.chooseDisplay)
                     services_.chooseDisplay(display);
             },
             this);
-        picker->rebuild();
-        made = picker;
         break;
     }
     case Content::windows: {
-        auto* picker = new RecordingWindowPicker(
+        made = new RecordingWindowPicker(
             model_, services_.scaleOf ? services_.scaleOf : [](const QRectF&) { return 1.0; },
             this);
-        picker->rebuild();
-        picker->searchField()->setFocus();
-        made = picker;
         break;
     }
     }

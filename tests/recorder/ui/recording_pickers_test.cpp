@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,8 @@ TEST(RecordingPickersTest, TheWindowPickerShowsLoadingThenTilesOrWhyThereAreNone
     model.appeared();
     model.setPage(RecordingPanelPage::windows);
     RecordingWindowPicker picker(model, {});
+    picker.resize(580, 440);
+    picker.show();
     EXPECT_TRUE(picker.tiles().isEmpty());
     EXPECT_TRUE(picker.message().isEmpty());
 
@@ -103,6 +107,8 @@ TEST(RecordingPickersTest, ReturnPicksTheFirstShownWindowAndTilesHandOnHoverAndC
     model.appeared();
     model.setPage(RecordingPanelPage::windows);
     RecordingWindowPicker picker(model, [](const QRectF&) { return 2.0; });
+    picker.resize(580, 440);
+    picker.show();
     world.pending.takeFirst()(pickerWindows());
     EXPECT_EQ(picker.tiles()[0]->subtitle(), QStringLiteral("Writer \u00b7 2400 \u00d7 1602"));
 
@@ -116,8 +122,6 @@ TEST(RecordingPickersTest, ReturnPicksTheFirstShownWindowAndTilesHandOnHoverAndC
     EXPECT_EQ(world.picked.size(), 1);
 
     model.setQuery(QString());
-    picker.resize(580, 440);
-    picker.show();
     RecordingPickerTile* tile = picker.tiles()[2];
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_EQ(world.picked.last(), 103u);
@@ -133,9 +137,13 @@ TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnThe
     model.setPage(RecordingPanelPage::screens);
     QList<quint32> chosen;
     RecordingScreenPicker picker(model, [&](quint32 id) { chosen.append(id); });
+    EXPECT_EQ(picker.grid()->tilesMade(), 0);
     picker.resize(360, 440);
     picker.show();
     ASSERT_EQ(picker.tiles().size(), 2);
+    // A change of the model fills the tiles made again; it makes none.
+    emit model.changed();
+    EXPECT_EQ(picker.grid()->tilesMade(), 2);
     EXPECT_FALSE(picker.searchField()->isVisible());
     QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);
     EXPECT_EQ(chosen, QList<quint32>{2});
@@ -157,6 +165,77 @@ TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnThe
     model.setQuery(QStringLiteral("3840"));
     ASSERT_EQ(picker.tiles().size(), 1);
     EXPECT_EQ(picker.tiles()[0]->text(), QStringLiteral("DELL U2720Q"));
+}
+
+QList<RecordingWindowChoice> manyWindows(int count)
+{
+    QList<RecordingWindowChoice> windows;
+    for (int i = 1; i <= count; ++i) {
+        RecordingWindowChoice window;
+        window.id = quint32(i);
+        window.title = QStringLiteral("Window %1").arg(i);
+        window.appName = QStringLiteral("Writer");
+        window.pid = 7;
+        window.frame = {0, 0, 800, 600};
+        windows.append(window);
+    }
+    return windows;
+}
+
+// Whether every tile made lies at least partly in the scroll area's view.
+bool allInView(const RecordingPickerPage& picker, const QList<RecordingPickerTile*>& tiles)
+{
+    const QWidget* port = picker.grid()->parentWidget();
+    for (const RecordingPickerTile* tile : tiles)
+        if (!QRect(tile->mapTo(port, QPoint(0, 0)), tile->size()).intersects(port->rect()))
+            return false;
+    return true;
+}
+
+TEST(RecordingPickersTest, TheWindowGridMakesOnlyTheTilesInViewOnceShownAndKeepsThemThroughChanges)
+{
+    PickerWorld world;
+    RecordingPanelModel model(world.services());
+    model.appeared();
+    model.setPage(RecordingPanelPage::windows);
+    RecordingWindowPicker picker(model, {});
+    world.pending.takeFirst()(manyWindows(60));
+    // Nothing is made before the page shows.
+    EXPECT_EQ(picker.grid()->count(), 60);
+    EXPECT_EQ(picker.grid()->tilesMade(), 0);
+
+    picker.resize(580, 440);
+    picker.show();
+    QTRY_VERIFY(picker.grid()->tilesMade() > 0);
+    const QList<RecordingPickerTile*> first = picker.tiles();
+    EXPECT_EQ(first.size() % 3, 0);
+    EXPECT_LT(first.size(), 60);
+    EXPECT_TRUE(allInView(picker, first));
+    EXPECT_EQ(first[0]->text(), QStringLiteral("Window 1"));
+
+    // A new preview, a change elsewhere in the model and a search that keeps some windows: the
+    // tiles of windows still shown stay the same tiles, filled again; none is made anew.
+    emit model.thumbnailChanged(RecordingPanelModel::windowKey(1));
+    emit model.changed();
+    EXPECT_EQ(picker.tiles(), first);
+    model.setQuery(QStringLiteral("Window 1"));
+    // Window 1 and Window 10 to 19.
+    ASSERT_EQ(picker.grid()->count(), 11);
+    EXPECT_EQ(picker.grid()->tile(RecordingPanelModel::windowKey(1)), first[0]);
+    model.setQuery(QString());
+    EXPECT_EQ(picker.grid()->tile(RecordingPanelModel::windowKey(1)), first[0]);
+    const int made = picker.grid()->tilesMade();
+
+    // Scrolling to the end makes the tiles that come into view, and only those.
+    auto* scroll = picker.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    RecordingPickerTile* last = picker.grid()->tile(RecordingPanelModel::windowKey(60));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(), QStringLiteral("Window 60"));
+    EXPECT_GT(picker.grid()->tilesMade(), made);
+    EXPECT_LT(picker.grid()->tilesMade(), 60);
+    EXPECT_EQ(picker.grid()->tile(RecordingPanelModel::windowKey(30)), nullptr);
 }
 
 TEST(RecordingPickersTest, PicturesOfBothPickers)
