@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_pickers.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_target.h"
@@ -31,22 +32,14 @@ constexpr int rowSpacing = 4;
 constexpr int gridSpacing = 8;
 constexpr double previewRatio = 1.6;
 
-QFont pickerFont(const QFont& base, double size, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
-}
-
 QFont titleFont(const QFont& base)
 {
-    return pickerFont(base, 11, QFont::Medium);
+    return BrandFonts::system(11, QFont::Medium, base);
 }
 
 QFont subtitleFont(const QFont& base)
 {
-    return pickerFont(base, 10, QFont::Normal);
+    return BrandFonts::system(10, QFont::Normal, base);
 }
 
 QAccessibleInterface* pickerTileAccessible(const QString& className, QObject* object)
@@ -376,10 +369,7 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
             [this] { model_.setPage(RecordingPanelPage::main); });
     header->addWidget(back);
     auto* heading = new QLabel(title, this);
-    QFont headline = heading->font();
-    headline.setBold(true);
-    headline.setPointSizeF(headline.pointSizeF() + 1);
-    heading->setFont(headline);
+    heading->setFont(BrandFonts::headline(heading->font()));
     header->addWidget(heading);
     header->addStretch(1);
     search_ = new QLineEdit(this);

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -236,6 +237,34 @@ TEST(RecordingPickersTest, TheWindowGridMakesOnlyTheTilesInViewOnceShownAndKeeps
     EXPECT_GT(picker.grid()->tilesMade(), made);
     EXPECT_LT(picker.grid()->tilesMade(), 60);
     EXPECT_EQ(picker.grid()->tile(RecordingPanelModel::windowKey(30)), nullptr);
+}
+
+TEST(RecordingPickersTest, TheTextsAreAsManyPixelsHighAsTheirSizesLikeTheInsetsAroundThem)
+{
+    const QFont base;
+    const auto height = [&base](int pixels, QFont::Weight weight) {
+        QFont font = base;
+        font.setPixelSize(pixels);
+        font.setWeight(weight);
+        return QFontMetrics(font).height();
+    };
+    // 6 around, the 1.6:1 preview of the 148 inside, 4, the title at 11, 4, the subtitle at 10
+    // (at least as high as its 12 icon).
+    EXPECT_EQ(RecordingPickerTile::heightFor(160, base),
+              6 + 92 + 4 + height(11, QFont::Medium) + 4 +
+                  std::max(12, height(10, QFont::Normal)) + 6);
+
+    PickerWorld world;
+    RecordingPanelModel model(world.services());
+    RecordingWindowPicker picker(model, {});
+    QLabel* heading = nullptr;
+    for (QLabel* label : picker.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Choose a window"))
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    // The headline.
+    EXPECT_EQ(heading->font().pixelSize(), 13);
+    EXPECT_TRUE(heading->font().bold());
 }
 
 TEST(RecordingPickersTest, PicturesOfBothPickers)
