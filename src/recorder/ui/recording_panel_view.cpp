@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_panel_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "recorder/recorder.h"
@@ -31,13 +32,10 @@
 
 namespace {
 
-QLabel* panelText(const QString& text, double points, QFont::Weight weight, QWidget* parent)
+QLabel* panelText(const QString& text, double size, QFont::Weight weight, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(BrandFonts::system(size, weight, label->font()));
     label->setWordWrap(true);
     return label;
 }
@@ -57,10 +55,7 @@ QLabel* panelCaption(const QString& text, QWidget* parent)
 QLabel* panelHeading(const QString& text, QWidget* parent)
 {
     QLabel* label = panelCaption(text.toUpper(), parent);
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+    label->setFont(BrandFonts::system(11, QFont::DemiBold, label->font()));
     return label;
 }
 
