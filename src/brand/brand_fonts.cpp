@@ -17,4 +17,9 @@ QFont headline(QFont base)
     return system(13, QFont::Bold, std::move(base));
 }
 
+QFont caption(QFont base)
+{
+    return system(10, QFont::Normal, std::move(base));
+}
+
 } // namespace BrandFonts

@@ -12,5 +12,7 @@ namespace BrandFonts {
 QFont system(double size, QFont::Weight weight = QFont::Normal, QFont base = QFont());
 // The headline: 13, bold.
 QFont headline(QFont base = QFont());
+// The caption: 10.
+QFont caption(QFont base = QFont());
 
 } // namespace BrandFonts

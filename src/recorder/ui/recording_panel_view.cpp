@@ -40,10 +40,12 @@ QLabel* panelText(const QString& text, double size, QFont::Weight weight, QWidge
     return label;
 }
 
-// Caption size in the secondary colour.
+// The caption font in the secondary colour.
 QLabel* panelCaption(const QString& text, QWidget* parent)
 {
-    QLabel* label = panelText(text, 10, QFont::Normal, parent);
+    auto* label = new QLabel(text, parent);
+    label->setFont(BrandFonts::caption(label->font()));
+    label->setWordWrap(true);
     QPalette palette = label->palette();
     QColor secondary = palette.color(QPalette::WindowText);
     secondary.setAlphaF(0.6F);
