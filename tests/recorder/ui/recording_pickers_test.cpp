@@ -43,12 +43,22 @@ public:
         return s;
     }
 
+    // A model over this world, shown on `page`.
+    RecordingPanelModel& open(RecordingPanelPage page)
+    {
+        model = std::make_unique<RecordingPanelModel>(services());
+        model->appeared();
+        model->setPage(page);
+        return *model;
+    }
+
     QList<RecordingDisplayChoice> displays{
         {1, QStringLiteral("Built-in Display"), QStringLiteral("2880 \u00d7 1800")},
         {2, QStringLiteral("DELL U2720Q"), QStringLiteral("3840 \u00d7 2160")}};
     QList<std::function<void(QList<RecordingWindowChoice>)>> pending;
     QList<quint32> picked;
     QList<std::pair<quint32, bool>> hovered;
+    std::unique_ptr<RecordingPanelModel> model;
 };
 
 QList<RecordingWindowChoice> pickerWindows()
@@ -74,9 +84,7 @@ QList<RecordingWindowChoice> pickerWindows()
 TEST(RecordingPickersTest, TheWindowPickerShowsLoadingThenTilesOrWhyThereAreNone)
 {
     PickerWorld world;
-    RecordingPanelModel model(world.services());
-    model.appeared();
-    model.setPage(RecordingPanelPage::windows);
+    RecordingPanelModel& model = world.open(RecordingPanelPage::windows);
     RecordingWindowPicker picker(model, {});
     picker.resize(580, 440);
     picker.show();
@@ -104,9 +112,7 @@ TEST(RecordingPickersTest, TheWindowPickerShowsLoadingThenTilesOrWhyThereAreNone
 TEST(RecordingPickersTest, ReturnPicksTheFirstShownWindowAndTilesHandOnHoverAndClick)
 {
     PickerWorld world;
-    RecordingPanelModel model(world.services());
-    model.appeared();
-    model.setPage(RecordingPanelPage::windows);
+    RecordingPanelModel& model = world.open(RecordingPanelPage::windows);
     RecordingWindowPicker picker(model, [](const QRectF&) { return 2.0; });
     picker.resize(580, 440);
     picker.show();
@@ -133,9 +139,7 @@ TEST(RecordingPickersTest, ReturnPicksTheFirstShownWindowAndTilesHandOnHoverAndC
 TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnTheNumber)
 {
     PickerWorld world;
-    RecordingPanelModel model(world.services());
-    model.appeared();
-    model.setPage(RecordingPanelPage::screens);
+    RecordingPanelModel& model = world.open(RecordingPanelPage::screens);
     QList<quint32> chosen;
     RecordingScreenPicker picker(model, [&](quint32 id) { chosen.append(id); });
     EXPECT_EQ(picker.grid()->tilesMade(), 0);
@@ -196,9 +200,7 @@ bool allInView(const RecordingPickerPage& picker, const QList<RecordingPickerTil
 TEST(RecordingPickersTest, TheWindowGridMakesOnlyTheTilesInViewOnceShownAndKeepsThemThroughChanges)
 {
     PickerWorld world;
-    RecordingPanelModel model(world.services());
-    model.appeared();
-    model.setPage(RecordingPanelPage::windows);
+    RecordingPanelModel& model = world.open(RecordingPanelPage::windows);
     RecordingWindowPicker picker(model, {});
     world.pending.takeFirst()(manyWindows(60));
     // Nothing is made before the page shows.
@@ -272,9 +274,7 @@ TEST(RecordingPickersTest, PicturesOfBothPickers)
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     PickerWorld world;
-    RecordingPanelModel model(world.services());
-    model.appeared();
-    model.setPage(RecordingPanelPage::windows);
+    RecordingPanelModel& model = world.open(RecordingPanelPage::windows);
     RecordingWindowPicker windows(model, {});
     world.pending.takeFirst()(pickerWindows());
     windows.resize(580, 500);
