@@ -373,7 +373,6 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
     header->addWidget(heading);
     header->addStretch(1);
     search_ = new QLineEdit(this);
-    search_->setClearButtonEnabled(true);
     search_->setText(model_.query());
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setQuery(text); });
     column->addLayout(header);
