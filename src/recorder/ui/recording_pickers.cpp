@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/brand_fonts.h"
+#include "brand/brand_spinner.h"
 #include "brand/symbols.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_target.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -461,10 +461,7 @@ RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
     });
     auto* loading = new QWidget(states_);
     auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(60, 6);
+    auto* spinner = new BrandSpinner(16, loading);
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);

@@ -11,7 +11,6 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QScrollArea;
 class QStackedWidget;
 class RecordingPanelModel;

@@ -1,6 +1,7 @@
 // The display and window pickers over the set-up panel's model: what each state shows, the
 // search, Return, the tiles' texts and what a hover or a click hands on; and offscreen pictures
 // of both pickers, to look at.
+#include "brand/brand_spinner.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/ui/recording_pickers.h"
 #include "support/test_paths.h"
@@ -88,11 +89,17 @@ TEST(RecordingPickersTest, TheWindowPickerShowsLoadingThenTilesOrWhyThereAreNone
     RecordingWindowPicker picker(model, {});
     picker.resize(580, 440);
     picker.show();
+    // While the list is read: the small turning spinner alone.
+    auto* spinner = picker.findChild<BrandSpinner*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->width(), 16);
     EXPECT_TRUE(picker.tiles().isEmpty());
     EXPECT_TRUE(picker.message().isEmpty());
 
     world.pending.takeFirst()({});
     EXPECT_EQ(picker.message(), QStringLiteral("No window to record."));
+    EXPECT_FALSE(spinner->isVisible());
 
     model.setPage(RecordingPanelPage::main);
     model.setPage(RecordingPanelPage::windows);
