@@ -346,8 +346,7 @@ void LiveRecordingFlow::chooseDisplay(quint32 display, bool fromPanel)
         services_.display ? services_.display(display) : underPointer();
     if (!screen)
         return;
-    if (services_.editPrefs)
-        services_.editPrefs([](RecordingPrefs& prefs) { prefs.source = RecordingKind::screen; });
+    // The stored source stays what it was: only the source buttons choose it.
     choose({RecordingKind::screen, std::nullopt}, screen, fromPanel);
 }
 

@@ -230,17 +230,27 @@ TEST(RecordingFlowTest, RecordingActionsReachTheRecorderAndThePanel)
     }
 }
 
-TEST(RecordingFlowTest, ADetachedDisplayChosenInThePickerDoesNothing)
+TEST(RecordingFlowTest, ADisplayChosenInThePickerOpensItsOverlayAndLeavesTheStoredSourceAlone)
 {
-    FlowDesk desk;
-    desk.prefs.source = RecordingKind::window;
-    desk.panelShown = true;
-    desk.displayGone = true;
-    desk.make().chooseDisplay(3, true);
-    EXPECT_EQ(desk.prefs.source, RecordingKind::window);
-    EXPECT_TRUE(desk.panelShown);
-    EXPECT_TRUE(desk.panels.isEmpty());
-    EXPECT_TRUE(desk.started.isEmpty());
+    for (const bool gone : {false, true}) {
+        FlowDesk desk;
+        desk.withOverlay = true;
+        desk.prefs.source = RecordingKind::window;
+        desk.panelShown = true;
+        desk.displayGone = gone;
+        LiveRecordingFlow& flow = desk.make();
+        flow.chooseDisplay(3, true);
+        EXPECT_EQ(desk.prefs.source, RecordingKind::window) << gone;
+        // A display detached since the list was made is no choice at all.
+        EXPECT_EQ(desk.overlaysShown, gone ? 0 : 1) << gone;
+        EXPECT_EQ(desk.panelShown, gone) << gone;
+        if (!gone) {
+            ASSERT_NE(flow.overlay(), nullptr);
+            EXPECT_EQ(flow.overlay()->kind(), RecordingKind::screen);
+        }
+        EXPECT_TRUE(desk.panels.isEmpty());
+        EXPECT_TRUE(desk.started.isEmpty());
+    }
 }
 
 TEST(RecordingFlowTest, AFullScreenStartRecordsTheDisplayUnderThePointerOnceMicrophonesAreRead)

@@ -53,9 +53,7 @@ void RecordingCountdownWindow::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QBrush(Brand::gradient(circle)), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
-    QFont numberFont = RecordingLiveViewsParts::systemFont(88, QFont::Bold);
-    numberFont.setPixelSize(88);
-    painter.setFont(numberFont);
+    painter.setFont(RecordingLiveViewsParts::systemFont(88, QFont::Bold));
     painter.setPen(Qt::white);
     painter.drawText(circle, Qt::AlignCenter, QString::number(number_));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // What the recorder's live views share (not for their callers).
+#include "brand/brand_fonts.h"
 #include "platform/panel_windows.h"
 #include "platform/platform.h"
 
@@ -26,21 +27,10 @@ inline void recordingKeepOnEveryDesktop(QWidget& window)
         panels->keepOnEveryDesktop(quint32(window.winId()));
 }
 
-inline QFont systemFont(double points, QFont::Weight weight)
+// The system font `size` high in the unit the views are laid out in.
+inline QFont systemFont(double size, QFont::Weight weight)
 {
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
-// The system font `pixels` high, for texts painted into boxes measured in pixels.
-inline QFont systemFontInPixels(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
+    return BrandFonts::system(size, weight);
 }
 
 } // namespace RecordingLiveViewsParts

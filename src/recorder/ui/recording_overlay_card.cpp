@@ -75,17 +75,16 @@ protected:
     }
 
 private:
-    // The button's 52 pixels hold both lines: their sizes are pixels too.
     // 15 pixels, a little smaller where the words are longer than the room (down to 12).
     static QFont titleFont(double room)
     {
-        QFont font = RecordingLiveViewsParts::systemFontInPixels(15, QFont::DemiBold);
+        QFont font = RecordingLiveViewsParts::systemFont(15, QFont::DemiBold);
         const double wide = QFontMetricsF(font).horizontalAdvance(RecordingOverlayCard::tr("Start recording"));
         if (wide > room)
             font.setPixelSize(std::max(12, int(std::floor(15 * room / wide))));
         return font;
     }
-    static QFont lineFont() { return RecordingLiveViewsParts::systemFontInPixels(11, QFont::Normal); }
+    static QFont lineFont() { return RecordingLiveViewsParts::systemFont(11, QFont::Normal); }
     QRectF textBox() const
     {
         const double textLeft = 14 + 22 + 10;

@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_panel_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "recorder/recorder.h"
@@ -31,21 +32,20 @@
 
 namespace {
 
-QLabel* panelText(const QString& text, double points, QFont::Weight weight, QWidget* parent)
+QLabel* panelText(const QString& text, double size, QFont::Weight weight, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(BrandFonts::system(size, weight, label->font()));
     label->setWordWrap(true);
     return label;
 }
 
-// Caption size in the secondary colour.
+// The caption font in the secondary colour.
 QLabel* panelCaption(const QString& text, QWidget* parent)
 {
-    QLabel* label = panelText(text, 10, QFont::Normal, parent);
+    auto* label = new QLabel(text, parent);
+    label->setFont(BrandFonts::caption(label->font()));
+    label->setWordWrap(true);
     QPalette palette = label->palette();
     QColor secondary = palette.color(QPalette::WindowText);
     secondary.setAlphaF(0.6F);
@@ -57,10 +57,7 @@ QLabel* panelCaption(const QString& text, QWidget* parent)
 QLabel* panelHeading(const QString& text, QWidget* parent)
 {
     QLabel* label = panelCaption(text.toUpper(), parent);
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+    label->setFont(BrandFonts::system(11, QFont::DemiBold, label->font()));
     return label;
 }
 
@@ -203,24 +200,19 @@ void RecordingPanelView::refresh()
         made = makeMain();
         break;
     case Content::screens: {
-        auto* picker = new RecordingScreenPicker(
+        made = new RecordingScreenPicker(
             model_,
             [this](quint32 display) {
                 if (services_.chooseDisplay)
                     services_.chooseDisplay(display);
             },
             this);
-        picker->rebuild();
-        made = picker;
         break;
     }
     case Content::windows: {
-        auto* picker = new RecordingWindowPicker(
+        made = new RecordingWindowPicker(
             model_, services_.scaleOf ? services_.scaleOf : [](const QRectF&) { return 1.0; },
             this);
-        picker->rebuild();
-        picker->searchField()->setFocus();
-        made = picker;
         break;
     }
     }

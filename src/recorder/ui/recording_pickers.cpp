@@ -1,6 +1,8 @@
 #include "recorder/ui/recording_pickers.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
+#include "brand/brand_spinner.h"
 #include "brand/symbols.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_target.h"
@@ -9,14 +11,15 @@
 
 #include <QAccessible>
 #include <QEnterEvent>
-#include <QGridLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -26,14 +29,17 @@ namespace {
 
 constexpr int tileInset = 6;
 constexpr int rowSpacing = 4;
+constexpr int gridSpacing = 8;
 constexpr double previewRatio = 1.6;
 
-QFont pickerFont(const QFont& base, double size, QFont::Weight weight)
+QFont titleFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return BrandFonts::system(11, QFont::Medium, base);
+}
+
+QFont subtitleFont(const QFont& base)
+{
+    return BrandFonts::system(10, QFont::Normal, base);
 }
 
 QAccessibleInterface* pickerTileAccessible(const QString& className, QObject* object)
@@ -53,23 +59,39 @@ QColor secondaryInk(const QWidget* widget)
 
 // --- Tile ----------------------------------------------------------------------------------
 
-RecordingPickerTile::RecordingPickerTile(const QString& title, const QString& subtitle,
-                                         QWidget* parent)
-    : QAbstractButton(parent), subtitle_(subtitle)
+RecordingPickerTile::RecordingPickerTile(QWidget* parent) : QAbstractButton(parent)
 {
     static const bool installed = [] {
         QAccessible::installFactory(pickerTileAccessible);
         return true;
     }();
     Q_UNUSED(installed);
-    setText(title);
-    setAccessibleName(title);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMinimumWidth(10);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (action)
+            action();
+    });
+}
+
+void RecordingPickerTile::setTitle(const QString& title)
+{
+    if (title == text())
+        return;
+    setText(title);
+    setAccessibleName(title);
+}
+
+void RecordingPickerTile::setSubtitle(const QString& subtitle)
+{
+    if (subtitle == subtitle_)
+        return;
+    subtitle_ = subtitle;
+    update();
 }
 
 void RecordingPickerTile::setImage(const QImage& image)
@@ -90,14 +112,19 @@ void RecordingPickerTile::setIcon(const QImage& icon)
     update();
 }
 
-int RecordingPickerTile::heightForWidth(int width) const
+int RecordingPickerTile::heightFor(int width, const QFont& font)
 {
     const int inner = std::max(1, width - 2 * tileInset);
     const int preview = int(inner / previewRatio);
-    const QFontMetrics title(pickerFont(font(), 11, QFont::Medium));
-    const QFontMetrics subtitle(pickerFont(font(), 10, QFont::Normal));
+    const QFontMetrics title(titleFont(font));
+    const QFontMetrics subtitle(subtitleFont(font));
     return 2 * tileInset + preview + rowSpacing + title.height() + rowSpacing +
            std::max(12, subtitle.height());
+}
+
+int RecordingPickerTile::heightForWidth(int width) const
+{
+    return heightFor(width, font());
 }
 
 QSize RecordingPickerTile::sizeHint() const
@@ -121,15 +148,6 @@ void RecordingPickerTile::leaveEvent(QEvent* event)
     if (onHover)
         onHover(false);
     QAbstractButton::leaveEvent(event);
-}
-
-void RecordingPickerTile::resizeEvent(QResizeEvent* event)
-{
-    // The grid gives the width; the height follows it, so the preview keeps its shape and the
-    // texts below it are never cut.
-    if (const int wanted = heightForWidth(width()); height() != wanted)
-        setFixedHeight(wanted);
-    QAbstractButton::resizeEvent(event);
 }
 
 void RecordingPickerTile::paintEvent(QPaintEvent*)
@@ -171,33 +189,172 @@ void RecordingPickerTile::paintEvent(QPaintEvent*)
                           placeholder_);
     }
     double y = preview.bottom() + rowSpacing;
-    const QFont titleFont = pickerFont(font(), 11, QFont::Medium);
-    const QFontMetrics titleMetrics(titleFont);
-    painter.setFont(titleFont);
+    const QFont title = titleFont(font());
+    const QFontMetrics titleMetrics(title);
+    painter.setFont(title);
     painter.setPen(text);
     painter.drawText(QRectF(tileInset, y, inner, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(this->text(), Qt::ElideRight, int(inner)));
     y += titleMetrics.height() + rowSpacing;
-    const QFont subtitleFont = pickerFont(font(), 10, QFont::Normal);
-    const QFontMetrics subtitleMetrics(subtitleFont);
+    const QFont subtitle = subtitleFont(font());
+    const QFontMetrics subtitleMetrics(subtitle);
     const double rowHeight = std::max(12, subtitleMetrics.height());
     double x = tileInset;
     if (!icon_.isNull()) {
         painter.drawImage(QRectF(x, y + (rowHeight - 12) / 2, 12, 12), icon_);
         x += 12 + 4;
     }
-    painter.setFont(subtitleFont);
+    painter.setFont(subtitle);
     painter.setPen(palette().color(QPalette::PlaceholderText));
     const double room = tileInset + inner - x;
     painter.drawText(QRectF(x, y, room, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      subtitleMetrics.elidedText(subtitle_, Qt::ElideMiddle, int(room)));
 }
 
+// --- Grid ----------------------------------------------------------------------------------
+
+RecordingPickerGrid::RecordingPickerGrid(int columns, Fill fill, QWidget* parent)
+    : QWidget(parent), columns_(std::max(1, columns)), fill_(std::move(fill))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+void RecordingPickerGrid::setEntries(const QStringList& keys)
+{
+    keys_ = keys;
+    const QSet<QString> kept(keys_.cbegin(), keys_.cend());
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // A tile may be going in answer to its own click.
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = tiles_.erase(it);
+    }
+    for (int i = 0; i < keys_.size(); ++i)
+        if (RecordingPickerTile* tile = tiles_.value(keys_[i]))
+            fill_(tile, i);
+    updateGeometry();
+    // The scroll area takes the new height at once, so the places in view are the right ones.
+    if (const QWidget* port = parentWidget(); port && width() > 0)
+        resize(width(), std::max(heightForWidth(width()), port->height()));
+    lay();
+}
+
+QList<RecordingPickerTile*> RecordingPickerGrid::tiles() const
+{
+    QList<RecordingPickerTile*> made;
+    for (const QString& key : keys_)
+        if (RecordingPickerTile* tile = tiles_.value(key))
+            made.append(tile);
+    return made;
+}
+
+QRect RecordingPickerGrid::place(int index) const
+{
+    const double column =
+        std::max(10.0, double(width() - (columns_ - 1) * gridSpacing) / columns_);
+    const int height = RecordingPickerTile::heightFor(int(column), font());
+    const int row = index / columns_;
+    const int at = index % columns_;
+    const int left = int(std::lround(at * (column + gridSpacing)));
+    const int right = int(std::lround((at + 1) * (column + gridSpacing))) - gridSpacing;
+    return {left, row * (height + gridSpacing), std::max(10, right - left), height};
+}
+
+int RecordingPickerGrid::heightForWidth(int width) const
+{
+    const int rows = (int(keys_.size()) + columns_ - 1) / columns_;
+    if (rows == 0)
+        return 0;
+    const double column = std::max(10.0, double(width - (columns_ - 1) * gridSpacing) / columns_);
+    return rows * RecordingPickerTile::heightFor(int(column), font()) + (rows - 1) * gridSpacing;
+}
+
+QSize RecordingPickerGrid::sizeHint() const
+{
+    return {320, heightForWidth(320)};
+}
+
+bool RecordingPickerGrid::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentAboutToChange:
+        if (parentWidget())
+            parentWidget()->removeEventFilter(this);
+        break;
+    case QEvent::ParentChange:
+        if (parentWidget())
+            parentWidget()->installEventFilter(this);
+        break;
+    case QEvent::FontChange:
+        updateGeometry();
+        [[fallthrough]];
+    case QEvent::Show:
+    case QEvent::Resize:
+    case QEvent::Move: // scrolled
+        lay();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool RecordingPickerGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view around the grid grew without the grid changing.
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        lay();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordingPickerGrid::lay()
+{
+    if (laying_)
+        return;
+    const QScopedValueRollback guard(laying_, true);
+    for (int i = 0; i < keys_.size(); ++i)
+        if (RecordingPickerTile* tile = tiles_.value(keys_[i]))
+            tile->setGeometry(place(i));
+    if (!isVisible() || keys_.isEmpty())
+        return;
+    const QWidget* port = parentWidget();
+    const QRect seen =
+        (port ? QRect(mapFrom(port, QPoint(0, 0)), port->size()) : rect()).intersected(rect());
+    if (seen.isEmpty())
+        return;
+    const int pitch = place(0).height() + gridSpacing;
+    const int firstRow = seen.top() / pitch;
+    const int lastRow = seen.bottom() / pitch;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int at = 0; at < columns_; ++at) {
+            const int i = row * columns_ + at;
+            if (i >= keys_.size())
+                return;
+            if (tiles_.contains(keys_[i]))
+                continue;
+            auto* tile = new RecordingPickerTile(this);
+            ++made_;
+            tiles_.insert(keys_[i], tile);
+            fill_(tile, i);
+            tile->setGeometry(place(i));
+            tile->show();
+        }
+}
+
 // --- Pages ---------------------------------------------------------------------------------
 
 RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QString& title,
-                                         int columns, SearchPlace searchPlace, QWidget* parent)
-    : QWidget(parent), model_(model), columns_(columns)
+                                         int columns, SearchPlace searchPlace,
+                                         RecordingPickerGrid::Fill fill, QWidget* parent)
+    : QWidget(parent), model_(model)
 {
     // The panel pads its content already.
     auto* column = new QVBoxLayout(this);
@@ -212,14 +369,10 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
             [this] { model_.setPage(RecordingPanelPage::main); });
     header->addWidget(back);
     auto* heading = new QLabel(title, this);
-    QFont headline = heading->font();
-    headline.setBold(true);
-    headline.setPointSizeF(headline.pointSizeF() + 1);
-    heading->setFont(headline);
+    heading->setFont(BrandFonts::headline(heading->font()));
     header->addWidget(heading);
     header->addStretch(1);
     search_ = new QLineEdit(this);
-    search_->setClearButtonEnabled(true);
     search_->setText(model_.query());
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setQuery(text); });
     column->addLayout(header);
@@ -233,12 +386,7 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid_ = new QWidget(scroll_);
-    gridLayout_ = new QGridLayout(grid_);
-    gridLayout_->setContentsMargins(0, 0, 0, 0);
-    gridLayout_->setHorizontalSpacing(8);
-    gridLayout_->setVerticalSpacing(8);
-    gridLayout_->setAlignment(Qt::AlignTop);
+    grid_ = new RecordingPickerGrid(columns, std::move(fill));
     scroll_->setWidget(grid_);
     states_->addWidget(scroll_);
     column->addWidget(states_, 1);
@@ -246,64 +394,61 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
 
 void RecordingPickerPage::showThumbnail(const QString& key)
 {
-    for (RecordingPickerTile* tile : std::as_const(tiles_))
-        if (tile->property("thumbnailKey").toString() == key)
-            tile->setImage(model_.thumbnails().value(key));
-}
-
-void RecordingPickerPage::setTiles(QList<RecordingPickerTile*> tiles)
-{
-    for (RecordingPickerTile* tile : std::as_const(tiles_))
-        tile->deleteLater();
-    tiles_ = std::move(tiles);
-    for (int c = 0; c < columns_; ++c)
-        gridLayout_->setColumnStretch(c, 1);
-    for (int i = 0; i < tiles_.size(); ++i)
-        gridLayout_->addWidget(tiles_[i], i / columns_, i % columns_);
+    if (RecordingPickerTile* tile = grid_->tile(key))
+        tile->setImage(model_.thumbnails().value(key));
 }
 
 RecordingScreenPicker::RecordingScreenPicker(RecordingPanelModel& model,
                                              std::function<void(quint32)> choose, QWidget* parent)
-    : RecordingPickerPage(model, tr("Choose a display"), 2, SearchPlace::ownRow, parent),
+    : RecordingPickerPage(model, tr("Choose a display"), 2, SearchPlace::ownRow,
+                          [this](RecordingPickerTile* tile, int index) { fill(tile, index); },
+                          parent),
       choose_(std::move(choose))
 {
     search_->setPlaceholderText(tr("Search"));
-    connect(&model_, &RecordingPanelModel::changed, this, &RecordingScreenPicker::rebuild);
+    connect(&model_, &RecordingPanelModel::changed, this, &RecordingScreenPicker::refresh);
     // A new preview goes into its tile, which keeps its hover.
     connect(&model_, &RecordingPanelModel::thumbnailChanged, this,
             [this](const QString& key) { showThumbnail(key); });
-    rebuild();
+    refresh();
 }
 
-void RecordingScreenPicker::rebuild()
+void RecordingScreenPicker::refresh()
 {
     search_->setVisible(model_.displays().size() >= 5);
     if (search_->text() != model_.query())
         search_->setText(model_.query());
-    QList<RecordingPickerTile*> tiles;
-    for (const RecordingDisplayChoice& display :
-         RecordingDisplayChoice::matching(model_.displays(), model_.query())) {
-        auto* tile = new RecordingPickerTile(display.name, display.resolution, grid_);
-        const QString key = RecordingPanelModel::displayKey(display.id);
-        tile->setProperty("thumbnailKey", key);
-        tile->setImage(model_.thumbnails().value(key));
-        tile->setPlaceholder(Symbols::pixmap(QStringLiteral("display"), 36, secondaryInk(this),
-                                             devicePixelRatioF())
-                                 .toImage());
-        const quint32 id = display.id;
-        connect(tile, &QAbstractButton::clicked, this, [this, id] {
-            if (choose_)
-                choose_(id);
-        });
-        tiles.append(tile);
-    }
-    setTiles(std::move(tiles));
+    shown_ = RecordingDisplayChoice::matching(model_.displays(), model_.query());
+    QStringList keys;
+    keys.reserve(shown_.size());
+    for (const RecordingDisplayChoice& display : std::as_const(shown_))
+        keys.append(RecordingPanelModel::displayKey(display.id));
+    grid_->setEntries(keys);
+}
+
+void RecordingScreenPicker::fill(RecordingPickerTile* tile, int index)
+{
+    const RecordingDisplayChoice& display = shown_.at(index);
+    tile->setTitle(display.name);
+    tile->setSubtitle(display.resolution);
+    tile->setImage(model_.thumbnails().value(RecordingPanelModel::displayKey(display.id)));
+    if (placeholder_.isNull())
+        placeholder_ = Symbols::pixmap(QStringLiteral("display"), 36, secondaryInk(this),
+                                       devicePixelRatioF())
+                           .toImage();
+    tile->setPlaceholder(placeholder_);
+    tile->action = [this, id = display.id] {
+        if (choose_)
+            choose_(id);
+    };
 }
 
 RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
                                              std::function<double(const QRectF&)> scaleOf,
                                              QWidget* parent)
-    : RecordingPickerPage(model, tr("Choose a window"), 3, SearchPlace::header, parent),
+    : RecordingPickerPage(model, tr("Choose a window"), 3, SearchPlace::header,
+                          [this](RecordingPickerTile* tile, int index) { fill(tile, index); },
+                          parent),
       scaleOf_(std::move(scaleOf))
 {
     search_->setPlaceholderText(tr("Search by title or app"));
@@ -311,17 +456,12 @@ RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
     connect(search_, &QLineEdit::textEdited, this,
             [] { RecordingWindowPickerPeek::shared().hideAll(); });
     connect(search_, &QLineEdit::returnPressed, this, [this] {
-        const QList<RecordingWindowChoice> shown =
-            RecordingWindowFilter::matching(model_.windows(), model_.query());
-        if (!shown.isEmpty())
-            model_.pickWindow(shown.first());
+        if (!shown_.isEmpty())
+            model_.pickWindow(shown_.first());
     });
     auto* loading = new QWidget(states_);
     auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(60, 6);
+    auto* spinner = new BrandSpinner(16, loading);
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);
@@ -330,10 +470,10 @@ RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
     message_->setAlignment(Qt::AlignCenter);
     message_->setForegroundRole(QPalette::PlaceholderText);
     states_->addWidget(message_);
-    connect(&model_, &RecordingPanelModel::changed, this, &RecordingWindowPicker::rebuild);
+    connect(&model_, &RecordingPanelModel::changed, this, &RecordingWindowPicker::refresh);
     connect(&model_, &RecordingPanelModel::thumbnailChanged, this,
             [this](const QString& key) { showThumbnail(key); });
-    rebuild();
+    refresh();
     // The search takes the keys as soon as the page shows.
     QTimer::singleShot(0, search_, [field = search_] { field->setFocus(); });
 }
@@ -351,39 +491,39 @@ QString RecordingWindowPicker::message() const
     return states_->currentWidget() == message_ ? message_->text() : QString();
 }
 
-void RecordingWindowPicker::rebuild()
+void RecordingWindowPicker::refresh()
 {
     if (search_->text() != model_.query())
         search_->setText(model_.query());
+    shown_ = model_.windowsLoaded()
+                 ? RecordingWindowFilter::matching(model_.windows(), model_.query())
+                 : QList<RecordingWindowChoice>();
+    QStringList keys;
+    keys.reserve(shown_.size());
+    for (const RecordingWindowChoice& window : std::as_const(shown_))
+        keys.append(RecordingPanelModel::windowKey(window.id));
+    grid_->setEntries(keys);
     if (!model_.windowsLoaded()) {
-        setTiles({});
         states_->setCurrentIndex(1);
-        return;
-    }
-    const QList<RecordingWindowChoice> shown =
-        RecordingWindowFilter::matching(model_.windows(), model_.query());
-    if (shown.isEmpty()) {
-        setTiles({});
+    } else if (shown_.isEmpty()) {
         message_->setText(model_.windows().isEmpty() ? tr("No window to record.")
                                                      : tr("No window matches."));
         states_->setCurrentWidget(message_);
-        return;
+    } else {
+        states_->setCurrentWidget(scroll_);
     }
-    QList<RecordingPickerTile*> tiles;
-    for (const RecordingWindowChoice& window : shown) {
-        const double scale = scaleOf_ ? scaleOf_(window.frame) : 1;
-        auto* tile = new RecordingPickerTile(window.title.isEmpty() ? window.appName : window.title,
-                                             subtitle(window, scale), grid_);
-        const QString key = RecordingPanelModel::windowKey(window.id);
-        tile->setProperty("thumbnailKey", key);
-        tile->setImage(model_.thumbnails().value(key));
-        const QImage icon = model_.icon(window.pid);
-        tile->setPlaceholder(icon);
-        tile->setIcon(icon);
-        tile->onHover = [this, window](bool inside) { model_.hoverWindow(window, inside); };
-        connect(tile, &QAbstractButton::clicked, this, [this, window] { model_.pickWindow(window); });
-        tiles.append(tile);
-    }
-    setTiles(std::move(tiles));
-    states_->setCurrentWidget(scroll_);
+}
+
+void RecordingWindowPicker::fill(RecordingPickerTile* tile, int index)
+{
+    const RecordingWindowChoice& window = shown_.at(index);
+    const double scale = scaleOf_ ? scaleOf_(window.frame) : 1;
+    tile->setTitle(window.title.isEmpty() ? window.appName : window.title);
+    tile->setSubtitle(subtitle(window, scale));
+    tile->setImage(model_.thumbnails().value(RecordingPanelModel::windowKey(window.id)));
+    const QImage icon = model_.icon(window.pid);
+    tile->setPlaceholder(icon);
+    tile->setIcon(icon);
+    tile->onHover = [this, window](bool inside) { model_.hoverWindow(window, inside); };
+    tile->action = [this, window] { model_.pickWindow(window); };
 }

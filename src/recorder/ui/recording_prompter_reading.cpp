@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_prompter_reading.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_prompter.h"
 
@@ -91,10 +92,7 @@ QRectF RecordingPrompterPlacement::frame(const std::optional<QRectF>& saved, con
 
 QFont RecordingPrompterTextBlock::font(double size)
 {
-    QFont result;
-    result.setPointSizeF(std::max(size, 1.0));
-    result.setWeight(QFont::Medium);
-    return result;
+    return BrandFonts::system(std::max(size, 1.0), QFont::Medium);
 }
 
 double RecordingPrompterTextBlock::linePitch(double size)
@@ -190,10 +188,7 @@ RecordingPrompterReading::RecordingPrompterReading(RecordingPrompterModel& model
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
     emptyLabel_ = new QLabel(tr("Type or paste what you want to say"), empty_);
-    QFont labelFont = emptyLabel_->font();
-    labelFont.setPointSizeF(17);
-    labelFont.setWeight(QFont::Medium);
-    emptyLabel_->setFont(labelFont);
+    emptyLabel_->setFont(BrandFonts::system(17, QFont::Medium, emptyLabel_->font()));
     emptyLabel_->setWordWrap(true);
     emptyLabel_->setForegroundRole(QPalette::PlaceholderText);
     write_ = new QPushButton(tr("Write the text"), empty_);

@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_prompter_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "recorder/recording_prompter.h"
 #include "recorder/ui/recording_prompter_reading.h"
@@ -159,9 +160,7 @@ QWidget* RecordingPrompterView::makeTextPage()
     column->setSpacing(0);
     editor_ = new QPlainTextEdit(page);
     editor_->setFrameShape(QFrame::NoFrame);
-    QFont font = editor_->font();
-    font.setPointSizeF(15);
-    editor_->setFont(font);
+    editor_->setFont(BrandFonts::system(15, QFont::Normal, editor_->font()));
     editor_->setPlaceholderText(tr("Type or paste what you want to say"));
     editor_->setAccessibleName(tr("Text to read"));
     editor_->document()->setDocumentMargin(6);
@@ -235,9 +234,7 @@ QWidget* RecordingPrompterView::makeSettingsPage()
                                "captures and screen sharing."),
                             content);
     note->setWordWrap(true);
-    QFont caption = note->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    note->setFont(caption);
+    note->setFont(BrandFonts::caption(note->font()));
     note->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(note);
     column->addStretch(1);
@@ -251,8 +248,7 @@ QWidget* RecordingPrompterView::makeFooter()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(8);
-    QFont font = footer->font();
-    font.setPointSizeF(11);
+    const QFont font = BrandFonts::system(11, QFont::Normal, footer->font());
     summary_ = new QLabel(footer);
     summary_->setFont(font);
     summary_->setForegroundRole(QPalette::PlaceholderText);

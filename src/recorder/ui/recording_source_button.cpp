@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_source_button.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "recorder/recording_saver.h"
 #include "recorder/ui/recording_tile_accessible.h"
 
@@ -115,10 +116,7 @@ void RecordingSourceButton::setSelected(bool selected)
 
 QFont RecordingSourceButton::titleFont() const
 {
-    QFont font = this->font();
-    font.setPointSizeF(12);
-    font.setWeight(QFont::Medium);
-    return font;
+    return BrandFonts::system(12, QFont::Medium, font());
 }
 
 int RecordingSourceButton::titleHeight(int width) const

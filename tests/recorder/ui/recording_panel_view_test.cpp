@@ -9,6 +9,7 @@
 #include "recorder/recording_prompter_controller.h"
 #include "recorder/ui/recording_level_meter.h"
 #include "recorder/ui/recording_panel_view.h"
+#include "recorder/ui/recording_pickers.h"
 #include "recorder/ui/recording_source_button.h"
 #include "settings/prefs_store.h"
 #include "support/test_paths.h"
@@ -70,6 +71,7 @@ public:
     {
         RecordingPanelModel::Services m;
         m.screenAccess = [this] { return std::optional<bool>(screenGranted); };
+        m.displays = [this] { return displays; };
         model = std::make_unique<RecordingPanelModel>(std::move(m));
         RecordingPanelView::Services s;
         s.readDefault = [this](const QString& key) { return defaults.value(key); };
@@ -121,6 +123,7 @@ public:
     CardRecorder recorder;
     PanelPrompter prompter;
     bool screenGranted = true;
+    QList<RecordingDisplayChoice> displays;
     RecordingCameras* cameras = nullptr;
     QHash<QString, QString> defaults;
     QList<RecordingKind> sources;
@@ -191,6 +194,21 @@ TEST(RecordingPanelViewTest, OneSourceIsSelectedAndItFollowsTheSetting)
     EXPECT_EQ(bench.sources, QList<RecordingKind>{RecordingKind::camera});
     EXPECT_EQ(bench.model->page(), RecordingPanelPage::windows);
     EXPECT_EQ(bench.store.config().recording.source, RecordingKind::area);
+}
+
+TEST(RecordingPanelViewTest, TheDisplayPickerMakesItsTilesOnceWhenThePageOpens)
+{
+    PanelBench bench;
+    bench.displays = {{1, QStringLiteral("Built-in Display"), QStringLiteral("2880 \u00d7 1800")},
+                      {2, QStringLiteral("DELL U2720Q"), QStringLiteral("3840 \u00d7 2160")}};
+    RecordingPanelView& view = bench.make();
+    view.show();
+    bench.model->setPage(RecordingPanelPage::screens);
+    QTRY_COMPARE(view.content(), Content::screens);
+    auto* picker = view.findChild<RecordingScreenPicker*>();
+    ASSERT_NE(picker, nullptr);
+    QTRY_COMPARE(picker->tiles().size(), 2);
+    EXPECT_EQ(picker->grid()->tilesMade(), 2);
 }
 
 TEST(RecordingPanelViewTest, AQuickGifHasNoSoundControlsAndAnEditGifHasThemAgain)

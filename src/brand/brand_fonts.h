@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+
+// The suite's text sizes. The layouts give their spacings, insets and text sizes in the same
+// unit, a pixel at the screen's scale, so a text size is a pixel size here: measured in
+// typographic points it would grow by the screen's dots per inch over 72 against the insets
+// around it.
+namespace BrandFonts {
+
+// `base` (the application's font when none is given) `size` pixels high in `weight`.
+QFont system(double size, QFont::Weight weight = QFont::Normal, QFont base = QFont());
+// The headline: 13, bold.
+QFont headline(QFont base = QFont());
+// The caption: 10.
+QFont caption(QFont base = QFont());
+
+} // namespace BrandFonts
