@@ -697,4 +697,30 @@ TEST_F(X11TaskbarTest, ProgramsWithoutAnEntryAreStartedAgainByTheirCommand)
     EXPECT_TRUE(said.size() == 1) << testing::PrintToString(said);
 }
 
+// A pinned program that is no longer there to start says so, once for each click.
+TEST_F(X11TaskbarTest, APinWhoseProgramWentSaysItCouldNotStart)
+{
+    const QString copy = folder_.filePath(QStringLiteral("gone_peer"));
+    ASSERT_TRUE(QFile::copy(peerProgram, copy));
+    auto* peer = new QProcess;
+    peers_.append(peer);
+    peer->start(copy, peerArguments(QStringLiteral("Gone")));
+    ASSERT_TRUE(peer->waitForStarted(5000));
+    const QString id = QStringLiteral("pid:%1").arg(peer->processId());
+    ASSERT_TRUE(refreshUntil([&] { return entry(id).has_value(); })) << testing::PrintToString(ids());
+    EXPECT_EQ(entry(id)->command, QStringList{copy} + peerArguments(QStringLiteral("Gone")));
+    model_->togglePin(*entry(id));
+    const QString pin = TaskbarApp::commandPinID(entry(id)->command);
+    peer->kill();
+    peer->waitForFinished(5000);
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(refreshUntil([&] { return entry(pin) && !entry(pin)->running; }))
+        << testing::PrintToString(ids());
+    QStringList said;
+    QObject::connect(model_.get(), &TaskbarModel::startRefused,
+                     [&said](const TaskbarApp&, const QString& message) { said << message; });
+    model_->click(*entry(pin));
+    EXPECT_EQ(said, QStringList{"Could not be started again"});
+}
+
 } // namespace
