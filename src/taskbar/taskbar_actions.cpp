@@ -277,8 +277,7 @@ void TaskbarModel::togglePin(const TaskbarApp& app)
     const QString appID = app.appID();
     if (app.id == platform::Suite::snapIdentifier())
         return;
-    const BarPrefs& bar = PrefsStore::shared().config().taskbar;
-    QStringList pinned = bar.pinnedApps;
+    QStringList pinned = PrefsStore::shared().config().taskbar.pinnedApps;
     if (pinned.removeOne(appID)) {
         const bool byCommand = TaskbarApp::isCommandPin(appID) && !pinned.contains(appID);
         PrefsStore::shared().update([&](AppPrefs& prefs) {

@@ -401,21 +401,21 @@ void TaskbarModel::refresh()
     // A program pinned by its command: the programs without an identifier that tell that
     // command are its processes (the first in the workspace's order runs it). A pin whose
     // command is not stored has no entry.
-    const auto addCommandPin = [&](QList<TaskbarApp>& into, const QString& identifier,
-                                   const QMap<QString, CommandPin>& commands,
-                                   const auto& processes, QSet<qint64>& taken) {
-        const auto pin = commands.constFind(identifier);
-        if (pin == commands.cend() || pin->command.isEmpty())
+    // The programs that run as a pinned command: the pins' processes.
+    QSet<qint64> runAsCommandPins;
+    const auto addCommandPin = [&](QList<TaskbarApp>& into, const QString& identifier) {
+        const auto pin = bar.pinnedCommands.constFind(identifier);
+        if (pin == bar.pinnedCommands.cend() || pin->command.isEmpty())
             return;
         TaskbarApp& entry = into.emplaceBack();
         entry.id = identifier;
         entry.command = pin->command;
         entry.isPinned = true;
-        for (const platform::RunningApplication* process : processes) {
+        for (const platform::RunningApplication* process : candidates) {
             if (process->bundleIdentifier || process->command != pin->command ||
-                taken.contains(process->processId))
+                runAsCommandPins.contains(process->processId))
                 continue;
-            taken.insert(process->processId);
+            runAsCommandPins.insert(process->processId);
             if (!entry.running) {
                 entry.running = *process;
                 entry.name = process->name;
@@ -437,11 +437,9 @@ void TaskbarModel::refresh()
     // The entries of the applications, before any split.
     QList<TaskbarApp> list;
     list.reserve(bar.pinnedApps.size() + candidates.size());
-    // The programs that run as a pinned command: the pin's processes.
-    QSet<qint64> runAsCommandPins;
     for (const QString& identifier : bar.pinnedApps) {
         if (TaskbarApp::isCommandPin(identifier)) {
-            addCommandPin(list, identifier, bar.pinnedCommands, candidates, runAsCommandPins);
+            addCommandPin(list, identifier);
             continue;
         }
         const auto process = std::find_if(candidates.begin(), candidates.end(), [&](const auto* c) {
