@@ -4008,6 +4008,17 @@
     </message>
 </context>
 <context>
+    <name>TaskbarModel</name>
+    <message>
+        <source>Could not be started again</source>
+        <translation>Impossible de la relancer</translation>
+    </message>
+    <message>
+        <source>It did not tell how it was started: it cannot be started again from here</source>
+        <translation>Elle n’a pas indiqué comment elle a été lancée : impossible de la relancer d’ici</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarView</name>
     <message>
         <source>Start</source>

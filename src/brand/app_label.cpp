@@ -48,7 +48,13 @@ void AppLabel::refresh()
             ? platform->workspace().applicationLabel(bundleIdentifier_)
             : std::nullopt;
     installed_ = label.has_value();
-    name_->setText(label && !label->name.trimmed().isEmpty() ? label->name : bundleIdentifier_);
+    // A program known by its command stands where no application has the identifier.
+    const bool byCommand = !label && !commandName_.isEmpty() && platform;
+    if (byCommand)
+        name_->setText(commandName_);
+    else
+        name_->setText(label && !label->name.trimmed().isEmpty() ? label->name
+                                                                 : bundleIdentifier_);
 
     const qreal ratio = devicePixelRatioF();
     if (label && !label->icon.isNull()) {
@@ -56,8 +62,9 @@ void AppLabel::refresh()
             QSize(iconSide, iconSide) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         icon.setDevicePixelRatio(ratio);
         icon_->setPixmap(icon);
-    } else if (label) {
-        // Installed, without an icon of its own: the desktop's icon for applications.
+    } else if (label || byCommand) {
+        // Installed without an icon of its own, or known by its command: the desktop's icon for
+        // applications.
         const QImage generic = platform->workspace().genericApplicationIcon();
         QPixmap icon = generic.isNull()
                            ? Symbols::pixmap(QStringLiteral("questionmark.app"), fallbackSide,
@@ -71,6 +78,12 @@ void AppLabel::refresh()
         icon_->setPixmap(Symbols::pixmap(QStringLiteral("questionmark.app"), fallbackSide,
                                          palette().color(QPalette::WindowText), ratio));
     }
+}
+
+void AppLabel::showCommand(const QString& name)
+{
+    commandName_ = name;
+    refresh();
 }
 
 void AppLabel::showEvent(QShowEvent* event)

@@ -25,6 +25,10 @@ public:
     bool isInstalled() const { return installed_; }
     // Looks the application up again.
     void refresh();
+    // Stands for a program known by the command that starts it rather than by an identifier:
+    // shown by that name with the desktop's icon for applications, where no application has
+    // the identifier.
+    void showCommand(const QString& name);
 
     // The side of the icon's frame, in points.
     static constexpr int iconSide = 20;
@@ -35,6 +39,7 @@ protected:
 
 private:
     QString bundleIdentifier_;
+    QString commandName_;
     bool installed_ = false;
     QLabel* icon_ = nullptr;
     ElidedLine* name_ = nullptr;

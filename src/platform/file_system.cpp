@@ -49,6 +49,18 @@ int sequenceAt(const unsigned char* at, qsizetype left)
 
 } // namespace
 
+QStringList commandWords(QByteArray bytes)
+{
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringList words;
+    if (bytes.isEmpty())
+        return words;
+    for (const QByteArray& word : bytes.split('\0'))
+        words << decodePath(word);
+    return words;
+}
+
 QString decodePath(const QByteArray& bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());

@@ -18,6 +18,10 @@ namespace platform {
 // item again whatever its bytes (QFile::decodeName would turn them into U+FFFD).
 QString decodePath(const QByteArray& bytes);
 QByteArray encodePath(const QString& path);
+// The words of a command line in which each word ends with a NUL (/proc's, WM_COMMAND), each
+// read as `decodePath` reads a name; an empty word between two is a word of its own. None for
+// no bytes.
+QStringList commandWords(QByteArray bytes);
 // Whether `path` holds bytes that are no text (and so shows them through `shownPath`).
 bool hasRawBytes(const QString& path);
 // `path` as the user reads it: each kept byte as "\xNN", the rest as it is.

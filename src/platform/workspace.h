@@ -26,6 +26,9 @@ struct RunningApplication {
     // When the process started; none when the system does not tell. With the process id and
     // the identifier, it tells one run of a program from a later process that got the same id.
     std::optional<QDateTime> launchDate = std::nullopt;
+    // For a program without an identifier, how it is started again: its program's absolute
+    // path, then its arguments, as the program itself tells them; empty when that is not known.
+    QStringList command = {};
     bool operator==(const RunningApplication&) const = default;
 };
 

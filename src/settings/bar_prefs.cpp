@@ -7,6 +7,11 @@
 
 namespace {
 
+const auto commandPinFields = std::tuple{
+    field("name", &CommandPin::name),
+    field("command", &CommandPin::command),
+};
+
 const auto barPrefsFields = std::tuple{
     field("enabled", &BarPrefs::enabled),
     field("hidesDock", &BarPrefs::hidesDock),
@@ -25,6 +30,7 @@ const auto barPrefsFields = std::tuple{
     field("iconSize", &BarPrefs::iconSize),
     field("floating", &BarPrefs::floating),
     field("pinnedApps", &BarPrefs::pinnedApps),
+    field("pinnedCommands", &BarPrefs::pinnedCommands),
     field("look", &BarPrefs::look),
     field("lookColor", &BarPrefs::lookColor),
     field("lookColorEnd", &BarPrefs::lookColorEnd),
@@ -107,4 +113,5 @@ QStringList BarPrefs::dockApps()
     return found;
 }
 
+TAVELIN_FIELD_CODING(CommandPin, commandPinFields)
 TAVELIN_FIELD_CODING(BarPrefs, barPrefsFields)

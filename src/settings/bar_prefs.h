@@ -4,6 +4,7 @@
 #include "settings/enum_names.h"
 #include "settings/rgba.h"
 
+#include <QMap>
 #include <QStringList>
 
 // The taskbar's background look. dockGlass and clearGlass are older looks that still read.
@@ -35,6 +36,17 @@ template <> struct EnumNames<BarClickAction> {
     };
 };
 
+// A program pinned by the command that starts it (one without a desktop entry): the name its
+// button shows while it does not run, and its program's absolute path followed by its
+// arguments.
+struct CommandPin {
+    QString name;
+    QStringList command;
+    bool operator==(const CommandPin&) const = default;
+};
+
+TAVELIN_DECLARE_CODING(CommandPin);
+
 // The taskbar: where it shows, how its buttons behave, its size, its pinned, ordered and
 // hidden applications, its background and the items at its ends. Stored under "bar".
 struct BarPrefs {
@@ -55,6 +67,9 @@ struct BarPrefs {
     double iconSize = 28;
     bool floating = false;
     QStringList pinnedApps = dockApps();
+    // The pins of `pinnedApps` that stand for a command rather than an identifier, by their
+    // entry in it ("cmd:" and a digest of the command).
+    QMap<QString, CommandPin> pinnedCommands;
     TaskbarLook look = TaskbarLook::glass;
     RGBA lookColor{0.45, 0.3, 0.98, 1};
     RGBA lookColorEnd{0.93, 0.3, 0.75, 1};

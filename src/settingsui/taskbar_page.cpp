@@ -536,7 +536,10 @@ void TaskbarPage::remove(int index)
     if (index < 0 || index >= shown.size())
         return;
     const QString gone = shown[index];
-    binder().write([&](AppPrefs& config) { config.taskbar.pinnedApps.removeAll(gone); });
+    binder().write([&](AppPrefs& config) {
+        config.taskbar.pinnedApps.removeAll(gone);
+        config.taskbar.pinnedCommands.remove(gone);
+    });
 }
 
 void TaskbarPage::add(const QString& bundleID)
@@ -590,7 +593,13 @@ void TaskbarPage::rebuildPinned(const QStringList& shown)
         row->setObjectName(QStringLiteral("pinnedApp"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
-        line->addWidget(new AppLabel(shown[index], row), 1);
+        auto* label = new AppLabel(shown[index], row);
+        // A program pinned by its command shows the name it had.
+        const QMap<QString, CommandPin>& commands =
+            binder().store().config().taskbar.pinnedCommands;
+        if (const auto pin = commands.constFind(shown[index]); pin != commands.cend())
+            label->showCommand(pin->name);
+        line->addWidget(label, 1);
         const auto button = [&](const QString& symbol, const QString& name, const QString& help) {
             auto* made = symbol == QLatin1String("minus.circle")
                              ? SettingsStyle::removeButton(help, row)

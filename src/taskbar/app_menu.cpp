@@ -250,11 +250,17 @@ QList<MenuLine> appButtonMenuLines(const TaskbarApp& app, TaskbarModel& model, J
         MenuLine::action(app.isPinned ? QCoreApplication::translate("AppButtonMenu", "Unpin from taskbar") : QCoreApplication::translate("AppButtonMenu", "Pin to taskbar"),
                          onModel(&TaskbarModel::togglePin));
 
+    // A program that told nothing to start it by can neither open a new window nor be pinned.
+    const auto startLines = [&] {
+        return app.startsNothing() ? QList<MenuLine>{}
+                                   : QList<MenuLine>{newWindow, MenuLine::separator(), pin};
+    };
+
     const std::optional<platform::AXElement> window =
         app.windowID ? model.window(app) : std::nullopt;
     if (window) {
         const platform::AXElement element = *window;
-        lines << name << newWindow << MenuLine::separator() << pin;
+        lines << name << startLines();
         lines << MenuLine::action(QCoreApplication::translate("AppButtonMenu", "Close window"), [element] {
             const std::optional<platform::AXElement> close =
                 AX::attr<platform::AXElement>(element, QStringLiteral("AXCloseButton"));
@@ -271,7 +277,7 @@ QList<MenuLine> appButtonMenuLines(const TaskbarApp& app, TaskbarModel& model, J
         if (!rows.isEmpty())
             lines << MenuLine::separator();
     }
-    lines << name << newWindow << MenuLine::separator() << pin;
+    lines << name << startLines();
     if (app.running) {
         const QList<qint64> pids = app.processIds();
         lines << MenuLine::action(

@@ -55,5 +55,7 @@ QList<MenuLine> jumpListMenuLines(JumpLists& lists, const QString& appID,
 // list (when jump lists are on), then either the one-window form (its window's button: the
 // name, "New window", pin, "Close window" through the window's close button) or the
 // application form (its standard windows and dialogs, the name, "New window", pin, and asking
-// a running application to quit). Everything is read when the menu is built; main thread.
+// a running application to quit); "New window" and the pin not for a program that told nothing
+// to start it by (`TaskbarApp::startsNothing`). Everything is read when the menu is built; main
+// thread.
 QList<MenuLine> appButtonMenuLines(const TaskbarApp& app, TaskbarModel& model, JumpLists& lists);

@@ -135,6 +135,7 @@ QPointF pointerNow()
 BarHoverCard::BarHoverCard(TaskbarModel& model, BarMiddleClick& middleClick)
     : taskbar_(model), middleClick_(middleClick)
 {
+    connect(&model, &TaskbarModel::startRefused, this, &BarHoverCard::showNotice);
 }
 
 BarHoverCard::~BarHoverCard()
@@ -321,16 +322,38 @@ void BarHoverCard::showLabelNow(const TaskbarApp& app, const QString& detail)
 {
     if (hoveredID_ != app.id)
         return;
+    presentLabel(app, detail);
+}
+
+bool BarHoverCard::presentLabel(const TaskbarApp& app, const QString& detail)
+{
     const QPointF pointer = pointerNow();
     const std::optional<platform::Display> screen = Coords::screenContainingAX(pointer);
     if (!screen)
-        return;
+        return false;
     currentID_ = app.id;
     model_.setItems({});
     model_.setLabel(PreviewModel::Label{app.name, detail});
     const QSizeF size(HoverCardGeometry::labelWidth(detail), HoverCardGeometry::labelHeight);
     present(HoverCardGeometry::place(size, pointer.x(), Coords::toAX(screen->frame),
                                      PrefsStore::shared().config().taskbar));
+    return true;
+}
+
+void BarHoverCard::showNotice(const TaskbarApp& app, const QString& message)
+{
+    cancel(showWork_);
+    cancel(hideWork_);
+    WindowPeek::shared().hide();
+    if (!presentLabel(app, message))
+        return;
+    // Said without a hover (a key), it stays long enough to be read.
+    hideWork_ = later(noticeDuration, [this] {
+        hideWork_ = platform::TimerId::none;
+        if (mouseInside_ || pointerOnCard() || (hoveredID_ && hoveredID_ == currentID_))
+            return;
+        hide();
+    });
 }
 
 void BarHoverCard::present(const QRectF& frame)

@@ -125,6 +125,8 @@ public:
     static constexpr auto removalDuration = std::chrono::milliseconds(220);
     static constexpr auto gapDelay = std::chrono::milliseconds(270);
     static constexpr double thumbnailMaxSide = 320;
+    // How long a notice stays up when the pointer is not on its button or on it.
+    static constexpr auto noticeDuration = std::chrono::seconds(4);
 
     using SurfaceFactory = std::function<std::unique_ptr<HoverCardSurface>(BarHoverCard&)>;
 
@@ -143,6 +145,10 @@ public:
     void closeIfMouseLeft() override;
     void setHoveredDisplay(std::optional<quint32> display) override { hoveredDisplay_ = display; }
 
+    // Shows the entry's name and `message` as a label card at once, over any other card
+    // (the model's `startRefused`); it goes `noticeDuration` later, or as a card goes once the
+    // pointer left it and its button.
+    void showNotice(const TaskbarApp& app, const QString& message);
     // Takes the card down at once.
     void hide();
     // Takes it down at once unless the pointer is on it (a window went full screen).
@@ -184,6 +190,8 @@ private:
     void show(const TaskbarApp& app);
     void showLabel(const TaskbarApp& app, const QString& detail);
     void showLabelNow(const TaskbarApp& app, const QString& detail);
+    // The label card of the entry where the pointer is; false when no screen holds it.
+    bool presentLabel(const TaskbarApp& app, const QString& detail);
     void scheduleHide();
     void closeGap();
     void present(const QRectF& frame);

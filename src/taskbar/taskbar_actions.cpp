@@ -3,6 +3,7 @@
 #include "taskbar/taskbar_model.h"
 
 #include "core/synthetic_keys.h"
+#include "platform/command_runner.h"
 #include "platform/event_stream.h"
 #include "platform/platform.h"
 #include "platform/suite.h"
@@ -185,20 +186,39 @@ void TaskbarModel::clickApplication(const TaskbarApp& app, const QList<qint64>& 
 
 void TaskbarModel::launch(const TaskbarApp& app)
 {
-    if (!app.location)
+    if (!app.canStart())
         return;
     platform::Workspace& work = actionWorkspace();
     if (const QList<qint64> live = liveProcesses(app); !live.isEmpty()) {
         work.activate(live.first());
         return;
     }
-    work.launchApplication(*app.location);
+    if (app.location)
+        work.launchApplication(*app.location);
+    else
+        startCommand(app);
+}
+
+void TaskbarModel::startCommand(const TaskbarApp& app)
+{
+    // The words as the program told them, with no shell between: nothing in them is read as
+    // anything but an argument.
+    if (!platform::Platform::current().commands().launch(app.command.first(),
+                                                         app.command.mid(1)))
+        emit startRefused(app, tr("Could not be started again"));
 }
 
 void TaskbarModel::newWindow(const TaskbarApp& app)
 {
-    if (!app.location)
+    if (!app.location) {
+        // A program known by its command makes a new window by being started again.
+        if (!app.command.isEmpty())
+            startCommand(app);
+        else
+            emit startRefused(app, tr("It did not tell how it was started: it cannot be "
+                                      "started again from here"));
         return;
+    }
     const QString identifier = *app.location;
     std::optional<qint64> pid;
     platform::Workspace& work = actionWorkspace();
@@ -255,11 +275,32 @@ void TaskbarModel::storePinned(const QStringList& pinned)
 void TaskbarModel::togglePin(const TaskbarApp& app)
 {
     const QString appID = app.appID();
-    if (app.id == platform::Suite::snapIdentifier() || appID.startsWith(QLatin1String("pid:")))
+    if (app.id == platform::Suite::snapIdentifier())
         return;
     QStringList pinned = PrefsStore::shared().config().taskbar.pinnedApps;
-    if (!pinned.removeOne(appID))
-        pinned.append(appID);
+    if (pinned.removeOne(appID)) {
+        const bool byCommand = TaskbarApp::isCommandPin(appID) && !pinned.contains(appID);
+        PrefsStore::shared().update([&](AppPrefs& prefs) {
+            prefs.taskbar.pinnedApps = pinned;
+            if (byCommand)
+                prefs.taskbar.pinnedCommands.remove(appID);
+        });
+        return;
+    }
+    // A program without an identifier is pinned by the command that starts it, if it told one.
+    if (appID.startsWith(QLatin1String("pid:"))) {
+        if (app.command.isEmpty())
+            return;
+        const QString pin = TaskbarApp::commandPinID(app.command);
+        if (!pinned.contains(pin))
+            pinned.append(pin);
+        PrefsStore::shared().update([&](AppPrefs& prefs) {
+            prefs.taskbar.pinnedApps = pinned;
+            prefs.taskbar.pinnedCommands.insert(pin, CommandPin{app.name, app.command});
+        });
+        return;
+    }
+    pinned.append(appID);
     storePinned(pinned);
 }
 

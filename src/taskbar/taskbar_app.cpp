@@ -1,5 +1,9 @@
 #include "taskbar/taskbar_app.h"
 
+#include "platform/file_system.h"
+
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 QString TaskbarApp::appID() const
@@ -13,6 +17,16 @@ QString TaskbarApp::appID() const
         return first;
     const QString rest = id.mid(hash + 1);
     return rest.isEmpty() ? id : rest;
+}
+
+QString TaskbarApp::commandPinID(const QStringList& command)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const QString& word : command) {
+        digest.addData(platform::encodePath(word));
+        digest.addData(QByteArrayView("\0", 1));
+    }
+    return QLatin1String("cmd:") + QString::fromLatin1(digest.result().toHex().left(16));
 }
 
 QList<qint64> TaskbarApp::processIds() const

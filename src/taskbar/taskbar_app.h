@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -15,7 +16,8 @@
 //
 // Ids: the application's identifier; "pid:" and the decimal process id for a program without
 // one; the application's id, "#" and the decimal window number for a window entry; the suite
-// prefix + ".snap" for the screenshot editor.
+// prefix + ".snap" for the screenshot editor; "cmd:" and a digest of the command for a program
+// pinned by its command.
 struct TaskbarApp {
     QString id;
     QString name;
@@ -23,6 +25,9 @@ struct TaskbarApp {
     // The identifier the workspace launches the application by; none when it cannot be
     // launched.
     std::optional<QString> location;
+    // For a program without an identifier, the command that starts it: its program's path,
+    // then its arguments (the pin's, or what its process tells); empty when none is known.
+    QStringList command;
     bool isPinned = false;
     // The process behind the entry; none for a pinned application that does not run.
     std::optional<platform::RunningApplication> running;
@@ -43,6 +48,20 @@ struct TaskbarApp {
 
     // The id up to its first "#" (the application of a window entry), or the whole id.
     QString appID() const;
+    // Whether there is something to start for it: its identifier, or its command.
+    bool canStart() const { return location.has_value() || !command.isEmpty(); }
+    // A program without an identifier that told no command: nothing starts it, nothing pins it.
+    bool startsNothing() const
+    {
+        return appID().startsWith(QLatin1String("pid:")) && command.isEmpty();
+    }
+    // The pin of a command: "cmd:" and the first 16 hexadecimal digits of the SHA-256 of its
+    // words, each ended by a NUL (the same command, the same pin in every run).
+    static QString commandPinID(const QStringList& command);
+    static bool isCommandPin(const QString& appID)
+    {
+        return appID.startsWith(QLatin1String("cmd:"));
+    }
     // The process ids behind the entry, `running` first; none when it does not run.
     QList<qint64> processIds() const;
     // Whether the bar of that display lists the entry: a pinned entry always; another one

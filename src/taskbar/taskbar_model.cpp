@@ -398,10 +398,50 @@ void TaskbarModel::refresh()
             entry.iconVersion = ownEntries_.explorerIconVersion();
     };
 
+    // A program pinned by its command: the programs without an identifier that tell that
+    // command are its processes (the first in the workspace's order runs it). A pin whose
+    // command is not stored has no entry.
+    // The programs that run as a pinned command: the pins' processes.
+    QSet<qint64> runAsCommandPins;
+    const auto addCommandPin = [&](QList<TaskbarApp>& into, const QString& identifier) {
+        const auto pin = bar.pinnedCommands.constFind(identifier);
+        if (pin == bar.pinnedCommands.cend() || pin->command.isEmpty())
+            return;
+        TaskbarApp& entry = into.emplaceBack();
+        entry.id = identifier;
+        entry.command = pin->command;
+        entry.isPinned = true;
+        for (const platform::RunningApplication* process : candidates) {
+            if (process->bundleIdentifier || process->command != pin->command ||
+                runAsCommandPins.contains(process->processId))
+                continue;
+            runAsCommandPins.insert(process->processId);
+            if (!entry.running) {
+                entry.running = *process;
+                entry.name = process->name;
+                entry.isActive = frontPid == process->processId;
+                entry.windowCount = windowsOf(process->processId).size();
+                entry.displays = displays(process->processId);
+            } else {
+                addProcess(entry, *process);
+            }
+        }
+        if (entry.name.isEmpty())
+            entry.name = pin->name;
+        if (entry.running)
+            entry.icon = work.applicationIcon(entry.running->processId);
+        if (entry.icon.isNull())
+            entry.icon = work.genericApplicationIcon();
+    };
+
     // The entries of the applications, before any split.
     QList<TaskbarApp> list;
     list.reserve(bar.pinnedApps.size() + candidates.size());
     for (const QString& identifier : bar.pinnedApps) {
+        if (TaskbarApp::isCommandPin(identifier)) {
+            addCommandPin(list, identifier);
+            continue;
+        }
         const auto process = std::find_if(candidates.begin(), candidates.end(), [&](const auto* c) {
             return c->bundleIdentifier == identifier;
         });
@@ -440,7 +480,8 @@ void TaskbarModel::refresh()
     const QSet<QString> pinned(bar.pinnedApps.begin(), bar.pinnedApps.end());
     QVarLengthArray<const platform::RunningApplication*, 64> others;
     for (const platform::RunningApplication* application : candidates) {
-        if (!pinned.contains(identifierOf(*application)))
+        if (!pinned.contains(identifierOf(*application)) &&
+            !runAsCommandPins.contains(application->processId))
             others.append(application);
     }
     const auto orderKey = [&bar](const platform::RunningApplication& application) {
@@ -483,6 +524,8 @@ void TaskbarModel::refresh()
         if (entry.icon.isNull())
             entry.icon = work.genericApplicationIcon();
         entry.location = application.bundleIdentifier;
+        if (!application.bundleIdentifier)
+            entry.command = application.command;
         entry.running = application;
         entry.isActive = frontPid == application.processId;
         entry.windowCount = windowsOf(application.processId).size();

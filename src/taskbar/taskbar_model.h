@@ -62,17 +62,19 @@ public:
 
     // The click on an entry's button: launches, brings forward, minimises or restores.
     virtual void click(const TaskbarApp& app);
-    // Launches the entry's application, or brings it forward when it runs.
+    // Launches the entry's application (or starts its command), or brings it forward when it
+    // runs.
     void launch(const TaskbarApp& app);
     // Launches or brings forward the entry's application, then asks it for a new window with
-    // its new-window shortcut when it is in front 0.4 s later.
+    // its new-window shortcut when it is in front 0.4 s later. A program known by its command
+    // is started again; one without anything to start says so (`startRefused`).
     void newWindow(const TaskbarApp& app);
     // Refreshes, then clicks (or asks for a new window of) the entry at that place of `apps`;
     // nothing outside the list.
     virtual void activatePinned(int index);
     virtual void newWindowOfApp(int index);
-    // Pins the entry's application, or unpins it; nothing for the screenshot editor or a
-    // program without an identifier.
+    // Pins the entry's application, or unpins it; a program without an identifier is pinned by
+    // its command. Nothing for the screenshot editor or a program without either.
     void togglePin(const TaskbarApp& app);
     // Pins the installed application with that identifier before `before` (when pinned), else
     // at the end; an application already pinned moves.
@@ -95,6 +97,9 @@ public:
 signals:
     // `apps` changed.
     void appsChanged();
+    // Nothing could be started for the entry, said in a line of its own: it told no command,
+    // or its command did not start. Once for each request.
+    void startRefused(const TaskbarApp& app, const QString& message);
 
 private:
     struct SettingsKey {
@@ -109,6 +114,8 @@ private:
     // `live`: the entry's processes that still run, at least one.
     void clickApplication(const TaskbarApp& app, const QList<qint64>& live);
     void storePinned(const QStringList& pinned);
+    // Starts the entry's command; says so when it cannot.
+    void startCommand(const TaskbarApp& app);
 
     QList<TaskbarApp> apps_;
     TaskbarOwnEntries ownEntries_;

@@ -177,6 +177,21 @@ TEST(LinuxWorkspace, ALaunchCommandIsTheEntrysExecWithoutItsFieldCodes)
             << c.exec;
 }
 
+// A command line as /proc and WM_COMMAND hold it: each word ends with a NUL.
+TEST(LinuxWorkspace, CommandWordsKeepEmptyWordsAndTheirBytes)
+{
+    using platform::commandWords;
+    EXPECT_EQ(commandWords(QByteArray("xclock\0-digital\0", 16)),
+              (QStringList{"xclock", "-digital"}));
+    EXPECT_EQ(commandWords(QByteArray("echo\0\0a b;c\0", 12)), (QStringList{"echo", "", "a b;c"}));
+    EXPECT_EQ(commandWords(QByteArray("xeyes\0-fg", 9)), (QStringList{"xeyes", "-fg"}))
+        << "the last NUL may be missing";
+    EXPECT_TRUE(commandWords(QByteArray()).isEmpty());
+    const QStringList raw = commandWords(QByteArray("cat\0caf\xe9\0", 9));
+    ASSERT_EQ(raw.size(), 2);
+    EXPECT_EQ(platform::encodePath(raw[1]), QByteArray("caf\xe9")) << "its bytes kept";
+}
+
 // An application outside the suite starts by its desktop entry's command, never through a
 // shell; one whose entry cannot run starts nothing.
 TEST(LinuxWorkspace, AnApplicationStartsByItsDesktopEntry)

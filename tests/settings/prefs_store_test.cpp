@@ -281,6 +281,30 @@ TEST_F(PrefsStoreTest, OldIdentifiersInALoadedFileAreReadAsTheNewOnes)
               (QMap<QString, QStringList>{{oldExplorer, {shell}}}));
 }
 
+// A file written before programs were pinned by their command keeps its pins, and a pin by
+// command comes back from the file as it went in.
+TEST_F(PrefsStoreTest, PinsByCommandSitBesideTheOlderPins)
+{
+    const QJsonArray pins{"com.apple.Safari", "cmd:0123456789abcdef"};
+    write(withoutValue(withValue(defaults(), "bar.pinnedApps", pins), "bar.pinnedCommands"));
+    auto store = open();
+    EXPECT_FALSE(store->brokenBackup().has_value());
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(store->config().taskbar.pinnedApps,
+              (QStringList{"com.apple.Safari", "cmd:0123456789abcdef"}));
+    EXPECT_TRUE(store->config().taskbar.pinnedCommands.isEmpty());
+
+    const CommandPin clock{"XClock", {"/usr/bin/xclock", "-digital", "", "a b;c"}};
+    store->update([&](AppPrefs& prefs) {
+        prefs.taskbar.pinnedCommands.insert(QStringLiteral("cmd:0123456789abcdef"), clock);
+    });
+    advance(1s);
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->config().taskbar.pinnedCommands,
+              (QMap<QString, CommandPin>{{QStringLiteral("cmd:0123456789abcdef"), clock}}));
+}
+
 TEST_F(PrefsStoreTest, LoadedShortcutsWithoutLettersGetTheDefaultsLettersWhereTheKeysAreTheDefaults)
 {
     const AppPrefs stock;

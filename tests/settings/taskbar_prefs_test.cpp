@@ -37,7 +37,7 @@ const QStringList fallback{"com.apple.finder", "com.apple.Safari", "com.apple.ma
 
 TEST_F(TaskbarPrefs, BarEveryKeyCodes)
 {
-    EXPECT_EQ(encodeJson(BarPrefs()).toObject().size(), 28);
+    EXPECT_EQ(encodeJson(BarPrefs()).toObject().size(), 29);
     expectEveryKeyRoundTrips<BarPrefs>({
         {"enabled", "false"},
         {"hidesDock", "false"},
@@ -56,6 +56,8 @@ TEST_F(TaskbarPrefs, BarEveryKeyCodes)
         {"iconSize", "18.5"},
         {"floating", "true"},
         {"pinnedApps", R"([])"},
+        {"pinnedCommands",
+         R"({"cmd:0123456789abcdef": {"name": "XClock", "command": ["/usr/bin/xclock", "-a"]}})"},
         {"look", R"("gradient")"},
         {"look", R"("dockGlass")"},
         {"lookColor", R"("#00000080")"},
@@ -77,6 +79,8 @@ TEST_F(TaskbarPrefs, BarEveryKeyCodes)
         {"lookColor", R"({"red": 1, "green": 0, "blue": 0, "opacity": 1})"},
         {"height", R"("48")"},
         {"pinnedApps", R"("com.apple.finder")"},
+        {"pinnedCommands",
+         R"({"cmd:0123456789abcdef": {"name": "XClock", "command": "/usr/bin/xclock"}})"},
     });
 }
 

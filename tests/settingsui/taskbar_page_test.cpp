@@ -247,6 +247,25 @@ TEST_F(TaskbarPageTest, PinnedAppsMoveAndGoOneWriteEach)
     EXPECT_TRUE(store_.config().taskbar.pinnedApps.isEmpty());
 }
 
+// A program pinned by its command is listed by the name it had; taken out, its command goes
+// with it.
+TEST_F(TaskbarPageTest, APinByCommandShowsItsNameAndGoesWhole)
+{
+    const QString pin = QStringLiteral("cmd:0123456789abcdef");
+    setTaskbar([&pin](BarPrefs& bar) {
+        bar.pinnedApps = {"org.example.Mail", pin};
+        bar.pinnedCommands = {{pin, CommandPin{"XClock", {"/usr/bin/xclock"}}}};
+    });
+    open();
+    ASSERT_EQ(pinnedRows().size(), 2);
+    const auto* label = pinnedRows().at(1)->findChild<AppLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->name(), QStringLiteral("XClock"));
+    pinnedButton(1, "remove")->click();
+    EXPECT_EQ(store_.config().taskbar.pinnedApps, QStringList{"org.example.Mail"});
+    EXPECT_TRUE(store_.config().taskbar.pinnedCommands.isEmpty());
+}
+
 TEST_F(TaskbarPageTest, AddingAppendsANewAppOnlyAndCancellingDoesNothing)
 {
     setTaskbar([](BarPrefs& bar) { bar.pinnedApps = {"org.example.Mail"}; });

@@ -295,6 +295,22 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"Shopping", "-", "Notes", "New window", "-", "Pin to taskbar",
                   "Close window"}},
+        // A program without an identifier that tells its command is started and pinned by it;
+        // one that tells none offers neither.
+        FormCase{"programWithItsCommand",
+                 [](AppMenuTest& t) {
+                     t.run(40, std::nullopt, "XClock", std::nullopt, {"/usr/bin/xclock"});
+                     t.open(40, "xclock");
+                     return t.entryOf("pid:40");
+                 },
+                 {"xclock", "-", "XClock", "New window", "-", "Pin to taskbar", "Close window"}},
+        FormCase{"programWithNothingToStart",
+                 [](AppMenuTest& t) {
+                     t.run(40, std::nullopt, "XEyes");
+                     t.open(40, "xeyes");
+                     return t.entryOf("pid:40");
+                 },
+                 {"xeyes", "-", "XEyes", "Close window"}},
         FormCase{"jumpListFirst",
                  [](AppMenuTest& t) {
                      t.setBar([](BarPrefs& bar) { bar.pinnedApps = {notesID}; });

@@ -196,6 +196,45 @@ TEST_F(BarHoverCardTest, ShowsTheWindowsAfterTheDelayAndSwitchesAtOnce)
     EXPECT_FALSE(click_.previewFrame());
 }
 
+// What the model could not start is said on the card, at once: over the button it was asked
+// of, as long as the pointer rests there; asked by a key, for a while.
+TEST_F(BarHoverCardTest, ANoticeTellsThatNothingCouldBeStarted)
+{
+    run(40, std::nullopt, "XEyes");
+    open(40, "xeyes");
+    const TaskbarApp eyes = entry(QStringLiteral("pid:40"));
+    const QString message =
+        QStringLiteral("It did not tell how it was started: it cannot be started again from here");
+
+    // A middle click on its button: the card was taken down for it, then the notice comes.
+    card_.hoverBegan(eyes);
+    advance(BarHoverCard::showDelay);
+    card_.hide();
+    model_.newWindow(eyes);
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(card_.model().label());
+    EXPECT_EQ(*card_.model().label(), (PreviewModel::Label{"XEyes", message}));
+    EXPECT_EQ(frame().width(), HoverCardGeometry::labelWidth(message));
+    card_.hoverBegan(eyes);
+    advance(BarHoverCard::noticeDuration + 1s);
+    EXPECT_TRUE(shown()) << "the pointer still rests on its button";
+    EXPECT_EQ(card_.model().label()->detail, message);
+    card_.hoverEnded(eyes);
+    advance(BarHoverCard::hideDelay);
+    EXPECT_FALSE(shown());
+
+    // Asked by a key, with the pointer away from the bar: it stays for a while, then goes.
+    pointAt(300, 400);
+    model_.newWindowOfApp(int(model_.apps().size()) - 1);
+    ASSERT_TRUE(shown());
+    card_.closeIfMouseLeft();
+    advance(BarHoverCard::noticeDuration - 1ms);
+    card_.closeIfMouseLeft();
+    EXPECT_TRUE(shown());
+    advance(1ms);
+    EXPECT_FALSE(shown());
+}
+
 TEST_F(BarHoverCardTest, NoCardWhilePreviewsAreOffOrAMenuIsOpen)
 {
     run(10, cardEditor, "Editor");

@@ -2,6 +2,7 @@
 // the bars and the card.
 #include "taskbar/taskbar_test_support.h"
 
+#include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_pointer.h"
 #include "taskbar/hover_tracking.h"
 
@@ -306,6 +307,25 @@ TEST_F(MiddleClickTest, ClicksCloseARowOpenAWindowOrLaunch)
     EXPECT_EQ(workspace().launches().size(), 1);
     ASSERT_TRUE(workspace().frontmostApplication());
     EXPECT_EQ(workspace().frontmostApplication()->processId, 10);
+}
+
+// A program without an identifier that told its command is started again by it.
+TEST_F(MiddleClickTest, AClickOnAProgramKnownByItsCommandStartsItAgain)
+{
+    const QStringList clock{"/usr/bin/xclock", "-display", ":140"};
+    run(40, std::nullopt, "XClock", std::nullopt, clock);
+    open(40, "xclock");
+    model_.refresh();
+    click_.setCard(this);
+    click_.setBarFrames({QRectF(0, 0, 1440, 48)});
+    button(QStringLiteral("pid:40"), 162);
+    pointAt(170);
+    click_.perform(QPointF(170, 20));
+    EXPECT_EQ(seen, QStringList{"hide card"});
+    const QList<platform::SimCommandRunner::Call> launches = desktop().commands().launches();
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(QStringList{launches.first().path} + launches.first().arguments, clock);
+    EXPECT_TRUE(workspace().launches().isEmpty());
 }
 
 // A busy shell hears the press before its poll has seen the pointer reach the button: the press

@@ -79,13 +79,15 @@ public:
     QStringList pinned() const { return PrefsStore::shared().config().taskbar.pinnedApps; }
 
     // A running program; `launched` in seconds since the epoch, none for no launch date.
+    // `command`: how a program without an identifier says it is started.
     void run(qint64 pid, std::optional<QString> identifier, const QString& name,
-             std::optional<qint64> launched = std::nullopt)
+             std::optional<qint64> launched = std::nullopt, const QStringList& command = {})
     {
         platform::RunningApplication application;
         application.processId = pid;
         application.bundleIdentifier = identifier;
         application.name = name;
+        application.command = command;
         if (launched)
             application.launchDate = QDateTime::fromSecsSinceEpoch(*launched);
         workspace().addRunning(application);

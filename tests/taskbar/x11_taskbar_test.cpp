@@ -2,6 +2,7 @@
 // manager of the test's own, with desktop entries and an icon theme in a temporary folder.
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/routing_command_runner.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/suite.h"
@@ -46,6 +47,8 @@ protected:
             std::shared_ptr<platform::WindowServer>(windows_, &windows_->windowServer());
         services.workspace = std::make_shared<platform::LinuxWorkspace>(
             QCoreApplication::applicationDirPath(), windows_);
+        // Commands start for real, as in the program.
+        services.commands = std::make_shared<platform::RoutingCommandRunner>();
         platform_ = std::make_unique<platform::Platform>(std::move(services));
         installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
 
@@ -189,6 +192,13 @@ protected:
             testing_support::managerBound);
     }
     std::optional<TaskbarApp> entry(const QString& id) const { return model_->entry(id); }
+    QStringList names() const
+    {
+        QStringList listed;
+        for (const TaskbarApp& app : model_->apps())
+            listed << app.name;
+        return listed;
+    }
     QStringList ids() const
     {
         QStringList listed;
@@ -621,6 +631,96 @@ TEST_F(X11TaskbarTest, ButtonsOfRealClientsActOnTheirOwnWindows)
     EXPECT_TRUE(refreshUntil([&] { return model_->apps()[2].windowCount == 2; }))
         << testing::PrintToString(ids());
     EXPECT_EQ(ids(), order);
+}
+
+// Programs without a desktop entry are started again by what they tell: xclock (which names
+// its process) and xeyes (which names none) by their WM_COMMAND, a program that carries none by
+// its process's command line. One that tells nothing offers nothing and says so. A pin by
+// command outlives the shell and starts the program again.
+TEST_F(X11TaskbarTest, ProgramsWithoutAnEntryAreStartedAgainByTheirCommand)
+{
+    const QString clock = QStandardPaths::findExecutable(QStringLiteral("xclock"));
+    const QString eyes = QStandardPaths::findExecutable(QStringLiteral("xeyes"));
+    if (clock.isEmpty() || eyes.isEmpty())
+        GTEST_SKIP() << "xclock and xeyes are not installed (x11-apps)";
+    const QString display = QString::fromLatin1(session().display());
+    startClient(QStringLiteral("xclock"));
+    startClient(QStringLiteral("xeyes"));
+    startPeer(QStringLiteral("Bare"));
+    startPeer(QStringLiteral("Nameless"), {"--no-pid"}, false);
+    const auto named = [&](const QString& name) -> std::optional<TaskbarApp> {
+        for (const TaskbarApp& app : model_->apps()) {
+            if (app.name == name)
+                return app;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(refreshUntil([&] {
+        return named("xclock") && named("XEyes") && named("x11_app_peer") && named("Nameless");
+    })) << testing::PrintToString(names());
+    const QStringList clockCommand{clock, "-display", display};
+    EXPECT_EQ(named("xclock")->command, clockCommand);
+    EXPECT_EQ(named("XEyes")->command, (QStringList{eyes, "-display", display}));
+    EXPECT_EQ(named("x11_app_peer")->command, QStringList{peerProgram} + peerArguments("Bare"));
+    EXPECT_TRUE(named("Nameless")->startsNothing());
+    QStringList said;
+    QObject::connect(model_.get(), &TaskbarModel::startRefused,
+                     [&said](const TaskbarApp& app, const QString&) { said << app.name; });
+    model_->newWindow(*named("Nameless"));
+    EXPECT_EQ(said, QStringList{"Nameless"});
+
+    // Pinned, then the shell and xclock quit; the pin of the next shell starts it again.
+    model_->togglePin(*named("xclock"));
+    const QString pin = TaskbarApp::commandPinID(clockCommand);
+    model_ = std::make_unique<TaskbarModel>();
+    ASSERT_TRUE(refreshUntil([&] { return entry(pin) && entry(pin)->running; }))
+        << testing::PrintToString(ids());
+    ::kill(pid_t(entry(pin)->running->processId), SIGTERM);
+    ASSERT_TRUE(refreshUntil([&] { return entry(pin) && !entry(pin)->running; }))
+        << testing::PrintToString(ids());
+    model_->click(*entry(pin));
+    ASSERT_TRUE(refreshUntil([&] { return entry(pin)->running && entry(pin)->windowCount == 1; }))
+        << "xclock did not come back on its pin";
+    launched_ << entry(pin)->running->processId;
+    EXPECT_EQ(ids().count(pin), 1);
+
+    // A new window of each: xclock once more, on its pin; xeyes, which names no process, by
+    // its WM_COMMAND, as the same program's second window.
+    model_->newWindow(*entry(pin));
+    ASSERT_TRUE(refreshUntil([&] { return entry(pin)->otherProcesses.size() == 1; }))
+        << testing::PrintToString(ids());
+    launched_ << entry(pin)->otherProcesses.first().processId;
+    model_->newWindow(*named("XEyes"));
+    EXPECT_TRUE(refreshUntil([&] { return named("XEyes")->windowCount == 2; }));
+    // The xeyes this test did not start itself leave by their windows.
+    windows_->closeWindows(named("XEyes")->running->processId);
+    EXPECT_TRUE(said.size() == 1) << testing::PrintToString(said);
+}
+
+// A pinned program that is no longer there to start says so, once for each click.
+TEST_F(X11TaskbarTest, APinWhoseProgramWentSaysItCouldNotStart)
+{
+    const QString copy = folder_.filePath(QStringLiteral("gone_peer"));
+    ASSERT_TRUE(QFile::copy(peerProgram, copy));
+    auto* peer = new QProcess;
+    peers_.append(peer);
+    peer->start(copy, peerArguments(QStringLiteral("Gone")));
+    ASSERT_TRUE(peer->waitForStarted(5000));
+    const QString id = QStringLiteral("pid:%1").arg(peer->processId());
+    ASSERT_TRUE(refreshUntil([&] { return entry(id).has_value(); })) << testing::PrintToString(ids());
+    EXPECT_EQ(entry(id)->command, QStringList{copy} + peerArguments(QStringLiteral("Gone")));
+    model_->togglePin(*entry(id));
+    const QString pin = TaskbarApp::commandPinID(entry(id)->command);
+    peer->kill();
+    peer->waitForFinished(5000);
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(refreshUntil([&] { return entry(pin) && !entry(pin)->running; }))
+        << testing::PrintToString(ids());
+    QStringList said;
+    QObject::connect(model_.get(), &TaskbarModel::startRefused,
+                     [&said](const TaskbarApp&, const QString& message) { said << message; });
+    model_->click(*entry(pin));
+    EXPECT_EQ(said, QStringList{"Could not be started again"});
 }
 
 } // namespace

@@ -478,9 +478,49 @@ void LinuxWorkspace::identify(Process& process) const
         process.icon = entry->icon;
         return;
     }
-    // Without an entry it has no identifier: it is known by its process and its class's name.
+    // Without an entry it has no identifier: it is known by its process and its class's name,
+    // and started again by the command its windows tell, else by its process's command line.
     if (application.name.isEmpty())
         application.name = classes->className;
+    std::optional<QStringList> command = windows_->windowCommand(application.processId);
+    if (!command && !X11Windows::isUnowned(application.processId))
+        command = ownCommandLine(application.processId);
+    application.command = command ? startableCommand(*command) : QStringList();
+}
+
+std::optional<QStringList> LinuxWorkspace::ownCommandLine(qint64 processId)
+{
+    const QByteArray folder = QStringLiteral("/proc/%1").arg(processId).toLocal8Bit();
+    struct stat info {};
+    // Another user's program is not started again as this one.
+    if (::stat(folder.constData(), &info) != 0 || info.st_uid != ::getuid())
+        return std::nullopt;
+    QFile cmdline(QString::fromLocal8Bit(folder) + QLatin1String("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList words = commandWords(cmdline.readAll());
+    if (words.isEmpty())
+        return std::nullopt;
+    return words;
+}
+
+QStringList LinuxWorkspace::startableCommand(QStringList command)
+{
+    if (command.isEmpty() || command.first().isEmpty())
+        return {};
+    QString& program = command.first();
+    if (!QDir::isAbsolutePath(program)) {
+        // A bare name is looked for on PATH; a path relative to a folder nobody knows any more
+        // names nothing.
+        if (program.contains(QLatin1Char('/')))
+            return {};
+        program = QStandardPaths::findExecutable(program);
+        if (program.isEmpty())
+            return {};
+    }
+    if (!QFileInfo(program).isExecutable() || QFileInfo(program).isDir())
+        return {};
+    return command;
 }
 
 QList<RunningApplication> LinuxWorkspace::runningApplications() const

@@ -19,7 +19,8 @@ class X11Windows;
 // hiding go through the X11 windows (`windows`, may be null: then there is no front program
 // and nothing can be activated). A program outside the suite that has windows takes the
 // identifier, name and icon of the desktop entry it comes from (`DesktopApplications::
-// entryForProgram`), else no identifier and its windows' class as name. What is read of each
+// entryForProgram`), else no identifier, its windows' class as name and, as its command, the
+// WM_COMMAND its windows carry, else its process's command line. What is read of each
 // process is kept while its /proc folder stays the same, and the entries until their folders
 // change, so that listing the programs costs little more than listing /proc. Any thread.
 class LinuxWorkspace final : public Workspace {
@@ -132,7 +133,14 @@ private:
     // belongs to another user. With `hasWindows`, a program outside the suite is identified
     // by its windows. Called with `cacheMutex_` held.
     std::optional<Process> process(qint64 processId, bool ownOnly, bool hasWindows) const;
+    // Finds the program's desktop entry by its windows' class; without one, reads how it is
+    // started again (`RunningApplication::command`).
     void identify(Process& process) const;
+    // The words of the process's command line, when it is this user's.
+    static std::optional<QStringList> ownCommandLine(qint64 processId);
+    // The command with its program as an absolute path to an executable (a bare name found on
+    // PATH); empty when it has none.
+    static QStringList startableCommand(QStringList command);
     // Whether the program has a window that is an ordinary one or a dialog (through `windows_`).
     bool hasOrdinaryWindow(qint64 processId) const;
     // Reads the entries again when their folders changed: asked of the folders only after the

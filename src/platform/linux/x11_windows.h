@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,10 @@ public:
         QString className;
     };
     std::optional<WindowClass> windowClass(qint64 pid) const;
+    // How the program says it is started again (WM_COMMAND, ICCCM): the words of the first of
+    // its windows that carries one, or of their client leader, as they are written; none when
+    // none does, or its windows are of another machine.
+    std::optional<QStringList> windowCommand(qint64 pid) const;
     // The icon the program's windows carry (_NET_WM_ICON of the first that has one), at the
     // size closest to `side` pixels; none when no window has a readable one.
     std::optional<QImage> windowIcon(qint64 pid, int side = 64) const;

@@ -108,6 +108,9 @@ public:
     QString classOf(xcb_window_t window) const;
     // The WM_CLASS instance and class names.
     std::pair<QString, QString> classesOf(xcb_window_t window) const;
+    // The words of WM_COMMAND, on the window or else on its client leader (WM_CLIENT_LEADER);
+    // none when neither carries one, or the window says it is of another machine.
+    std::optional<QStringList> commandOf(xcb_window_t window) const;
     // The picture of _NET_WM_ICON closest to `side` pixels (the smallest larger one, else the
     // largest); none when there is none or its sizes do not fit its data.
     std::optional<QImage> iconOf(xcb_window_t window, int side) const;

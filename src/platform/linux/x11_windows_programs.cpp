@@ -32,6 +32,18 @@ std::optional<X11Windows::WindowClass> X11Windows::windowClass(qint64 pid) const
     return WindowClass{instance, className};
 }
 
+std::optional<QStringList> X11Windows::windowCommand(qint64 pid) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    for (const xcb_window_t window : impl_->windowsOf(pid)) {
+        if (std::optional<QStringList> command = impl_->commandOf(window))
+            return command;
+    }
+    return std::nullopt;
+}
+
 bool X11Windows::stepDesktop(int step)
 {
     const Impl::Pump pump{*impl_};

@@ -1,6 +1,8 @@
 // The X11 windows' properties: titles, classes, icons, states, types, layers and desktops.
 #include "platform/linux/x11_windows_parts.h"
 
+#include "platform/file_system.h"
+
 namespace platform {
 
 using namespace x11_windows_parts;
@@ -39,6 +41,56 @@ std::pair<QString, QString> X11Windows::Impl::classesOf(xcb_window_t window) con
                                       QString::fromLocal8Bit(reply.class_name)};
     xcb_icccm_get_wm_class_reply_wipe(&reply);
     return names;
+}
+
+std::optional<QStringList> X11Windows::Impl::commandOf(xcb_window_t window) const
+{
+    // A command of another machine starts nothing here.
+    xcb_icccm_get_text_property_reply_t machine;
+    if (xcb_icccm_get_wm_client_machine_reply(
+            connection_, xcb_icccm_get_wm_client_machine(connection_, window), &machine, nullptr)) {
+        const bool local = isThisMachine(QByteArray(machine.name, int(machine.name_len)));
+        xcb_icccm_get_text_property_reply_wipe(&machine);
+        if (!local)
+            return std::nullopt;
+    }
+    // At most 64 KiB of words; a command is far shorter.
+    constexpr quint32 maxWords = 1u << 14;
+    const auto read = [this](xcb_window_t from) -> std::optional<QStringList> {
+        auto reply = Reply::own(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, from, XCB_ATOM_WM_COMMAND, XCB_ATOM_STRING, 0,
+                             maxWords),
+            nullptr));
+        if (!reply || reply->format != 8 || reply->type != XCB_ATOM_STRING ||
+            reply->bytes_after != 0)
+            return std::nullopt;
+        const QStringList words = commandWords(
+            QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       xcb_get_property_value_length(reply.get())));
+        if (words.isEmpty() || words.first().isEmpty())
+            return std::nullopt;
+        return words;
+    };
+    if (std::optional<QStringList> own = read(window))
+        return own;
+    // A program under a session manager writes it once, on its client leader.
+    const auto leaderAtom = Reply::own(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 1, 16, "WM_CLIENT_LEADER"), nullptr));
+    if (!leaderAtom || leaderAtom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto leader = Reply::own(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, leaderAtom->atom, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!leader || leader->format != 32 || leader->type != XCB_ATOM_WINDOW ||
+        xcb_get_property_value_length(leader.get()) != 4)
+        return std::nullopt;
+    const xcb_window_t leaderWindow =
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(leader.get()));
+    if (leaderWindow == 0 || leaderWindow == window)
+        return std::nullopt;
+    return read(leaderWindow);
 }
 
 std::optional<QImage> X11Windows::Impl::iconOf(xcb_window_t window, int side) const
