@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -104,11 +103,10 @@ FileResult<QStringList> transferNow(const QStringList& items, const QString& des
 QString errorOutput(const platform::CommandResult& result)
 {
     // Some tools (zip among them) write their complaints to the standard output.
+    // A name in them whose bytes are no text shows them as "\xNN".
     const QByteArray& bytes =
         result.standardError.isEmpty() ? result.standardOutput : result.standardError;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
+    return platform::shownPath(platform::decodePath(bytes));
 }
 
 FileResult<void> runNow(const QString& tool, const QStringList& arguments,
