@@ -8,6 +8,7 @@
 #include "explorer/fileops/transfer_queue.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/window/window_state.h"
+#include "platform/file_system.h"
 
 #include <QDateTime>
 
@@ -17,9 +18,9 @@ namespace {
 
 QString transferTitle(const QStringList& urls, const QString& destination, bool move)
 {
-    const QString folder = FileNames::nameOf(destination);
+    const QString folder = platform::shownPath(FileNames::nameOf(destination));
     if (urls.size() == 1) {
-        const QString name = FileNames::nameOf(urls.first());
+        const QString name = platform::shownPath(FileNames::nameOf(urls.first()));
         return move ? WindowState::tr("Moving “%1” to %2").arg(name, folder)
                     : WindowState::tr("Copying “%1” to %2").arg(name, folder);
     }
