@@ -1056,6 +1056,22 @@
 <context>
     <name>WindowState</name>
     <message>
+        <source>Not finished: the explorer ended before it was done</source>
+        <translation>Non terminé : l’explorateur s’est fermé avant la fin</translation>
+    </message>
+    <message>
+        <source>The explorer ended before this transfer was finished; what it had not copied or moved yet is not there:
+%1</source>
+        <translation>L’explorateur s’est fermé avant la fin de ce transfert ; ce qu’il n’avait pas encore copié ou déplacé n’y est pas :
+%1</translation>
+    </message>
+    <message>
+        <source>The explorer ended before these transfers were finished; what they had not copied or moved yet is not there:
+%1</source>
+        <translation>L’explorateur s’est fermé avant la fin de ces transferts ; ce qu’ils n’avaient pas encore copié ou déplacé n’y est pas :
+%1</translation>
+    </message>
+    <message>
         <source>Extracting “%1”…</source>
         <translation>Extraction de « %1 »…</translation>
     </message>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "explorer/fileops/transfer_queue.h"
+#include "explorer/fileops/transfer_records.h"
 
 #include <QObject>
 #include <QStringList>
@@ -29,7 +30,11 @@ public:
     static void applyIconAtLaunch();
     // The snapshot checks start, and the archive cache is cleared and what copies cut short
     // left under their hidden names (see CopyLeftovers) is removed, in the background.
+    // And the transfers an earlier run left unfinished are said once (sayUnfinished).
     static void startBackgroundWork();
+    // Says `records` in the front window (WindowState::sayUnfinished); with no window shown,
+    // they go back into the journal at `journal` for the next start.
+    static void sayUnfinished(const QList<TransferRecords::Record>& records, const QString& journal);
     // What runs on other threads and reaches the platform ends, before the windows and the
     // platform go: the transfers (a running one is cancelled and takes back its part for at
     // most `transferBound`, the windows up and showing their transfers bar; see

@@ -4,6 +4,7 @@
 #include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/transfer_control.h"
+#include "explorer/fileops/transfer_records.h"
 #include "explorer/transfer_fixture.h"
 #include "explorer/views/quit_progress_window.h"
 #include "platform/file_system.h"
@@ -547,12 +548,23 @@ TEST_F(TransferTest, ShutDownEndsEveryJobAndLetsTheRunningOneTakeBackItsPart)
     EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
     EXPECT_TRUE(running->pairs().isEmpty());
     EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+    // Both stay noted as unfinished, for the next start to say.
+    const QList<TransferRecords::Record> unfinished =
+        TransferRecords::noted(TransferRecords::journalPath());
+    ASSERT_EQ(unfinished.size(), 2);
+    EXPECT_EQ(unfinished[0].id, running->id());
+    EXPECT_EQ(unfinished[0].count, 2);
+    EXPECT_EQ(unfinished[0].firstItem, path("first.txt"));
+    EXPECT_EQ(unfinished[0].destination, path("dest"));
+    EXPECT_FALSE(unfinished[0].move);
+    EXPECT_EQ(unfinished[1].id, waiting->id());
 
-    // Nothing starts any more.
+    // Nothing starts any more, and nothing is noted.
     const auto late = start({path("later.txt")}, path("dest"));
     EXPECT_EQ(late->phase(), TransferJob::Phase::cancelled);
     EXPECT_EQ(ended, (QStringList{"job 2", "job 1", "job 3"}));
     EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
+    EXPECT_EQ(TransferRecords::noted(TransferRecords::journalPath()).size(), 2);
 }
 
 TEST_F(TransferTest, AtTheShutDownsBoundTheCopyIsLeftHiddenForTheNextStart)
@@ -787,10 +799,14 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
             // The quit then ends it as before: cancelled, its part taken back.
             EXPECT_TRUE(job->isActive());
             QTimer::singleShot(0, [&] { gate.release(); });
-            EXPECT_EQ(transfers.shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
+        }
+        EXPECT_EQ(transfers.shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
+        if (c.then == Then::stops) {
             EXPECT_EQ(job->phase(), TransferJob::Phase::cancelled);
             EXPECT_TRUE(entries(FileNames::nameOf(dest)).isEmpty());
         }
+        // Its end was seen, or was the user's asking: nothing for the next start to say.
+        EXPECT_TRUE(TransferRecords::noted(TransferRecords::journalPath()).isEmpty());
         fileCopy().reset();
         fileCopy().setBlockSize(4096);
     }
