@@ -383,6 +383,10 @@
 <context>
     <name>FileOps</name>
     <message>
+        <source>“%1” cannot go into a 7z archive: its name is not text, and 7z keeps names as text only. Compress it as ZIP or TAR.GZ instead.</source>
+        <translation>« %1 » ne peut pas entrer dans une archive 7z : son nom n’est pas du texte, et le 7z ne garde que des noms en texte. Compressez-le plutôt en ZIP ou en TAR.GZ.</translation>
+    </message>
+    <message>
         <source>Could not read the archive.</source>
         <translation>Impossible de lire l’archive.</translation>
     </message>

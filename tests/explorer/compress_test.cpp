@@ -193,7 +193,24 @@ TEST_F(CompressTest, NamesThatAreNotTextKeepTheirBytesInTheArchive)
         EXPECT_EQ(rawEntryNames(single.value()), QList<QByteArray>{"bad\xff\xfename.txt"});
         ASSERT_TRUE(FileOps::deletePermanently({single.value()}));
     }
-    ASSERT_TRUE(FileOps::deletePermanently({path(odd), path(oddFolder)}));
+    // Such a name anywhere among the items is refused for 7z, named, and nothing is made.
+    makeFile("plain/" + odd, "deep");
+    const struct {
+        QString item;
+        QString named;
+    } refusals[] = {{odd, "bad\\xFF\\xFEname.txt"},
+                    {oddFolder, "fold\\xE9r"},
+                    {"plain", "bad\\xFF\\xFEname.txt"}};
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.item.toStdString());
+        const auto refused = compress({path(c.item)}, ArchiveFormat::sevenZip);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message,
+                  "“" + c.named + "” cannot go into a 7z archive: its name is not text, and 7z "
+                  "keeps names as text only. Compress it as ZIP or TAR.GZ instead.");
+    }
+    EXPECT_EQ(entries(), (QStringList{odd, oddFolder, "plain"}));
+    ASSERT_TRUE(FileOps::deletePermanently({path(odd), path(oddFolder), path("plain")}));
 }
 
 TEST_F(CompressTest, NothingToCompressAndFailingToolsLeaveNothingBehind)
