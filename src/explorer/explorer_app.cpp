@@ -159,6 +159,11 @@ bool ExplorerApp::letTransfersFinish(TransferQueue& transfers)
     QList<std::shared_ptr<TransferJob>> jobs = transfers.waiting();
     if (transfers.running())
         jobs.prepend(transfers.running());
+    // The quit waits for them to end: a paused one goes on, as the window says.
+    for (const std::shared_ptr<TransferJob>& job : jobs) {
+        if (job->isPaused())
+            job->togglePause();
+    }
     QEventLoop wait;
     bool stopped = false;
     QuitProgressWindow window(*jobs.first(), QuitProgressWindow::Stage::finishing, [&] {

@@ -48,9 +48,10 @@ public:
     static TransferQueue::Ending
     endTransfers(TransferQueue& transfers, std::chrono::milliseconds bound,
                  std::chrono::milliseconds grace = std::chrono::seconds(2));
-    // Before a quit that is no signal: the transfers under way and waiting go on to their end,
-    // shown in a QuitProgressWindow that offers to stop them (then they end as finishWork
-    // ends them). One that failed meanwhile is said there, and the quit waits for the user.
+    // Before a quit that is no signal: the transfers under way and waiting go on to their end (a
+    // paused one resumes), shown in a QuitProgressWindow that offers to stop them (then they end
+    // as finishWork ends them). One that failed meanwhile is said there, and the quit waits for
+    // the user.
     // True when every transfer ended by itself.
     static bool letTransfersFinish(TransferQueue& transfers);
     // How long the explorer, quitting, lets a cancelled copy take back its part.

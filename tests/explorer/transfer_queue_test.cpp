@@ -735,7 +735,7 @@ namespace {
 
 TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
 {
-    enum class Then { waits, stops, fails };
+    enum class Then { waits, paused, stops, fails };
     struct Case {
         const char* what;
         Then then;
@@ -744,6 +744,7 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
     };
     const Case cases[] = {
         {"the copy goes on to its end", Then::waits, true, {}},
+        {"a paused copy resumes and goes on to its end", Then::paused, true, {}},
         {"the user stops it", Then::stops, false, {}},
         {"the copy fails: said, and the quit waits for the user", Then::fails, true,
          "Copying “Album”: Could not copy “Album”: No space left on device."},
@@ -764,6 +765,8 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
                                                        QStringList{path("Album")}, dest, false);
         transfers.enqueue(job);
         ASSERT_TRUE(gate.waitUntilHeld());
+        if (c.then == Then::paused)
+            job->togglePause();
 
         QString goingOn;
         QString atTheEnd;
@@ -776,9 +779,11 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
                 return;
             if (goingOn.isEmpty()) {
                 goingOn = shown.first()->messageText();
-                if (c.then == Then::stops)
+                // Still paused, it would never end: stopped, so the case fails rather than waits.
+                const bool stop = c.then == Then::stops || job->isPaused();
+                if (stop)
                     shown.first()->quitNowButton()->click();
-                else
+                if (!stop || c.then != Then::stops)
                     gate.release();
             } else if (shown.first()->quitNowButton()->text() == "Quit") {
                 atTheEnd = shown.first()->messageText();
@@ -791,7 +796,8 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
         EXPECT_TRUE(goingOn.contains("Copying “Album” goes on")) << goingOn.toStdString();
         EXPECT_EQ(atTheEnd, c.failureShown);
         EXPECT_TRUE(shownQuitProgress().isEmpty());
-        if (c.then == Then::waits) {
+        if (c.then == Then::waits || c.then == Then::paused) {
+            EXPECT_FALSE(job->isPaused());
             EXPECT_EQ(job->phase(), TransferJob::Phase::done);
             EXPECT_EQ(contents(FileNames::nameOf(dest) + "/Album/2.jpg"), bytes(40000, '2'));
         }
