@@ -13,6 +13,7 @@
 #include "explorer/panes/sort_descriptor.h"
 #include "explorer/tools/folder_mirror.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/process_command_runner.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -732,6 +733,58 @@ void BM_CompareBesideRsyncAndDiff(benchmark::State& state)
 // goal: BM_CompareBesideRsyncAndDiff compare_vs_rsync >= 1.5
 // goal: BM_CompareBesideRsyncAndDiff compare_hash_vs_diff >= 1.2
 BENCHMARK(BM_CompareBesideRsyncAndDiff)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Outside tools (Compress's zip and bsdtar) started by the platform's runner, which gives every
+// argument as its bytes (posix_spawn, the output read apart), beside QProcess: 200 runs of
+// `printf` with a capture each. starts_vs_qprocess is QProcess's time over ours.
+void BM_ToolStartsBesideQProcess(benchmark::State& state)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("printf"));
+    if (tool.isEmpty()) {
+        state.SkipWithError("needs the printf tool");
+        return;
+    }
+    constexpr int runs = 200;
+    const QStringList arguments{QStringLiteral("%s"), QStringLiteral("name.txt")};
+    const auto ours = [&] {
+        platform::ProcessCommandRunner runner;
+        QElapsedTimer timer;
+        timer.start();
+        for (int run = 0; run < runs; ++run) {
+            const platform::CommandResult result =
+                runner.run(tool, arguments, true, std::chrono::seconds(30));
+            if (result.exitCode != 0 || result.standardOutput != "name.txt")
+                return -1.0;
+        }
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    const auto theirs = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (int run = 0; run < runs; ++run) {
+            QProcess process;
+            process.start(tool, arguments);
+            if (!process.waitForFinished(30000) || process.readAllStandardOutput() != "name.txt")
+                return -1.0;
+        }
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    for (auto _ : state) {
+        const double qprocess = std::min(theirs(), theirs());
+        const double runner = std::min(ours(), ours());
+        if (qprocess <= 0 || runner <= 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        state.SetIterationTime(runner);
+        state.counters["starts_vs_qprocess"] = qprocess / runner;
+        state.counters["ours_start_ms"] = runner * 1000 / runs;
+    }
+}
+BENCHMARK(BM_ToolStartsBesideQProcess)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -383,6 +383,10 @@
 <context>
     <name>FileOps</name>
     <message>
+        <source>“%1” cannot go into a 7z archive: its name is not text, and 7z keeps names as text only. Compress it as ZIP or TAR.GZ instead.</source>
+        <translation>« %1 » ne peut pas entrer dans une archive 7z : son nom n’est pas du texte, et le 7z ne garde que des noms en texte. Compressez-le plutôt en ZIP ou en TAR.GZ.</translation>
+    </message>
+    <message>
         <source>Could not read the archive.</source>
         <translation>Impossible de lire l’archive.</translation>
     </message>
@@ -1055,6 +1059,22 @@
 </context>
 <context>
     <name>WindowState</name>
+    <message>
+        <source>Not finished: the explorer ended before it was done</source>
+        <translation>Non terminé : l’explorateur s’est fermé avant la fin</translation>
+    </message>
+    <message>
+        <source>The explorer ended before this transfer was finished; what it had not copied or moved yet is not there:
+%1</source>
+        <translation>L’explorateur s’est fermé avant la fin de ce transfert ; ce qu’il n’avait pas encore copié ou déplacé n’y est pas :
+%1</translation>
+    </message>
+    <message>
+        <source>The explorer ended before these transfers were finished; what they had not copied or moved yet is not there:
+%1</source>
+        <translation>L’explorateur s’est fermé avant la fin de ces transferts ; ce qu’ils n’avaient pas encore copié ou déplacé n’y est pas :
+%1</translation>
+    </message>
     <message>
         <source>Extracting “%1”…</source>
         <translation>Extraction de « %1 »…</translation>

@@ -7,8 +7,10 @@
 #include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_queue.h"
+#include "explorer/fileops/transfer_records.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/views/quit_progress_window.h"
+#include "explorer/window/window_state.h"
 #include "explorer/window_shortcuts.h"
 #include "platform/file_system.h"
 #include "platform/instance_channel.h"
@@ -19,6 +21,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +85,31 @@ void ExplorerApp::startBackgroundWork()
     QThreadPool::globalInstance()->start([] {
         CopyLeftovers::removeLeftovers([] { return leftoverRemovalStopped().load(); });
     });
+    // And the transfers an earlier run did not finish are said, once.
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [journal = TransferRecords::journalPath()] {
+                          return TransferRecords::takeUnfinished(journal);
+                      })
+        .then(qApp, [journal = TransferRecords::journalPath()](
+                        const QList<TransferRecords::Record>& records) {
+            sayUnfinished(records, journal);
+        });
+}
+
+void ExplorerApp::sayUnfinished(const QList<TransferRecords::Record>& records,
+                                const QString& journal)
+{
+    if (records.isEmpty())
+        return;
+    if (WindowState* state = ExternalOpen::frontState()) {
+        state->sayUnfinished(records);
+        return;
+    }
+    // No window to say them in: they wait for the next start.
+    QThreadPool::globalInstance()->start([records, journal] {
+        for (const TransferRecords::Record& record : records)
+            TransferRecords::note(journal, record);
+    });
 }
 
 void ExplorerApp::finishWorkBeforeQuitting()
@@ -131,6 +159,11 @@ bool ExplorerApp::letTransfersFinish(TransferQueue& transfers)
     QList<std::shared_ptr<TransferJob>> jobs = transfers.waiting();
     if (transfers.running())
         jobs.prepend(transfers.running());
+    // The quit waits for them to end: a paused one goes on, as the window says.
+    for (const std::shared_ptr<TransferJob>& job : jobs) {
+        if (job->isPaused())
+            job->togglePause();
+    }
     QEventLoop wait;
     bool stopped = false;
     QuitProgressWindow window(*jobs.first(), QuitProgressWindow::Stage::finishing, [&] {
@@ -148,8 +181,11 @@ bool ExplorerApp::letTransfersFinish(TransferQueue& transfers)
     window.raise();
     wait.exec();
     QObject::disconnect(following);
-    if (stopped)
+    if (stopped) {
+        // The user's own stop: nothing for the next start to say.
+        transfers.stopsAskedFor();
         return false;
+    }
 
     QStringList failures;
     for (const std::shared_ptr<TransferJob>& job : jobs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "explorer/fileops/transfer_queue.h"
+#include "explorer/fileops/transfer_records.h"
 
 #include <QObject>
 #include <QStringList>
@@ -29,7 +30,11 @@ public:
     static void applyIconAtLaunch();
     // The snapshot checks start, and the archive cache is cleared and what copies cut short
     // left under their hidden names (see CopyLeftovers) is removed, in the background.
+    // And the transfers an earlier run left unfinished are said once (sayUnfinished).
     static void startBackgroundWork();
+    // Says `records` in the front window (WindowState::sayUnfinished); with no window shown,
+    // they go back into the journal at `journal` for the next start.
+    static void sayUnfinished(const QList<TransferRecords::Record>& records, const QString& journal);
     // What runs on other threads and reaches the platform ends, before the windows and the
     // platform go: the transfers (a running one is cancelled and takes back its part for at
     // most `transferBound`, the windows up and showing their transfers bar; see
@@ -43,9 +48,10 @@ public:
     static TransferQueue::Ending
     endTransfers(TransferQueue& transfers, std::chrono::milliseconds bound,
                  std::chrono::milliseconds grace = std::chrono::seconds(2));
-    // Before a quit that is no signal: the transfers under way and waiting go on to their end,
-    // shown in a QuitProgressWindow that offers to stop them (then they end as finishWork
-    // ends them). One that failed meanwhile is said there, and the quit waits for the user.
+    // Before a quit that is no signal: the transfers under way and waiting go on to their end (a
+    // paused one resumes), shown in a QuitProgressWindow that offers to stop them (then they end
+    // as finishWork ends them). One that failed meanwhile is said there, and the quit waits for
+    // the user.
     // True when every transfer ended by itself.
     static bool letTransfersFinish(TransferQueue& transfers);
     // How long the explorer, quitting, lets a cancelled copy take back its part.

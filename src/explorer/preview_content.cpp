@@ -1,6 +1,7 @@
 #include "explorer/preview_content.h"
 
 #include "explorer/panes/icon_cache.h"
+#include "platform/file_system.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ PreviewContent PreviewContent::placeholder(const QString& path)
 {
     PreviewContent content;
     const QFileInfo info(path);
-    content.name = info.fileName().isEmpty() ? path : info.fileName();
+    content.name = platform::shownPath(info.fileName().isEmpty() ? path : info.fileName());
     content.icon = IconCache::icon(path);
     return content;
 }
@@ -62,7 +63,7 @@ PreviewContent PreviewContent::read(const QString& path, const QSize& bounds)
 {
     PreviewContent content;
     const QFileInfo info(path);
-    content.name = info.fileName().isEmpty() ? path : info.fileName();
+    content.name = platform::shownPath(info.fileName().isEmpty() ? path : info.fileName());
     if (info.isFile()) {
         if (readImage(path, bounds, content.image)) {
             content.kind = Kind::image;

@@ -118,6 +118,32 @@ QString shownPath(const QString& path)
     return shown;
 }
 
+QString unshownPath(const QString& text)
+{
+    if (!text.contains(QLatin1String("\\x"), Qt::CaseInsensitive))
+        return text;
+    const auto digit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') ? c.unicode() - u'0'
+               : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
+               : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
+                                          : -1;
+    };
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool escape = i + 3 < text.size() && text.at(i) == u'\\' &&
+                            (text.at(i + 1) == u'x' || text.at(i + 1) == u'X') &&
+                            digit(text.at(i + 2)) >= 8 && digit(text.at(i + 3)) >= 0;
+        if (escape) {
+            kept += QChar(char16_t(rawByteBase + digit(text.at(i + 2)) * 16 + digit(text.at(i + 3))));
+            i += 3;
+        } else {
+            kept += text.at(i);
+        }
+    }
+    // Bytes typed that together are text read as that text.
+    return decodePath(encodePath(kept));
+}
+
 QByteArray fileUrl(const QString& path)
 {
     return "file://" + encodePath(path).toPercentEncoding("/");

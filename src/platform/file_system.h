@@ -26,6 +26,9 @@ QStringList commandWords(QByteArray bytes);
 bool hasRawBytes(const QString& path);
 // `path` as the user reads it: each kept byte as "\xNN", the rest as it is.
 QString shownPath(const QString& path);
+// Text the user typed with each "\xNN" that stands for a byte above 7F read back as that byte:
+// a path shown by `shownPath` names its item again.
+QString unshownPath(const QString& text);
 // The file URL of `path`, each byte that needs it percent-encoded, and back (an empty string for
 // anything but a local file URL); unlike QUrl, both keep the name's bytes.
 QByteArray fileUrl(const QString& path);

@@ -1,12 +1,18 @@
 #include "explorer/explorer_fixture.h"
+#include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
+#include "platform/file_system.h"
 #include "platform/linux/process_command_runner.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -133,6 +139,78 @@ TEST_F(CompressTest, ItemsOfSeveralFoldersKeepTheirPathsBelowTheirCommonFolder)
         EXPECT_EQ(listing(archive.value()), (QStringList{"a/x.txt", "b/y.txt"}));
         QFile::remove(archive.value());
     }
+}
+
+// The entry names of an archive as its headers hold them, read with libarchive, "./" dropped.
+QList<QByteArray> rawEntryNames(const QString& archive)
+{
+    const std::unique_ptr<struct archive, int (*)(struct archive*)> reader(archive_read_new(),
+                                                                          archive_read_free);
+    archive_read_support_filter_all(reader.get());
+    archive_read_support_format_all(reader.get());
+    QList<QByteArray> names;
+    if (archive_read_open_filename(reader.get(), platform::encodePath(archive).constData(),
+                                   65536) != ARCHIVE_OK)
+        return names;
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK) {
+        QByteArray name(archive_entry_pathname(entry));
+        if (name.startsWith("./"))
+            name.remove(0, 2);
+        if (!name.isEmpty() && name != ".")
+            names.append(name);
+    }
+    return names;
+}
+
+// A name that is no text goes into the archive as its bytes, top-level items and what folders
+// hold alike, and the archive takes its name from it.
+TEST_F(CompressTest, NamesThatAreNotTextKeepTheirBytesInTheArchive)
+{
+    const QString odd = platform::decodePath("bad\xff\xfename.txt");
+    const QString oddFolder = platform::decodePath("fold\xe9r");
+    makeFile(odd, "odd");
+    makeFile(oddFolder + "/" + odd, "inner");
+    // 7z holds names as UTF-16, which has no room for bytes that are no text.
+    for (ArchiveFormat::Value format : {ArchiveFormat::zip, ArchiveFormat::tarGz}) {
+        SCOPED_TRACE(formatName(format).toStdString());
+        const auto archive = compress({path(odd), path(oddFolder)}, format);
+        ASSERT_TRUE(archive) << archive.error().message.toStdString();
+        QList<QByteArray> names = rawEntryNames(archive.value());
+        for (QByteArray& name : names)
+            if (name.endsWith('/'))
+                name.chop(1);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (QList<QByteArray>{"bad\xff\xfename.txt", "fold\xe9r",
+                                            "fold\xe9r/bad\xff\xfename.txt"}));
+        QFile::remove(archive.value());
+
+        const auto single = compress({path(odd)}, format);
+        ASSERT_TRUE(single) << single.error().message.toStdString();
+        EXPECT_EQ(platform::encodePath(FileNames::nameOf(single.value())),
+                  format == ArchiveFormat::zip ? QByteArray("bad\xff\xfename.txt.zip")
+                                               : QByteArray("bad\xff\xfename.tar.gz"));
+        EXPECT_EQ(rawEntryNames(single.value()), QList<QByteArray>{"bad\xff\xfename.txt"});
+        ASSERT_TRUE(FileOps::deletePermanently({single.value()}));
+    }
+    // Such a name anywhere among the items is refused for 7z, named, and nothing is made.
+    makeFile("plain/" + odd, "deep");
+    const struct {
+        QString item;
+        QString named;
+    } refusals[] = {{odd, "bad\\xFF\\xFEname.txt"},
+                    {oddFolder, "fold\\xE9r"},
+                    {"plain", "bad\\xFF\\xFEname.txt"}};
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.item.toStdString());
+        const auto refused = compress({path(c.item)}, ArchiveFormat::sevenZip);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message,
+                  "“" + c.named + "” cannot go into a 7z archive: its name is not text, and 7z "
+                  "keeps names as text only. Compress it as ZIP or TAR.GZ instead.");
+    }
+    EXPECT_EQ(entries(), (QStringList{odd, oddFolder, "plain"}));
+    ASSERT_TRUE(FileOps::deletePermanently({path(odd), path(oddFolder), path("plain")}));
 }
 
 TEST_F(CompressTest, NothingToCompressAndFailingToolsLeaveNothingBehind)

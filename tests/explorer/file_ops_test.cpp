@@ -320,6 +320,8 @@ TEST_F(FileOpsTest, PathBytesComeBackAsTheyWereAndShowWhatIsNoText)
         EXPECT_EQ(platform::shownPath(path), c.shown);
         EXPECT_EQ(platform::hasRawBytes(path), c.shown != path);
         EXPECT_EQ(platform::pathOfFileUrl(platform::fileUrl(path)), path);
+        // The shown form, typed back, names the same path.
+        EXPECT_EQ(platform::unshownPath(c.shown), path);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "explorer/views/file_drag.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/icon_size_slider.h"
+#include "explorer/views/pane_item_model.h"
 #include "explorer/views/pane_view.h"
 #include "explorer/views/path_bar.h"
 #include "explorer/views/search_field.h"
@@ -16,6 +17,7 @@
 #include "explorer/views/tag_swatches.h"
 #include "explorer/app_settings.h"
 #include "explorer/window/tab_state.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QDir>
@@ -249,6 +251,45 @@ TEST_F(ChromeTest, ATypedPathOpensAFolderOrShowsAFileInItsFolder)
     }
     waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, "~")); });
     EXPECT_EQ(pane.currentURL(), QDir::homePath());
+}
+
+// Bytes of a name that are no text show as "\xNN" in the list, the tab's title and the path bar,
+// so that two names that differ in them alone never look alike; the bar takes that form back.
+TEST_F(ChromeTest, NamesThatAreNotTextShowTheirBytesAndTheBarTakesThemBack)
+{
+    const QString folder = platform::decodePath("fold\xe9r");
+    const QString one = platform::decodePath("bad\xff\xfename.txt");
+    const QString other = platform::decodePath("bad\xfe\xffname.txt");
+    makeFile(folder + "/" + one, "one");
+    makeFile(folder + "/" + other, "other");
+    makeFolder("elsewhere");
+    auto state = openWindow(folder);
+    PaneState& pane = *state->activePane();
+    EXPECT_EQ(pane.currentURL(), path(folder));
+    EXPECT_EQ(pane.title(), "fold\\xE9r");
+    EXPECT_EQ(PathBar::displayName(path(folder)), "fold\\xE9r");
+    QStringList shown;
+    for (const FileItem& item : pane.displayedItems())
+        shown << PaneItemModel::cellText(pane, item, FileColumn::name);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"bad\\xFE\\xFFname.txt", "bad\\xFF\\xFEname.txt"}));
+
+    PathBar bar(pane, 28);
+    pane.setEditingPath(true);
+    bar.show();
+    pane.setEditingPath(false);
+    pane.setEditingPath(true);
+    const QString typed = bar.field()->text();
+    EXPECT_EQ(typed, platform::shownPath(path(folder)));
+    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, path("elsewhere"))); });
+    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, typed)); });
+    EXPECT_EQ(pane.currentURL(), path(folder));
+    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, typed + "/bad\\xff\\xFEname.txt")); });
+    EXPECT_EQ(pane.selection(), QSet<QString>{path(folder + "/" + one)});
+    // A real backslash in a name is left as it is.
+    makeFolder("elsewhere/a\\xE9");
+    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, path("elsewhere/a\\xE9"))); });
+    EXPECT_EQ(pane.currentURL(), path("elsewhere/a\\xE9"));
 }
 
 TEST_F(ChromeTest, TheSubfolderMenuListsVisibleFoldersInNaturalOrder)

@@ -4,6 +4,7 @@
 #include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/transfer_control.h"
+#include "explorer/fileops/transfer_records.h"
 #include "explorer/transfer_fixture.h"
 #include "explorer/views/quit_progress_window.h"
 #include "platform/file_system.h"
@@ -547,12 +548,23 @@ TEST_F(TransferTest, ShutDownEndsEveryJobAndLetsTheRunningOneTakeBackItsPart)
     EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
     EXPECT_TRUE(running->pairs().isEmpty());
     EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+    // Both stay noted as unfinished, for the next start to say.
+    const QList<TransferRecords::Record> unfinished =
+        TransferRecords::noted(TransferRecords::journalPath());
+    ASSERT_EQ(unfinished.size(), 2);
+    EXPECT_EQ(unfinished[0].id, running->id());
+    EXPECT_EQ(unfinished[0].count, 2);
+    EXPECT_EQ(unfinished[0].firstItem, path("first.txt"));
+    EXPECT_EQ(unfinished[0].destination, path("dest"));
+    EXPECT_FALSE(unfinished[0].move);
+    EXPECT_EQ(unfinished[1].id, waiting->id());
 
-    // Nothing starts any more.
+    // Nothing starts any more, and nothing is noted.
     const auto late = start({path("later.txt")}, path("dest"));
     EXPECT_EQ(late->phase(), TransferJob::Phase::cancelled);
     EXPECT_EQ(ended, (QStringList{"job 2", "job 1", "job 3"}));
     EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
+    EXPECT_EQ(TransferRecords::noted(TransferRecords::journalPath()).size(), 2);
 }
 
 TEST_F(TransferTest, AtTheShutDownsBoundTheCopyIsLeftHiddenForTheNextStart)
@@ -723,7 +735,7 @@ namespace {
 
 TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
 {
-    enum class Then { waits, stops, fails };
+    enum class Then { waits, paused, stops, fails };
     struct Case {
         const char* what;
         Then then;
@@ -732,6 +744,7 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
     };
     const Case cases[] = {
         {"the copy goes on to its end", Then::waits, true, {}},
+        {"a paused copy resumes and goes on to its end", Then::paused, true, {}},
         {"the user stops it", Then::stops, false, {}},
         {"the copy fails: said, and the quit waits for the user", Then::fails, true,
          "Copying “Album”: Could not copy “Album”: No space left on device."},
@@ -752,6 +765,8 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
                                                        QStringList{path("Album")}, dest, false);
         transfers.enqueue(job);
         ASSERT_TRUE(gate.waitUntilHeld());
+        if (c.then == Then::paused)
+            job->togglePause();
 
         QString goingOn;
         QString atTheEnd;
@@ -764,9 +779,11 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
                 return;
             if (goingOn.isEmpty()) {
                 goingOn = shown.first()->messageText();
-                if (c.then == Then::stops)
+                // Still paused, it would never end: stopped, so the case fails rather than waits.
+                const bool stop = c.then == Then::stops || job->isPaused();
+                if (stop)
                     shown.first()->quitNowButton()->click();
-                else
+                if (!stop || c.then != Then::stops)
                     gate.release();
             } else if (shown.first()->quitNowButton()->text() == "Quit") {
                 atTheEnd = shown.first()->messageText();
@@ -779,7 +796,8 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
         EXPECT_TRUE(goingOn.contains("Copying “Album” goes on")) << goingOn.toStdString();
         EXPECT_EQ(atTheEnd, c.failureShown);
         EXPECT_TRUE(shownQuitProgress().isEmpty());
-        if (c.then == Then::waits) {
+        if (c.then == Then::waits || c.then == Then::paused) {
+            EXPECT_FALSE(job->isPaused());
             EXPECT_EQ(job->phase(), TransferJob::Phase::done);
             EXPECT_EQ(contents(FileNames::nameOf(dest) + "/Album/2.jpg"), bytes(40000, '2'));
         }
@@ -787,10 +805,14 @@ TEST_F(TransferTest, QuittingLetsTheTransfersGoOnToTheirEndOrAsks)
             // The quit then ends it as before: cancelled, its part taken back.
             EXPECT_TRUE(job->isActive());
             QTimer::singleShot(0, [&] { gate.release(); });
-            EXPECT_EQ(transfers.shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
+        }
+        EXPECT_EQ(transfers.shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
+        if (c.then == Then::stops) {
             EXPECT_EQ(job->phase(), TransferJob::Phase::cancelled);
             EXPECT_TRUE(entries(FileNames::nameOf(dest)).isEmpty());
         }
+        // Its end was seen, or was the user's asking: nothing for the next start to say.
+        EXPECT_TRUE(TransferRecords::noted(TransferRecords::journalPath()).isEmpty());
         fileCopy().reset();
         fileCopy().setBlockSize(4096);
     }

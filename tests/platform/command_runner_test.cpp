@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +26,40 @@ TEST(ProcessCommandRunner, ArgumentsReachTheToolExactlyAsGiven)
     ASSERT_EQ(result.status, Status::exited);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardOutput, QByteArray("a b $HOME; *\n"));
+}
+
+// A file name is bytes: one that is no text reaches the tool as it is on the disk, as an
+// argument and as the folder the tool starts in.
+TEST(ProcessCommandRunner, NamesThatAreNotTextReachTheToolAsTheirBytes)
+{
+    platform::ProcessCommandRunner runner;
+    const QString odd = platform::decodePath("bad\xff\xfename.txt");
+    const auto printed = runner.run(QStringLiteral("/usr/bin/printf"),
+                                    {QStringLiteral("%s|%s"), odd, QStringLiteral("é")}, true, 10s);
+    ASSERT_EQ(printed.status, Status::exited);
+    EXPECT_EQ(printed.standardOutput, QByteArray("bad\xff\xfename.txt|\xc3\xa9"));
+
+    QTemporaryDir folder;
+    const QByteArray inside = QFile::encodeName(folder.path()) + "/fold\xe9r";
+    ASSERT_EQ(::mkdir(inside.constData(), 0700), 0);
+    const auto here = runner.runIn(platform::decodePath(inside), QStringLiteral("/bin/pwd"), {},
+                                   true, 10s);
+    EXPECT_EQ(here.exitCode, 0);
+    EXPECT_EQ(here.standardOutput, inside + '\n');
+    ::rmdir(inside.constData());
+}
+
+// The tool's end ends the run, even while a program it left running holds its output open.
+TEST(ProcessCommandRunner, RunEndsWithTheToolNotWithWhatItLeftRunning)
+{
+    platform::ProcessCommandRunner runner;
+    const auto result = runner.run(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $!")},
+                                   true, 30s);
+    ASSERT_EQ(result.status, Status::exited);
+    const pid_t left = result.standardOutput.trimmed().toInt();
+    ASSERT_GT(left, 0);
+    ::kill(left, SIGKILL);
 }
 
 TEST(ProcessCommandRunner, OutputLargerThanAPipeBufferIsReadWhole)

@@ -2,6 +2,7 @@
 
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
+#include "explorer/fileops/journal_file.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
@@ -41,14 +42,9 @@ QSet<QString>& underWay()
 // One path a line, its bytes percent-encoded (a name may hold a line break).
 QStringList readJournal()
 {
-    QFile file(journalPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QStringList paths;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.isEmpty())
-            paths.append(platform::decodePath(QByteArray::fromPercentEncoding(line)));
-    }
+    for (const QByteArray& line : JournalFile::read(journalPath()))
+        paths.append(platform::decodePath(QByteArray::fromPercentEncoding(line)));
     return paths;
 }
 
@@ -56,30 +52,10 @@ int writeJournal(QStringList paths)
 {
     if (paths.size() > journalLimit)
         paths = paths.mid(paths.size() - journalLimit);
-    const QString path = journalPath();
-    if (paths.isEmpty())
-        return QFile::remove(path) || !QFile::exists(path) ? 0 : EIO;
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return errno ? errno : EIO;
-    QByteArray text;
+    QList<QByteArray> lines;
     for (const QString& each : paths)
-        text.append(platform::encodePath(each).toPercentEncoding("/")).append('\n');
-    // Written beside and renamed over, never half written; not forced to the disk, which only a
-    // power cut would need, at a cost every copied item would pay.
-    const QString beside = path + QStringLiteral(".new");
-    QFile file(beside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush()) {
-        file.remove();
-        return EIO;
-    }
-    file.close();
-    if (::rename(platform::encodePath(beside).constData(), platform::encodePath(path).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(beside);
-        return error;
-    }
-    return 0;
+        lines.append(platform::encodePath(each).toPercentEncoding("/"));
+    return JournalFile::write(journalPath(), lines);
 }
 
 int openInside(int parent, const char* name)

@@ -17,16 +17,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FileOps {
 
@@ -104,11 +106,10 @@ FileResult<QStringList> transferNow(const QStringList& items, const QString& des
 QString errorOutput(const platform::CommandResult& result)
 {
     // Some tools (zip among them) write their complaints to the standard output.
+    // A name in them whose bytes are no text shows them as "\xNN".
     const QByteArray& bytes =
         result.standardError.isEmpty() ? result.standardOutput : result.standardError;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
+    return platform::shownPath(platform::decodePath(bytes));
 }
 
 FileResult<void> runNow(const QString& tool, const QStringList& arguments,
@@ -147,6 +148,43 @@ QString archiveRoot(const QStringList& items, QStringList* relativePaths)
     return root;
 }
 
+// The first item under the folder open as `folder` (at `path`) whose name holds bytes that are
+// no text; folders walked through their descriptors, links never followed.
+std::optional<QString> nameThatIsNoTextInside(int folder, const QString& path)
+{
+    std::vector<QByteArray> names;
+    if (FileTree::listNames(folder, &names) != 0)
+        return std::nullopt; // the tool says what it cannot read
+    for (const QByteArray& name : names) {
+        const QString child = FileNames::child(path, platform::decodePath(name));
+        if (platform::hasRawBytes(FileNames::nameOf(child)))
+            return child;
+        const FileTree::Descriptor inside(
+            ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inside.valid()) {
+            if (std::optional<QString> found = nameThatIsNoTextInside(inside.get(), child))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// The same for the items themselves and what the folders among them hold.
+std::optional<QString> nameThatIsNoText(const QStringList& items)
+{
+    for (const QString& item : items) {
+        if (platform::hasRawBytes(FileNames::nameOf(item)))
+            return item;
+        const FileTree::Descriptor folder(::open(platform::encodePath(item).constData(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.valid()) {
+            if (std::optional<QString> found = nameThatIsNoTextInside(folder.get(), item))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 FileResult<QString> compressNow(const QStringList& paths, ArchiveFormat::Value format)
 {
     if (paths.isEmpty())
@@ -154,6 +192,16 @@ FileResult<QString> compressNow(const QStringList& paths, ArchiveFormat::Value f
     QStringList items;
     for (const QString& path : paths)
         items.append(FileNames::absolute(path));
+    // 7z keeps names as UTF-16 text: the tool would put another character in place of bytes
+    // that are no text, and the archive would give the item back under another name.
+    if (format == ArchiveFormat::sevenZip) {
+        if (const std::optional<QString> name = nameThatIsNoText(items))
+            return FileOpError{
+                tr(QT_TRANSLATE_NOOP("FileOps", "“%1” cannot go into a 7z archive: its name is "
+                                                "not text, and 7z keeps names as text only. "
+                                                "Compress it as ZIP or TAR.GZ instead."))
+                    .arg(platform::shownPath(FileNames::nameOf(*name)))};
+    }
 
     const QString folder = FileNames::folderOf(items.first());
     const QString extension = ArchiveFormat::extension(format);

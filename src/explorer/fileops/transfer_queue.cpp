@@ -2,10 +2,12 @@
 
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/copy_engine.h"
+#include "explorer/fileops/transfer_records.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -41,6 +43,7 @@ TransferQueue& TransferQueue::shared()
 TransferQueue::TransferQueue()
 {
     pool_.setMaxThreadCount(1);
+    recording_.setMaxThreadCount(1);
 }
 
 TransferQueue::~TransferQueue()
@@ -60,6 +63,12 @@ void TransferQueue::enqueue(std::shared_ptr<TransferJob> job)
         return;
     }
     connect(job.get(), &TransferJob::finished, this, [this, raw = job.get()] { jobEnded(raw); });
+    const QString journal = TransferRecords::journalPath();
+    notedIn_.insert(job->id(), journal);
+    const TransferRecords::Record record{job->id(), job->move(), int(job->sources().size()),
+                                         job->sources().value(0), job->destination(),
+                                         QDateTime::currentDateTime()};
+    recording_.start([journal, record] { TransferRecords::note(journal, record); });
     waiting_.append(std::move(job));
     emit changed();
     startNext();
@@ -87,9 +96,14 @@ TransferQueue::Ending TransferQueue::shutDown(std::chrono::milliseconds bound,
             loop.exec();
             shutDownWait_ = nullptr;
         }
-        if (running_)
+        if (running_) {
             running_->control().abandon();
+            if (stopsAsked_)
+                forget(*running_);
+        }
     }
+    // The journal is written before anything goes.
+    recording_.waitForDone();
     if (!pool_.waitForDone(int(grace.count())))
         return Ending::stillRunning;
     if (poller_ != platform::TimerId::none) {
@@ -185,8 +199,19 @@ void TransferQueue::copied(const std::shared_ptr<TransferJob>& job, const Transf
         job->finish(TransferJob::Phase::failedWith(outcome.error->message));
 }
 
+void TransferQueue::forget(const TransferJob& job)
+{
+    const QString journal = notedIn_.take(job.id());
+    if (!journal.isEmpty())
+        recording_.start([journal, id = job.id()] { TransferRecords::forget(journal, id); });
+}
+
 void TransferQueue::jobEnded(TransferJob* job)
 {
+    // Ended by the shutDown, it is said by the next start, unless it ended well or the user
+    // asked for its end.
+    if (!shutDown_ || stopsAsked_ || job->phase().value() == TransferJob::Phase::done)
+        forget(*job);
     waiting_.removeIf(
         [job](const std::shared_ptr<TransferJob>& each) { return each.get() == job; });
     if (running_.get() == job)

@@ -4,6 +4,7 @@
 #include "explorer/fileops/transfer_job.h"
 #include "platform/scheduler.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QThreadPool>
@@ -18,6 +19,11 @@
 //
 // The explorer shuts the queue down before it quits (shutDown): no job runs after that, and
 // the copying thread is done with the platform before the platform goes.
+//
+// Each job is noted in the journal of TransferRecords as it is queued, on a thread of its own,
+// and dropped from it once it ended before the shutDown (its end is shown), ended well, or was
+// stopped at the user's asking; so what a quit on a signal, a crash or a kill ended is said by
+// the next start.
 class QEventLoop;
 
 class TransferQueue final : public QObject {
@@ -48,6 +54,9 @@ public:
     Ending shutDown(std::chrono::milliseconds bound,
                     std::chrono::milliseconds grace = std::chrono::seconds(2));
     bool isShutDown() const { return shutDown_; }
+    // The user asked to stop the transfers under way and waiting (a quit that does not wait for
+    // them): the shutDown that ends them leaves them no note for the next start.
+    void stopsAskedFor() { stopsAsked_ = true; }
     // Ends the wait of a shutDown under way at once (the user insists on quitting).
     void hurryShutDown();
 
@@ -67,7 +76,13 @@ private:
     QList<std::shared_ptr<TransferJob>> waiting_;
     std::shared_ptr<TransferJob> running_;
     platform::TimerId poller_ = platform::TimerId::none;
+    void forget(const TransferJob& job);
+
     bool shutDown_ = false;
+    bool stopsAsked_ = false;
+    // The journal each job is noted in, and the one thread that writes them, in order.
+    QHash<QUuid, QString> notedIn_;
+    QThreadPool recording_;
     QEventLoop* shutDownWait_ = nullptr;
     // The scan and the copy, one after the other.
     QThreadPool pool_;

@@ -1,5 +1,6 @@
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/pane_state_parts.h"
+#include "platform/file_system.h"
 
 using namespace pane_parts;
 
@@ -40,7 +41,7 @@ QString PaneState::title() const
         return tr("Recents");
     if (currentURL_ == QLatin1String("/"))
         return rootTitle();
-    return currentURL_.mid(currentURL_.lastIndexOf(QLatin1Char('/')) + 1);
+    return platform::shownPath(currentURL_.mid(currentURL_.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 QString PaneState::rootTitle()

@@ -7,6 +7,7 @@
 #include "explorer/views/file_icon.h"
 #include "explorer/views/pane_item_model.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/file_system.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -102,7 +103,7 @@ void FilePreview::setPath(const QString& path)
         return;
     path_ = path;
     content_ = PreviewContent{};
-    content_.name = QFileInfo(path).fileName();
+    content_.name = platform::shownPath(QFileInfo(path).fileName());
     update();
     reader_->read(path, previewBounds, [this](const PreviewContent& content) {
         content_ = content;
@@ -386,7 +387,7 @@ void DetailsPane::refresh()
             filePreview_ = keptFile ? keptFile.data() : new FilePreview(item.url, this);
             made.append(filePreview_);
         }
-        made.append(headlineLabel(item.name));
+        made.append(headlineLabel(platform::shownPath(item.name)));
         rows_ = properties(item);
         auto* rows = new QWidget(this);
         auto* rowsLayout = new QVBoxLayout(rows);

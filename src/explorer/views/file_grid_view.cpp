@@ -13,6 +13,7 @@
 #include "explorer/views/slow_click_rename.h"
 #include "explorer/views/tag_swatches.h"
 #include "explorer/window/window_state.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -326,6 +327,8 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         FileListDelegate::opacity(CutItems::shared().urls().contains(item.url), item.isHidden));
     const bool isFolder = item.isDirectory && !item.isPackage;
     const bool renaming = PaneCommands::isRenamingInline(state_, item.url, *pane_);
+    // Bytes of the name that are no text show as "\xNN", so two such names never look alike.
+    const QString shownName = platform::shownPath(item.name);
     const QFont caption = captionFont(font());
     const qreal line = QFontMetricsF(font()).lineSpacing();
     const qreal captionLine = QFontMetricsF(caption).lineSpacing();
@@ -343,7 +346,7 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         icon(QRectF(cell.left() + 4, cell.center().y() - 7.5, 16, 16), false);
         const qreal tags = TagSwatches::width(item.tags.size());
         const qreal room = cell.width() - 4 - 16 - 6 - 4 - (tags > 0 ? tags + 6 : 0);
-        const QString name = QFontMetricsF(font()).elidedText(item.name, Qt::ElideMiddle, room);
+        const QString name = QFontMetricsF(font()).elidedText(shownName, Qt::ElideMiddle, room);
         const QRectF text(cell.left() + 26, cell.top(), room, cell.height());
         if (!renaming)
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -359,7 +362,7 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         icon(QRectF(cell.left() + 6, cell.center().y() - 24, 48, 48), true);
         const qreal left = cell.left() + 6 + 48 + 10;
         const qreal room = cell.right() - 6 - left;
-        QStringList lines = wrapped(item.name, font(), room, 2);
+        QStringList lines = wrapped(shownName, font(), room, 2);
         QStringList captions = {typeText(item)};
         if (!item.isDirectory)
             captions.append(ByteCount::fileText(item.size));
@@ -395,7 +398,7 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
                                           showSize ? captionMetrics.horizontalAdvance(size) : 0.0);
         const qreal room = std::max<qreal>(40, row.right() - 8 - rightWidth - 12 - left);
         const qreal tags = TagSwatches::width(item.tags.size());
-        const QString name = QFontMetricsF(font()).elidedText(item.name, Qt::ElideMiddle,
+        const QString name = QFontMetricsF(font()).elidedText(shownName, Qt::ElideMiddle,
                                                               room - (tags > 0 ? tags + 4 : 0));
         const qreal top = row.center().y() - (line + 3 + captionLine) / 2;
         if (!renaming)
@@ -435,7 +438,7 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         if (!renaming) {
             painter.setFont(callout);
             qreal y = top;
-            for (const QString& text : wrapped(item.name, callout, box.width(), 2)) {
+            for (const QString& text : wrapped(shownName, callout, box.width(), 2)) {
                 painter.drawText(QRectF(box.left(), y, box.width(), line), Qt::AlignCenter, text);
                 y += line;
             }

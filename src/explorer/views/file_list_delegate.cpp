@@ -8,6 +8,7 @@
 #include "explorer/views/pane_item_model.h"
 #include "explorer/views/tag_swatches.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/file_system.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -120,14 +121,16 @@ void FileListDelegate::paintName(QPainter& painter, const QStyleOptionViewItem& 
     QString parentText;
     if (recursive)
         parentText = QFileInfo(item.url).path();
+    // Bytes of the name that are no text show as "\xNN", so two such names never look alike.
+    const QString name = platform::shownPath(item.name);
     const qreal nameWidth =
-        std::min(metrics.horizontalAdvance(item.name),
+        std::min(metrics.horizontalAdvance(name),
                  std::max<qreal>(0, room - (tagsWidth > 0 ? tagsWidth + 4 : 0)));
     painter.setFont(option.font);
     painter.setPen(option.palette.color(QPalette::Text));
     painter.drawText(QRectF(x, cell.top(), nameWidth + 1, cell.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(item.name, Qt::ElideMiddle, nameWidth + 1));
+                     metrics.elidedText(name, Qt::ElideMiddle, nameWidth + 1));
     x += nameWidth + FileListView::partSpacing;
     if (tagsWidth > 0 && x + tagsWidth <= cell.right()) {
         TagSwatches::paint(painter, QPointF(x, middle), item.tags,

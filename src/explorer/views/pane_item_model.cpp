@@ -5,6 +5,7 @@
 #include "explorer/views/view_symbols.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
+#include "platform/file_system.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ QString PaneItemModel::cellText(const PaneState& pane, const FileItem& item, Fil
 {
     switch (column) {
     case FileColumn::name:
-        return item.name;
+        return platform::shownPath(item.name);
     case FileColumn::status:
         return QString();
     case FileColumn::modified:

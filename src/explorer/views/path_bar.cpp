@@ -1,10 +1,12 @@
 #include "explorer/views/path_bar.h"
 
+#include "explorer/fileops/file_tree.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/subfolder_menu.h"
 #include "explorer/views/view_symbols.h"
 #include "explorer/window/window_state.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,7 +158,7 @@ QString PathBar::displayName(const QString& url)
     QHash<QString, QString>& names = nameCache();
     if (auto found = names.constFind(url); found != names.cend())
         return *found;
-    const QString name = QFileInfo(url).fileName();
+    const QString name = platform::shownPath(QFileInfo(url).fileName());
     names.insert(url, name);
     return name;
 }
@@ -192,13 +194,20 @@ bool PathBar::go(PaneState& pane, const QString& text)
         typed = QDir::homePath();
     else if (typed.startsWith(QLatin1String("~/")))
         typed = QDir::homePath() + typed.mid(1);
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(typed));
-    const QFileInfo info(path);
-    if (typed.isEmpty() || (!info.exists() && !info.isSymLink())) {
+    const auto absolute = [](const QString& text) {
+        return QDir::cleanPath(QDir::current().absoluteFilePath(text));
+    };
+    // The path as typed, else as the bar shows a name's bytes that are no text ("\xNN").
+    QString path = absolute(typed);
+    if (!FileTree::exists(path)) {
+        if (const QString bytes = absolute(platform::unshownPath(typed)); FileTree::exists(bytes))
+            path = bytes;
+    }
+    if (typed.isEmpty() || !FileTree::exists(path)) {
         QApplication::beep();
         return false;
     }
-    if (info.isDir())
+    if (FileTree::isFolder(path))
         pane.navigate(path, true);
     else
         pane.showItem(path);
@@ -284,7 +293,7 @@ void PathBar::followEditing()
     recents_->setVisible(!editing && recents);
     // A hidden bar never takes the focus from the field the user sees.
     if (editing && isVisible() && !field_->hasFocus()) {
-        field_->setText(recents ? QString() : pane_->currentURL());
+        field_->setText(recents ? QString() : platform::shownPath(pane_->currentURL()));
         field_->setFocus(Qt::ShortcutFocusReason);
         field_->selectAll();
     }

@@ -3,6 +3,7 @@
 #include "explorer/fileops/archive_format.h"
 #include "explorer/fileops/file_op_error.h"
 #include "explorer/fileops/new_file_kind.h"
+#include "explorer/fileops/transfer_records.h"
 #include "explorer/tools/disk_usage_model.h"
 #include "explorer/tools/folder_sync_seed.h"
 #include "explorer/window/tab_state.h"
@@ -100,6 +101,12 @@ public:
     QUuid startBusy(const QString& title, const QUuid& id = QUuid::createUuid());
     void endBusy(const QUuid& id);
     const QList<TransferEntry>& transfers() const { return transfers_; }
+    // The title of a transfer's row: "Copying “name” to folder", "Moving 3 items to folder".
+    static QString transferTitle(int count, const QString& firstItem, const QString& destination,
+                                 bool move);
+    // Transfers an earlier run did not finish (see TransferRecords): a failed row each, the
+    // transfers bar shown, and the alert naming them.
+    void sayUnfinished(const QList<TransferRecords::Record>& records);
     // Removes every row that is not running (the transfers bar's Clear).
     void clearTransfers();
 

@@ -8,34 +8,56 @@
 #include "explorer/fileops/transfer_queue.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/window/window_state.h"
+#include "platform/file_system.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 
-namespace {
-
-QString transferTitle(const QStringList& urls, const QString& destination, bool move)
+QString WindowState::transferTitle(int count, const QString& firstItem, const QString& destination,
+                                   bool move)
 {
-    const QString folder = FileNames::nameOf(destination);
-    if (urls.size() == 1) {
-        const QString name = FileNames::nameOf(urls.first());
-        return move ? WindowState::tr("Moving “%1” to %2").arg(name, folder)
-                    : WindowState::tr("Copying “%1” to %2").arg(name, folder);
+    const QString folder = platform::shownPath(FileNames::nameOf(destination));
+    if (count == 1) {
+        const QString name = platform::shownPath(FileNames::nameOf(firstItem));
+        return move ? tr("Moving “%1” to %2").arg(name, folder)
+                    : tr("Copying “%1” to %2").arg(name, folder);
     }
-    const QString count = QString::number(urls.size());
-    return move ? WindowState::tr("Moving %1 items to %2").arg(count, folder)
-                : WindowState::tr("Copying %1 items to %2").arg(count, folder);
+    const QString number = QString::number(count);
+    return move ? tr("Moving %1 items to %2").arg(number, folder)
+                : tr("Copying %1 items to %2").arg(number, folder);
 }
 
-} // namespace
+void WindowState::sayUnfinished(const QList<TransferRecords::Record>& records)
+{
+    if (records.isEmpty())
+        return;
+    QStringList titles;
+    for (const TransferRecords::Record& record : records) {
+        TransferEntry entry;
+        entry.title =
+            transferTitle(record.count, record.firstItem, record.destination, record.move);
+        entry.date = record.queued;
+        entry.status =
+            TransferEntry::Status::failedWith(tr("Not finished: the explorer ended before it was done"));
+        titles << entry.title;
+        insertTransfer(std::move(entry));
+    }
+    AppSettings::shared().setShowTransfersBar(true);
+    setErrorMessage((records.size() == 1
+                         ? tr("The explorer ended before this transfer was finished; what it had "
+                              "not copied or moved yet is not there:\n%1")
+                         : tr("The explorer ended before these transfers were finished; what they "
+                              "had not copied or moved yet is not there:\n%1"))
+                        .arg(titles.join(QLatin1Char('\n'))));
+}
 
 void WindowState::transfer(const QStringList& urls, const QString& destination, bool move)
 {
     if (urls.isEmpty())
         return;
     const std::shared_ptr<PaneState> pane = activePane();
-    const QString title = transferTitle(urls, destination, move);
+    const QString title = transferTitle(int(urls.size()), urls.first(), destination, move);
     auto job = std::make_shared<TransferJob>(title, urls, destination, move);
 
     TransferEntry entry;
