@@ -330,6 +330,14 @@
         <translation>La fenêtre n’est plus visible : la vidéo garde sa dernière image jusqu’à son retour.</translation>
     </message>
     <message>
+        <source>The Mac went to sleep — recording saved</source>
+        <translation>Le Mac s’est mis en veille — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>The recording was paused while the Mac slept.</source>
+        <translation>L’enregistrement a été mis en pause pendant la veille du Mac.</translation>
+    </message>
+    <message>
         <source>Your computer went to sleep — recording saved</source>
         <translation>Votre ordinateur s’est mis en veille — enregistrement sauvegardé</translation>
     </message>
