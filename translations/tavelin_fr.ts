@@ -330,6 +330,14 @@
         <translation>La fenêtre n’est plus visible : la vidéo garde sa dernière image jusqu’à son retour.</translation>
     </message>
     <message>
+        <source>The Mac went to sleep — recording saved</source>
+        <translation>Le Mac s’est mis en veille — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>The recording was paused while the Mac slept.</source>
+        <translation>L’enregistrement a été mis en pause pendant la veille du Mac.</translation>
+    </message>
+    <message>
         <source>Your computer went to sleep — recording saved</source>
         <translation>Votre ordinateur s’est mis en veille — enregistrement sauvegardé</translation>
     </message>
@@ -621,6 +629,14 @@
     <message>
         <source>Only one recording at a time.</source>
         <translation>Un seul enregistrement à la fois.</translation>
+    </message>
+    <message>
+        <source>Mac default</source>
+        <translation>Par défaut du Mac</translation>
+    </message>
+    <message>
+        <source>Mac sound</source>
+        <translation>Son du Mac</translation>
     </message>
 </context>
 <context>
@@ -7762,6 +7778,10 @@ Votre rôle</translation>
         <source>Default zoom</source>
         <translation>Zoom par défaut</translation>
     </message>
+    <message>
+        <source>Less background noise and a more even voice on the microphone, worked out on this Mac. It can be changed in the editor&apos;s Audio tab.</source>
+        <translation>Moins de bruit de fond et une voix plus régulière au micro, calculés sur ce Mac. Modifiable dans l’onglet Audio de l’éditeur.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingRecovery</name>
@@ -9326,6 +9346,14 @@ Votre rôle</translation>
     <message>
         <source>Computer default</source>
         <translation>Caméra par défaut de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>Mac default</source>
+        <translation>Caméra par défaut du Mac</translation>
+    </message>
+    <message>
+        <source>The camera shows in a bubble on top of everything. Quick recordings get it drawn in; Editor recordings keep it on a track of its own. The background effect is worked out on this Mac.</source>
+        <translation>La caméra s’affiche dans une bulle au-dessus de tout. Les enregistrements rapides l’intègrent à l’image ; les enregistrements pour l’éditeur la gardent sur une piste à part. L’effet d’arrière-plan est calculé sur ce Mac.</translation>
     </message>
 </context>
 <context>

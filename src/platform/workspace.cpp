@@ -18,11 +18,12 @@ std::optional<QString> Workspace::handlerForScheme(const QString& scheme)
     return std::nullopt;
 }
 
-bool Workspace::reveal(const QString& path)
+Workspace::Reveal Workspace::showItem(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        return false;
-    return openFile(QFileInfo(QFileInfo(path).absoluteFilePath()).path());
+        return Reveal::failed;
+    return openFile(QFileInfo(QFileInfo(path).absoluteFilePath()).path()) ? Reveal::shown
+                                                                          : Reveal::failed;
 }
 
 bool Workspace::hasApplication(const QString&) const

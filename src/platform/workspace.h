@@ -73,8 +73,13 @@ public:
     virtual bool openFile(const QString& path) = 0;
     // Shows an item in the file manager: its folder's window with the item selected where the
     // file manager can do that, else the item's folder opened. May wait on the file manager
-    // (at most `revealLimit`): call it off the main thread. False when neither was done.
-    virtual bool reveal(const QString& path);
+    // (at most `revealLimit`): call it off the main thread. `late` when the file manager took
+    // the request but did not answer in time (it may still show the item), `failed` when
+    // nothing was done.
+    enum class Reveal { shown, failed, late };
+    virtual Reveal showItem(const QString& path);
+    // Whether `showItem` showed it.
+    bool reveal(const QString& path) { return showItem(path) == Reveal::shown; }
     static constexpr std::chrono::seconds revealLimit{10};
     // The applications that can open the file, the user's default one first, then the others in
     // the desktop's order; none where the desktop lists none.

@@ -7,6 +7,7 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "core/recording_hot_keys.h"
+#include "core/system_words.h"
 #include "media/media_samples.h"
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
@@ -899,12 +900,14 @@ void LiveRecorder::startWatching()
             }
             return;
         }
-        stop(tr("Your computer went to sleep — recording saved"));
+        stop(SystemWords::onMac() ? tr("The Mac went to sleep — recording saved")
+                                  : tr("Your computer went to sleep — recording saved"));
     });
     observers_ << connect(services_.power, &platform::PowerEvents::didWake, this, [this] {
         if (pausedBySleep_ && bar_.phase == Phase::paused) {
             pausedBySleep_ = false;
-            takeToast(tr("The recording was paused while your computer slept."));
+            takeToast(SystemWords::onMac() ? tr("The recording was paused while the Mac slept.")
+                                           : tr("The recording was paused while your computer slept."));
         }
     });
 }

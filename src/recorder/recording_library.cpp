@@ -524,17 +524,9 @@ void RecordingLibrary::loadDetails(const Item& item)
         onMain([self, id, picture = std::move(picture), seconds = seconds] {
             if (!self)
                 return;
-            if (picture) {
+            // Kept for the life of the process, as the durations are.
+            if (picture)
                 self->thumbnails_.insert(id, *picture);
-                self->thumbnailOrder_.removeAll(id);
-                self->thumbnailOrder_ << id;
-                // Bounded: the oldest asked go, and come back if their row asks again.
-                while (self->thumbnailOrder_.size() > thumbnailsKept) {
-                    const QString dropped = self->thumbnailOrder_.takeFirst();
-                    self->thumbnails_.remove(dropped);
-                    self->detailsAsked_.remove(dropped);
-                }
-            }
             if (seconds)
                 self->durations_.insert(id, *seconds);
             emit self->detailsChanged(id);
@@ -761,7 +753,6 @@ void RecordingLibrary::repair(const Item& item)
                 self->toast(libraryTr("This project can't be recovered: its recording is missing."));
             self->detailsAsked_.remove(id);
             self->thumbnails_.remove(id);
-            self->thumbnailOrder_.removeAll(id);
             self->refresh();
         });
     });

@@ -85,9 +85,8 @@ public:
     static constexpr const char* indexFileName = "Capture projects.json";
     // Hidden working packages of imports older than this are leftovers.
     static constexpr double sweepAge = 3600;
-    // The longer side of a thumbnail, and how many are kept at most (the oldest asked go first).
+    // The longer side of a thumbnail.
     static constexpr int thumbnailPixels = 320;
-    static constexpr int thumbnailsKept = 256;
 
     explicit RecordingLibrary(Services services, QObject* parent = nullptr);
     ~RecordingLibrary() override;
@@ -186,7 +185,6 @@ private:
     QList<Item> items_;
     bool loaded_ = false;
     QHash<QString, QImage> thumbnails_;
-    QList<QString> thumbnailOrder_;
     QHash<QString, double> durations_;
     int busy_ = 0;
     qint64 generation_ = 0;

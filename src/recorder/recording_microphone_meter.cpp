@@ -18,11 +18,17 @@ constexpr double meterFall = 0.7;
 
 RecordingMicrophoneMeter::RecordingMicrophoneMeter(platform::AudioCapture& capture,
                                                    QObject* parent)
-    : QObject(parent), capture_(capture)
+    : QObject(parent), capture_(capture),
+      sessions_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Meter.Session")))
 {
 }
 
-RecordingMicrophoneMeter::~RecordingMicrophoneMeter() { stop(); }
+RecordingMicrophoneMeter::~RecordingMicrophoneMeter()
+{
+    stop();
+    // What was queued runs, the last recording stopped, before the meter goes.
+    sessions_.reset();
+}
 
 double RecordingMicrophoneMeter::levelOf(float peak)
 {
@@ -33,16 +39,24 @@ double RecordingMicrophoneMeter::levelOf(float peak)
 
 void RecordingMicrophoneMeter::start(const std::optional<QByteArray>& input)
 {
-    int old = 0;
+    int generation = 0;
     {
         std::lock_guard guard(lock_);
-        ++generation_;
-        old = std::exchange(recording_, 0);
+        generation = ++generation_;
         sentAny_ = false;
         peakSinceSent_ = 0;
     }
-    if (old)
-        capture_.stop(old);
+    sessions_->async([this, input, generation] { startRecording(input, generation); });
+}
+
+void RecordingMicrophoneMeter::startRecording(const std::optional<QByteArray>& input, int generation)
+{
+    stopRecording();
+    {
+        std::lock_guard guard(lock_);
+        if (generation != generation_)
+            return;
+    }
     const platform::AudioCapture::Recording recording = capture_.start(
         platform::AudioCapture::Source::microphone, input.value_or(QByteArray()),
         [this](const float* samples, int frames, qint64 hostNanos) {
@@ -53,35 +67,64 @@ void RecordingMicrophoneMeter::start(const std::optional<QByteArray>& input)
         qInfo("Microphone meter: %s", qPrintable(recording.error));
         return;
     }
+    bool kept = false;
+    {
+        std::lock_guard guard(lock_);
+        kept = generation == generation_;
+        if (kept)
+            recording_ = recording.id;
+    }
+    // A stop or another start came while this one started.
+    if (!kept) {
+        capture_.stop(recording.id);
+        return;
+    }
     if (input && !input->isEmpty() && recording.input != *input)
         qInfo("Microphone meter: %s is missing; metering %s", input->constData(),
               recording.input.constData());
-    {
-        std::lock_guard guard(lock_);
-        recording_ = recording.id;
-    }
-    if (input_ != recording.input) {
-        input_ = recording.input;
-        emit inputChanged();
-    }
+    QMetaObject::invokeMethod(
+        this, [this, metered = recording.input, generation] { showInput(metered, generation); },
+        Qt::QueuedConnection);
 }
 
-void RecordingMicrophoneMeter::stop()
+void RecordingMicrophoneMeter::stopRecording()
 {
     int old = 0;
     {
         std::lock_guard guard(lock_);
-        ++generation_;
         old = std::exchange(recording_, 0);
     }
     if (old)
         capture_.stop(old);
+}
+
+void RecordingMicrophoneMeter::stop()
+{
+    {
+        std::lock_guard guard(lock_);
+        ++generation_;
+    }
+    if (sessions_)
+        sessions_->async([this] { stopRecording(); });
     if (level_ != 0) {
         level_ = 0;
         emit levelChanged();
     }
     if (!input_.isEmpty()) {
         input_.clear();
+        emit inputChanged();
+    }
+}
+
+void RecordingMicrophoneMeter::showInput(const QByteArray& input, int generation)
+{
+    {
+        std::lock_guard guard(lock_);
+        if (generation != generation_)
+            return;
+    }
+    if (input_ != input) {
+        input_ = input;
         emit inputChanged();
     }
 }

@@ -26,9 +26,18 @@ bool show(const QString& path)
     }
     platform::Workspace& workspace = platform::Platform::current().workspace();
     std::thread([&workspace, path] {
-        if (!workspace.reveal(path))
+        switch (workspace.showItem(path)) {
+        case platform::Workspace::Reveal::shown:
+            break;
+        case platform::Workspace::Reveal::failed:
             Log::error(QStringLiteral("Recording: the video couldn't be shown in the file manager: ")
                        + path);
+            break;
+        case platform::Workspace::Reveal::late:
+            Log::error(QStringLiteral("Recording: the file manager didn't show the video within %1 s")
+                           .arg(platform::Workspace::revealLimit.count()));
+            break;
+        }
         const std::lock_guard guard(revealMutex);
         revealRunning = false;
     }).detach();

@@ -199,6 +199,14 @@ const char* const namedSymbols[] = {
     "paintpalette",
     "square.dashed",
     "squareshape.split.3x3",
+    "mic.slash.fill",
+    "arrow.counterclockwise",
+    "ellipsis",
+    "arrow.up.left.and.arrow.down.right",
+    "arrow.left.and.right",
+    "diamond.fill",
+    "arrow.up.and.down.and.arrow.left.and.right",
+    "square",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
@@ -1568,21 +1569,41 @@ TEST_F(RecorderTest, TheBarShowsWhileTheTakePreparesAndAnEncoderThatNeverStartsI
 
 TEST_F(RecorderTest, SleepStopsAQuickRecordingAndPausesAnEditOne)
 {
-    ASSERT_TRUE(startRecording());
-    emit power.willSleep();
-    ASSERT_TRUE(runUntilIdle());
-    EXPECT_EQ(lastToast(), QStringLiteral("Your computer went to sleep — recording saved"));
+    // The simulated desktop plays the Mac and says so; another machine says "your computer".
+    const struct {
+        bool mac;
+        const char* stopped;
+        const char* woke;
+    } cases[] = {
+        {true, "The Mac went to sleep — recording saved", "The recording was paused while the Mac slept."},
+        {false, "Your computer went to sleep — recording saved",
+         "The recording was paused while your computer slept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mac ? "on the Mac" : "elsewhere");
+        desktop().systemInfo().setMac(c.mac);
+        prefs.style = RecordingStyle::quick;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        CaptureToast::shared().clearLastMessage();
+        ASSERT_TRUE(startRecording());
+        emit power.willSleep();
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(lastToast(), QString::fromUtf8(c.stopped));
 
-    prefs.style = RecordingStyle::edit;
-    screen = std::make_shared<ScriptedSource>();
-    recorder.reset();
-    CaptureToast::shared().clearLastMessage();
-    ASSERT_TRUE(startRecording());
-    emit power.willSleep();
-    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
-    emit power.didWake();
-    EXPECT_EQ(lastToast(), QStringLiteral("The recording was paused while your computer slept."));
-    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+        prefs.style = RecordingStyle::edit;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        CaptureToast::shared().clearLastMessage();
+        ASSERT_TRUE(startRecording());
+        emit power.willSleep();
+        EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+        emit power.didWake();
+        EXPECT_EQ(lastToast(), QString::fromUtf8(c.woke));
+        EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+        recorder->stop();
+        ASSERT_TRUE(runUntilIdle());
+    }
 }
 
 TEST_F(RecorderTest, ANewQuestionClosesTheOpenOneWithoutAnAnswer)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -219,6 +220,35 @@ TEST_F(RecordingLibraryTest, DetailsComeOnceForReadyItemsAndThumbnailsAreBounded
               RecordingLibrary::thumbnailPixels);
     EXPECT_FALSE(library.thumbnail(inFolder("Broken.tavelincapture")));
     EXPECT_FALSE(library.duration(inFolder("Broken.tavelincapture")));
+}
+
+// A thumbnail, once loaded, stays for the life of the process however many rows asked since.
+TEST_F(RecordingLibraryTest, ThumbnailsStayOnceLoadedHoweverManyRowsAsk)
+{
+    constexpr int count = 300;
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QDateTime first = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < count; ++i) {
+        const QString package = inFolder(QStringLiteral("Take %1.tavelincapture").arg(i));
+        recording_fixtures::writePackage(package, first.addSecs(-i));
+        ASSERT_TRUE(picture.save(QDir(package).filePath(QStringLiteral("thumbnail.jpg")), "JPEG"));
+    }
+    RecordingLibrary library(services());
+    refreshed(library);
+    ASSERT_EQ(library.items().size(), count);
+    int changes = 0;
+    QObject::connect(&library, &RecordingLibrary::detailsChanged, [&] { ++changes; });
+    for (const Item& item : library.items())
+        library.loadDetails(item);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return changes == count; }));
+    for (const Item& item : library.items())
+        EXPECT_TRUE(library.thumbnail(item.id())) << item.name().toStdString();
+    // Asked again, none loads twice.
+    for (const Item& item : library.items())
+        library.loadDetails(item);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, count);
 }
 
 TEST_F(RecordingLibraryTest, NamesAreCleanedForFiles)

@@ -2,9 +2,13 @@
 // most 20 updates a second, the microphone it really meters, and values late after a stop.
 #include "platform/sim/sim_audio_capture.h"
 #include "recorder/recording_microphone_meter.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using platform::SimAudioCapture;
@@ -26,10 +30,14 @@ protected:
         // The simulated service numbers recordings from 1 in order.
         return started;
     }
+    // Starts the meter and waits until its recording runs and the main thread heard of it.
     void start(std::optional<QByteArray> input = std::nullopt)
     {
         meter.start(input);
         ++started;
+        meter.settle();
+        ASSERT_TRUE(capture.isRunning(started));
+        QCoreApplication::processEvents();
     }
 
     SimAudioCapture capture;
@@ -92,7 +100,72 @@ TEST_F(RecordingMicrophoneMeterTest, StopShowsZeroAndDropsValuesOnTheirWay)
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(meter.level(), 0.0);
     EXPECT_TRUE(meter.input().isEmpty());
+    meter.settle();
     EXPECT_EQ(capture.runningCount(), 0);
+}
+
+// The sound service may wait for its server: the meter's recordings start and stop on its own
+// queue, never on the main thread, and a stop made while a start is still under way wins.
+class HeldCapture final : public platform::AudioCapture {
+public:
+    QList<platform::AudioInput> microphones() const override { return {}; }
+    std::optional<QByteArray> defaultMicrophone() const override { return QByteArray("mic"); }
+    Recording start(Source, const QByteArray&, SamplesHandler, EndHandler, ErrorHandler) override
+    {
+        std::unique_lock lock(mutex);
+        startedOn = std::this_thread::get_id();
+        ++starts;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        ++running;
+        return {starts, QByteArray("mic"), {}};
+    }
+    void stop(int) override
+    {
+        const std::lock_guard lock(mutex);
+        --running;
+    }
+    float takePeak(int) override { return 0; }
+    quint64 droppedBuffers(int) const override { return 0; }
+
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::mutex mutex; // guards what follows
+    std::condition_variable changed;
+    bool released = false;
+    int starts = 0;
+    int running = 0;
+    std::thread::id startedOn;
+};
+
+TEST(RecordingMicrophoneMeterQueue, StartsAndStopsOffTheMainThreadAndTheLatestCallWins)
+{
+    HeldCapture capture;
+    {
+        RecordingMicrophoneMeter meter(capture);
+        meter.start(std::nullopt);
+        // The main thread has it back while the service still waits.
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            const std::lock_guard lock(capture.mutex);
+            return capture.starts == 1;
+        }));
+        meter.stop();
+        EXPECT_DOUBLE_EQ(meter.level(), 0.0);
+        capture.release();
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            const std::lock_guard lock(capture.mutex);
+            return capture.running == 0;
+        })) << "the recording that came up after the stop is stopped again";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(meter.input().isEmpty());
+        const std::lock_guard lock(capture.mutex);
+        EXPECT_NE(capture.startedOn, std::this_thread::get_id());
+    }
+    EXPECT_EQ(capture.running, 0);
 }
 
 } // namespace

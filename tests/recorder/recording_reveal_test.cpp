@@ -1,3 +1,4 @@
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "recorder/recording_reveal.h"
 #include "support/test_support.h"
@@ -62,6 +63,34 @@ TEST_F(RecordingRevealTest, ASecondRevealIsRefusedWhileTheFirstRunsAndAcceptedAf
     ASSERT_TRUE(testing_support::waitUntil([] { return !RecordingReveal::busy(); }));
     EXPECT_EQ(desktop().workspace().revealed(),
               (QStringList{QStringLiteral("/Movies/first.mov"), QStringLiteral("/Movies/third.mov")}));
+}
+
+// What the file manager made of the reveal is logged in its own words: nothing when it showed
+// the item, the item when nothing could show it, the wait when it never answered.
+TEST_F(RecordingRevealTest, AFailedOrUnansweredRevealIsLoggedAsSuch)
+{
+    release();
+    const struct {
+        bool launches;
+        bool late;
+        const char* logged;
+    } cases[] = {
+        {true, false, nullptr},
+        {false, false, "Recording: the video couldn't be shown in the file manager: /Movies/a.mov"},
+        {true, true, "Recording: the file manager didn't show the video within 10 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged ? c.logged : "shown");
+        desktop().workspace().setLaunchesSucceed(c.launches);
+        desktop().workspace().setRevealsTimeOut(c.late);
+        const qsizetype before = desktop().systemLog().errors().size();
+        ASSERT_TRUE(RecordingReveal::show(QStringLiteral("/Movies/a.mov")));
+        ASSERT_TRUE(testing_support::waitUntil([] { return !RecordingReveal::busy(); }));
+        const QStringList errors = desktop().systemLog().errors().mid(before);
+        EXPECT_EQ(errors, c.logged ? QStringList{QString::fromUtf8(c.logged)} : QStringList());
+    }
+    desktop().workspace().setLaunchesSucceed(true);
+    desktop().workspace().setRevealsTimeOut(false);
 }
 
 } // namespace

@@ -157,10 +157,10 @@ bool LinuxWorkspace::openFile(const QString& path)
     return startDetached(xdgOpen, {file});
 }
 
-bool LinuxWorkspace::reveal(const QString& path)
+Workspace::Reveal LinuxWorkspace::showItem(const QString& path)
 {
     if (!itemExists(path))
-        return false;
+        return Reveal::failed;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QDBusConnection bus = [this] {
         const std::lock_guard guard(busMutex_);
@@ -175,19 +175,19 @@ bool LinuxWorkspace::reveal(const QString& path)
             call, QDBus::Block,
             int(std::chrono::duration_cast<std::chrono::milliseconds>(revealLimit).count()));
         if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
+            return Reveal::shown;
         // A file manager that took the call but never answered may still show the item: the
         // folder is not opened beside it.
         if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
             || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-            return false;
+            return Reveal::late;
     }
     // No file manager took the call: the item's folder with the desktop's program for folders,
     // and where the desktop has none (or no opener at all), the suite's explorer at the item.
     const QString folder = QFileInfo(absolute).path();
     if (!applications_.applicationsForFile(folder).isEmpty() && openFile(folder))
-        return true;
-    return launchApplication(Suite::explorerIdentifier(), {absolute});
+        return Reveal::shown;
+    return launchApplication(Suite::explorerIdentifier(), {absolute}) ? Reveal::shown : Reveal::failed;
 }
 
 void LinuxWorkspace::setRevealBus(const QDBusConnection& bus)

@@ -38,7 +38,7 @@ public:
     // awaited at most `revealLimit`); where no file manager answers it, the item's folder
     // through xdg-open, and where the desktop has no program for folders, the suite's explorer
     // showing the item.
-    bool reveal(const QString& path) override;
+    Reveal showItem(const QString& path) override;
     // The bus the reveal calls on (the session bus at first).
     void setRevealBus(const QDBusConnection& bus);
     // The desktop's applications for the file's type (`DesktopApplications`), with their icons

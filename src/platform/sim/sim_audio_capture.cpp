@@ -142,4 +142,10 @@ int SimAudioCapture::runningCount() const
     return int(running_.size());
 }
 
+bool SimAudioCapture::isRunning(int recording) const
+{
+    std::lock_guard lock(mutex_);
+    return running_.count(recording) > 0;
+}
+
 } // namespace platform

@@ -35,6 +35,8 @@ public:
     void feed(int recording, const std::vector<float>& samples, qint64 hostNanos);
     // The recordings running, by source.
     int runningCount() const;
+    // Whether that recording runs (any thread).
+    bool isRunning(int recording) const;
 
 private:
     struct Running {

@@ -29,7 +29,7 @@ bool SimWorkspace::openFile(const QString& path)
     return launchesSucceed_;
 }
 
-bool SimWorkspace::reveal(const QString& path)
+Workspace::Reveal SimWorkspace::showItem(const QString& path)
 {
     std::function<void(const QString&)> wait;
     {
@@ -40,7 +40,15 @@ bool SimWorkspace::reveal(const QString& path)
         wait(path);
     const std::lock_guard guard(revealMutex_);
     revealed_.append(path);
-    return launchesSucceed_;
+    if (revealsLate_)
+        return Reveal::late;
+    return launchesSucceed_ ? Reveal::shown : Reveal::failed;
+}
+
+void SimWorkspace::setRevealsTimeOut(bool late)
+{
+    const std::lock_guard guard(revealMutex_);
+    revealsLate_ = late;
 }
 
 void SimWorkspace::setRevealWait(std::function<void(const QString& path)> wait)

@@ -21,8 +21,9 @@ public:
 
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
-    // Records the item (any thread) after the scripted wait, if any; false when launches fail.
-    bool reveal(const QString& path) override;
+    // Records the item (any thread) after the scripted wait, if any; `failed` when launches
+    // fail, `late` while reveals are scripted to time out.
+    Reveal showItem(const QString& path) override;
     // The applications scripted for that file (`setApplicationsToOpen`), else none.
     QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
     // Records the opening when the application is one of the file's.
@@ -80,6 +81,8 @@ public:
 
     // Runs on the revealing thread before each reveal is recorded (a test's hold on it).
     void setRevealWait(std::function<void(const QString& path)> wait);
+    // Whether the file manager takes reveals without answering in time (any thread).
+    void setRevealsTimeOut(bool late);
 
     // The icon names of a path; may be set while other threads read them.
     void setFileIconNames(const QString& path, QStringList names);
@@ -121,9 +124,10 @@ public:
     const QList<ApplicationOpen>& openedApplications() const { return openedApplications_; }
 
 private:
-    mutable std::mutex revealMutex_; // guards the two that follow
+    mutable std::mutex revealMutex_; // guards the three that follow
     std::function<void(const QString&)> revealWait_;
     QStringList revealed_;
+    bool revealsLate_ = false;
     mutable std::mutex iconNamesMutex_;
     QHash<QString, QStringList> iconNames_;
     QList<RunningApplication> running_;

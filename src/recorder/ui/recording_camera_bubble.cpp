@@ -1,5 +1,6 @@
 #include "recorder/ui/recording_camera_bubble.h"
 
+#include "brand/symbols.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_bubble_geometry.h"
 #include "recorder/recording_camera_labels.h"
@@ -47,32 +48,35 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, isDown() ? 0.3f : 0.14f));
         painter.drawEllipse(QRectF(rect()));
-        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
+        constexpr double side = 10;
         const QPointF c = QRectF(rect()).center();
+        Symbols::paint(painter, QRectF(c - QPointF(side / 2, side / 2), QSizeF(side, side)), symbol(),
+                       Qt::white);
+    }
+
+public:
+    // The catalogue symbol the button shows: the shape button shows the shape it leads to.
+    QString symbol() const
+    {
         switch (glyph_) {
         case Glyph::size:
-            painter.drawLine(c + QPointF(-4, 4), c + QPointF(4, -4));
-            painter.drawPolyline(QPolygonF{c + QPointF(-4, 1), c + QPointF(-4, 4), c + QPointF(-1, 4)});
-            painter.drawPolyline(QPolygonF{c + QPointF(1, -4), c + QPointF(4, -4), c + QPointF(4, -1)});
+            return QStringLiteral("arrow.up.left.and.arrow.down.right");
+        case Glyph::shape:
+            switch (next_) {
+            case RecordingCameraShape::circle:
+                return QStringLiteral("circle");
+            case RecordingCameraShape::roundedSquare:
+                return QStringLiteral("app");
+            case RecordingCameraShape::square:
+                return QStringLiteral("square");
+            }
             break;
-        case Glyph::shape: {
-            const QRectF box(c - QPointF(4.5, 4.5), QSizeF(9, 9));
-            const double radius =
-                box.width() * RecordingCameraBubbleRules::cornerShare(next_);
-            painter.drawRoundedRect(box, radius, radius);
-            break;
-        }
         case Glyph::mirror:
-            painter.drawLine(c + QPointF(-5, 0), c + QPointF(5, 0));
-            painter.drawPolyline(QPolygonF{c + QPointF(-2.5, -2.5), c + QPointF(-5, 0), c + QPointF(-2.5, 2.5)});
-            painter.drawPolyline(QPolygonF{c + QPointF(2.5, -2.5), c + QPointF(5, 0), c + QPointF(2.5, 2.5)});
-            break;
+            return QStringLiteral("arrow.left.and.right");
         case Glyph::close:
-            painter.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
-            painter.drawLine(c + QPointF(-3.5, 3.5), c + QPointF(3.5, -3.5));
-            break;
+            return QStringLiteral("xmark");
         }
+        return {};
     }
 
 private:
@@ -119,6 +123,14 @@ void RecordingBubbleControls::setLook(RecordingCameraSize size, RecordingCameraS
     buttons_[1]->setAccessibleName(tr("Shape: %1").arg(RecordingCameraLabels::label(shape)));
     static_cast<GlyphButton*>(buttons_[1])->setNextShape(RecordingCameraBubbleRules::nextShape(shape));
     buttons_[2]->setAccessibleName(mirror ? tr("Mirror: on") : tr("Mirror: off"));
+}
+
+QStringList RecordingBubbleControls::symbols() const
+{
+    QStringList names;
+    for (QAbstractButton* button : buttons_)
+        names << static_cast<const GlyphButton*>(button)->symbol();
+    return names;
 }
 
 void RecordingBubbleControls::paintEvent(QPaintEvent*)

@@ -34,6 +34,8 @@ public:
     QAbstractButton* shapeButton() const { return buttons_[1]; }
     QAbstractButton* mirrorButton() const { return buttons_[2]; }
     QAbstractButton* closeButton() const { return buttons_[3]; }
+    // The catalogue symbols the four buttons show, left to right.
+    QStringList symbols() const;
 
 signals:
     void sizeClicked();

@@ -1,5 +1,7 @@
 #include "recorder/ui/recording_camera_section.h"
 
+#include "core/system_words.h"
+
 #include "recorder/recording_camera_labels.h"
 #include "recorder/recording_cameras.h"
 #include "settings/app_prefs.h"
@@ -92,9 +94,15 @@ QGroupBox* make(PrefsStore& store, RecordingCameras& cameras)
     column->addWidget(mirrorRecording);
     QComboBox* effect =
         picker<RecordingCameraEffect>(column, box, tr("Background effect"), "cameraEffect");
-    column->addWidget(caption(tr("The camera shows in a bubble on top of everything. Quick "
-                                 "recordings get it drawn in; Editor recordings keep it on a track "
-                                 "of its own. The background effect is worked out on this computer."),
+    column->addWidget(caption(SystemWords::onMac()
+                                  ? tr("The camera shows in a bubble on top of everything. Quick "
+                                       "recordings get it drawn in; Editor recordings keep it on a "
+                                       "track of its own. The background effect is worked out on "
+                                       "this Mac.")
+                                  : tr("The camera shows in a bubble on top of everything. Quick "
+                                       "recordings get it drawn in; Editor recordings keep it on a "
+                                       "track of its own. The background effect is worked out on "
+                                       "this computer."),
                               box));
 
     // The choices as the list and the settings stand.
@@ -103,7 +111,7 @@ QGroupBox* make(PrefsStore& store, RecordingCameras& cameras)
             return;
         const QSignalBlocker quiet(camera);
         camera->clear();
-        camera->addItem(tr("Computer default"), QString());
+        camera->addItem(SystemWords::onMac() ? tr("Mac default") : tr("Computer default"), QString());
         for (const RecordingCamera& each : list->devices())
             camera->addItem(each.name, QString::fromUtf8(each.id));
         // The stored choice while that camera is listed; the default otherwise.

@@ -21,77 +21,50 @@ namespace {
 const QColor liveRed(230, 45, 45);
 const QColor pausedOrange(245, 150, 30);
 
-// The bar's small glyphs, drawn into a 28 × 28 square.
-void drawGlyph(QPainter& painter, const QRectF& box, RecordingControlBarView::Control control,
-               const RecordingBarLook& look, const QColor& color)
+// The catalogue's symbol of a control, as the recorder's state has it; none for the controls
+// that show words.
+QString controlSymbol(RecordingControlBarView::Control control, const RecordingBarLook& look)
 {
     using Control = RecordingControlBarView::Control;
-    const QPointF c = box.center();
-    painter.save();
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
     switch (control) {
-    case Control::microphone: {
-        const QRectF capsule(c.x() - 3, c.y() - 8, 6, 10);
-        if (look.mic == RecordingMicState::absent)
-            painter.drawRoundedRect(capsule, 3, 3);
-        else
-            painter.fillPath(
-                [&] {
-                    QPainterPath path;
-                    path.addRoundedRect(capsule, 3, 3);
-                    return path;
-                }(),
-                color);
-        painter.drawArc(QRectF(c.x() - 6, c.y() - 5, 12, 10), 180 * 16, 180 * 16);
-        painter.drawLine(QPointF(c.x(), c.y() + 5), QPointF(c.x(), c.y() + 8));
-        if (look.mic != RecordingMicState::on)
-            painter.drawLine(QPointF(c.x() - 7, c.y() - 8), QPointF(c.x() + 7, c.y() + 8));
-        break;
-    }
-    case Control::pause:
-        if (look.paused) {
-            QPainterPath play;
-            play.moveTo(c.x() - 4, c.y() - 6);
-            play.lineTo(c.x() + 6, c.y());
-            play.lineTo(c.x() - 4, c.y() + 6);
-            play.closeSubpath();
-            painter.fillPath(play, color);
-        } else {
-            painter.fillRect(QRectF(c.x() - 5, c.y() - 6, 3.5, 12), color);
-            painter.fillRect(QRectF(c.x() + 1.5, c.y() - 6, 3.5, 12), color);
+    case Control::microphone:
+        switch (look.mic) {
+        case RecordingMicState::on:
+            return QStringLiteral("mic.fill");
+        case RecordingMicState::muted:
+            return QStringLiteral("mic.slash.fill");
+        case RecordingMicState::absent:
+            return QStringLiteral("mic.slash");
         }
         break;
-    case Control::restart: {
-        const QRectF ring(c.x() - 6, c.y() - 6, 12, 12);
-        painter.drawArc(ring, 100 * 16, 280 * 16);
-        QPainterPath head;
-        head.moveTo(c.x() - 1, c.y() - 9);
-        head.lineTo(c.x() + 3, c.y() - 6);
-        head.lineTo(c.x() - 1, c.y() - 3);
-        head.closeSubpath();
-        painter.fillPath(head, color);
-        break;
-    }
+    case Control::pause:
+        return look.paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill");
+    case Control::restart:
+        return QStringLiteral("arrow.counterclockwise");
     case Control::discard:
-        Symbols::paint(painter, box.adjusted(7, 7, -7, -7), QStringLiteral("trash"), color);
-        break;
+        return QStringLiteral("trash");
     case Control::more:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        for (const double dx : {-5.0, 0.0, 5.0})
-            painter.drawEllipse(QPointF(c.x() + dx, c.y()), 1.6, 1.6);
-        break;
+        return QStringLiteral("ellipsis");
     case Control::closeMenu:
-        painter.drawLine(QPointF(c.x() - 4, c.y() - 4), QPointF(c.x() + 4, c.y() + 4));
-        painter.drawLine(QPointF(c.x() + 4, c.y() - 4), QPointF(c.x() - 4, c.y() + 4));
-        break;
+        return QStringLiteral("xmark");
     case Control::stop:
     case Control::hide:
     case Control::openRecorder:
         break;
     }
-    painter.restore();
+    return {};
+}
+
+// The bar's symbols, drawn at 13 points in the middle of a 28 × 28 square.
+void drawGlyph(QPainter& painter, const QRectF& box, RecordingControlBarView::Control control,
+               const RecordingBarLook& look, const QColor& color)
+{
+    const QString symbol = controlSymbol(control, look);
+    if (symbol.isEmpty())
+        return;
+    constexpr double side = 13;
+    Symbols::paint(painter, QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                   symbol, color);
 }
 
 constexpr std::array barControls{
@@ -249,6 +222,11 @@ RecordingControlBarView::RecordingControlBarView(Handlers handlers, QWidget* par
     setFixedSize(int(RecordingBarLayout::width), int(RecordingBarLayout::height));
     setAttribute(Qt::WA_TranslucentBackground);
     refresh();
+}
+
+QString RecordingControlBarView::symbol(Control control) const
+{
+    return controlSymbol(control, look_);
 }
 
 QSize RecordingControlBarView::sizeHint() const

@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_library_sections.h"
 
 #include "core/app_role.h"
+#include "core/system_words.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_library_controller.h"
 #include "recorder/ui/recording_library_window.h"
@@ -157,8 +158,12 @@ QGroupBox* editorRecordingsSection(PrefsStore& store)
             librarySectionsTr("The keys come from Tavelin: it has to be running while you record."), box));
     QCheckBox* voice = toggle("Use voice cleanup on new recordings", &RecordingPrefs::voiceCleanup);
     column->addWidget(librarySectionsNote(
-        librarySectionsTr("Less background noise and a more even voice on the microphone, worked out "
-                          "on this computer. It can be changed in the editor's Audio tab."),
+        SystemWords::onMac()
+            ? librarySectionsTr("Less background noise and a more even voice on the microphone, "
+                                "worked out on this Mac. It can be changed in the editor's Audio tab.")
+            : librarySectionsTr("Less background noise and a more even voice on the microphone, "
+                                "worked out on this computer. It can be changed in the editor's "
+                                "Audio tab."),
         box));
     QCheckBox* zooms = toggle("Add zooms automatically", &RecordingPrefs::autoZoom);
     column->addWidget(librarySectionsNote(

@@ -94,6 +94,9 @@ public:
     QList<Control> shownControls() const;
     // Whether a shown control answers a click.
     bool isEnabled(Control control) const { return enabled(control); }
+    // The catalogue symbol a control shows now ("mic.slash.fill" while muted...); empty for the
+    // controls shown as words.
+    QString symbol(Control control) const;
     // What assistive tools read for a control: its name, and the stop pill's spoken state.
     QString spokenName(Control control) const;
     QString spokenValue(Control control) const;

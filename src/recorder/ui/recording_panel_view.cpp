@@ -4,6 +4,7 @@
 #include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
+#include "core/system_words.h"
 #include "recorder/recorder.h"
 #include "recorder/recording_bar.h"
 #include "recorder/recording_cameras.h"
@@ -463,8 +464,9 @@ QWidget* RecordingPanelView::makeCameraBlock()
             devices.append({QString::fromUtf8(camera.id), camera.name});
     const QString stored =
         services_.readDefault ? services_.readDefault(QStringLiteral("recordingCamera")) : QString();
-    QComboBox* picker = devicePicker(layout, details, tr("Camera"), tr("Computer default"), devices,
-                                     stored);
+    QComboBox* picker = devicePicker(layout, details, tr("Camera"),
+                                     SystemWords::onMac() ? tr("Mac default") : tr("Computer default"),
+                                     devices, stored);
     connect(picker, &QComboBox::activated, this, [this, picker](int index) {
         if (services_.chooseCamera)
             services_.chooseCamera(picker->itemData(index).toString());
@@ -499,7 +501,8 @@ QWidget* RecordingPanelView::makeMicrophoneDetails()
     const QString stored = services_.readDefault
                                ? services_.readDefault(QStringLiteral("recordingMicrophone"))
                                : QString();
-    QComboBox* picker = devicePicker(layout, details, tr("Microphone"), tr("Computer default"),
+    QComboBox* picker = devicePicker(layout, details, tr("Microphone"),
+                                     SystemWords::onMac() ? tr("Mac default") : tr("Computer default"),
                                      devices, stored);
     connect(picker, &QComboBox::activated, this, [this, picker](int index) {
         // The empty string for the default: the key is never removed.
@@ -560,7 +563,7 @@ QWidget* RecordingPanelView::makeDevices()
     QCheckBox* systemAudio = deviceRow(
         soundColumn, sound,
         prefs.systemAudio ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash"),
-        tr("Computer sound"), prefs.systemAudio);
+        SystemWords::onMac() ? tr("Mac sound") : tr("Computer sound"), prefs.systemAudio);
     connect(systemAudio, &QCheckBox::toggled, this, [this](bool on) {
         editPrefs([on](RecordingPrefs& recording) { recording.systemAudio = on; });
     });

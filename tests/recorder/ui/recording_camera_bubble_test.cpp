@@ -1,3 +1,4 @@
+#include "brand/symbols.h"
 // The live camera bubble: its pictures, its window and the controller that shows, places and
 // hides it.
 #include "camera_test_pictures.h"
@@ -317,6 +318,23 @@ TEST_F(RecordingCameraBubbleTest, DragsSnapResizeAndTheSizeButtonKeepTheCorner)
     EXPECT_FALSE(controller->window()->preview()->mirror());
     EXPECT_EQ(controller->window()->controls()->mirrorButton()->accessibleName(),
               QStringLiteral("Mirror: off"));
+}
+
+// The controls show the catalogue's symbols; the shape button shows the shape it leads to.
+TEST(RecordingBubbleControlsTest, TheButtonsShowTheirSymbols)
+{
+    RecordingBubbleControls controls;
+    for (const auto& [shape, next] :
+         {std::pair{RecordingCameraShape::circle, "app"}, std::pair{RecordingCameraShape::roundedSquare, "square"},
+          std::pair{RecordingCameraShape::square, "circle"}}) {
+        controls.setLook(RecordingCameraSize::medium, shape, true);
+        EXPECT_EQ(controls.symbols(), (QStringList{"arrow.up.left.and.arrow.down.right", next,
+                                                   "arrow.left.and.right", "xmark"}));
+    }
+    for (const QString& name : controls.symbols())
+        EXPECT_TRUE(Symbols::contains(name)) << name.toStdString();
+    EXPECT_TRUE(bubbleOnDesktop(controls).save(
+        bubblePictureFolder().filePath(QStringLiteral("recording_bubble_controls.png"))));
 }
 
 TEST_F(RecordingCameraBubbleTest, ARecordingMovesItOnceToTheRecordedDisplay)

@@ -1,4 +1,5 @@
 #include "platform/sim/sim_cameras.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/user_defaults.h"
 #include "recorder/recording_camera_feed.h"
 #include "recorder/recording_cameras.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -55,9 +57,20 @@ protected:
 TEST_F(RecordingCameraSectionTest, OffersTheCamerasAndTheLookAndWritesEachChoice)
 {
     cameras.setDevices({{"a", QStringLiteral("Desk Camera")}, {"b", QStringLiteral("USB Camera")}});
+    // The default camera is the Mac's on the simulated desktop, the computer's elsewhere.
+    for (const auto& [mac, first, where] :
+         {std::tuple{true, "Mac default", "this Mac."}, std::tuple{false, "Computer default", "this computer."}}) {
+        desktop().systemInfo().setMac(mac);
+        open();
+        EXPECT_EQ(itemsOf(child<QComboBox>("camera")), (QStringList{first, "Desk Camera", "USB Camera"}));
+        const QList<QLabel*> notes = section->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [where = where](const QLabel* label) {
+            return label->text().endsWith(QLatin1String(where));
+        })) << where;
+    }
+    desktop().systemInfo().setMac(true);
     open();
     QComboBox* camera = child<QComboBox>("camera");
-    EXPECT_EQ(itemsOf(camera), (QStringList{"Computer default", "Desk Camera", "USB Camera"}));
     EXPECT_EQ(camera->currentIndex(), 0);
     EXPECT_EQ(itemsOf(child<QComboBox>("cameraShape")), (QStringList{"Circle", "Rounded square", "Square"}));
     EXPECT_EQ(itemsOf(child<QComboBox>("cameraSize")), (QStringList{"Small", "Medium", "Large"}));

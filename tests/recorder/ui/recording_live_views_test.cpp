@@ -1,3 +1,4 @@
+#include "brand/symbols.h"
 #include "brand/app_chooser.h"
 #include "camera_test_pictures.h"
 #include "brand/app_label.h"
@@ -133,6 +134,34 @@ TEST(RecordingControlBarView, ControlsActOnlyWhenEnabledAndTheMenuReplacesThem)
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(Control::hide).center().toPoint());
     EXPECT_EQ(calls, std::vector<Control>{Control::hide});
     EXPECT_FALSE(bar.menuOpen());
+}
+
+// Each icon is the catalogue's symbol for the control as the recording stands.
+TEST(RecordingControlBarView, EachControlShowsItsSymbol)
+{
+    RecordingControlBarView bar({});
+    const struct {
+        RecordingBarLook::Input input;
+        const char* microphone;
+        const char* pause;
+    } cases[] = {
+        {{{Phase::recording}, 12, true}, "mic.fill", "pause.fill"},
+        {{{Phase::recording}, 12, true, true}, "mic.slash.fill", "pause.fill"},
+        {{{Phase::paused}, 12, false}, "mic.slash", "play.fill"},
+    };
+    for (const auto& c : cases) {
+        bar.setInput(c.input);
+        EXPECT_EQ(bar.symbol(Control::microphone), QLatin1String(c.microphone));
+        EXPECT_EQ(bar.symbol(Control::pause), QLatin1String(c.pause));
+    }
+    for (const auto& [control, symbol] :
+         {std::pair{Control::restart, "arrow.counterclockwise"}, std::pair{Control::discard, "trash"},
+          std::pair{Control::more, "ellipsis"}, std::pair{Control::closeMenu, "xmark"}}) {
+        EXPECT_EQ(bar.symbol(control), QLatin1String(symbol));
+        EXPECT_TRUE(Symbols::contains(bar.symbol(control))) << symbol;
+    }
+    for (const Control words : {Control::stop, Control::hide, Control::openRecorder})
+        EXPECT_TRUE(bar.symbol(words).isEmpty());
 }
 
 // Assistive tools see a tool bar of the controls shown now, each named, its state told, pressed

@@ -255,7 +255,8 @@ TEST(RecordingPanelViewTest, CameraDetailsShowForTheCameraSourceAndAnUnknownIdRe
     ASSERT_NE(details, nullptr);
     auto* picker = details->findChild<QComboBox*>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->currentText(), QStringLiteral("Computer default"));
+    // With no platform installed the texts keep the Mac's words.
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Mac default"));
     // No camera at all once the list is read.
     EXPECT_TRUE(bench.texts().contains(QStringLiteral("No camera found.")));
     // The stored id is left alone: it counts again when that camera comes back.

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
+#include "brand/symbols.h"
 #include "core/system_words.h"
 #include "editor/ui/controls/recording_colour_well.h"
 #include "editor/ui/controls/recording_slider_row.h"
@@ -80,17 +81,9 @@ void paintPosition(QPainter& painter, const QRectF& box, Position position, bool
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     if (position == Position::free) {
-        // Arrows four ways from the middle.
-        painter.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c = box.center();
-        const double r = 4.5, head = 1.8;
-        for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)}) {
-            const QPointF tip = c + d * r;
-            painter.drawLine(c, tip);
-            const QPointF across(d.y(), d.x());
-            painter.drawLine(tip, tip - d * head + across * head);
-            painter.drawLine(tip, tip - d * head - across * head);
-        }
+        constexpr double side = 9;
+        Symbols::paint(painter, QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                       QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), ink);
         return;
     }
     QColor dot = chosen ? Brand::accent() : ink;

@@ -86,13 +86,8 @@ RecordingMaskKeyRow::RecordingMaskKeyRow(RecordingEditorModel& model, const QUui
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     auto* diamond = new QLabel(this);
-    diamond->setText(QStringLiteral("\u25C6"));
-    QPalette accent = diamond->palette();
-    accent.setColor(QPalette::WindowText, Brand::accent());
-    diamond->setPalette(accent);
-    QFont small = diamond->font();
-    small.setPointSizeF(9);
-    diamond->setFont(small);
+    diamond->setObjectName(QStringLiteral("keyDiamond"));
+    diamond->setPixmap(Symbols::pixmap(QStringLiteral("diamond.fill"), 10.5, Brand::accent(), devicePixelRatioF()));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("keyCount"));
     QFont countFont = count_->font();

@@ -35,19 +35,22 @@ int laneOf(const QHash<QUuid, int>& lanes, const RecordingMaskPiece& piece)
     return lanes.value(piece.mask.id, 0);
 }
 
+// The catalogue's "diamond.fill" at 9 points in the middle of the frame, over its shadow.
 void paintDiamond(QPainter& painter, const QRectF& frame, const QColor& colour)
 {
-    const QPointF c = frame.center();
-    QPainterPath diamond;
-    diamond.moveTo(c.x(), c.y() - 5);
-    diamond.lineTo(c.x() + 4, c.y());
-    diamond.lineTo(c.x(), c.y() + 5);
-    diamond.lineTo(c.x() - 4, c.y());
-    diamond.closeSubpath();
-    SoftShadow::paint(painter, diamond, QColor::fromRgbF(0, 0, 0, 0.5f), 1, QPointF());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(diamond);
+    constexpr double side = 10.5;
+    const QRectF box(frame.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    // The symbol's own outline on its 24-point grid, for the shadow under it.
+    const auto at = [&box](double x, double y) {
+        return QPointF(box.left() + x / 24 * box.width(), box.top() + y / 24 * box.height());
+    };
+    QPainterPath outline(at(12, 2.5));
+    outline.lineTo(at(20.5, 12));
+    outline.lineTo(at(12, 21.5));
+    outline.lineTo(at(3.5, 12));
+    outline.closeSubpath();
+    SoftShadow::paint(painter, outline, QColor::fromRgbF(0, 0, 0, 0.5f), 1, QPointF());
+    Symbols::paint(painter, box, QStringLiteral("diamond.fill"), colour);
 }
 
 } // namespace
