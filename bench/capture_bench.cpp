@@ -53,6 +53,13 @@
 // `overlay_vs_fill`: one repaint of the pre-recording overlay of a 2560 × 1440 display with an
 // area and its handles, beside one QPainter fill of the same picture (the fill's time over the
 // overlay's), so that dragging an area stays smooth.
+//
+// `pointer_log`: the pointer log of an edit take at 120 samples a second for 2 seconds, the
+// pointer moving at every sample, sampled and written on the log's own queue while the main
+// thread only waits: the samples taken a second (`samples_per_s`), the queue's processor time a
+// sample (`queue_us_per_sample`) and the main thread's processor time over the take
+// (`main_cpu_ms`, what the log costs it).
+#include "bench_thread_clock.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "media/av_handles.h"
 #include "media/colour_converter.h"
@@ -71,6 +78,7 @@
 #include "recorder/recording_join.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
+#include "recorder/recording_pointer_recorder.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
@@ -97,6 +105,7 @@ extern "C" {
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -105,7 +114,9 @@ extern "C" {
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <future>
 #include <map>
 #include <sys/ipc.h>
 #include <sys/resource.h>
@@ -1650,5 +1661,52 @@ void BM_OverlayBesideFill(benchmark::State& state)
 }
 // goal: BM_OverlayBesideFill overlay_vs_fill >= 0.5
 BENCHMARK(BM_OverlayBesideFill)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PointerLogOffTheMainThread(benchmark::State& state)
+{
+    constexpr double seconds = 2;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        std::atomic<int> samples{0};
+        std::atomic<std::int64_t> firstCpu{-1};
+        std::atomic<std::int64_t> lastCpu{0};
+        RecordingPointerRecorder::Services services;
+        services.location = [&] {
+            const std::int64_t cpu = BenchThreadClock::nanoseconds();
+            std::int64_t none = -1;
+            firstCpu.compare_exchange_strong(none, cpu);
+            lastCpu = cpu;
+            const int n = ++samples;
+            return QPointF(100 + n % 500, 200 + n % 300);
+        };
+        services.buttons = [] { return std::uint32_t(0); };
+        services.hostNow = [] { return media::hostSeconds(); };
+        services.folder = [path = folder.path()] { return path; };
+        RecordingPointerRecorder pointer(services, 120);
+        const std::int64_t mainBefore = BenchThreadClock::nanoseconds();
+        QElapsedTimer wall;
+        wall.start();
+        pointer.start();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const int taken = samples;
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        std::promise<bool> written;
+        pointer.finish(folder.path(), [&written](bool done) { written.set_value(done); });
+        if (!written.get_future().get()) {
+            state.SkipWithError("the log was not written");
+            return;
+        }
+        const double mainMs = double(BenchThreadClock::nanoseconds() - mainBefore) / 1e6;
+        state.SetIterationTime(elapsed);
+        state.counters["samples_per_s"] = taken / elapsed;
+        state.counters["queue_us_per_sample"] =
+            taken > 1 ? double(lastCpu - firstCpu) / 1e3 / (taken - 1) : 0;
+        state.counters["main_cpu_ms"] = mainMs;
+        state.counters["log_kb"] =
+            double(QFileInfo(QDir(folder.path()).filePath(QStringLiteral("pointer.log"))).size()) / 1024;
+    }
+}
+// goal: BM_PointerLogOffTheMainThread samples_per_s >= 60
+BENCHMARK(BM_PointerLogOffTheMainThread)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

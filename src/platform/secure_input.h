@@ -5,7 +5,8 @@
 namespace platform {
 
 // Secure keyboard entry: while a process has it on (a password field), the system hides every
-// key press from event taps. Both answers are read when asked. Main thread.
+// key press from event taps. Both answers are read when asked. Main thread, but `enabled` on
+// any thread (the key feeds and the pointer log ask it on theirs).
 class SecureInput {
 public:
     SecureInput() = default;

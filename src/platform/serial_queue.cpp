@@ -11,6 +11,7 @@ SerialQueue::~SerialQueue()
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        timers_.clear();
     }
     wake_.notify_all();
     if (thread_.joinable())
@@ -69,14 +70,76 @@ void SerialQueue::start()
     pthread_setname_np(thread_.native_handle(), name.constData());
 }
 
+SerialQueue::Timer SerialQueue::every(std::chrono::nanoseconds interval, Work work)
+{
+    Timer timer = Timer::none;
+    {
+        std::lock_guard lock(mutex_);
+        timer = Timer(++lastTimer_);
+        timers_.emplace(lastTimer_, Repeating{std::chrono::steady_clock::now(),
+                                              std::max<std::chrono::nanoseconds>(
+                                                  interval, std::chrono::milliseconds(1)),
+                                              std::make_shared<const Work>(std::move(work)),
+                                              std::make_shared<bool>(false)});
+        if (!thread_.joinable())
+            start();
+    }
+    wake_.notify_one();
+    return timer;
+}
+
+void SerialQueue::cancel(Timer timer)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = timers_.find(std::uint64_t(timer));
+    if (found == timers_.end())
+        return;
+    // A firing still waiting finds its timer gone.
+    *found->second.queued = false;
+    timers_.erase(found);
+}
+
+std::chrono::steady_clock::time_point SerialQueue::queueDue(std::chrono::steady_clock::time_point now)
+{
+    auto earliest = std::chrono::steady_clock::time_point::max();
+    for (auto& [id, timer] : timers_) {
+        if (timer.due <= now) {
+            if (!*timer.queued) {
+                *timer.queued = true;
+                work_.push_back([this, id = id, work = timer.work, queued = timer.queued] {
+                    {
+                        std::lock_guard lock(mutex_);
+                        if (!*queued || !timers_.contains(id))
+                            return;
+                        *queued = false;
+                    }
+                    (*work)();
+                });
+            }
+            // The next firing one interval on; one that the queue fell behind is not made up.
+            timer.due += timer.interval;
+            if (timer.due <= now)
+                timer.due = now + timer.interval;
+        }
+        earliest = std::min(earliest, timer.due);
+    }
+    return earliest;
+}
+
 void SerialQueue::loop()
 {
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+        // Without timers no clock is read.
+        const auto due = timers_.empty() ? std::chrono::steady_clock::time_point::max()
+                                         : queueDue(std::chrono::steady_clock::now());
         if (work_.empty()) {
             if (stopping_)
                 return;
+            if (due == std::chrono::steady_clock::time_point::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, due);
             continue;
         }
         Work work = std::move(work_.front());

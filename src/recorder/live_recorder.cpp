@@ -159,18 +159,10 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.cursorPicture = [] { return platform::Platform::current().pointer().cursorPicture(); };
     services.cursorSeed = [] { return platform::Platform::current().pointer().cursorSeed(); };
     services.clicks = &LiveRecorder::platformClicks;
-    services.controlsHaveKeyboard = [] {
-        const QWindow* focus = QGuiApplication::focusWindow();
-        return focus && RecordingPrivacy::hiddenWindows().contains(quint32(focus->winId()));
-    };
-    services.onOwnControls = [](QPointF at) {
-        const QSet<quint32> hidden = RecordingPrivacy::hiddenWindows();
-        const QWindowList windows = QGuiApplication::topLevelWindows();
-        return std::any_of(windows.begin(), windows.end(), [&](const QWindow* window) {
-            return window->isVisible() && window->handle() && hidden.contains(quint32(window->winId())) &&
-                   QRectF(window->frameGeometry()).contains(at);
-        });
-    };
+    // The log's queue reads the facts of the program's own controls that the main thread keeps.
+    RecordingOwnControls::watch();
+    services.controlsHaveKeyboard = [] { return RecordingOwnControls::haveKeyboard(); };
+    services.onOwnControls = [](QPointF at) { return RecordingOwnControls::contain(at); };
     services.secureInput = [] { return platform::Platform::current().secureInput().enabled(); };
     services.play = &RecordingSounds::play;
     services.windowFrame = [](quint32 window) -> std::optional<QRectF> {
@@ -505,7 +497,6 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
                                 bool keys)
 {
     RecordingPointerRecorder::Services pointer;
-    pointer.scheduler = services_.scheduler;
     pointer.pointer = pointerTrack;
     pointer.keys = keys;
     pointer.location = services_.pointerLocation;
@@ -979,53 +970,72 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
         return;
     }
     saving_ << folder;
-    // The pointer's last position goes into the take before it is saved.
-    if (pointer && !pointer->finish(folder))
-        Log::error(QStringLiteral("Recording: the pointer's last position couldn't be written"));
     const RecordingPrefs prefs = services_.prefs();
     const QPointer<LiveRecorder> self(this);
     auto save = services_.save;
-    onThreadThen<Saved>(
-        [save, folder, prefs] {
-            Saved saved = save(folder, prefs);
-            // A picture that can't be made leaves the card without one.
-            if (!saved.path.isEmpty() && !saved.project && !saved.thumbnail)
-                saved.thumbnail = RecordingThumbnail::of(saved.path, thumbnailPixels);
-            // A full disk is said with the room the take needs: its pieces joined once beside
-            // them, and the margin kept free.
-            if (saved.path.isEmpty() && !saved.spaceNeeded && RecordingSession::isDiskFull(saved.error))
-                saved.spaceNeeded = RecordingSpace::size(folder) + RecordingSaver::spaceMargin;
-            // The take's queues and encoders, and the join's, are gone by now: what they held
-            // goes back to the system rather than staying with the program while it waits.
-            media::returnFreedMemory();
-            return saved;
-        },
-        [self, folder, notice, recovered, display, finished](Saved saved) {
-            const auto done = qScopeGuard([&finished] {
-                if (finished)
-                    finished();
+    auto saveTake = [self, save, folder, prefs, notice, recovered, display, finished] {
+        onThreadThen<Saved>(
+            [save, folder, prefs] {
+                Saved saved = save(folder, prefs);
+                // A picture that can't be made leaves the card without one.
+                if (!saved.path.isEmpty() && !saved.project && !saved.thumbnail)
+                    saved.thumbnail = RecordingThumbnail::of(saved.path, thumbnailPixels);
+                // A full disk is said with the room the take needs: its pieces joined once beside
+                // them, and the margin kept free.
+                if (saved.path.isEmpty() && !saved.spaceNeeded &&
+                    RecordingSession::isDiskFull(saved.error))
+                    saved.spaceNeeded = RecordingSpace::size(folder) + RecordingSaver::spaceMargin;
+                // The take's queues and encoders, and the join's, are gone by now: what they held
+                // goes back to the system rather than staying with the program while it waits.
+                media::returnFreedMemory();
+                return saved;
+            },
+            [self, folder, notice, recovered, display, finished](Saved saved) {
+                const auto done = qScopeGuard([&finished] {
+                    if (finished)
+                        finished();
+                });
+                if (!self)
+                    return;
+                if (saved.path.isEmpty()) {
+                    Log::error(QStringLiteral("Recording not saved: ") + saved.error);
+                    if (saved.spaceNeeded)
+                        toast(
+                            tr("The video couldn't be saved: the disk is full. It needs %1 of free "
+                               "space; Tavelin will offer to recover it at next launch.")
+                                .arg(sizeText(*saved.spaceNeeded)));
+                    else
+                        toast(tr("The video couldn't be saved. Tavelin will offer to recover it at "
+                                 "next launch."));
+                } else {
+                    // The capture menu lists the new recording at once, without a rescan.
+                    RecordingRecents::shared().setItems(
+                        RecordingRecents::merged(saved.path, RecordingRecents::shared().items()));
+                    RecordingLibrary::shared().remember(saved.path);
+                    RecordingLibrary::shared().refresh();
+                    self->afterSave(saved, notice, recovered, display);
+                }
+                self->saving_.removeAll(folder);
+                self->quitIfDone();
             });
-            if (!self)
-                return;
-            if (saved.path.isEmpty()) {
-                Log::error(QStringLiteral("Recording not saved: ") + saved.error);
-                if (saved.spaceNeeded)
-                    toast(tr("The video couldn't be saved: the disk is full. It needs %1 of free "
-                             "space; Tavelin will offer to recover it at next launch.")
-                              .arg(sizeText(*saved.spaceNeeded)));
-                else
-                    toast(tr("The video couldn't be saved. Tavelin will offer to recover it at "
-                             "next launch."));
-            } else {
-                // The capture menu lists the new recording at once, without a rescan.
-                RecordingRecents::shared().setItems(
-                    RecordingRecents::merged(saved.path, RecordingRecents::shared().items()));
-                RecordingLibrary::shared().remember(saved.path);
-                RecordingLibrary::shared().refresh();
-                self->afterSave(saved, notice, recovered, display);
-            }
-            self->saving_.removeAll(folder);
-            self->quitIfDone();
+    };
+    if (!pointer) {
+        saveTake();
+        return;
+    }
+    // The pointer's last second goes into the take before it is saved, for a bounded time: its
+    // writes go on afterwards when they are late.
+    RecordingDeadline::wait<bool>(
+        *services_.scheduler, services_.pointerLogLimit,
+        [pointer, folder](std::function<void(bool)> answer) {
+            pointer->finish(folder, std::move(answer));
+        },
+        [saveTake](std::optional<bool> written) {
+            if (!written)
+                Log::error(QStringLiteral("Recording: the pointer's last second wasn't written in time"));
+            else if (!*written)
+                Log::error(QStringLiteral("Recording: the pointer's last position couldn't be written"));
+            saveTake();
         });
 }
 

@@ -90,12 +90,16 @@ public:
         std::function<void()> quit;
         // The numbers of the program's own windows, never recorded alone; none: no window is.
         std::function<QSet<quint32>()> ownWindows;
+        // The pointer log reads on its own queue, never on the main thread: pointerLocation,
+        // pointerButtons, cursorPicture, cursorSeed, controlsHaveKeyboard, onOwnControls,
+        // secureInput, windowFrame and hostNow are called there too.
         // The pointer in global points and its buttons (bit n: button n down), for the pointer
         // log of a take that keeps the pointer on a track; none: no log.
         std::function<QPointF()> pointerLocation;
         std::function<std::uint32_t()> pointerButtons;
         // The presses and releases as they happen, for that log (a click shorter than a
-        // sample is kept); none, or a null handle: the buttons are sampled.
+        // sample is kept); none, or a null handle: the buttons are sampled. Subscribed on the
+        // main thread; the handler is called on any.
         std::function<std::shared_ptr<void>(RecordingPointerRecorder::ClickHandler)> clicks;
         // The cursor's picture now, for that log; none: no pictures are logged.
         std::function<std::optional<platform::CursorPicture>()> cursorPicture;
@@ -116,6 +120,8 @@ public:
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;
+        // Seconds a save waits for the pointer log's last writes before it goes on.
+        double pointerLogLimit = 2;
     };
 
     // The control bar: shown on the recorded display as a recording begins, closed once its

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointF>
 #include <QSet>
 #include <QtGlobal>
 
@@ -12,3 +16,26 @@ namespace RecordingOwnWindow {
 QSet<quint32> ids();
 
 } // namespace RecordingOwnWindow
+
+// The program's own controls hidden from capture (RecordingPrivacy) as a thread other than the
+// main one sees them: the frames of those that show, and whether one of them has the keyboard.
+// The main thread publishes them again whenever the register of hidden windows, the focus, or
+// one of those windows' place, size or showing changes; readers get the last published.
+class RecordingOwnControls final : public QObject {
+    Q_OBJECT
+public:
+    // Main thread: starts keeping them up to date, for as long as the application lives; later
+    // calls do nothing. Until then there are none.
+    static void watch();
+    // Any thread.
+    static bool contain(QPointF at);
+    static bool haveKeyboard();
+
+private:
+    explicit RecordingOwnControls(QObject* parent);
+    // Follows the hidden windows there are now, then publishes.
+    void follow();
+    void publish();
+
+    QList<QMetaObject::Connection> windows_;
+};

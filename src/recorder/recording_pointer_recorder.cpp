@@ -5,12 +5,18 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,15 +36,93 @@ QString cursorPictureName(qint64 id)
 
 } // namespace
 
-RecordingPointerRecorder::RecordingPointerRecorder(Services services, int fps, QObject* parent)
-    : QObject(parent), services_(std::move(services)),
-      period_(services_.pointer ? period(fps) : keysOnlySamplePeriod)
+// The key presses the feed hands over, from its thread, until the next sample.
+struct RecordingPointerRecorder::KeyInbox {
+    std::mutex mutex;
+    std::vector<RecordingKeyFeed::Press> presses;
+    bool paused = false;
+    bool open = true;
+};
+
+// The clicks the stream hands over, from its thread, until the next sample.
+struct RecordingPointerRecorder::ClickInbox {
+    std::mutex mutex;
+    std::vector<Click> clicks;
+};
+
+// What the recorder gathers and writes: the queue's alone, but for the inboxes' contents.
+struct RecordingPointerRecorder::Sampler {
+    struct Cursor {
+        QByteArray png;
+        QByteArray entry; // its "c" line
+    };
+
+    explicit Sampler(Services services) : services_(std::move(services)) {}
+
+    void sample();
+    bool finish(const QString& folder);
+    void cancel();
+
+    // Where the recorded picture's corner stands at `now`.
+    std::optional<QPointF> origin(double now);
+    // The global point `at` in video pixels from the corner `corner`, one decimal.
+    QPointF videoPixels(QPointF at, QPointF corner) const;
+    // The cursor picture's id, when the cursor's seed moved on since the last look.
+    void lookAtCursor();
+    std::optional<qint64> cursorId(const platform::CursorPicture& picture);
+    QByteArray takeKeys();
+    // The buttons' changes since the last sample as log lines, from the click stream or, without
+    // one, from the buttons' state now.
+    QByteArray takeClicks(double now, QPointF corner, QPointF at);
+    QByteArray moveLine(double now, QPointF at) const;
+    bool write(const QString& folder, const QByteArray& lines);
+    bool writePictures(const QString& folder, QByteArray* lines);
+
+    const Services services_;
+    // Set on the queue before the first sample.
+    std::shared_ptr<KeyInbox> keys_;
+    std::shared_ptr<ClickInbox> clickInbox_;
+
+    bool ended_ = false;
+    QString folder_;
+    std::optional<QPointF> last_;
+    std::optional<QPointF> windowOrigin_;
+    std::optional<QSizeF> windowScale_;
+    std::optional<double> originLookedAt_;
+    std::uint32_t lastButtons_ = 0;
+    // Cursor pictures: by id, the ids by their PNG bytes, those written into the open folder.
+    std::map<qint64, Cursor> cursors_;
+    std::map<QByteArray, qint64> knownCursors_;
+    QSet<qint64> written_;
+    qint64 cursor_ = 0;
+    bool cursorLooked_ = false;
+    std::optional<std::uint32_t> seed_;
+    bool cursorChanged_ = false;
+    // Opened on the queue, and closed there.
+    std::unique_ptr<QFile> log_;
+    // What a log just opened begins with.
+    QByteArray opening_;
+    // Lines gathered since the last hand-over, when that was (host-clock seconds), and the last
+    // move handed over.
+    QByteArray pending_;
+    std::optional<double> handedOver_;
+    QByteArray lastMove_;
+};
+
+RecordingPointerRecorder::RecordingPointerRecorder(Services services, int fps)
+    : sampler_(std::make_shared<Sampler>(std::move(services))),
+      queue_(std::make_shared<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Pointer"))),
+      period_(sampler_->services_.pointer ? period(fps) : keysOnlySamplePeriod)
 {}
 
 RecordingPointerRecorder::~RecordingPointerRecorder()
 {
     stopTimer();
     releaseKeys();
+    clickStream_.reset();
+    // A write held up by a stalled disk never holds the main thread: another thread waits for
+    // the queue to finish.
+    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
 }
 
 double RecordingPointerRecorder::period(int fps)
@@ -48,10 +132,12 @@ double RecordingPointerRecorder::period(int fps)
 
 void RecordingPointerRecorder::start()
 {
-    if (running() || ended_ || !services_.scheduler)
+    if (running() || ended_)
         return;
-    if (services_.keys && !keys_) {
+    const Services& services = sampler_->services_;
+    if (services.keys && !keys_) {
         keys_ = std::make_shared<KeyInbox>();
+        keys_->paused = paused_;
         const std::weak_ptr<KeyInbox> inbox = keys_;
         RecordingKeyFeed::shared().start(this, [inbox](const RecordingKeyFeed::Press& press) {
             const std::shared_ptr<KeyInbox> keys = inbox.lock();
@@ -62,17 +148,28 @@ void RecordingPointerRecorder::start()
                 keys->presses.push_back(press);
         });
     }
-    if (services_.pointer && services_.clicks && !clickStream_) {
+    std::shared_ptr<ClickInbox> clicks;
+    if (services.pointer && services.clicks && !clickStream_) {
         auto inbox = std::make_shared<ClickInbox>();
-        clickStream_ = services_.clicks([inbox](const Click& click) {
+        clickStream_ = services.clicks([inbox](const Click& click) {
             const std::lock_guard lock(inbox->mutex);
             inbox->clicks.push_back(click);
         });
         if (clickStream_)
-            clickInbox_ = std::move(inbox);
+            clicks = std::move(inbox);
     }
-    timer_ = services_.scheduler->every(platform::seconds(period_), [this] { sample(); });
-    sample();
+    // Ahead of the timer's first firing on the queue.
+    queue_->async([sampler = sampler_, keys = keys_, clicks] {
+        sampler->keys_ = keys;
+        if (clicks)
+            sampler->clickInbox_ = clicks;
+    });
+    // The first sample at once, then one every period; a sampler that is gone takes none.
+    const std::weak_ptr<Sampler> weak = sampler_;
+    timer_ = queue_->every(platform::seconds(period_), [weak] {
+        if (const std::shared_ptr<Sampler> sampler = weak.lock())
+            sampler->sample();
+    });
 }
 
 void RecordingPointerRecorder::setPaused(bool paused)
@@ -85,6 +182,54 @@ void RecordingPointerRecorder::setPaused(bool paused)
 }
 
 void RecordingPointerRecorder::sample()
+{
+    queue_->sync([sampler = sampler_] { sampler->sample(); });
+}
+
+void RecordingPointerRecorder::finish(const QString& folder, std::function<void(bool)> done)
+{
+    stopTimer();
+    // No press or click taken after this point.
+    releaseKeys();
+    clickStream_.reset();
+    ended_ = true;
+    queue_->async([sampler = sampler_, folder, done = std::move(done)] {
+        const bool written = sampler->finish(folder);
+        if (done)
+            done(written);
+    });
+}
+
+void RecordingPointerRecorder::cancel()
+{
+    stopTimer();
+    releaseKeys();
+    clickStream_.reset();
+    ended_ = true;
+    queue_->async([sampler = sampler_] { sampler->cancel(); });
+}
+
+void RecordingPointerRecorder::releaseKeys()
+{
+    if (!keys_)
+        return;
+    {
+        const std::lock_guard lock(keys_->mutex);
+        if (!keys_->open)
+            return;
+        keys_->open = false;
+    }
+    RecordingKeyFeed::shared().stop(this);
+}
+
+void RecordingPointerRecorder::stopTimer()
+{
+    if (timer_ != platform::SerialQueue::Timer::none && queue_)
+        queue_->cancel(timer_);
+    timer_ = platform::SerialQueue::Timer::none;
+}
+
+void RecordingPointerRecorder::Sampler::sample()
 {
     if (ended_)
         return;
@@ -128,7 +273,7 @@ void RecordingPointerRecorder::sample()
         write(folder, std::exchange(pending_, QByteArray()));
 }
 
-QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPointF at)
+QByteArray RecordingPointerRecorder::Sampler::takeClicks(double now, QPointF corner, QPointF at)
 {
     QByteArray lines;
     if (clickInbox_) {
@@ -166,14 +311,14 @@ QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPoi
     return lines;
 }
 
-QByteArray RecordingPointerRecorder::moveLine(double now, QPointF at) const
+QByteArray RecordingPointerRecorder::Sampler::moveLine(double now, QPointF at) const
 {
     RecordingPointerEntry move{QStringLiteral("m"), now, at.x(), at.y()};
     move.c = cursor_;
     return move.line();
 }
 
-void RecordingPointerRecorder::lookAtCursor()
+void RecordingPointerRecorder::Sampler::lookAtCursor()
 {
     if (!services_.cursor)
         return;
@@ -196,7 +341,7 @@ void RecordingPointerRecorder::lookAtCursor()
     }
 }
 
-std::optional<qint64> RecordingPointerRecorder::cursorId(const platform::CursorPicture& picture)
+std::optional<qint64> RecordingPointerRecorder::Sampler::cursorId(const platform::CursorPicture& picture)
 {
     if (picture.image.isNull() || !(picture.scale > 0) || !(services_.pixelsPerPoint > 0))
         return std::nullopt;
@@ -228,7 +373,7 @@ std::optional<qint64> RecordingPointerRecorder::cursorId(const platform::CursorP
     return id;
 }
 
-QByteArray RecordingPointerRecorder::takeKeys()
+QByteArray RecordingPointerRecorder::Sampler::takeKeys()
 {
     if (!keys_)
         return {};
@@ -257,7 +402,7 @@ QByteArray RecordingPointerRecorder::takeKeys()
     return lines;
 }
 
-bool RecordingPointerRecorder::writePictures(const QString& folder, QByteArray* lines)
+bool RecordingPointerRecorder::Sampler::writePictures(const QString& folder, QByteArray* lines)
 {
     bool all = true;
     for (const auto& [id, cursor] : cursors_) {
@@ -276,17 +421,16 @@ bool RecordingPointerRecorder::writePictures(const QString& folder, QByteArray* 
     return all;
 }
 
-bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& entries)
+bool RecordingPointerRecorder::Sampler::write(const QString& folder, const QByteArray& entries)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("pointer.log"));
-    if (log_.fileName() != path) {
+    if (!log_ || log_->fileName() != path) {
         // Every picture goes into each folder's log once.
-        log_.close();
-        log_.setFileName(path);
+        log_ = std::make_unique<QFile>(path);
         written_.clear();
         // A log that can't be opened loses what is handed over to it, and isn't tried again.
         // A new log says first that its positions are video pixels.
-        if (log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode) && log_.size() == 0)
+        if (log_->open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode) && log_->size() == 0)
             opening_ = RecordingPointerEntry{RecordingPointerEntry::pixelsKind(), 0}.line();
         // Every log starts with the pointer's last logged position.
         opening_ += lastMove_;
@@ -304,23 +448,19 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& en
         }
         end = start;
     }
-    if (!log_.isOpen())
+    if (!log_->isOpen())
         return false;
     if (lines.isEmpty())
         return pictures;
-    if (log_.write(lines) != lines.size() || !log_.flush()) {
-        Log::error(QStringLiteral("Recording: pointer log not written: ") + log_.errorString());
+    if (log_->write(lines) != lines.size() || !log_->flush()) {
+        Log::error(QStringLiteral("Recording: pointer log not written: ") + log_->errorString());
         return false;
     }
     return pictures;
 }
 
-bool RecordingPointerRecorder::finish(const QString& folder)
+bool RecordingPointerRecorder::Sampler::finish(const QString& folder)
 {
-    stopTimer();
-    // No press or click taken after this point.
-    releaseKeys();
-    clickStream_.reset();
     bool written = true;
     if (!ended_ && !folder.isEmpty() && QFileInfo::exists(folder)) {
         QByteArray lines;
@@ -339,11 +479,12 @@ bool RecordingPointerRecorder::finish(const QString& folder)
         written = write(folder, std::exchange(pending_, QByteArray()) + lines);
     }
     ended_ = true;
-    log_.close();
-    return written && log_.error() == QFileDevice::NoError;
+    const bool closed = !log_ || log_->error() == QFileDevice::NoError;
+    log_.reset();
+    return written && closed;
 }
 
-std::optional<QPointF> RecordingPointerRecorder::origin(double now)
+std::optional<QPointF> RecordingPointerRecorder::Sampler::origin(double now)
 {
     if (!services_.windowOrigin && !services_.windowFrame)
         return services_.located ? std::optional<QPointF>(services_.origin) : std::nullopt;
@@ -369,7 +510,7 @@ std::optional<QPointF> RecordingPointerRecorder::origin(double now)
     return windowOrigin_;
 }
 
-QPointF RecordingPointerRecorder::videoPixels(QPointF at, QPointF corner) const
+QPointF RecordingPointerRecorder::Sampler::videoPixels(QPointF at, QPointF corner) const
 {
     const QSizeF scale = windowScale_.value_or(services_.scale);
     const QPointF points = at - corner;
@@ -377,35 +518,14 @@ QPointF RecordingPointerRecorder::videoPixels(QPointF at, QPointF corner) const
             RecordingPointerEntry::logged(points.y() * scale.height())};
 }
 
-void RecordingPointerRecorder::cancel()
+void RecordingPointerRecorder::Sampler::cancel()
 {
-    stopTimer();
-    releaseKeys();
-    clickStream_.reset();
     if (keys_) {
         const std::lock_guard lock(keys_->mutex);
         keys_->presses.clear();
     }
+    pending_.clear();
     ended_ = true;
-    log_.close();
+    log_.reset();
 }
 
-void RecordingPointerRecorder::releaseKeys()
-{
-    if (!keys_)
-        return;
-    {
-        const std::lock_guard lock(keys_->mutex);
-        if (!keys_->open)
-            return;
-        keys_->open = false;
-    }
-    RecordingKeyFeed::shared().stop(this);
-}
-
-void RecordingPointerRecorder::stopTimer()
-{
-    if (services_.scheduler && timer_ != platform::TimerId::none)
-        services_.scheduler->cancel(timer_);
-    timer_ = platform::TimerId::none;
-}

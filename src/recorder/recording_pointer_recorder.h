@@ -2,25 +2,17 @@
 
 #include "core/recording_key_feed.h"
 #include "platform/pointer.h"
-#include "platform/scheduler.h"
+#include "platform/serial_queue.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QSet>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <memory>
 #include <optional>
-#include <vector>
-
-struct RecordingPointerEntry;
 
 // Logs the pointer and the keys of a take into the take folder's "pointer.log": a move ("m")
 // whenever the pointer stands elsewhere than at the last sample or shows another cursor picture,
@@ -34,9 +26,12 @@ struct RecordingPointerEntry;
 // seconds. The log goes to the folder the take being written names,
 // so a restarted take gets a log of its own, starting with the last position and every picture
 // known. The log and the pictures, which can tell what was typed, are the user's alone (0600).
-// Main thread; key presses arrive from the key feed's thread and wait for the next sample.
-class RecordingPointerRecorder final : public QObject {
-    Q_OBJECT
+//
+// Threads: the operations are called on the main thread. The sampling, its timer and the writes
+// run on the recorder's own queue "Tavelin.Recording.Pointer", never on the main thread: every
+// function of the services but `clicks` is called there. Key presses arrive from the key feed's
+// thread and clicks from the click stream's, and wait there for the next sample.
+class RecordingPointerRecorder final {
 public:
     // A button pressed or released, as it happened: in global points, at host-clock seconds.
     struct Click {
@@ -48,7 +43,6 @@ public:
     using ClickHandler = std::function<void(const Click&)>;
 
     struct Services {
-        platform::Scheduler* scheduler = nullptr;
         // Whether the pointer (moves, buttons, cursor pictures) and the keys are logged.
         bool pointer = true;
         bool keys = false;
@@ -57,7 +51,7 @@ public:
         std::function<std::uint32_t()> buttons;
         // Hands every press and release to the handler (on any thread) until the returned
         // handle goes, so that a click shorter than a sample is logged too; a null handle, or
-        // none: the buttons are sampled with the pointer.
+        // none: the buttons are sampled with the pointer. Called on the main thread.
         std::function<std::shared_ptr<void>(ClickHandler)> clicks;
         // The cursor's picture now; none: no pictures are logged.
         std::function<std::optional<platform::CursorPicture>()> cursor;
@@ -96,8 +90,11 @@ public:
         std::function<bool(QPointF)> onOwnControls;
     };
 
-    RecordingPointerRecorder(Services services, int fps, QObject* parent = nullptr);
-    ~RecordingPointerRecorder() override;
+    RecordingPointerRecorder(Services services, int fps);
+    // Lets the queue finish what it was given on a thread of its own.
+    ~RecordingPointerRecorder();
+    RecordingPointerRecorder(const RecordingPointerRecorder&) = delete;
+    RecordingPointerRecorder& operator=(const RecordingPointerRecorder&) = delete;
 
     // The sampling period for a take recorded at `fps` pictures a second; a quarter of a second
     // when only keys are logged.
@@ -105,85 +102,39 @@ public:
     // Cursor pictures this large or larger on a side (in pixels) are not kept.
     static constexpr int largestCursor = 4096;
 
-    // Starts sampling and, when keys are logged, takes the key feed.
+    // Takes the key feed when keys are logged and the click stream, then starts the sampling
+    // timer on the queue, which samples at once.
     void start();
     // Samples go on while paused (the pauses are cut from the take's time line later); key
     // presses made while paused are dropped.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
-    // Takes one sample now (the timer's work): the pointer, the cursor's picture and the key
-    // presses that arrived.
+    // Takes one sample on the queue, as the timer does, and waits until it is taken: the
+    // pointer, the cursor's picture and the key presses that arrived.
     void sample();
-    // Writes what is left into `folder`'s log and ends logging; the key feed is let go first, so
-    // a press arriving afterwards is not logged. False when the log can't be written.
-    bool finish(const QString& folder);
+    // Ends logging and writes what is left into `folder`'s log on the queue; `done` gets, on
+    // the queue, whether the log could be written. The key feed and the click stream are let go
+    // first, so a press arriving afterwards is not logged.
+    void finish(const QString& folder, std::function<void(bool written)> done);
     // Ends logging: what is not written yet is dropped.
     void cancel();
-    bool running() const { return timer_ != platform::TimerId::none; }
+    bool running() const { return timer_ != platform::SerialQueue::Timer::none; }
 
 private:
-    // The key presses the feed hands over, from its thread, until the next sample.
-    struct KeyInbox {
-        std::mutex mutex;
-        std::vector<RecordingKeyFeed::Press> presses;
-        bool paused = false;
-        bool open = true;
-    };
-    // The clicks the stream hands over, from its thread, until the next sample.
-    struct ClickInbox {
-        std::mutex mutex;
-        std::vector<Click> clicks;
-    };
-    struct Cursor {
-        QByteArray png;
-        QByteArray entry; // its "c" line
-    };
+    struct KeyInbox;
+    struct ClickInbox;
+    // What the queue gathers and writes.
+    struct Sampler;
 
     void stopTimer();
     void releaseKeys();
-    // Where the recorded picture's corner stands at `now`.
-    std::optional<QPointF> origin(double now);
-    // The global point `at` in video pixels from the corner `corner`, one decimal.
-    QPointF videoPixels(QPointF at, QPointF corner) const;
-    // The cursor picture's id, when the cursor's seed moved on since the last look.
-    void lookAtCursor();
-    std::optional<qint64> cursorId(const platform::CursorPicture& picture);
-    QByteArray takeKeys();
-    // The buttons' changes since the last sample as log lines, from the click stream or, without
-    // one, from the buttons' state now.
-    QByteArray takeClicks(double now, QPointF corner, QPointF at);
-    QByteArray moveLine(double now, QPointF at) const;
-    bool write(const QString& folder, const QByteArray& lines);
-    bool writePictures(const QString& folder, QByteArray* lines);
 
-    Services services_;
-    double period_ = 0;
-    platform::TimerId timer_ = platform::TimerId::none;
+    const std::shared_ptr<Sampler> sampler_;
+    std::shared_ptr<platform::SerialQueue> queue_;
+    const double period_;
+    platform::SerialQueue::Timer timer_ = platform::SerialQueue::Timer::none;
     bool paused_ = false;
     bool ended_ = false;
-    QString folder_;
-    std::optional<QPointF> last_;
-    std::optional<QPointF> windowOrigin_;
-    std::optional<QSizeF> windowScale_;
-    std::optional<double> originLookedAt_;
-    std::uint32_t lastButtons_ = 0;
-    // Cursor pictures: by id, the ids by their PNG bytes, those written into the open folder.
-    std::map<qint64, Cursor> cursors_;
-    std::map<QByteArray, qint64> knownCursors_;
-    QSet<qint64> written_;
-    qint64 cursor_ = 0;
-    bool cursorLooked_ = false;
-    std::optional<std::uint32_t> seed_;
-    bool cursorChanged_ = false;
     std::shared_ptr<KeyInbox> keys_;
-    std::shared_ptr<ClickInbox> clickInbox_;
     std::shared_ptr<void> clickStream_;
-    QFile log_;
-    // What a log just opened begins with.
-    QByteArray opening_;
-    // Lines gathered since the last hand-over, when that was (host-clock seconds), and the last
-    // move handed over.
-    QByteArray pending_;
-    std::optional<double> handedOver_;
-    QByteArray lastMove_;
 };

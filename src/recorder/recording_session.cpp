@@ -271,28 +271,27 @@ RecordingSession::countDown(double seconds,
 template <class T>
 void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done)
 {
-    // The work beginning or the limit to begin, whichever comes first.
-    const auto claim = std::make_shared<RecordingClaim>();
-    const std::shared_ptr<Countdown> toBegin = countDown(limits.queue, std::nullopt);
-    const std::shared_ptr<Countdown> toEnd = countDown(2 * limits.queue, std::nullopt);
-    const auto answer = std::make_shared<RecordingResumeOnce<T>>(
-        [toBegin, toEnd, done = std::move(done)](std::optional<T> value) {
-            toBegin->ended = true;
-            toEnd->ended = true;
-            done(std::move(value));
+    // Both limits are seconds from now on the scheduler's clock, however the queue's thread is
+    // served meanwhile: the work beginning or the limit to begin, whichever comes first, and its
+    // value or twice the limit.
+    RecordingDeadline::wait<std::optional<T>>(
+        scheduler_, 2 * limits.queue,
+        [this, work = std::move(work)](std::function<void(std::optional<T>)> answer) {
+            const auto claim = std::make_shared<RecordingClaim>();
+            queue_->async([claim, work, answer] {
+                // Work the queue comes to after its time-out never runs: the caller has gone on
+                // without it.
+                if (claim->claim())
+                    answer(work());
+            });
+            scheduler_.after(RecordingDeadline::delayOf(limits.queue), [claim, answer] {
+                if (claim->claim())
+                    answer(std::nullopt);
+            });
+        },
+        [done = std::move(done)](std::optional<std::optional<T>> value) {
+            done(value ? std::move(*value) : std::nullopt);
         });
-    toBegin->onPassed = [claim, answer] {
-        if (claim->claim())
-            answer->resume(std::nullopt);
-    };
-    toEnd->onPassed = [answer] { answer->resume(std::nullopt); };
-    queue_->async([claim, toBegin, work = std::move(work), answer] {
-        // Work the queue comes to after its time-out never runs: the caller has gone on without it.
-        if (!claim->claim())
-            return;
-        toBegin->ended = true;
-        onMainThread([answer, value = work()]() mutable { answer->resume(std::move(value)); });
-    });
 }
 
 void RecordingSession::startSource(const std::shared_ptr<RecordingSource>& source,

@@ -38,10 +38,11 @@ struct RecordingSessionFailure {
 //
 // Threads: the operations are called on the main thread and answer there, through the callbacks
 // they are given; nothing here blocks the main thread. Every wait on a source, the recording
-// queue or the take's writers is bounded by `limits`, on the scheduler's clock; the waits on
-// the recording queue and for the first picture count only the time their threads had to go
-// on (RecordingStartClock), so that a busy machine slows them without failing them. Samples run on
-// the recording queue. `lock` guards the state the sample intake reads; the recorder reads
+// queue or the take's writers is bounded by `limits`, on the scheduler's clock; the waits for
+// the first picture and for the take's writers count only the time their threads had to go on
+// (RecordingStartClock), so that a busy machine slows them without failing them, while the waits
+// on the recording queue count the seconds from when they begin. Samples run on the recording
+// queue. `lock` guards the state the sample intake reads; the recorder reads
 // `current` and `closing` and sets `muted` through the calls below.
 class RecordingSession final : public std::enable_shared_from_this<RecordingSession> {
 public:
@@ -157,9 +158,9 @@ private:
     };
     std::shared_ptr<Countdown> countDown(double seconds,
                                          std::optional<std::vector<platform::ThreadTimes>> before);
-    // Runs `work` on the recording queue when it begins within `limits.queue`; `done` gets its
-    // value, or none when the queue was late or the work outlasted twice the limit. Work the
-    // queue comes to only after the limit never runs.
+    // Runs `work` on the recording queue when it begins within `limits.queue` seconds from now;
+    // `done` gets its value, or none when the queue was late or the value came more than twice
+    // the limit after the call. Work the queue comes to only after the limit never runs.
     template <class T>
     void onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done);
     // Starts a source within `limits.start`: none when it did not answer in time, else an

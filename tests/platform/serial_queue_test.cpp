@@ -5,7 +5,11 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -68,6 +72,96 @@ TEST(SerialQueue, UnusedQueueStartsNoThread)
     platform::SerialQueue queue(QStringLiteral("Tavelin.Idle"));
     queue.drain();
     EXPECT_FALSE(queue.isCurrent());
+}
+
+// A repeating timer puts its work on the queue at once and then every interval, on the queue's
+// thread; the firings a busy queue missed are not made up, and once cancelled nothing more runs,
+// also a firing already queued.
+TEST(SerialQueue, ARepeatingTimerRunsItsWorkOnTheQueueUntilCancelled)
+{
+    platform::SerialQueue queue(QStringLiteral("Tavelin.Timer"));
+    std::atomic<int> fired{0};
+    std::atomic<bool> offQueue{false};
+    const platform::SerialQueue::Timer timer =
+        queue.every(std::chrono::milliseconds(1), [&] {
+            if (!queue.isCurrent())
+                offQueue = true;
+            ++fired;
+        });
+    EXPECT_NE(timer, platform::SerialQueue::Timer::none);
+    const auto bounded = [](const std::function<bool()>& condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        return condition();
+    };
+    ASSERT_TRUE(bounded([&] { return fired >= 3; })) << "it fires again and again";
+    // Held busy over many intervals: the firings missed meanwhile run once at most, not once
+    // for each interval.
+    std::atomic<int> heldAt{-1};
+    const auto hold = [&](const std::function<void()>& whileHeld) {
+        std::promise<void> open;
+        std::atomic<bool> holding{false};
+        queue.async([&, opened = open.get_future().share()] {
+            heldAt = fired.load();
+            holding = true;
+            opened.wait();
+        });
+        ASSERT_TRUE(bounded([&] { return holding.load(); }));
+        const auto since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(bounded([&] {
+            return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(10);
+        }));
+        whileHeld();
+        open.set_value();
+    };
+    std::atomic<int> atRelease{-1};
+    std::atomic<int> afterCatchUp{-1};
+    hold([&] {
+        queue.async([&] {
+            atRelease = fired.load();
+            queue.async([&] { afterCatchUp = fired.load(); });
+        });
+    });
+    ASSERT_TRUE(bounded([&] { return afterCatchUp >= 0; }));
+    EXPECT_LE(atRelease - heldAt, 1);
+    EXPECT_LE(afterCatchUp - atRelease, 1);
+    ASSERT_TRUE(bounded([&] { return fired >= afterCatchUp + 2; })) << "and goes on firing";
+    // Cancelled while held: what waits behind the hold never runs.
+    int atCancel = 0;
+    hold([&] {
+        queue.cancel(timer);
+        atCancel = fired;
+    });
+    queue.drain();
+    queue.sync([] {});
+    EXPECT_EQ(fired, atCancel);
+    EXPECT_FALSE(offQueue);
+    queue.cancel(timer); // twice: nothing
+}
+
+// A timer started from its own work, and one cancelled from its own work, both behave.
+TEST(SerialQueue, ATimerCanBeCancelledFromItsOwnWork)
+{
+    platform::SerialQueue queue(QStringLiteral("Tavelin.TimerSelf"));
+    std::atomic<int> fired{0};
+    auto timer = std::make_shared<std::atomic<platform::SerialQueue::Timer>>(
+        platform::SerialQueue::Timer::none);
+    queue.sync([&] {
+        *timer = queue.every(std::chrono::milliseconds(1), [&, timer] {
+            if (++fired == 3)
+                queue.cancel(*timer);
+        });
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fired < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_EQ(fired, 3);
+    // Later firings would have come within this many intervals.
+    const auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - since < std::chrono::milliseconds(20))
+        queue.sync([] {});
+    EXPECT_EQ(fired, 3);
 }
 
 } // namespace

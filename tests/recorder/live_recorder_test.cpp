@@ -32,9 +32,13 @@
 #include <QLocale>
 #include <QFileInfo>
 
+#include <atomic>
+#include <condition_variable>
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +62,75 @@ std::vector<RecordingPointerEntry> loggedEntries(const QString& folder)
 }
 
 constexpr double neverEnds = 1e6;
+
+// The pointer and its buttons as a pointer log reads them on its own queue while the test moves
+// them. The buttons read are those at the last read of the place, so that a sample that reads
+// both while the test changes them sees them as they were together.
+class FakePointer final {
+public:
+    QPointF location()
+    {
+        const std::lock_guard guard(lock_);
+        ++reads_;
+        buttonsRead_ = buttons_;
+        threads_.insert(std::this_thread::get_id());
+        return at_;
+    }
+    std::uint32_t pressed()
+    {
+        const std::lock_guard guard(lock_);
+        return buttonsRead_;
+    }
+    void move(QPointF to)
+    {
+        const std::lock_guard guard(lock_);
+        at_ = to;
+        changedAt_ = reads_;
+    }
+    void press(std::uint32_t buttons)
+    {
+        const std::lock_guard guard(lock_);
+        buttons_ = buttons;
+        changedAt_ = reads_;
+    }
+    void set(QPointF to, std::uint32_t buttons)
+    {
+        const std::lock_guard guard(lock_);
+        at_ = to;
+        buttons_ = buttons;
+        changedAt_ = reads_;
+    }
+    // Whether a sample read the pointer as it is now.
+    bool seen()
+    {
+        const std::lock_guard guard(lock_);
+        return reads_ > changedAt_;
+    }
+    // The threads it was read on.
+    std::set<std::thread::id> threads()
+    {
+        const std::lock_guard guard(lock_);
+        return threads_;
+    }
+
+private:
+    std::mutex lock_;
+    QPointF at_{100, 50};
+    std::uint32_t buttons_ = 0;
+    std::uint32_t buttonsRead_ = 0;
+    int reads_ = 0;
+    int changedAt_ = 0;
+    std::set<std::thread::id> threads_;
+};
+
+// Ends the log into `folder` and waits until it is written; whether it could be.
+bool finished(RecordingPointerRecorder& pointer, const QString& folder)
+{
+    auto written = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = written->get_future();
+    pointer.finish(folder, [written](bool done) { written->set_value(done); });
+    return result.wait_for(60s) == std::future_status::ready && result.get();
+}
 
 // A recorder over scripted sources, the simulated volumes and a save that only notes the folder.
 class RecorderTest : public testing_support::SimDesktopTest {
@@ -114,10 +187,11 @@ protected:
         services.power = &power;
         services.quit = [this] { ++quits; };
         services.ownWindows = [this] { return ownWindows; };
-        services.pointerLocation = [this] { return pointerAt; };
-        services.pointerButtons = [this] { return pointerButtons; };
+        services.pointerLocation = [mouse = mouse] { return mouse->location(); };
+        services.pointerButtons = [mouse = mouse] { return mouse->pressed(); };
         services.writing = writing;
         services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
+        services.pointerLogLimit = neverEnds;
         services.play = [this](RecordingSounds::Kind kind) {
             aids << (kind == RecordingSounds::Kind::start ? QStringLiteral("start sound")
                                                           : QStringLiteral("stop sound"));
@@ -220,10 +294,10 @@ protected:
     std::optional<RecordingStyleRules> sourceRules;
     int quits = 0;
     QSet<quint32> ownWindows;
-    QPointF pointerAt{100, 50};
+    // The pointer as the log's queue reads it.
+    const std::shared_ptr<FakePointer> mouse = std::make_shared<FakePointer>();
     // The display the started takes record.
     quint32 displayID = 0;
-    std::uint32_t pointerButtons = 0;
     // What the save makes of a folder: the folder's path with this extension.
     QString savedExtension = QStringLiteral(".mp4");
     QString savedCamera;
@@ -521,11 +595,13 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
             logged.push_back({entry.e, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
         return logged;
     };
-    // Each change is seen at the next sample; the first sample of the take logs where the
-    // pointer stands.
-    const auto sampled = [&] { advance(std::chrono::milliseconds(40)); };
+    // Each change is seen at the next sample, which the log's own queue takes as its timer
+    // fires; the first sample of the take logs where the pointer stands.
+    const auto sampled = [&] {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return mouse->seen(); }, 60s));
+    };
     sampled();
-    pointerAt = {130, 70};
+    mouse->move({130, 70});
     sampled();
     // What was gathered is handed over to the log about once a second.
     ASSERT_TRUE(runUntil([&] {
@@ -544,12 +620,11 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     ASSERT_NE(second, first);
     sampled();
     sampled(); // standing still writes nothing
-    pointerButtons = 1;
+    mouse->press(1);
     sampled();
-    pointerButtons = 0;
-    pointerAt = {140, 75};
+    mouse->set({140, 75}, 0);
     sampled();
-    pointerAt = {11, 21}; // where it ends
+    mouse->move({11, 21}); // where it ends
     recorder->stop();
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(savedFolders().back(), second);
@@ -599,7 +674,7 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
         handler({down, button, at, time});
     };
     // The buttons' state, which a sample would see, says nothing.
-    pointerButtons = 4;
+    mouse->press(4);
     click(true, 0, {120, 60}, 10.001);
     click(false, 0, {121, 60}, 10.004);
     click(true, 2, {122, 61}, 10.005);
@@ -607,7 +682,7 @@ TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
     click(true, 40, {122, 61}, 10.007); // no such button
     click(true, 0, {600, 61}, 10.008);  // on the program's own controls
     click(false, 0, {600, 61}, 10.009);
-    pointerAt = {125, 62};
+    mouse->move({125, 62});
     advance(40ms);
     recorder->stop();
     ASSERT_TRUE(runUntilIdle());
@@ -710,7 +785,7 @@ TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
     std::optional<QPointF> corner;
     int lookedUp = 0;
     RecordingPointerRecorder::Services services;
-    services.location = [this] { return pointerAt; };
+    services.location = [mouse = mouse] { return mouse->location(); };
     services.hostNow = [&] { return now; };
     services.origin = {500, 500}; // the display's, not the window's
     services.windowOrigin = [&] {
@@ -721,7 +796,7 @@ TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
     RecordingPointerRecorder pointer(services, 30);
     const auto step = [&](double seconds, QPointF at) {
         now += seconds;
-        pointerAt = at;
+        mouse->move(at);
         pointer.sample();
     };
     step(0, {120, 80}); // the window isn't known yet: nothing is logged
@@ -733,7 +808,7 @@ TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
     step(0.2, {150, 90});
     corner.reset(); // gone for a moment: its last place stays
     step(0.3, {160, 95});
-    EXPECT_TRUE(pointer.finish(folder));
+    EXPECT_TRUE(finished(pointer, folder));
     EXPECT_EQ(lookedUp, 4);
     std::vector<QPointF> logged;
     for (const RecordingPointerEntry& entry : loggedEntries(folder))
@@ -749,7 +824,7 @@ TEST_F(RecorderTest, PositionsAreLoggedInTheVideosPixels)
     ASSERT_TRUE(QDir().mkpath(folder));
     double now = 100;
     RecordingPointerRecorder::Services services;
-    services.location = [this] { return pointerAt; };
+    services.location = [mouse = mouse] { return mouse->location(); };
     services.hostNow = [&] { return now; };
     services.folder = [&] { return folder; };
     services.origin = {10, 10};
@@ -757,10 +832,10 @@ TEST_F(RecorderTest, PositionsAreLoggedInTheVideosPixels)
     RecordingPointerRecorder display(services, 30);
     for (const QPointF at : {QPointF(110.04, 20), QPointF(110.125, 10.5)}) {
         now += 0.5;
-        pointerAt = at;
+        mouse->move(at);
         display.sample();
     }
-    EXPECT_TRUE(display.finish(folder));
+    EXPECT_TRUE(finished(display, folder));
     std::vector<QPointF> logged;
     for (const RecordingPointerEntry& entry : loggedEntries(folder))
         logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
@@ -777,7 +852,7 @@ TEST_F(RecorderTest, PositionsAreLoggedInTheVideosPixels)
     RecordingPointerRecorder window(services, 30);
     const auto step = [&](QPointF at) {
         now += 0.3;
-        pointerAt = at;
+        mouse->move(at);
         window.sample();
     };
     step({60, 60}); // no frame yet: nothing
@@ -787,7 +862,7 @@ TEST_F(RecorderTest, PositionsAreLoggedInTheVideosPixels)
     step({60, 60});
     frame = QRectF(100, 50, 600, 400); // moved and grown: the scale stays
     step({110, 60});
-    EXPECT_TRUE(window.finish(windowFolder));
+    EXPECT_TRUE(finished(window, windowFolder));
     logged.clear();
     for (const RecordingPointerEntry& entry : loggedEntries(windowFolder))
         logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
@@ -817,7 +892,7 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     double now = 100;
     platform::SimPointer& cursor = desktop().pointer();
     RecordingPointerRecorder::Services services;
-    services.location = [this] { return pointerAt; };
+    services.location = [mouse = mouse] { return mouse->location(); };
     services.hostNow = [&] { return now; };
     services.folder = [&] { return folder; };
     int fetched = 0;
@@ -845,9 +920,9 @@ TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorSh
     cursor.setCursorPicture(cursorOf(Qt::red, RecordingPointerRecorder::largestCursor), {0, 0});
     step(); // too large to keep: the arrow stays named
     folder = second; // a restarted take
-    pointerAt = {120, 60};
+    mouse->move({120, 60});
     step();
-    ASSERT_TRUE(pointer.finish(second));
+    ASSERT_TRUE(finished(pointer, second));
     // The picture is fetched at the first sample and once each time the cursor changed, not at
     // the samples in between.
     EXPECT_EQ(fetched, 5);
@@ -904,7 +979,7 @@ TEST_F(RecorderTest, WithoutACursorSeedTheCursorPictureIsTakenAtTheFirstSampleOn
     cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
     int fetched = 0;
     RecordingPointerRecorder::Services services;
-    services.location = [this] { return pointerAt; };
+    services.location = [mouse = mouse] { return mouse->location(); };
     services.hostNow = [&] { return now; };
     services.folder = [&] { return folder; };
     services.cursor = [&cursor, &fetched] {
@@ -918,7 +993,7 @@ TEST_F(RecorderTest, WithoutACursorSeedTheCursorPictureIsTakenAtTheFirstSampleOn
         now += 0.25;
         pointer.sample();
     }
-    ASSERT_TRUE(pointer.finish(folder));
+    ASSERT_TRUE(finished(pointer, folder));
     EXPECT_EQ(fetched, 1);
     std::set<qint64> pictures;
     for (const RecordingPointerEntry& entry : loggedEntries(folder))
@@ -935,9 +1010,8 @@ TEST_F(RecorderTest, EveryKeyPressAndClickMadeBetweenTwoSamplesIsLogged)
     const double now = 100;
     RecordingPointerRecorder::ClickHandler clicked;
     RecordingPointerRecorder::Services services;
-    services.scheduler = &platform().scheduler();
     services.keys = true;
-    services.location = [this] { return pointerAt; };
+    services.location = [mouse = mouse] { return mouse->location(); };
     services.hostNow = [&] { return now; };
     services.folder = [&] { return folder; };
     services.clicks = [&clicked](RecordingPointerRecorder::ClickHandler handler) {
@@ -954,9 +1028,9 @@ TEST_F(RecorderTest, EveryKeyPressAndClickMadeBetweenTwoSamplesIsLogged)
         press.down = i % 2 == 0;
         press.time = now;
         RecordingKeyFeed::shared().deliver(press);
-        clicked({i % 2 == 0, 0, pointerAt, now});
+        clicked({i % 2 == 0, 0, QPointF(100, 50), now});
     }
-    ASSERT_TRUE(pointer.finish(folder));
+    ASSERT_TRUE(finished(pointer, folder));
     std::map<QString, int> counts;
     for (const RecordingPointerEntry& entry : loggedEntries(folder))
         ++counts[entry.e];
@@ -964,16 +1038,120 @@ TEST_F(RecorderTest, EveryKeyPressAndClickMadeBetweenTwoSamplesIsLogged)
         EXPECT_EQ(counts[QString::fromLatin1(kind)], many / 2) << kind;
 }
 
+// The log samples the pointer and writes what it gathered on its own queue: with the main
+// thread held still, waiting, the samples go on and the log fills, once a second, with the
+// entries a sample on the main thread made.
+TEST_F(RecorderTest, ThePointerLogSamplesAndWritesOnItsOwnQueueWhileTheMainThreadWaits)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("own queue"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    platform::SimPointer& cursor = desktop().pointer();
+    cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
+    // Every service notes the thread it is called on, and each sample wakes the waiting test.
+    struct Calls {
+        std::mutex lock;
+        std::condition_variable sampled;
+        std::set<std::thread::id> threads;
+        void note()
+        {
+            {
+                const std::lock_guard guard(lock);
+                threads.insert(std::this_thread::get_id());
+            }
+            sampled.notify_all();
+        }
+    };
+    const auto calls = std::make_shared<Calls>();
+    RecordingPointerRecorder::Services services;
+    services.keys = true;
+    services.location = [mouse = mouse, calls] {
+        calls->note();
+        return mouse->location();
+    };
+    services.buttons = [mouse = mouse, calls] {
+        calls->note();
+        return mouse->pressed();
+    };
+    services.cursor = [&cursor, calls] {
+        calls->note();
+        return cursor.cursorPicture();
+    };
+    services.cursorSeed = [&cursor, calls] {
+        calls->note();
+        return cursor.cursorSeed();
+    };
+    services.onOwnControls = [calls](QPointF) {
+        calls->note();
+        return false;
+    };
+    services.secureInput = [calls] {
+        calls->note();
+        return false;
+    };
+    services.hostNow = [calls] {
+        calls->note();
+        return media::hostSeconds();
+    };
+    services.folder = [calls, folder] {
+        calls->note();
+        return folder;
+    };
+    RecordingPointerRecorder pointer(services, 30);
+    const auto entries = [&] {
+        std::vector<std::pair<QString, QPointF>> logged;
+        for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+            logged.emplace_back(entry.e, QPointF(entry.x.value_or(-1), entry.y.value_or(-1)));
+        return logged;
+    };
+    // Waits, without turning the main thread's event loop, until a sample finds `condition`.
+    const auto held = [&](const std::function<bool()>& condition) {
+        std::unique_lock guard(calls->lock);
+        return calls->sampled.wait_for(guard, 60s, condition);
+    };
+    const auto logHolds = [&](std::size_t count) {
+        return held([&] { return entries().size() >= count; });
+    };
+    pointer.start();
+    ASSERT_TRUE(pointer.running());
+    // The opening entry, the cursor's picture and where the pointer stands, at once.
+    ASSERT_TRUE(logHolds(3));
+    mouse->move({130, 70});
+    ASSERT_TRUE(held([&] { return mouse->seen(); }));
+    RecordingKeyFeed::Press press;
+    press.code = 4;
+    press.down = true;
+    press.time = media::hostSeconds(); // the log is read back in time order
+    RecordingKeyFeed::shared().deliver(press);
+    // Handed over a second after the first.
+    ASSERT_TRUE(logHolds(5));
+    ASSERT_TRUE(finished(pointer, folder));
+    EXPECT_FALSE(pointer.running());
+    const std::vector<std::pair<QString, QPointF>> logged = entries();
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[1], std::pair(QStringLiteral("c"), QPointF(-1, -1)));
+    EXPECT_EQ(logged[2], std::pair(QStringLiteral("m"), QPointF(100, 50)));
+    EXPECT_EQ(logged[3], std::pair(QStringLiteral("m"), QPointF(130, 70)));
+    EXPECT_EQ(logged[4], std::pair(QStringLiteral("k"), QPointF(-1, -1)));
+    const std::lock_guard guard(calls->lock);
+    ASSERT_EQ(calls->threads.size(), 1u) << "one queue";
+    EXPECT_NE(*calls->threads.begin(), std::this_thread::get_id()) << "never the main thread";
+}
+
 TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecords)
 {
     prefs.style = RecordingStyle::edit;
     prefs.pointerSeparate = false;
     prefs.recordKeys = true;
-    bool secure = false;
-    bool controls = false;
+    // Read on the log's queue, as a sample takes the presses that arrived.
+    const auto secure = std::make_shared<std::atomic<bool>>(false);
+    const auto controls = std::make_shared<std::atomic<bool>>(false);
+    const auto taken = std::make_shared<std::atomic<int>>(0);
     LiveRecorder::Services services = recorderServices();
-    services.secureInput = [&] { return secure; };
-    services.controlsHaveKeyboard = [&] { return controls; };
+    services.secureInput = [secure, taken] {
+        ++*taken;
+        return secure->load();
+    };
+    services.controlsHaveKeyboard = [controls] { return controls->load(); };
     recorder = std::make_unique<LiveRecorder>(services);
     RecordingKeyFeed& feed = RecordingKeyFeed::shared();
     ASSERT_FALSE(feed.isRunning());
@@ -982,7 +1160,9 @@ TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecor
     EXPECT_TRUE(feed.isRunning());
     const QString folder = recorder->session()->current()->folder();
 
-    const auto press = [&](std::int64_t code, bool down, double time) {
+    // Each press is taken by the next sample, unless the feed drops it at once.
+    const auto press = [&](std::int64_t code, bool down, double time, bool kept = true) {
+        const int before = *taken;
         RecordingKeyFeed::Press made;
         made.code = code;
         made.flags = 0x100000;
@@ -992,25 +1172,27 @@ TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecor
         made.layout = QStringLiteral("us");
         made.time = time;
         feed.deliver(made);
-        advance(300ms);
+        if (kept) {
+            ASSERT_TRUE(testing_support::waitUntil([&] { return *taken > before; }, 60s));
+        }
     };
     press(1, true, 10);
     press(1, false, 10.1);
     recorder->setPaused(true);
-    press(2, true, 11); // paused: not kept
+    press(2, true, 11, false); // paused: not kept
     recorder->setPaused(false);
-    secure = true;
+    *secure = true;
     press(3, true, 12); // a password field
-    secure = false;
-    controls = true;
+    *secure = false;
+    *controls = true;
     press(4, true, 13); // typed into the recorder's own panel
-    controls = false;
+    *controls = false;
     press(5, true, 14);
     recorder->stop();
     ASSERT_TRUE(runUntilIdle());
     ASSERT_EQ(savedFolders().back(), folder);
     EXPECT_FALSE(feed.isRunning());
-    press(6, true, 15); // after the take was saved
+    press(6, true, 15, false); // after the take was saved
 
     std::vector<RecordingPointerEntry> keys;
     for (const RecordingPointerEntry& entry : loggedEntries(folder))

@@ -532,10 +532,10 @@ TEST_F(SessionTest, EndsPassOverABlockedQueueAndAHungScreen)
     }
 }
 
-// The first picture, the recording queue and the stop's writers are waited for as long as
-// their threads had the limit's time to go on: a busy machine that serves them a part of the
-// time stretches the wait.
-TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeTheyHadToGoOn)
+// The first picture and the stop's writers are waited for as long as their threads had the
+// limit's time to go on: a busy machine that serves them a part of the time stretches the wait.
+// The recording queue's limit counts the seconds from the call, however its thread is served.
+TEST_F(SessionTest, TheWaitsForThePictureAndTheWritersCountTheirThreadsTimeAndTheQueueSeconds)
 {
     const struct {
         const char* what;
@@ -590,19 +590,22 @@ TEST_F(SessionTest, TheWaitsForTheFirstPictureTheQueueAndTheWritersCountTheTimeT
                 }
                 const auto readings = countThreadReadings();
                 began = virtualSeconds();
+                // Without a frame processor the wait on the queue begins within the call.
                 session->stop(base + 1, [answered](auto) { *answered = true; });
-                // Read as the waits for the queue to begin and to end the close begin, then, once
-                // the close and the sources' stop are over, as the wait for the writers begins.
-                ASSERT_TRUE(untilRead(*readings, wait == Wait::queue ? 2 : 3))
-                    << "the stop's wait never began";
+                // Read, once the close and the sources' stop are over, as the wait for the
+                // writers begins.
+                if (wait == Wait::writers) {
+                    ASSERT_TRUE(untilRead(*readings, 1)) << "the stop's wait never began";
+                }
                 ASSERT_TRUE(runUntilAtMost([&] { return *answered; }, began, 5 / c.share + 0.6,
                                            100ms));
                 unblockQueue();
                 movies->openGate();
             }
             const double waited = virtualSeconds() - began;
-            EXPECT_GE(waited, 5 / c.share - 0.01);
-            EXPECT_LT(waited, 5 / c.share + 1);
+            const double limit = wait == Wait::queue ? 5 : 5 / c.share;
+            EXPECT_GE(waited, limit - 0.01);
+            EXPECT_LT(waited, limit + 1);
         }
     }
 }

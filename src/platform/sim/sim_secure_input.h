@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace platform {
 
 // The simulated desktop's secure keyboard entry, as tests set it: off, and no console users, at
@@ -42,7 +44,7 @@ public:
 
 private:
     bool exists_ = true;
-    bool enabled_ = false;
+    std::atomic<bool> enabled_ = false;
     QVariant consoleUsers_;
 };
 
