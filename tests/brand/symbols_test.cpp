@@ -199,6 +199,10 @@ const char* const namedSymbols[] = {
     "paintpalette",
     "square.dashed",
     "squareshape.split.3x3",
+    "arrow.up.and.down.and.arrow.left.and.right",
+    "minus.rectangle",
+    "chevron.right.2",
+    "app.badge",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

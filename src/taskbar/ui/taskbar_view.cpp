@@ -1,6 +1,7 @@
 #include "taskbar/ui/taskbar_view.h"
 
 #include "brand/brand.h"
+#include "brand/symbols.h"
 #include "core/system_words.h"
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
@@ -59,6 +60,9 @@ void paintSearchSymbol(QPainter& painter, const QRectF& rect, const QColor&)
     glass(Qt::white, QPointF(0, 0));
 }
 
+// The overflow button's double chevron: a 13-point symbol.
+constexpr double overflowSymbolSide = 13;
+
 // The overflow button: a double chevron without a border, as high as an app button.
 class OverflowButton final : public QAbstractButton {
 public:
@@ -77,13 +81,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(content_, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        const QPointF centre = QRectF(rect()).center();
-        for (const double dx : {-3.0, 2.0}) {
-            const QPointF tip = centre + QPointF(dx + 2.5, 0);
-            painter.drawPolyline(QList<QPointF>{tip + QPointF(-4, -4.5), tip, tip + QPointF(-4, 4.5)});
-        }
+        QRectF symbol(0, 0, overflowSymbolSide, overflowSymbolSide);
+        symbol.moveCenter(QRectF(rect()).center());
+        Symbols::paint(painter, symbol, QStringLiteral("chevron.right.2"), content_);
     }
 
 private:

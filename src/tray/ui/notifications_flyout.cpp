@@ -1,5 +1,6 @@
 #include "tray/ui/notifications_flyout.h"
 
+#include "brand/symbols.h"
 #include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/clock_schedule.h"
@@ -73,10 +74,10 @@ QColor nfTinted(const QWidget* widget, double alpha)
     return colour;
 }
 
-// The application's icon: the banner's picture when it carried one, else its initial on a
-// rounded square.
+// The application's icon: the banner's picture when it carried one, else the generic
+// application symbol in `ink`.
 void nfPaintIcon(QPainter& painter, const QRectF& box, const TrayNotification& entry,
-                 const NotificationFeed& feed)
+                 const NotificationFeed& feed, const QColor& ink)
 {
     const QImage picture = feed.picture(entry.key);
     if (!picture.isNull()) {
@@ -85,17 +86,7 @@ void nfPaintIcon(QPainter& painter, const QRectF& box, const TrayNotification& e
         painter.drawImage(target, picture);
         return;
     }
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x8e, 0x8e, 0x93));
-    painter.drawRoundedRect(box, box.width() * 0.22, box.width() * 0.22);
-    QFont font = painter.font();
-    font.setPixelSize(int(box.height() * 0.55));
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, entry.app.left(1).toUpper());
-    painter.restore();
+    Symbols::paint(painter, box, QStringLiteral("app.badge"), ink);
 }
 
 // Draws `text` wrapped in `width` from `top`, cut after `lines` lines (the last one elided).
@@ -330,7 +321,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        nfPaintIcon(painter, QRectF(rect()), entry_, feed_);
+        nfPaintIcon(painter, QRectF(rect()), entry_, feed_,
+                    palette().color(QPalette::WindowText));
     }
 
 private:
@@ -429,7 +421,7 @@ private:
         paintSurface(*painter, card, 1);
         const double top = 12 + (inner - std::max(38.0, textHeight)) / 2;
         const QRectF icon(14, 12 + (inner - 38) / 2, 38, 38);
-        nfPaintIcon(*painter, icon, entry_, feed_);
+        nfPaintIcon(*painter, icon, entry_, feed_, palette().color(QPalette::WindowText));
         if (count_ >= 2) {
             const QString badge = QLocale().toString(count_);
             QFont badgeFont = FlyoutWidgets::font(this, 10, QFont::DemiBold);
