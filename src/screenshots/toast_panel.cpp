@@ -1,5 +1,6 @@
 #include "screenshots/toast_panel.h"
 
+#include "brand/tavelin_colors.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
 #include "screenshots/toast_geometry.h"
@@ -350,8 +351,7 @@ void ToastPanel::paintEvent(QPaintEvent*)
     const QRectF inner =
         QRectF(rect()).adjusted(toastPadding, toastPadding, -toastPadding, -toastPadding);
     const QColor text = palette().color(QPalette::WindowText);
-    QColor secondary = text;
-    secondary.setAlphaF(0.6);
+    const QColor secondary = TavelinColors::secondary(text);
     const bool withPicture = !notice_.image.isNull() && notice_.image.width() > 0;
     if (withPicture) {
         const QFont messageFont = toastFont(11, QFont::Medium);

@@ -1,6 +1,7 @@
 #include "explorer/views/details_pane.h"
 
 #include "brand/brand_spinner.h"
+#include "brand/tavelin_colors.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/panes/pane_state.h"
@@ -42,8 +43,7 @@ QFont smallerFont(const QFont& base, qreal by)
 
 QColor secondaryColor(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.6f);
+    QColor color = TavelinColors::secondary(palette);
     return color;
 }
 

@@ -1,5 +1,6 @@
 #include "explorer/views/file_grid_view.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/panes/cut_items.h"
@@ -36,8 +37,7 @@ constexpr int flowColumnSpacing = 8;
 
 QColor gridSecondary(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::Text);
-    color.setAlphaF(0.6f);
+    QColor color = TavelinColors::secondary(palette, QPalette::Text);
     return color;
 }
 
