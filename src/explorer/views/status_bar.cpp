@@ -1,6 +1,7 @@
 #include "explorer/views/status_bar.h"
 
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/panes/pane_state.h"
@@ -52,8 +53,7 @@ StatusBar::StatusBar(PaneState& pane, QWidget* parent) : QWidget(parent), pane_(
     QPalette colors = palette();
     const QColor secondary = TavelinColors::secondary(colors);
     colors.setColor(QPalette::WindowText, secondary);
-    QFont callout = font();
-    callout.setPointSizeF(std::max(7.0, callout.pointSizeF() - 1));
+    const QFont callout = TextStyles::font(TextStyle::callout, font());
     for (QLabel* label : {summary_, selection_, free_}) {
         label->setPalette(colors);
         label->setFont(callout);
