@@ -74,12 +74,14 @@ QColor nfTinted(const QWidget* widget, double alpha)
     return colour;
 }
 
-// The application's icon: the banner's picture when it carried one, else the generic
-// application symbol in `ink`.
+// The application's icon: the banner's picture when it carried one, else the app's own icon,
+// else the generic application symbol in `ink`.
 void nfPaintIcon(QPainter& painter, const QRectF& box, const TrayNotification& entry,
                  const NotificationFeed& feed, const QColor& ink)
 {
-    const QImage picture = feed.picture(entry.key);
+    QImage picture = feed.picture(entry.key);
+    if (picture.isNull())
+        picture = feed.appIcon(entry.app);
     if (!picture.isNull()) {
         QRectF target(QPointF(), QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio));
         target.moveCenter(box.center());
