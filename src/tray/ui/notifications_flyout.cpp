@@ -252,10 +252,10 @@ private:
             painter.setPen(Qt::NoPen);
             painter.setBrush(tint);
             painter.drawRoundedRect(box, 6, 6);
-            painter.setPen(QPen(content, 1.6, Qt::SolidLine, Qt::RoundCap));
-            const QRectF cross = box.adjusted(7, 7, -7, -7);
-            painter.drawLine(cross.topLeft(), cross.bottomRight());
-            painter.drawLine(cross.topRight(), cross.bottomLeft());
+            // The close symbol at 10 points: its cross covers half its square.
+            QRectF symbol(0, 0, 18, 18);
+            symbol.moveCenter(box.center());
+            Symbols::paint(painter, symbol, QStringLiteral("xmark"), content);
         }
     };
     double timeWidth() const
@@ -456,11 +456,11 @@ private:
             painter->setBrush(palette().color(QPalette::Window));
             painter->setPen(QPen(nfTinted(this, 0.12), 1));
             painter->drawEllipse(close.adjusted(0.5, 0.5, -0.5, -0.5));
-            painter->setPen(QPen(palette().color(QPalette::WindowText), 1.6, Qt::SolidLine,
-                                 Qt::RoundCap));
-            const QRectF cross = close.adjusted(6.5, 6.5, -6.5, -6.5);
-            painter->drawLine(cross.topLeft(), cross.bottomRight());
-            painter->drawLine(cross.topRight(), cross.bottomLeft());
+            // The close symbol at 9 points.
+            QRectF symbol(0, 0, 16, 16);
+            symbol.moveCenter(close.center());
+            Symbols::paint(*painter, symbol, QStringLiteral("xmark"),
+                           palette().color(QPalette::WindowText));
         }
         return total;
     }

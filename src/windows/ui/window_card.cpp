@@ -134,12 +134,10 @@ void WindowCard::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(red);
         painter.drawEllipse(button);
-        QPen cross(Qt::white, 1.8);
-        cross.setCapStyle(Qt::RoundCap);
-        painter.setPen(cross);
-        const QRectF mark = button.adjusted(6, 6, -6, -6);
-        painter.drawLine(mark.topLeft(), mark.bottomRight());
-        painter.drawLine(mark.topRight(), mark.bottomLeft());
+        // The close symbol at 10 points: its cross covers half its square.
+        QRectF symbol(0, 0, 14, 14);
+        symbol.moveCenter(button.center());
+        Symbols::paint(painter, symbol, QStringLiteral("xmark"), Qt::white);
     }
 
     // The picture area.
