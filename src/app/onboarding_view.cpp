@@ -6,6 +6,7 @@
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "brand/tavelin_primary_button_style.h"
+#include "brand/text_styles.h"
 #include "core/access_watcher.h"
 #include "core/system_words.h"
 #include "input/event_tap.h"
@@ -36,43 +37,22 @@
 
 namespace {
 
-// The text styles, in points.
-enum class TextStyle { largeTitle, title3, headline, body, callout, caption };
-
+// The text styles over the system's body size, 13 points (as pixels, like the guide's other
+// measures), each in the weight asked (the headline's own unless another is asked).
 QFont textFont(const QWidget* widget, TextStyle style, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = widget->font();
-    int size = 13;
-    switch (style) {
-    case TextStyle::largeTitle:
-        size = 26;
-        break;
-    case TextStyle::title3:
-        size = 15;
-        break;
-    case TextStyle::headline:
-        size = 13;
-        weight = QFont::DemiBold;
-        break;
-    case TextStyle::body:
-        size = 13;
-        break;
-    case TextStyle::callout:
-        size = 12;
-        break;
-    case TextStyle::caption:
-        size = 10;
-        break;
-    }
-    font.setPixelSize(size);
-    font.setWeight(weight);
+    QFont body = widget->font();
+    body.setPixelSize(13);
+    QFont font = TextStyles::font(style, body);
+    if (weight != QFont::Normal || style != TextStyle::headline)
+        font.setWeight(weight);
     return font;
 }
 
 QColor secondary(const QPalette& palette, qreal opacity = 1)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55 * opacity);
+    QColor color = TavelinColors::secondary(palette);
+    color.setAlphaF(color.alphaF() * opacity);
     return color;
 }
 

@@ -1,5 +1,7 @@
 #include "brand/brand_fonts.h"
 
+#include "brand/text_styles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,8 @@ QFont system(double size, QFont::Weight weight, QFont base)
 
 QFont headline(QFont base)
 {
-    return system(13, QFont::Bold, std::move(base));
+    // The named style over a body of 13.
+    return TextStyles::font(TextStyle::headline, system(13, QFont::Normal, std::move(base)));
 }
 
 QFont caption(QFont base)

@@ -5,7 +5,8 @@
 // The suite's text sizes. The layouts give their spacings, insets and text sizes in the same
 // unit, a pixel at the screen's scale, so a text size is a pixel size here: measured in
 // typographic points it would grow by the screen's dots per inch over 72 against the insets
-// around it.
+// around it. The sizes the layouts give by number are these; a view that names a style of its own
+// body font takes it from `TextStyles`.
 namespace BrandFonts {
 
 // `base` (the application's font when none is given) `size` pixels high in `weight`.

@@ -1,6 +1,7 @@
 #include "brand/sidebar_parts.h"
 
 #include "brand/brand.h"
+#include "brand/tavelin_colors.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -13,9 +14,7 @@ namespace SidebarParts {
 
 QColor secondaryInk(const QWidget* widget)
 {
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    return ink;
+    return TavelinColors::secondary(widget->palette());
 }
 
 QLabel* caption(const QString& text, QWidget* parent)

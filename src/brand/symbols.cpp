@@ -78,12 +78,18 @@ QPixmap Symbols::pixmap(const QString& name, qreal side, const QColor& color,
 
 QPixmap Symbols::brandPixmap(const QString& name, qreal side, qreal devicePixelRatio)
 {
+    return filledPixmap(name, side, Brand::gradient(QRectF(0, 0, side, side)), devicePixelRatio);
+}
+
+QPixmap Symbols::filledPixmap(const QString& name, qreal side, const QBrush& fill,
+                              qreal devicePixelRatio)
+{
     QPixmap picture = pixmap(name, side, Qt::black, devicePixelRatio);
     if (picture.isNull())
         return picture;
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, side, side), Brand::gradient(QRectF(0, 0, side, side)));
+    painter.fillRect(QRectF(0, 0, side, side), fill);
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -24,6 +25,10 @@ public:
                           qreal devicePixelRatio = 1);
     // The symbol filling a square of `side` points, painted with the brand's gradient.
     static QPixmap brandPixmap(const QString& name, qreal side, qreal devicePixelRatio = 1);
+    // The symbol filling a square of `side` points, painted with `fill` (a gradient over that
+    // square, say).
+    static QPixmap filledPixmap(const QString& name, qreal side, const QBrush& fill,
+                                qreal devicePixelRatio = 1);
     // An icon of the symbol in `color`, drawn at whatever size it is asked for.
     static QIcon icon(const QString& name, const QColor& color);
     // Draws the symbol fitted into `rect`; false for an unknown name.

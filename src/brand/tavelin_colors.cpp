@@ -21,4 +21,26 @@ QColor accentText(bool dark)
     return dark ? darkText : light;
 }
 
+QColor secondary(QColor ink)
+{
+    ink.setAlphaF(ink.alphaF() * secondaryOpacity);
+    return ink;
+}
+
+QColor tertiary(QColor ink)
+{
+    ink.setAlphaF(ink.alphaF() * tertiaryOpacity);
+    return ink;
+}
+
+QColor secondary(const QPalette& palette, QPalette::ColorRole role)
+{
+    return secondary(palette.color(role));
+}
+
+QColor tertiary(const QPalette& palette, QPalette::ColorRole role)
+{
+    return tertiary(palette.color(role));
+}
+
 } // namespace TavelinColors

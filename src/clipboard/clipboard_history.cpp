@@ -226,8 +226,6 @@ void ClipboardHistory::poll()
     }
     if (const auto text = pasteboard.string()) {
         if (!text->trimmed().isEmpty()) {
-            if (text->size() > textLimit)
-                return;
             entry.kind = ClipEntry::Kind::text;
             entry.text = *text;
             add(std::move(entry));

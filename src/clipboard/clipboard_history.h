@@ -33,8 +33,6 @@ public:
     static constexpr qsizetype pictureLimit = 12'000'000;
     // A picture larger than this on either side is not decoded.
     static constexpr int pictureSideLimit = 16384;
-    // A text longer than this (UTF-16 units) is not recorded.
-    static constexpr qsizetype textLimit = 1 << 20;
     // The bytes the entries take in the stored list, in all (pinned entries first): beyond it
     // the oldest unpinned entries go, so that the sealed history stays within what the store
     // reads back (ClipboardStore::historyLimit).

@@ -1,47 +1,16 @@
 #include "input/autoscroll_badge.h"
 
+#include "brand/symbols.h"
+
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 #include <QRegion>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
-// The arrows' size: a 13-point symbol, drawn in a square of that side.
+// The arrows: the four-way arrow symbol at 13 points.
 constexpr double arrowsSide = 13;
-// The shafts' stroke, as a semibold symbol's at that size.
-constexpr double shaftLine = 1.4;
-
-// Four arrows out of the centre to the ends of a square of `side` centred on `centre`: thin
-// shafts and solid heads.
-struct Arrows {
-    QPainterPath shafts;
-    QPainterPath heads;
-};
-
-Arrows arrows(QPointF centre, double side)
-{
-    const double reach = side / 2;
-    const double headLength = side * 0.26;
-    const double headHalfWidth = side * 0.15;
-    Arrows drawn;
-    const QPointF directions[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (const QPointF direction : directions) {
-        const QPointF across(direction.y(), -direction.x());
-        const QPointF tip = centre + direction * reach;
-        const QPointF base = tip - direction * headLength;
-        drawn.shafts.moveTo(centre);
-        drawn.shafts.lineTo(base);
-        drawn.heads.moveTo(tip);
-        drawn.heads.lineTo(base + across * headHalfWidth);
-        drawn.heads.lineTo(base - across * headHalfWidth);
-        drawn.heads.closeSubpath();
-    }
-    return drawn;
-}
 
 } // namespace
 
@@ -88,14 +57,10 @@ void AutoscrollBadge::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(bounds);
     // The arrows.
-    const Arrows drawn = arrows(QRectF(rect()).center(), arrowsSide);
-    QPen pen(primary, shaftLine);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawPath(drawn.shafts);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(primary);
-    painter.drawPath(drawn.heads);
+    QRectF arrows(0, 0, arrowsSide, arrowsSide);
+    arrows.moveCenter(QRectF(rect()).center());
+    Symbols::paint(painter, arrows, QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"),
+                   primary);
 }
 
 void AutoscrollBadge::resizeEvent(QResizeEvent* event)

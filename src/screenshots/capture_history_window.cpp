@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "core/system_words.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -337,8 +338,7 @@ void CaptureHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             buttonsLeft -= historyButtonSide + historyButtonGap;
         }
     }
-    QColor secondary = primary;
-    secondary.setAlphaF(0.6f);
+    const QColor secondary = TavelinColors::secondary(primary);
     painter->setPen(secondary);
     QFont caption = option.font;
     caption.setPointSizeF(caption.pointSizeF() * 0.85);

@@ -1,5 +1,7 @@
 #include "screenshots/toast_panel.h"
 
+#include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
 #include "screenshots/toast_geometry.h"
@@ -58,12 +60,11 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(base.red(), base.green(), base.blue(), isDown() ? 255 : 230));
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        QPen pen(palette().color(QPalette::WindowText), 1.6);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QRectF cross = QRectF(rect()).adjusted(7, 7, -7, -7);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
+        // The close symbol at 9 points: its cross covers half its square.
+        QRectF symbol(0, 0, 16, 16);
+        symbol.moveCenter(QRectF(rect()).center());
+        Symbols::paint(painter, symbol, QStringLiteral("xmark"),
+                       palette().color(QPalette::WindowText));
     }
 };
 
@@ -350,8 +351,7 @@ void ToastPanel::paintEvent(QPaintEvent*)
     const QRectF inner =
         QRectF(rect()).adjusted(toastPadding, toastPadding, -toastPadding, -toastPadding);
     const QColor text = palette().color(QPalette::WindowText);
-    QColor secondary = text;
-    secondary.setAlphaF(0.6);
+    const QColor secondary = TavelinColors::secondary(text);
     const bool withPicture = !notice_.image.isNull() && notice_.image.width() > 0;
     if (withPicture) {
         const QFont messageFont = toastFont(11, QFont::Medium);

@@ -1,6 +1,7 @@
 #include "settingsui/folder_row.h"
 
 #include "brand/elided_line.h"
+#include "brand/tavelin_colors.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -121,8 +122,7 @@ void FolderRow::changeEvent(QEvent* event)
 void FolderRow::refresh()
 {
     shown_->setText(abbreviated(path_, QDir::homePath()));
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.55);
+    const QColor secondary = TavelinColors::secondary(palette());
     shown_->setColor(secondary);
     const bool missing =
         !path_.isEmpty() && !QFileInfo(expanded(path_, QDir::homePath())).isDir();

@@ -27,8 +27,7 @@ constexpr std::uint64_t shortcutFlags = flag::shift | flag::control | flag::alte
 
 QColor secondaryText(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55);
+    QColor color = TavelinColors::secondary(palette);
     return color;
 }
 

@@ -5,6 +5,7 @@
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -50,9 +51,7 @@ namespace SettingsStyle {
 
 QColor secondary(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55);
-    return color;
+    return TavelinColors::secondary(palette);
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -75,25 +74,23 @@ QWidget* buttonLine(std::initializer_list<QWidget*> widgets, QWidget* parent)
     return line;
 }
 
-// Wrapping text in the secondary colour at `scale` of the font.
-static QLabel* scaledCaption(const QString& text, QWidget* parent, qreal scale)
+// Wrapping text in the secondary colour, in `style`.
+static QLabel* styledCaption(const QString& text, QWidget* parent, TextStyle style)
 {
     QLabel* label = secondaryLabel(text, parent);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
+    label->setFont(TextStyles::font(style, label->font()));
     return label;
 }
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    return scaledCaption(text, parent, 0.85);
+    return styledCaption(text, parent, TextStyle::caption);
 }
 
 QLabel* smallCaption(const QString& text, QWidget* parent)
 {
-    return scaledCaption(text, parent, 0.77);
+    return styledCaption(text, parent, TextStyle::smallCaption);
 }
 
 QPushButton* removeButton(const QString& help, QWidget* parent)
@@ -176,7 +173,7 @@ SectionCard::SectionCard(const QString& header, QWidget* parent) : QWidget(paren
     layout->setSpacing(6);
     if (!header.isEmpty()) {
         header_ = SettingsStyle::plainLabel(header, this);
-        header_->setFont(scaledFont(header_->font(), 1.0, true));
+        header_->setFont(TextStyles::font(TextStyle::headline, header_->font()));
         header_->setContentsMargins(4, 0, 0, 0);
         layout->addWidget(header_);
     }

@@ -153,6 +153,33 @@ QString NotificationFeed::lookUpApp(const platform::PostedNotification& notifica
     return notification.appName;
 }
 
+QImage NotificationFeed::appIcon(const QString& app) const
+{
+    if (!workspace_ || app.isEmpty())
+        return {};
+    if (const auto known = appIcons_.constFind(app); known != appIcons_.cend())
+        return *known;
+    std::optional<QString> identifier;
+    if (const auto found = appIds_.constFind(app); found != appIds_.cend())
+        identifier = *found;
+    std::optional<qint64> processId;
+    for (const platform::RunningApplication& running : workspace_->runningApplications())
+        if (running.name == app && (!identifier || running.bundleIdentifier == identifier)) {
+            processId = running.processId;
+            if (!identifier)
+                identifier = running.bundleIdentifier;
+            break;
+        }
+    QImage icon;
+    if (identifier)
+        if (const auto label = workspace_->applicationLabel(*identifier))
+            icon = label->icon;
+    if (icon.isNull() && processId)
+        icon = workspace_->applicationIcon(*processId);
+    appIcons_.insert(app, icon);
+    return icon;
+}
+
 bool NotificationFeed::openByName(const QString& app)
 {
     const auto found = appIds_.constFind(app);
@@ -345,6 +372,8 @@ NotificationList NotificationFeed::inserted(const NotificationList& list,
 
 void NotificationFeed::receive(TrayNotification entry, bool onScreen)
 {
+    // A banner may come from an app found or started since: its icon is looked up again.
+    appIcons_.clear();
     if (!started_)
         return;
     if (entry.id.isNull())

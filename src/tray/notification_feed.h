@@ -64,6 +64,10 @@ public:
     void attach(platform::NotificationSource& source, platform::Workspace* workspace);
     // The picture the banner `key` carried, kept while its entry is listed; null without one.
     QImage picture(const QString& key) const { return pictures_.value(key); }
+    // The icon of the app an entry names: the app its banners came from, else the first
+    // running app of that name; null when none is found or it has no icon. Kept per name
+    // until the next banner.
+    QImage appIcon(const QString& app) const;
 
     // Loads the file (when it is valid) and takes banners from then on; nothing when started.
     void start();
@@ -163,6 +167,7 @@ private:
     QHash<QString, QImage> pictures_;
     // App display names to the identifiers they were last seen with; for the life of the feed.
     QHash<QString, QString> appIds_;
+    mutable QHash<QString, QImage> appIcons_;
     // Desktop id, U+001F, sender's name, to the app's display name; at most 256, then afresh.
     QHash<QString, QString> appNames_;
 };

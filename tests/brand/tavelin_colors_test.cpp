@@ -42,6 +42,24 @@ TEST(TavelinColors, AViewRedrawsWithTheOtherAppearance)
     EXPECT_EQ(brand_testing::render(swatch).pixel(1, 1), qRgb(167, 144, 255));
 }
 
+TEST(TavelinColors, SecondaryAndTertiaryAreTheTextColourFainterInEitherAppearance)
+{
+    for (const QPalette& palette : {brand_testing::lightPalette(), brand_testing::darkPalette()}) {
+        const QColor text = palette.color(QPalette::WindowText);
+        const QColor secondary = TavelinColors::secondary(palette);
+        const QColor tertiary = TavelinColors::tertiary(palette);
+        EXPECT_EQ(secondary.rgb(), text.rgb());
+        EXPECT_EQ(tertiary.rgb(), text.rgb());
+        EXPECT_NEAR(secondary.alphaF(), 0.55, 0.001);
+        EXPECT_NEAR(tertiary.alphaF(), 0.3, 0.001);
+        EXPECT_EQ(TavelinColors::secondary(palette, QPalette::Text).rgb(),
+                  palette.color(QPalette::Text).rgb());
+    }
+    // An ink that is already faint grows fainter still.
+    EXPECT_NEAR(TavelinColors::secondary(QColor(0, 0, 0, 128)).alphaF(), 128 / 255.0 * 0.55,
+                0.001);
+}
+
 TEST(Brand, GradientsRunFromTheTopLeadingCorner)
 {
     const QRectF rect(0, 0, 100, 40);

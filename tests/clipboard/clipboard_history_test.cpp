@@ -160,12 +160,18 @@ TEST_F(ClipboardHistoryTest, blankTextsRecordNothing)
     EXPECT_EQ(history().entries()[0].text, "  kept as copied \n");
 }
 
-TEST_F(ClipboardHistoryTest, tooLongATextIsNotRecorded)
+TEST_F(ClipboardHistoryTest, aLongTextIsRecordedAndOnlyOneTooLargeForTheStoredHistoryIsLeftOut)
 {
-    copyText(QString(ClipboardHistory::textLimit + 1, u'x'));
-    EXPECT_TRUE(history().entries().isEmpty());
-    copyText(QString(ClipboardHistory::textLimit, u'x'));
-    EXPECT_EQ(history().entries().size(), 1);
+    // Texts have no length limit of their own: two million characters are recorded.
+    const QString long_(2'000'000, u'x');
+    copyText(long_);
+    ASSERT_EQ(history().entries().size(), 1);
+    EXPECT_EQ(history().entries()[0].text, long_);
+    // A text the sealed history could not hold (a control character takes six bytes there) is
+    // left out, and what was recorded before stays.
+    copyText(QString(ClipboardHistory::historyBudget / 6 + 1, u'\u0001'));
+    ASSERT_EQ(history().entries().size(), 1);
+    EXPECT_EQ(history().entries()[0].text, long_);
 }
 
 struct UriListCase {
@@ -290,7 +296,7 @@ TEST_F(ClipboardHistoryTest, trimmingKeepsTheStoredListWithinWhatTheStoreReads)
         SCOPED_TRACE(each.name);
         history().clearUnpinned();
         const QString large =
-            each.unit.repeated((ClipboardHistory::textLimit - 16) / each.unit.size());
+            each.unit.repeated(((1 << 20) - 16) / each.unit.size());
         qsizetype copies = 0;
         // Copies until the oldest goes: the list is then as full as it gets.
         while (history().entries().size() == copies && copies < 200) {

@@ -1,3 +1,5 @@
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "explorer/archive_maker.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/view_fixture.h"
@@ -5,6 +7,7 @@
 #include "explorer/views/pane_item_model.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -110,6 +113,21 @@ TEST_F(DetailsPaneTest, OneItemShowsItsPreviewAndProperties)
     EXPECT_TRUE(labels(rows).contains("Date modified"));
     EXPECT_TRUE(labels(rows).contains("Date accessed"));
     EXPECT_EQ(labels(rows).last(), "Location");
+    // Each label in the caption style and the secondary colour, its value in the callout style.
+    QLabel* typeLabel = nullptr;
+    for (QLabel* label : pane.findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Type"))
+            typeLabel = label;
+    ASSERT_NE(typeLabel, nullptr);
+    EXPECT_EQ(typeLabel->font(), TextStyles::font(TextStyle::caption, pane.font()));
+    EXPECT_EQ(typeLabel->palette().color(typeLabel->foregroundRole()),
+              TavelinColors::secondary(pane.palette()));
+    const QImage drawn = typeLabel->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    EXPECT_GT(darkest, 80) << "drawn fainter than the text";
 
     // The same file again keeps its preview; another one gets its own.
     FilePreview* preview = pane.filePreview();

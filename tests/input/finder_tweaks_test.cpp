@@ -297,7 +297,7 @@ TEST_F(FinderTweaksTest, RevealsGoThroughTheWorkspaceOneAfterAnother)
     ASSERT_TRUE(testing_support::waitUntil([&] { return waiting == 1; }));
     EXPECT_TRUE(desktop().workspace().revealed().isEmpty());
     answer.set_value();
-    Shell::drain();
+    FinderReveal::drain();
     EXPECT_EQ(waiting, 2);
     // Absolute and clean paths, in the order asked; no outside tool is started.
     EXPECT_EQ(
@@ -305,6 +305,25 @@ TEST_F(FinderTweaksTest, RevealsGoThroughTheWorkspaceOneAfterAnother)
         (QStringList{root() + QStringLiteral("/a.png"), root() + QStringLiteral("/Shots/b.png")}));
     EXPECT_TRUE(tools().calls().isEmpty());
     desktop().workspace().setRevealWait({});
+}
+
+TEST_F(FinderTweaksTest, ARevealIsNotHeldUpByAnOutsideToolOfTheShell)
+{
+    // An outside tool that hangs on the shell's queue: the reveal runs on its own queue meanwhile.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> toolRunning = false;
+    Shell::inBackground(nullptr, [&toolRunning, released] {
+        toolRunning = true;
+        released.wait();
+        return std::function<void()>();
+    });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return toolRunning.load(); }));
+    FinderReveal::show(root() + QStringLiteral("/a.png"));
+    FinderReveal::drain();
+    EXPECT_EQ(desktop().workspace().revealed(), QStringList{root() + QStringLiteral("/a.png")});
+    release.set_value();
+    Shell::drain();
 }
 
 } // namespace

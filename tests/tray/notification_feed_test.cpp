@@ -449,6 +449,34 @@ TEST_F(NotificationFeedSourceTest, PostedBannersBecomeEntriesNamedByTheirApp)
     EXPECT_TRUE(feed_.picture("1").isNull());
 }
 
+TEST_F(NotificationFeedSourceTest, AnEntrysIconIsItsAppsOwnWhenTheAppIsFound)
+{
+    QImage mailIcon(16, 16, QImage::Format_ARGB32);
+    mailIcon.fill(Qt::blue);
+    workspace_.setInstalledApplication("org.example.Mail",
+                                       platform::ApplicationLabel{"Example Mail", mailIcon});
+    feed_.start();
+    source_.post(posted("1", "From the mail", "org.example.Mail"));
+    source_.post(posted("2", "From nobody known"));
+    // The app its banners came from.
+    EXPECT_EQ(feed_.appIcon("Example Mail"), mailIcon);
+    // No app of that name: no icon (the list shows the generic application symbol).
+    EXPECT_TRUE(feed_.appIcon("mail-client").isNull());
+    EXPECT_TRUE(feed_.appIcon("").isNull());
+
+    // An entry read back from the list names a running app: that app's icon.
+    platform::RunningApplication notes;
+    notes.processId = 4242;
+    notes.bundleIdentifier = "org.example.Notes";
+    notes.name = "Notes";
+    QImage notesIcon(16, 16, QImage::Format_ARGB32);
+    notesIcon.fill(Qt::yellow);
+    workspace_.setInstalledApplication("org.example.Notes",
+                                       platform::ApplicationLabel{"Notes", notesIcon});
+    workspace_.addRunning(notes);
+    EXPECT_EQ(feed_.appIcon("Notes"), notesIcon);
+}
+
 TEST_F(NotificationFeedSourceTest, SixtyBannersLeaveTheNewestFifty)
 {
     feed_.start();

@@ -9,6 +9,7 @@
 #include "core/capture_key_channel.h"
 #include "core/log.h"
 #include "core/shell.h"
+#include "input/finder_reveal.h"
 #include "media/media_samples.h"
 #include "platform/application_policy.h"
 #include "recorder/recorder.h"
@@ -92,5 +93,6 @@ int main(int argc, char** argv)
     // goes with `program`.
     CaptureKeyChannel::stop();
     Shell::drain();
+    FinderReveal::drain();
     return status;
 }

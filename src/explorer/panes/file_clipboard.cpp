@@ -8,11 +8,21 @@
 #include <QDir>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 const QString uriListType = QStringLiteral("text/uri-list");
 const QString copiedFilesType = QStringLiteral("x-special/gnome-copied-files");
-const QString cutMarkerType = QStringLiteral("application/x-kde-cutselection");
+
+// The pasteboard's change count right after the explorer's last cut was written (with the
+// pasteboard it was written to); none after a copy, or once that cut has been pasted. Only in
+// memory: a cut is never a pasteboard form.
+struct CutMark {
+    const platform::Pasteboard* board;
+    qint64 changeCount;
+};
+std::optional<CutMark> cutMark;
 
 platform::Pasteboard& pasteboard()
 {
@@ -37,24 +47,18 @@ std::optional<QStringList> localFiles(const QList<QByteArray>& lines)
     return paths;
 }
 
-FileClipboard::Contents contentsOnPasteboard()
+// The files on the pasteboard, whoever wrote them; never a cut.
+QStringList filesOnPasteboard()
 {
-    FileClipboard::Contents contents;
     if (const auto copied = pasteboard().data(copiedFilesType)) {
         QList<QByteArray> lines = copied->split('\n');
         const QByteArray action = lines.isEmpty() ? QByteArray() : lines.takeFirst().trimmed();
-        if (action == "cut" || action == "copy") {
-            contents.urls = localFiles(lines).value_or(QStringList());
-            contents.isCut = action == "cut" && !contents.urls.isEmpty();
-            return contents;
-        }
+        if (action == "cut" || action == "copy")
+            return localFiles(lines).value_or(QStringList());
     }
-    if (const auto list = pasteboard().data(uriListType)) {
-        contents.urls = localFiles(list->split('\n')).value_or(QStringList());
-        const auto marker = pasteboard().data(cutMarkerType);
-        contents.isCut = marker && marker->trimmed() == "1" && !contents.urls.isEmpty();
-    }
-    return contents;
+    if (const auto list = pasteboard().data(uriListType))
+        return localFiles(list->split('\n')).value_or(QStringList());
+    return {};
 }
 
 } // namespace
@@ -63,8 +67,9 @@ namespace FileClipboard {
 
 void write(const QStringList& urls, bool cut)
 {
+    // The same plain file URLs for a copy and a cut, in both the desktop's spellings.
     QByteArray uriList;
-    QByteArray copied = cut ? "cut" : "copy";
+    QByteArray copied = "copy";
     QSet<QString> standardized;
     for (const QString& path : urls) {
         const QByteArray encoded = platform::fileUrl(path);
@@ -72,19 +77,23 @@ void write(const QStringList& urls, bool cut)
         copied += '\n' + encoded;
         standardized.insert(QDir::cleanPath(path));
     }
-    QList<platform::Pasteboard::Form> forms = {
+    pasteboard().setData({
         {copiedFilesType, copied},
         {uriListType, uriList},
-    };
+    });
     if (cut)
-        forms.append({cutMarkerType, QByteArray("1")});
-    pasteboard().setData(forms);
+        cutMark = CutMark{&pasteboard(), pasteboard().changeCount()};
+    else
+        cutMark.reset();
     CutItems::shared().setUrls(cut ? standardized : QSet<QString>());
 }
 
 Contents read()
 {
-    Contents contents = contentsOnPasteboard();
+    Contents contents;
+    contents.urls = filesOnPasteboard();
+    contents.isCut = cutMark && cutMark->board == &pasteboard()
+                     && cutMark->changeCount == pasteboard().changeCount();
     if (!contents.isCut)
         CutItems::shared().setUrls({});
     return contents;
@@ -92,14 +101,12 @@ Contents read()
 
 bool hasFiles()
 {
-    return !contentsOnPasteboard().urls.isEmpty();
+    return !filesOnPasteboard().isEmpty();
 }
 
 void consumeCut()
 {
-    const Contents contents = contentsOnPasteboard();
-    if (contents.isCut)
-        write(contents.urls, false);
+    cutMark.reset();
     CutItems::shared().setUrls({});
 }
 

@@ -1,5 +1,7 @@
 #include "explorer/sheets/sheet_parts.h"
 
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/view_symbols.h"
 
@@ -17,12 +19,12 @@ namespace SheetParts {
 
 QColor toneColor(const QPalette& palette, Tone tone)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    if (tone == Tone::secondary)
-        color.setAlphaF(0.6f);
-    else if (tone == Tone::tertiary)
-        color.setAlphaF(0.35f);
-    return color;
+    switch (tone) {
+    case Tone::primary: break;
+    case Tone::secondary: return TavelinColors::secondary(palette);
+    case Tone::tertiary: return TavelinColors::tertiary(palette);
+    }
+    return palette.color(QPalette::WindowText);
 }
 
 void style(QWidget* widget, Tone tone, Font font)
@@ -33,22 +35,14 @@ void style(QWidget* widget, Tone tone, Font font)
         palette.setColor(QPalette::Text, toneColor(palette, tone));
         widget->setPalette(palette);
     }
-    QFont shape = widget->font();
-    const qreal base = shape.pointSizeF() > 0 ? shape.pointSizeF() : 10;
+    TextStyle textStyle = TextStyle::body;
     switch (font) {
-    case Font::body:
-        break;
-    case Font::headline:
-        shape.setBold(true);
-        break;
-    case Font::callout:
-        shape.setPointSizeF(base * 0.92);
-        break;
-    case Font::caption:
-        shape.setPointSizeF(base * 0.84);
-        break;
+    case Font::body: textStyle = TextStyle::body; break;
+    case Font::headline: textStyle = TextStyle::headline; break;
+    case Font::callout: textStyle = TextStyle::callout; break;
+    case Font::caption: textStyle = TextStyle::caption; break;
     }
-    widget->setFont(shape);
+    widget->setFont(TextStyles::font(textStyle, widget->font()));
 }
 
 QLabel* label(const QString& text, QWidget* parent, Tone tone, Font font)

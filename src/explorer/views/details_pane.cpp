@@ -1,6 +1,8 @@
 #include "explorer/views/details_pane.h"
 
 #include "brand/brand_spinner.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/panes/pane_state.h"
@@ -28,10 +30,7 @@ constexpr QSize previewBounds{920, 480};
 
 QFont headlineFont(const QFont& base)
 {
-    QFont font = base;
-    font.setBold(true);
-    font.setPointSizeF(base.pointSizeF() + 1);
-    return font;
+    return TextStyles::font(TextStyle::headline, base);
 }
 
 QFont smallerFont(const QFont& base, qreal by)
@@ -43,9 +42,18 @@ QFont smallerFont(const QFont& base, qreal by)
 
 QColor secondaryColor(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.6f);
+    QColor color = TavelinColors::secondary(palette);
     return color;
+}
+
+// Draws `label` in the secondary colour: the pane's ground is the base colour, so its labels
+// write in the text role, not the window text one.
+void setSecondary(QLabel* label, const QPalette& around)
+{
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, secondaryColor(around));
+    colors.setColor(QPalette::Text, secondaryColor(around));
+    label->setPalette(colors);
 }
 
 // A selectable text of at most three lines.
@@ -317,12 +325,10 @@ QWidget* DetailsPane::rowView(const DetailsRow& row)
     layout->setSpacing(1);
     auto* label = new QLabel(row.label, box);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(smallerFont(font(), 2));
-    QPalette secondary = label->palette();
-    secondary.setColor(QPalette::WindowText, secondaryColor(palette()));
-    label->setPalette(secondary);
+    label->setFont(TextStyles::font(TextStyle::caption, font()));
+    setSecondary(label, palette());
     layout->addWidget(label);
-    layout->addWidget(selectableText(row.value, smallerFont(font(), 1), box));
+    layout->addWidget(selectableText(row.value, TextStyles::font(TextStyle::callout, font()), box));
     return box;
 }
 
@@ -366,10 +372,8 @@ void DetailsPane::refresh()
         rows_.append({QStringLiteral("Items"), QString::number(count)});
         made.append(rowView(rows_.last()));
         hint_ = new QLabel(tr("Select a file to preview it."), this);
-        hint_->setFont(smallerFont(font(), 1));
-        QPalette secondary = hint_->palette();
-        secondary.setColor(QPalette::WindowText, secondaryColor(palette()));
-        hint_->setPalette(secondary);
+        hint_->setFont(TextStyles::font(TextStyle::callout, font()));
+        setSecondary(hint_, palette());
         hint_->setWordWrap(true);
         made.append(hint_);
     } else if (selected.size() == 1) {

@@ -1,5 +1,7 @@
 #include "explorer/views/file_grid_view.h"
 
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/panes/cut_items.h"
@@ -37,16 +39,13 @@ constexpr int flowColumnSpacing = 8;
 
 QColor gridSecondary(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::Text);
-    color.setAlphaF(0.6f);
+    QColor color = TavelinColors::secondary(palette, QPalette::Text);
     return color;
 }
 
 QFont captionFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPointSizeF(std::max(7.0, base.pointSizeF() - 1.5));
-    return font;
+    return TextStyles::font(TextStyle::caption, base);
 }
 
 // The text broken into at most `lines` lines in `width`, the last one shortened in the middle.

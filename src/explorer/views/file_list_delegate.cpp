@@ -1,5 +1,6 @@
 #include "explorer/views/file_list_delegate.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/file_icon.h"
@@ -17,15 +18,13 @@ namespace {
 
 QColor secondaryText(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::Text);
-    color.setAlphaF(0.6f);
+    QColor color = TavelinColors::secondary(palette, QPalette::Text);
     return color;
 }
 
 QColor tertiaryText(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::Text);
-    color.setAlphaF(0.4f);
+    QColor color = TavelinColors::tertiary(palette, QPalette::Text);
     return color;
 }
 

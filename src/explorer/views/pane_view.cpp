@@ -1,5 +1,6 @@
 #include "explorer/views/pane_view.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/address_row.h"
 #include "explorer/views/file_grid_view.h"
@@ -212,8 +213,7 @@ void PaneView::updateOverlay()
     overlayTitle_->hide();
     overlayText_->hide();
     spinner_->hide();
-    QColor tertiary = palette().color(QPalette::WindowText);
-    tertiary.setAlphaF(0.45f);
+    const QColor tertiary = TavelinColors::tertiary(palette());
     QPalette faint = overlayText_->palette();
     faint.setColor(QPalette::WindowText,
                    overlay_ == Overlay::error ? palette().color(QPalette::WindowText) : tertiary);

@@ -1,5 +1,6 @@
 #include "explorer/views/path_bar.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/fileops/file_tree.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/hover_button.h"
@@ -243,8 +244,7 @@ void PathBar::rebuild()
     }
     overflow_ = nullptr;
     const bool recents = pane_->isRecents();
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.6f);
+    const QColor secondary = TavelinColors::secondary(palette());
     icon_->setPixmap(
         ViewSymbols::icon(recents ? QStringLiteral("clock") : QStringLiteral("folder"), secondary)
             .pixmap(16, 16));

@@ -1,5 +1,6 @@
 #include "explorer/views/search_field.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/view_symbols.h"
@@ -21,8 +22,7 @@ SearchField::SearchField(PaneState& pane, int height, QWidget* parent)
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     auto* glass = new QLabel(this);
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.6f);
+    const QColor secondary = TavelinColors::secondary(palette());
     glass->setPixmap(
         ViewSymbols::icon(QStringLiteral("magnifyingglass"), secondary).pixmap(14, 14));
     field_ = new QLineEdit(this);

@@ -1,5 +1,7 @@
 #include "explorer/views/status_bar.h"
 
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/panes/pane_state.h"
@@ -49,11 +51,9 @@ StatusBar::StatusBar(PaneState& pane, QWidget* parent) : QWidget(parent), pane_(
     sliderDivider_ = statusDivider(this);
     free_ = new QLabel(this);
     QPalette colors = palette();
-    QColor secondary = colors.color(QPalette::WindowText);
-    secondary.setAlphaF(0.6f);
+    const QColor secondary = TavelinColors::secondary(colors);
     colors.setColor(QPalette::WindowText, secondary);
-    QFont callout = font();
-    callout.setPointSizeF(std::max(7.0, callout.pointSizeF() - 1));
+    const QFont callout = TextStyles::font(TextStyle::callout, font());
     for (QLabel* label : {summary_, selection_, free_}) {
         label->setPalette(colors);
         label->setFont(callout);

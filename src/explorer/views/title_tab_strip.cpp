@@ -1,5 +1,6 @@
 #include "explorer/views/title_tab_strip.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/hover_button.h"
@@ -144,8 +145,7 @@ void TabChip::refresh()
     title_->setFont(font);
     setToolTip(pane.title());
     if (tab_->isDualPane()) {
-        QColor secondary = palette().color(QPalette::WindowText);
-        secondary.setAlphaF(0.55f);
+        const QColor secondary = TavelinColors::secondary(palette());
         dualMark_->setPixmap(
             ViewSymbols::icon(QStringLiteral("rectangle.split.2x1"), secondary).pixmap(12, 12));
     }

@@ -1,5 +1,8 @@
 #include "explorer/views/transfers_bar.h"
 
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
+
 #include "brand/brand_spinner.h"
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
@@ -93,12 +96,12 @@ QColor textShade(const QWidget* widget, float opacity)
 
 QColor secondary(const QWidget* widget)
 {
-    return textShade(widget, 0.6f);
+    return TavelinColors::secondary(widget->palette());
 }
 
 QColor tertiary(const QWidget* widget)
 {
-    return textShade(widget, 0.35f);
+    return TavelinColors::tertiary(widget->palette());
 }
 
 void setTextColor(QWidget* widget, const QColor& color)
@@ -108,21 +111,14 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(colors);
 }
 
-QFont smaller(const QWidget* widget, qreal by)
-{
-    QFont font = widget->font();
-    font.setPointSizeF(std::max(6.0, font.pointSizeF() - by));
-    return font;
-}
-
 QFont callout(const QWidget* widget)
 {
-    return smaller(widget, 1);
+    return TextStyles::font(TextStyle::callout, widget->font());
 }
 
 QFont caption(const QWidget* widget)
 {
-    return smaller(widget, 2);
+    return TextStyles::font(TextStyle::caption, widget->font());
 }
 
 QLabel* plainLabel(QWidget* parent, const QFont& font, const QColor& color)

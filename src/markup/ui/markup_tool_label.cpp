@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,90 +12,9 @@
 
 namespace MarkupSymbol {
 
-namespace {
-
-// Text glyphs for the symbols the catalogue does not draw yet.
-const QHash<QString, QString>& markupSymbolGlyphs()
-{
-    static const QHash<QString, QString> glyphs{
-        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("↶")},
-        {QStringLiteral("arrow.uturn.forward"), QStringLiteral("↷")},
-        {QStringLiteral("photo"), QStringLiteral("▨")},
-        {QStringLiteral("text.viewfinder"), QStringLiteral("⊞")},
-        {QStringLiteral("square.and.arrow.up"), QStringLiteral("⇪")},
-        {QStringLiteral("hand.draw"), QStringLiteral("☛")},
-        {QStringLiteral("ellipsis"), QStringLiteral("…")},
-        {QStringLiteral("square.on.circle"), QStringLiteral("◩")},
-        {QStringLiteral("cursorarrow"), QStringLiteral("➚")},
-        {QStringLiteral("pencil.tip"), QStringLiteral("✎")},
-        {QStringLiteral("highlighter"), QStringLiteral("▮")},
-        {QStringLiteral("line.diagonal"), QStringLiteral("╱")},
-        {QStringLiteral("arrow.up.right"), QStringLiteral("↗")},
-        {QStringLiteral("rectangle"), QStringLiteral("▭")},
-        {QStringLiteral("circle"), QStringLiteral("◯")},
-        {QStringLiteral("textformat"), QStringLiteral("Aa")},
-        {QStringLiteral("square.grid.3x3.fill"), QStringLiteral("▦")},
-        {QStringLiteral("square.grid.3x3"), QStringLiteral("▦")},
-        {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("▩")},
-        {QStringLiteral("flashlight.on.fill"), QStringLiteral("☀")},
-        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("⊕")},
-        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("⊖")},
-        {QStringLiteral("1.circle"), QStringLiteral("①")},
-        {QStringLiteral("1.circle.fill"), QStringLiteral("❶")},
-        {QStringLiteral("1.square.fill"), QStringLiteral("■")},
-        {QStringLiteral("face.smiling"), QStringLiteral("☺")},
-        {QStringLiteral("eraser"), QStringLiteral("⌫")},
-        {QStringLiteral("crop"), QStringLiteral("⊡")},
-        {QStringLiteral("eyedropper"), QStringLiteral("⚲")},
-        {QStringLiteral("plus.square.on.square"), QStringLiteral("❐")},
-        {QStringLiteral("square.3.layers.3d.top.filled"), QStringLiteral("⬒")},
-        {QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("⬓")},
-        {QStringLiteral("square.3.layers.3d"), QStringLiteral("☰")},
-        {QStringLiteral("paintpalette"), QStringLiteral("◐")},
-        {QStringLiteral("arrow.turn.up.right"), QStringLiteral("↪")},
-        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("⤡")},
-        {QStringLiteral("arrowshape.right.fill"), QStringLiteral("➡")},
-        {QStringLiteral("square"), QStringLiteral("□")},
-        {QStringLiteral("square.lefthalf.filled"), QStringLiteral("◧")},
-        {QStringLiteral("square.fill"), QStringLiteral("■")},
-        {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("┅")},
-        {QStringLiteral("character"), QStringLiteral("A")},
-        {QStringLiteral("text.bubble"), QStringLiteral("💬")},
-        {QStringLiteral("textformat.size"), QStringLiteral("A↕")},
-        {QStringLiteral("textformat.size.smaller"), QStringLiteral("A−")},
-        {QStringLiteral("textformat.size.larger"), QStringLiteral("A+")},
-        {QStringLiteral("bold"), QStringLiteral("B")},
-        {QStringLiteral("italic"), QStringLiteral("I")},
-        {QStringLiteral("underline"), QStringLiteral("U")},
-        {QStringLiteral("text.alignleft"), QStringLiteral("⇤")},
-        {QStringLiteral("text.aligncenter"), QStringLiteral("≡")},
-        {QStringLiteral("text.alignright"), QStringLiteral("⇥")},
-        {QStringLiteral("text.justify"), QStringLiteral("☰")},
-        {QStringLiteral("align.vertical.top"), QStringLiteral("⤒")},
-        {QStringLiteral("align.vertical.center"), QStringLiteral("⇳")},
-        {QStringLiteral("align.vertical.bottom"), QStringLiteral("⤓")},
-    };
-    return glyphs;
-}
-
-} // namespace
-
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
 {
-    if (Symbols::contains(name)) {
-        Symbols::paint(painter, rect, name, color);
-        return;
-    }
-    const QString glyph = markupSymbolGlyphs().value(name, QStringLiteral("•"));
-    painter.save();
-    QFont font = painter.font();
-    font.setPixelSize(qMax(6, int(rect.height() * 0.85)));
-    if (glyph.size() == 1 && glyph.at(0).isLetter())
-        font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, glyph);
-    painter.restore();
+    Symbols::paint(painter, rect, name, color);
 }
 
 QPixmap pixmap(const QString& name, int side, const QColor& color)

@@ -13,8 +13,7 @@
 class QMenu;
 class QPainter;
 
-// Draws a named symbol of the catalogue fitted into a rectangle; a symbol the catalogue does
-// not hold yet is drawn as a close text glyph, so no button goes blank.
+// Draws a named symbol of the catalogue fitted into a rectangle.
 namespace MarkupSymbol {
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
 // The symbol on a clear square of `side` points, drawn at twice that in pixels.

@@ -1,5 +1,6 @@
 #include "markup/ui/markup_tool_options.h"
 
+#include "brand/tavelin_colors.h"
 #include "markup/crop_ratios.h"
 #include "markup/markup_model.h"
 #include "markup/snap_shape.h"
@@ -33,8 +34,7 @@ QLabel* toolOptionCaption(const QString& text, QWidget* parent, bool primary = f
     label->setFont(font);
     if (!primary) {
         QPalette palette = label->palette();
-        QColor secondary = palette.color(QPalette::WindowText);
-        secondary.setAlphaF(0.55f);
+        const QColor secondary = TavelinColors::secondary(palette);
         palette.setColor(QPalette::WindowText, secondary);
         label->setPalette(palette);
     }
@@ -43,8 +43,7 @@ QLabel* toolOptionCaption(const QString& text, QWidget* parent, bool primary = f
 
 QLabel* toolOptionSymbol(const QString& symbol, int size, QWidget* parent)
 {
-    QColor secondary = parent->palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f);
+    const QColor secondary = TavelinColors::secondary(parent->palette());
     auto* label = new QLabel(parent);
     label->setPixmap(MarkupSymbol::pixmap(symbol, size, secondary));
     return label;

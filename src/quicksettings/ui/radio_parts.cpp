@@ -3,6 +3,7 @@
 #include "brand/brand_divider.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
@@ -128,8 +129,7 @@ QWidget* hoverFrameRadio(QWidget* widget)
 
 QColor radioSecondary(const QWidget* widget)
 {
-    QColor color = radioContent(widget);
-    color.setAlphaF(0.6f);
+    QColor color = TavelinColors::secondary(radioContent(widget));
     return color;
 }
 

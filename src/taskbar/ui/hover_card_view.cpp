@@ -1,5 +1,6 @@
 #include "taskbar/ui/hover_card_view.h"
 
+#include "brand/symbols.h"
 #include "windows/ui/alt_tab_style.h"
 #include "windows/ui/window_card.h"
 
@@ -82,12 +83,10 @@ void PreviewRow::paintEvent(QPaintEvent*)
                      QFontMetricsF(font).elidedText(shownTitle(), Qt::ElideMiddle, text.width()));
     if (hovering_) {
         const QRectF button = closeButtonRect();
-        QPen cross(AltTabStyle::primary(colors), 1.8);
-        cross.setCapStyle(Qt::RoundCap);
-        painter.setPen(cross);
-        const QRectF mark = button.adjusted(4.5, 4.5, -4.5, -4.5);
-        painter.drawLine(mark.topLeft(), mark.bottomRight());
-        painter.drawLine(mark.topRight(), mark.bottomLeft());
+        // The close symbol at 10 points: its cross covers half its square.
+        QRectF symbol(0, 0, 14, 14);
+        symbol.moveCenter(button.center());
+        Symbols::paint(painter, symbol, QStringLiteral("xmark"), AltTabStyle::primary(colors));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "taskbar/ui/taskbar_view.h"
 
 #include "brand/brand.h"
+#include "brand/symbols.h"
 #include "core/system_words.h"
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
@@ -29,35 +30,32 @@
 
 namespace {
 
+// The start symbol: the three-by-three grid at 19 points in the start colours.
 void paintStartSymbol(QPainter& painter, const QRectF& rect, const QColor&)
 {
-    // A filled grid of three by three rounded squares in the start colours.
-    const double side = 18;
-    const double gap = 1.5;
-    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-    const double cell = (side - 2 * gap) / 3;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Brand::startGradient(square));
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            painter.drawRoundedRect(QRectF(square.left() + column * (cell + gap),
-                                           square.top() + row * (cell + gap), cell, cell),
-                                    1.2, 1.2);
+    constexpr double side = 19;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap symbol =
+        Symbols::filledPixmap(QStringLiteral("square.grid.3x3.fill"), side,
+                              Brand::startGradient(QRectF(0, 0, side, side)), ratio);
+    painter.drawPixmap(QPointF(rect.center().x() - side / 2, rect.center().y() - side / 2),
+                       symbol);
 }
 
+// The search symbol: the magnifying glass at 17 points, white over a faint shadow half a point
+// below, on every look.
 void paintSearchSymbol(QPainter& painter, const QRectF& rect, const QColor&)
 {
-    // White over a faint shadow half a point below, on every look.
-    const QPointF centre = rect.center() - QPointF(2, 2);
-    const auto glass = [&](const QColor& color, QPointF offset) {
-        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre + offset, 6, 6);
-        painter.drawLine(centre + offset + QPointF(4.5, 4.5), centre + offset + QPointF(9, 9));
-    };
-    glass(QColor(0, 0, 0, 89), QPointF(0, 0.5));
-    glass(Qt::white, QPointF(0, 0));
+    constexpr double side = 17;
+    QRectF glass(0, 0, side, side);
+    glass.moveCenter(rect.center());
+    Symbols::paint(painter, glass.translated(0, 0.5), QStringLiteral("magnifyingglass"),
+                   QColor(0, 0, 0, 89));
+    Symbols::paint(painter, glass, QStringLiteral("magnifyingglass"), Qt::white);
 }
+
+// The overflow button's double chevron: a 13-point symbol.
+constexpr double overflowSymbolSide = 13;
 
 // The overflow button: a double chevron without a border, as high as an app button.
 class OverflowButton final : public QAbstractButton {
@@ -77,13 +75,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(content_, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        const QPointF centre = QRectF(rect()).center();
-        for (const double dx : {-3.0, 2.0}) {
-            const QPointF tip = centre + QPointF(dx + 2.5, 0);
-            painter.drawPolyline(QList<QPointF>{tip + QPointF(-4, -4.5), tip, tip + QPointF(-4, 4.5)});
-        }
+        QRectF symbol(0, 0, overflowSymbolSide, overflowSymbolSide);
+        symbol.moveCenter(QRectF(rect()).center());
+        Symbols::paint(painter, symbol, QStringLiteral("chevron.right.2"), content_);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "tray/ui/tray_button.h"
 
 #include <QEnterEvent>
@@ -21,9 +22,7 @@ QFont font(const QWidget* widget, double points, QFont::Weight weight)
 
 QColor secondary(const QWidget* widget)
 {
-    QColor colour = widget->palette().color(QPalette::WindowText);
-    colour.setAlphaF(0.55);
-    return colour;
+    return TavelinColors::secondary(widget->palette());
 }
 
 QLabel* label(const QString& text, const QFont& font, bool secondaryStyle, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "tray/ui/notifications_flyout.h"
 
+#include "brand/symbols.h"
 #include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/clock_schedule.h"
@@ -73,29 +74,21 @@ QColor nfTinted(const QWidget* widget, double alpha)
     return colour;
 }
 
-// The application's icon: the banner's picture when it carried one, else its initial on a
-// rounded square.
+// The application's icon: the banner's picture when it carried one, else the app's own icon,
+// else the generic application symbol in `ink`.
 void nfPaintIcon(QPainter& painter, const QRectF& box, const TrayNotification& entry,
-                 const NotificationFeed& feed)
+                 const NotificationFeed& feed, const QColor& ink)
 {
-    const QImage picture = feed.picture(entry.key);
+    QImage picture = feed.picture(entry.key);
+    if (picture.isNull())
+        picture = feed.appIcon(entry.app);
     if (!picture.isNull()) {
         QRectF target(QPointF(), QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio));
         target.moveCenter(box.center());
         painter.drawImage(target, picture);
         return;
     }
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x8e, 0x8e, 0x93));
-    painter.drawRoundedRect(box, box.width() * 0.22, box.width() * 0.22);
-    QFont font = painter.font();
-    font.setPixelSize(int(box.height() * 0.55));
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, entry.app.left(1).toUpper());
-    painter.restore();
+    Symbols::paint(painter, box, QStringLiteral("app.badge"), ink);
 }
 
 // Draws `text` wrapped in `width` from `top`, cut after `lines` lines (the last one elided).
@@ -259,10 +252,10 @@ private:
             painter.setPen(Qt::NoPen);
             painter.setBrush(tint);
             painter.drawRoundedRect(box, 6, 6);
-            painter.setPen(QPen(content, 1.6, Qt::SolidLine, Qt::RoundCap));
-            const QRectF cross = box.adjusted(7, 7, -7, -7);
-            painter.drawLine(cross.topLeft(), cross.bottomRight());
-            painter.drawLine(cross.topRight(), cross.bottomLeft());
+            // The close symbol at 10 points: its cross covers half its square.
+            QRectF symbol(0, 0, 18, 18);
+            symbol.moveCenter(box.center());
+            Symbols::paint(painter, symbol, QStringLiteral("xmark"), content);
         }
     };
     double timeWidth() const
@@ -330,7 +323,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        nfPaintIcon(painter, QRectF(rect()), entry_, feed_);
+        nfPaintIcon(painter, QRectF(rect()), entry_, feed_,
+                    palette().color(QPalette::WindowText));
     }
 
 private:
@@ -429,7 +423,7 @@ private:
         paintSurface(*painter, card, 1);
         const double top = 12 + (inner - std::max(38.0, textHeight)) / 2;
         const QRectF icon(14, 12 + (inner - 38) / 2, 38, 38);
-        nfPaintIcon(*painter, icon, entry_, feed_);
+        nfPaintIcon(*painter, icon, entry_, feed_, palette().color(QPalette::WindowText));
         if (count_ >= 2) {
             const QString badge = QLocale().toString(count_);
             QFont badgeFont = FlyoutWidgets::font(this, 10, QFont::DemiBold);
@@ -462,11 +456,11 @@ private:
             painter->setBrush(palette().color(QPalette::Window));
             painter->setPen(QPen(nfTinted(this, 0.12), 1));
             painter->drawEllipse(close.adjusted(0.5, 0.5, -0.5, -0.5));
-            painter->setPen(QPen(palette().color(QPalette::WindowText), 1.6, Qt::SolidLine,
-                                 Qt::RoundCap));
-            const QRectF cross = close.adjusted(6.5, 6.5, -6.5, -6.5);
-            painter->drawLine(cross.topLeft(), cross.bottomRight());
-            painter->drawLine(cross.topRight(), cross.bottomLeft());
+            // The close symbol at 9 points.
+            QRectF symbol(0, 0, 16, 16);
+            symbol.moveCenter(close.center());
+            Symbols::paint(*painter, symbol, QStringLiteral("xmark"),
+                           palette().color(QPalette::WindowText));
         }
         return total;
     }

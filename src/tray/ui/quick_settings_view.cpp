@@ -4,6 +4,7 @@
 #include "brand/brand_divider.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/ui/hand_cursor.h"
@@ -508,8 +509,7 @@ QWidget* QuickSettingsView::makeSoundPage()
     noteFont.setPixelSize(11);
     note->setFont(noteFont);
     QPalette notePalette = note->palette();
-    QColor secondary = notePalette.color(QPalette::WindowText);
-    secondary.setAlphaF(0.6f);
+    const QColor secondary = TavelinColors::secondary(notePalette);
     notePalette.setColor(QPalette::WindowText, secondary);
     note->setPalette(notePalette);
     list->addWidget(note);

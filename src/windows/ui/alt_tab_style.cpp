@@ -13,7 +13,7 @@ QColor primary(const QPalette& palette)
 
 QColor secondary(const QPalette& palette)
 {
-    return TavelinColors::isDark(palette) ? QColor(235, 235, 245, 153) : QColor(60, 60, 67, 153);
+    return TavelinColors::secondary(primary(palette));
 }
 
 QColor regularMaterial(const QPalette& palette)

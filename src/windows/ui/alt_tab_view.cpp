@@ -1,5 +1,6 @@
 #include "windows/ui/alt_tab_view.h"
 
+#include "brand/symbols.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ui/alt_tab_style.h"
 #include "windows/ui/window_card.h"
@@ -12,21 +13,6 @@
 #include <QScrollBar>
 
 namespace {
-
-// A magnifying glass: a ring and its handle.
-void drawMagnifier(QPainter& painter, const QRectF& rect, const QColor& color)
-{
-    QPen pen(color, 1.6);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const double ring = rect.width() * 0.62;
-    const QRectF circle(rect.topLeft() + QPointF(1, 1), QSizeF(ring, ring));
-    painter.drawEllipse(circle);
-    const double diagonal = ring / 2 * 0.7071;
-    const QPointF from = circle.center() + QPointF(diagonal, diagonal);
-    painter.drawLine(from, rect.bottomRight() - QPointF(1, 1));
-}
 
 bool sameIds(const QList<WindowCard*>& cards, const QList<WindowItem>& items)
 {
@@ -188,7 +174,8 @@ void AltTabView::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(lineFont);
     const double middle = searchLineHeight / 2;
     const QRectF glass(sideMargin, middle - 7, 14, 14);
-    drawMagnifier(painter, glass, AltTabStyle::secondary(colors));
+    Symbols::paint(painter, glass, QStringLiteral("magnifyingglass"),
+                   AltTabStyle::secondary(colors));
     double x = glass.right() + 6;
     const double room = width() - sideMargin - x;
     const QString text = metrics.elidedText(searchText(), Qt::ElideRight, room);

@@ -1,6 +1,7 @@
 #include "windows/ui/window_card.h"
 
 #include "brand/brand.h"
+#include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "windows/ui/alt_tab_style.h"
 
@@ -34,18 +35,6 @@ void drawIcon(QPainter& painter, const QImage& icon, const QRectF& rect, const Q
     painter.setPen(Qt::NoPen);
     painter.setBrush(AltTabStyle::secondary(palette));
     painter.drawRoundedRect(rect, rect.width() * 0.22, rect.width() * 0.22);
-}
-
-// A minimised window's mark: a window outline with a bar across its middle.
-void drawMinimizedMark(QPainter& painter, const QRectF& rect, const QColor& color)
-{
-    const QRectF frame = rect.adjusted(1, 2.5, -1, -2.5);
-    QPen pen(color, 1.4);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame, 2, 2);
-    const double y = frame.center().y();
-    painter.drawLine(QPointF(frame.left() + 3.5, y), QPointF(frame.right() - 3.5, y));
 }
 
 } // namespace
@@ -145,12 +134,10 @@ void WindowCard::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(red);
         painter.drawEllipse(button);
-        QPen cross(Qt::white, 1.8);
-        cross.setCapStyle(Qt::RoundCap);
-        painter.setPen(cross);
-        const QRectF mark = button.adjusted(6, 6, -6, -6);
-        painter.drawLine(mark.topLeft(), mark.bottomRight());
-        painter.drawLine(mark.topRight(), mark.bottomLeft());
+        // The close symbol at 10 points: its cross covers half its square.
+        QRectF symbol(0, 0, 14, 14);
+        symbol.moveCenter(button.center());
+        Symbols::paint(painter, symbol, QStringLiteral("xmark"), Qt::white);
     }
 
     // The picture area.
@@ -196,7 +183,8 @@ void WindowCard::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(material);
         painter.drawRoundedRect(place, 4, 4);
-        drawMinimizedMark(painter, place.adjusted(4, 4, -4, -4), AltTabStyle::primary(colors));
+        Symbols::paint(painter, place.adjusted(4, 4, -4, -4), QStringLiteral("minus.rectangle"),
+                       AltTabStyle::primary(colors));
     }
 
     // The selection's outline.
