@@ -20,25 +20,24 @@ protected:
     QByteArray form(const char* type) { return board().data(type).value_or("<none>"); }
 };
 
-TEST_F(FileClipboardTest, WritesPlainFileUrlsForACutAsForACopy)
+TEST_F(FileClipboardTest, WritesTheFormsOtherFileManagersRead)
 {
     const QStringList files = {"/home/me/a b.txt", "/home/me/été",
                                platform::decodePath("/home/me/bad\xff\xfename.txt")};
-    for (const bool cut : {true, false}) {
-        SCOPED_TRACE(cut ? "cut" : "copy");
-        FileClipboard::write(files, cut);
-        EXPECT_EQ(form("x-special/gnome-copied-files"),
-                  "copy\nfile:///home/me/a%20b.txt\nfile:///home/me/%C3%A9t%C3%A9"
-                  "\nfile:///home/me/bad%FF%FEname.txt");
-        EXPECT_EQ(form("text/uri-list"),
-                  "file:///home/me/a%20b.txt\r\nfile:///home/me/%C3%A9t%C3%A9\r\n"
-                  "file:///home/me/bad%FF%FEname.txt\r\n");
-        // Nothing else: no marker of a cut for another program to read.
-        EXPECT_EQ(board().types().size(), 2);
-        // What the explorer writes reads back as the same paths, bytes and all.
-        EXPECT_EQ(FileClipboard::read().urls, files);
-        EXPECT_EQ(FileClipboard::read().isCut, cut);
-    }
+    FileClipboard::write(files, true);
+    EXPECT_EQ(form("x-special/gnome-copied-files"),
+              "cut\nfile:///home/me/a%20b.txt\nfile:///home/me/%C3%A9t%C3%A9"
+              "\nfile:///home/me/bad%FF%FEname.txt");
+    EXPECT_EQ(form("text/uri-list"),
+              "file:///home/me/a%20b.txt\r\nfile:///home/me/%C3%A9t%C3%A9\r\n"
+              "file:///home/me/bad%FF%FEname.txt\r\n");
+    EXPECT_EQ(form("application/x-kde-cutselection"), "1");
+    // What the explorer writes reads back as the same paths, bytes and all.
+    EXPECT_EQ(FileClipboard::read().urls, files);
+
+    FileClipboard::write(files, false);
+    EXPECT_TRUE(form("x-special/gnome-copied-files").startsWith("copy\n"));
+    EXPECT_FALSE(board().data("application/x-kde-cutselection"));
 }
 
 TEST_F(FileClipboardTest, CutIsDetectedUntilSomethingElseIsWritten)
@@ -52,11 +51,8 @@ TEST_F(FileClipboardTest, CutIsDetectedUntilSomethingElseIsWritten)
     EXPECT_EQ(contents.urls, files);
     EXPECT_TRUE(contents.isCut);
 
-    // The paste moves once; pasting the same pasteboard again copies the same files, and the
-    // pasteboard is not written meanwhile.
-    const qint64 before = board().changeCount();
+    // The paste moves once; pasting the same pasteboard again copies the same files.
     FileClipboard::consumeCut();
-    EXPECT_EQ(board().changeCount(), before);
     EXPECT_TRUE(CutItems::shared().urls().isEmpty());
     contents = FileClipboard::read();
     EXPECT_EQ(contents.urls, files);
@@ -71,15 +67,6 @@ TEST_F(FileClipboardTest, CutIsDetectedUntilSomethingElseIsWritten)
     EXPECT_FALSE(contents.isCut);
     EXPECT_TRUE(CutItems::shared().urls().isEmpty());
 
-    // The same files written over the cut by another program: a copy.
-    FileClipboard::write(files, true);
-    board().setData({{"x-special/gnome-copied-files", form("x-special/gnome-copied-files")},
-                     {"text/uri-list", form("text/uri-list")}});
-    contents = FileClipboard::read();
-    EXPECT_EQ(contents.urls, files);
-    EXPECT_FALSE(contents.isCut);
-    EXPECT_TRUE(CutItems::shared().urls().isEmpty());
-
     // A copy in the explorer ends the dimming at once.
     FileClipboard::write(files, true);
     FileClipboard::write({path("d.txt")}, false);
@@ -87,7 +74,7 @@ TEST_F(FileClipboardTest, CutIsDetectedUntilSomethingElseIsWritten)
     EXPECT_GE(dimming.count(), 4);
 }
 
-TEST_F(FileClipboardTest, ReadsWhatOtherFileManagersWriteAsACopy)
+TEST_F(FileClipboardTest, ReadsWhatOtherFileManagersWrite)
 {
     const struct {
         const char* label;
@@ -98,7 +85,7 @@ TEST_F(FileClipboardTest, ReadsWhatOtherFileManagersWriteAsACopy)
         {"copied-files cut",
          {{"x-special/gnome-copied-files", "cut\nfile:///x/a.txt\nfile:///x/b%20c"}},
          {"/x/a.txt", "/x/b c"},
-         false},
+         true},
         {"a name that is not UTF-8",
          {{"text/uri-list", "file:///x/bad%FF%FEname.txt\r\nfile://localhost/x/%C3%A9\r\n"}},
          {platform::decodePath("/x/bad\xff\xfename.txt"), "/x/é"},
@@ -115,7 +102,7 @@ TEST_F(FileClipboardTest, ReadsWhatOtherFileManagersWriteAsACopy)
         {"URI list with the cut marker",
          {{"text/uri-list", "file:///x/a.txt\r\n"}, {"application/x-kde-cutselection", "1"}},
          {"/x/a.txt"},
-         false},
+         true},
         {"a web link", {{"text/uri-list", "https://example.org/\r\n"}}, {}, false},
         {"files and a web link",
          {{"text/uri-list", "file:///x/a.txt\r\nhttps://example.org/\r\n"}},

@@ -8,21 +8,11 @@
 #include <QDir>
 #include <QSet>
 
-#include <optional>
-
 namespace {
 
 const QString uriListType = QStringLiteral("text/uri-list");
 const QString copiedFilesType = QStringLiteral("x-special/gnome-copied-files");
-
-// The pasteboard's change count right after the explorer's last cut was written (with the
-// pasteboard it was written to); none after a copy, or once that cut has been pasted. Only in
-// memory: a cut is never a pasteboard form.
-struct CutMark {
-    const platform::Pasteboard* board;
-    qint64 changeCount;
-};
-std::optional<CutMark> cutMark;
+const QString cutMarkerType = QStringLiteral("application/x-kde-cutselection");
 
 platform::Pasteboard& pasteboard()
 {
@@ -47,18 +37,24 @@ std::optional<QStringList> localFiles(const QList<QByteArray>& lines)
     return paths;
 }
 
-// The files on the pasteboard, whoever wrote them; never a cut.
-QStringList filesOnPasteboard()
+FileClipboard::Contents contentsOnPasteboard()
 {
+    FileClipboard::Contents contents;
     if (const auto copied = pasteboard().data(copiedFilesType)) {
         QList<QByteArray> lines = copied->split('\n');
         const QByteArray action = lines.isEmpty() ? QByteArray() : lines.takeFirst().trimmed();
-        if (action == "cut" || action == "copy")
-            return localFiles(lines).value_or(QStringList());
+        if (action == "cut" || action == "copy") {
+            contents.urls = localFiles(lines).value_or(QStringList());
+            contents.isCut = action == "cut" && !contents.urls.isEmpty();
+            return contents;
+        }
     }
-    if (const auto list = pasteboard().data(uriListType))
-        return localFiles(list->split('\n')).value_or(QStringList());
-    return {};
+    if (const auto list = pasteboard().data(uriListType)) {
+        contents.urls = localFiles(list->split('\n')).value_or(QStringList());
+        const auto marker = pasteboard().data(cutMarkerType);
+        contents.isCut = marker && marker->trimmed() == "1" && !contents.urls.isEmpty();
+    }
+    return contents;
 }
 
 } // namespace
@@ -67,9 +63,8 @@ namespace FileClipboard {
 
 void write(const QStringList& urls, bool cut)
 {
-    // The same plain file URLs for a copy and a cut, in both the desktop's spellings.
     QByteArray uriList;
-    QByteArray copied = "copy";
+    QByteArray copied = cut ? "cut" : "copy";
     QSet<QString> standardized;
     for (const QString& path : urls) {
         const QByteArray encoded = platform::fileUrl(path);
@@ -77,23 +72,19 @@ void write(const QStringList& urls, bool cut)
         copied += '\n' + encoded;
         standardized.insert(QDir::cleanPath(path));
     }
-    pasteboard().setData({
+    QList<platform::Pasteboard::Form> forms = {
         {copiedFilesType, copied},
         {uriListType, uriList},
-    });
+    };
     if (cut)
-        cutMark = CutMark{&pasteboard(), pasteboard().changeCount()};
-    else
-        cutMark.reset();
+        forms.append({cutMarkerType, QByteArray("1")});
+    pasteboard().setData(forms);
     CutItems::shared().setUrls(cut ? standardized : QSet<QString>());
 }
 
 Contents read()
 {
-    Contents contents;
-    contents.urls = filesOnPasteboard();
-    contents.isCut = cutMark && cutMark->board == &pasteboard()
-                     && cutMark->changeCount == pasteboard().changeCount();
+    Contents contents = contentsOnPasteboard();
     if (!contents.isCut)
         CutItems::shared().setUrls({});
     return contents;
@@ -101,12 +92,14 @@ Contents read()
 
 bool hasFiles()
 {
-    return !filesOnPasteboard().isEmpty();
+    return !contentsOnPasteboard().urls.isEmpty();
 }
 
 void consumeCut()
 {
-    cutMark.reset();
+    const Contents contents = contentsOnPasteboard();
+    if (contents.isCut)
+        write(contents.urls, false);
     CutItems::shared().setUrls({});
 }
 

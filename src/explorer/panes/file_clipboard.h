@@ -3,10 +3,9 @@
 #include <QStringList>
 
 // Files on the desktop's pasteboard, in the forms other file managers read and write: a URI
-// list, and the copied-files form. A cut and a copy put the same plain file URLs there: the
-// cut is remembered only in this program, by the pasteboard's change count after it was
-// written, and stays a cut only while nothing (this program or another) has written since.
-// Whatever another program wrote, even its own cut, is pasted as a copy. Main thread only.
+// list, and the copied-files form whose first line says "copy" or "cut" (with the marker some
+// managers read for a cut). A cut stays a cut only while those files stay on the pasteboard
+// as a cut; anything written over them makes it a copy. Main thread only.
 namespace FileClipboard {
 
 struct Contents {
@@ -22,8 +21,8 @@ void write(const QStringList& urls, bool cut);
 Contents read();
 // Whether the pasteboard holds at least one file; reads nothing else.
 bool hasFiles();
-// A paste of a cut moves once: the cut is forgotten (pasting the same pasteboard again
-// copies), the pasteboard is left as it is, and nothing is dimmed any more.
+// A paste of a cut moves once: the same files stay on the pasteboard as a copy, and nothing
+// is dimmed any more.
 void consumeCut();
 
 } // namespace FileClipboard
