@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/recording_pointer_tracks.h"
+#include "platform/unique_fd.h"
 #include "recorder/recording_project.h"
 
 #include <QByteArray>
@@ -42,13 +43,12 @@ std::optional<QString> claim(const QString& from, const QString& folder, const Q
 class Lock final {
 public:
     explicit Lock(const QString& package);
-    ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
-    bool isHeld() const { return fd_ >= 0; }
+    bool isHeld() const { return fd_.get() >= 0; }
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_; // closing it lets go of the lock
 };
 
 // Opens the file `name` inside `package` for reading without following links; -1 (errno set)
