@@ -122,6 +122,15 @@ int openMember(const QString& package, const QString& name)
     return platform::openPlainFileAt(parent.get(), leaf);
 }
 
+std::optional<qint64> memberSize(const QString& package, const QString& name)
+{
+    const platform::UniqueFd fd(openMember(package, name));
+    QFile file;
+    if (fd.get() < 0 || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    return file.size();
+}
+
 QString whyNotOpened(const QString& name, int code)
 {
     switch (code) {

@@ -56,6 +56,9 @@ private:
 // `platform::openPlainFile` of a path in the package opens it beneath the package in the same
 // way (see `platform::openBeneathOnly`).
 int openMember(const QString& package, const QString& name);
+// The size of the member `name`, opened as `openMember` opens it (so that from then on the
+// package's files are opened beneath it); none (errno set) when it cannot be opened.
+std::optional<qint64> memberSize(const QString& package, const QString& name);
 // What kept the member `name` from opening, `code` the errno `openMember` or `readMember` left:
 // "“<name>” is a link", "… is not a regular file", "… is not a name inside the package", or the
 // system's words.

@@ -251,7 +251,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         // The thumbnail, made while the pieces are joined and the project described rather than
         // after them.
         std::future<void> thumbnail;
-        if (manifest.joinedSounds && isPlainTakeFile(screen)) {
+        // The package's movies are read as its own plain files, beneath it: one that is a link,
+        // or is swapped for one meanwhile, is not followed out of it.
+        if (manifest.joinedSounds && RecordingPackage::memberSize(package, QLatin1String(screenMovie))) {
             if (manifest.length) {
                 length = *manifest.length;
             } else {
@@ -313,7 +315,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         tell(Stage::cameraJoin);
         std::optional<double> cameraStart;
         const std::optional<media::MovieFacts> cameraFacts =
-            manifest.joinedCamera && isPlainTakeFile(camera) ? media::movieFacts(camera, nullptr) : std::nullopt;
+            manifest.joinedCamera && RecordingPackage::memberSize(package, QLatin1String(cameraMovie))
+                ? media::movieFacts(camera, nullptr)
+                : std::nullopt;
         if (cameraFacts && std::isfinite(cameraFacts->duration) && cameraFacts->duration > 0) {
             cameraStart = manifest.joinedCamera;
         } else {
