@@ -139,6 +139,9 @@ int syncToDisk(int fd);
 int syncPathToDisk(const QString& path, bool folder);
 // Renames the item at `from` to `to`, replacing what is at `to`; both paths on one volume.
 int renameReplacing(const QString& from, const QString& to);
+// Takes the exclusive advisory lock of the open file or folder `fd` if no other opening holds
+// it; EWOULDBLOCK when one does.
+int tryLockExclusively(int fd);
 // Waits for the exclusive advisory lock of the open file or folder `fd`, held until every
 // descriptor of that opening is closed.
 int lockExclusively(int fd);

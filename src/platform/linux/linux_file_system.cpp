@@ -309,6 +309,11 @@ int renameReplacing(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
 }
 
+int tryLockExclusively(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
 int lockExclusively(int fd)
 {
     while (::flock(fd, LOCK_EX) != 0)
