@@ -32,6 +32,17 @@ void writeRecoveryFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A project with all it needs, its screen movie "recording.mov".
+RecordingProject recoverableProject()
+{
+    RecordingProject project;
+    project.width = 64;
+    project.height = 48;
+    project.duration = 5;
+    project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
+    return project;
+}
+
 class RecordingRecoveryTest : public testing_support::SimDesktopTest {
 protected:
     RecordingRecoveryTest()
@@ -109,15 +120,10 @@ TEST_F(RecordingRecoveryTest, TheTestOffersEveryTakeThatHoldsSomethingRecorded)
          State::joined, false, true},
         {"complete project inside",
          [](const QString& t) {
-             RecordingProject project;
-             project.width = 64;
-             project.height = 48;
-             project.duration = 5;
-             project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
              const QString package = QDir(t).filePath("project.tavelincapture");
              QDir().mkpath(package);
              QString error;
-             ASSERT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+             ASSERT_TRUE(RecordingPackage::write(recoverableProject(), package, &error)) << error.toStdString();
          },
          State::joined, false, true},
         {"joined screen movie with a video",
@@ -164,13 +170,8 @@ TEST_F(RecordingRecoveryTest, ALinkInACrashedPackageIsRefusedAndTheLogSaysItIsAL
     const QString outside = QDir(root()).filePath("outside");
     QDir().mkpath(outside);
     recording_fixtures::writeMovie(QDir(outside).filePath("recording.mov"), 5);
-    RecordingProject complete;
-    complete.width = 64;
-    complete.height = 48;
-    complete.duration = 5;
-    complete.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
     QString error;
-    ASSERT_TRUE(RecordingPackage::write(complete, outside, &error)) << error.toStdString();
+    ASSERT_TRUE(RecordingPackage::write(recoverableProject(), outside, &error)) << error.toStdString();
 
     struct Case {
         const char* name;
