@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/track_decoder.h"
+#include "platform/unique_fd.h"
 #include "recorder/recording_package.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -24,12 +24,11 @@ namespace {
 // link meanwhile is refused as well.
 std::optional<QString> mediaMemberPath(const QString& package, const QString& name, QString* error)
 {
-    const int fd = RecordingPackage::openMember(package, name);
-    if (fd < 0) {
+    const platform::UniqueFd fd(RecordingPackage::openMember(package, name));
+    if (fd.get() < 0) {
         *error = RecordingPackage::whyNotOpened(name, errno);
         return std::nullopt;
     }
-    ::close(fd);
     return QDir(package).filePath(name);
 }
 

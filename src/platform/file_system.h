@@ -108,6 +108,54 @@ private:
     QString name_;
 };
 
+// Work on the files of one folder through its open descriptor, so that what stands at its path
+// may change meanwhile without the work leaving it. A name given here is one component; none of
+// these follows a link in its place. Those that give a descriptor give -1 on failure with the
+// system's error number in errno; the others give 0 or the system's error number.
+
+// Opens the folder at `path` (a link in its place is refused, as ENOTDIR) to work in it.
+int openFolder(const QString& path);
+// Opens the folder `name` of the open folder `folder`, a link refused as ENOTDIR.
+int openFolderAt(int folder, const QString& name);
+// Opens the file `name` of the open folder `folder` to read as `openPlainFile` opens one: never
+// waiting on it, a link refused with ELOOP, anything but a plain file with EINVAL.
+int openPlainFileAt(int folder, const QString& name);
+// Makes the new file `name` in the open folder `folder` (EEXIST when the name is taken, a
+// dangling link included) with exactly the permissions `mode`, whatever the process's mask, and
+// opens it to write.
+int makeFileAt(int folder, const QString& name, int mode);
+// Makes the folder `name` in the open folder `folder` with the permissions `mode` (the process's
+// mask applied); EEXIST when the name is taken.
+int makeFolderAt(int folder, const QString& name, int mode);
+// Gives the open file or folder `fd` exactly the permissions `mode`.
+int setPermissions(int fd, int mode);
+// Renames `from` to `to` in the open folder `folder`, replacing what is at `to`.
+int renameAt(int folder, const QString& from, const QString& to);
+// Removes the file (not a folder) `name` of the open folder `folder`; a link itself is removed.
+int removeAt(int folder, const QString& name);
+// Reads the open file `fd` from where it stands to its end into `bytes`; EFBIG when it holds
+// more than `largest` bytes.
+int readAll(int fd, QByteArray* bytes, qint64 largest);
+// Writes all of `bytes` to the open file `fd` (ENOSPC when the system takes none of them).
+int writeAll(int fd, const QByteArray& bytes);
+// Waits until what was written to the open file, or the names of the open folder, `fd` is on
+// the disk.
+int syncToDisk(int fd);
+// Opens the file (or with `folder`, the folder) at `path`, a link in its place not followed,
+// and waits until it is on the disk.
+int syncPathToDisk(const QString& path, bool folder);
+// Renames the item at `from` to `to`, replacing what is at `to`; both paths on one volume.
+int renameReplacing(const QString& from, const QString& to);
+// Takes the exclusive advisory lock of the open file or folder `fd` if no other opening holds
+// it; EWOULDBLOCK when one does.
+int tryLockExclusively(int fd);
+// Waits for the exclusive advisory lock of the open file or folder `fd`, held until every
+// descriptor of that opening is closed.
+int lockExclusively(int fd);
+// The room on the disk the plain file at `path` takes, or with a folder, the plain files in it
+// and in the folders beneath it; links are not followed. 0 when it cannot be read.
+qint64 diskSpaceOf(const QString& path);
+
 // The name a second, third... item of the name `name` gets beside it: "Report 2.pdf",
 // "Photos 3". The last extension stays at the end, except for folders and names that begin
 // with their only dot.

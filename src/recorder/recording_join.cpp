@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "media/fragmented_movie.h"
 #include "media/movie_join.h"
+#include "platform/file_system.h"
 #include "recorder/recording_take_folder.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 // ---- gate
@@ -318,8 +318,7 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     }
     // The name inside the take folder is the join's own: a file left there by a join that was
     // cut off before the manifest said `joined` is replaced.
-    if (std::rename(QFile::encodeName(output).constData(),
-                    QFile::encodeName(joinedPath).constData()) != 0 ||
+    if (platform::renameReplacing(output, joinedPath) != 0 ||
         !media::syncFileAndFolder(joinedPath)) {
         outcome.error = RecordingError::writerFailed;
         outcome.why = QStringLiteral("the joined file could not be given its name");

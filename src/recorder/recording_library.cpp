@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "platform/trash.h"
+#include "platform/unique_fd.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
@@ -35,10 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -86,13 +84,8 @@ bool isWorkingPackageName(const QString& name)
 // Whether another holder (an import, here or in another process) has the package's lock.
 bool lockIsHeld(const QString& package)
 {
-    const int fd = ::open(QFile::encodeName(package).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+    const platform::UniqueFd folder(platform::openFolder(package));
+    return folder.get() >= 0 && platform::tryLockExclusively(folder.get()) == EWOULDBLOCK;
 }
 
 QString foldedForSearch(const QString& text)

@@ -15,11 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,65 +23,24 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-int openPackageFolder(const QString& package)
-{
-    return ::open(QFile::encodeName(package).constData(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-}
-
 // Opens the folder holding the last component of `name` beneath `package`, one component at a
 // time without following links; the last component is returned in `leaf`.
-int openParentInside(const QString& package, const QString& name, QByteArray* leaf)
+int openParentInside(const QString& package, const QString& name, QString* leaf)
 {
     if (!RecordingPackage::isSafeName(name, 8)) {
         errno = EINVAL;
         return -1;
     }
     const QStringList parts = name.split(QLatin1Char('/'));
-    int folder = openPackageFolder(package);
-    for (qsizetype i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
-        const int next = ::openat(folder, QFile::encodeName(parts[i]).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    platform::UniqueFd folder(platform::openFolder(package));
+    for (qsizetype i = 0; folder.get() >= 0 && i + 1 < parts.size(); ++i) {
+        const int next = platform::openFolderAt(folder.get(), parts[i]);
         const int code = errno;
-        ::close(folder);
-        folder = next;
+        folder.reset(next);
         errno = code;
     }
-    *leaf = QFile::encodeName(parts.last());
-    return folder;
-}
-
-} // namespace
-
-namespace {
-
-// The blocks of the regular files in the open folder `folder` and the folders beneath it, links
-// not followed; the descriptor is closed.
-qint64 sizeInside(int folder)
-{
-    DIR* listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return 0;
-    }
-    qint64 total = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(info.st_mode)) {
-            total += qint64(info.st_blocks) * 512;
-        } else if (S_ISDIR(info.st_mode)) {
-            const int inner = ::openat(::dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-            if (inner >= 0)
-                total += sizeInside(inner);
-        }
-    }
-    ::closedir(listing);
-    return total;
+    *leaf = parts.last();
+    return folder.release();
 }
 
 } // namespace
@@ -129,9 +83,7 @@ std::optional<QString> claim(const QString& from, const QString& folder, const Q
                                                                   .arg(suffix));
         const int code = platform::renameNoReplace(from, candidate);
         if (code == 0) {
-            const platform::UniqueFd parent(openPackageFolder(folder));
-            if (parent.get() >= 0)
-                ::fsync(parent.get());
+            platform::syncPathToDisk(folder, true);
             return candidate;
         }
         if (code != EEXIST && code != ENOTEMPTY) {
@@ -148,22 +100,14 @@ std::optional<QString> claim(const QString& from, const QString& folder, const Q
 
 Lock::Lock(const QString& package)
 {
-    fd_ = openPackageFolder(package);
-    if (fd_ < 0)
+    platform::UniqueFd folder(platform::openFolder(package));
+    if (folder.get() < 0)
         return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
+    if (const int code = platform::lockExclusively(folder.get()); code != 0) {
+        errno = code;
+        return;
     }
-}
-
-Lock::~Lock()
-{
-    if (fd_ >= 0)
-        ::close(fd_); // closing lets go of the lock
+    fd_ = std::move(folder);
 }
 
 int openMember(const QString& package, const QString& name)
@@ -171,21 +115,20 @@ int openMember(const QString& package, const QString& name)
     // What reads the package's files later by their paths (the movie readers) opens them
     // beneath it too, so that a member swapped for a link after this check is not followed.
     platform::openBeneathOnly(package);
-    QByteArray leaf;
+    QString leaf;
     const platform::UniqueFd parent(openParentInside(package, name, &leaf));
     if (parent.get() < 0)
         return -1;
-    platform::UniqueFd file(::openat(parent.get(), leaf.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (file.get() < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return -1;
-    if (!S_ISREG(info.st_mode)) {
-        errno = EINVAL;
-        return -1;
-    }
-    return file.release();
+    return platform::openPlainFileAt(parent.get(), leaf);
+}
+
+std::optional<qint64> memberSize(const QString& package, const QString& name)
+{
+    const platform::UniqueFd fd(openMember(package, name));
+    QFile file;
+    if (fd.get() < 0 || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    return file.size();
 }
 
 QString whyNotOpened(const QString& name, int code)
@@ -212,31 +155,21 @@ std::optional<QByteArray> readMember(const QString& package, const QString& name
     if (fd.get() < 0)
         return std::nullopt;
     QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        if (bytes.size() + got > largest) {
-            errno = EFBIG;
-            return std::nullopt;
-        }
-        bytes.append(buffer, got);
+    if (const int code = platform::readAll(fd.get(), &bytes, largest); code != 0) {
+        errno = code;
+        return std::nullopt;
     }
+    return bytes;
 }
 
 namespace {
 
 constexpr qsizetype partialTagLength = 12;
 
-QByteArray partialName(const QByteArray& leaf)
+QString partialName(const QString& leaf)
 {
-    return "." + leaf + "." +
-           QUuid::createUuid().toString(QUuid::Id128).left(partialTagLength).toLatin1() + ".partial";
+    return QLatin1Char('.') + leaf + QLatin1Char('.') +
+           QUuid::createUuid().toString(QUuid::Id128).left(partialTagLength) + QLatin1String(".partial");
 }
 
 } // namespace
@@ -263,36 +196,26 @@ bool writeMember(const QString& package, const QString& name, const QByteArray& 
                          .arg(name, package, what, systemError(code));
         return false;
     };
-    QByteArray leaf;
+    QString leaf;
     const platform::UniqueFd parent(openParentInside(package, name, &leaf));
     if (parent.get() < 0)
         return fail(QStringLiteral("its folder cannot be opened"), errno);
-    const QByteArray aside = partialName(leaf);
-    const platform::UniqueFd file(::openat(parent.get(), aside.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    const QString aside = partialName(leaf);
+    const platform::UniqueFd file(platform::makeFileAt(parent.get(), aside, mode));
     if (file.get() < 0)
         return fail(QStringLiteral("no file can be made beside it"), errno);
-    ::fchmod(file.get(), mode);
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t wrote = ::write(file.get(), data, size_t(left));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            const int code = wrote < 0 ? errno : ENOSPC;
-            ::unlinkat(parent.get(), aside.constData(), 0);
-            return fail(QStringLiteral("writing failed"), code);
-        }
-        data += wrote;
-        left -= wrote;
+    if (const int code = platform::writeAll(file.get(), bytes); code != 0) {
+        platform::removeAt(parent.get(), aside);
+        return fail(QStringLiteral("writing failed"), code);
     }
-    if (::fsync(file.get()) != 0 || ::renameat(parent.get(), aside.constData(), parent.get(), leaf.constData()) != 0) {
-        const int code = errno;
-        ::unlinkat(parent.get(), aside.constData(), 0);
+    int code = platform::syncToDisk(file.get());
+    if (code == 0)
+        code = platform::renameAt(parent.get(), aside, leaf);
+    if (code != 0) {
+        platform::removeAt(parent.get(), aside);
         return fail(QStringLiteral("it cannot be put in place"), code);
     }
-    ::fsync(parent.get());
+    platform::syncToDisk(parent.get());
     return true;
 }
 
@@ -303,21 +226,21 @@ bool makeFolder(const QString& package, const QString& name, QString* error)
             *error = QStringLiteral("“%1” is not a name inside a package").arg(name);
         return false;
     }
-    const platform::UniqueFd parent(openPackageFolder(package));
-    const QByteArray leaf = QFile::encodeName(name);
-    if (parent.get() < 0 || (::mkdirat(parent.get(), leaf.constData(), 0700) != 0 && errno != EEXIST)) {
+    const platform::UniqueFd parent(platform::openFolder(package));
+    int code = parent.get() < 0 ? errno : platform::makeFolderAt(parent.get(), name, 0700);
+    if (code != 0 && code != EEXIST) {
         if (error)
             *error = QStringLiteral("the folder “%1” cannot be made in “%2”: %3")
-                         .arg(name, package, systemError(errno));
+                         .arg(name, package, systemError(code));
         return false;
     }
-    const platform::UniqueFd made(::openat(parent.get(), leaf.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    const platform::UniqueFd made(platform::openFolderAt(parent.get(), name));
     if (made.get() < 0) {
         if (error)
             *error = QStringLiteral("“%1” in “%2” is not a folder of the package").arg(name, package);
         return false;
     }
-    ::fchmod(made.get(), 0700);
+    platform::setPermissions(made.get(), 0700);
     return true;
 }
 
@@ -443,16 +366,7 @@ std::map<qint64, QImage> cursorImages(const RecordingPointerTrack& track, const 
 
 qint64 size(const QString& path)
 {
-    struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &info) != 0)
-        return 0;
-    if (S_ISREG(info.st_mode))
-        return qint64(info.st_blocks) * 512;
-    if (!S_ISDIR(info.st_mode))
-        return 0;
-    const int folder = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    return folder < 0 ? 0 : sizeInside(folder);
+    return platform::diskSpaceOf(path);
 }
 
 } // namespace RecordingPackage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/recording_pointer_tracks.h"
+#include "platform/unique_fd.h"
 #include "recorder/recording_project.h"
 
 #include <QByteArray>
@@ -42,13 +43,12 @@ std::optional<QString> claim(const QString& from, const QString& folder, const Q
 class Lock final {
 public:
     explicit Lock(const QString& package);
-    ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
-    bool isHeld() const { return fd_ >= 0; }
+    bool isHeld() const { return fd_.get() >= 0; }
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_; // closing it lets go of the lock
 };
 
 // Opens the file `name` inside `package` for reading without following links; -1 (errno set)
@@ -56,6 +56,9 @@ private:
 // `platform::openPlainFile` of a path in the package opens it beneath the package in the same
 // way (see `platform::openBeneathOnly`).
 int openMember(const QString& package, const QString& name);
+// The size of the member `name`, opened as `openMember` opens it (so that from then on the
+// package's files are opened beneath it); none (errno set) when it cannot be opened.
+std::optional<qint64> memberSize(const QString& package, const QString& name);
 // What kept the member `name` from opening, `code` the errno `openMember` or `readMember` left:
 // "“<name>” is a link", "… is not a regular file", "… is not a name inside the package", or the
 // system's words.

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "media/fragmented_movie.h"
 #include "media/movie_facts.h"
+#include "platform/file_system.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_piece.h"
@@ -19,9 +20,7 @@
 #include <QJsonArray>
 
 #include <cmath>
-#include <cstdio>
 #include <future>
-#include <sys/stat.h>
 
 namespace {
 
@@ -37,8 +36,8 @@ RecordingProjectBuilder::Result buildFailed(RecordingError error, const QString&
 // A regular file, not a link.
 bool isPlainTakeFile(const QString& path)
 {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
 }
 
 // The camera bubble of a take that recorded the camera without noting its style.
@@ -211,9 +210,9 @@ bool placedUnnoted(const QString& takeFolder, const RecordingManifest& manifest)
     if (manifest.state != RecordingManifest::State::joined || manifest.savedTo)
         return false;
     const QDir folder(takeFolder);
-    struct stat info {};
     const auto there = [&](const char* name) {
-        return ::lstat(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), &info) == 0;
+        const QFileInfo info(folder.filePath(QLatin1String(name)));
+        return info.exists() || info.isSymLink();
     };
     return folder.exists() && !there(workingPackage) && !there(RecordingJoin::joinedFileName);
 }
@@ -251,7 +250,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         // The thumbnail, made while the pieces are joined and the project described rather than
         // after them.
         std::future<void> thumbnail;
-        if (manifest.joinedSounds && isPlainTakeFile(screen)) {
+        // The package's movies are read as its own plain files, beneath it: one that is a link,
+        // or is swapped for one meanwhile, is not followed out of it.
+        if (manifest.joinedSounds && RecordingPackage::memberSize(package, QLatin1String(screenMovie))) {
             if (manifest.length) {
                 length = *manifest.length;
             } else {
@@ -296,7 +297,7 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
             if (outcome.error)
                 return buildFailed(*outcome.error, outcome.why);
             // The joined movie moves into the package; the manifest already names its sounds.
-            if (std::rename(QFile::encodeName(outcome.path).constData(), QFile::encodeName(screen).constData()) != 0 ||
+            if (platform::renameReplacing(outcome.path, screen) != 0 ||
                 !media::syncFileAndFolder(screen))
                 return buildFailed(RecordingError::writerFailed,
                                    QStringLiteral("the joined movie cannot be moved into “%1”").arg(package));
@@ -313,7 +314,9 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         tell(Stage::cameraJoin);
         std::optional<double> cameraStart;
         const std::optional<media::MovieFacts> cameraFacts =
-            manifest.joinedCamera && isPlainTakeFile(camera) ? media::movieFacts(camera, nullptr) : std::nullopt;
+            manifest.joinedCamera && RecordingPackage::memberSize(package, QLatin1String(cameraMovie))
+                ? media::movieFacts(camera, nullptr)
+                : std::nullopt;
         if (cameraFacts && std::isfinite(cameraFacts->duration) && cameraFacts->duration > 0) {
             cameraStart = manifest.joinedCamera;
         } else {

@@ -23,6 +23,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 namespace RecordingRecovery {
@@ -260,15 +261,30 @@ bool canRecover(const QString& folder)
         return false;
     const QString package = take.filePath(QStringLiteral("project.tavelincapture"));
     const QString joined = take.filePath(QLatin1String(RecordingJoin::joinedFileName));
+    // What is read of the package is read as its own plain files, beneath it: a member that is
+    // a link, or is swapped for one meanwhile, is refused rather than followed out of it.
+    const auto refused = [&package](int code, const QString& why) {
+        if (code != ENOENT)
+            Log::error(QStringLiteral("Recording recovery: %1 in “%2”").arg(why, package));
+    };
     if (manifest && manifest->state == RecordingManifest::State::joined) {
         if (QFileInfo::exists(joined))
             return true;
-        if (const std::optional<RecordingProject> project = RecordingPackage::read(package);
-            project && project->isComplete())
+        errno = 0;
+        QString why;
+        const std::optional<RecordingProject> project = RecordingPackage::read(package, &why);
+        if (project && project->isComplete())
             return true;
+        if (!project)
+            refused(errno, why);
     }
-    const QString screen = QDir(package).filePath(QStringLiteral("recording.mov"));
-    if (manifest && manifest->joinedSounds && QFileInfo(screen).isFile()) {
+    const QString screenName = QLatin1String(RecordingProjectBuilder::screenMovie);
+    const QString screen = QDir(package).filePath(screenName);
+    errno = 0;
+    const std::optional<qint64> screenSize = RecordingPackage::memberSize(package, screenName);
+    if (const int code = errno; !screenSize)
+        refused(code, RecordingPackage::whyNotOpened(screenName, code));
+    if (manifest && manifest->joinedSounds && screenSize) {
         QString ignored;
         if (media::movieFacts(screen, &ignored))
             return true;
@@ -281,7 +297,7 @@ bool canRecover(const QString& folder)
         for (const RecordingPiece& piece : pieces)
             if (holdsData(piece.path))
                 return true;
-    if (holdsData(joined) || holdsData(screen))
+    if (holdsData(joined) || screenSize.value_or(0) > 0)
         return true;
     if (manifest && manifest->joinedPartial &&
         RecordingPackage::isSafeName(*manifest->joinedPartial) &&

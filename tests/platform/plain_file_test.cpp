@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
+#include "platform/unique_fd.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,4 +100,63 @@ TEST(PlainFileBeneath, ALinkAnywhereBeneathTheFolderIsRefusedAndNothingOutsideIs
     ASSERT_TRUE(QDir().mkpath(folder + " 2"));
     ASSERT_TRUE(QFile::link(outside + "/secret.mov", folder + " 2/linked.mov"));
     EXPECT_EQ(readAndClose(platform::openPlainFile(folder + " 2/linked.mov")), "secret");
+}
+
+// The work beneath an open folder that packages are written and read by: a file made there
+// has exactly the asked permissions whatever the mask, never takes the place of a link (a
+// dangling one included, its target not made), and a link is refused where a file or a
+// folder is opened; a read stops at the largest size asked.
+TEST(FilesBeneathAFolder, MadeFilesKeepTheirModeAndNoLinkIsFollowedOrReplaced)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("package");
+    ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
+    writeFile(folder + "/own.json", "0123456789");
+    ASSERT_TRUE(QFile::link(root.filePath("nowhere"), folder + "/dangling"));
+    ASSERT_TRUE(QFile::link(folder + "/own.json", folder + "/linked.json"));
+    ASSERT_TRUE(QFile::link(folder + "/inner", folder + "/away"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+    const platform::UniqueFd at(platform::openFolder(folder));
+    ASSERT_GE(at.get(), 0);
+
+    const mode_t mask = ::umask(077);
+    const platform::UniqueFd made(platform::makeFileAt(at.get(), "made.json", 0644));
+    errno = 0;
+    const int taken = platform::makeFileAt(at.get(), "dangling", 0644);
+    const int takenError = errno;
+    ::umask(mask);
+    ASSERT_GE(made.get(), 0);
+    EXPECT_EQ(platform::writeAll(made.get(), "made"), 0);
+    EXPECT_EQ(platform::syncToDisk(made.get()), 0);
+    EXPECT_EQ(QFileInfo(folder + "/made.json").permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup |
+                  QFile::ReadOther);
+    EXPECT_EQ(taken, -1);
+    EXPECT_EQ(takenError, EEXIST);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("nowhere")));
+
+    struct Case {
+        const char* name;
+        bool folder;
+        int error; // 0: opens
+    };
+    const Case cases[] = {
+        {"own.json", false, 0}, {"linked.json", false, ELOOP}, {"pipe", false, EINVAL}, {"inner", false, EINVAL},
+        {"inner", true, 0},     {"away", true, ENOTDIR},       {"own.json", true, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        const platform::UniqueFd fd(c.folder ? platform::openFolderAt(at.get(), c.name)
+                                             : platform::openPlainFileAt(at.get(), c.name));
+        EXPECT_EQ(fd.get() >= 0, c.error == 0) << c.name;
+        EXPECT_EQ(fd.get() >= 0 ? 0 : errno, c.error) << c.name;
+    }
+
+    const platform::UniqueFd own(platform::openPlainFileAt(at.get(), "own.json"));
+    QByteArray bytes;
+    EXPECT_EQ(platform::readAll(own.get(), &bytes, 4), EFBIG);
+    const platform::UniqueFd again(platform::openPlainFileAt(at.get(), "own.json"));
+    bytes.clear();
+    EXPECT_EQ(platform::readAll(again.get(), &bytes, 10), 0);
+    EXPECT_EQ(bytes, "0123456789");
 }

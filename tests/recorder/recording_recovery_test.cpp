@@ -1,5 +1,7 @@
 // The recovery of interrupted takes: which take folders are looked at, which hold something worth
 // the question, the time limit of one test, and what "Recover" and "Delete" do.
+#include "media/movie_facts.h"
+#include "platform/sim/sim_system_log.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_manifest.h"
 #include "recorder/recording_package.h"
@@ -28,6 +30,17 @@ void writeRecoveryFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// A project with all it needs, its screen movie "recording.mov".
+RecordingProject recoverableProject()
+{
+    RecordingProject project;
+    project.width = 64;
+    project.height = 48;
+    project.duration = 5;
+    project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
+    return project;
 }
 
 class RecordingRecoveryTest : public testing_support::SimDesktopTest {
@@ -107,15 +120,10 @@ TEST_F(RecordingRecoveryTest, TheTestOffersEveryTakeThatHoldsSomethingRecorded)
          State::joined, false, true},
         {"complete project inside",
          [](const QString& t) {
-             RecordingProject project;
-             project.width = 64;
-             project.height = 48;
-             project.duration = 5;
-             project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
              const QString package = QDir(t).filePath("project.tavelincapture");
              QDir().mkpath(package);
              QString error;
-             ASSERT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+             ASSERT_TRUE(RecordingPackage::write(recoverableProject(), package, &error)) << error.toStdString();
          },
          State::joined, false, true},
         {"joined screen movie with a video",
@@ -150,6 +158,62 @@ TEST_F(RecordingRecoveryTest, TheTestOffersEveryTakeThatHoldsSomethingRecorded)
         c.make(folder);
         EXPECT_EQ(RecordingRecovery::canRecover(folder), c.recoverable) << c.name;
     }
+}
+
+// What the test reads of a crashed package it reads as the package's own plain files: a member
+// that is a link to a good movie outside, or the package itself a link, is refused rather than
+// read (the take then holds nothing recorded), and the log says what it is. A member swapped
+// for a link after a test is refused by every later reading of it as well.
+TEST_F(RecordingRecoveryTest, ALinkInACrashedPackageIsRefusedAndTheLogSaysItIsALink)
+{
+    using State = RecordingManifest::State;
+    const QString outside = QDir(root()).filePath("outside");
+    QDir().mkpath(outside);
+    recording_fixtures::writeMovie(QDir(outside).filePath("recording.mov"), 5);
+    QString error;
+    ASSERT_TRUE(RecordingPackage::write(recoverableProject(), outside, &error)) << error.toStdString();
+
+    struct Case {
+        const char* name;
+        State state;
+        const char* linked; // the member made a link to its like outside; null: the package
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the movie a link", State::saving, "recording.mov", "“recording.mov” is a link"},
+        {"the project a link", State::joined, "project.json", "“project.json” is a link"},
+        {"the package a link", State::saving, nullptr,
+         "“recording.mov” lies in something that is not a folder of the package"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString folder = take(QStringLiteral("link %1").arg(number++), c.state, true);
+        const QString package = QDir(folder).filePath("project.tavelincapture");
+        if (c.linked) {
+            QDir().mkpath(package);
+            ASSERT_TRUE(QFile::link(QDir(outside).filePath(c.linked), QDir(package).filePath(c.linked)));
+        } else {
+            ASSERT_TRUE(QFile::link(outside, package));
+        }
+        const qsizetype logged = desktop().systemLog().errors().size();
+        EXPECT_FALSE(RecordingRecovery::canRecover(folder)) << c.name;
+        const QStringList errors = desktop().systemLog().errors().mid(logged);
+        ASSERT_EQ(errors.size(), 1) << c.name;
+        EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.said))) << errors.first().toStdString();
+    }
+
+    // Recoverable while its movie is its own; once the movie is swapped for a link, neither
+    // the next test nor any reading of the movie follows it.
+    const QString folder = take(QStringLiteral("swapped"), State::saving, true);
+    const QString package = QDir(folder).filePath("project.tavelincapture");
+    const QString screen = QDir(package).filePath("recording.mov");
+    QDir().mkpath(package);
+    recording_fixtures::writeMovie(screen, 5);
+    EXPECT_TRUE(RecordingRecovery::canRecover(folder));
+    ASSERT_TRUE(QFile::remove(screen));
+    ASSERT_TRUE(QFile::link(QDir(outside).filePath("recording.mov"), screen));
+    EXPECT_FALSE(media::movieFacts(screen, &error));
+    EXPECT_FALSE(RecordingRecovery::canRecover(folder));
 }
 
 TEST_F(RecordingRecoveryTest, LeftoversAreTheFoldersNotInUseInNameOrder)

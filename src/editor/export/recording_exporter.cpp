@@ -5,6 +5,7 @@
 #include "media/media_samples.h"
 #include "media/movie_writer.h"
 #include "media/picture_buffers.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,14 +17,10 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,28 +71,16 @@ QString plainSeconds(double seconds)
     return text;
 }
 
-// Flushes a file, or a folder's names, to the disk.
-bool syncToDisk(const QString& path, int kind)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | kind);
-    if (fd < 0)
-        return false;
-    int synced = ::fsync(fd);
-    while (synced != 0 && errno == EINTR)
-        synced = ::fsync(fd);
-    ::close(fd);
-    return synced == 0;
-}
-
 // Replaces `destination` by `file` in one step, once the file is on the disk, so that the
 // destination never holds a file cut off by a power cut; its folder is flushed after.
 std::optional<QString> moveIntoPlace(const QString& file, const QString& destination)
 {
-    if (!syncToDisk(file, 0))
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(destination).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    syncToDisk(QFileInfo(destination).absolutePath(), O_DIRECTORY);
+    int code = platform::syncPathToDisk(file, false);
+    if (code == 0)
+        code = platform::renameReplacing(file, destination);
+    if (code != 0)
+        return QString::fromLocal8Bit(std::strerror(code));
+    platform::syncPathToDisk(QFileInfo(destination).absolutePath(), true);
     return std::nullopt;
 }
 

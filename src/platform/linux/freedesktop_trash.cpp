@@ -49,21 +49,6 @@ int ensureTrash(const QString& trash, dev_t device)
     return ensureFolder(trash + QLatin1String("/info"));
 }
 
-int writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += n;
-    }
-    return 0;
-}
-
 } // namespace
 
 FreedesktopTrash::FreedesktopTrash(QString homeTrash, const Clock& clock)

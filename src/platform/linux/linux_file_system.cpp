@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
@@ -139,11 +140,13 @@ int keepPlainFile(int fd, int* error)
     return fd;
 }
 
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+
 // Opens the folder `name` of the folder `at` (AT_FDCWD: where the process stands) without
 // following a link; a link is refused with ELOOP, as the last component's would be.
 int openFolderNoFollow(int at, const QByteArray& name)
 {
-    const int fd = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::openat(at, name.constData(), folderFlags);
     if (fd < 0 && errno == ENOTDIR) {
         struct stat info {};
         if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
@@ -194,6 +197,176 @@ int openPlainFileBeneath(const QString& folder, const QString& name, int* error)
     if (fd < 0)
         return failed(code);
     return keepPlainFile(fd, error);
+}
+
+int openFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), folderFlags);
+}
+
+int openFolderAt(int folder, const QString& name)
+{
+    return ::openat(folder, QFile::encodeName(name).constData(), folderFlags);
+}
+
+int openPlainFileAt(int folder, const QString& name)
+{
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(), plainFileFlags | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    const int kept = keepPlainFile(fd, &error);
+    if (kept < 0)
+        errno = error;
+    return kept;
+}
+
+int makeFileAt(int folder, const QString& name, int mode)
+{
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0)
+        ::fchmod(fd, mode_t(mode)); // the mask narrowed what the file was made with
+    return fd;
+}
+
+int makeFolderAt(int folder, const QString& name, int mode)
+{
+    return ::mkdirat(folder, QFile::encodeName(name).constData(), mode_t(mode)) == 0 ? 0 : errno;
+}
+
+int setPermissions(int fd, int mode)
+{
+    return ::fchmod(fd, mode_t(mode)) == 0 ? 0 : errno;
+}
+
+int renameAt(int folder, const QString& from, const QString& to)
+{
+    return ::renameat(folder, QFile::encodeName(from).constData(), folder, QFile::encodeName(to).constData()) == 0
+               ? 0
+               : errno;
+}
+
+int removeAt(int folder, const QString& name)
+{
+    return ::unlinkat(folder, QFile::encodeName(name).constData(), 0) == 0 ? 0 : errno;
+}
+
+int readAll(int fd, QByteArray* bytes, qint64 largest)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (bytes->size() + got > largest)
+            return EFBIG;
+        bytes->append(buffer, got);
+    }
+}
+
+int writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, size_t(left));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return wrote < 0 ? errno : ENOSPC;
+        data += wrote;
+        left -= wrote;
+    }
+    return 0;
+}
+
+int syncToDisk(int fd)
+{
+    int synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR)
+        synced = ::fsync(fd);
+    return synced == 0 ? 0 : errno;
+}
+
+int syncPathToDisk(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return errno;
+    const int code = syncToDisk(fd);
+    ::close(fd);
+    return code;
+}
+
+int renameReplacing(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
+
+int tryLockExclusively(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+int lockExclusively(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+namespace {
+
+// The blocks of the plain files in the open folder `folder` and the folders beneath it, links
+// not followed; the descriptor is closed.
+qint64 diskSpaceInside(int folder)
+{
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return 0;
+    }
+    qint64 total = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            total += qint64(info.st_blocks) * 512;
+        } else if (S_ISDIR(info.st_mode)) {
+            const int inner = ::openat(::dirfd(listing), name, folderFlags);
+            if (inner >= 0)
+                total += diskSpaceInside(inner);
+        }
+    }
+    ::closedir(listing);
+    return total;
+}
+
+} // namespace
+
+qint64 diskSpaceOf(const QString& path)
+{
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &info) != 0)
+        return 0;
+    if (S_ISREG(info.st_mode))
+        return qint64(info.st_blocks) * 512;
+    if (!S_ISDIR(info.st_mode))
+        return 0;
+    const int folder = ::open(native.constData(), folderFlags);
+    return folder < 0 ? 0 : diskSpaceInside(folder);
 }
 
 int openPlainFile(const QString& path, int* error)
