@@ -161,8 +161,11 @@ std::optional<quint32> TaskbarGuard::trimFocusedWindow()
     if (!front || front->processId == QCoreApplication::applicationPid())
         return std::nullopt;
     const std::optional<platform::AXElement> window = AX::focusedWindow(front->processId);
+    // A window its manager keeps maximised or full screen is the manager's to fit: a maximised
+    // frame may reach past the work area with its borders off the screen.
     if (!window || !AX::isStandard(*window) ||
-        AX::attr<bool>(*window, QStringLiteral("AXFullScreen")).value_or(false))
+        AX::attr<bool>(*window, QStringLiteral("AXFullScreen")).value_or(false) ||
+        WindowMover::zoomed(*window))
         return std::nullopt;
     const std::optional<QRectF> frame = AX::frame(*window);
     if (!frame)

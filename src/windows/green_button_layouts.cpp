@@ -238,7 +238,7 @@ void GreenButtonLayouts::pick(std::optional<LayoutZone> zone)
     if (!screen)
         return;
     SnapSteps::rememberFreeFrame(target->window, target->pid);
-    AX::setFrame(target->window, WindowMover::rect(*zone, *screen));
+    WindowMover::setZone(target->window, *zone, *screen);
     SnapSteps::offerRest(*zone, *screen, target->window);
     SnapSteps::bringForward(target->window, target->pid);
 }

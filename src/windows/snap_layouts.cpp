@@ -136,7 +136,7 @@ void SnapLayouts::pick(std::optional<LayoutZone> zone)
     if (!zone || !shown)
         return;
     SnapSteps::rememberFreeFrame(shown->window, shown->pid);
-    AX::setFrame(shown->window, WindowMover::rect(*zone, shown->screen));
+    WindowMover::setZone(shown->window, *zone, shown->screen);
     SnapSteps::offerRest(*zone, shown->screen, shown->window);
     SnapSteps::bringForward(shown->window, shown->pid);
 }

@@ -20,7 +20,7 @@ void rememberFreeFrame(const platform::AXElement& window, qint64 pid)
     if (!frame)
         return;
     const std::optional<platform::Display> screen = Coords::screenForAX(*frame);
-    if (!screen || WindowMover::currentRegion(*frame, *screen))
+    if (!screen || WindowMover::currentRegion(window, *frame, *screen))
         return;
     WindowMover::shared().restoreFrames().insert(WindowMover::key(window, pid), *frame);
 }

@@ -50,6 +50,14 @@ bool sameScreen(const platform::Display& a, const platform::Display& b)
     return a.frame == b.frame && a.number == b.number;
 }
 
+// Whether the manager's maximised frame is the fill zone's: its work areas are the usable
+// frames, and no gap keeps a zone off their edges.
+bool managerFills()
+{
+    return platform::Platform::current().displays().visibleFramesHoldPanels() &&
+           PrefsStore::shared().config().snapping.gap <= 0;
+}
+
 bool farFrom(const QRectF& frame, const QRectF& target, double tolerance)
 {
     return std::abs(frame.x() - target.x()) > tolerance ||
@@ -199,6 +207,38 @@ std::optional<LayoutZone> WindowMover::currentRegion(const QRectF& frame,
     return std::nullopt;
 }
 
+bool WindowMover::zoomed(const platform::AXElement& window)
+{
+    return AX::attr<bool>(window, QStringLiteral("AXZoomed")).value_or(false);
+}
+
+std::optional<LayoutZone> WindowMover::currentRegion(const platform::AXElement& window,
+                                                     const QRectF& frame,
+                                                     const platform::Display& screen)
+{
+    if (zoomed(window))
+        return LayoutZone::maximize;
+    return currentRegion(frame, screen);
+}
+
+void WindowMover::setZone(const platform::AXElement& window, LayoutZone zone,
+                          const platform::Display& screen)
+{
+    const QRectF target = rect(zone, screen);
+    if (zone == LayoutZone::maximize && managerFills()) {
+        // The manager maximises a window on the display it is on.
+        const std::optional<QRectF> frame = AX::frame(window);
+        const std::optional<platform::Display> now =
+            frame ? Coords::screenForAX(*frame) : std::nullopt;
+        if (!now || !sameScreen(*now, screen))
+            AX::setFrame(window, target);
+        if (platform::Platform::current().accessibility().setAttributeValue(
+                window, QStringLiteral("AXZoomed"), true) == platform::AXError::success)
+            return;
+    }
+    AX::setFrame(window, target);
+}
+
 QString WindowMover::key(const platform::AXElement& window, qint64 pid)
 {
     return QStringLiteral("%1-%2").arg(pid).arg(AX::windowNumber(window).value_or(0));
@@ -260,7 +300,7 @@ void WindowMover::remember(const platform::AXElement& window, qint64 pid)
     if (!frame)
         return;
     const std::optional<platform::Display> screen = Coords::screenForAX(*frame);
-    if (!screen || currentRegion(*frame, *screen))
+    if (!screen || currentRegion(window, *frame, *screen))
         return;
     restoreFrames_.insert(key(window, pid), *frame);
 }
@@ -268,7 +308,7 @@ void WindowMover::remember(const platform::AXElement& window, qint64 pid)
 void WindowMover::place(const Focused& target, LayoutZone zone, const platform::Display& screen)
 {
     remember(target.window, target.pid);
-    AX::setFrame(target.window, rect(zone, screen));
+    setZone(target.window, zone, screen);
 }
 
 void WindowMover::minimize(const platform::AXElement& window)
@@ -292,6 +332,11 @@ void WindowMover::restore(const platform::AXElement& window, qint64 pid)
         AX::setFrame(window, before);
         return;
     }
+    if (zoomed(window)) {
+        platform::Platform::current().accessibility().setAttributeValue(
+            window, QStringLiteral("AXZoomed"), false);
+        return;
+    }
     const QRectF usable = usableFrame(*screen);
     const QSizeF size(usable.width() * 0.6, usable.height() * 0.7);
     const QPointF origin = usable.center() - QPointF(size.width() / 2, size.height() / 2);
@@ -306,7 +351,8 @@ void WindowMover::snapFocused(Action::Kind action)
     const std::optional<Focused> target = focused();
     if (!target)
         return;
-    const std::optional<LayoutZone> current = currentRegion(target->frame, target->screen);
+    const std::optional<LayoutZone> current =
+        currentRegion(target->window, target->frame, target->screen);
     const bool corners = PrefsStore::shared().config().snapping.snapToCorners;
 
     enum class Step { none, restore, minimize, zone, otherDisplay };
@@ -437,9 +483,10 @@ void WindowMover::moveFocused(Direction toDisplay)
     const std::optional<platform::Display> next = nextDisplay(target->screen, toDisplay);
     if (!next)
         return;
-    if (const std::optional<LayoutZone> zone = currentRegion(target->frame, target->screen)) {
+    if (const std::optional<LayoutZone> zone =
+            currentRegion(target->window, target->frame, target->screen)) {
         // The remembered frame stays the one from before the first snap.
-        AX::setFrame(target->window, rect(*zone, *next));
+        setZone(target->window, *zone, *next);
         return;
     }
     // The same place and share of the usable frame, never more than all of it.
@@ -460,7 +507,8 @@ bool WindowMover::moveQuarter(QChar direction)
     const std::optional<Focused> target = focused();
     if (!target)
         return false;
-    const std::optional<LayoutZone> current = currentRegion(target->frame, target->screen);
+    const std::optional<LayoutZone> current =
+        currentRegion(target->window, target->frame, target->screen);
     if (!current)
         return false;
     const std::optional<LayoutZone> next = quarterMove(*current, direction);
@@ -478,7 +526,7 @@ void WindowMover::toggleHalf(LayoutZone zone)
     const std::optional<Focused> target = focused();
     if (!target)
         return;
-    if (currentRegion(target->frame, target->screen) == zone)
+    if (currentRegion(target->window, target->frame, target->screen) == zone)
         return restore(target->window, target->pid);
     place(*target, zone, target->screen);
 }
@@ -488,7 +536,7 @@ void WindowMover::restoreFocused()
     if (PrefsStore::shared().config().snapping.nativeTiling)
         return restoreNativeTile();
     const std::optional<Focused> target = focused();
-    if (target && currentRegion(target->frame, target->screen))
+    if (target && currentRegion(target->window, target->frame, target->screen))
         restore(target->window, target->pid);
 }
 
@@ -573,7 +621,8 @@ void WindowMover::cycleThird(std::optional<Direction> direction)
     const std::optional<Focused> target = focused();
     if (!target)
         return;
-    const std::optional<LayoutZone> current = currentRegion(target->frame, target->screen);
+    const std::optional<LayoutZone> current =
+        currentRegion(target->window, target->frame, target->screen);
     const qsizetype at = current ? sequence.indexOf(*current) : -1;
     if (at == sequence.size() - 1)
         return restore(target->window, target->pid);

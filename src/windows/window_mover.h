@@ -73,6 +73,20 @@ public:
     // corner and 24 of its size.
     static std::optional<LayoutZone> currentRegion(const QRectF& frame,
                                                    const platform::Display& screen);
+    // Whether the window manager keeps the window maximised ("AXZoomed").
+    static bool zoomed(const platform::AXElement& window);
+    // The zone a window occupies: the fill zone while its window manager keeps it maximised
+    // (a maximised frame may reach past the work area, where a manager hides the borders off
+    // the screen), else the zone its frame is in.
+    static std::optional<LayoutZone> currentRegion(const platform::AXElement& window,
+                                                   const QRectF& frame,
+                                                   const platform::Display& screen);
+    // Gives the window a zone on a display. Where the manager's maximised frame is the fill
+    // zone's (the visible frames hold every panel and there is no gap), the fill zone is the
+    // manager's maximised state, asked of it, so that its own maximise button and title bar
+    // agree; any other frame ends that state.
+    static void setZone(const platform::AXElement& window, LayoutZone zone,
+                        const platform::Display& screen);
     // "<pid>-<window number>" (0 for a number that cannot be read): the key of restoreFrames.
     static QString key(const platform::AXElement& window, qint64 pid);
     // The quarter a quarter moves to with the letter l, r, u or d; nothing from any other zone
@@ -83,8 +97,9 @@ public:
     QHash<QString, QRectF>& restoreFrames() { return restoreFrames_; }
     std::optional<NativeTile>& lastNativeTile() { return lastNativeTile_; }
 
-    // Puts the window back at its remembered frame (forgetting it), else at a frame of 60 % by
-    // 70 % of the usable frame, centred.
+    // Puts the window back at its remembered frame (forgetting it), else, while its manager
+    // keeps it maximised, ends that state (the manager puts back its frame from before), else
+    // at a frame of 60 % by 70 % of the usable frame, centred.
     void restore(const platform::AXElement& window, qint64 pid);
     // Puts the focused window into a quarter and puts it back there three times in the next
     // 0.8 s if the program resizes it late.

@@ -91,6 +91,7 @@ void WindowSnapper::mouseDown(QPointF point)
     window_ = under->first;
     pid_ = under->second;
     startFrame_ = *frame;
+    startZoomed_ = WindowMover::zoomed(under->first);
     startPoint_ = point;
 }
 
@@ -138,9 +139,8 @@ void WindowSnapper::mouseUp(QPointF point)
         QHash<QString, QRectF>& remembered = WindowMover::shared().restoreFrames();
         if (!remembered.contains(key))
             remembered.insert(key, startFrame_);
-        const QRectF target = WindowMover::rect(zone, screen);
-        AX::setFrame(*window_, target);
-        settle(*window_, target);
+        WindowMover::setZone(*window_, zone, screen);
+        settle(*window_, zone, screen);
         SnapSteps::offerRest(zone, screen, *window_);
     }
     reset();
@@ -148,29 +148,32 @@ void WindowSnapper::mouseUp(QPointF point)
 
 namespace {
 
-// Looks at the snapped window `looks` more times, settleDelay apart, putting it back at `target`
-// when it is elsewhere; stops at the next press.
+// Looks at the snapped window `looks` more times, settleDelay apart, giving it the zone again
+// when it is elsewhere (for the fill zone: neither at its frame nor maximised by the manager);
+// stops at the next press.
 void lookAgain(std::weak_ptr<std::uint64_t> presses, std::uint64_t press,
-               platform::AXElement window, QRectF target, int looks)
+               platform::AXElement window, LayoutZone zone, platform::Display screen, int looks)
 {
     platform::Platform::current().scheduler().after(
-        WindowSnapper::settleDelay, [presses, press, window, target, looks] {
+        WindowSnapper::settleDelay, [presses, press, window, zone, screen, looks] {
             const std::shared_ptr<std::uint64_t> now = presses.lock();
             if (!now || *now != press)
                 return;
             const std::optional<QRectF> frame = AX::frame(window);
-            if (frame && *frame != target)
-                AX::setFrame(window, target);
+            if (frame && *frame != WindowMover::rect(zone, screen) &&
+                !(zone == LayoutZone::maximize && WindowMover::zoomed(window)))
+                WindowMover::setZone(window, zone, screen);
             if (looks > 1)
-                lookAgain(presses, press, window, target, looks - 1);
+                lookAgain(presses, press, window, zone, screen, looks - 1);
         });
 }
 
 } // namespace
 
-void WindowSnapper::settle(const platform::AXElement& window, const QRectF& target)
+void WindowSnapper::settle(const platform::AXElement& window, LayoutZone zone,
+                           const platform::Display& screen)
 {
-    lookAgain(presses_, *presses_, window, target, settleLooks);
+    lookAgain(presses_, *presses_, window, zone, screen, settleLooks);
 }
 
 void WindowSnapper::reset()
@@ -193,7 +196,7 @@ void WindowSnapper::restoreSizeIfSnapped(QPointF cursor)
     if (entry == remembered.constEnd())
         return;
     const std::optional<platform::Display> screen = Coords::screenForAX(startFrame_);
-    if (!screen || !WindowMover::currentRegion(startFrame_, *screen))
+    if (!screen || (!startZoomed_ && !WindowMover::currentRegion(startFrame_, *screen)))
         return;
     restoredDuringDrag_ = true;
     const double ratio =

@@ -90,13 +90,16 @@ public:
 private:
     void reset();
     void restoreSizeIfSnapped(QPointF cursor);
-    // Puts the window at `target` again, settleLooks times settleDelay apart, each time it is
+    // Gives the window the zone again, settleLooks times settleDelay apart, each time it is
     // elsewhere then, until another press.
-    void settle(const platform::AXElement& window, const QRectF& target);
+    void settle(const platform::AXElement& window, LayoutZone zone,
+                const platform::Display& screen);
 
     std::optional<platform::AXElement> window_;
     qint64 pid_ = 0;
     QRectF startFrame_;
+    // Whether the manager kept the window maximised at the press.
+    bool startZoomed_ = false;
     QPointF startPoint_;
     bool moving_ = false;
     bool restoredDuringDrag_ = false;

@@ -10,9 +10,12 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -39,6 +42,37 @@ TEST(LinuxWorkspace, RunningApplicationsIncludeThisProcess)
     // No icon of its own, and no icon theme without a graphical application.
     EXPECT_TRUE(workspace.applicationIcon(me).isNull());
     EXPECT_TRUE(workspace.genericApplicationIcon().isNull());
+}
+
+// A process's launch date is when it started, whatever its number (process ids wrap round):
+// the taskbar orders the running programs by it.
+TEST(LinuxWorkspace, AProcessLaunchDateIsWhenItStarted)
+{
+    platform::LinuxWorkspace workspace(QCoreApplication::applicationDirPath());
+    const QString sleeper = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleeper.isEmpty());
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    QProcess child;
+    child.start(sleeper, {QStringLiteral("600")});
+    ASSERT_TRUE(child.waitForStarted());
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    const auto launched = [&](qint64 pid) -> std::optional<QDateTime> {
+        const auto running = workspace.runningApplications();
+        const auto found = std::find_if(running.begin(), running.end(),
+                                        [&](const auto& app) { return app.processId == pid; });
+        return found == running.end() ? std::nullopt : found->launchDate;
+    };
+    const std::optional<QDateTime> started = launched(child.processId());
+    const std::optional<QDateTime> mine = launched(QCoreApplication::applicationPid());
+    child.kill();
+    child.waitForFinished();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(mine);
+    // The system gives its start time in whole seconds and the processes' in clock ticks.
+    EXPECT_GE(*started, before.addSecs(-1)) << started->toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_LE(*started, after.addSecs(1)) << started->toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_LE(*mine, *started);
+    EXPECT_EQ(launched(QCoreApplication::applicationPid()), mine) << "the same at every look";
 }
 
 TEST(LinuxWorkspace, AnApplicationsLabelComesFromTheDesktopEntryOfItsIdentifier)

@@ -615,8 +615,13 @@ TEST_F(X11WindowsTest, MaximisesThroughTheManagerAndAFrameEndsIt)
     windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), false);
     EXPECT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == false; }));
 
+    // Once the manager has carried the maximise out: a frame asked for while openbox is still
+    // at it may be laid out with the maximised state's borders.
     windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), true);
-    ASSERT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == true; }));
+    ASSERT_TRUE(waitFor([&] {
+        return read<bool>(window, "AXZoomed") == true &&
+               read<QSizeF>(window, "AXSize").value_or(QSizeF()).width() > 600;
+    }));
     const QRectF half(110, 130, 420, 310);
     ASSERT_EQ(windows_->setFrame(element(window), half), AXError::success);
     EXPECT_TRUE(waitFor([&] {

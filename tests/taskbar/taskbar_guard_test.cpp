@@ -127,6 +127,20 @@ TEST_F(TaskbarGuardTest, TheFrontWindowIsShortenedUnlessAButtonIsHeld)
     EXPECT_EQ(reported.size(), 2);
 }
 
+// A window its manager keeps maximised is the manager's to fit, though its borders reach under
+// the bar (a manager may hide them off the screen).
+TEST_F(TaskbarGuardTest, AWindowTheManagerKeepsMaximisedIsLeftAlone)
+{
+    const QRectF maximised(-4, 21, 1448, 883);
+    const quint32 tall =
+        open(30, QStringLiteral("Tall"), QStringLiteral("AXStandardWindow"), false, maximised);
+    windows().changeWindow(tall, [](platform::SimWindow& w) { w.zoomed = true; });
+    workspace().activate(30);
+    guard.check();
+    EXPECT_EQ(frameOf(tall), maximised);
+    EXPECT_TRUE(windows().window(tall)->zoomed);
+}
+
 TEST_F(TaskbarGuardTest, ActivationChecksAtOnceAndOnceMoreLater)
 {
     guard.setActive(true);

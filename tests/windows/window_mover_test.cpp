@@ -517,4 +517,147 @@ TEST_F(WindowMoverTest, NothingInFrontOrNoFocusedWindowDoesNothing)
     EXPECT_TRUE(windows().writes().isEmpty());
 }
 
+// A desktop whose window manager maximises windows when asked, as X11 managers do, and whose
+// work area is the usable frame. Its maximised frame reaches past the work area, as under a
+// manager that hides the borders and the title off the screen.
+class ManagerMaximiseTest : public WindowMoverTest {
+protected:
+    ManagerMaximiseTest()
+    {
+        desktop().displays().setVisibleFramesHoldPanels(true);
+        windows().setMaximisedFrame(maximised);
+    }
+    bool zoomed(quint32 number) { return windows().window(number)->zoomed; }
+    void maximiseByTheManager(quint32 number, bool on)
+    {
+        platform().accessibility().setAttributeValue(element(number), QStringLiteral("AXZoomed"),
+                                                     on);
+    }
+
+    const QRectF maximised{-30, 5, 1500, 915};
+};
+
+// The fill, by Win+Up, the fill key or the manager's own button, is the manager's maximised
+// state; Win+Down, the fill key again, a snap elsewhere, restoreSize and the manager's own
+// un-maximise all end it.
+TEST_F(ManagerMaximiseTest, TheFillIsTheManagersMaximisedStateAndEveryWayOutEndsIt)
+{
+    const QRectF usable(0, 25, 1440, 875);
+    ASSERT_EQ(WindowMover::usableFrame(primary()), usable);
+    ASSERT_FALSE(WindowMover::currentRegion(maximised, primary()))
+        << "the maximised frame lies in no zone by itself";
+    enum class Fill { winUp, fillKey, managersButton };
+    enum class Out { winDown, fillKey, winLeft, restoreSize, managersButton };
+    const struct Case {
+        const char* name;
+        Fill fill;
+        Out out;
+        QRectF after;
+        bool remembered; // the frame from before stays remembered
+    } cases[] = {
+        {"Win+Up, Win+Down", Fill::winUp, Out::winDown, freeFrame, false},
+        {"fill twice", Fill::fillKey, Out::fillKey, freeFrame, false},
+        {"Win+Up, Win+Left", Fill::winUp, Out::winLeft, {0, 25, 720, 875}, true},
+        {"Win+Up, restoreSize", Fill::winUp, Out::restoreSize, freeFrame, false},
+        {"Win+Up, the manager's un-maximise", Fill::winUp, Out::managersButton, freeFrame, true},
+        {"the manager's maximise, Win+Down", Fill::managersButton, Out::winDown, freeFrame, false},
+        {"the manager's maximise, the fill key", Fill::managersButton, Out::fillKey, freeFrame,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mover_.restoreFrames().clear();
+        const quint32 window = open(freeFrame);
+        switch (c.fill) {
+        case Fill::winUp:
+            mover_.snapFocused(Action::snapUp);
+            break;
+        case Fill::fillKey:
+            mover_.toggleHalf(LayoutZone::maximize);
+            break;
+        case Fill::managersButton:
+            maximiseByTheManager(window, true);
+            break;
+        }
+        EXPECT_TRUE(zoomed(window));
+        EXPECT_EQ(frameOf(window), maximised);
+        EXPECT_EQ(WindowMover::currentRegion(element(window), frameOf(window), primary()),
+                  LayoutZone::maximize);
+        if (c.fill != Fill::managersButton) {
+            EXPECT_EQ(mover_.restoreFrames().value(keyOf(window)), freeFrame);
+        }
+        // Filled already: Win+Up leaves it.
+        mover_.snapFocused(Action::snapUp);
+        EXPECT_TRUE(zoomed(window));
+        EXPECT_EQ(frameOf(window), maximised);
+
+        switch (c.out) {
+        case Out::winDown:
+            mover_.snapFocused(Action::snapDown);
+            break;
+        case Out::fillKey:
+            mover_.toggleHalf(LayoutZone::maximize);
+            break;
+        case Out::winLeft:
+            mover_.snapFocused(Action::snapLeft);
+            break;
+        case Out::restoreSize:
+            mover_.restoreFocused();
+            break;
+        case Out::managersButton:
+            maximiseByTheManager(window, false);
+            break;
+        }
+        EXPECT_FALSE(zoomed(window));
+        EXPECT_FALSE(windows().window(window)->minimized);
+        EXPECT_EQ(frameOf(window), c.after);
+        EXPECT_EQ(mover_.restoreFrames().contains(keyOf(window)), c.remembered);
+        windows().removeWindow(window);
+    }
+}
+
+// Where the manager's maximised frame is not the fill zone's, the fill is the zone's frame: with
+// a gap, or where the visible frames leave panels such as the taskbar in.
+TEST_F(ManagerMaximiseTest, WhereTheManagersFrameIsNotTheFillZonesTheZonesFrameIsSet)
+{
+    const struct {
+        const char* name;
+        double gap;
+        bool holdPanels;
+        QRectF filled;
+    } cases[] = {
+        {"a gap", 10, true, {5, 30, 1430, 865}},
+        {"the taskbar's band left in", 0, false, {0, 25, 1440, 827}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moverPrefs().update([&](AppPrefs& p) { p.snapping.gap = c.gap; });
+        desktop().displays().setVisibleFramesHoldPanels(c.holdPanels);
+        const quint32 window = open(freeFrame);
+        mover_.snapFocused(Action::snapUp);
+        EXPECT_FALSE(zoomed(window));
+        EXPECT_EQ(frameOf(window), c.filled);
+        mover_.snapFocused(Action::snapDown);
+        EXPECT_EQ(frameOf(window), freeFrame);
+        windows().removeWindow(window);
+    }
+}
+
+// A filled window taken to the next display is maximised there, on that display.
+TEST_F(ManagerMaximiseTest, AFilledWindowTakenToTheNextDisplayIsMaximisedThere)
+{
+    desktop().displays().setScreens({primary(), rightDisplay()});
+    const quint32 window = open(freeFrame);
+    mover_.snapFocused(Action::snapUp);
+    ASSERT_TRUE(zoomed(window));
+    const QRectF there = WindowMover::rect(LayoutZone::maximize, rightDisplay());
+    windows().setMaximisedFrame(there);
+    mover_.moveFocused(Direction::right);
+    EXPECT_TRUE(zoomed(window));
+    EXPECT_EQ(frameOf(window), there);
+    // Moved first, then maximised: the manager's frame from before lies on that display.
+    EXPECT_EQ(windows().window(window)->unzoomedFrame, there);
+    EXPECT_EQ(mover_.restoreFrames().value(keyOf(window)), freeFrame);
+}
+
 } // namespace

@@ -244,6 +244,48 @@ TEST_F(WindowSnapperTest, TheReleaseAtAnEdgeNoDragReachedSnapsAndHoldsAgainstThe
     EXPECT_EQ(frameOf(other), dropped);
 }
 
+// Where the window manager maximises windows and its work area is the usable frame, a drag to
+// the top asks it to maximise the window; the looks after the release hold the state, not the
+// zone's frame (the manager's maximised frame may reach past it), and ask again when the manager
+// ending its own move dropped it. A maximised window dragged away takes back its size.
+TEST_F(WindowSnapperTest, ADragToTheTopMaximisesThroughTheManagerAndADragAwayEndsIt)
+{
+    desktop().displays().setVisibleFramesHoldPanels(true);
+    const QRectF maximised(-4, 21, 1448, 883);
+    windows().setMaximisedFrame(maximised);
+    const quint32 window = open(editorPid, freeWindow);
+    const auto zoomed = [&] { return windows().window(window)->zoomed; };
+    press(QPointF(500, 210));
+    drag(window, QPointF(600, 300));
+    drag(window, QPointF(700, 10));
+    snapper.mouseUp(QPointF(700, 10));
+    EXPECT_TRUE(zoomed());
+    EXPECT_EQ(frameOf(window), maximised);
+    EXPECT_EQ(mover.restoreFrames().value(keyOf(editorPid, window)), freeWindow);
+    advance(WindowSnapper::settleDelay * 2);
+    EXPECT_TRUE(zoomed()) << "the looks left the maximised frame alone";
+    EXPECT_EQ(frameOf(window), maximised);
+    windows().changeWindow(window, [](platform::SimWindow& w) {
+        w.zoomed = false;
+        w.frame = QRectF(400, 0, 800, 600);
+    });
+    advance(WindowSnapper::settleDelay);
+    EXPECT_TRUE(zoomed()) << "asked again";
+    EXPECT_EQ(frameOf(window), maximised);
+    advance(WindowSnapper::settleDelay * WindowSnapper::settleLooks);
+
+    // Grabbed a quarter of the way along; the manager ends the state as the drag moves it.
+    const QPointF grab(maximised.left() + maximised.width() / 4, maximised.top() + 10);
+    press(grab);
+    windows().changeWindow(window, [](platform::SimWindow& w) { w.zoomed = false; });
+    const QPointF cursor(500, 300);
+    drag(window, cursor);
+    EXPECT_EQ(frameOf(window), QRectF(cursor.x() - 800 * 0.25, cursor.y() - 12, 800, 600));
+    EXPECT_FALSE(mover.restoreFrames().contains(keyOf(editorPid, window)));
+    snapper.mouseUp(cursor);
+    EXPECT_FALSE(zoomed());
+}
+
 TEST_F(WindowSnapperTest, ASnappedWindowDraggedAwayTakesBackItsSizeUnderTheGrabPoint)
 {
     const QRectF left = WindowMover::rect(LayoutZone::leftHalf, primary());

@@ -2,6 +2,7 @@
 // a window manager of the test's own, with a panel that reserves a band at the bottom
 // of the screen. The window belongs to a helper process, since the snapper leaves this program's
 // own windows alone.
+#include "platform/manual_scheduler.h"
 #include "windows/snap_test_support.h"
 #include "windows/window_mover.h"
 #include "windows/window_snapper.h"
@@ -64,6 +65,29 @@ protected:
 
     QRectF frame(xcb_window_t window) { return X11PanelSession::frame(owner_.processId(), window); }
 
+    // Presses in the window's title band, moves it by `by` as the manager does under the user's
+    // drag, drags on to `to`, where `zone` is chosen, and lets go there.
+    void dragAndRelease(WindowSnapper& snapper, xcb_window_t window, QPointF by, QPointF to,
+                        LayoutZone zone)
+    {
+        const QRectF before = frame(window);
+        const platform::AXElement element{owner_.processId(),
+                                          platform::X11Windows::windowHandle(window), 0};
+        const QPointF grab(before.left() + 100, before.top() + 10);
+        snapper.mouseDown(grab);
+        ASSERT_TRUE(snapper.armed()) << "the press in the title band arms the drag";
+        AX::setFrame(element, before.translated(by));
+        ASSERT_TRUE(
+            testing_support::waitUntil([&] { return frame(window).topLeft() != before.topLeft(); },
+                                       testing_support::managerBound));
+        snapper.mouseDragged(grab + by);
+        ASSERT_TRUE(snapper.moving());
+        snapper.mouseDragged(to);
+        ASSERT_TRUE(snapper.pending());
+        EXPECT_EQ(snapper.pending()->first, zone);
+        snapper.mouseUp(to);
+    }
+
     QProcess owner_;
     WindowMover mover_;
 };
@@ -86,23 +110,9 @@ TEST_F(X11DragSnapTest, ADragToTheLeftEdgeLandsTheWindowInTheHalfAboveThePanel)
 
     OfferLog offers;
     WindowSnapper snapper;
-    const QPointF grab(before.left() + 100, before.top() + 10);
-    snapper.mouseDown(grab);
-    ASSERT_TRUE(snapper.armed()) << "the press in the title band arms the drag";
-
-    // The user drags: the manager moves the window with the pointer.
-    const QPointF moved(grab.x() - 150, grab.y() + 40);
-    AX::setFrame(element, before.translated(moved - grab));
-    ASSERT_TRUE(
-        testing_support::waitUntil([&] { return frame(window).topLeft() != before.topLeft(); },
-                                   testing_support::managerBound));
-    snapper.mouseDragged(moved);
-    ASSERT_TRUE(snapper.moving());
-    const QPointF edge(2, 500);
-    snapper.mouseDragged(edge);
-    ASSERT_TRUE(snapper.pending());
-    EXPECT_EQ(snapper.pending()->first, LayoutZone::leftHalf);
-    snapper.mouseUp(edge);
+    dragAndRelease(snapper, window, QPointF(-150, 40), QPointF(2, 500), LayoutZone::leftHalf);
+    if (HasFatalFailure())
+        return;
 
     const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
     EXPECT_TRUE(
@@ -110,6 +120,39 @@ TEST_F(X11DragSnapTest, ADragToTheLeftEdgeLandsTheWindowInTheHalfAboveThePanel)
         << testing::PrintToString(frame(window)) << " instead of " << testing::PrintToString(half);
     EXPECT_LE(frame(window).bottom(), dragScreenHeight - bottomPanel);
     EXPECT_EQ(mover_.restoreFrames().value(WindowMover::key(element, owner_.processId())), before);
+}
+
+// A drag to the top asks the manager to maximise the window, and the looks after the release
+// leave it so; Win+Down ends the state and puts back the frame from before the drag.
+TEST_F(X11DragSnapTest, ADragToTheTopMaximisesTheWindowThroughTheManager)
+{
+    if (session().manager().manager == testing_support::WindowManager::icewm)
+        GTEST_SKIP() << "a press in icewm's title bar does not arm the drag: icewm's title band "
+                        "is not where the snapper looks for it";
+    openPanel();
+    const xcb_window_t window = openWindow();
+    const qint64 pid = owner_.processId();
+    const QRectF before = frame(window);
+    const platform::AXElement element{pid, platform::X11Windows::windowHandle(window), 0};
+
+    WindowSnapper snapper;
+    dragAndRelease(snapper, window, QPointF(60, 40), QPointF(600, 3), LayoutZone::maximize);
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_TRUE(staysMaximised(pid, window, true)) << testing::PrintToString(frame(window));
+    EXPECT_TRUE(frame(window).contains(QRectF(managerArea())))
+        << testing::PrintToString(frame(window));
+    // The looks after the release find it maximised and leave it.
+    desktop_->manualScheduler().advance(WindowSnapper::settleDelay * WindowSnapper::settleLooks);
+    EXPECT_TRUE(staysMaximised(pid, window, true)) << testing::PrintToString(frame(window));
+    EXPECT_EQ(WindowMover::currentRegion(element, frame(window), screen()), LayoutZone::maximize);
+
+    mover_.snapFocused(Action::snapDown);
+    EXPECT_TRUE(staysMaximised(pid, window, false));
+    EXPECT_TRUE(settles(pid, window, [&](const QRectF& frame) { return frame == before; }))
+        << testing::PrintToString(frame(window)) << " instead of "
+        << testing::PrintToString(before);
 }
 
 } // namespace

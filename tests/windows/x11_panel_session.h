@@ -209,6 +209,37 @@ protected:
     }
     platform::Display screen() { return *platform_->displays().mainScreen(); }
 
+    // Whether the window's _NET_WM_STATE holds both maximised states, read from the server.
+    bool maximised(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t states{};
+        if (!xcb_ewmh_get_wm_state_reply(&ewmh_, xcb_ewmh_get_wm_state(&ewmh_, window), &states,
+                                         nullptr))
+            return false;
+        bool vertical = false;
+        bool horizontal = false;
+        for (uint32_t i = 0; i < states.atoms_len; ++i) {
+            vertical = vertical || states.atoms[i] == ewmh_._NET_WM_STATE_MAXIMIZED_VERT;
+            horizontal = horizontal || states.atoms[i] == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ;
+        }
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+        return vertical && horizontal;
+    }
+    // Waits until the window's maximised state is `on`, and its frame has settled.
+    bool staysMaximised(qint64 pid, xcb_window_t window, bool on)
+    {
+        return settles(pid, window, [&](const QRectF&) { return maximised(window) == on; });
+    }
+    // Maximises the window or ends it as the manager's own button does: a pager's request.
+    void maximiseByTheManager(xcb_window_t window, bool on)
+    {
+        xcb_ewmh_request_change_wm_state(
+            &ewmh_, 0, window, on ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+            ewmh_._NET_WM_STATE_MAXIMIZED_VERT, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ,
+            XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        xcb_flush(connection_);
+    }
+
     QTemporaryDir folder_;
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};

@@ -152,10 +152,21 @@ protected:
     bool landsIn(xcb_window_t window, std::optional<LayoutZone> zone)
     {
         const platform::Display display = screen();
+        const platform::AXElement element{owner_.processId(), X11Windows::windowHandle(window), 0};
         return settles(owner_.processId(), window, [&](const QRectF& frame) {
-            return WindowMover::currentRegion(frame, display) == zone;
+            return WindowMover::currentRegion(element, frame, display) == zone;
         });
     }
+    // Waits until the manager keeps the window maximised and its frame, borders and all, has
+    // settled over the whole work area: the fill zone.
+    bool filled(qint64 pid, xcb_window_t window)
+    {
+        const QRectF area(managerArea());
+        return settles(pid, window, [&](const QRectF& frame) {
+            return maximised(window) && frame.contains(area);
+        });
+    }
+    bool filled(xcb_window_t window) { return filled(owner_.processId(), window); }
 
     QProcess owner_;
     QProcess terminal_;
@@ -188,7 +199,7 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     EXPECT_TRUE(landsIn(window, LayoutZone::centerThird)) << testing::PrintToString(frame(window));
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(landsIn(window, LayoutZone::maximize)) << testing::PrintToString(frame(window));
-    EXPECT_TRUE(framed(window, usable)) << testing::PrintToString(frame(window));
+    EXPECT_TRUE(filled(window)) << testing::PrintToString(frame(window));
     // Back to where the manager first put it.
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window)) << " instead of "
@@ -215,7 +226,8 @@ TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame
     for (const auto& c : cases) {
         const std::string name = LayoutZones::rawValue(c.zone).toStdString();
         mover.toggleHalf(c.zone);
-        EXPECT_TRUE(framed(window, c.expected))
+        // The fill is the manager's maximised frame.
+        EXPECT_TRUE(c.zone == LayoutZone::maximize ? filled(window) : framed(window, c.expected))
             << name << ": " << testing::PrintToString(frame(window));
         mover.toggleHalf(c.zone);
         EXPECT_TRUE(framed(window, before))
@@ -245,14 +257,10 @@ TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
         WindowMover mover;
         for (int round = 1; round <= 4; ++round) {
             mover.snapFocused(Action::snapUp);
-            // Whole steps fill the area to within one step.
-            EXPECT_TRUE(settles(pid, window,
-                                [&](const QRectF& frame) {
-                                    return kind == Kind::plain
-                                               ? frame == share(0, 0, 1, 1)
-                                               : WindowMover::currentRegion(frame, screen()) ==
-                                                     LayoutZone::maximize;
-                                }))
+            // Maximised by the manager (a window with size steps may stop short of the area by
+            // less than a step).
+            EXPECT_TRUE(kind == Kind::plain ? filled(pid, window)
+                                            : staysMaximised(pid, window, true))
                 << name << ", round " << round << ": "
                 << testing::PrintToString(X11PanelSession::frame(pid, window));
             mover.snapFocused(Action::snapDown);
@@ -262,6 +270,55 @@ TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
                 << testing::PrintToString(before);
         }
     }
+}
+
+// The fill is the manager's maximised state, whatever frame the manager gives it: Win+Up and the
+// fill key ask for it; Win+Down, a snap elsewhere and the manager's own un-maximise end it, and a
+// window the manager maximised itself counts as filled.
+TEST_F(X11SnapTest, TheFillIsTheManagersMaximisedStateAndEachWayOutEndsIt)
+{
+    openPanel();
+    const xcb_window_t window = openWindow();
+    const qint64 pid = owner_.processId();
+    const platform::AXElement element{pid, X11Windows::windowHandle(window), 0};
+    const QRectF before = frame(window);
+    WindowMover mover;
+    // Maximised over the whole work area, and counted as filled whatever its frame.
+    const auto filled = [&] {
+        return this->filled(window) &&
+               WindowMover::currentRegion(element, frame(window), screen()) == LayoutZone::maximize;
+    };
+
+    mover.snapFocused(Action::snapUp);
+    ASSERT_TRUE(filled()) << testing::PrintToString(frame(window));
+    mover.snapFocused(Action::snapUp);
+    EXPECT_TRUE(filled()) << "Win+Up again leaves it";
+    mover.snapFocused(Action::snapDown);
+    EXPECT_TRUE(staysMaximised(pid, window, false));
+    EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
+
+    // The manager's own un-maximise after the fill key puts back the same frame.
+    mover.toggleHalf(LayoutZone::maximize);
+    ASSERT_TRUE(filled()) << testing::PrintToString(frame(window));
+    maximiseByTheManager(window, false);
+    EXPECT_TRUE(staysMaximised(pid, window, false));
+    EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
+
+    // Maximised by the manager: Win+Down ends it.
+    maximiseByTheManager(window, true);
+    ASSERT_TRUE(filled()) << testing::PrintToString(frame(window));
+    mover.snapFocused(Action::snapDown);
+    EXPECT_TRUE(staysMaximised(pid, window, false));
+    EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
+
+    // From the fill to a half: the state ends and the half's frame is exact.
+    mover.snapFocused(Action::snapUp);
+    ASSERT_TRUE(filled()) << testing::PrintToString(frame(window));
+    mover.snapFocused(Action::snapLeft);
+    EXPECT_TRUE(staysMaximised(pid, window, false));
+    EXPECT_TRUE(framed(window, share(0, 0, 0.5, 1))) << testing::PrintToString(frame(window));
+    mover.snapFocused(Action::snapRight);
+    EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
 }
 
 TEST_F(X11SnapTest, WhileAPanelOfThisProgramHasTheKeyboardTheKeysMoveTheWindowBelowIt)
@@ -276,7 +333,7 @@ TEST_F(X11SnapTest, WhileAPanelOfThisProgramHasTheKeyboardTheKeysMoveTheWindowBe
     WindowMover mover;
 
     mover.toggleHalf(LayoutZone::maximize);
-    EXPECT_TRUE(framed(window, share(0, 0, 1, 1))) << testing::PrintToString(frame(window));
+    EXPECT_TRUE(filled(window)) << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapDown);
     EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
     // Neither moved nor minimised, and still in front.

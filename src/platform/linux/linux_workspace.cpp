@@ -8,6 +8,7 @@
 #include "platform/suite.h"
 
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -53,6 +55,53 @@ QImage drawnGenericIcon(int side)
     painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() * 0.22));
     return image;
 }
+// When the system started, in milliseconds since the epoch ("btime" of /proc/stat); none when it
+// cannot be read.
+std::optional<qint64> bootTime()
+{
+    static const std::optional<qint64> booted = []() -> std::optional<qint64> {
+        QFile stat(QStringLiteral("/proc/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        for (QByteArray line = stat.readLine(); !line.isEmpty(); line = stat.readLine()) {
+            if (!line.startsWith("btime "))
+                continue;
+            bool number = false;
+            const qint64 seconds = line.mid(6).trimmed().toLongLong(&number);
+            if (number)
+                return seconds * 1000;
+        }
+        return std::nullopt;
+    }();
+    return booted;
+}
+
+// When the process in that folder of /proc started (its "starttime", in clock ticks since the
+// system started); none when it cannot be read.
+std::optional<QDateTime> processStart(const QString& folder)
+{
+    const std::optional<qint64> booted = bootTime();
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    QFile stat(folder + QStringLiteral("/stat"));
+    if (!booted || ticks <= 0 || !stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (name) state ...": the name may hold spaces and brackets; the start time is the 20th
+    // field after it.
+    const QByteArray line = stat.read(1024);
+    const qsizetype end = line.lastIndexOf(')');
+    if (end < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(end + 2).split(' ');
+    constexpr qsizetype startField = 19;
+    if (fields.size() <= startField)
+        return std::nullopt;
+    bool number = false;
+    const qint64 started = fields[startField].toLongLong(&number);
+    if (!number)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*booted + started * 1000 / ticks, QTimeZone::utc());
+}
+
 // Whether there is an item at `path` (its link followed), and whether it is a folder: asked by the
 // name's own bytes, which QFileInfo would change where they are no text.
 bool itemExists(const QString& path, bool* isFolder = nullptr)
@@ -424,6 +473,9 @@ std::optional<LinuxWorkspace::Process> LinuxWorkspace::process(qint64 processId,
         if (kept == processes_.end()) {
             Process unowned;
             unowned.application.processId = processId;
+            // Known by its windows alone, it was launched for the desktop when it was first
+            // seen with them.
+            unowned.application.launchDate = QDateTime::currentDateTimeUtc();
             kept = processes_.insert(processId, unowned);
         }
         if (hasWindows && !kept->identified)
@@ -449,6 +501,7 @@ std::optional<LinuxWorkspace::Process> LinuxWorkspace::process(qint64 processId,
         read.folder = quint64(info.st_ino);
         read.made = made;
         read.application.processId = processId;
+        read.application.launchDate = processStart(folder);
         read.application.executablePath = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
         const Bundle bundle = Bundle::forProgramName(argv0, read.application.executablePath);
         read.application.bundleIdentifier = bundle.identifier();
@@ -563,8 +616,19 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
             known = *unowned;
             running.insert(pid, known);
         } else {
-            known.application.processId = pid;
-            identify(known);
+            // Another user's process, or one that is gone: kept by its id while its windows are
+            // there, launched when it started or, gone, when it was first seen with them.
+            const auto kept = processes_.constFind(pid);
+            if (kept != processes_.cend() && kept->folder == 0) {
+                known = *kept;
+            } else {
+                known.application.processId = pid;
+                known.application.launchDate = processStart(QStringLiteral("/proc/%1").arg(pid))
+                                                   .value_or(QDateTime::currentDateTimeUtc());
+            }
+            if (!known.identified)
+                identify(known);
+            running.insert(pid, known);
         }
         // Only an ordinary window or dialog makes it an application: a dock or a desktop
         // window of its own runs in the background.

@@ -11,8 +11,9 @@ using namespace x11_windows_parts;
 
 namespace {
 
-// The longest a frame waits for the manager to end a window's maximised state.
-constexpr std::chrono::milliseconds maximiseEndWait{250};
+// The longest a frame waits for the manager to end a window's maximised state: a few
+// milliseconds as a rule, longer on a loaded desktop.
+constexpr std::chrono::milliseconds maximiseEndWait{1000};
 
 AXValueResult found(QVariant value)
 {
@@ -244,11 +245,32 @@ std::optional<AXError> X11Windows::setFrame(const AXElement& element, const QRec
                states.contains(x.ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
     };
     if (maximised()) {
+        QMargins maximisedExtents = x.extentsOf(window).margins();
+        std::optional<QRectF> maximisedFrame = x.frameOf(window);
         x.setMaximized(window, false);
-        // Managers give the window its borders back as the state ends, and the client size is
-        // worked out with them: wait a short while at most for the manager to have done so.
+        // The client size is worked out with the borders the manager gives the window back as
+        // the state ends: wait a short while at most for it to have ended. The state may go
+        // before the rest (openbox): the borders must have changed, or the frame where the
+        // manager keeps the borders of a maximised window (icewm, which puts them off the
+        // screen); one that took the side borders away gives them back (openbox, fluxbox), and
+        // may move the window before it does. A maximise may still be under way as its state
+        // shows: the borders and the frame of the state are the last ones read while it holds,
+        // each read before the state.
+        const auto ended = [&] {
+            const QMargins extents = x.extentsOf(window).margins();
+            const std::optional<QRectF> now = x.frameOf(window);
+            if (maximised()) {
+                maximisedExtents = extents;
+                maximisedFrame = now;
+                return false;
+            }
+            if (extents != maximisedExtents)
+                return true;
+            const bool bordersTaken = maximisedExtents.left() == 0 && maximisedExtents.right() == 0;
+            return !bordersTaken && now != maximisedFrame;
+        };
         const auto deadline = std::chrono::steady_clock::now() + maximiseEndWait;
-        while (maximised() && std::chrono::steady_clock::now() < deadline)
+        while (!ended() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     x.setFrame(window, frame);

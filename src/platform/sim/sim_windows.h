@@ -84,6 +84,9 @@ struct SimWindow {
     QString subrole = QStringLiteral("AXStandardWindow");
     bool minimized = false;
     bool fullScreen = false;
+    // Maximised by the window manager ("AXZoomed"), and the frame it had before.
+    bool zoomed = false;
+    QRectF unzoomedFrame;
     QSizeF minimumSize;
     // Position and size writes are answered with success and change nothing.
     bool ignoresWrites = false;
@@ -169,6 +172,9 @@ public:
     // first).
     void setSpacesAvailable(bool available);
     void setFrontProcessAvailable(bool available);
+    // The frame the window manager gives a window it maximises (accessibility space), as an X11
+    // desktop's manager has; none at first, as on the Mac, where "AXZoomed" cannot be set.
+    void setMaximisedFrame(std::optional<QRectF> frame);
     // The menu bar's per-display override: available or not, the display that holds the active
     // menu bar (by identifier text, "SIM-DISPLAY-<display id>"), and the calls made.
     void setMenuBarsAvailable(bool available);
@@ -254,6 +260,7 @@ private:
     QList<SimDisplaySpaces> otherDisplaySpaces_;
     bool spacesAvailable_ = true;
     bool frontProcessAvailable_ = true;
+    std::optional<QRectF> maximisedFrame_;
     int observersMade_ = 0;
     QStringList writes_;
     QStringList pressed_;
@@ -278,12 +285,17 @@ public:
     QList<Display> screens() const override { return screens_; }
     std::optional<Display> mainScreen() const override;
     quint32 mainDisplayID() const override { return mainDisplayID_; }
+    bool visibleFramesHoldPanels() const override { return visibleFramesHoldPanels_; }
 
     // Scripting: the screens in the system's order, the index of the main screen.
     void setScreens(QList<Display> screens, int main = 0);
     void setMainDisplayID(quint32 id) { mainDisplayID_ = id; }
+    // Whether the visible frames leave out every panel, as an X11 desktop's work areas do (not
+    // at first, as on the Mac).
+    void setVisibleFramesHoldPanels(bool hold) { visibleFramesHoldPanels_ = hold; }
 
 private:
+    bool visibleFramesHoldPanels_ = false;
     QList<Display> screens_;
     int main_ = 0;
     quint32 mainDisplayID_ = 1;

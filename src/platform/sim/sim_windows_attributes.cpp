@@ -57,6 +57,8 @@ AXValueResult SimWindows::windowAttribute(const SimWindow& window, const QString
         return found(window.minimized);
     if (attribute == QLatin1String("AXFullScreen"))
         return found(window.fullScreen);
+    if (attribute == QLatin1String("AXZoomed"))
+        return found(window.zoomed);
     if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused"))
         return found(focusedNumber(window.pid) == window.number);
     if (attribute == QLatin1String("AXParent"))
@@ -286,6 +288,10 @@ AXError SimWindows::setAttributeValue(const AXElement& element, const QString& a
         return AXError::invalidElement;
     writes_.append(QStringLiteral("%1 %2=%3").arg(target->number).arg(attribute, describe(value)));
     const quint32 number = target->number;
+    // A frame of its own ends a maximised state, as the X11 backend has the manager end it.
+    if ((attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) &&
+        !target->ignoresWrites)
+        target->zoomed = false;
     if (attribute == QLatin1String("AXPosition")) {
         if (value.typeId() != QMetaType::QPointF)
             return AXError::illegalArgument;
@@ -333,6 +339,21 @@ AXError SimWindows::setAttributeValue(const AXElement& element, const QString& a
     }
     if (attribute == QLatin1String("AXFullScreen")) {
         target->fullScreen = value.toBool();
+        changed();
+        return AXError::success;
+    }
+    if (attribute == QLatin1String("AXZoomed")) {
+        if (!maximisedFrame_)
+            return AXError::attributeUnsupported;
+        const bool zoomed = value.toBool();
+        if (target->zoomed == zoomed)
+            return AXError::success;
+        // The manager keeps the frame from before and gives it back as the state ends.
+        if (zoomed)
+            target->unzoomedFrame = target->frame;
+        target->frame = zoomed ? *maximisedFrame_ : target->unzoomedFrame;
+        target->zoomed = zoomed;
+        notify(element.pid, element.handle, QStringLiteral("AXWindowResized"));
         changed();
         return AXError::success;
     }

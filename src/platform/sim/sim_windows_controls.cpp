@@ -44,6 +44,12 @@ void SimWindows::setFrontProcessAvailable(bool available)
     frontProcessAvailable_ = available;
 }
 
+void SimWindows::setMaximisedFrame(std::optional<QRectF> frame)
+{
+    std::lock_guard lock(mutex_);
+    maximisedFrame_ = frame;
+}
+
 void SimWindows::setMenuBarsAvailable(bool available)
 {
     std::lock_guard lock(mutex_);
