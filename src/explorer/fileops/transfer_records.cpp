@@ -14,17 +14,19 @@ namespace TransferRecords {
 
 namespace {
 
+// Both live as long as the process: the queue that writes the journal may be the application's
+// own, destroyed at exit after statics made later than it, with its writes still to run.
 std::mutex& journalLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 // The transfers this process noted: under way, never left by an earlier run.
 QSet<QUuid>& ofThisRun()
 {
-    static QSet<QUuid> ids;
-    return ids;
+    static auto* ids = new QSet<QUuid>;
+    return *ids;
 }
 
 // "<id> <c or m> <count> <queued, ms since the epoch> <destination> <first item>", the paths'
