@@ -152,6 +152,62 @@ int tryLockExclusively(int fd);
 // Waits for the exclusive advisory lock of the open file or folder `fd`, held until every
 // descriptor of that opening is closed.
 int lockExclusively(int fd);
+// Opens the file (or with `folder`, the folder: anything else refused as ENOTDIR) at `path`, a
+// link followed, to read it or wait on it with `syncToDisk`.
+int openItem(const QString& path, bool folder);
+// Makes the new file at `path` (EEXIST when the name is taken, a dangling link included) with
+// the permissions `mode`, the process's mask applied, and opens it to write.
+int makeFile(const QString& path, int mode);
+// Makes a new file from `path`, whose name ends with six "X": they are replaced by letters and
+// digits that give a name no item has, and `path` names the file made (only its owner may read
+// and write it), opened to read and write.
+int makeTemporaryFile(QByteArray* path);
+// The length of the open plain file `fd`; -1 with the system's error number in errno, EINVAL
+// when it is no plain file.
+qint64 sizeOfFile(int fd);
+// Reads up to `size` bytes of the open file `fd` into `data`: how many (0 at its end), or -1
+// with the system's error number in errno.
+qint64 readSome(int fd, char* data, qint64 size);
+// Waits until the bytes written to the open file `fd` are on the disk (and what of its facts
+// is needed to read them back).
+int syncDataToDisk(int fd);
+// What the item at a path is, read with or without following a link in its place.
+struct ItemFacts {
+    bool isPlainFile = false;
+    bool isFolder = false;
+    bool isSymlink = false;
+    qint64 size = 0;
+    qint64 modifiedNanoseconds = 0; // its bytes', since the epoch
+    qint64 changedNanoseconds = 0;  // its bytes' or its facts', since the epoch
+};
+std::optional<ItemFacts> itemFacts(const QString& path, bool followLink);
+// Makes the folder at `path` with the permissions `mode`, the process's mask applied; EEXIST
+// when the name is taken.
+int makeFolder(const QString& path, int mode);
+// The same by the name's own bytes: the folder `name` of the open folder `folder`, a link in
+// its place refused as ENOTDIR (see `openFolderAt`).
+int openFolderAt(int folder, const QByteArray& name);
+// Removes the file (not a folder) `name` of the open folder `folder`, by its bytes; a link
+// itself is removed.
+int removeAt(int folder, const QByteArray& name);
+// A name written in the code is its bytes.
+inline int openFolderAt(int folder, const char* name)
+{
+    return openFolderAt(folder, QByteArray(name));
+}
+inline int removeAt(int folder, const char* name)
+{
+    return removeAt(folder, QByteArray(name));
+}
+// Removes the empty folder `name` of the open folder `folder`, by its bytes.
+int removeFolderAt(int folder, const QByteArray& name);
+// Removes the file (a link itself, not a folder) at the path of these bytes.
+int removeFile(const QByteArray& path);
+// Removes the empty folder at the path of these bytes.
+int removeFolder(const QByteArray& path);
+// Renames the item at the path of the bytes `from` to that of `to`, replacing what is at `to`.
+int renameReplacing(const QByteArray& from, const QByteArray& to);
+
 // The room on the disk the plain file at `path` takes, or with a folder, the plain files in it
 // and in the folders beneath it; links are not followed. 0 when it cannot be read.
 qint64 diskSpaceOf(const QString& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <utility>
 
 #include <unistd.h>
@@ -28,6 +29,13 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = fd;
+    }
+    // Closes the descriptor held now: 0, or the system's error number when the close fails
+    // (what was written may then not have reached the file).
+    int close()
+    {
+        const int fd = release();
+        return fd < 0 || ::close(fd) == 0 ? 0 : errno;
     }
     // Gives the descriptor up without closing it.
     int release() { return std::exchange(fd_, -1); }

@@ -5,6 +5,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/unique_fd.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_saver.h"
 
@@ -17,11 +18,8 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <future>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,10 +35,10 @@ RecordingProjectImport::Result importFailed(RecordingError error, const QString&
 // A regular file inside the package, not a link.
 bool isPackageFile(const QString& package, const QString& name)
 {
-    struct stat info {};
-    return RecordingPackage::isSafeName(name) &&
-           ::lstat(QFile::encodeName(QDir(package).filePath(name)).constData(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    if (!RecordingPackage::isSafeName(name))
+        return false;
+    const std::optional<platform::ItemFacts> facts = platform::itemFacts(QDir(package).filePath(name), false);
+    return facts && facts->isPlainFile;
 }
 
 // Copies the bytes of `from` into the new file `to` and waits until they and its name are on
@@ -52,66 +50,50 @@ bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copie
                const std::function<bool()>& stopped)
 {
     const auto goOn = [&stopped] { return !stopped || !stopped(); };
-    const int source = platform::openPlainFile(from);
-    if (source < 0)
+    platform::UniqueFd source(platform::openPlainFile(from));
+    if (source.get() < 0)
         return false;
-    const int target = ::open(QFile::encodeName(to).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (target < 0) {
-        ::close(source);
+    platform::UniqueFd target(platform::makeFile(to, 0644));
+    if (target.get() < 0)
         return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);
+    const qint64 size = platform::sizeOfFile(source.get());
+    bool ok = size >= 0;
     if (ok && copier) {
         constexpr qint64 writeBackStep = qint64(8) << 20;
         qint64 handedOver = 0;
-        ok = copier->copyData(source, target, qint64(info.st_size), false,
+        ok = copier->copyData(source.get(), target.get(), size, false,
                               [&](qint64 copied) {
                                   if (!goOn())
                                       return false;
                                   if (copied - handedOver >= writeBackStep) {
-                                      copier->startWriteBack(target);
+                                      copier->startWriteBack(target.get());
                                       handedOver = copied;
                                   }
                                   return true;
                               }) == 0 &&
-             copier->syncData(target) == 0;
+             copier->syncData(target.get()) == 0;
     } else if (ok) {
-        std::vector<char> buffer(size_t(4) << 20);
+        QByteArray buffer(qsizetype(4) << 20, Qt::Uninitialized);
         while ((ok = goOn())) {
-            const ssize_t got = ::read(source, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
+            const qint64 got = platform::readSome(source.get(), buffer.data(), buffer.size());
             if (got <= 0) {
                 ok = got == 0;
                 break;
             }
-            for (ssize_t done = 0; ok && done < got;) {
-                const ssize_t wrote = ::write(target, buffer.data() + done, size_t(got - done));
-                if (wrote < 0 && errno == EINTR)
-                    continue;
-                ok = wrote > 0;
-                done += std::max<ssize_t>(wrote, 0);
-            }
-            if (!ok)
+            if (!(ok = platform::writeAll(target.get(), QByteArray::fromRawData(buffer.constData(), got)) == 0))
                 break;
         }
-        while (ok && ::fdatasync(target) != 0)
-            ok = errno == EINTR;
+        ok = ok && platform::syncDataToDisk(target.get()) == 0;
     }
-    ok = ::close(target) == 0 && ok;
-    ::close(source);
+    ok = target.close() == 0 && ok;
+    source.reset();
     // Its name in the folder too.
     if (ok) {
-        const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ok = folder >= 0 && ::fsync(folder) == 0;
-        if (folder >= 0)
-            ::close(folder);
+        const platform::UniqueFd folder(platform::openItem(QFileInfo(to).absolutePath(), true));
+        ok = folder.get() >= 0 && platform::syncToDisk(folder.get()) == 0;
     }
     if (!ok)
-        ::unlink(QFile::encodeName(to).constData());
+        platform::removeFile(QFile::encodeName(to));
     return ok;
 }
 
@@ -125,11 +107,10 @@ struct FileStamp {
 
 FileStamp stampOf(const QString& path)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    const std::optional<platform::ItemFacts> facts = platform::itemFacts(path, true);
+    if (!facts)
         return {};
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    return {facts->size, facts->modifiedNanoseconds, facts->changedNanoseconds};
 }
 
 QDateTime createdOf(const QString& path)
@@ -391,8 +372,7 @@ Result repair(const QString& package, const EditsCheck& opens)
         const bool replace = !(saved && saved->isComplete() && (!opens || opens(*saved, nullptr)));
         // The damaged file may still hold the user's edits: it is kept, never replaced.
         const QString damaged = QDir(package).filePath(QLatin1String(RecordingPackage::projectFile));
-        struct stat info {};
-        if (replace && ::lstat(QFile::encodeName(damaged).constData(), &info) == 0) {
+        if (replace && platform::itemFacts(damaged, false)) {
             for (int number = 1; !keptAs && number < 1000; ++number) {
                 const QString name = QStringLiteral("project.damaged-%1.json").arg(number);
                 const int code = platform::renameNoReplace(damaged, QDir(package).filePath(name));

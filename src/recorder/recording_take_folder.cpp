@@ -2,6 +2,8 @@
 
 #include "core/log.h"
 #include "core/stored_file.h"
+#include "platform/file_system.h"
+#include "platform/unique_fd.h"
 #include "settings/prefs_store.h"
 
 #include <QDir>
@@ -13,14 +15,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,19 +33,16 @@ QString systemError(int code)
 // Flushes a file or a folder to disk.
 bool flushToDisk(const QString& path, bool folder, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor =
-        ::open(name.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (descriptor < 0) {
+    platform::UniqueFd descriptor(platform::openItem(path, folder));
+    if (descriptor.get() < 0) {
         *error = QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(errno));
         return false;
     }
-    const bool flushed = ::fsync(descriptor) == 0;
-    const int code = errno;
-    ::close(descriptor);
-    if (!flushed)
+    const int code = platform::syncToDisk(descriptor.get());
+    descriptor.reset();
+    if (code != 0)
         *error = QStringLiteral("%1 cannot be flushed to disk: %2").arg(path, systemError(code));
-    return flushed;
+    return code == 0;
 }
 
 // Writes `bytes` to `target` through a temporary file beside it, flushed before it replaces
@@ -56,44 +52,28 @@ bool replaceDurably(const QString& target, const QByteArray& bytes, QString* err
     const QString folder = QFileInfo(target).absolutePath();
     QByteArray temporary = QFile::encodeName(
         folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
+    platform::UniqueFd descriptor(platform::makeTemporaryFile(&temporary));
+    if (descriptor.get() < 0) {
         *error = QStringLiteral("no temporary file can be made in %1: %2")
                      .arg(folder, systemError(errno));
         return false;
     }
     const auto fail = [&](const QString& what, int code) {
+        descriptor.reset();
         *error = what + QStringLiteral(": ") + systemError(code);
-        ::unlink(temporary.constData());
+        platform::removeFile(temporary);
         return false;
     };
-    if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
-        const int code = errno;
-        ::close(descriptor);
+    if (const int code = platform::setPermissions(descriptor.get(), 0600); code != 0)
         return fail(QStringLiteral("the temporary file cannot be made private"), code);
-    }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.constData() + written,
-                                      static_cast<size_t>(bytes.size() - written));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            const int code = count < 0 ? errno : ENOSPC;
-            ::close(descriptor);
-            return fail(QStringLiteral("the temporary file cannot be written"), code);
-        }
-        written += count;
-    }
-    if (::fsync(descriptor) != 0) {
-        const int code = errno;
-        ::close(descriptor);
+    if (const int code = platform::writeAll(descriptor.get(), bytes); code != 0)
+        return fail(QStringLiteral("the temporary file cannot be written"), code);
+    if (const int code = platform::syncToDisk(descriptor.get()); code != 0)
         return fail(QStringLiteral("the temporary file cannot be flushed to disk"), code);
-    }
-    if (::close(descriptor) != 0)
-        return fail(QStringLiteral("the temporary file cannot be closed"), errno);
-    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QStringLiteral("%1 cannot be replaced").arg(target), errno);
+    if (const int code = descriptor.close(); code != 0)
+        return fail(QStringLiteral("the temporary file cannot be closed"), code);
+    if (const int code = platform::renameReplacing(temporary, QFile::encodeName(target)); code != 0)
+        return fail(QStringLiteral("%1 cannot be replaced").arg(target), code);
     // The new name is in place; only its durability is left to the folder's flush.
     return flushToDisk(folder, true, error);
 }
@@ -183,9 +163,9 @@ bool RecordingTakeFolder::make(QString* error)
             }
             if (first)
                 sweepLeftovers(parent, programStart());
-            if (::mkdir(QFile::encodeName(path_).constData(), S_IRWXU) != 0) {
+            if (const int code = platform::makeFolder(path_, 0700); code != 0) {
                 reason = QStringLiteral("the take folder %1 cannot be made: %2")
-                             .arg(path_, systemError(errno));
+                             .arg(path_, systemError(code));
             } else if (!writeManifest(manifest_, path_, &reason)) {
                 QDir(path_).removeRecursively();
             }
@@ -284,37 +264,33 @@ namespace {
 
 // Deletes what the open folder `folder` holds, at any depth, links not followed, `except` (a
 // name in it) left; `prefix` is the folder's name for `deleting`. Whether everything else went
-// (what another removal deleted meanwhile counts as gone). System calls rather than Qt's file
-// machinery: a removal may still run on its own thread as the program ends.
-bool emptyFolder(int folder, const QByteArray& prefix, const char* except,
+// (what another removal deleted meanwhile counts as gone). By the names' own bytes rather than
+// through Qt's file machinery: a removal may still run on its own thread as the program ends.
+bool emptyFolder(const platform::UniqueFd& folder, const QByteArray& prefix, const char* except,
                  const std::function<void(const QString&)>& deleting)
 {
-    DIR* listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return false;
-    }
+    std::vector<QByteArray> names;
+    platform::listFolderNames(folder.get(), &names);
     std::vector<std::pair<QByteArray, bool>> entries;
-    while (const dirent* entry = ::readdir(listing)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || (except && std::strcmp(name, except) == 0))
+    for (QByteArray& name : names) {
+        if (except && name == except)
             continue;
-        struct stat info {};
-        const bool inner = ::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
-        entries.emplace_back(QByteArray(name), inner);
+        platform::FolderEntry facts;
+        const bool inner = platform::readFolderEntry(folder.get(), name.constData(), &facts) &&
+                           facts.isDirectory && !facts.isSymlink;
+        entries.emplace_back(std::move(name), inner);
     }
     bool all = true;
     for (const auto& [name, inner] : entries) {
         if (inner) {
-            const int below = ::openat(::dirfd(listing), name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-            all = below >= 0 && emptyFolder(below, prefix + name + '/', nullptr, deleting) && all;
+            const platform::UniqueFd below(platform::openFolderAt(folder.get(), name));
+            all = below.get() >= 0 && emptyFolder(below, prefix + name + '/', nullptr, deleting) && all;
         }
         if (deleting)
             deleting(QFile::decodeName(prefix + name));
-        const bool gone = ::unlinkat(::dirfd(listing), name.constData(), inner ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT;
-        all = gone && all;
+        const int code = inner ? platform::removeFolderAt(folder.get(), name) : platform::removeAt(folder.get(), name);
+        all = (code == 0 || code == ENOENT) && all;
     }
-    ::closedir(listing);
     return all;
 }
 
@@ -323,13 +299,15 @@ void removeTakeFolder(const QString& path, const std::function<void(const QStrin
     // The manifest goes last: until then it says what the rest was.
     static constexpr char manifestFile[] = "session.json";
     const QByteArray native = QFile::encodeName(path);
-    const int folder = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (folder < 0 || !emptyFolder(folder, {}, manifestFile, deleting))
-        return;
+    {
+        const platform::UniqueFd folder(platform::openFolder(path));
+        if (folder.get() < 0 || !emptyFolder(folder, {}, manifestFile, deleting))
+            return;
+    }
     if (deleting)
         deleting(QString::fromLatin1(manifestFile));
-    ::unlink((native + '/' + manifestFile).constData());
-    ::rmdir(native.constData());
+    platform::removeFile(native + '/' + manifestFile);
+    platform::removeFolder(native);
 }
 
 } // namespace

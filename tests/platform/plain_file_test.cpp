@@ -160,3 +160,85 @@ TEST(FilesBeneathAFolder, MadeFilesKeepTheirModeAndNoLinkIsFollowedOrReplaced)
     EXPECT_EQ(platform::readAll(again.get(), &bytes, 10), 0);
     EXPECT_EQ(bytes, "0123456789");
 }
+
+// The path and byte-name forms the recorder's takes and imports are written and removed by: a
+// temporary file is private and new whatever the mask, a file or folder made by its path keeps
+// the mask's narrowing and never takes a link's place, and names that are no text are found,
+// opened and removed by their bytes.
+TEST(FilesByPathAndBytes, TemporaryFilesArePrivateAndRawNamesAreRemovedByTheirBytes)
+{
+    QTemporaryDir root;
+    const QByteArray base = QFile::encodeName(root.path());
+
+    const mode_t mask = ::umask(0);
+    QByteArray first = base + "/.session.json.XXXXXX";
+    QByteArray second = first;
+    platform::UniqueFd one(platform::makeTemporaryFile(&first));
+    const platform::UniqueFd two(platform::makeTemporaryFile(&second));
+    const platform::UniqueFd made(platform::makeFile(root.filePath("made.mov"), 0644));
+    const int folderMade = platform::makeFolder(root.filePath("take"), 0700);
+    ::umask(022);
+    const platform::UniqueFd narrowed(platform::makeFile(root.filePath("narrowed.mov"), 0666));
+    ::umask(mask);
+    ASSERT_GE(one.get(), 0);
+    ASSERT_GE(two.get(), 0);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first.endsWith("XXXXXX"));
+    EXPECT_TRUE(first.startsWith(base + "/.session.json."));
+    EXPECT_EQ(QFileInfo(QFile::decodeName(first)).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                                              QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(platform::writeAll(one.get(), "manifest"), 0);
+    EXPECT_EQ(platform::sizeOfFile(one.get()), 8);
+    EXPECT_EQ(one.close(), 0);
+    EXPECT_EQ(one.get(), -1);
+    EXPECT_EQ(platform::renameReplacing(first, base + "/session.json"), 0);
+    EXPECT_EQ(readAndClose(platform::openPlainFile(root.filePath("session.json"))), "manifest");
+    ASSERT_GE(made.get(), 0);
+    EXPECT_EQ(QFileInfo(root.filePath("made.mov")).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup |
+                  QFile::ReadOther);
+    EXPECT_EQ(QFileInfo(root.filePath("narrowed.mov")).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup |
+                  QFile::ReadOther);
+    EXPECT_EQ(folderMade, 0);
+    EXPECT_EQ(platform::makeFolder(root.filePath("take"), 0700), EEXIST);
+    EXPECT_EQ(QFileInfo(root.filePath("take")).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ExeUser);
+
+    ASSERT_TRUE(QFile::link(root.filePath("nowhere"), root.filePath("dangling")));
+    errno = 0;
+    EXPECT_EQ(platform::makeFile(root.filePath("dangling"), 0644), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("nowhere")));
+    const std::optional<platform::ItemFacts> link = platform::itemFacts(root.filePath("dangling"), false);
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isSymlink);
+    EXPECT_FALSE(platform::itemFacts(root.filePath("dangling"), true));
+    const std::optional<platform::ItemFacts> manifest = platform::itemFacts(root.filePath("session.json"), true);
+    ASSERT_TRUE(manifest);
+    EXPECT_TRUE(manifest->isPlainFile);
+    EXPECT_EQ(manifest->size, 8);
+    EXPECT_GT(manifest->modifiedNanoseconds, 0);
+
+    // A folder and a file whose names are no UTF-8.
+    const QByteArray rawFolder = base + "/take \xff";
+    ASSERT_EQ(::mkdir(rawFolder.constData(), 0700), 0);
+    writeFile(QFile::decodeName(base) + "/plain", "x");
+    ASSERT_EQ(::rename((base + "/plain").constData(), (rawFolder + "/piece \xfe.mov").constData()), 0);
+    const platform::UniqueFd at(platform::openFolder(root.path()));
+    const platform::UniqueFd inner(platform::openFolderAt(at.get(), QByteArray("take \xff")));
+    ASSERT_GE(inner.get(), 0);
+    const platform::UniqueFd folderFd(platform::openItem(root.filePath("take"), true));
+    EXPECT_GE(folderFd.get(), 0);
+    errno = 0;
+    EXPECT_EQ(platform::sizeOfFile(folderFd.get()), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(platform::removeFolderAt(at.get(), QByteArray("take \xff")), ENOTEMPTY);
+    EXPECT_EQ(platform::removeAt(inner.get(), QByteArray("piece \xfe.mov")), 0);
+    EXPECT_EQ(platform::removeAt(inner.get(), QByteArray("piece \xfe.mov")), ENOENT);
+    EXPECT_EQ(platform::removeFolderAt(at.get(), QByteArray("take \xff")), 0);
+    EXPECT_EQ(platform::removeFile(base + "/session.json"), 0);
+    EXPECT_EQ(platform::removeFolder(base + "/take"), 0);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("take")));
+}

@@ -206,7 +206,7 @@ int openFolder(const QString& path)
 
 int openFolderAt(int folder, const QString& name)
 {
-    return ::openat(folder, QFile::encodeName(name).constData(), folderFlags);
+    return openFolderAt(folder, QFile::encodeName(name));
 }
 
 int openPlainFileAt(int folder, const QString& name)
@@ -249,7 +249,7 @@ int renameAt(int folder, const QString& from, const QString& to)
 
 int removeAt(int folder, const QString& name)
 {
-    return ::unlinkat(folder, QFile::encodeName(name).constData(), 0) == 0 ? 0 : errno;
+    return removeAt(folder, QFile::encodeName(name));
 }
 
 int readAll(int fd, QByteArray* bytes, qint64 largest)
@@ -306,7 +306,7 @@ int syncPathToDisk(const QString& path, bool folder)
 
 int renameReplacing(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+    return renameReplacing(QFile::encodeName(from), QFile::encodeName(to));
 }
 
 int tryLockExclusively(int fd)
@@ -320,6 +320,102 @@ int lockExclusively(int fd)
         if (errno != EINTR)
             return errno;
     return 0;
+}
+
+int openItem(const QString& path, bool folder)
+{
+    return ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+}
+
+int makeFile(const QString& path, int mode)
+{
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                  mode_t(mode));
+}
+
+int makeTemporaryFile(QByteArray* path)
+{
+    return ::mkostemp(path->data(), O_CLOEXEC);
+}
+
+qint64 sizeOfFile(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return qint64(info.st_size);
+}
+
+qint64 readSome(int fd, char* data, qint64 size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, data, size_t(size));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+int syncDataToDisk(int fd)
+{
+    while (::fdatasync(fd) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+std::optional<ItemFacts> itemFacts(const QString& path, bool followLink)
+{
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if ((followLink ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) != 0)
+        return std::nullopt;
+    ItemFacts facts;
+    facts.isPlainFile = S_ISREG(info.st_mode);
+    facts.isFolder = S_ISDIR(info.st_mode);
+    facts.isSymlink = S_ISLNK(info.st_mode);
+    facts.size = qint64(info.st_size);
+    facts.modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    facts.changedNanoseconds = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return facts;
+}
+
+int makeFolder(const QString& path, int mode)
+{
+    return ::mkdir(QFile::encodeName(path).constData(), mode_t(mode)) == 0 ? 0 : errno;
+}
+
+int openFolderAt(int folder, const QByteArray& name)
+{
+    return ::openat(folder, name.constData(), folderFlags);
+}
+
+int removeAt(int folder, const QByteArray& name)
+{
+    return ::unlinkat(folder, name.constData(), 0) == 0 ? 0 : errno;
+}
+
+int removeFolderAt(int folder, const QByteArray& name)
+{
+    return ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+int removeFile(const QByteArray& path)
+{
+    return ::unlink(path.constData()) == 0 ? 0 : errno;
+}
+
+int removeFolder(const QByteArray& path)
+{
+    return ::rmdir(path.constData()) == 0 ? 0 : errno;
+}
+
+int renameReplacing(const QByteArray& from, const QByteArray& to)
+{
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 namespace {
