@@ -5,6 +5,7 @@
 #include "explorer/views/file_list_view.h"
 #include "explorer/views/inline_rename_field.h"
 #include "explorer/views/slow_click_rename.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QFile>
@@ -289,6 +290,31 @@ TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)
     EXPECT_TRUE(QFile::exists(path("list/summary.txt")));
     EXPECT_EQ(pane_->selection(), QSet<QString>{path("list/summary.txt")});
     EXPECT_TRUE(testing_support::waitUntil([&] { return list.renameField() == nullptr; }));
+}
+
+TEST_F(ListViewTest, ANameThatIsNoTextIsEditedInItsRowAsShown)
+{
+    makeFile(platform::decodePath("list/bad\xff\xfename.txt"));
+    FileListView& list = openList("list", false);
+    const QString item = url(platform::decodePath("bad\xff\xfename.txt"));
+    pane_->setSelection({item});
+    PaneCommands::forWindow(*state_).beginRename(item);
+    InlineRenameField* field = list.renameField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "bad\\xFF\\xFEname.txt");
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        return QApplication::focusWidget() == field && field->selectedText() == "bad\\xFF\\xFEname";
+    }));
+    // Only "name" becomes "nom": the bytes before it stay as they were.
+    field->setSelection(11, 4);
+    for (const QChar character : QStringLiteral("nom"))
+        press(0, Qt::NoModifier, QString(character));
+    EXPECT_EQ(field->text(), "bad\\xFF\\xFEnom.txt");
+    waitForListing(*pane_, [&] { press(Qt::Key_Return); });
+    const QByteArray folder = QFile::encodeName(path("list")) + '/';
+    EXPECT_EQ(::access((folder + "bad\xff\xfenom.txt").constData(), F_OK), 0);
+    EXPECT_NE(::access((folder + "bad\xff\xfename.txt").constData(), F_OK), 0);
+    EXPECT_FALSE(state_->errorMessage());
 }
 
 TEST_F(ListViewTest, ARenameThatFailsLeavesTheItemAndSaysWhy)

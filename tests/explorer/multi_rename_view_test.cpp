@@ -3,6 +3,7 @@
 #include "explorer/sheets/multi_rename_view.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/window_sheets.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,6 +174,24 @@ TEST_F(MultiRenameViewTest, TheWindowsSheetRenamesTheSelectionAsOneUndoStep)
     state->runUndo(false);
     waitIdle(*state);
     EXPECT_EQ(entries(), QStringList({"a.txt", "b.txt", "c.jpg", "other.txt"}));
+}
+
+// A name with bytes that are no text shows them as "\xNN" and keeps them on disk.
+TEST_F(MultiRenameViewTest, ANameThatIsNoTextShowsAsTheExplorerShowsIt)
+{
+    const QString odd = platform::decodePath("bad\xff\xfename.txt");
+    makeFile(odd, "A");
+    QStringList ended;
+    MultiRenameView view(paths({odd}), [&](const QStringList& urls) { ended = urls; });
+    view.show();
+    EXPECT_EQ(previewRows(view), QStringList{"bad\\xFF\\xFEname.txt → bad\\xFF\\xFEname.txt"});
+    view.field("prefix")->setText("new-");
+    EXPECT_EQ(previewRows(view), QStringList{"bad\\xFF\\xFEname.txt → new-bad\\xFF\\xFEname.txt"});
+    view.renameButton()->click();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(platform::encodePath(ended.value(0)),
+              QFile::encodeName(files()) + "/new-bad\xff\xfename.txt");
+    EXPECT_EQ(contents(platform::decodePath("new-bad\xff\xfename.txt")), "A");
 }
 
 TEST_F(MultiRenameViewTest, ANameTakenOutsideTheSheetKeepsItOpenWithTheReason)

@@ -1,6 +1,7 @@
 #include "explorer/archive_maker.h"
 #include "explorer/command_fixture.h"
 #include "explorer/fileops/file_undo.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <dirent.h>
 #include <functional>
 
 using namespace explorer_testing;
@@ -160,11 +162,85 @@ TEST_F(RenameCommandsTest, TheFieldSelectsTheNameBeforeItsExtension)
         {path(".bashrc"), std::nullopt},
         {path("trailing."), std::nullopt},
         {path("Photos.2024"), std::nullopt},
+        // As the field shows it: "bad\xFF\xFEname".
+        {path(platform::decodePath("bad\xff\xfename.txt")), 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         EXPECT_EQ(WindowState::baseNameLength(c.url), c.length);
     }
+}
+
+// The names in `folder` as the disk holds them.
+QList<QByteArray> rawNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* entry = listing ? ::readdir(listing) : nullptr)
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.append(entry->d_name);
+    if (listing)
+        ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A name with bytes that are no text is edited as the explorer shows it ("\xNN"), and what the
+// user leaves of it keeps its bytes.
+TEST_F(RenameCommandsTest, ANameThatIsNoTextIsEditedAsShownAndKeepsItsBytes)
+{
+    const QByteArray odd = "bad\xff\xfename.txt";
+    makeFile("other.txt", "O");
+    const auto state = openWindow();
+    const struct {
+        const char* typed;
+        QByteArray written; // empty: no rename
+    } cases[] = {
+        {"bad\\xFF\\xFEname.txt", {}},
+        {" bad\\xFF\\xFEname.txt ", {}},
+        {"bad\\xFF\\xFEnom.txt", "bad\xff\xfenom.txt"},
+        {"bad\\xff\\xfename.md", "bad\xff\xfename.md"},
+        {"bad\\xFEname.txt", "bad\xfename.txt"},
+        {"good.txt", "good.txt"},
+        // Bytes typed that make text are that text.
+        {"caf\\xC3\\xA9.txt", "caf\xc3\xa9.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FileUndo::shared().clear();
+        makeFile(platform::decodePath(odd), "A");
+        waitForListing(*state->activePane(), [&] { state->activePane()->reload(); });
+        select(*state, {platform::decodePath(odd)});
+        state->beginRename();
+        EXPECT_EQ(state->renameText(), "bad\\xFF\\xFEname.txt");
+        renameTo(*state, c.typed);
+        const QByteArray written = c.written.isEmpty() ? odd : c.written;
+        EXPECT_EQ(rawNames(files()), (QList<QByteArray>{written, "other.txt"}));
+        EXPECT_EQ(undoName(),
+                  c.written.isEmpty() ? std::nullopt : std::optional<QString>("Rename"));
+        EXPECT_FALSE(state->errorMessage());
+        EXPECT_TRUE(waitSelected(*state, {platform::decodePath(written)}));
+        ASSERT_EQ(::unlink((QFile::encodeName(files()) + '/' + written).constData()), 0);
+    }
+
+    // A name another item has is refused as the explorer shows it.
+    makeFile(platform::decodePath(odd), "A");
+    makeFile(platform::decodePath("bad\xff\xfeother.txt"), "B");
+    waitForListing(*state->activePane(), [&] { state->activePane()->reload(); });
+    state->beginRename(path(platform::decodePath(odd)));
+    state->setRenameText("bad\\xFF\\xFEother.txt");
+    const QString taken = "“bad\\xFF\\xFEother.txt” already exists.";
+    EXPECT_EQ(state->renameProblem(), taken);
+    state->commitRename();
+    EXPECT_EQ(waitAlert(*state), taken);
+    EXPECT_EQ(contents(platform::decodePath(odd)), "A");
+
+    // A name of text is taken as typed, "\xNN" and all.
+    makeFile("plain\\xffname.txt", "P");
+    waitForListing(*state->activePane(), [&] { state->activePane()->reload(); });
+    select(*state, {"plain\\xffname.txt"});
+    renameTo(*state, "plain\\xffnom.txt");
+    EXPECT_EQ(contents("plain\\xffnom.txt"), "P");
 }
 
 TEST_F(RenameCommandsTest, RenamingInsideAnArchiveIsRefused)

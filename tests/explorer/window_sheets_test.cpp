@@ -11,6 +11,7 @@
 #include "explorer/views/hover_button.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window_sheets.h"
+#include "platform/file_system.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,8 @@
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QAbstractScrollArea>
+
+#include <unistd.h>
 
 using namespace explorer_testing;
 
@@ -285,6 +288,28 @@ TEST_F(WindowSheetsTest, TheRenamePromptSelectsTheBaseNameAndCommits)
     state->setRenameTarget(path("Summary.pdf"));
     EXPECT_EQ(sheets.renameAlert(), nullptr);
     state->setRenameTarget(std::nullopt);
+}
+
+TEST_F(WindowSheetsTest, TheRenamePromptShowsANameThatIsNoTextAsTheExplorerDoes)
+{
+    const QString odd = platform::decodePath("far/bad\xff\xfename.txt");
+    makeFile(odd, "A");
+    auto state = openWindow();
+    WindowSheets& sheets = present(*state);
+    state->beginRename(path(odd)); // not on show: through the prompt
+    QDialog* alert = sheets.renameAlert();
+    ASSERT_NE(alert, nullptr);
+    auto* field = alert->findChild<QLineEdit*>("field");
+    EXPECT_EQ(field->text(), "bad\\xFF\\xFEname.txt");
+    EXPECT_EQ(field->selectedText(), "bad\\xFF\\xFEname");
+    field->setSelection(11, 4);
+    field->insert("nom");
+    alert->findChild<QPushButton*>("accept")->click();
+    const QByteArray folder = QFile::encodeName(path("far")) + '/';
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return ::access((folder + "bad\xff\xfenom.txt").constData(), F_OK) == 0; }));
+    waitIdle(*state);
+    EXPECT_FALSE(state->errorMessage());
 }
 
 TEST_F(WindowSheetsTest, TheNewFilePromptCreatesTheTypedName)

@@ -405,7 +405,8 @@ FileResult<QString> rename(const QString& path, const QString& newName)
         return item;
 
     const auto alreadyExists = [&] {
-        return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "“%1” already exists.")).arg(name)};
+        return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "“%1” already exists."))
+                               .arg(platform::shownPath(name))};
     };
     // Only the item itself may answer to the new name, on a volume that ignores case.
     const bool caseOnlyOnInsensitiveVolume =

@@ -3,6 +3,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/file_system.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -133,7 +134,8 @@ MultiRenameView::MultiRenameView(QStringList urls, Done onDone, QWidget* parent)
                           SheetParts::toneColor(palette(), SheetParts::Tone::tertiary));
     for (const QString& url : model_.urls()) {
         auto* row = new QTreeWidgetItem(preview_);
-        row->setText(currentColumn, FileNames::nameOf(FileNames::absolute(url)));
+        row->setText(currentColumn,
+                     platform::shownPath(FileNames::nameOf(FileNames::absolute(url))));
         row->setForeground(currentColumn, secondary);
         row->setIcon(arrowColumn, arrow);
     }
@@ -205,8 +207,9 @@ void MultiRenameView::refresh()
     const QColor color = problem ? SheetParts::failureColor() : palette().color(QPalette::Text);
     for (int i = 0; i < preview_->topLevelItemCount() && i < names.size(); ++i) {
         QTreeWidgetItem* row = preview_->topLevelItem(i);
-        row->setText(newColumn, names[i]);
-        row->setToolTip(newColumn, names[i]);
+        const QString shown = platform::shownPath(names[i]);
+        row->setText(newColumn, shown);
+        row->setToolTip(newColumn, shown);
         row->setForeground(newColumn, color);
     }
     problem_->setText(problem.value_or(QString()));

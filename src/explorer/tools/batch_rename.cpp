@@ -145,10 +145,10 @@ FileResult<QStringList> BatchRename::apply(FileUndo& history)
     QList<FilePair> undo;
     for (Item& item : items) {
         if (const int error = move_(item.temporary, item.target)) {
-            const FileOpError cause =
-                error == EEXIST
-                    ? FileOpError{tr("“%1” already exists in this folder.").arg(item.newName)}
-                    : FileOpError::system(error);
+            const FileOpError cause = error == EEXIST
+                                          ? FileOpError{tr("“%1” already exists in this folder.")
+                                                            .arg(platform::shownPath(item.newName))}
+                                          : FileOpError::system(error);
             return fail(cause, items, history);
         }
         item.state = Item::renamed;

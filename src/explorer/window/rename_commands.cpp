@@ -9,6 +9,7 @@
 #include "explorer/panes/pane_state.h"
 #include "explorer/window/undo_names.h"
 #include "explorer/window/window_state.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -86,7 +87,8 @@ void WindowState::beginRename(const std::optional<QString>& url)
     if (target.isEmpty())
         return;
     cancelSlowClickRename();
-    setRenameText(FileNames::nameOf(target));
+    // A name that holds bytes which are no text is edited as the explorer shows it.
+    setRenameText(platform::shownPath(FileNames::nameOf(target)));
     // An item just made shows in place too, before the listing that holds it arrives.
     const QList<FileItem>& rows = pane.displayedItems();
     const bool listed = std::any_of(rows.begin(), rows.end(),
@@ -101,7 +103,7 @@ void WindowState::commitRename()
     if (!renameTarget_)
         return;
     const QString target = *renameTarget_;
-    const QString text = renameText_;
+    const QString text = typedName();
     const std::shared_ptr<PaneState> pane = activePane();
     // The field or prompt closes before the file is touched.
     setRenameTarget(std::nullopt);
@@ -129,7 +131,7 @@ std::optional<QString> WindowState::renameProblem() const
 {
     if (!renameTarget_)
         return std::nullopt;
-    const QString name = renameText_.trimmed();
+    const QString name = typedName().trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         return FileOps::tr("Invalid name.");
     const QString item = FileNames::absolute(*renameTarget_);
@@ -139,7 +141,19 @@ std::optional<QString> WindowState::renameProblem() const
     // Another case of its own name, on a volume that ignores case, is the item itself.
     if (wanted.toLower() == item.toLower() && FileTree::sameItem(item, wanted))
         return std::nullopt;
-    return FileOps::tr("“%1” already exists.").arg(name);
+    return FileOps::tr("“%1” already exists.").arg(platform::shownPath(name));
+}
+
+QString WindowState::typedName() const
+{
+    // A name of text is taken as typed. In one with bytes that are no text each "\xNN" the
+    // field shows stands for its byte again, and the name as shown is the name itself.
+    const QString name = FileNames::nameOf(*renameTarget_);
+    if (!platform::hasRawBytes(name))
+        return renameText_;
+    if (renameText_.trimmed() == platform::shownPath(name))
+        return name;
+    return platform::unshownPath(renameText_);
 }
 
 bool WindowState::isRenamingInline(const QString& url, const PaneState* pane) const
@@ -157,7 +171,7 @@ std::optional<qsizetype> WindowState::baseNameLength(const QString& url)
 {
     if (FileTree::isFolder(url))
         return std::nullopt;
-    const QString name = FileNames::nameOf(url);
+    const QString name = platform::shownPath(FileNames::nameOf(url));
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const qsizetype extension = dot < 0 ? 0 : name.size() - dot - 1;
     if (extension == 0 || extension + 1 >= name.size())

@@ -220,8 +220,8 @@ public:
     bool isRenamingInline(const QString& url, const PaneState* pane) const;
     // Both paths name one file once links are resolved.
     static bool isSameFile(const QString& first, const QString& second);
-    // How much of a name the rename field selects at first: the name before its extension;
-    // none for a folder or a name without one.
+    // How much of a name the rename field selects at first: the name before its extension, as
+    // the field shows it; none for a folder or a name without one.
     static std::optional<qsizetype> baseNameLength(const QString& url);
     // A new folder or document in the active pane's folder, selected and put into rename.
     void newFolder();
@@ -324,6 +324,8 @@ private:
                 const QString& notice = {});
     // Selects `url` in `pane` once its next listing has it.
     static void selectWhenListed(PaneState& pane, const QString& url);
+    // The name `renameText` asks for the rename target.
+    QString typedName() const;
     void slowClickElapsed(const QString& url);
     void newItemMade(const FileResult<QString>& made, const QString& undoName,
                      const std::shared_ptr<PaneState>& pane, bool rename);
