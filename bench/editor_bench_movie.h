@@ -64,6 +64,21 @@ inline QString benchMovie(const QString& folder, double seconds, QSize size = QS
 // The pictures a recorded movie is made of: picture `index` of the take, as a BGRA frame.
 using RecordedPictures = std::function<media::FramePtr(qint64 index)>;
 
+// A frame over the pixels of `page` (32-bit, kept alive and unchanged by the caller until the
+// frame is written).
+inline media::FramePtr pageFrame(QImage& page)
+{
+    media::FramePtr frame = media::allocateFrame();
+    if (!frame)
+        return {};
+    frame->width = page.width();
+    frame->height = page.height();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->data[0] = page.bits();
+    frame->linesize[0] = int(page.bytesPerLine());
+    return frame;
+}
+
 // A screen of text typed into a plain white page, as a screen recording of writing shows: about
 // fifteen characters a second appear in lines down the page, the rest of the screen still.
 class TypedText final {
@@ -94,15 +109,7 @@ public:
                                  QColor(30, 30, 40));
             }
         }
-        media::FramePtr frame = media::allocateFrame();
-        if (!frame)
-            return {};
-        frame->width = page_.width();
-        frame->height = page_.height();
-        frame->format = AV_PIX_FMT_BGRA;
-        frame->data[0] = page_.bits();
-        frame->linesize[0] = int(page_.bytesPerLine());
-        return frame;
+        return pageFrame(page_);
     }
 
 private:
@@ -140,15 +147,7 @@ public:
                 }
             }
         }
-        media::FramePtr frame = media::allocateFrame();
-        if (!frame)
-            return {};
-        frame->width = page_.width();
-        frame->height = page_.height();
-        frame->format = AV_PIX_FMT_BGRA;
-        frame->data[0] = page_.bits();
-        frame->linesize[0] = int(page_.bytesPerLine());
-        return frame;
+        return pageFrame(page_);
     }
 
 private:
