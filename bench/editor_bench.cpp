@@ -600,7 +600,11 @@ private:
 // for three 20 s projects of a 1920 × 1080 screen as the recorder leaves them: text typed into a
 // still page (`text`), the same with the camera (a moving 1280 × 720 picture) in its bubble
 // (`camera`), a moving picture (`moving`), and the page with a camera whose pictures have a
-// sensor's grain (`grainy_camera`), which a long export's rate control spends its bits on.
+// sensor's grain (`grainy_camera`), which a long export's rate control spends its bits on, and
+// a terminal's page that stands still and is printed anew at once every 4 s, with the camera
+// (`listed`): as a recording of commands shows, where a rate held only over the whole export
+// spent what the still seconds left on each new page, and the samples weighed half the export.
+// `<kind>_export_vs_guess` (reported): the export's size over the one its bit rates give.
 // `<kind>_share_change` (reported): the share of the processors the export's threads had
 // (ProcessorShare) over the share the estimate's had: far from 1, other work on the machine
 // changed between the two, which no estimate made before the export can know of.
@@ -619,7 +623,10 @@ void BM_EstimateBesideExport(benchmark::State& state)
     const QString grainyScreen = editor_bench::recordedMovie(folder.path(), seconds, screen, 60,
                                                              QStringLiteral("grainy"),
                                                              editor_bench::grainyCamera(screen, 60));
-    if (text.isEmpty() || moving.isEmpty() || camera.isEmpty() || grainy.isEmpty() || grainyScreen.isEmpty()) {
+    const QString listed = editor_bench::recordedMovie(folder.path(), seconds, screen, 60, QStringLiteral("listed"),
+                                                       editor_bench::ListedPages(screen, 60));
+    if (text.isEmpty() || moving.isEmpty() || camera.isEmpty() || grainy.isEmpty() || grainyScreen.isEmpty() ||
+        listed.isEmpty()) {
         state.SkipWithError("the source movies could not be made");
         return;
     }
@@ -629,6 +636,7 @@ void BM_EstimateBesideExport(benchmark::State& state)
         double size = 0;
         double time = 0;
         double shareChange = 0;
+        double overGuess = 0;
     };
     std::vector<Project> projects{
         {"text_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen)},
@@ -636,6 +644,7 @@ void BM_EstimateBesideExport(benchmark::State& state)
         {"moving_", benchJob(moving, seconds, RecordingExportSettings::Format::mp4, screen)},
         {"grainy_camera_", benchJob(text, seconds, RecordingExportSettings::Format::mp4, screen, grainy)},
         {"grainy_", benchJob(grainyScreen, seconds, RecordingExportSettings::Format::mp4, screen, grainy)},
+        {"listed_", benchJob(listed, seconds, RecordingExportSettings::Format::mp4, screen, camera)},
     };
     for (auto _ : state) {
         for (Project& project : projects) {
@@ -657,12 +666,14 @@ void BM_EstimateBesideExport(benchmark::State& state)
             project.size = double(estimate->bytes) / double(QFileInfo(out).size());
             project.time = estimate->seconds / took;
             project.shareChange = exporting / estimating;
+            project.overGuess = double(QFileInfo(out).size()) / double(RecordingExportEstimate::guess(project.job).bytes);
         }
     }
     for (const Project& project : projects) {
         state.counters[project.name + "estimate_size"] = project.size;
         state.counters[project.name + "estimate_time"] = project.time;
         state.counters[project.name + "share_change"] = project.shareChange;
+        state.counters[project.name + "export_vs_guess"] = project.overGuess;
     }
 }
 // goal: BM_EstimateBesideExport text_estimate_size >= 0.7
@@ -679,6 +690,8 @@ void BM_EstimateBesideExport(benchmark::State& state)
 // goal: BM_EstimateBesideExport moving_estimate_time <= 1.3
 // goal: BM_EstimateBesideExport grainy_camera_estimate_size >= 0.85
 // goal: BM_EstimateBesideExport grainy_camera_estimate_size <= 1.15
+// goal: BM_EstimateBesideExport listed_estimate_size >= 0.85
+// goal: BM_EstimateBesideExport listed_estimate_size <= 1.15
 BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The memory of exports at 1080p as the capture program runs them: a 1920 × 1080 screen movie

@@ -64,6 +64,21 @@ inline QString benchMovie(const QString& folder, double seconds, QSize size = QS
 // The pictures a recorded movie is made of: picture `index` of the take, as a BGRA frame.
 using RecordedPictures = std::function<media::FramePtr(qint64 index)>;
 
+// A frame over the pixels of `page` (32-bit, kept alive and unchanged by the caller until the
+// frame is written).
+inline media::FramePtr pageFrame(QImage& page)
+{
+    media::FramePtr frame = media::allocateFrame();
+    if (!frame)
+        return {};
+    frame->width = page.width();
+    frame->height = page.height();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->data[0] = page.bits();
+    frame->linesize[0] = int(page.bytesPerLine());
+    return frame;
+}
+
 // A screen of text typed into a plain white page, as a screen recording of writing shows: about
 // fifteen characters a second appear in lines down the page, the rest of the screen still.
 class TypedText final {
@@ -94,21 +109,52 @@ public:
                                  QColor(30, 30, 40));
             }
         }
-        media::FramePtr frame = media::allocateFrame();
-        if (!frame)
-            return {};
-        frame->width = page_.width();
-        frame->height = page_.height();
-        frame->format = AV_PIX_FMT_BGRA;
-        frame->data[0] = page_.bits();
-        frame->linesize[0] = int(page_.bytesPerLine());
-        return frame;
+        return pageFrame(page_);
     }
 
 private:
     QImage page_;
     int fps_;
     qint64 shown_ = 0;
+};
+
+// A terminal's screen as a recording of commands shows it: the page stands still, and every
+// `period` seconds a command prints a whole page of lines at once, the rest of the time still.
+class ListedPages final {
+public:
+    ListedPages(QSize size, int fps, double period = 4) : page_(size, QImage::Format_RGB32), fps_(fps), period_(period)
+    {
+        page_.fill(QColor(250, 250, 248));
+    }
+    media::FramePtr operator()(qint64 index)
+    {
+        const auto listing = qint64(double(index) / fps_ / period_);
+        if (listing != shown_) {
+            shown_ = listing;
+            page_.fill(QColor(250, 250, 248));
+            QPainter painter(&page_);
+            quint32 seed = quint32(listing + 1) * 2654435761u;
+            for (int y = 40; y + 20 < page_.height(); y += 18) {
+                seed = seed * 1664525u + 1013904223u;
+                const int length = 20 + int(seed % 100);
+                for (int column = 0; column < length && 40 + column * 10 < page_.width() - 40; ++column) {
+                    seed = seed * 1664525u + 1013904223u;
+                    if (seed % 6 == 0)
+                        continue;
+                    painter.fillRect(QRect(40 + column * 10 + int(seed % 3), y + int((seed >> 8) % 6),
+                                           2 + int((seed >> 16) % 5), 4 + int((seed >> 20) % 8)),
+                                     QColor(30, 30, 40));
+                }
+            }
+        }
+        return pageFrame(page_);
+    }
+
+private:
+    QImage page_;
+    int fps_;
+    double period_;
+    qint64 shown_ = -1;
 };
 
 // A camera's pictures as its sensor gives them: a moving scene under a grain of its own in each

@@ -30,6 +30,8 @@
 #include "editor/export/recording_exporter.h"
 #include "editor/recording_filmstrip.h"
 #include "editor/recording_media.h"
+#include "editor/tracks/captions/recording_caption.h"
+#include "editor/tracks/captions/recording_sphinx_speech.h"
 #include "media/movie_boxes.h"
 #include "media/movie_reader.h"
 #include "recorder/recording_package.h"
@@ -41,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QElapsedTimer>
@@ -50,6 +53,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <functional>
@@ -58,6 +62,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <variant>
 #include <sys/resource.h>
 
 namespace {
@@ -332,11 +337,53 @@ void BM_PreviewPlaybackMemory(benchmark::State& state)
 // goal: BM_PreviewPlaybackMemory rss_rise_mb <= 50
 BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
+// Speech as a microphone hears it: the recogniser's test recordings of one reader (16 kHz, 16-bit
+// WAV files, about 25 s together), as the recogniser's samples; none when they are not installed.
+std::vector<float> spokenSamples()
+{
+    const QDir folder(QStringLiteral("/usr/share/pocketsphinx/test/data/librivox"));
+    std::vector<float> samples;
+    for (const QString& name : folder.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        const qsizetype data = bytes.indexOf("data");
+        if (data < 0)
+            continue;
+        const auto* pcm = reinterpret_cast<const qint16*>(bytes.constData() + data + 8);
+        const qsizetype count = (bytes.size() - data - 8) / 2;
+        for (qsizetype i = 0; i < count; ++i)
+            samples.push_back(float(pcm[i]) / 32768.0f);
+        samples.resize(samples.size() + RecordingSphinxSpeech::modelRate / 2, 0.0f);
+    }
+    return samples;
+}
+
+// The words heard, eight to a caption.
+RecordingCaptions captionsOf(const std::vector<RecordingCaptionWord>& words)
+{
+    RecordingCaptions captions;
+    for (std::size_t at = 0; at < words.size(); at += 8) {
+        RecordingCaption caption;
+        caption.words.assign(words.begin() + std::ptrdiff_t(at),
+                             words.begin() + std::ptrdiff_t(std::min(words.size(), at + 8)));
+        caption.start = caption.words.front().start;
+        caption.end = caption.words.back().end;
+        captions.push_back(caption);
+    }
+    return captions;
+}
+
 // `round_peak_mb`: the editor's round on a 30 s take as the recorder leaves it, a 1920 × 1080
 // screen at 60 fps with the camera (1280 × 720 at 30 fps, with a sensor's grain) in its bubble:
-// the preview built and played through at full quality, the export sheet's estimate of an MP4
-// 1080p, then that export; the resident memory's highest over the round, read every 20 ms.
-// `round_after_mb`: the resident memory after it, its parts let go.
+// captions made from speech by the recogniser (its model loaded and freed again, as after the
+// editor's idle wait), the preview built and played through at full quality with them, the
+// export sheet's estimate of an MP4 1080p with the captions burnt in, then that export; the
+// resident memory's highest over the round, read every 20 ms. `captions_peak_mb`,
+// `play_peak_mb`, `estimate_peak_mb` and `export_peak_mb` (reported): its highest in each part.
+// `round_after_mb`: the resident memory after it, its parts let go. `captions` (reported): the
+// captions made, none when the recogniser or its test recordings are not installed.
 void BM_EditorRoundMemory(benchmark::State& state)
 {
     // As the capture program does first thing, before any thread could make an arena of its own.
@@ -359,19 +406,22 @@ void BM_EditorRoundMemory(benchmark::State& state)
     effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.25}};
     RecordingClip clip;
     clip.end = seconds;
-    RecordingExportJob job;
-    job.source = RecordingCompositionExport::source(take, RecordingClips{clip}, RecordingCanvas{}, effects);
-    job.duration = seconds;
-    job.canvas = QSizeF(1920, 1080);
-    job.settings.format = RecordingExportSettings::Format::mp4;
+    const std::vector<float> spoken = spokenSamples();
     qint64 after = 0;
+    std::size_t made = 0;
     std::atomic<qint64> peak{0};
+    constexpr int parts = 4;
+    std::array<std::atomic<qint64>, parts> partPeaks{};
+    std::atomic<int> part{0};
     for (auto _ : state) {
         media::returnFreedMemory(); // what writing the movies left
         std::atomic<bool> done{false};
         std::thread watch([&] {
             while (!done.load()) {
-                peak.store(std::max(peak.load(), editor_bench::residentMegabytes()));
+                const qint64 now = editor_bench::residentMegabytes();
+                peak.store(std::max(peak.load(), now));
+                std::atomic<qint64>& partPeak = partPeaks[std::size_t(part.load())];
+                partPeak.store(std::max(partPeak.load(), now));
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
@@ -379,6 +429,26 @@ void BM_EditorRoundMemory(benchmark::State& state)
             done.store(true);
             watch.join();
         });
+        if (!spoken.empty()) {
+            RecordingSphinxSpeech speech;
+            const std::atomic<bool> cancel{false};
+            auto heard = speech.transcribe(spoken, RecordingSphinxSpeech::modelRate, QStringLiteral("en-US"), {}, cancel);
+            if (const auto* words = std::get_if<std::vector<RecordingCaptionWord>>(&heard); words && !words->empty()) {
+                RecordingCaptionTrack captions;
+                captions.captions = captionsOf(*words);
+                captions.shown = true;
+                made = captions.captions.size();
+                effects.captions = captions.toTrack();
+            }
+        }
+        media::returnFreedMemory();
+        RecordingExportJob job;
+        job.source = RecordingCompositionExport::source(take, RecordingClips{clip}, RecordingCanvas{}, effects);
+        job.duration = seconds;
+        job.canvas = QSizeF(1920, 1080);
+        job.settings.format = RecordingExportSettings::Format::mp4;
+        job.settings.burnCaptions = true;
+        part.store(1);
         {
             PreviewBenchPlayer made = previewBenchPlayer(media, seconds, 1920, false, effects);
             if (!made.player || !previewSeek(*made.player, 0)) {
@@ -390,6 +460,7 @@ void BM_EditorRoundMemory(benchmark::State& state)
                 return;
             }
         }
+        part.store(2);
         {
             RecordingExporter estimator(job);
             const std::atomic<bool> cancelled{false};
@@ -398,6 +469,7 @@ void BM_EditorRoundMemory(benchmark::State& state)
                 return;
             }
         }
+        part.store(3);
         if (RecordingExporter(job).exportTo(QDir(folder).filePath(QStringLiteral("round.mp4")))) {
             state.SkipWithError("the export failed");
             return;
@@ -406,6 +478,10 @@ void BM_EditorRoundMemory(benchmark::State& state)
     }
     state.counters["round_peak_mb"] = double(peak.load());
     state.counters["round_after_mb"] = double(after);
+    const char* const names[parts] = {"captions_peak_mb", "play_peak_mb", "estimate_peak_mb", "export_peak_mb"};
+    for (int i = 0; i < parts; ++i)
+        state.counters[names[i]] = double(partPeaks[std::size_t(i)].load());
+    state.counters["captions"] = double(made);
 }
 // goal: BM_EditorRoundMemory round_peak_mb <= 800
 BENCHMARK(BM_EditorRoundMemory)->Unit(benchmark::kSecond)->Iterations(1);

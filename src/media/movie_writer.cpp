@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace media {
@@ -195,6 +196,12 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
         c->codec_tag = MKTAG('a', 'p', '4', 'h');
     } else {
         c->bit_rate = pictures.bitRate;
+        // The average holds over each second: with no buffer, the encoder holds it over the whole
+        // file and spends what a still stretch of a screen left on the changes after it (a late
+        // burst at up to twice the rate), so that a 16 s export came out a quarter above the size
+        // of its rate and a second of it exported alone weighed half of that second in the whole.
+        c->rc_max_rate = pictures.bitRate;
+        c->rc_buffer_size = int(std::min<qint64>(pictures.bitRate, std::numeric_limits<int>::max()));
         c->gop_size = fps * std::max(1, pictures.keyIntervalSeconds);
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         if (pictures.codec == MovieCodec::hevc) {

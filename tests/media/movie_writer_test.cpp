@@ -2,9 +2,11 @@
 #include "media/track_decoder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,39 @@ TEST_P(MovieWriterH264Test, SpreadsTheEncodingAndWritesAMovieThatReadsBack)
     while (decoder.next(nullptr))
         ++read;
     EXPECT_EQ(read, frames);
+}
+
+// The bit rate holds over each second, not only over the whole movie: six still seconds of a
+// screen, then two of pictures that change everywhere, come to about what the rate gives those two
+// seconds and the one-second buffer, not to what the still ones left unspent as well (ten times
+// that without the buffer).
+TEST(MovieWriterRateTest, ChangesAfterAStillStretchTakeNoMoreThanTheirSecondsRate)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("movie.mp4");
+    media::MoviePictures pictures;
+    pictures.width = 320;
+    pictures.height = 180;
+    pictures.fps = 30;
+    pictures.bitRate = 400'000;
+    QString error;
+    std::unique_ptr<media::MovieWriter> writer =
+        media::MovieWriter::create(path, media::MovieContainer::mp4, pictures, std::nullopt, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    std::mt19937 random(7);
+    for (int i = 0; i < 8 * pictures.fps; ++i) {
+        QImage picture(pictures.width, pictures.height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(128, 128, 128));
+        if (i >= 6 * pictures.fps)
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    line[x] = qRgb(int(random() % 256), 128, 128);
+            }
+        ASSERT_TRUE(writer->writePicture(picture, i, &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(writer->finish(&error)) << error.toStdString();
+    EXPECT_LT(QFileInfo(path).size(), pictures.bitRate / 8 * 7 / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
