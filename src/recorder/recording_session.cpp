@@ -5,7 +5,6 @@
 #include "platform/scheduler.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_deadline.h"
-#include "recorder/recording_start_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,16 +78,6 @@ std::shared_ptr<RecordingTake> releasedOnMainThread(std::shared_ptr<RecordingTak
     return std::shared_ptr<RecordingTake>(raw, SessionTakeRelease{std::move(take)});
 }
 
-// How often a countdown is read once its limit could first have passed.
-constexpr std::chrono::milliseconds countdownReading(500);
-
-// The threads as `threads` tells them; none without it.
-std::vector<platform::ThreadTimes>
-readingOf(const std::function<std::vector<platform::ThreadTimes>()>& threads)
-{
-    return threads ? threads() : std::vector<platform::ThreadTimes>();
-}
-
 QString secondsText(platform::Duration taken)
 {
     return QString::number(platform::toSeconds(taken), 'f', 2);
@@ -112,8 +101,6 @@ RecordingSession::create(platform::Scheduler& scheduler, std::shared_ptr<Recordi
     std::shared_ptr<RecordingSession> session(
         new RecordingSession(scheduler, std::move(screen), std::move(microphone),
                              std::move(camera), std::move(frames), std::move(makeTake)));
-    session->queue_->async(
-        [thread = session->queueThread_] { *thread = platform::currentThreadId(); });
     if (session->frames_) {
         const std::weak_ptr<RecordingSession> weak = session;
         session->frames_->setOutput([weak](const media::VideoSample& picture) {
@@ -219,54 +206,6 @@ bool RecordingSession::isDiskFull(const QString& error)
 }
 
 // ---- queue and intake
-
-std::shared_ptr<RecordingSession::Countdown>
-RecordingSession::countDown(double seconds,
-                            std::optional<std::vector<platform::ThreadTimes>> before)
-{
-    struct Count {
-        platform::Scheduler& scheduler;
-        std::function<std::vector<platform::ThreadTimes>()> read;
-        std::shared_ptr<std::atomic<qint64>> thread;
-        platform::Duration limit;
-        RecordingStartClock clock;
-        platform::TimePoint last;
-        std::shared_ptr<Countdown> countdown = std::make_shared<Countdown>();
-
-        // Read when the limit could first have passed, then at most every `countdownReading`.
-        static void next(const std::shared_ptr<Count>& count, platform::Duration wait)
-        {
-            count->scheduler.after(wait, [count] {
-                if (count->countdown->ended)
-                    return;
-                const platform::TimePoint now = count->scheduler.clock().now();
-                count->clock.advance(now - count->last, *count->thread, count->read());
-                count->last = now;
-                const platform::Duration left = count->limit - count->clock.available();
-                if (left > platform::Duration(0)) {
-                    next(count, std::max<platform::Duration>(left, countdownReading));
-                    return;
-                }
-                count->countdown->passed = true;
-                if (const std::function<void()> passed = count->countdown->onPassed)
-                    passed();
-            });
-        }
-    };
-    const std::function<std::vector<platform::ThreadTimes>()> read = [threads = threadTimes] {
-        return readingOf(threads);
-    };
-    const bool since = before.has_value();
-    const auto count = std::make_shared<Count>(Count{scheduler_, read, queueThread_,
-                                                     RecordingDeadline::delayOf(seconds),
-                                                     RecordingStartClock(since ? *before : read()),
-                                                     scheduler_.clock().now()});
-    // From now on: what the threads did since `before` does not count.
-    if (since)
-        count->clock.advance(platform::Duration(0), *queueThread_, read());
-    Count::next(count, count->limit);
-    return count->countdown;
-}
 
 template <class T>
 void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done)
@@ -532,10 +471,8 @@ void RecordingSession::startScreen(double firstFrameTimeout, Failed done)
         return;
     }
     const std::shared_ptr<RecordingSession> self = shared_from_this();
-    // The capture's own threads are born from here on.
     startSource(screen_, screenEvents(),
-                [self, firstFrameTimeout, done, before = readingOf(threadTimes)](
-                    std::optional<RecordingSource::Result> outcome) {
+                [self, firstFrameTimeout, done](std::optional<RecordingSource::Result> outcome) {
                     if (!outcome) {
                         Log::error(QStringLiteral("Recording: the screen capture didn't start in time"));
                         self->discard([done] { done(failureOf(RecordingError::noFirstFrame)); });
@@ -546,15 +483,17 @@ void RecordingSession::startScreen(double firstFrameTimeout, Failed done)
                         self->discard([done, failure] { done(failure); });
                         return;
                     }
-                    self->waitFirstFrame(self->countDown(firstFrameTimeout, before), done);
+                    // Seconds from the screen's start on the scheduler's clock.
+                    self->waitFirstFrame(self->scheduler_.clock().now()
+                                             + RecordingDeadline::delayOf(firstFrameTimeout),
+                                         done);
                 });
 }
 
-void RecordingSession::waitFirstFrame(const std::shared_ptr<Countdown>& countdown, Failed done)
+void RecordingSession::waitFirstFrame(platform::TimePoint deadline, Failed done)
 {
     const std::shared_ptr<RecordingTake> take = current();
     if (take && !take->timeline().parts.empty()) {
-        countdown->ended = true;
         bool started = false;
         {
             const std::lock_guard guard(lock_);
@@ -567,14 +506,13 @@ void RecordingSession::waitFirstFrame(const std::shared_ptr<Countdown>& countdow
         return;
     }
     if (state() != State::starting) {
-        countdown->ended = true;
         done(failureOf(RecordingError::stopped));
         return;
     }
-    if (!countdown->passed) {
+    if (scheduler_.clock().now() < deadline) {
         const std::shared_ptr<RecordingSession> self = shared_from_this();
         scheduler_.after(std::chrono::milliseconds(10),
-                         [self, countdown, done] { self->waitFirstFrame(countdown, done); });
+                         [self, deadline, done] { self->waitFirstFrame(deadline, done); });
         return;
     }
     discard([done] { done(failureOf(RecordingError::noFirstFrame)); });
@@ -905,13 +843,14 @@ void RecordingSession::finishStop(const std::shared_ptr<RecordingTake>& take, bo
                                   std::function<void(std::shared_ptr<RecordingTake>)> done)
 {
     const std::shared_ptr<RecordingSession> self = shared_from_this();
-    // The writers' threads are older than the wait: the least served of all the process's
-    // threads counts.
-    const std::shared_ptr<Countdown> countdown =
-        countDown(limits.writers, std::vector<platform::ThreadTimes>());
-    const auto answer = std::make_shared<RecordingResumeOnce<bool>>(
-        [self, take, recorded, began, done, countdown](std::optional<bool> finished) {
-            countdown->ended = true;
+    RecordingDeadline::wait<bool>(
+        scheduler_, limits.writers,
+        [take](std::function<void(bool)> answer) {
+            // Held until its writers are done, so that its last holder never waits for hung
+            // ones.
+            take->whenWritersDone([answer, take] { answer(true); });
+        },
+        [self, take, recorded, began, done](std::optional<bool> finished) {
             if (!finished)
                 Log::error(QStringLiteral("Recording: pieces not finished in time; saving what is on disk"));
             {
@@ -931,10 +870,6 @@ void RecordingSession::finishStop(const std::shared_ptr<RecordingTake>& take, bo
             }
             done(nullptr);
         });
-    countdown->onPassed = [answer] { answer->resume(std::nullopt); };
-    // Held until its writers are done, so that its last holder never waits for hung ones.
-    take->whenWritersDone(
-        [answer, take] { onMainThread([answer, take] { answer->resume(true); }); });
 }
 
 void RecordingSession::discard(std::function<void()> done)

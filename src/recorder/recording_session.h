@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/thread_times.h"
 #include "recorder/recording_error.h"
 #include "recorder/recording_frame_processor.h"
 #include "recorder/recording_source.h"
@@ -38,11 +37,9 @@ struct RecordingSessionFailure {
 //
 // Threads: the operations are called on the main thread and answer there, through the callbacks
 // they are given; nothing here blocks the main thread. Every wait on a source, the recording
-// queue or the take's writers is bounded by `limits`, on the scheduler's clock; the waits for
-// the first picture and for the take's writers count only the time their threads had to go on
-// (RecordingStartClock), so that a busy machine slows them without failing them, while the waits
-// on the recording queue count the seconds from when they begin. Samples run on the recording
-// queue. `lock` guards the state the sample intake reads; the recorder reads
+// queue or the take's writers is bounded by `limits` (the first picture by the start's
+// time-out), in seconds from when the wait begins on the scheduler's clock, however busy the
+// machine keeps the threads meanwhile. Samples run on the recording queue. `lock` guards the state the sample intake reads; the recorder reads
 // `current` and `closing` and sets `muted` through the calls below.
 class RecordingSession final : public std::enable_shared_from_this<RecordingSession> {
 public:
@@ -101,9 +98,6 @@ public:
     // Set right after construction, before the start.
     Limits limits;
     double retryDelay = 0.5;
-    // The process's threads as the system tells them; none tells nothing, and the time passed
-    // then counts whole.
-    std::function<std::vector<platform::ThreadTimes>()> threadTimes = platform::threadTimes;
     std::function<void(const Event&)> onEvent;
 
     const std::shared_ptr<platform::SerialQueue>& queue() const { return queue_; }
@@ -147,17 +141,6 @@ private:
                      std::shared_ptr<RecordingSource> camera,
                      std::shared_ptr<RecordingFrameProcessor> frames, TakeFactory makeTake);
 
-    // The time the recording queue's thread, and the threads born since `before` (since now
-    // without it), had to go on, counted from now on the scheduler's clock: `passed` once it
-    // reached `seconds`, and then `onPassed` runs (set right after the count is made); no
-    // longer read once `ended`. Main thread, but `ended` may be set from any.
-    struct Countdown {
-        std::atomic<bool> ended = false;
-        std::atomic<bool> passed = false;
-        std::function<void()> onPassed;
-    };
-    std::shared_ptr<Countdown> countDown(double seconds,
-                                         std::optional<std::vector<platform::ThreadTimes>> before);
     // Runs `work` on the recording queue when it begins within `limits.queue` seconds from now;
     // `done` gets its value, or none when the queue was late or the value came more than twice
     // the limit after the call. Work the queue comes to only after the limit never runs.
@@ -179,7 +162,9 @@ private:
     // Puts `fresh`, prepared, in place of the current take on the recording queue, starting it
     // with the last picture at `host`, while the session still runs.
     void swapTake(const std::shared_ptr<RecordingTake>& fresh, double host, Failed done);
-    void waitFirstFrame(const std::shared_ptr<Countdown>& countdown, Failed done);
+    // Looks every 10 ms, until `deadline` on the scheduler's clock, for the take's first
+    // picture.
+    void waitFirstFrame(platform::TimePoint deadline, Failed done);
     void receive(const RecordingSample& sample);
     void appendProcessed(const media::VideoSample& picture);
     void watch(const std::shared_ptr<RecordingTake>& take);
@@ -204,8 +189,6 @@ private:
 
     platform::Scheduler& scheduler_;
     std::shared_ptr<platform::SerialQueue> queue_;
-    // The recording queue's thread as ThreadTimes names it; 0 until its first work ran.
-    const std::shared_ptr<std::atomic<qint64>> queueThread_ = std::make_shared<std::atomic<qint64>>(0);
     const std::shared_ptr<RecordingSource> screen_;
     const std::shared_ptr<RecordingSource> microphone_;
     const std::shared_ptr<RecordingSource> camera_;

@@ -1846,8 +1846,6 @@ TEST_F(RecorderTest, ADiscardWithABlockedQueueStillDeletesTheTake)
 {
     ASSERT_TRUE(startRecording());
     recorder->session()->limits.queue = 5;
-    // Virtual time: what the system tells of the threads does not go with it.
-    recorder->session()->threadTimes = nullptr;
     const QString folder = recorder->session()->current()->folder();
     std::promise<void> open;
     std::shared_future<void> opened = open.get_future().share();

@@ -4,7 +4,8 @@
 #include "media/test_media.h"
 #include "platform/scheduler.h"
 #include "platform/serial_queue.h"
-#include "platform/thread_times.h"
+#include "platform/manual_scheduler.h"
+#include "platform/sim/sim_desktop.h"
 #include "recorder/recording_session.h"
 #include "support/test_support.h"
 
@@ -81,8 +82,6 @@ protected:
             });
         madeQueues.push_back(session->queue());
         session->limits = {never, never, never, never};
-        // Virtual time: what the system tells of the threads does not go with it.
-        session->threadTimes = nullptr;
         session->onEvent = [this](const SessionEvent& event) { events.push_back(event); };
         return session;
     }
@@ -118,24 +117,19 @@ protected:
             60s);
         return inTime && testing_support::waitUntil(condition, 60s);
     }
-    // Counts the session's readings of its threads' times from now on, passing on what its
-    // `threadTimes` tells (none, as without it). It reads them as each of its waits begins.
-    std::shared_ptr<std::atomic<int>> countThreadReadings()
+    // Turns the event loop with virtual time standing still until a task falls due within
+    // `within` from now: a wait that begins only after work on other threads (a source's start,
+    // the queue's close) then begins at the virtual moment the test measures from, however long
+    // that work takes on a loaded machine.
+    bool untilDueWithin(platform::Duration within)
     {
-        auto readings = std::make_shared<std::atomic<int>>(0);
-        session->threadTimes = [readings, told = session->threadTimes] {
-            ++*readings;
-            return told ? told() : std::vector<platform::ThreadTimes>();
-        };
-        return readings;
-    }
-    // Turns the event loop with virtual time standing still until the session has read its
-    // threads' times `count` times: a wait that begins only after work on other threads (a
-    // source's start, the queue's close) then begins at the virtual moment the test measures
-    // from, however long that work takes on a loaded machine.
-    static bool untilRead(const std::atomic<int>& readings, int count)
-    {
-        return testing_support::waitUntil([&] { return readings >= count; }, 60s);
+        platform::ManualScheduler& scheduler = desktop().manualScheduler();
+        return testing_support::waitUntil(
+            [&] {
+                const std::optional<platform::TimePoint> due = scheduler.nextDue();
+                return due && *due - scheduler.clock().now() <= within;
+            },
+            60s);
     }
     double virtualSeconds() const
     {
@@ -152,28 +146,6 @@ protected:
             return false;
         screen->deliver(picture(0));
         return runUntil([&] { return result.has_value(); }) && !*result;
-    }
-    // The recording queue's thread, as the system names it.
-    qint64 queueThread()
-    {
-        qint64 id = 0;
-        session->queue()->sync([&id] { id = platform::currentThreadId(); });
-        return id;
-    }
-    // The queue's thread as a busy machine serves it from now: given `share` of the virtual
-    // time passed, ready to run all along or waiting for something else meanwhile.
-    void serveQueue(bool ready, double share)
-    {
-        const qint64 thread = queueThread();
-        const double from = virtualSeconds();
-        session->threadTimes = [this, thread, from, ready, share] {
-            const double passed = virtualSeconds() - from;
-            const auto part = [](double seconds) {
-                return platform::Duration(std::llround(seconds * 1e9));
-            };
-            return std::vector<platform::ThreadTimes>{
-                {thread, ready, part(share * passed), part((1 - share) * passed)}};
-        };
     }
     // Holds the recording queue until `unblockQueue`.
     void blockQueue()
@@ -532,81 +504,63 @@ TEST_F(SessionTest, EndsPassOverABlockedQueueAndAHungScreen)
     }
 }
 
-// The first picture and the stop's writers are waited for as long as their threads had the
-// limit's time to go on: a busy machine that serves them a part of the time stretches the wait.
-// The recording queue's limit counts the seconds from the call, however its thread is served.
-TEST_F(SessionTest, TheWaitsForThePictureAndTheWritersCountTheirThreadsTimeAndTheQueueSeconds)
+// The first picture, the recording queue and the stop's writers are each waited for the
+// seconds of their limit from when the wait begins on the scheduler's clock, however the
+// machine serves the threads meanwhile: the picture 5 s after the screen started, the queue 5 s
+// after the stop's call, the writers 5 s after the sources stopped.
+TEST_F(SessionTest, TheWaitsForThePictureTheQueueAndTheWritersCountSecondsFromTheirBeginning)
 {
+    enum class Wait { firstPicture, queue, writers };
     const struct {
         const char* what;
-        bool told;
-        bool ready;
-        double share;
+        Wait wait;
     } cases[] = {
-        {"nothing told: the time passed", false, false, 1},
-        {"waiting for work, served at once", true, false, 1},
-        {"waiting for a lock, kept off the processors half the time", true, false, 0.5},
-        {"ready all along and given a fifth", true, true, 0.2},
+        {"first picture", Wait::firstPicture},
+        {"queue", Wait::queue},
+        {"writers", Wait::writers},
     };
-    enum class Wait { firstPicture, queue, writers };
-    for (const Wait wait : {Wait::firstPicture, Wait::queue, Wait::writers}) {
-        const bool firstPicture = wait == Wait::firstPicture;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(firstPicture          ? "first picture, "
-                                     : wait == Wait::queue ? "queue, "
-                                                           : "writers, ")
-                         + c.what);
-            screen = std::make_shared<ScriptedSource>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen = std::make_shared<ScriptedSource>();
+        double began = 0;
+        // Held by the callbacks, so that an assertion that ends the test early leaves none of
+        // them pointing at a local that is gone.
+        const auto answered = std::make_shared<bool>(false);
+        if (c.wait == Wait::firstPicture) {
             makeSession();
-            if (c.told)
-                serveQueue(c.ready, c.share);
-            double began = virtualSeconds();
-            // Held by the callbacks, so that an assertion that ends the test early leaves
-            // none of them pointing at a local that is gone.
-            const auto answered = std::make_shared<bool>(false);
-            if (firstPicture) {
-                const auto result =
-                    std::make_shared<std::optional<std::optional<RecordingSessionFailure>>>();
-                const auto readings = countThreadReadings();
-                session->start(5, [result](auto failure) { *result = failure; });
-                ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
-                began = virtualSeconds();
-                // Read as the start begins, then as the wait for the picture begins, once the
-                // screen's start has answered.
-                ASSERT_TRUE(untilRead(*readings, 2)) << "the wait for the picture never began";
-                ASSERT_TRUE(runUntilAtMost([&] { return result->has_value(); }, began,
-                                           5 / c.share + 0.6, 100ms));
-                EXPECT_EQ(**result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
+            const auto result =
+                std::make_shared<std::optional<std::optional<RecordingSessionFailure>>>();
+            session->start(5, [result](auto failure) { *result = failure; });
+            ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
+            began = virtualSeconds();
+            // Its first look for the picture, once the screen's start has answered.
+            ASSERT_TRUE(untilDueWithin(10ms)) << "the wait for the picture never began";
+            ASSERT_TRUE(
+                runUntilAtMost([&] { return result->has_value(); }, began, 5 + 0.6, 100ms));
+            EXPECT_EQ(**result, (RecordingSessionFailure{RecordingError::noFirstFrame, {}}));
+        } else {
+            ASSERT_TRUE(startRunning());
+            if (c.wait == Wait::queue) {
+                session->limits.queue = 5;
+                blockQueue();
             } else {
-                ASSERT_TRUE(startRunning());
-                if (c.told)
-                    serveQueue(c.ready, c.share);
-                if (wait == Wait::queue) {
-                    session->limits.queue = 5;
-                    blockQueue();
-                } else {
-                    session->limits.writers = 5;
-                    movies->closeGate();
-                }
-                const auto readings = countThreadReadings();
-                began = virtualSeconds();
-                // Without a frame processor the wait on the queue begins within the call.
-                session->stop(base + 1, [answered](auto) { *answered = true; });
-                // Read, once the close and the sources' stop are over, as the wait for the
-                // writers begins.
-                if (wait == Wait::writers) {
-                    ASSERT_TRUE(untilRead(*readings, 1)) << "the stop's wait never began";
-                }
-                ASSERT_TRUE(runUntilAtMost([&] { return *answered; }, began, 5 / c.share + 0.6,
-                                           100ms));
-                unblockQueue();
-                movies->openGate();
+                session->limits.writers = 5;
+                movies->closeGate();
             }
-            const double waited = virtualSeconds() - began;
-            const double limit = wait == Wait::queue ? 5 : 5 / c.share;
-            EXPECT_GE(waited, limit - 0.01);
-            EXPECT_LT(waited, limit + 1);
+            began = virtualSeconds();
+            // Without a frame processor the wait on the queue begins within the call.
+            session->stop(base + 1, [answered](auto) { *answered = true; });
+            // The writers' once the close and the sources' stop are over.
+            if (c.wait == Wait::writers) {
+                ASSERT_TRUE(untilDueWithin(5s)) << "the stop's wait never began";
+            }
+            ASSERT_TRUE(runUntilAtMost([&] { return *answered; }, began, 5 + 0.6, 100ms));
+            unblockQueue();
+            movies->openGate();
         }
+        const double waited = virtualSeconds() - began;
+        EXPECT_GE(waited, 5 - 0.01);
+        EXPECT_LT(waited, 5 + 1);
     }
 }
 
