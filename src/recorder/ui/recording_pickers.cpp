@@ -72,9 +72,11 @@ RecordingPickerTile::RecordingPickerTile(QWidget* parent) : QAbstractButton(pare
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMinimumWidth(10);
+    // What the action does may fill this tile again, which replaces the action while it runs:
+    // a copy of it runs, so that what it holds lives until it returns.
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (action)
-            action();
+        if (const std::function<void()> run = action)
+            run();
     });
 }
 
@@ -136,8 +138,8 @@ void RecordingPickerTile::enterEvent(QEnterEvent* event)
 {
     hovering_ = true;
     update();
-    if (onHover)
-        onHover(true);
+    if (const std::function<void(bool)> told = onHover)
+        told(true);
     QAbstractButton::enterEvent(event);
 }
 
@@ -145,8 +147,8 @@ void RecordingPickerTile::leaveEvent(QEvent* event)
 {
     hovering_ = false;
     update();
-    if (onHover)
-        onHover(false);
+    if (const std::function<void(bool)> told = onHover)
+        told(false);
     QAbstractButton::leaveEvent(event);
 }
 

@@ -37,6 +37,8 @@ public:
             done(image);
         };
         s.pickWindow = [this](const RecordingWindowChoice& choice, const QImage&, const QImage&) {
+            if (whilePicking)
+                whilePicking();
             picked.append(choice.id);
         };
         s.hoverWindow = [this](const RecordingWindowChoice& choice, bool inside, const QImage&,
@@ -58,6 +60,8 @@ public:
         {2, QStringLiteral("DELL U2720Q"), QStringLiteral("3840 \u00d7 2160")}};
     QList<std::function<void(QList<RecordingWindowChoice>)>> pending;
     QList<quint32> picked;
+    // Run as a window is picked, before the choice is read.
+    std::function<void()> whilePicking;
     QList<std::pair<quint32, bool>> hovered;
     std::unique_ptr<RecordingPanelModel> model;
 };
@@ -141,6 +145,26 @@ TEST(RecordingPickersTest, ReturnPicksTheFirstShownWindowAndTilesHandOnHoverAndC
     EXPECT_EQ(world.picked.last(), 103u);
     tile->onHover(true);
     EXPECT_EQ(world.hovered.last(), std::make_pair(quint32(103), true));
+}
+
+// Picking hides the panel, whose model then changes and fills the tiles made again, the clicked
+// one too, while its click is still being handled: the window handed on is still the clicked one.
+TEST(RecordingPickersTest, AClickedTileHandsOnItsWindowThoughThePickingFillsTheTilesAgain)
+{
+    PickerWorld world;
+    RecordingPanelModel& model = world.open(RecordingPanelPage::windows);
+    RecordingWindowPicker picker(model, {});
+    picker.resize(580, 440);
+    picker.show();
+    world.pending.takeFirst()(pickerWindows());
+    ASSERT_EQ(picker.tiles().size(), 4);
+    world.whilePicking = [&] {
+        model.disappeared();
+        emit model.changed();
+    };
+    for (int at = 0; at < 4; ++at)
+        QTest::mouseClick(picker.tiles()[at], Qt::LeftButton);
+    EXPECT_EQ(world.picked, (QList<quint32>{101, 102, 103, 104}));
 }
 
 TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnTheNumber)
