@@ -1,6 +1,7 @@
 #include "brand/tavelin_colors.h"
 
 #include <QPalette>
+#include <QWidget>
 
 namespace TavelinColors {
 
@@ -41,6 +42,13 @@ QColor secondary(const QPalette& palette, QPalette::ColorRole role)
 QColor tertiary(const QPalette& palette, QPalette::ColorRole role)
 {
     return tertiary(palette.color(role));
+}
+
+void inkSecondary(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, secondary(palette));
+    widget->setPalette(palette);
 }
 
 } // namespace TavelinColors

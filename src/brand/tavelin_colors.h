@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 // Colours of the suite's shared kit that follow the light or dark appearance. The appearance
 // is read from the palette a view is drawn with: dark when its window colour is dark.
 namespace TavelinColors {
@@ -23,5 +25,7 @@ QColor secondary(QColor ink);
 QColor tertiary(QColor ink);
 QColor secondary(const QPalette& palette, QPalette::ColorRole role = QPalette::WindowText);
 QColor tertiary(const QPalette& palette, QPalette::ColorRole role = QPalette::WindowText);
+// Draws the widget's text (a label's) in the secondary colour of its palette.
+void inkSecondary(QWidget* widget);
 
 } // namespace TavelinColors

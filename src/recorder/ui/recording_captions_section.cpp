@@ -1,5 +1,7 @@
 #include "recorder/ui/recording_captions_section.h"
 
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
 #include "settings/app_prefs.h"
@@ -83,10 +85,8 @@ QGroupBox* make(PrefsStore& store)
                  "(100 at most). They stay on this computer."),
         box);
     note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() - 1);
-    note->setFont(small);
+    note->setFont(TextStyles::font(TextStyle::caption, note->font()));
+    TavelinColors::inkSecondary(note);
     column->addWidget(note);
 
     // The stored list until the user types; from then on, what was typed.

@@ -37,31 +37,6 @@ namespace Ops = RecordingTextOperations;
 using Look = RecordingTextLook;
 constexpr int sliderSteps = 1000;
 
-QColor secondaryInk(const QWidget* widget)
-{
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    return ink;
-}
-
-void inkSecondary(QWidget* widget, const QWidget* from)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(from));
-    widget->setPalette(palette);
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    inkSecondary(label, parent);
-    return label;
-}
-
 QVBoxLayout* columnOf(QWidget* box, int spacing)
 {
     auto* column = new QVBoxLayout(box);
@@ -235,27 +210,14 @@ void RecordingTextPanel::liveColour(const WriteColour& write, const RecordingCol
 
 QWidget* RecordingTextPanel::section(const QString& name, const QString& title)
 {
-    auto* box = new QWidget(this);
+    QWidget* box = SidebarParts::section(title, this);
     box->setObjectName(QStringLiteral("section-") + name);
-    auto* column = columnOf(box, 8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    inkSecondary(heading, this);
-    column->addWidget(heading);
     return box;
 }
 
 QWidget* RecordingTextPanel::labelled(const QString& title, QWidget* content)
 {
-    auto* box = new QWidget(this);
-    auto* column = columnOf(box, 2);
-    column->addWidget(caption(title, box));
-    content->setParent(box);
-    column->addWidget(content);
-    return box;
+    return SidebarParts::labelled(title, content, this);
 }
 
 QWidget* RecordingTextPanel::slider(const QString& name, double low, double high, Read read, Write write,
@@ -267,16 +229,8 @@ QWidget* RecordingTextPanel::slider(const QString& name, double low, double high
     bar->setObjectName(QStringLiteral("slider-") + name);
     bar->setRange(0, sliderSteps);
     bar->setAccessibleName(name);
-    auto* text = new QLabel(row);
+    QLabel* text = SidebarParts::valueText(row, this);
     text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(52);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    text->setFont(font);
-    inkSecondary(text, this);
     line->addWidget(bar, 1);
     line->addWidget(text);
     shows([bar, text, low, high, read, format](const RecordingText& shown) {
@@ -479,7 +433,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     });
     box->layout()->addWidget(words_);
     box->layout()->addWidget(
-        caption(tr("Return starts a new line. In a lower third, the first line is the name, the next one the role."), box));
+        SidebarParts::caption(tr("Return starts a new line. In a lower third, the first line is the name, the next one the role."), box));
     column->addWidget(box);
 }
 
@@ -498,7 +452,7 @@ void RecordingTextPanel::buildLayout(QVBoxLayout* column)
     auto* card = new QWidget(box);
     card->setObjectName(QStringLiteral("card"));
     auto* cardColumn = columnOf(card, 8);
-    cardColumn->addWidget(caption(tr("The video stops on this moment while the card shows, then goes on."), card));
+    cardColumn->addWidget(SidebarParts::caption(tr("The video stops on this moment while the card shows, then goes on."), card));
     auto* length = new QDoubleSpinBox(card);
     length->setObjectName(QStringLiteral("cardLength"));
     length->setRange(0.3, 60);
