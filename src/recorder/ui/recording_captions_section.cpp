@@ -1,5 +1,6 @@
 #include "recorder/ui/recording_captions_section.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/tavelin_colors.h"
 #include "brand/text_styles.h"
 #include "platform/platform.h"
@@ -70,8 +71,7 @@ QGroupBox* make(PrefsStore& store)
     words->setFrameShape(QFrame::NoFrame);
     words->viewport()->setAutoFillBackground(false);
     words->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    QFont font = words->font();
-    font.setPointSizeF(12);
+    QFont font = BrandFonts::system(12, QFont::Normal, words->font());
     words->setFont(font);
     inside->addWidget(words);
     column->addWidget(ground);

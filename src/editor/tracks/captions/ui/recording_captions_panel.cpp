@@ -106,8 +106,7 @@ protected:
                 const QRectF at(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
                 painter.drawImage(at, picture_);
             } else {
-                QFont font = this->font();
-                font.setPointSizeF(12);
+                QFont font = BrandFonts::system(12, QFont::Normal, this->font());
                 font.setWeight(QFont::DemiBold);
                 painter.setFont(font);
                 painter.setPen(Qt::white);

@@ -1,5 +1,6 @@
 #include "editor/tracks/text/ui/recording_text_panel.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_fonts.h"
@@ -104,8 +105,7 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     icon->setPixmap(Symbols::pixmap(QStringLiteral("textformat"), 14, palette().color(QPalette::WindowText),
                                     devicePixelRatioF()));
     auto* title = new QLabel(tr("Text"), header);
-    QFont bold = title->font();
-    bold.setPointSizeF(12);
+    QFont bold = BrandFonts::system(12, QFont::Normal, title->font());
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     auto* done = new QPushButton(tr("Done"), header);
@@ -411,8 +411,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     words_->setAccessibleName(tr("Content"));
     words_->setFixedHeight(66);
     words_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font = words_->font();
-    font.setPointSizeF(13);
+    QFont font = BrandFonts::system(13, QFont::Normal, words_->font());
     words_->setFont(font);
     words_->document()->setDocumentMargin(4);
     SidebarParts::roundedField(words_);
