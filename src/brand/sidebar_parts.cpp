@@ -36,9 +36,7 @@ QWidget* section(const QString& title, QWidget* parent)
     column->setSpacing(8);
     auto* heading = new QLabel(title.toUpper(), box);
     heading->setFont(BrandFonts::system(11, QFont::DemiBold, heading->font()));
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    heading->setPalette(palette);
+    TavelinColors::inkSecondary(heading);
     column->addWidget(heading);
     return box;
 }

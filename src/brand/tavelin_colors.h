@@ -25,7 +25,8 @@ QColor secondary(QColor ink);
 QColor tertiary(QColor ink);
 QColor secondary(const QPalette& palette, QPalette::ColorRole role = QPalette::WindowText);
 QColor tertiary(const QPalette& palette, QPalette::ColorRole role = QPalette::WindowText);
-// Draws the widget's text (a label's) in the secondary colour of its palette.
+// Draws the widget's text (a label's) in the secondary colour of the palette around it, and
+// keeps it so when that palette changes (the light or dark appearance).
 void inkSecondary(QWidget* widget);
 
 } // namespace TavelinColors

@@ -49,6 +49,26 @@ TEST(SidebarParts, TextsTakeTheNamedStyleAndTheSecondaryColour)
     }
 }
 
+// A caption made in one appearance is drawn in the other's secondary colour once the palette
+// around it changes, and so is one made before it had a parent.
+TEST(SidebarParts, CaptionsFollowTheAppearance)
+{
+    QWidget parent;
+    parent.setPalette(brand_testing::lightPalette());
+    QLabel* caption = SidebarParts::caption(QStringLiteral("A note"), &parent);
+    QWidget* section = SidebarParts::section(QStringLiteral("Layout"), &parent);
+    auto* heading = section->findChild<QLabel*>();
+    ASSERT_TRUE(heading);
+    QLabel* later = SidebarParts::caption(QStringLiteral("Later"), nullptr);
+    later->setParent(&parent);
+    const QPalette dark = brand_testing::darkPalette();
+    parent.setPalette(dark);
+    for (QLabel* label : {caption, heading, later}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), TavelinColors::secondary(dark));
+    }
+}
+
 // The pixel-sized named styles are the text styles over the 13-pixel body.
 TEST(BrandFonts, TheNamedStylesAreTheTextStylesOverTheBody)
 {

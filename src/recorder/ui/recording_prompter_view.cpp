@@ -163,6 +163,9 @@ QWidget* RecordingPrompterView::makeTextPage()
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setFont(BrandFonts::system(15, QFont::Normal, editor_->font()));
     editor_->setPlaceholderText(tr("Type or paste what you want to say"));
+    QPalette editorPalette = editor_->palette();
+    editorPalette.setColor(QPalette::PlaceholderText, TavelinColors::tertiary(editorPalette, QPalette::Text));
+    editor_->setPalette(editorPalette);
     editor_->setAccessibleName(tr("Text to read"));
     editor_->document()->setDocumentMargin(6);
     connect(editor_, &QPlainTextEdit::textChanged, this, &RecordingPrompterView::textEdited);
