@@ -276,7 +276,7 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     QFont font = this->font();
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = TavelinColors::secondary(palette());
     auto* symbol = new QLabel(this);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("keyboard"), 12, secondary, devicePixelRatioF()));
     row->addWidget(symbol);
