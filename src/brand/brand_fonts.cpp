@@ -14,15 +14,15 @@ QFont system(double size, QFont::Weight weight, QFont base)
     return base;
 }
 
+// The named styles are taken over a body of 13.
 QFont headline(QFont base)
 {
-    // The named style over a body of 13.
     return TextStyles::font(TextStyle::headline, system(13, QFont::Normal, std::move(base)));
 }
 
 QFont caption(QFont base)
 {
-    return system(10, QFont::Normal, std::move(base));
+    return TextStyles::font(TextStyle::caption, system(13, QFont::Normal, std::move(base)));
 }
 
 } // namespace BrandFonts

@@ -11,9 +11,9 @@ namespace BrandFonts {
 
 // `base` (the application's font when none is given) `size` pixels high in `weight`.
 QFont system(double size, QFont::Weight weight = QFont::Normal, QFont base = QFont());
-// The headline: 13, bold.
+// The headline style over a body of 13: 13, bold.
 QFont headline(QFont base = QFont());
-// The caption: 10.
+// The caption style over a body of 13: 11.
 QFont caption(QFont base = QFont());
 
 } // namespace BrandFonts

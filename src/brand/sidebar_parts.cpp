@@ -1,7 +1,9 @@
 #include "brand/sidebar_parts.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -21,12 +23,8 @@ QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    label->setPalette(palette);
+    label->setFont(TextStyles::font(TextStyle::caption, label->font()));
+    TavelinColors::inkSecondary(label);
     return label;
 }
 
@@ -37,13 +35,8 @@ QWidget* section(const QString& title, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(parent));
-    heading->setPalette(palette);
+    heading->setFont(BrandFonts::system(11, QFont::DemiBold, heading->font()));
+    TavelinColors::inkSecondary(heading);
     column->addWidget(heading);
     return box;
 }
@@ -66,8 +59,7 @@ QLabel* valueText(QWidget* parent, const QWidget* inked)
     // Room for "100 %" and "0.4 s" in the fonts of this desktop.
     text->setFixedWidth(52);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
+    QFont font = BrandFonts::system(11, QFont::Normal, text->font());
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QStringLiteral("monospace"));
     text->setFont(font);

@@ -14,16 +14,16 @@ class QWidget;
 // heading, captions and labelled rows in the secondary ink, and the value text beside a slider.
 namespace SidebarParts {
 
-// The window's text colour at 55 %.
+// The secondary text colour of the widget's palette.
 QColor secondaryInk(const QWidget* widget);
-// A wrapping text a point smaller than the font, in the secondary ink.
+// A wrapping text in the caption style of its font, in the secondary ink.
 QLabel* caption(const QString& text, QWidget* parent);
-// A column 8 apart headed by `title` in upper case, 11 points, semibold, secondary ink; the
+// A column 8 apart headed by `title` in upper case, 11 pixels, semibold, secondary ink; the
 // section's content is added to its layout.
 QWidget* section(const QString& title, QWidget* parent);
 // `content` under a caption `title`, 2 apart.
 QWidget* labelled(const QString& title, QWidget* content, QWidget* parent);
-// A slider's value text: 44 wide, right-aligned, 11 points in digits of one width, in the
+// A slider's value text: 44 wide, right-aligned, 11 pixels in digits of one width, in the
 // secondary ink of `inked` (of `parent` when none is given).
 QLabel* valueText(QWidget* parent, const QWidget* inked = nullptr);
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 // Colours of the suite's shared kit that follow the light or dark appearance. The appearance
 // is read from the palette a view is drawn with: dark when its window colour is dark.
 namespace TavelinColors {
@@ -23,5 +25,8 @@ QColor secondary(QColor ink);
 QColor tertiary(QColor ink);
 QColor secondary(const QPalette& palette, QPalette::ColorRole role = QPalette::WindowText);
 QColor tertiary(const QPalette& palette, QPalette::ColorRole role = QPalette::WindowText);
+// Draws the widget's text (a label's) in the secondary colour of the palette around it, and
+// keeps it so when that palette changes (the light or dark appearance).
+void inkSecondary(QWidget* widget);
 
 } // namespace TavelinColors

@@ -1,6 +1,7 @@
 #include "editor/ui/recording_clip_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "editor/recording_editor_time.h"
 
@@ -120,11 +121,9 @@ void paint(QPainter& painter, const QRectF& box, const RecordingCut::Placed& pla
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The label row: title, speed badge, sound and pointer marks.
-    QFont titleFont = painter.font();
-    titleFont.setPointSizeF(11);
+    QFont titleFont = BrandFonts::system(11, QFont::Normal, painter.font());
     titleFont.setWeight(QFont::DemiBold);
-    QFont badgeFont = titleFont;
-    badgeFont.setPointSizeF(10);
+    QFont badgeFont = BrandFonts::system(10, QFont::Normal, titleFont);
     badgeFont.setWeight(QFont::Bold);
     const QString speed = badge(placed.clip);
     const bool sound = soundMark(placed.clip);

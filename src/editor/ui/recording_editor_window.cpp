@@ -2,8 +2,10 @@
 
 #include "brand/brand.h"
 #include "brand/brand_divider.h"
+#include "brand/brand_fonts.h"
 #include "brand/brand_spinner.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "brand/tavelin_primary_button_style.h"
 #include "core/system_words.h"
 #include "editor/recording_music_files.h"
@@ -240,8 +242,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     // the editor's own keys (S, Delete, Space) would rename the project.
     nameField_->setFocusPolicy(Qt::ClickFocus);
     renameProblem_ = new QLabel(topBar);
-    QFont caption = renameProblem_->font();
-    caption.setPixelSize(11);
+    const QFont caption = BrandFonts::caption(renameProblem_->font());
     renameProblem_->setFont(caption);
     renameProblem_->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     notSaved_ = new QLabel(tr("Not saved"), topBar);
@@ -322,7 +323,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     problem_ = new QLabel(failed);
     problem_->setWordWrap(true);
     problem_->setAlignment(Qt::AlignCenter);
-    problem_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(problem_);
     repair_ = new QPushButton(tr("Repair"), failed);
     failedColumn->addStretch();
     failedColumn->addWidget(problem_);
@@ -394,7 +395,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     column->addWidget(Brand::divider(this));
     splitHint_ = new QLabel(tr("Click a clip to cut it, Esc to finish."), this);
     splitHint_->setFont(caption);
-    splitHint_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(splitHint_);
     splitHint_->setAlignment(Qt::AlignCenter);
     splitHint_->setContentsMargins(0, 6, 0, 0);
     column->addWidget(splitHint_);

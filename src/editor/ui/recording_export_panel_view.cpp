@@ -1,6 +1,9 @@
 #include "editor/ui/recording_export_panel_view.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "core/system_words.h"
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_panel.h"
@@ -78,13 +81,7 @@ QString viewText(const char* text)
 
 QLabel* secondaryNote(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return SidebarParts::caption(text, nullptr);
 }
 
 QLabel* orange(QLabel* label)
@@ -183,10 +180,7 @@ void RecordingExportPanelView::build()
 
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Export")));
-    QFont titleFont = title->font();
-    titleFont.setPointSize(15);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    title->setFont(BrandFonts::system(15, QFont::DemiBold, title->font()));
     close_ = new QToolButton;
     close_->setText(QStringLiteral("✕"));
     close_->setAutoRaise(true);
@@ -268,7 +262,8 @@ void RecordingExportPanelView::build()
     videoRows_ << label;
     codec_->addItem(QStringLiteral("H.264"), int(Settings::Codec::h264));
     codec_->addItem(QStringLiteral("HEVC"), int(Settings::Codec::hevc));
-    codecText_ = secondaryNote(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "HEVC with transparency")));
+    codecText_ = new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "HEVC with transparency")));
+    TavelinColors::inkSecondary(codecText_);
     grid_->addWidget(codecText_, row++, 1);
     sizeLine_ = secondaryNote(QString());
     grid_->addWidget(sizeLine_, row++, 1);
@@ -317,11 +312,8 @@ void RecordingExportPanelView::build()
     captionColumn->setContentsMargins(0, 4, 0, 0);
     captionColumn->setSpacing(6);
     auto* captionHeading = new QLabel(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Captions")).toUpper());
-    QFont headingFont = captionHeading->font();
-    headingFont.setPointSize(11);
-    headingFont.setWeight(QFont::DemiBold);
-    captionHeading->setFont(headingFont);
-    captionHeading->setForegroundRole(QPalette::PlaceholderText);
+    captionHeading->setFont(BrandFonts::system(11, QFont::DemiBold, captionHeading->font()));
+    TavelinColors::inkSecondary(captionHeading);
     burn_ = new QCheckBox(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Burn into the video")));
     srt_ = new QCheckBox(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Save a .srt file next to it")));
     srtNote_ = secondaryNote(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Only when exporting to a file.")));
@@ -334,9 +326,7 @@ void RecordingExportPanelView::build()
     formColumn->addWidget(captions_);
 
     folderLine_ = new QWidget;
-    QFont folderFont = folderLine_->font();
-    folderFont.setPointSize(12);
-    folderLine_->setFont(folderFont);
+    folderLine_->setFont(BrandFonts::system(12, QFont::Normal, folderLine_->font()));
     auto* folderRow = new QHBoxLayout(folderLine_);
     folderRow->setContentsMargins(0, 0, 0, 0);
     folderRow->setSpacing(6);

@@ -1,5 +1,6 @@
 #include "editor/ui/recording_ruler.h"
 
+#include "brand/brand_fonts.h"
 #include "editor/recording_editor_model.h"
 #include "editor/recording_editor_time.h"
 #include "recorder/recording_clock.h"
@@ -125,8 +126,7 @@ void RecordingRuler::changeEvent(QEvent* event)
 void RecordingRuler::drawTicks(QPainter& painter, const QRect& dirty) const
 {
     QColor colour = palette().color(QPalette::PlaceholderText);
-    QFont small = font();
-    small.setPointSizeF(9);
+    QFont small = BrandFonts::system(9, QFont::Normal, font());
     painter.setFont(small);
     const double step = RecordingTimelineScale::majorStep(pps_);
     const double minor = step / 5;

@@ -1,6 +1,7 @@
 #include "editor/ui/recording_timeline_view.h"
 
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/ui/recording_clip_menu.h"
 #include "editor/ui/recording_clip_view.h"
 #include "editor/ui/recording_editor_panels.h"
@@ -853,8 +854,8 @@ RecordingTimelineView::RecordingTimelineView(RecordingEditorModel& model, QWidge
     label.setPixelSize(11);
     label.setWeight(QFont::Medium);
     video_->setFont(label);
-    video_->setForegroundRole(QPalette::PlaceholderText);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(video_);
+    const QColor secondary = TavelinColors::secondary(palette());
     video_->setText(tr("Video"));
     auto* film = new QLabel(titles_);
     film->setPixmap(Symbols::pixmap(QStringLiteral("film"), 12, secondary, devicePixelRatioF()));

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -77,10 +78,7 @@ RecordingTransitionEditor::RecordingTransitionEditor(const RecordingTransition& 
     column->setSpacing(12);
 
     auto* title = new QLabel(tr("Transition"), this);
-    QFont headline = title->font();
-    headline.setPointSizeF(13);
-    headline.setWeight(QFont::DemiBold);
-    title->setFont(headline);
+    title->setFont(TextStyles::font(TextStyle::headline, title->font()));
     column->addWidget(title);
 
     // The choice list is one item of the column, its buttons closer together.

@@ -1,6 +1,7 @@
 #include "editor/ui/recording_transport_bar.h"
 
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "core/system_words.h"
 #include "editor/recording_editor_time.h"
 
@@ -61,7 +62,7 @@ RecordingTransportBar::RecordingTransportBar(RecordingEditorModel& model,
 
     time_ = new QLabel(this);
     time_->setFont(timeFont());
-    time_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(time_);
     time_->setFixedWidth(150);
     time_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     time_->setAccessibleName(tr("Time"));
@@ -156,7 +157,7 @@ void RecordingTransportBar::drawSymbols()
     next_->setIcon(Symbols::icon(QStringLiteral("forward.end.fill"), ink));
     split_->setIcon(Symbols::icon(QStringLiteral("scissors"), ink));
     splitMode_->setIcon(Symbols::icon(QStringLiteral("scissors.badge.ellipsis"), ink));
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = TavelinColors::secondary(palette());
     const qreal ratio = devicePixelRatioF();
     zoomOut_->setPixmap(
         Symbols::pixmap(QStringLiteral("minus.magnifyingglass"), symbolSide, secondary, ratio));

@@ -1,5 +1,6 @@
 #include "recorder/ui/recording_camera_section.h"
 
+#include "brand/sidebar_parts.h"
 #include "core/system_words.h"
 
 #include "recorder/recording_camera_labels.h"
@@ -25,10 +26,7 @@ QString tr(const char* text)
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return SidebarParts::caption(text, parent);
 }
 
 // A labelled picker over the cases of an enumeration, in their order, with their labels.

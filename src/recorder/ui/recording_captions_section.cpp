@@ -1,5 +1,8 @@
 #include "recorder/ui/recording_captions_section.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
 #include "settings/app_prefs.h"
@@ -68,8 +71,7 @@ QGroupBox* make(PrefsStore& store)
     words->setFrameShape(QFrame::NoFrame);
     words->viewport()->setAutoFillBackground(false);
     words->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    QFont font = words->font();
-    font.setPointSizeF(12);
+    QFont font = BrandFonts::system(12, QFont::Normal, words->font());
     words->setFont(font);
     inside->addWidget(words);
     column->addWidget(ground);
@@ -83,10 +85,8 @@ QGroupBox* make(PrefsStore& store)
                  "(100 at most). They stay on this computer."),
         box);
     note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() - 1);
-    note->setFont(small);
+    note->setFont(TextStyles::font(TextStyle::caption, note->font()));
+    TavelinColors::inkSecondary(note);
     column->addWidget(note);
 
     // The stored list until the user types; from then on, what was typed.

@@ -1,5 +1,6 @@
 #include "recorder/ui/recording_library_sections.h"
 
+#include "brand/sidebar_parts.h"
 #include "core/app_role.h"
 #include "core/system_words.h"
 #include "recorder/recording_library.h"
@@ -31,13 +32,7 @@ QString librarySectionsTr(const char* text)
 
 QLabel* librarySectionsNote(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return SidebarParts::caption(text, parent);
 }
 
 void librarySectionsEdit(const QPointer<PrefsStore>& store,

@@ -1,7 +1,10 @@
 #include "recorder/ui/recording_library_window.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "core/date_texts.h"
 #include "platform/platform.h"
 #include "recorder/recorder.h"
@@ -60,6 +63,12 @@ QString dateText(const QDateTime& created)
     const QDateTime local = created.toLocalTime();
     return QCoreApplication::translate("RecordingLibraryRow", "%1 at %2")
         .arg(abbreviatedDate(local.date(), locale), locale.toString(local.time(), QLocale::ShortFormat));
+}
+
+// A style sheet's colour rule for the secondary text of `widget`.
+QString secondaryStyle(const QWidget* widget)
+{
+    return QStringLiteral("color: %1;").arg(colourText(TavelinColors::secondary(widget->palette())));
 }
 
 QColor withAlpha(QColor colour, double alpha)
@@ -137,9 +146,7 @@ void RecordingLibraryRow::build()
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
     auto* title = new QLabel(this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(13);
-    titleFont.setWeight(QFont::DemiBold);
+    const QFont titleFont = BrandFonts::system(13, QFont::DemiBold, title->font());
     title->setFont(titleFont);
     title->setText(QFontMetrics(titleFont).elidedText(item_.name(), Qt::ElideMiddle, 320));
     title->setToolTip(item_.name());
@@ -151,18 +158,17 @@ void RecordingLibraryRow::build()
     line->setSpacing(8);
     const auto addDetail = [&](const QString& shown, const QString& style = QString()) {
         auto* label = new QLabel(shown, details_);
-        QFont font = label->font();
-        font.setPointSizeF(11);
-        label->setFont(font);
-        label->setStyleSheet(style.isEmpty() ? QStringLiteral("color: palette(placeholder-text);") : style);
+        label->setFont(BrandFonts::system(11, QFont::Normal, label->font()));
+        label->setStyleSheet(style.isEmpty() ? secondaryStyle(this) : style);
         line->addWidget(label);
         detailLabels_ << label;
         return label;
     };
     const bool project = item_.kind == Item::Kind::project;
     QLabel* badge = addDetail(project ? tr("Project") : QFileInfo(item_.url).suffix().toUpper(),
-                              QStringLiteral("color: palette(placeholder-text); font-size: 10pt; font-weight: 600;"
-                                             " padding: 1px 6px; border-radius: 8px; background: %1;")
+                              secondaryStyle(this) +
+                                  QStringLiteral(" font-size: 10px; font-weight: 600;"
+                                                 " padding: 1px 6px; border-radius: 8px; background: %1;")
                                   .arg(colourText(project ? withAlpha(Brand::accent(), 0.25)
                                                           : withAlpha(primary, 0.1))));
     Q_UNUSED(badge)
@@ -182,7 +188,7 @@ void RecordingLibraryRow::build()
         addDetail(tr("Damaged"), QStringLiteral("color: orange;"));
         break;
     case Item::State::missing:
-        addSymbol(QStringLiteral("questionmark.folder"), palette().color(QPalette::PlaceholderText));
+        addSymbol(QStringLiteral("questionmark.folder"), TavelinColors::secondary(palette()));
         addDetail(tr("Missing"));
         break;
     case Item::State::ready:
@@ -277,8 +283,8 @@ void RecordingLibraryRow::restyle()
     }
     for (QLabel* label : std::as_const(detailLabels_))
         if (selected_ && !label->styleSheet().contains(QLatin1String("orange")))
-            label->setStyleSheet(label->styleSheet().replace(QLatin1String("palette(placeholder-text)"),
-                                                             QLatin1String("rgba(255, 255, 255, 0.8)")));
+            label->setStyleSheet(label->styleSheet().replace(secondaryStyle(this),
+                                                             QLatin1String("color: rgba(255, 255, 255, 0.8);")));
 }
 
 void RecordingLibraryRow::updateDetails()
@@ -290,7 +296,7 @@ void RecordingLibraryRow::updateDetails()
     } else {
         const QPixmap symbol =
             symbolPixmap(item_.kind == Item::Kind::project ? QStringLiteral("film.stack") : QStringLiteral("film"),
-                         22, palette().color(QPalette::PlaceholderText));
+                         22, TavelinColors::secondary(palette()));
         if (!symbol.isNull())
             thumbnail_->setPixmap(symbol);
         else
@@ -399,9 +405,7 @@ RecordingRenameSheet::RecordingRenameSheet(Item item, RecordingLibrary& library,
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(12);
     auto* heading = new QLabel(tr("Rename"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading->setFont(TextStyles::font(TextStyle::headline, heading->font()));
     layout->addWidget(heading);
     field_ = new QLineEdit(item_.name(), this);
     field_->setPlaceholderText(tr("Name"));
@@ -409,9 +413,7 @@ RecordingRenameSheet::RecordingRenameSheet(Item item, RecordingLibrary& library,
     field_->selectAll();
     layout->addWidget(field_);
     problem_ = new QLabel(this);
-    QFont caption = problem_->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    problem_->setFont(caption);
+    problem_->setFont(TextStyles::font(TextStyle::caption, problem_->font()));
     problem_->setStyleSheet(QStringLiteral("color: red;"));
     problem_->setVisible(false);
     layout->addWidget(problem_);
@@ -483,7 +485,7 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     search_->setMinimumWidth(std::min(240, std::max(search_->sizeHint().width(), hintRoom)));
     header->addWidget(search_);
     count_ = new QLabel(this);
-    count_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    count_->setStyleSheet(secondaryStyle(this));
     header->addWidget(count_);
     busy_ = new QProgressBar(this);
     busy_->setRange(0, 0);
@@ -534,7 +536,7 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
     empty_->setContentsMargins(40, 0, 40, 0);
-    empty_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    empty_->setStyleSheet(secondaryStyle(this));
     emptyColumn->addWidget(empty_);
     emptyColumn->addStretch(1);
     content_->addWidget(emptyPage_);

@@ -4,6 +4,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/recording_style.h"
@@ -213,7 +214,7 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     header_ = new QLabel(this);
     header_->setWordWrap(true);
     header_->setFont(RecordingLiveViewsParts::systemFont(11, QFont::Normal));
-    header_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(header_);
     headerRow->addWidget(header_, 1);
     close_ = new RecordingCardRoundButton(RecordingCardRoundButton::Glyph::cross, 24, 31, this);
     close_->setToolTip(tr("Cancel (Esc)"));

@@ -4,6 +4,7 @@
 #include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "core/system_words.h"
 #include "recorder/recorder.h"
 #include "recorder/recording_bar.h"
@@ -48,9 +49,7 @@ QLabel* panelCaption(const QString& text, QWidget* parent)
     label->setFont(BrandFonts::caption(label->font()));
     label->setWordWrap(true);
     QPalette palette = label->palette();
-    QColor secondary = palette.color(QPalette::WindowText);
-    secondary.setAlphaF(0.6F);
-    palette.setColor(QPalette::WindowText, secondary);
+    palette.setColor(QPalette::WindowText, TavelinColors::secondary(palette));
     label->setPalette(palette);
     return label;
 }

@@ -4,6 +4,7 @@
 #include "brand/brand_fonts.h"
 #include "brand/brand_spinner.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_target.h"
 #include "recorder/recording_window_picker_peek.h"
@@ -52,7 +53,7 @@ QAccessibleInterface* pickerTileAccessible(const QString& className, QObject* ob
 
 QColor secondaryInk(const QWidget* widget)
 {
-    return widget->palette().color(QPalette::PlaceholderText);
+    return TavelinColors::secondary(widget->palette());
 }
 
 } // namespace
@@ -207,7 +208,7 @@ void RecordingPickerTile::paintEvent(QPaintEvent*)
         x += 12 + 4;
     }
     painter.setFont(subtitle);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(secondaryInk(this));
     const double room = tileInset + inner - x;
     painter.drawText(QRectF(x, y, room, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      subtitleMetrics.elidedText(subtitle_, Qt::ElideMiddle, int(room)));
@@ -470,7 +471,7 @@ RecordingWindowPicker::RecordingWindowPicker(RecordingPanelModel& model,
     states_->addWidget(loading);
     message_ = new QLabel(states_);
     message_->setAlignment(Qt::AlignCenter);
-    message_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(message_);
     states_->addWidget(message_);
     connect(&model_, &RecordingPanelModel::changed, this, &RecordingWindowPicker::refresh);
     connect(&model_, &RecordingPanelModel::thumbnailChanged, this,

@@ -5,7 +5,9 @@
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_reveal.h"
@@ -103,9 +105,7 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
     auto* title = new QLabel(preview_.title, this);
-    QFont bold = title->font();
-    bold.setPointSizeF(13);
-    bold.setWeight(QFont::DemiBold);
+    const QFont bold = BrandFonts::system(13, QFont::DemiBold, title->font());
     title->setFont(bold);
     title->setWordWrap(true);
     // Two lines at most.
@@ -122,11 +122,10 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     column->addLayout(heading);
 
     auto* name = new QLabel(this);
-    QFont small = name->font();
-    small.setPointSizeF(11);
+    const QFont small = BrandFonts::system(11, QFont::Normal, name->font());
     name->setFont(small);
     name->setText(QFontMetrics(small).elidedText(fileName, Qt::ElideMiddle, 250));
-    name->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    TavelinColors::inkSecondary(name);
     column->addWidget(name);
     column->addStretch(1);
 

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_prompter.h"
 
@@ -190,7 +191,7 @@ RecordingPrompterReading::RecordingPrompterReading(RecordingPrompterModel& model
     emptyLabel_ = new QLabel(tr("Type or paste what you want to say"), empty_);
     emptyLabel_->setFont(BrandFonts::system(17, QFont::Medium, emptyLabel_->font()));
     emptyLabel_->setWordWrap(true);
-    emptyLabel_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(emptyLabel_);
     write_ = new QPushButton(tr("Write the text"), empty_);
     connect(write_, &QPushButton::clicked, this,
             [this] { model_.setPage(RecordingPrompterModel::Page::text); });

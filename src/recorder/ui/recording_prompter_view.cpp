@@ -3,6 +3,7 @@
 #include "brand/brand.h"
 #include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "recorder/recording_prompter.h"
 #include "recorder/ui/recording_prompter_reading.h"
 
@@ -162,6 +163,9 @@ QWidget* RecordingPrompterView::makeTextPage()
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setFont(BrandFonts::system(15, QFont::Normal, editor_->font()));
     editor_->setPlaceholderText(tr("Type or paste what you want to say"));
+    QPalette editorPalette = editor_->palette();
+    editorPalette.setColor(QPalette::PlaceholderText, TavelinColors::tertiary(editorPalette, QPalette::Text));
+    editor_->setPalette(editorPalette);
     editor_->setAccessibleName(tr("Text to read"));
     editor_->document()->setDocumentMargin(6);
     connect(editor_, &QPlainTextEdit::textChanged, this, &RecordingPrompterView::textEdited);
@@ -235,7 +239,7 @@ QWidget* RecordingPrompterView::makeSettingsPage()
                             content);
     note->setWordWrap(true);
     note->setFont(BrandFonts::caption(note->font()));
-    note->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(note);
     column->addWidget(note);
     column->addStretch(1);
     scroll->setWidget(content);
@@ -251,7 +255,7 @@ QWidget* RecordingPrompterView::makeFooter()
     const QFont font = BrandFonts::system(11, QFont::Normal, footer->font());
     summary_ = new QLabel(footer);
     summary_->setFont(font);
-    summary_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(summary_);
     follow_ = new QWidget(footer);
     follow_->setToolTip(tr("It starts and pauses with the recording"));
     auto* followRow = new QHBoxLayout(follow_);
@@ -259,11 +263,11 @@ QWidget* RecordingPrompterView::makeFooter()
     followRow->setSpacing(4);
     auto* followIcon = new QLabel(follow_);
     followIcon->setPixmap(Symbols::pixmap(QStringLiteral("record.circle"), 11,
-                                          palette().color(QPalette::PlaceholderText),
+                                          TavelinColors::secondary(palette()),
                                           devicePixelRatioF()));
     auto* followText = new QLabel(tr("Follows the recording"), follow_);
     followText->setFont(font);
-    followText->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(followText);
     followRow->addWidget(followIcon);
     followRow->addWidget(followText);
     row->addWidget(summary_);

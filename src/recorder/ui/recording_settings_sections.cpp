@@ -2,6 +2,7 @@
 
 #include "brand/app_chooser.h"
 #include "brand/app_label.h"
+#include "brand/sidebar_parts.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
@@ -30,10 +31,7 @@ namespace {
 
 QLabel* sectionsCaption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return SidebarParts::caption(text, parent);
 }
 
 // A section: its title over a column of rows.

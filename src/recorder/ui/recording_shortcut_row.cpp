@@ -1,6 +1,7 @@
 #include "recorder/ui/recording_shortcut_row.h"
 
 #include "brand/brand.h"
+#include "brand/sidebar_parts.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/platform.h"
 #include "settings/app_prefs.h"
@@ -31,18 +32,14 @@ RecordingShortcutRow::RecordingShortcutRow(const QString& title, std::optional<H
     button_->setAccessibleName(title);
     row->addWidget(button_);
     column->addLayout(row);
-    hint_ = new QLabel(this);
-    hint_->setForegroundRole(QPalette::PlaceholderText);
+    hint_ = SidebarParts::caption(QString(), this);
     column->addWidget(hint_);
     warning_ = new QLabel(this);
     warning_->setWordWrap(true);
     warning_->setStyleSheet(QStringLiteral("color: rgb(230, 130, 20);"));
     column->addWidget(warning_);
     if (!note.isEmpty()) {
-        auto* noteLabel = new QLabel(note, this);
-        noteLabel->setWordWrap(true);
-        noteLabel->setForegroundRole(QPalette::PlaceholderText);
-        column->addWidget(noteLabel);
+        column->addWidget(SidebarParts::caption(note, this));
     }
     connect(button_, &QPushButton::clicked, this, [this] {
         if (model_.listening())

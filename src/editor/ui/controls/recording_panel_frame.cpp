@@ -1,5 +1,6 @@
 #include "editor/ui/controls/recording_panel_frame.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 
 #include <QFrame>
@@ -21,8 +22,7 @@ RecordingPanelFrame::RecordingPanelFrame(QWidget* panel, const Look& look)
     icon->setPixmap(Symbols::pixmap(look.symbol, 14, panel->palette().color(QPalette::WindowText),
                                     panel->devicePixelRatioF()));
     auto* title = new QLabel(look.title, header);
-    QFont bold = title->font();
-    bold.setPointSizeF(12);
+    QFont bold = BrandFonts::system(12, QFont::Normal, title->font());
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     done = new QPushButton(look.done, header);

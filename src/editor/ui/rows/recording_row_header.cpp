@@ -2,6 +2,7 @@
 
 #include "brand/elided_line.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/recording_editor_model.h"
 
 #include <QGraphicsOpacityEffect>
@@ -38,7 +39,7 @@ RecordingRowHeader::RecordingRowHeader(RecordingEditorModel& model, const Look& 
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = TavelinColors::secondary(palette());
 
     auto* symbol = new QLabel(this);
     symbol->setPixmap(Symbols::pixmap(look.symbol, look.symbolSize, secondary, devicePixelRatioF()));

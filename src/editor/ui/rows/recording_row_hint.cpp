@@ -1,5 +1,7 @@
 #include "editor/ui/rows/recording_row_hint.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "editor/ui/rows/recording_row_scale.h"
 
 #include <QCoreApplication>
@@ -16,10 +18,9 @@ RecordingRowHint::RecordingRowHint(const QString& words, QWidget* row) : QWidget
     line->setSpacing(8);
     auto* label = new QLabel(words, this);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = label->font();
-    font.setPointSizeF(10);
+    const QFont font = BrandFonts::system(10, QFont::Normal, label->font());
     label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(label);
     add_ = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), this);
     add_->setObjectName(QStringLiteral("hintAdd"));
     add_->setFont(font);

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -355,8 +356,7 @@ RecordingMusicTrackHeader::RecordingMusicTrackHeader(RecordingEditorModel& model
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f);
+    const QColor secondary = TavelinColors::secondary(palette());
     auto* note = new QLabel(this);
     note->setPixmap(
         Symbols::pixmap(QStringLiteral("music.note"), 12, secondary, devicePixelRatioF()));

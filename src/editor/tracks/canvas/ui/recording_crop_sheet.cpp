@@ -1,6 +1,7 @@
 #include "editor/tracks/canvas/ui/recording_crop_sheet.h"
 
 #include "brand/brand.h"
+#include "brand/text_styles.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/tracks/canvas/ui/recording_crop_geometry.h"
 
@@ -167,9 +168,7 @@ RecordingCropSheet::RecordingCropSheet(RecordingEditorModel& model, QWidget* par
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
     auto* title = new QLabel(tr("Crop the recording"), this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
+    title->setFont(TextStyles::font(TextStyle::headline, title->font()));
     column->addWidget(title);
     area_ = new Area(*this);
     column->addWidget(area_, 1);

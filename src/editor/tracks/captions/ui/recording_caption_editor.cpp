@@ -1,8 +1,10 @@
 #include "editor/tracks/captions/ui/recording_caption_editor.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_caption_words.h"
 
@@ -134,8 +136,7 @@ void RecordingCaptionWordList::setCaption(const RecordingCaption& caption)
         for (QToolButton* chip : chips_)
             delete chip;
         chips_.clear();
-        QFont small = font();
-        small.setPointSizeF(11);
+        const QFont small = BrandFonts::system(11, QFont::Normal, font());
         for (int i = 0; i < int(caption_.words.size()); ++i) {
             auto* chip = new QToolButton(this);
             chip->setText(caption_.words[std::size_t(i)].text);
@@ -212,15 +213,8 @@ RecordingCaptionEditor::RecordingCaptionEditor(RecordingEditorModel& model, cons
 
     auto* title = new QHBoxLayout;
     auto* heading = new QLabel(tr("Caption").toUpper(), body_);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    QPalette shade = heading->palette();
-    QColor secondary = shade.color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f);
-    shade.setColor(QPalette::WindowText, secondary);
-    heading->setPalette(shade);
+    heading->setFont(BrandFonts::system(11, QFont::DemiBold, heading->font()));
+    TavelinColors::inkSecondary(heading);
     title->addWidget(heading);
     title->addStretch(1);
     auto* done = new QPushButton(tr("Done"), body_);
@@ -233,9 +227,7 @@ RecordingCaptionEditor::RecordingCaptionEditor(RecordingEditorModel& model, cons
     const std::optional<RecordingCaption> current = captionOf(model_, caption_);
     field_ = new QPlainTextEdit(body_);
     field_->setAccessibleName(tr("Caption"));
-    QFont typed = field_->font();
-    typed.setPointSizeF(13);
-    field_->setFont(typed);
+    field_->setFont(BrandFonts::system(13, QFont::Normal, field_->font()));
     field_->setFixedHeight(54);
     field_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

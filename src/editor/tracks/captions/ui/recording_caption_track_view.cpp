@@ -1,6 +1,8 @@
 #include "editor/tracks/captions/ui/recording_caption_track_view.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/ui/rows/recording_row_elements.h"
 
@@ -129,10 +131,9 @@ RecordingCaptionTrackView::RecordingCaptionTrackView(RecordingEditorModel& model
     setFixedHeight(rowHeight);
     setMouseTracking(true);
     prompt_ = new QLabel(tr("Drag here to add a caption, or"), this);
-    QFont small = prompt_->font();
-    small.setPointSizeF(10);
+    const QFont small = BrandFonts::system(10, QFont::Normal, prompt_->font());
     prompt_->setFont(small);
-    prompt_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(prompt_);
     prompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
     create_ = new QPushButton(tr("Create captions…"), this);
     create_->setFont(small);

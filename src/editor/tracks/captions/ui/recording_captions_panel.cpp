@@ -1,6 +1,7 @@
 #include "editor/tracks/captions/ui/recording_captions_panel.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "editor/tracks/canvas/ui/recording_canvas_panel.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
@@ -43,25 +44,11 @@ RecordingCaptionsPanel::Maker& makingMaker()
     return maker;
 }
 
-QColor secondaryInk(const QWidget* widget)
-{
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55f);
-    return ink;
-}
-
 QLabel* note(const QString& text, QWidget* parent, bool secondary = true)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, secondaryInk(parent));
-        label->setPalette(palette);
-    }
+    QLabel* label = SidebarParts::caption(text, parent);
+    if (!secondary)
+        label->setPalette(parent->palette());
     return label;
 }
 
@@ -119,8 +106,7 @@ protected:
                 const QRectF at(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
                 painter.drawImage(at, picture_);
             } else {
-                QFont font = this->font();
-                font.setPointSizeF(12);
+                QFont font = BrandFonts::system(12, QFont::Normal, this->font());
                 font.setWeight(QFont::DemiBold);
                 painter.setFont(font);
                 painter.setPen(Qt::white);
@@ -288,12 +274,9 @@ QWidget* RecordingCaptionsPanel::section(const QString& title, QWidget** heading
     column->setSpacing(8);
     auto* label = new QLabel(title.toUpper(), box);
     label->setObjectName(QStringLiteral("heading"));
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+    label->setFont(BrandFonts::system(11, QFont::DemiBold, label->font()));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(this));
+    palette.setColor(QPalette::WindowText, SidebarParts::secondaryInk(this));
     label->setPalette(palette);
     column->addWidget(label);
     if (heading)

@@ -1,5 +1,6 @@
 #include "editor/tracks/images/ui/recording_image_panel.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/images/recording_image_files.h"
@@ -227,8 +228,7 @@ void RecordingImagePanel::build()
     naming->setSpacing(4);
     auto* name = new QLabel(pictureRow);
     name->setObjectName(QStringLiteral("name"));
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(12);
+    QFont nameFont = BrandFonts::system(12, QFont::Normal, name->font());
     name->setFont(nameFont);
     name->setMinimumWidth(20);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

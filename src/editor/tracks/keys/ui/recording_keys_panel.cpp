@@ -1,6 +1,7 @@
 #include "editor/tracks/keys/ui/recording_keys_panel.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/keys/recording_key_names.h"
@@ -120,8 +121,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     // The selected segment.
     QVBoxLayout* selected = section(column, tr("Keys selected"), body, &selectedSection_);
     selectedCaps_ = new QLabel(selectedSection_);
-    QFont capsFont = selectedCaps_->font();
-    capsFont.setPointSizeF(15);
+    QFont capsFont = BrandFonts::system(15, QFont::Normal, selectedCaps_->font());
     capsFont.setWeight(QFont::DemiBold);
     selectedCaps_->setFont(capsFont);
     selectedCaps_->setWordWrap(true);
@@ -252,8 +252,7 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         lookChange([on](RecordingKeysLook& look) { look.specialSymbols = on; }, false);
     });
     example_ = new QLabel(lookSections_);
-    QFont exampleFont = example_->font();
-    exampleFont.setPointSizeF(13);
+    QFont exampleFont = BrandFonts::system(13, QFont::Normal, example_->font());
     exampleFont.setWeight(QFont::DemiBold);
     example_->setFont(exampleFont);
     example_->setContentsMargins(10, 6, 10, 6);

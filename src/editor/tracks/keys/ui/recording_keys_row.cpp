@@ -1,7 +1,9 @@
 #include "editor/tracks/keys/ui/recording_keys_row.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/tracks/keys/recording_key_names.h"
 #include "editor/tracks/keys/recording_keys_operations.h"
 #include "editor/ui/rows/recording_row_header.h"
@@ -44,10 +46,9 @@ RecordingKeysRow::RecordingKeysRow(RecordingEditorModel& model, QWidget* parent)
     line->setSpacing(8);
     hintText_ = new QLabel(hint_);
     hintText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = hintText_->font();
-    font.setPointSizeF(10);
+    const QFont font = BrandFonts::system(10, QFont::Normal, hintText_->font());
     hintText_->setFont(font);
-    hintText_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(hintText_);
     auto* tab = new QPushButton(keysTabText(), hint_);
     tab->setFont(font);
     tab->setFocusPolicy(Qt::NoFocus);
@@ -275,7 +276,7 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     QFont font = this->font();
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = TavelinColors::secondary(palette());
     auto* symbol = new QLabel(this);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("keyboard"), 12, secondary, devicePixelRatioF()));
     row->addWidget(symbol);

@@ -2,7 +2,9 @@
 
 #include "brand/brand.h"
 #include "brand/brand_divider.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -24,23 +26,14 @@ QLabel* headline(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() + 1);
-    label->setFont(font);
+    label->setFont(TextStyles::font(TextStyle::headline, label->font()));
     return label;
 }
 
 // A caption-sized note in the secondary colour, wrapped to the menu's width, never cut.
 QLabel* note(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
+    return SidebarParts::caption(text, parent);
 }
 
 // The text with a break allowed between any two characters, so a long name without spaces
@@ -68,9 +61,7 @@ QToolButton* icon(const QString& symbol, const QString& help, bool on, QWidget* 
     button->setAutoRaise(true);
     button->setFixedSize(22, 20);
     button->setIconSize(QSize(14, 14));
-    QColor ink = parent->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    button->setIcon(Symbols::icon(symbol, on ? Brand::accent() : ink));
+    button->setIcon(Symbols::icon(symbol, on ? Brand::accent() : SidebarParts::secondaryInk(parent)));
     button->setToolTip(help);
     button->setAccessibleName(help);
     button->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "editor/tracks/masks/ui/recording_mask_panel.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/masks/recording_mask_operations.h"
@@ -90,8 +91,7 @@ RecordingMaskKeyRow::RecordingMaskKeyRow(RecordingEditorModel& model, const QUui
     diamond->setPixmap(Symbols::pixmap(QStringLiteral("diamond.fill"), 10.5, Brand::accent(), devicePixelRatioF()));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("keyCount"));
-    QFont countFont = count_->font();
-    countFont.setPointSizeF(12);
+    QFont countFont = BrandFonts::system(12, QFont::Normal, count_->font());
     count_->setFont(countFont);
     previous_ = new QPushButton(Symbols::icon(QStringLiteral("chevron.left"), palette().color(QPalette::WindowText)),
                                 QString(), this);

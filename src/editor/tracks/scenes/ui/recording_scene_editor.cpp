@@ -4,6 +4,7 @@
 #include "brand/brand_divider.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/scenes/recording_scene_operations.h"
 
@@ -78,10 +79,7 @@ RecordingSceneEditor::RecordingSceneEditor(RecordingEditorModel& model, const QU
     column->setSpacing(12);
 
     auto* title = new QLabel(tr("Scene"), this);
-    QFont headline = title->font();
-    headline.setPointSizeF(13);
-    headline.setWeight(QFont::DemiBold);
-    title->setFont(headline);
+    title->setFont(TextStyles::font(TextStyle::headline, title->font()));
     column->addWidget(title);
 
     QWidget* layoutSection = SidebarParts::section(tr("Layout"), this);

@@ -1,7 +1,9 @@
 #include "editor/tracks/scenes/ui/recording_scene_track_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/recording_editor_model.h"
 #include "editor/tracks/scenes/recording_scene_operations.h"
 #include "editor/tracks/scenes/ui/recording_scene_editor.h"
@@ -178,10 +180,9 @@ RecordingSceneTrackView::RecordingSceneTrackView(RecordingEditorModel& model, QW
     // The empty row's hint: a line and a button that adds a scene at the playhead, children of
     // the row itself so that a drag over the line still reaches the row.
     hintWords_ = new QLabel(tr("Drag here to add a scene, or"), this);
-    QFont small = hintWords_->font();
-    small.setPointSizeF(10);
+    const QFont small = BrandFonts::system(10, QFont::Normal, hintWords_->font());
     hintWords_->setFont(small);
-    hintWords_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(hintWords_);
     hintWords_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hintButton_ = new QPushButton(tr("Add one at the playhead"), this);
     hintButton_->setFont(small);

@@ -1,5 +1,6 @@
 #include "editor/tracks/text/ui/recording_text_panel.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_fonts.h"
@@ -36,31 +37,6 @@ namespace {
 namespace Ops = RecordingTextOperations;
 using Look = RecordingTextLook;
 constexpr int sliderSteps = 1000;
-
-QColor secondaryInk(const QWidget* widget)
-{
-    QColor ink = widget->palette().color(QPalette::WindowText);
-    ink.setAlphaF(0.55);
-    return ink;
-}
-
-void inkSecondary(QWidget* widget, const QWidget* from)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, secondaryInk(from));
-    widget->setPalette(palette);
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
-    inkSecondary(label, parent);
-    return label;
-}
 
 QVBoxLayout* columnOf(QWidget* box, int spacing)
 {
@@ -129,8 +105,7 @@ RecordingTextPanel::RecordingTextPanel(RecordingEditorModel& model, const QUuid&
     icon->setPixmap(Symbols::pixmap(QStringLiteral("textformat"), 14, palette().color(QPalette::WindowText),
                                     devicePixelRatioF()));
     auto* title = new QLabel(tr("Text"), header);
-    QFont bold = title->font();
-    bold.setPointSizeF(12);
+    QFont bold = BrandFonts::system(12, QFont::Normal, title->font());
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     auto* done = new QPushButton(tr("Done"), header);
@@ -235,27 +210,14 @@ void RecordingTextPanel::liveColour(const WriteColour& write, const RecordingCol
 
 QWidget* RecordingTextPanel::section(const QString& name, const QString& title)
 {
-    auto* box = new QWidget(this);
+    QWidget* box = SidebarParts::section(title, this);
     box->setObjectName(QStringLiteral("section-") + name);
-    auto* column = columnOf(box, 8);
-    auto* heading = new QLabel(title.toUpper(), box);
-    QFont font = heading->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    inkSecondary(heading, this);
-    column->addWidget(heading);
     return box;
 }
 
 QWidget* RecordingTextPanel::labelled(const QString& title, QWidget* content)
 {
-    auto* box = new QWidget(this);
-    auto* column = columnOf(box, 2);
-    column->addWidget(caption(title, box));
-    content->setParent(box);
-    column->addWidget(content);
-    return box;
+    return SidebarParts::labelled(title, content, this);
 }
 
 QWidget* RecordingTextPanel::slider(const QString& name, double low, double high, Read read, Write write,
@@ -267,16 +229,8 @@ QWidget* RecordingTextPanel::slider(const QString& name, double low, double high
     bar->setObjectName(QStringLiteral("slider-") + name);
     bar->setRange(0, sliderSteps);
     bar->setAccessibleName(name);
-    auto* text = new QLabel(row);
+    QLabel* text = SidebarParts::valueText(row, this);
     text->setObjectName(QStringLiteral("value-") + name);
-    text->setFixedWidth(52);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = text->font();
-    font.setPointSizeF(11);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    text->setFont(font);
-    inkSecondary(text, this);
     line->addWidget(bar, 1);
     line->addWidget(text);
     shows([bar, text, low, high, read, format](const RecordingText& shown) {
@@ -457,8 +411,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     words_->setAccessibleName(tr("Content"));
     words_->setFixedHeight(66);
     words_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font = words_->font();
-    font.setPointSizeF(13);
+    QFont font = BrandFonts::system(13, QFont::Normal, words_->font());
     words_->setFont(font);
     words_->document()->setDocumentMargin(4);
     SidebarParts::roundedField(words_);
@@ -479,7 +432,7 @@ void RecordingTextPanel::buildContent(QVBoxLayout* column)
     });
     box->layout()->addWidget(words_);
     box->layout()->addWidget(
-        caption(tr("Return starts a new line. In a lower third, the first line is the name, the next one the role."), box));
+        SidebarParts::caption(tr("Return starts a new line. In a lower third, the first line is the name, the next one the role."), box));
     column->addWidget(box);
 }
 
@@ -498,7 +451,7 @@ void RecordingTextPanel::buildLayout(QVBoxLayout* column)
     auto* card = new QWidget(box);
     card->setObjectName(QStringLiteral("card"));
     auto* cardColumn = columnOf(card, 8);
-    cardColumn->addWidget(caption(tr("The video stops on this moment while the card shows, then goes on."), card));
+    cardColumn->addWidget(SidebarParts::caption(tr("The video stops on this moment while the card shows, then goes on."), card));
     auto* length = new QDoubleSpinBox(card);
     length->setObjectName(QStringLiteral("cardLength"));
     length->setRange(0.3, 60);

@@ -1,6 +1,7 @@
 #include "editor/tracks/text/ui/recording_text_rows.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/tracks/text/recording_text_layout.h"
@@ -279,8 +280,7 @@ void RecordingTextChoice::paintEvent(QPaintEvent*)
         painter.setPen(chosen ? QPen(Brand::accent(), 2) : QPen(faint, 1));
         painter.drawRoundedRect(box, 7, 7);
         if (picture_.isNull()) {
-            QFont font = this->font();
-            font.setPointSizeF(12);
+            QFont font = BrandFonts::system(12, QFont::Normal, this->font());
             font.setWeight(QFont::DemiBold);
             painter.setFont(font);
             painter.setPen(Qt::white);

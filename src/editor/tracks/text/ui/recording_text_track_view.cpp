@@ -1,7 +1,9 @@
 #include "editor/tracks/text/ui/recording_text_track_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/recording_editor_time.h"
 #include "editor/tracks/text/recording_text_operations.h"
 #include "editor/tracks/text/ui/recording_text_rows.h"
@@ -69,10 +71,9 @@ RecordingTextTrackView::RecordingTextTrackView(RecordingEditorModel& model, QWid
     setFocusPolicy(Qt::ClickFocus);
     // The hint's words take no clicks: a drag across them draws as anywhere on the row.
     hintWords_ = new QLabel(tr("Drag here to add a text, or"), this);
-    QFont small = hintWords_->font();
-    small.setPointSizeF(10);
+    const QFont small = BrandFonts::system(10, QFont::Normal, hintWords_->font());
     hintWords_->setFont(small);
-    hintWords_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(hintWords_);
     hintWords_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hintWords_->adjustSize();
     hint_ = new QPushButton(QCoreApplication::translate("RecordingText", "Add one at the playhead"), this);

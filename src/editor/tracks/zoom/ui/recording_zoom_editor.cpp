@@ -1,5 +1,7 @@
 #include "editor/tracks/zoom/ui/recording_zoom_editor.h"
 
+#include "brand/sidebar_parts.h"
+#include "brand/text_styles.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
 #include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
 
@@ -105,10 +107,7 @@ RecordingZoomEditor::RecordingZoomEditor(RecordingEditorModel& model, const QUui
     column->setSpacing(12);
 
     auto* title = new QLabel(tr("Zoom"), body_);
-    QFont headline = title->font();
-    headline.setPointSizeF(headline.pointSizeF() + 2);
-    headline.setWeight(QFont::Bold);
-    title->setFont(headline);
+    title->setFont(TextStyles::font(TextStyle::headline, title->font()));
     column->addWidget(title);
 
     auto* amountRow = new QHBoxLayout();
@@ -147,12 +146,7 @@ RecordingZoomEditor::RecordingZoomEditor(RecordingEditorModel& model, const QUui
                 Ops::setZoomMode(model_, id_, button == follow_ ? Mode::followPointer : Mode::fixedPoint);
         });
 
-    note_ = new QLabel(body_);
-    note_->setWordWrap(true);
-    QFont caption = note_->font();
-    caption.setPointSizeF(caption.pointSizeF() - 1);
-    note_->setFont(caption);
-    note_->setForegroundRole(QPalette::PlaceholderText);
+    note_ = SidebarParts::caption(QString(), body_);
     column->addWidget(note_);
 
     forAll_ = new QPushButton(tr("Use this point for all zooms"), body_);

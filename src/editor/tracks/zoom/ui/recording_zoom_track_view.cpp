@@ -1,7 +1,9 @@
 #include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "editor/recording_clip.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
 #include "editor/tracks/zoom/ui/recording_zoom_editor.h"
@@ -133,10 +135,9 @@ RecordingZoomTrackView::RecordingZoomTrackView(RecordingEditorModel& model, QWid
     setMouseTracking(true);
     setAccessibleName(tr("Zoom"));
     prompt_ = new QLabel(tr("Drag here to add a zoom, or"), this);
-    QFont small = prompt_->font();
-    small.setPointSizeF(10);
+    const QFont small = BrandFonts::system(10, QFont::Normal, prompt_->font());
     prompt_->setFont(small);
-    prompt_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(prompt_);
     prompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
     find_ = new QPushButton(tr("Find zooms"), this);
     find_->setFont(small);
