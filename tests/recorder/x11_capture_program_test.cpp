@@ -1846,7 +1846,23 @@ TEST_F(X11CaptureProgramTest, LooksOpensAtTheFirstClickAfterALookIsSaved)
         ASSERT_TRUE(shows(true)) << "Looks did not open";
         // "Save this look…", its name, Return.
         ASSERT_TRUE(changes([&] { programClick(connection, looks + QPoint(34, 63)); }));
-        ASSERT_TRUE(changes([&] { programTapHeld(connection, sKey, std::nullopt); }));
+        // One letter is too small for the sampled comparison: its pixels are counted, more than
+        // a blinking caret's.
+        {
+            const QImage was = area();
+            programTapHeld(connection, sKey, std::nullopt);
+            ASSERT_TRUE(testing_support::waitUntil(
+                [&] {
+                    const QImage now = area();
+                    int differing = 0;
+                    for (int y = 0; y < now.height() && now.size() == was.size(); ++y)
+                        for (int x = 0; x < now.width(); ++x)
+                            differing += x11_takes::near(was.pixel(x, y), now.pixel(x, y)) ? 0 : 1;
+                    return differing > 30;
+                },
+                30s))
+                << "the letter did not reach the name field";
+        }
         ASSERT_TRUE(changes([&] { programTapHeld(connection, returnKey, std::nullopt); }));
         take.shoot(("saved_" + std::to_string(round)).c_str());
         if (close == Close::escape)
