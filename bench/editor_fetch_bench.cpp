@@ -142,7 +142,9 @@ void BM_Fetch4KMinute(benchmark::State& state)
         return;
     }
     // Making the movie takes more memory than reading it, so the process's own peak would only
-    // tell the encoder's: the resident size is sampled after every fetch instead.
+    // tell the encoder's: what the encoder freed is given back first, and the resident size is
+    // sampled after every fetch.
+    media::returnFreedMemory();
     auto residentMb = [] {
         QFile statm(QStringLiteral("/proc/self/statm"));
         if (!statm.open(QIODevice::ReadOnly))
