@@ -3,6 +3,7 @@
 #include "brand/brand.h"
 #include "brand/brand_fonts.h"
 #include "brand/brand_spinner.h"
+#include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "recorder/recording_panel_model.h"
@@ -49,11 +50,6 @@ QAccessibleInterface* pickerTileAccessible(const QString& className, QObject* ob
         return nullptr;
     auto* tile = static_cast<RecordingPickerTile*>(object);
     return new RecordingTileAccessible(tile, [tile] { return tile->subtitle(); }, {});
-}
-
-QColor secondaryInk(const QWidget* widget)
-{
-    return TavelinColors::secondary(widget->palette());
 }
 
 } // namespace
@@ -208,7 +204,7 @@ void RecordingPickerTile::paintEvent(QPaintEvent*)
         x += 12 + 4;
     }
     painter.setFont(subtitle);
-    painter.setPen(secondaryInk(this));
+    painter.setPen(SidebarParts::secondaryInk(this));
     const double room = tileInset + inner - x;
     painter.drawText(QRectF(x, y, room, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      subtitleMetrics.elidedText(subtitle_, Qt::ElideMiddle, int(room)));
@@ -365,7 +361,7 @@ RecordingPickerPage::RecordingPickerPage(RecordingPanelModel& model, const QStri
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* back = new QPushButton(Symbols::icon(QStringLiteral("chevron.left"), secondaryInk(this)),
+    auto* back = new QPushButton(Symbols::icon(QStringLiteral("chevron.left"), SidebarParts::secondaryInk(this)),
                                  tr("Back"), this);
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this,
@@ -436,7 +432,7 @@ void RecordingScreenPicker::fill(RecordingPickerTile* tile, int index)
     tile->setSubtitle(display.resolution);
     tile->setImage(model_.thumbnails().value(RecordingPanelModel::displayKey(display.id)));
     if (placeholder_.isNull())
-        placeholder_ = Symbols::pixmap(QStringLiteral("display"), 36, secondaryInk(this),
+        placeholder_ = Symbols::pixmap(QStringLiteral("display"), 36, SidebarParts::secondaryInk(this),
                                        devicePixelRatioF())
                            .toImage();
     tile->setPlaceholder(placeholder_);
