@@ -73,7 +73,8 @@ struct RecordingPointerRecorder::Sampler {
     QByteArray takeKeys();
     // The buttons' changes since the last sample as log lines, from the click stream or, without
     // one, from the buttons' state now.
-    QByteArray takeClicks(double now, QPointF corner, QPointF at);
+    // `pointer` is where the pointer stands in points, `at` the same place in video pixels.
+    QByteArray takeClicks(double now, QPointF corner, QPointF pointer, QPointF at);
     QByteArray moveLine(double now, QPointF at) const;
     bool write(const QString& folder, const QByteArray& lines);
     bool writePictures(const QString& folder, QByteArray* lines);
@@ -244,9 +245,11 @@ void RecordingPointerRecorder::Sampler::sample()
         lookAtCursor();
         const double now = services_.hostNow();
         if (const std::optional<QPointF> corner = origin(now)) {
-            const QPointF at = videoPixels(services_.location(), *corner);
+            // One reading of the pointer serves the move and the buttons' own-controls check.
+            const QPointF pointer = services_.location();
+            const QPointF at = videoPixels(pointer, *corner);
             // Clicks of the stream happened before this sample and go first.
-            const QByteArray clicks = takeClicks(now, *corner, at);
+            const QByteArray clicks = takeClicks(now, *corner, pointer, at);
             if (clickInbox_)
                 lines += clicks;
             // A new cursor picture is a move where the pointer stands.
@@ -273,7 +276,8 @@ void RecordingPointerRecorder::Sampler::sample()
         write(folder, std::exchange(pending_, QByteArray()));
 }
 
-QByteArray RecordingPointerRecorder::Sampler::takeClicks(double now, QPointF corner, QPointF at)
+QByteArray RecordingPointerRecorder::Sampler::takeClicks(double now, QPointF corner, QPointF pointer,
+                                                         QPointF at)
 {
     QByteArray lines;
     if (clickInbox_) {
@@ -295,7 +299,7 @@ QByteArray RecordingPointerRecorder::Sampler::takeClicks(double now, QPointF cor
         return lines;
     }
     const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
-    const bool own = services_.onOwnControls && services_.onOwnControls(services_.location());
+    const bool own = services_.onOwnControls && services_.onOwnControls(pointer);
     for (std::uint32_t button = 0; button < 32; ++button) {
         const std::uint32_t bit = std::uint32_t(1) << button;
         if ((buttons & bit) == (lastButtons_ & bit))
@@ -468,9 +472,10 @@ bool RecordingPointerRecorder::Sampler::finish(const QString& folder)
             // The last position, so the track runs to the end of the take.
             const double now = services_.hostNow();
             if (const std::optional<QPointF> corner = origin(now)) {
-                const QPointF at = videoPixels(services_.location(), *corner);
+                const QPointF pointer = services_.location();
+                const QPointF at = videoPixels(pointer, *corner);
                 if (clickInbox_)
-                    lines += takeClicks(now, *corner, at);
+                    lines += takeClicks(now, *corner, pointer, at);
                 if (!last_ || *last_ != at || cursorChanged_ || folder != folder_)
                     lines += moveLine(now, at);
             }

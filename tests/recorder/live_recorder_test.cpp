@@ -1038,6 +1038,34 @@ TEST_F(RecorderTest, EveryKeyPressAndClickMadeBetweenTwoSamplesIsLogged)
         EXPECT_EQ(counts[QString::fromLatin1(kind)], many / 2) << kind;
 }
 
+// A sample reads the pointer once: a press is judged by the place the move logs, though the
+// pointer goes on moving while the sample runs.
+TEST_F(RecorderTest, APressIsJudgedWhereTheSampleLogsThePointer)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("moving"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // On the program's own controls at the first reading, off them ever after.
+    const auto readings = std::make_shared<std::atomic<int>>(0);
+    RecordingPointerRecorder::Services services;
+    services.location = [readings] { return ++*readings == 1 ? QPointF(600, 50) : QPointF(100, 50); };
+    services.buttons = [] { return std::uint32_t(1); };
+    services.onOwnControls = [](QPointF at) { return at.x() >= 500; };
+    services.hostNow = [] { return 100.0; };
+    services.folder = [folder] { return folder; };
+    RecordingPointerRecorder pointer(services, 30);
+    pointer.start();
+    pointer.sample();
+    ASSERT_TRUE(finished(pointer, folder));
+    std::vector<std::pair<QString, double>> logged;
+    for (const RecordingPointerEntry& entry : loggedEntries(folder))
+        if (entry.x)
+            logged.emplace_back(entry.e, *entry.x);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.front(), std::pair(QStringLiteral("m"), 600.0));
+    for (const auto& [kind, x] : logged)
+        EXPECT_FALSE(kind == QLatin1String("d") && x >= 500) << "a press logged on the controls";
+}
+
 // The log samples the pointer and writes what it gathered on its own queue: with the main
 // thread held still, waiting, the samples go on and the log fills, once a second, with the
 // entries a sample on the main thread made.
