@@ -8,6 +8,7 @@
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_queue.h"
 #include "explorer/fileops/transfer_records.h"
+#include "explorer/fileops/utility_work.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/views/quit_progress_window.h"
 #include "explorer/window/window_state.h"
@@ -76,9 +77,9 @@ void ExplorerApp::startBackgroundWork()
     // Scheduled snapshots run while the explorer is open; the first check catches up with those
     // that fell due while it was closed.
     SnapshotStore::shared().startScheduler();
-    // Entries written out of archives by an earlier run are not needed any more. The pool is
-    // waited for when the application ends, before the platform goes.
-    QThreadPool::globalInstance()->start([] { ArchiveBrowser::clearCache(); });
+    // Entries written out of archives by an earlier run are not needed any more; nobody waits
+    // for their removal.
+    UtilityWork::pool().start([] { ArchiveBrowser::clearCache(); });
     // Nor are copies an earlier run left unfinished; the removal stops when the explorer quits
     // (the rest waits for the next start).
     leftoverRemovalStopped().store(false);

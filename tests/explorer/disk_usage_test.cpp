@@ -238,6 +238,22 @@ TEST_F(DiskUsageTest, FourMeasureAtOnceAndTheListSortsAsSizesArrive)
     EXPECT_EQ(gate.started().size(), 6) << "each folder measured once";
 }
 
+TEST_F(DiskUsageTest, EveryOpenViewMeasuresFourFoldersAtOnce)
+{
+    // Two windows' views: the second does not wait for the first one's folders.
+    for (const char* root : {"one", "two"}) {
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            makeFolder(QString(root) + '/' + name);
+    }
+    DiskUsageModel first(path("one"), gate.sizer());
+    DiskUsageModel second(path("two"), gate.sizer());
+
+    ASSERT_TRUE(gate.waitForStarted(8));
+    const QStringList began = gate.started();
+    EXPECT_EQ(began.filter(path("one") + '/').size(), 4);
+    EXPECT_EQ(began.filter(path("two") + '/').size(), 4);
+}
+
 TEST_F(DiskUsageTest, OpeningAndGoingBackDropTheEarlierListingsResults)
 {
     makeFolder("root/one/two/three");

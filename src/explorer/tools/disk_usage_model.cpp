@@ -18,18 +18,25 @@
 
 namespace {
 
-// The threads that measure folders for every disk usage view: as many as one view runs at
-// once, below the priority of the user's own work.
+// The threads that measure folders, below the priority of the user's own work: four for every
+// disk usage view open, so that each view measures four folders at once whatever the others do.
 QThreadPool& usageSizingPool()
 {
     static QThreadPool pool;
     static const bool ready = [] {
-        pool.setMaxThreadCount(DiskUsageModel::parallelSizings);
         pool.setThreadPriority(QThread::LowPriority);
         return true;
     }();
     Q_UNUSED(ready);
     return pool;
+}
+
+// Counts the views open (main thread), `change` being +1 or -1, and sizes the pool to match.
+void countUsageModel(int change)
+{
+    static int open = 0;
+    open += change;
+    usageSizingPool().setMaxThreadCount(DiskUsageModel::parallelSizings * std::max(open, 1));
 }
 
 bool isUsageDotEntry(const char* name)
@@ -80,6 +87,7 @@ DiskUsageModel::DiskUsageModel(const QString& folder, Sizer sizer, QObject* pare
     : QObject(parent), sizer_(std::move(sizer)), folder_(folder),
       cancel_(std::make_shared<CancelFlag>())
 {
+    countUsageModel(+1);
     load();
 }
 
@@ -87,6 +95,7 @@ DiskUsageModel::~DiskUsageModel()
 {
     // Sizings still running end at their next look at the flag; nobody takes their results.
     cancel_->cancel();
+    countUsageModel(-1);
 }
 
 qint64 DiskUsageModel::total() const

@@ -5,6 +5,7 @@
 #include "brand/text_styles.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/byte_count.h"
+#include "explorer/fileops/utility_work.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/pane_item_model.h"
@@ -177,12 +178,13 @@ ArchiveItemPreview::ArchiveItemPreview(const FileItem& item, QWidget* parent)
     });
     // Never on the main thread; the watcher dies with this preview, so a preview that shows
     // another entry by now never takes this entry's copy.
-    watcher->setFuture(QtConcurrent::run([url = item_.url]() -> std::optional<QString> {
-        const FileResult<QStringList> copies = ArchiveBrowser::materialize({url});
-        if (!copies || copies.value().isEmpty())
-            return std::nullopt;
-        return copies.value().first();
-    }));
+    watcher->setFuture(
+        QtConcurrent::run(&UtilityWork::pool(), [url = item_.url]() -> std::optional<QString> {
+            const FileResult<QStringList> copies = ArchiveBrowser::materialize({url});
+            if (!copies || copies.value().isEmpty())
+                return std::nullopt;
+            return copies.value().first();
+        }));
 }
 
 void ArchiveItemPreview::applyExtracted(const std::optional<QString>& copy)
