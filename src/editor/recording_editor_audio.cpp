@@ -2,12 +2,11 @@
 // reset and the background music: its import, choice, moves, trims, mute and removal.
 #include "core/capture_toast.h"
 #include "core/log.h"
-#include "editor/recording_editor_files.h"
 #include "editor/recording_editor_model.h"
-#include "platform/serial_queue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -129,7 +128,9 @@ void RecordingEditorModel::importMusic(const QString& file, std::optional<double
         return;
     }
     const std::shared_ptr<Ticket> model = ticket();
-    RecordingEditorFiles::saveQueue().async(
+    // Off the save queue: a long file's probe and copy holds no project write back, and
+    // imports are not ordered among themselves (each commits when its own result is back).
+    QThreadPool::globalInstance()->start(
         [model, file, at, done = std::move(done), package = url_] {
             const std::variant<RecordingMusicFiles::Added, RecordingMusicFiles::Problem> added =
                 RecordingMusicFiles::add(file, package, longestMusic);

@@ -541,6 +541,9 @@ private:
 
     platform::TimerId saveWork_ = platform::TimerId::none;
     std::optional<QString> failure_;
+    // A failed save was told by toast: later failures of this editor are logged, and the
+    // window's "Not saved" keeps saying them.
+    bool saveFailedSaid_ = false;
     bool closed_ = false;
 
     PictureChooser pictureChooser_;

@@ -107,10 +107,11 @@ void RecordingEditorModel::saveEnded(bool written, const QString& told, const QS
         return;
     }
     Log::error(QStringLiteral("Editor: project not saved: ") + why);
-    const bool first = !failure_.has_value();
     failure_ = told;
-    if (first)
+    if (!saveFailedSaid_) {
+        saveFailedSaid_ = true;
         CaptureToast::shared().show(told);
+    }
     emit saveStateChanged();
     emit saved(false);
 }

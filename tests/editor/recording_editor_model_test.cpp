@@ -323,6 +323,16 @@ TEST_F(EditorModelTest, AFailedSaveSaysWhyKeepsNotSavedAndRetries)
     QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(model->saveNow(true), true);
     EXPECT_FALSE(model->unsaved());
+
+    // Told once for the open editor: a failure after a good save is logged and marked "Not
+    // saved", with no second toast.
+    QFile::setPermissions(package, QFile::ReadOwner | QFile::ExeOwner);
+    model->showPointer(false);
+    advance(500ms);
+    settle(*model, 1);
+    EXPECT_TRUE(model->unsaved());
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
+    QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)

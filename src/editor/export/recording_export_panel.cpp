@@ -346,28 +346,29 @@ void RecordingExportPanel::start()
     setPhase(Phase{Phase::Kind::exporting, 0, std::nullopt, {}, false, std::nullopt, {}});
     watchdog_ = std::make_unique<RecordingExportWatchdog>(platform::Platform::current().scheduler(), exporter_);
 
-    // The folder and the space are asked here: the volumes service belongs to the main thread.
-    Outcome early;
-    bool refused = false;
-    if (!QDir().mkpath(target)) {
-        Log::error(QStringLiteral("Export: folder not made: %1").arg(target));
-        early.error = RecordingExportError::failed();
-        refused = true;
-    } else if (const std::optional<qint64> free = platform::Platform::current().volumes().availableCapacity(target);
-               free && *free < needed) {
-        early.error = RecordingExportError::noSpace(needed, *free);
-        refused = true;
-    }
-    if (refused) {
-        QPointer<RecordingExportPanel> guard(this);
-        QMetaObject::invokeMethod(
-            this, [guard, early, settings] { if (guard) guard->ended(early, settings, false); },
-            Qt::QueuedConnection);
-        return;
-    }
+    // The folder, the space, the sweeps and the name are the export's own work, off the main
+    // thread: a slow or stalled volume holds the export back, never the window.
     QPointer<RecordingExportPanel> guard(this);
     const QString extension = RecordingExportSettings::name(settings.format);
-    runOff([guard, exporter = exporter_, target, clipboard, base, extension, subtitles, settings] {
+    const platform::Volumes& volumes = platform::Platform::current().volumes();
+    runOff([guard, exporter = exporter_, target, clipboard, base, extension, subtitles, settings, needed, &volumes] {
+        const auto end = [guard, settings, subtitles](const Outcome& outcome) {
+            QMetaObject::invokeMethod(
+                qApp, [guard, outcome, settings, subtitles] { if (guard) guard->ended(outcome, settings, subtitles); },
+                Qt::QueuedConnection);
+        };
+        Outcome refused;
+        if (!QDir().mkpath(target)) {
+            Log::error(QStringLiteral("Export: folder not made: %1").arg(target));
+            refused.error = RecordingExportError::failed();
+            end(refused);
+            return;
+        }
+        if (const std::optional<qint64> free = volumes.availableCapacity(target); free && *free < needed) {
+            refused.error = RecordingExportError::noSpace(needed, *free);
+            end(refused);
+            return;
+        }
         const QDateTime now = QDateTime::currentDateTime();
         if (clipboard)
             sweepOldItems(target, now, 86'400);
@@ -388,9 +389,7 @@ void RecordingExportPanel::start()
         // The export gave back what it freed when it ended; what reading the thumbnail freed
         // goes back too (30 MB of a 1080p movie's decoding otherwise stays resident).
         media::returnFreedMemory();
-        QMetaObject::invokeMethod(
-            qApp, [guard, outcome, settings, subtitles] { if (guard) guard->ended(outcome, settings, subtitles); },
-            Qt::QueuedConnection);
+        end(outcome);
     });
 }
 

@@ -1,7 +1,9 @@
 #include "platform/sim/sim_volumes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -48,6 +50,11 @@ std::optional<QString> SimVolumes::identifier(const QString& path) const
 
 std::optional<qint64> SimVolumes::availableCapacity(const QString& path) const
 {
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application && QThread::currentThread() == application->thread()) {
+        std::lock_guard lock(mutex_);
+        capacityOnMain_.append(path);
+    }
     const auto volume = volumeOf(path);
     if (!volume)
         return std::nullopt;
@@ -145,6 +152,12 @@ QStringList SimVolumes::ejectRequests() const
 {
     std::lock_guard lock(mutex_);
     return ejectRequests_;
+}
+
+QStringList SimVolumes::capacityRequestsOnMainThread() const
+{
+    std::lock_guard lock(mutex_);
+    return capacityOnMain_;
 }
 
 } // namespace platform

@@ -36,6 +36,9 @@ public:
     void setEjectFailure(const std::optional<QString>& reason);
     // The mount points ejected so far, in order (failed attempts too).
     QStringList ejectRequests() const;
+    // The paths whose available capacity was asked on the application's main thread so far,
+    // in order: a caller that must not stall the user's window asks elsewhere.
+    QStringList capacityRequestsOnMainThread() const;
 
 private:
     struct Volume {
@@ -49,6 +52,7 @@ private:
     QList<Volume> volumes_;
     std::optional<QString> ejectFailure_;
     QStringList ejectRequests_;
+    mutable QStringList capacityOnMain_;
 };
 
 } // namespace platform

@@ -110,6 +110,18 @@ TEST_F(ExportPanelTest, TooLittleFreeSpaceRefusesTheExport)
     ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done));
 }
 
+TEST_F(ExportPanelTest, TheFolderIsMadeAndItsSpaceAskedOffTheMainThread)
+{
+    desktop().volumes().mount(root(), "Disk", 10'000'000'000);
+    const QString folder = QDir(root()).filePath("new/exports");
+    auto sheet = panel();
+    sheet->setFolder(folder);
+    sheet->start();
+    ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done));
+    EXPECT_TRUE(QFileInfo(sheet->phase().file).absolutePath() == QFileInfo(folder).absoluteFilePath());
+    EXPECT_FALSE(desktop().volumes().capacityRequestsOnMainThread().contains(folder));
+}
+
 TEST_F(ExportPanelTest, ANameThatClashesWithNothingIsChosen)
 {
     for (const char* name : {"Demo.mp4", "Demo 2.srt"}) {

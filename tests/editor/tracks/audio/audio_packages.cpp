@@ -1,7 +1,6 @@
 #include "editor/tracks/audio/audio_packages.h"
 
 #include "editor/editor_packages.h"
-#include "editor/recording_editor_files.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_package.h"
 #include "support/test_support.h"
@@ -89,7 +88,6 @@ bool importInto(RecordingEditorModel& model, const QString& file, std::optional<
 {
     std::optional<bool> answer;
     model.importMusic(file, at, [&answer](bool set) { answer = set; });
-    RecordingEditorFiles::saveQueue().drain();
     EXPECT_TRUE(testing_support::waitUntil([&] { return answer.has_value(); }));
     return answer.value_or(false);
 }

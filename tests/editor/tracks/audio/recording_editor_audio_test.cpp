@@ -1,5 +1,6 @@
 #include "core/capture_toast.h"
 #include "editor/editor_packages.h"
+#include "editor/recording_editor_files.h"
 #include "editor/tracks/audio/audio_packages.h"
 #include "editor/ui/fake_preview.h"
 #include "platform/serial_queue.h"
@@ -13,6 +14,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <mutex>
 #include <gtest/gtest.h>
 
 namespace editor_audio_test {
@@ -245,6 +247,20 @@ TEST_F(EditorAudioTest, AnImportedFileStartsAtThePlayheadWithTheDefaultsAndIsSel
     EXPECT_EQ(model().sidebar(), RecordingEditorSidebar::audio);
 }
 
+TEST_F(EditorAudioTest, AnImportIsNotHeldBehindTheProjectWritesOfTheSaveQueue)
+{
+    // A long write holds the save queue: the music is copied and committed meanwhile.
+    std::mutex held;
+    std::unique_lock hold(held);
+    RecordingEditorFiles::saveQueue().async([&held] { std::lock_guard wait(held); });
+    const bool imported = importInto(model(), song("Song.wav"));
+    hold.unlock();
+    RecordingEditorFiles::saveQueue().drain();
+    EXPECT_TRUE(imported);
+    ASSERT_TRUE(mix().music.has_value());
+    EXPECT_EQ(mix().music->name, "Song.wav");
+}
+
 TEST_F(EditorAudioTest, AnImportNearTheEndOrBeforeTheOriginStartsAtZero)
 {
     for (const std::optional<double> at : {std::optional<double>(), std::optional<double>(-2)}) {
@@ -294,7 +310,6 @@ TEST_F(EditorAudioTest, ChoosingAFileImportsItAndACancelledChoiceDoesNothing)
     // Not answered: nothing changes.
     EXPECT_FALSE(mix().music.has_value());
     answer(song("Chosen.wav"));
-    RecordingEditorFiles::saveQueue().drain();
     EXPECT_TRUE(testing_support::waitUntil([&] { return mix().music.has_value(); }));
     EXPECT_EQ(mix().music->name, "Chosen.wav");
 }
