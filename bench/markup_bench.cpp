@@ -25,13 +25,23 @@
 // repaint_vs_picture (the picture and its annotations are painted once into a cache at
 // the view's size). The first repaint after an annotation moved, which paints that cache again:
 // edit_repaint_vs_picture.
+//
+// Opening the toolbar's Share menu over a 5120 x 2880 picture, which lists the programs that
+// open a PNG, beside choosing one of them, which writes the picture's PNG file for it:
+// share_open_vs_pick should stay far below 1 (opening the menu writes nothing).
 #include "markup/framing.h"
 #include "markup/markup_model.h"
 #include "markup/snap_document.h"
 #include "markup/text_recognizer.h"
 #include "markup/ui/markup_canvas.h"
+#include "markup/ui/markup_export.h"
+#include "markup/ui/markup_toolbar.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/test_run.h"
+#include "settings/prefs_store.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -369,13 +379,61 @@ void canvasRepaintVsPicture(benchmark::State& state)
     state.counters["edit_repaint_vs_picture"] = edited / scaled;
 }
 
+// The simulated desktop and the settings store in memory, for the toolbar's settings; both live
+// as long as the program (the store keeps the desktop's scheduler).
+struct ShareDesktop {
+    ShareDesktop()
+    {
+        platform::TestRun::markActive();
+        platform::Platform::install(platform.get());
+        PrefsStore::shared();
+    }
+    QTemporaryDir folder;
+    platform::SimDesktop desktop{folder.path()};
+    std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
+};
+
+void shareOpenVsPick(benchmark::State& state)
+{
+    static ShareDesktop desktop;
+    QTemporaryDir folder;
+    MarkupHandoffFolder handoff(folder.path());
+    MarkupModel model(MoveFixture::picture(QSize(5120, 2880)));
+    model.setPointScale(1);
+    MarkupExport::Context context;
+    context.applications = [](const QString&) {
+        return QList<platform::ApplicationChoice>{{QStringLiteral("viewer.desktop"),
+                                                   QStringLiteral("Picture Viewer"), {}}};
+    };
+    int picks = 0;
+    context.openWith = [&picks](const QString&, const QString&) { return ++picks > 0; };
+    context.handoff = &handoff;
+    MarkupToolbar toolbar(model, context);
+    QMenu* share = toolbar.shareMenu();
+    double open = 0;
+    double pick = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        emit share->aboutToShow();
+        open += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        share->actions().first()->trigger();
+        pick += secondsSince(start);
+        handoff.clear();
+    }
+    state.counters["share_open_ms"] = open * 1000 / double(state.iterations());
+    state.counters["share_open_vs_pick"] = open / pick;
+}
+
 // goal: canvasRepaintVsPicture repaint_vs_picture <= 2
 // goal: ocrVsCommand ocr_vs_cli <= 1.0
 // goal: snapdocVsPng/0 snapdoc_write_vs_png <= 1.2
 // goal: snapdocVsPng/1 snapdoc_read_vs_png <= 1.2
 // goal: bigVsSmall big_vs_small <= 1.5
 // goal: flattenVsDraw flatten_vs_draw <= 3
+// goal: shareOpenVsPick share_open_vs_pick <= 0.01
 BENCHMARK(canvasRepaintVsPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(shareOpenVsPick)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ocrVsCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(snapdocVsPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(frameVsCopy)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);

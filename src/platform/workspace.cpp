@@ -46,6 +46,11 @@ QList<ApplicationChoice> Workspace::applicationsToOpen(const QString&) const
     return {};
 }
 
+QList<ApplicationChoice> Workspace::applicationsForType(const QString&) const
+{
+    return {};
+}
+
 bool Workspace::openFilesWithApplication(const QStringList&, const QString&)
 {
     return false;

@@ -84,6 +84,8 @@ public:
     // The applications that can open the file, the user's default one first, then the others in
     // the desktop's order; none where the desktop lists none.
     virtual QList<ApplicationChoice> applicationsToOpen(const QString& path) const;
+    // The same for a file of that MIME type that is not written yet.
+    virtual QList<ApplicationChoice> applicationsForType(const QString& mimeType) const;
     // Opens the file with one of the applications `applicationsToOpen` gives for it (by its
     // identifier). False, and nothing started, for any other identifier or a missing file.
     virtual bool openFileWith(const QString& path, const QString& applicationIdentifier);

@@ -1,8 +1,9 @@
 #include "windows/snap_icon.h"
 
+#include "brand/symbols.h"
+
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QtMath>
 
 #include <cmath>
@@ -13,8 +14,7 @@ namespace {
 
 constexpr qreal pixelRatio = 2;
 
-// A rounded square in the brand's colours with a white viewfinder: four corner brackets around a
-// small filled frame.
+// A rounded square in the brand's colours with the white camera viewfinder symbol.
 QImage draw()
 {
     const int pixels = int(side * pixelRatio);
@@ -38,26 +38,14 @@ QImage draw()
     painter.setBrush(fill);
     painter.drawRoundedRect(square, 13, 13);
 
-    QPen bracket(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(bracket);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF finder = square.adjusted(11, 11, -11, -11);
-    const qreal arm = 9;
-    QPainterPath corners;
-    const QPointF points[] = {finder.topLeft(), finder.topRight(), finder.bottomRight(),
-                              finder.bottomLeft()};
-    for (const QPointF& corner : points) {
-        const qreal dx = corner.x() < finder.center().x() ? arm : -arm;
-        const qreal dy = corner.y() < finder.center().y() ? arm : -arm;
-        corners.moveTo(corner + QPointF(dx, 0));
-        corners.lineTo(corner);
-        corners.lineTo(corner + QPointF(0, dy));
+    // The camera viewfinder in white at its own size, centred on the whole picture (not the
+    // inset square).
+    const QPixmap finder = Symbols::pixmap(QStringLiteral("camera.viewfinder"), symbolSide,
+                                           Qt::white, pixelRatio);
+    if (!finder.isNull()) {
+        const QSizeF size = finder.deviceIndependentSize();
+        painter.drawPixmap(QPointF((side - size.width()) / 2, (side - size.height()) / 2), finder);
     }
-    painter.drawPath(corners);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRoundedRect(finder.adjusted(8, 10, -8, -10), 2, 2);
     return icon;
 }
 

@@ -8,6 +8,9 @@
 namespace SnapIcon {
 
 inline constexpr int side = 64;
+// The square the white "camera.viewfinder" symbol fills, centred on the picture: its strokes
+// span about 29 points, the size of the symbol at 30 points.
+inline constexpr qreal symbolSide = 36;
 
 const QImage& image();
 

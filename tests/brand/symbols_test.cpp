@@ -194,6 +194,7 @@ const char* const namedSymbols[] = {
     "return",
     "rectangle.ratio",
     "camera.filters",
+    "camera.viewfinder",
     "crop",
     "drop.halffull",
     "paintpalette",

@@ -320,6 +320,12 @@ TEST_F(DesktopApplicationsTest, TheWorkspaceStartsOnlyAnApplicationOfTheFile)
     EXPECT_EQ(choices.first().name, "Recorder");
     EXPECT_FALSE(workspace.openFileWith(file, "images.desktop"));
     EXPECT_FALSE(workspace.openFileWith(file, "nothing.desktop"));
+    // By type, before any file of it is written: the same entries.
+    const QList<platform::ApplicationChoice> forPictures = workspace.applicationsForType("image/png");
+    ASSERT_EQ(forPictures.size(), 1);
+    EXPECT_EQ(forPictures.first().identifier, "images.desktop");
+    EXPECT_EQ(forPictures.first().name, "Images");
+    EXPECT_TRUE(workspace.applicationsForType(QString()).isEmpty());
     EXPECT_FALSE(workspace.openFileWith(root("missing.txt"), "recorder.desktop"));
     // A file no entry opens is not handed to the opener, which would fail unseen.
     EXPECT_FALSE(workspace.openFile(writeFile("picture.jpg", "\xff\xd8\xff")));

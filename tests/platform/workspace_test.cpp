@@ -456,4 +456,19 @@ TEST(SimWorkspace, RevealRecordsTheItem)
     EXPECT_TRUE(workspace.openedFiles().isEmpty());
 }
 
+TEST(SimWorkspace, AnApplicationScriptedForATypeOpensFilesOfThatType)
+{
+    platform::SimWorkspace workspace;
+    workspace.setApplicationsForType(QStringLiteral("image/png"),
+                                     {{QStringLiteral("paint.desktop"), QStringLiteral("Paint"), {}}});
+    ASSERT_EQ(workspace.applicationsForType(QStringLiteral("image/png")).size(), 1);
+    EXPECT_TRUE(workspace.applicationsForType(QStringLiteral("text/plain")).isEmpty());
+    EXPECT_TRUE(workspace.openFileWith(QStringLiteral("/tmp/shot.png"), QStringLiteral("paint.desktop")));
+    EXPECT_FALSE(workspace.openFileWith(QStringLiteral("/tmp/notes.txt"), QStringLiteral("paint.desktop")));
+    EXPECT_FALSE(workspace.openFileWith(QStringLiteral("/tmp/shot.png"), QStringLiteral("other.desktop")));
+    using Opening = platform::SimWorkspace::FileOpening;
+    const QList<Opening> opened{{QStringLiteral("/tmp/shot.png"), QStringLiteral("paint.desktop")}};
+    EXPECT_EQ(workspace.filesOpenedWith(), opened);
+}
+
 } // namespace

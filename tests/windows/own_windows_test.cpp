@@ -1,5 +1,6 @@
 // The program's own windows in the window list: titled windows only, never panels, minimised
 // ones on request, and the markup editor's windows with the screenshot editor's icon.
+#include "brand/symbols.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
@@ -127,6 +128,39 @@ TEST_F(OwnWindowsTest, MarkupWindowsShowTheScreenshotEditorsIcon)
     EXPECT_EQ(SnapIcon::image().deviceIndependentSize(), QSizeF(64, 64));
     // Drawn once and shared.
     EXPECT_EQ(SnapIcon::image().cacheKey(), SnapIcon::image().cacheKey());
+}
+
+TEST(SnapIcon, CarriesTheCataloguesCameraViewfinderInWhiteCentredOnThePicture)
+{
+    const QImage icon = SnapIcon::image().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = icon.devicePixelRatio();
+    const QImage symbol = Symbols::pixmap(QStringLiteral("camera.viewfinder"), SnapIcon::symbolSide,
+                                          Qt::white, ratio)
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(symbol.isNull());
+    const QPoint offset((icon.width() - symbol.width()) / 2, (icon.height() - symbol.height()) / 2);
+    const QRect symbolArea(offset, symbol.size());
+    // The gradient never comes near white: white pixels are the symbol's, and every solid pixel
+    // of the symbol is white on the picture.
+    const auto isWhite = [](const QColor& c) {
+        return c.alpha() > 250 && c.red() > 240 && c.green() > 240 && c.blue() > 240;
+    };
+    int strays = 0, missing = 0, solid = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QPoint at(x, y);
+            const bool inSymbol = symbolArea.contains(at)
+                && symbol.pixelColor(at - offset).alpha() > 250;
+            const bool white = isWhite(icon.pixelColor(at));
+            solid += inSymbol;
+            missing += inSymbol && !white;
+            strays += white && !symbolArea.contains(at);
+        }
+    }
+    EXPECT_GT(solid, 200);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(strays, 0);
 }
 
 TEST_F(OwnWindowsTest, NoneOffTheMainThread)

@@ -95,12 +95,6 @@ std::optional<QString> MarkupHandoffFolder::write(const QByteArray& data, const 
     return std::nullopt;
 }
 
-void MarkupHandoffFolder::remove(const QString& path)
-{
-    if (m_files.removeAll(path) > 0)
-        ::unlink(QFile::encodeName(path).constData());
-}
-
 void MarkupHandoffFolder::clear()
 {
     for (const QString& file : std::as_const(m_files))
@@ -120,8 +114,8 @@ MarkupExport::Context MarkupExport::platformContext()
     context.pin = [](const QImage& picture, QWidget* window) {
         PinnedCapture::pin(picture, window);
     };
-    context.applications = [](const QString& path) {
-        return platform::Platform::current().workspace().applicationsToOpen(path);
+    context.applications = [](const QString& mimeType) {
+        return platform::Platform::current().workspace().applicationsForType(mimeType);
     };
     context.openWith = [](const QString& path, const QString& identifier) {
         return platform::Platform::current().workspace().openFileWith(path, identifier);

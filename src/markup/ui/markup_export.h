@@ -32,8 +32,6 @@ public:
     // Writes `data` as a new file named `name` (" (2)", " (3)"... before the extension when
     // that name is taken); its path, or nothing when the folder or the file cannot be made.
     std::optional<QString> write(const QByteArray& data, const QString& name);
-    // Removes one file written here.
-    void remove(const QString& path);
     // Removes every file written here and the folder.
     void clear();
 
@@ -59,8 +57,8 @@ public:
         std::function<void(const QImage&, QWidget* window, const QString& type)> savePanel;
         // Pins the picture near the window.
         std::function<void(const QImage&, QWidget* window)> pin;
-        // The programs that open a file, and opening it with one of them.
-        std::function<QList<platform::ApplicationChoice>(const QString& path)> applications;
+        // The programs that open files of a MIME type, and opening a file with one of them.
+        std::function<QList<platform::ApplicationChoice>(const QString& mimeType)> applications;
         std::function<bool(const QString& path, const QString& identifier)> openWith;
         // Opens the screenshot history window.
         std::function<void()> showHistory;

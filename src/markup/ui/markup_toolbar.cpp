@@ -316,25 +316,22 @@ void MarkupToolbar::fillShareMenu(QMenu* menu)
     if (!menu)
         return;
     menu->clear();
-    // The programs that open a PNG, offered the picture as a file of its own.
-    if (const std::optional<QString> file = m_export.tempFile(m_model)) {
-        const QList<platform::ApplicationChoice> choices =
-            m_export.context().applications ? m_export.context().applications(*file)
-                                            : QList<platform::ApplicationChoice>{};
-        for (const platform::ApplicationChoice& choice : choices) {
-            QAction* action = menu->addAction(
-                QIcon(QPixmap::fromImage(choice.icon)), choice.name, this,
-                [this, path = *file, id = choice.identifier] {
-                    if (m_export.context().openWith)
-                        m_export.context().openWith(path, id);
-                });
-            action->setData(choice.identifier);
-        }
-        if (choices.isEmpty() && m_export.context().handoff)
-            m_export.context().handoff->remove(*file);
-        if (!choices.isEmpty())
-            menu->addSeparator();
+    // The programs that open a PNG. The picture's file is written when one of them is chosen,
+    // not each time the menu opens.
+    const QList<platform::ApplicationChoice> choices =
+        m_export.context().applications ? m_export.context().applications(QStringLiteral("image/png"))
+                                        : QList<platform::ApplicationChoice>{};
+    for (const platform::ApplicationChoice& choice : choices) {
+        QAction* action = menu->addAction(
+            QIcon(QPixmap::fromImage(choice.icon)), choice.name, this, [this, id = choice.identifier] {
+                const std::optional<QString> file = m_export.tempFile(m_model);
+                if (file && m_export.context().openWith)
+                    m_export.context().openWith(*file, id);
+            });
+        action->setData(choice.identifier);
     }
+    if (!choices.isEmpty())
+        menu->addSeparator();
     menu->addAction(toolbarText("Show history"), this, [this] {
         if (m_export.context().showHistory)
             m_export.context().showHistory();

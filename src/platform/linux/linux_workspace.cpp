@@ -245,13 +245,13 @@ void LinuxWorkspace::setRevealBus(const QDBusConnection& bus)
     revealBus_ = bus;
 }
 
-QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path) const
+namespace {
+
+QList<ApplicationChoice> choicesOf(const QList<DesktopApplications::Entry>& entries)
 {
     QList<ApplicationChoice> choices;
-    if (!itemExists(path))
-        return choices;
     const bool canDraw = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    for (const DesktopApplications::Entry& entry : applications_.applicationsForFile(path)) {
+    for (const DesktopApplications::Entry& entry : entries) {
         ApplicationChoice choice{entry.id, entry.name, {}};
         if (canDraw && !entry.icon.isEmpty()) {
             const QIcon icon =
@@ -261,6 +261,22 @@ QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path)
         choices << choice;
     }
     return choices;
+}
+
+} // namespace
+
+QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path) const
+{
+    if (!itemExists(path))
+        return {};
+    return choicesOf(applications_.applicationsForFile(path));
+}
+
+QList<ApplicationChoice> LinuxWorkspace::applicationsForType(const QString& mimeType) const
+{
+    if (mimeType.isEmpty())
+        return {};
+    return choicesOf(applications_.applicationsFor(mimeType));
 }
 
 bool LinuxWorkspace::openFileWith(const QString& path, const QString& applicationIdentifier)

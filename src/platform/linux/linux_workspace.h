@@ -44,6 +44,7 @@ public:
     // The desktop's applications for the file's type (`DesktopApplications`), with their icons
     // from the icon theme (none without a graphical application).
     QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
+    QList<ApplicationChoice> applicationsForType(const QString& mimeType) const override;
     // Starts the entry's command with the file, without a shell.
     bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
     // Where the desktop entries and their lists are read (the environment's folders at first).

@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/sim/sim_windows.h"
 
+#include <QMimeDatabase>
 #include <QPainter>
 
 #include <algorithm>
@@ -68,9 +69,16 @@ QList<ApplicationChoice> SimWorkspace::applicationsToOpen(const QString& path) c
     return applications_.value(path);
 }
 
+QList<ApplicationChoice> SimWorkspace::applicationsForType(const QString& mimeType) const
+{
+    return typeApplications_.value(mimeType);
+}
+
 bool SimWorkspace::openFileWith(const QString& path, const QString& applicationIdentifier)
 {
-    const QList<ApplicationChoice> choices = applications_.value(path);
+    static const QMimeDatabase types;
+    QList<ApplicationChoice> choices = applications_.value(path);
+    choices += typeApplications_.value(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name());
     const bool known = std::any_of(choices.begin(), choices.end(), [&](const ApplicationChoice& c) {
         return c.identifier == applicationIdentifier;
     });

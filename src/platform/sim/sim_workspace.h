@@ -26,7 +26,9 @@ public:
     Reveal showItem(const QString& path) override;
     // The applications scripted for that file (`setApplicationsToOpen`), else none.
     QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
-    // Records the opening when the application is one of the file's.
+    // The applications scripted for that type (`setApplicationsForType`), else none.
+    QList<ApplicationChoice> applicationsForType(const QString& mimeType) const override;
+    // Records the opening when the application is one of the file's, or of the file's type.
     bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
     // Records the opening when the application is installed or runs.
     bool openFilesWithApplication(const QStringList& paths,
@@ -71,6 +73,11 @@ public:
     void setApplicationsToOpen(const QString& path, QList<ApplicationChoice> applications)
     {
         applications_.insert(path, std::move(applications));
+    }
+    // The applications that open files of a MIME type, in order.
+    void setApplicationsForType(const QString& mimeType, QList<ApplicationChoice> applications)
+    {
+        typeApplications_.insert(mimeType, std::move(applications));
     }
     // The applications installed by path: Mission Control, Launchpad and the Finder at first,
     // as on the system the desktop plays.
@@ -137,6 +144,7 @@ private:
     QStringList terminalFolders_;
     QList<FilesOpening> filesOpenedWithApplication_;
     QHash<QString, QList<ApplicationChoice>> applications_;
+    QHash<QString, QList<ApplicationChoice>> typeApplications_;
     QList<FileOpening> filesOpenedWith_;
     QList<Launch> launches_;
     QList<qint64> terminations_;

@@ -149,8 +149,8 @@ protected:
             panels_.append({picture.size(), type});
         };
         context_.pin = [this](const QImage& picture, QWidget*) { pins_.append(picture); };
-        context_.applications = [this](const QString& path) {
-            askedFor_.append(path);
+        context_.applications = [this](const QString& mimeType) {
+            askedFor_.append(mimeType);
             return QList<platform::ApplicationChoice>{{"viewer.desktop", "Picture Viewer", {}},
                                                       {"paint.desktop", "Paint", {}}};
         };
@@ -302,16 +302,23 @@ TEST_F(MarkupToolbarTest, MenusAndWhatTheirItemsDo)
     action(toolbar().saveMenu(), "Save as PDF…")->trigger();
     EXPECT_EQ(panels_, (QList<QPair<QSize, QString>>{{{80, 120}, "jpeg"}, {{80, 120}, "pdf"}}));
 
-    // Share: the programs that open the picture's own PNG copy, then the history.
+    // Share: the programs that open a PNG, then the history. Opening the menu writes no file;
+    // choosing a program hands it the picture's own PNG copy, written then.
     emit toolbar().shareMenu()->aboutToShow();
     EXPECT_EQ(texts(toolbar().shareMenu()),
               (QStringList{"Picture Viewer", "Paint", "—", "Show history"}));
-    ASSERT_EQ(askedFor_.size(), 1);
+    EXPECT_EQ(askedFor_, QStringList{"image/png"});
+    EXPECT_TRUE(handoff_.path().isEmpty()) << "no file before a program is chosen";
+    model_.add(markupTestBox());
     action(toolbar().shareMenu(), "Paint")->trigger();
     ASSERT_EQ(opened_.size(), 1);
-    EXPECT_EQ(opened_[0].first, askedFor_[0]);
+    EXPECT_EQ(QFileInfo(opened_[0].first).absolutePath(), QFileInfo(handoff_.path()).absoluteFilePath());
     EXPECT_EQ(opened_[0].second, "paint.desktop");
-    EXPECT_EQ(QImage(opened_[0].first).size(), QSize(80, 120));
+    const QImage shared(opened_[0].first);
+    EXPECT_EQ(shared.size(), QSize(80, 120));
+    EXPECT_EQ(shared.pixelColor(markupTestBox().points[0].toPoint() + QPoint(0, 1)).rgb(),
+              QColor(Qt::red).rgb())
+        << "the picture as it is when the program is chosen";
     action(toolbar().shareMenu(), "Show history")->trigger();
     EXPECT_EQ(historyShown_, 1);
 }
