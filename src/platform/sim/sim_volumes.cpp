@@ -59,6 +59,7 @@ std::optional<qint64> SimVolumes::availableCapacity(const QString& path) const
 QList<MountedVolume> SimVolumes::mountedVolumes() const
 {
     std::lock_guard lock(mutex_);
+    ++listings_;
     QList<MountedVolume> listed;
     for (const Volume& volume : volumes_) {
         if (!volume.hidden)
@@ -145,6 +146,12 @@ QStringList SimVolumes::ejectRequests() const
 {
     std::lock_guard lock(mutex_);
     return ejectRequests_;
+}
+
+int SimVolumes::listings() const
+{
+    std::lock_guard lock(mutex_);
+    return listings_;
 }
 
 } // namespace platform

@@ -36,6 +36,8 @@ public:
     void setEjectFailure(const std::optional<QString>& reason);
     // The mount points ejected so far, in order (failed attempts too).
     QStringList ejectRequests() const;
+    // How many times the mounted volumes have been listed.
+    int listings() const;
 
 private:
     struct Volume {
@@ -49,6 +51,7 @@ private:
     QList<Volume> volumes_;
     std::optional<QString> ejectFailure_;
     QStringList ejectRequests_;
+    mutable int listings_ = 0;
 };
 
 } // namespace platform
