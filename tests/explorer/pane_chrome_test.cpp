@@ -327,6 +327,41 @@ TEST_F(ChromeTest, TheSubfolderMenuListsVisibleFoldersInNaturalOrder)
     EXPECT_EQ(state->activePane()->currentURL(), path("many/f2"));
 }
 
+// A crumb's menu lists its folder when the crumb comes on screen and keeps that list while the
+// crumb stays; a crumb shown anew (after the path field) lists again.
+TEST_F(ChromeTest, ACrumbsMenuListsOnceWhileTheCrumbStays)
+{
+    makeFolder("walk/deeper/inner");
+    auto state = openWindow("walk");
+    PaneState& pane = *state->activePane();
+    PathBar bar(pane, 28);
+    const auto menuOf = [&bar](const QString& folder) -> SubfolderMenu* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (SubfolderMenu* menu : bar.findChildren<SubfolderMenu*>())
+            if (menu->folder() == folder)
+                return menu;
+        return nullptr;
+    };
+    const auto listed = [&](const QString& folder) {
+        SubfolderMenu* menu = menuOf(folder);
+        EXPECT_TRUE(menu && testing_support::waitUntil([&] { return menu->isLoaded(); }));
+        return menu ? menu->subfolders() : QStringList();
+    };
+    EXPECT_EQ(listed(path("walk")), QStringList{path("walk/deeper")});
+
+    makeFolder("walk/later");
+    waitForListing(pane, [&] { pane.navigate(path("walk/deeper"), true); });
+    EXPECT_EQ(listed(path("walk/deeper")), QStringList{path("walk/deeper/inner")});
+    EXPECT_EQ(listed(path("walk")), QStringList{path("walk/deeper")});
+    waitForListing(pane, [&] { pane.navigate(path("walk"), true); });
+    EXPECT_EQ(listed(path("walk")), QStringList{path("walk/deeper")});
+    EXPECT_EQ(menuOf(path("walk/deeper")), nullptr);
+
+    pane.setEditingPath(true);
+    pane.setEditingPath(false);
+    EXPECT_EQ(listed(path("walk")), (QStringList{path("walk/deeper"), path("walk/later")}));
+}
+
 TEST_F(ChromeTest, TheSearchFieldEditsThePanesFilter)
 {
     makeFile("search/a.txt");

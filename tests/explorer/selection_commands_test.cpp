@@ -291,6 +291,8 @@ TEST_F(SelectionCommandsTest, PermanentDeletionIsConfirmedFirst)
     EXPECT_EQ(state->confirmDelete()->urls, paths({"Docs", "a.txt"}));
     EXPECT_TRUE(QFileInfo::exists(path("a.txt")));
 
+    const std::shared_ptr<PaneState> pane = state->activePane();
+    explorer_testing::SignalCount listings(pane.get(), &PaneState::listingApplied);
     state->deletePermanently(*state->confirmDelete());
     EXPECT_FALSE(state->confirmDelete());
     EXPECT_EQ(state->busyMessage(), "Deleting 2 item(s)");
@@ -300,14 +302,21 @@ TEST_F(SelectionCommandsTest, PermanentDeletionIsConfirmedFirst)
     EXPECT_FALSE(undoName());
     EXPECT_EQ(state->transfers().first().status.value, TransferEntry::Status::done);
     EXPECT_TRUE(trashed().isEmpty());
+    // The panes are not listed again for it: the folder's watcher reports the change.
+    EXPECT_EQ(listings.count(), 0);
+    desktop().folderEvents().reportChange(pane->currentURL());
+    advance(0.2);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listings.count() == 1; }));
+    EXPECT_FALSE(names(*pane).contains("a.txt"));
 
-    // Items deleted from the basket leave it.
+    // A deleted item stays in the basket until the basket is pruned.
     FileBasket::shared().add(paths({"b.txt", "box.zip"}));
-    URLList fromBasket;
-    fromBasket.urls = paths({"b.txt"});
-    fromBasket.fromFileBasket = true;
-    state->deletePermanently(fromBasket);
+    URLList request;
+    request.urls = paths({"b.txt"});
+    state->deletePermanently(request);
     waitIdle(*state);
+    EXPECT_EQ(FileBasket::shared().items(), paths({"b.txt", "box.zip"}));
+    FileBasket::shared().prune();
     EXPECT_EQ(FileBasket::shared().items(), paths({"box.zip"}));
 
     openBox(*state);

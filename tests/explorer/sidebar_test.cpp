@@ -382,6 +382,31 @@ private:
     std::unique_ptr<platform::ScopedPlatform> installed_;
 };
 
+// The volumes are one list for the whole program: two windows' sidebars are served by one
+// reading every 30 seconds, which goes on once the windows are closed.
+TEST_F(SidebarViewTest, WindowsShareOneVolumeListReadEvery30Seconds)
+{
+    auto firstState = openWindow();
+    auto secondState = openWindow();
+    auto first = std::make_unique<SidebarView>(*firstState);
+    auto second = std::make_unique<SidebarView>(*secondState);
+    const QString startUp = VolumeStore::shared().volumes().front().url;
+    ASSERT_TRUE(first->node(keyOf("mac", startUp)).has_value());
+
+    int listed = volumes().listings();
+    volumes().setAvailableCapacity("SimVolume", 42);
+    advance(VolumeStore::refreshInterval);
+    EXPECT_EQ(volumes().listings(), listed + 1);
+    for (SidebarView* view : {first.get(), second.get()})
+        EXPECT_EQ(view->node(keyOf("mac", startUp))->volume->available, 42);
+
+    first.reset();
+    second.reset();
+    listed = volumes().listings();
+    advance(VolumeStore::refreshInterval);
+    EXPECT_EQ(volumes().listings(), listed + 1);
+}
+
 TEST_F(SidebarViewTest, SectionsListThePlacesInOrder)
 {
     const QString pinA = makeFolder("Projects");

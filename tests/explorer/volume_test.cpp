@@ -1,11 +1,14 @@
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/volume.h"
 #include "explorer/panes/volume_store.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/volumes.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -155,6 +158,36 @@ TEST_F(VolumeStoreTest, FreeSpaceIsReadAgainEvery30Seconds)
     advance(platform::seconds(1));
     EXPECT_EQ(store.volumes()[0].available, 42);
     EXPECT_EQ(changes.count(), 1);
+}
+
+// The program's one store keeps following the volumes for the program's life; a platform
+// installed in place of its own gets a store of its own, and one whose platform has gone
+// follows it no more.
+TEST_F(VolumeStoreTest, SharedStoreLivesWithItsPlatform)
+{
+    VolumeStore& store = VolumeStore::shared();
+    EXPECT_EQ(&VolumeStore::shared(), &store);
+    volumes().setAvailableCapacity("SimVolume", 42);
+    advance(platform::seconds(VolumeStore::refreshInterval));
+    EXPECT_EQ(store.volumes()[0].available, 42);
+
+    QTemporaryDir otherRoot;
+    {
+        platform::SimDesktop other(otherRoot.path());
+        other.volumes().mount("/Volumes/Stick", "Stick", 10);
+        const std::unique_ptr<platform::Platform> otherPlatform =
+            other.makePlatform(platform::Bundle::main());
+        const platform::ScopedPlatform installed(*otherPlatform);
+        VolumeStore& theirs = VolumeStore::shared();
+        EXPECT_NE(&theirs, &store);
+        EXPECT_EQ(names(theirs), QStringList({"Macintosh HD", "Stick"}));
+    }
+    // The other platform is gone: this one's store is made again and reads its own volumes.
+    VolumeStore& again = VolumeStore::shared();
+    EXPECT_EQ(names(again), QStringList({"Macintosh HD"}));
+    const int listed = volumes().listings();
+    advance(platform::seconds(VolumeStore::refreshInterval));
+    EXPECT_GE(volumes().listings(), listed + 1);
 }
 
 TEST_F(VolumeStoreTest, EjectGoesToTheSystemAndTheListFollowsItsNotice)

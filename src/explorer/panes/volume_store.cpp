@@ -6,8 +6,19 @@
 
 VolumeStore& VolumeStore::shared()
 {
-    // Lives until the program ends, past the event loop and the statics' teardown.
-    static VolumeStore* const store = new VolumeStore();
+    // Never destroyed: it lives until the program ends, past the event loop and the statics'
+    // teardown, and stops following its platform when that goes first.
+    static VolumeStore* store = nullptr;
+    static const bool watching = [] {
+        platform::Platform::whenDestroyed([](platform::Platform& going) {
+            if (store && store->uses(going))
+                store->detach();
+        });
+        return true;
+    }();
+    (void)watching;
+    if (!store || store->detached_ || !store->uses(platform::Platform::current()))
+        store = new VolumeStore();
     return *store;
 }
 
@@ -22,7 +33,20 @@ VolumeStore::VolumeStore(QObject* parent)
 
 VolumeStore::~VolumeStore()
 {
+    if (!detached_)
+        scheduler_.cancel(timer_);
+}
+
+bool VolumeStore::uses(const platform::Platform& platform) const
+{
+    return &platform.volumes() == &system_ && &platform.scheduler() == &scheduler_;
+}
+
+void VolumeStore::detach()
+{
     scheduler_.cancel(timer_);
+    disconnect(&system_, nullptr, this, nullptr);
+    detached_ = true;
 }
 
 void VolumeStore::refresh()

@@ -237,9 +237,16 @@ void PathBar::rebuild()
 {
     if (!pane_)
         return;
+    // The menus of crumbs that stay on screen keep what they listed.
+    QHash<QString, SubfolderMenu*> kept;
     while (QLayoutItem* item = crumbLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            auto* menu = qobject_cast<SubfolderMenu*>(widget);
+            if (menu && crumbsShown_ && !kept.contains(menu->folder()))
+                kept.insert(menu->folder(), menu);
+            else
+                widget->deleteLater();
+        }
         delete item;
     }
     overflow_ = nullptr;
@@ -274,9 +281,14 @@ void PathBar::rebuild()
     }
     for (const QString& folder : shown_) {
         crumbLayout_->addWidget(new CrumbButton(folder, *pane_, crumbRow_));
-        crumbLayout_->addWidget(new SubfolderMenu(folder, *pane_, crumbRow_));
+        SubfolderMenu* menu = kept.take(folder);
+        crumbLayout_->addWidget(menu ? menu : new SubfolderMenu(folder, *pane_, crumbRow_));
     }
+    for (SubfolderMenu* gone : std::as_const(kept))
+        gone->deleteLater();
+    rebuilding_ = true;
     followEditing();
+    rebuilding_ = false;
 }
 
 void PathBar::followEditing()
@@ -285,6 +297,13 @@ void PathBar::followEditing()
         return;
     const bool editing = pane_->isEditingPath();
     const bool recents = pane_->isRecents();
+    const bool crumbsShown = !editing && !recents;
+    if (crumbsShown && !crumbsShown_ && !rebuilding_) {
+        // Back from the path field: the crumbs are shown anew, with menus listed anew.
+        rebuild();
+        return;
+    }
+    crumbsShown_ = crumbsShown;
     field_->setVisible(editing);
     filler_->changeSize(editing ? 0 : 24, 0, editing ? QSizePolicy::Fixed : QSizePolicy::Expanding,
                         QSizePolicy::Minimum);

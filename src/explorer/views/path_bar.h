@@ -14,6 +14,8 @@ class QToolButton;
 
 // Where a pane is: the folders from the top down to the one shown as clickable crumbs, each
 // followed by its subfolder menu, the leading ones folded into a "«" menu when they do not fit.
+// A crumb's menu lists its folder once while the crumb stays on screen (a move to a folder
+// below or above keeps the crumbs both show); a crumb shown anew lists again.
 // Files dropped on a crumb go into its folder. A click on the empty part turns the bar into a
 // field for a typed path (also when the pane asks, Ctrl+L); Escape or leaving the field ends
 // it. Only a bar on screen takes the keyboard for the field: the window's row of a two-pane tab
@@ -68,4 +70,8 @@ private:
     QStringList shown_;
     QStringList folded_;
     qreal crumbsWidth_ = 0;
+    // Whether the crumb row is on screen (not editing, not in Recents), and whether it is
+    // being built now.
+    bool crumbsShown_ = false;
+    bool rebuilding_ = false;
 };

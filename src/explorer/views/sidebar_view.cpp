@@ -63,8 +63,7 @@ QFont sidebarRowFont(const QFont& base)
 
 SidebarView::SidebarView(WindowState& state, VolumeStore* volumes, QWidget* parent)
     : QAbstractScrollArea(parent), state_(&state),
-      ownVolumes_(volumes ? nullptr : new VolumeStore(this)),
-      volumes_(volumes ? *volumes : *ownVolumes_), clouds_(CloudProviders::folders())
+      volumes_(volumes ? *volumes : VolumeStore::shared()), clouds_(CloudProviders::folders())
 {
     setObjectName(QStringLiteral("sidebar"));
     setFrameShape(QFrame::NoFrame);

@@ -38,8 +38,8 @@ public:
     // Double clicks this close to the left edge (on the disclosure triangles) toggle nothing.
     static constexpr int doubleClickMargin = 34;
 
-    // A sidebar over the window's state; the volumes come from `volumes` (none: a store of its
-    // own over the platform installed now), the cloud folders are read once now.
+    // A sidebar over the window's state; the volumes come from `volumes` (none: the program's
+    // shared store), the cloud folders are read once now.
     explicit SidebarView(WindowState& state, VolumeStore* volumes = nullptr,
                          QWidget* parent = nullptr);
     ~SidebarView() override;
@@ -122,7 +122,6 @@ private:
     bool acceptsKey(const QKeyEvent& event, Key* key) const;
 
     QPointer<WindowState> state_;
-    VolumeStore* ownVolumes_ = nullptr;
     VolumeStore& volumes_;
     QList<CloudFolder> clouds_;
     SidebarTree tree_;

@@ -241,19 +241,15 @@ void WindowState::deletePermanently(const URLList& request)
 {
     // The request may be the confirmation itself, which closing it frees: read it first.
     const QStringList urls = request.urls;
-    const bool fromBasket = request.fromFileBasket;
     if (confirmDelete_ && confirmDelete_->id == request.id)
         setConfirmDelete(std::nullopt);
     if (urls.isEmpty())
         return;
     const QString title = tr("Deleting %n item(s)", nullptr, int(urls.size()));
     const QUuid row = startRow(title);
+    // The folder watchers show what went.
     whenDone(QtConcurrent::run([urls] { return FileOps::deletePermanently(urls); }),
-             [this, row, fromBasket](const FileResult<void>& result) {
-                 // Whatever went, the panes and the basket follow what is left.
-                 reloadAll();
-                 if (fromBasket)
-                     FileBasket::shared().prune();
+             [this, row](const FileResult<void>& result) {
                  endRow(row, result ? std::nullopt : std::optional(result.error()));
              });
 }

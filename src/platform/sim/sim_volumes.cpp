@@ -66,6 +66,7 @@ std::optional<qint64> SimVolumes::availableCapacity(const QString& path) const
 QList<MountedVolume> SimVolumes::mountedVolumes() const
 {
     std::lock_guard lock(mutex_);
+    ++listings_;
     QList<MountedVolume> listed;
     for (const Volume& volume : volumes_) {
         if (!volume.hidden)
@@ -158,6 +159,12 @@ QStringList SimVolumes::capacityRequestsOnMainThread() const
 {
     std::lock_guard lock(mutex_);
     return capacityOnMain_;
+}
+
+int SimVolumes::listings() const
+{
+    std::lock_guard lock(mutex_);
+    return listings_;
 }
 
 } // namespace platform

@@ -39,6 +39,8 @@ public:
     // The paths whose available capacity was asked on the application's main thread so far,
     // in order: a caller that must not stall the user's window asks elsewhere.
     QStringList capacityRequestsOnMainThread() const;
+    // How many times the mounted volumes have been listed.
+    int listings() const;
 
 private:
     struct Volume {
@@ -53,6 +55,7 @@ private:
     std::optional<QString> ejectFailure_;
     QStringList ejectRequests_;
     mutable QStringList capacityOnMain_;
+    mutable int listings_ = 0;
 };
 
 } // namespace platform
