@@ -169,6 +169,7 @@ void BM_CameraFeedBesideDecode(benchmark::State& state)
             if (media::FramePtr made = decoder.picture(frame))
                 ++decoded;
         }, {});
+    feed.settle();
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     media::CodecContext bare(avcodec_alloc_context3(codec));
     if (!running.id || !bare || avcodec_open2(bare.get(), codec, nullptr) < 0) {

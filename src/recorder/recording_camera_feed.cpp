@@ -10,16 +10,10 @@
 
 #include <vector>
 
-namespace {
-
-// The device whose end this thread is telling its readers, if any: the camera's own thread,
-// which a stop from inside an end handler must not wait for.
-thread_local const void* endingHere = nullptr;
-
-} // namespace
-
 // One open device and its readers.
 struct RecordingCameraFeed::Device {
+    // As asked (empty: the first listed) until the open names it. Guarded by the feed's mutex,
+    // as are `running`, `pixels` and `size`, which the open sets.
     QByteArray id;
     QSize wanted;
     int running = 0;
@@ -35,28 +29,33 @@ struct RecordingCameraFeed::Device {
 
 RecordingCameraFeed::RecordingCameraFeed(platform::Cameras& cameras,
                                          platform::Scheduler* scheduler, QObject* parent)
-    : platform::Cameras(parent), cameras_(cameras), scheduler_(scheduler)
+    : platform::Cameras(parent), cameras_(cameras), scheduler_(scheduler),
+      session_(std::make_unique<platform::SerialQueue>(QStringLiteral("Tavelin.Recording.Camera.Session")))
 {
     connect(&cameras_, &platform::Cameras::changed, this, &platform::Cameras::changed);
 }
 
 RecordingCameraFeed::~RecordingCameraFeed()
 {
+    // The opens and closes already asked for run first.
+    session_->drain();
     std::vector<int> running;
     {
         std::lock_guard guard(mutex_);
+        for (const auto& [key, device] : devices_)
+            if (device->running)
+                running.push_back(device->running);
         for (const auto& [reader, entry] : readers_)
             if (entry.device->running)
                 running.push_back(entry.device->running);
-        running.insert(running.end(), closingLater_.begin(), closingLater_.end());
         readers_.clear();
         devices_.clear();
-        closingLater_.clear();
     }
     std::sort(running.begin(), running.end());
     running.erase(std::unique(running.begin(), running.end()), running.end());
     for (int id : running)
         cameras_.stop(id);
+    session_.reset();
 }
 
 RecordingCameraFeed& RecordingCameraFeed::shared()
@@ -93,17 +92,13 @@ QByteArray RecordingCameraFeed::resolve(const QByteArray& device)
     return listed.isEmpty() ? QByteArray() : listed.first().id;
 }
 
-std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(const QByteArray& id,
-                                                                        QSize wanted,
-                                                                        QString* error)
+platform::Cameras::Running RecordingCameraFeed::startDevice(const std::shared_ptr<Device>& device,
+                                                            const QByteArray& id)
 {
-    auto device = std::make_shared<Device>();
-    device->id = id;
-    device->wanted = wanted;
     const std::weak_ptr<Device> weak = device;
     const std::shared_ptr<OfferSlot> offer = offer_;
-    const Running running = cameras_.start(
-        id, wanted,
+    return cameras_.start(
+        id, device->wanted,
         [weak, offer](const platform::CameraFrame& picture) {
             const std::shared_ptr<Device> open = weak.lock();
             if (!open)
@@ -131,28 +126,7 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
                 Log::error(QStringLiteral("Recording camera unplugged"));
             else
                 Log::error(QStringLiteral("Recording camera stopped: ") + reason);
-            std::vector<EndHandler> told;
-            {
-                std::lock_guard handing(open->mutex);
-                open->over = true;
-                for (const auto& [each, handler] : open->ended)
-                    told.push_back(handler);
-                open->frames.clear();
-                open->ended.clear();
-                open->quiet.clear();
-            }
-            {
-                // A reader starting after this opens the device afresh.
-                std::lock_guard feedGuard(mutex_);
-                if (const auto found = devices_.find(open->id);
-                    found != devices_.end() && found->second == open)
-                    devices_.erase(found);
-            }
-            const void* before = std::exchange(endingHere, open.get());
-            for (const EndHandler& handler : told)
-                if (handler)
-                    handler(reason);
-            endingHere = before;
+            end(open, reason);
         },
         [weak](bool quiet) {
             const std::shared_ptr<Device> open = weak.lock();
@@ -166,27 +140,91 @@ std::shared_ptr<RecordingCameraFeed::Device> RecordingCameraFeed::openDevice(con
                 if (handler)
                     handler(quiet);
         });
-    device->pixels = running.pixels;
-    device->size = running.size;
+}
+
+bool RecordingCameraFeed::unlist(const std::shared_ptr<Device>& device)
+{
+    return std::erase_if(devices_, [&device](const auto& entry) { return entry.second == device; }) > 0;
+}
+
+void RecordingCameraFeed::queueOpen(const std::shared_ptr<Device>& device)
+{
+    const std::weak_ptr<Device> weak = device;
+    session_->async([this, weak] {
+        if (const std::shared_ptr<Device> device = weak.lock())
+            open(device);
+    });
+}
+
+void RecordingCameraFeed::open(const std::shared_ptr<Device>& device)
+{
+    QByteArray asked;
+    {
+        std::lock_guard guard(mutex_);
+        // Every reader left before its turn came.
+        if (std::none_of(devices_.begin(), devices_.end(),
+                         [&device](const auto& entry) { return entry.second == device; }))
+            return;
+        asked = device->id;
+    }
+    const QByteArray id = resolve(asked);
+    const Running running = id.isEmpty() ? Running{} : startDevice(device, id);
     if (!running.id) {
-        *error = running.error;
         Log::error(id.isEmpty() ? QStringLiteral("Recording camera: none to open, or access refused")
                                 : QStringLiteral("Recording camera couldn't open: ") + running.error);
-        return nullptr;
+        end(device, running.error.isEmpty() ? QStringLiteral("no camera") : running.error);
+        return;
     }
-    device->running = running.id;
+    bool kept = false;
+    {
+        std::lock_guard guard(mutex_);
+        device->running = running.id;
+        device->pixels = running.pixels;
+        device->size = running.size;
+        kept = std::any_of(devices_.begin(), devices_.end(),
+                           [&device](const auto& entry) { return entry.second == device; });
+        // Listed under the camera it opened, unless another one is listed there.
+        if (kept && !devices_.contains(id)) {
+            unlist(device);
+            device->id = id;
+            devices_[id] = device;
+        }
+    }
     bool over = false;
     {
         std::lock_guard handing(device->mutex);
         over = device->over;
     }
-    if (over) {
-        // It ended before it was listed.
+    // Let go meanwhile by its last reader, or ended before it was listed.
+    if (!kept || over) {
+        if (kept) {
+            std::lock_guard guard(mutex_);
+            unlist(device);
+        }
         cameras_.stop(running.id);
-        *error = QStringLiteral("camera lost");
-        return nullptr;
     }
-    return device;
+}
+
+void RecordingCameraFeed::end(const std::shared_ptr<Device>& device, const QString& reason)
+{
+    {
+        // A reader starting after this opens the device afresh.
+        std::lock_guard guard(mutex_);
+        unlist(device);
+    }
+    std::vector<EndHandler> told;
+    {
+        std::lock_guard handing(device->mutex);
+        device->over = true;
+        for (const auto& [each, handler] : device->ended)
+            told.push_back(handler);
+        device->frames.clear();
+        device->ended.clear();
+        device->quiet.clear();
+    }
+    for (const EndHandler& handler : told)
+        if (handler)
+            handler(reason);
 }
 
 platform::Cameras::Running RecordingCameraFeed::start(const QByteArray& wantedDevice, QSize wanted,
@@ -210,24 +248,20 @@ platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wa
                                                             EndHandler ended, QuietHandler quiet,
                                                             bool recording)
 {
-    const QByteArray id = resolve(wantedDevice);
-    std::unique_lock guard(mutex_);
+    std::lock_guard guard(mutex_);
     const int reader = nextReader_++;
     std::shared_ptr<Device> device;
-    if (const auto open = devices_.find(id); open != devices_.end())
+    if (const auto open = devices_.find(wantedDevice); open != devices_.end())
         device = open->second;
     // The first reader decides the device; later ones join whatever is open.
     if (!device && !devices_.empty())
         device = devices_.begin()->second;
-    if (!device) {
-        // Starts are on the main thread alone; the camera's end handler takes the lock.
-        guard.unlock();
-        QString error;
-        device = openDevice(id, wanted, &error);
-        if (!device)
-            return {0, platform::CameraPixels::yuyv, QSize(), error};
-        guard.lock();
-        devices_[id] = device;
+    const bool opening = !device;
+    if (opening) {
+        device = std::make_shared<Device>();
+        device->id = wantedDevice;
+        device->wanted = wanted;
+        devices_[wantedDevice] = device;
     }
     {
         std::lock_guard handing(device->mutex);
@@ -238,55 +272,45 @@ platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wa
         device->quiet[reader] = std::move(quiet);
     }
     readers_[reader] = Reader{device, recording};
+    // Opening a camera takes a while: never on the caller's thread.
+    if (opening)
+        queueOpen(device);
     return {reader, device->pixels, device->size, {}};
 }
 
 void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
 {
     const QByteArray id = resolve(wantedDevice);
+    std::lock_guard guard(mutex_);
     // The open devices that no recording reads and that are not the one wanted now.
     std::vector<std::shared_ptr<Device>> moving;
-    {
-        std::lock_guard guard(mutex_);
-        for (const auto& [open, device] : devices_) {
-            if (open == id)
-                continue;
-            const bool recorded = std::any_of(readers_.begin(), readers_.end(), [&device = device](const auto& entry) {
-                return entry.second.device == device && entry.second.recording;
-            });
-            if (!recorded)
-                moving.push_back(device);
-        }
+    for (const auto& [open, device] : devices_) {
+        if (open == id)
+            continue;
+        const bool recorded = std::any_of(readers_.begin(), readers_.end(), [&device = device](const auto& entry) {
+            return entry.second.device == device && entry.second.recording;
+        });
+        if (!recorded)
+            moving.push_back(device);
     }
     for (const std::shared_ptr<Device>& old : moving) {
+        if (!unlist(old))
+            continue;
         std::map<int, FrameHandler> frames;
         std::map<int, EndHandler> ended;
         std::map<int, QuietHandler> quiet;
         {
-            std::lock_guard guard(mutex_);
-            const auto found = devices_.find(old->id);
-            if (found == devices_.end() || found->second != old)
-                continue;
-            devices_.erase(found);
             std::lock_guard handing(old->mutex);
             frames = std::exchange(old->frames, {});
             ended = std::exchange(old->ended, {});
             quiet = std::exchange(old->quiet, {});
             old->over = true;
         }
-        cameras_.stop(old->running);
-        std::shared_ptr<Device> device;
-        {
-            std::lock_guard guard(mutex_);
-            if (const auto open = devices_.find(id); open != devices_.end())
-                device = open->second;
-        }
-        QString error;
-        if (!device && !id.isEmpty())
-            device = openDevice(id, old->wanted, &error);
-        if (!device) {
+        // The old one closes before the new one opens; one still opening is let go by its open.
+        if (const int closing = old->running)
+            session_->async([this, closing] { cameras_.stop(closing); });
+        if (id.isEmpty()) {
             // The readers are told their camera ended, as when it is unplugged.
-            std::lock_guard guard(mutex_);
             for (auto& [reader, entry] : readers_)
                 if (entry.device == old)
                     entry.device = nullptr;
@@ -297,8 +321,16 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
                                               Qt::QueuedConnection);
             continue;
         }
-        std::lock_guard guard(mutex_);
-        devices_[id] = device;
+        std::shared_ptr<Device> device;
+        if (const auto open = devices_.find(id); open != devices_.end())
+            device = open->second;
+        const bool opening = !device;
+        if (opening) {
+            device = std::make_shared<Device>();
+            device->id = id;
+            device->wanted = old->wanted;
+            devices_[id] = device;
+        }
         {
             std::lock_guard handing(device->mutex);
             for (auto& [reader, handler] : frames)
@@ -311,6 +343,8 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
         for (auto& [reader, entry] : readers_)
             if (entry.device == old)
                 entry.device = device;
+        if (opening)
+            queueOpen(device);
     }
 }
 
@@ -331,7 +365,6 @@ std::optional<QByteArray> RecordingCameraFeed::openId() const
 void RecordingCameraFeed::stop(int reader)
 {
     int closing = 0;
-    bool later = false;
     {
         std::lock_guard guard(mutex_);
         const auto found = readers_.find(reader);
@@ -339,54 +372,33 @@ void RecordingCameraFeed::stop(int reader)
             return;
         const std::shared_ptr<Device> device = found->second.device;
         readers_.erase(found);
-        bool last = false;
         {
             std::lock_guard handing(device->mutex);
             device->frames.erase(reader);
             device->ended.erase(reader);
             device->quiet.erase(reader);
         }
-        last = std::none_of(readers_.begin(), readers_.end(),
-                            [&device](const auto& entry) { return entry.second.device == device; });
+        const bool last = std::none_of(readers_.begin(), readers_.end(),
+                                       [&device](const auto& entry) { return entry.second.device == device; });
         if (last) {
-            if (const auto open = devices_.find(device->id);
-                open != devices_.end() && open->second == device)
-                devices_.erase(open);
+            // One still opening is let go by its open.
+            unlist(device);
             closing = device->running;
-            // Called from an end handler on the camera's own thread, which a stop would wait
-            // for: the device is let go once that thread is done, from the feed's thread.
-            later = closing && endingHere == device.get();
-            if (later)
-                closingLater_.push_back(closing);
         }
     }
-    if (later) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, closing] {
-                {
-                    std::lock_guard guard(mutex_);
-                    const auto found =
-                        std::find(closingLater_.begin(), closingLater_.end(), closing);
-                    if (found == closingLater_.end())
-                        return;
-                    closingLater_.erase(found);
-                }
-                cameras_.stop(closing);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    // Outside the lock: stopping waits for the camera's thread, which may be handing out.
+    // Closing waits for the camera's thread, which may be the one asking (from an end
+    // handler): on the session's queue.
     if (closing)
-        cameras_.stop(closing);
+        session_->async([this, closing] { cameras_.stop(closing); });
 }
 
 quint64 RecordingCameraFeed::droppedBuffers(int reader) const
 {
     std::lock_guard guard(mutex_);
     const auto found = readers_.find(reader);
-    return found == readers_.end() ? 0 : cameras_.droppedBuffers(found->second.device->running);
+    return found == readers_.end() || !found->second.device->running
+               ? 0
+               : cameras_.droppedBuffers(found->second.device->running);
 }
 
 std::optional<QSize> RecordingCameraFeed::size(const QByteArray& device) const

@@ -6,7 +6,9 @@
 #include "recorder/recording_source.h"
 #include "settings/enum_names.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,7 @@ RecordingCameraRecording::RecordingCameraRecording(Kind kind, RecordingTarget ta
 
 RecordingCameraRecording::~RecordingCameraRecording()
 {
+    following_->recording = nullptr;
     if (scheduler_)
         scheduler_->cancel(windowTimer_);
 }
@@ -38,17 +41,39 @@ void RecordingCameraRecording::findTarget(
         return;
     // A recorded window that moves takes the camera along within a second; one that is gone
     // leaves it where it was.
-    const auto follow = [this, window = *target_.windowID, windowFrame = std::move(windowFrame)] {
-        if (const std::optional<QRectF> frame = windowFrame(window))
-            setTargetFrame(RecordingDisplays::flipped(*frame));
-    };
-    follow();
+    windowFrame_ = std::move(windowFrame);
+    const quint32 window = *target_.windowID;
+    followWindow(window);
     if (!scheduler)
         return;
     if (scheduler_)
         scheduler_->cancel(windowTimer_);
     scheduler_ = scheduler;
-    windowTimer_ = scheduler->every(std::chrono::seconds(1), follow);
+    windowTimer_ = scheduler->every(std::chrono::seconds(1), [this, window] { followWindow(window); });
+}
+
+void RecordingCameraRecording::followWindow(quint32 window)
+{
+    // Listing the windows is a round trip to the window system, which may be slow to answer:
+    // never on the main thread.
+    if (following_->busy)
+        return;
+    following_->busy = true;
+    const std::weak_ptr<Following> weak = following_;
+    QThreadPool::globalInstance()->start([weak, window, lookUp = windowFrame_] {
+        const std::optional<QRectF> frame = lookUp(window);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, frame] {
+                const std::shared_ptr<Following> back = weak.lock();
+                if (!back)
+                    return;
+                back->busy = false;
+                if (back->recording && frame)
+                    back->recording->setTargetFrame(RecordingDisplays::flipped(*frame));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void RecordingCameraRecording::setTargetFrame(std::optional<QRectF> frame)

@@ -55,9 +55,13 @@ public:
     // Finds the recorded region on screen: a display's or an area's at once (none without the
     // display); a recorded window's now and then every second on `scheduler`, for as long as
     // this lives, `windowFrame` giving its frame in the window system's points (none: the
-    // window is gone, and the camera stays where it was).
+    // window is gone, and the camera stays where it was). A window's frame is looked up on a
+    // thread of the global pool, one lookup at a time (a look due while one is under way is
+    // left out), and taken back on the main thread.
     void findTarget(const std::optional<platform::Display>& screen, platform::Scheduler* scheduler,
                     std::function<std::optional<QRectF>(quint32 window)> windowFrame);
+    // A window lookup is under way.
+    bool followingWindow() const { return following_->busy; }
     // The recorded region on screen (y up); none while unknown.
     void setTargetFrame(std::optional<QRectF> frame);
     const std::optional<QRectF>& targetFrame() const { return targetFrame_; }
@@ -90,7 +94,15 @@ public:
                                              const std::optional<platform::Display>& screen);
 
 private:
+    // What a window lookup comes back to on the main thread; let go with the recording, so a
+    // lookup that ends later finds nothing to change.
+    struct Following {
+        RecordingCameraRecording* recording = nullptr;
+        bool busy = false;
+    };
+
     void place();
+    void followWindow(quint32 window);
 
     const Kind kind_;
     const RecordingTarget target_;
@@ -99,6 +111,8 @@ private:
     const Parts parts_;
     platform::Scheduler* scheduler_ = nullptr;
     platform::TimerId windowTimer_ = platform::TimerId::none;
+    std::function<std::optional<QRectF>(quint32 window)> windowFrame_;
+    const std::shared_ptr<Following> following_ = std::make_shared<Following>(Following{this});
     std::optional<QRectF> targetFrame_;
     std::optional<QRectF> bubble_;
     std::optional<QRectF> rect_;

@@ -1958,6 +1958,9 @@ TEST_F(RecorderTest, TheCameraFollowsTheBubbleAndTheRecordedWindow)
     recorder->setCameraBubble(QRectF(120, top - 200, 100, 100), prefs.cameraLook);
     ASSERT_TRUE(startRecording(RecordingKind::window, 5));
     ASSERT_TRUE(recorder->camera());
+    // The window's frame is looked up away from the main thread.
+    const auto settled = [&] { return testing_support::waitUntil([&] { return !recorder->camera()->followingWindow(); }); };
+    ASSERT_TRUE(settled());
     // 640 × 360 points recorded at 64 × 36 pixels.
     EXPECT_EQ(recorder->camera()->rect(), QRectF(2, 10, 10, 10));
 
@@ -1980,6 +1983,7 @@ TEST_F(RecorderTest, TheCameraFollowsTheBubbleAndTheRecordedWindow)
     for (const Step& step : steps) {
         step.act();
         advance(1s);
+        ASSERT_TRUE(settled()) << step.name;
         EXPECT_EQ(recorder->camera()->rect(), step.rect) << step.name;
     }
     EXPECT_FALSE(recorder->cameraActive());

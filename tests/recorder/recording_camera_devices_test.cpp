@@ -18,6 +18,8 @@
 #include <future>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using CameraList = QList<RecordingCamera>;
@@ -128,6 +130,7 @@ TEST_F(RecordingCameraSwitchTest, ChoosingACameraMovesThePreviewButNotARecording
         "a", QSize(64, 48), [&](const platform::CameraFrame&) { ++previewPictures; },
         [&](const QString& reason) { previewEnd = reason; });
     ASSERT_NE(preview.id, 0);
+    feed.settle();
     cameras.feedDevice("a", switchPicture());
     EXPECT_EQ(previewPictures, 1);
     EXPECT_EQ(offered, 1);
@@ -136,6 +139,7 @@ TEST_F(RecordingCameraSwitchTest, ChoosingACameraMovesThePreviewButNotARecording
     EXPECT_EQ(platform().defaults().value(QStringLiteral("recordingCamera")).toString(), "b");
     EXPECT_EQ(RecordingCameras::chosenId(), "b");
     EXPECT_EQ(feed.openId(), QByteArray("b"));
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1) << "camera A closed";
     cameras.feedDevice("a", switchPicture());
     cameras.feedDevice("b", switchPicture());
@@ -155,6 +159,7 @@ TEST_F(RecordingCameraSwitchTest, ChoosingACameraMovesThePreviewButNotARecording
     EXPECT_EQ(previewPictures, 3);
     feed.stop(recording.id);
     feed.stop(preview.id);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0);
 }
 
@@ -225,8 +230,9 @@ TEST(RecordingCameraFeedTest, PicturesOfAV4l2CameraReachTheReadersInOrder)
     }
 }
 
-// The cameras of the real V4L2 capture code, counting each stop and whether it came from the
-// main thread: a stop from the thread a camera runs on would wait for that thread itself.
+// The cameras of the real V4L2 capture code, noting the threads that open and close them: the
+// main thread must not wait on a camera, and a stop from the thread a camera runs on would wait
+// for that thread itself.
 class WatchedCameras final : public platform::Cameras {
 public:
     explicit WatchedCameras(platform::Cameras& inner) : inner_(inner) {}
@@ -234,26 +240,38 @@ public:
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames, EndHandler ended,
                   QuietHandler quiet) override
     {
+        if (QThread::currentThread() == qApp->thread())
+            ++startedOnMain;
         return inner_.start(device, wanted, std::move(frames), std::move(ended), std::move(quiet));
     }
     void stop(int running) override
     {
-        (QThread::currentThread() == qApp->thread() ? stoppedOnMain : stoppedElsewhere) += 1;
+        {
+            std::lock_guard guard(mutex);
+            stoppedOn.push_back(std::this_thread::get_id());
+        }
         inner_.stop(running);
     }
     quint64 droppedBuffers(int running) const override { return inner_.droppedBuffers(running); }
+    std::vector<std::thread::id> stops()
+    {
+        std::lock_guard guard(mutex);
+        return stoppedOn;
+    }
 
-    std::atomic<int> stoppedOnMain = 0;
-    std::atomic<int> stoppedElsewhere = 0;
+    std::atomic<int> startedOnMain = 0;
 
 private:
     platform::Cameras& inner_;
+    std::mutex mutex;
+    std::vector<std::thread::id> stoppedOn;
 };
 
 // Readers that stop from inside their end handlers, as an unplugged camera tells them on its
-// own thread: the feed closes the camera once, from the main thread, and never from the thread
-// that is telling the end (which cannot wait for itself to finish).
-TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraGoFromTheMainThread)
+// own thread: the feed closes the camera once, on its own queue: neither on the main thread nor
+// on the thread that is telling the end (which cannot wait for itself to finish). It opens
+// the camera there too.
+TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraGoFromTheFeedsQueue)
 {
     const QSize size(64, 48);
     auto device = std::make_shared<testing_support::FakeCameraDevice>(
@@ -264,6 +282,7 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
     std::mutex mutex;
     QStringList heard;
     std::map<QString, int> ids;
+    std::thread::id teller;
     const auto reader = [&](const QString& name) {
         const platform::Cameras::Running running =
             feed->start("/dev/video7", size, {}, [&, name](const QString& reason) {
@@ -272,6 +291,7 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
                     std::lock_guard guard(mutex);
                     heard.append(name + ": " + reason);
                     id = ids[name];
+                    teller = std::this_thread::get_id();
                 }
                 feed->stop(id);
             });
@@ -281,19 +301,22 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
     };
     ASSERT_NE(reader(QStringLiteral("preview")), 0);
     ASSERT_NE(reader(QStringLiteral("recording")), 0);
+    feed->settle();
+    EXPECT_EQ(cameras.startedOnMain, 0);
     device->vanish();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return cameras.stoppedOnMain == 1; },
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cameras.stops().size() == 1; },
                                            std::chrono::seconds(30)));
     {
         std::lock_guard guard(mutex);
         EXPECT_EQ(heard, (QStringList{"preview: camera lost", "recording: camera lost"}));
+        EXPECT_NE(cameras.stops()[0], teller);
     }
-    EXPECT_EQ(cameras.stoppedElsewhere, 0);
+    EXPECT_NE(cameras.stops()[0], std::this_thread::get_id());
     EXPECT_EQ(feed->openDevices(), 0);
     feed.reset();
-    EXPECT_EQ(cameras.stoppedOnMain, 1) << "closed once";
+    EXPECT_EQ(cameras.stops().size(), 1u) << "closed once";
 
-    // The feed going before its turn came still closes the camera.
+    // The feed going before the close's turn came still closes the camera.
     auto again = std::make_shared<testing_support::FakeCameraDevice>(
         QList<quint32>{quint32(V4L2_PIX_FMT_YUYV)}, size);
     platform::V4l2Cameras v4l2Again(again);
@@ -308,13 +331,12 @@ TEST(RecordingCameraFeedTest, ReadersStoppingInsideTheirEndHandlersLetTheCameraG
                        })
                .id;
     ASSERT_NE(only, 0);
+    feed->settle();
     again->vanish();
-    // Waited for without running the main thread's events, so the close stays queued.
     ASSERT_EQ(told.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_EQ(camerasAgain.stoppedOnMain, 0) << "its turn is still to come";
     feed.reset();
-    EXPECT_EQ(camerasAgain.stoppedOnMain, 1);
-    EXPECT_EQ(camerasAgain.stoppedElsewhere, 0);
+    ASSERT_EQ(camerasAgain.stops().size(), 1u);
+    EXPECT_NE(camerasAgain.stops()[0], std::this_thread::get_id());
 }
 
 } // namespace

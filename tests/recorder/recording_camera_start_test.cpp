@@ -5,8 +5,15 @@
 #include "scripted_source.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -200,43 +207,117 @@ TEST(RecordingCameraStartTest, TheStartWaitsForTheAccessAnswerAndTakesTheChosenC
     EXPECT_FALSE(camera->targetFrame());
 }
 
-class RecordingCameraStartWindowTest : public testing_support::SimDesktopTest {};
+class RecordingCameraStartWindowTest : public testing_support::SimDesktopTest {
+protected:
+    std::unique_ptr<RecordingCameraRecording> prepareWindow(RecordingCameraStart::Services services)
+    {
+        RecordingPrefs prefs;
+        prefs.camera = true;
+        RecordingTarget target = targetOf(RecordingKind::window);
+        target.windowID = 5;
+        std::unique_ptr<RecordingCameraRecording> camera;
+        RecordingCameraStart::prepare(target, RecordingStyleRules(), prefs, services,
+                                      [&](std::optional<RecordingCameraStart::Start> start) {
+                                          camera = std::move(start->camera);
+                                      });
+        return camera;
+    }
+    // The lookup under way, if any, has come back to the main thread.
+    static bool settled(const RecordingCameraRecording& camera)
+    {
+        return testing_support::waitUntil([&] { return !camera.followingWindow(); });
+    }
+};
 
-// A recorded window is followed every second for as long as the camera's part lives.
+// A recorded window is followed every second for as long as the camera's part lives, its frame
+// looked up away from the main thread.
 TEST_F(RecordingCameraStartWindowTest, ARecordedWindowIsFollowedUntilTheRecordingEnds)
 {
     Desk desk;
     RecordingCameraStart::Services services = desk.services();
     services.scheduler = &platform().scheduler();
-    int looks = 0;
+    std::atomic<int> looks = 0;
+    std::atomic<bool> onMain = false;
+    QThread* const main = QThread::currentThread();
     std::optional<QRectF> window = QRectF(100, 100, 640, 360);
     services.windowFrame = [&](quint32 id) {
         EXPECT_EQ(id, 5u);
+        if (QThread::currentThread() == main)
+            onMain = true;
         ++looks;
         return window;
     };
-    RecordingPrefs prefs;
-    prefs.camera = true;
-    RecordingTarget target = targetOf(RecordingKind::window);
-    target.windowID = 5;
-    std::unique_ptr<RecordingCameraRecording> camera;
-    RecordingCameraStart::prepare(target, RecordingStyleRules(), prefs, services,
-                                  [&](std::optional<RecordingCameraStart::Start> start) {
-                                      camera = std::move(start->camera);
-                                  });
+    std::unique_ptr<RecordingCameraRecording> camera = prepareWindow(services);
     ASSERT_TRUE(camera);
+    ASSERT_TRUE(settled(*camera));
     EXPECT_EQ(looks, 1);
     ASSERT_TRUE(camera->targetFrame());
     window = QRectF(300, 100, 640, 360);
     advance(std::chrono::seconds(1));
+    ASSERT_TRUE(settled(*camera));
     EXPECT_EQ(looks, 2);
     EXPECT_EQ(camera->targetFrame()->left(), 300);
     window.reset();
     advance(std::chrono::seconds(1));
+    ASSERT_TRUE(settled(*camera));
+    EXPECT_EQ(looks, 3);
     EXPECT_EQ(camera->targetFrame()->left(), 300) << "a window that is gone leaves the camera";
+    EXPECT_FALSE(onMain) << "the window system is asked on the main thread";
     camera.reset();
     advance(std::chrono::seconds(2));
     EXPECT_EQ(looks, 3) << "no more looks once it is gone";
+}
+
+// A window system slow to answer holds neither the main thread nor more lookups: the looks due
+// meanwhile are left out, and the answer that comes after the recording ended changes nothing.
+TEST_F(RecordingCameraStartWindowTest, OneWindowLookupAtATime)
+{
+    Desk desk;
+    RecordingCameraStart::Services services = desk.services();
+    services.scheduler = &platform().scheduler();
+    std::atomic<int> looks = 0;
+    std::mutex mutex;
+    std::condition_variable answer;
+    bool answering = false;
+    services.windowFrame = [&](quint32) -> std::optional<QRectF> {
+        ++looks;
+        std::unique_lock lock(mutex);
+        answer.wait(lock, [&] { return answering; });
+        return QRectF(300, 100, 640, 360);
+    };
+    const auto letAnswer = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            answering = true;
+        }
+        answer.notify_all();
+    };
+    std::unique_ptr<RecordingCameraRecording> camera = prepareWindow(services);
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return looks == 1; }));
+    EXPECT_TRUE(camera->followingWindow());
+    EXPECT_FALSE(camera->targetFrame());
+    advance(std::chrono::seconds(3));
+    EXPECT_EQ(looks, 1) << "a look due while one is under way is left out";
+    letAnswer();
+    ASSERT_TRUE(settled(*camera));
+    ASSERT_TRUE(camera->targetFrame());
+    EXPECT_EQ(camera->targetFrame()->left(), 300);
+    advance(std::chrono::seconds(1));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return looks == 2; }));
+    ASSERT_TRUE(settled(*camera));
+
+    // Gone while its lookup is under way: the answer finds nothing to change.
+    {
+        const std::lock_guard lock(mutex);
+        answering = false;
+    }
+    advance(std::chrono::seconds(1));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return looks == 3; }));
+    camera.reset();
+    letAnswer();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

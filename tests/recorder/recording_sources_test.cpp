@@ -1049,7 +1049,8 @@ TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
         feed.start({}, QSize(640, 480), [&](const platform::CameraFrame&) { ++firstPictures; },
                    noteEnd("first"));
     ASSERT_NE(first.id, 0);
-    EXPECT_EQ(first.size, QSize(640, 480));
+    EXPECT_FALSE(first.size.isValid()) << "a start returns before the camera is open";
+    feed.settle();
     // A reader asking for another camera joins the one open.
     cameras.addDevice({"sim-camera-1", QStringLiteral("USB Camera")});
     const platform::Cameras::Running second = feed.start(
@@ -1058,6 +1059,7 @@ TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
     ASSERT_NE(second.id, 0);
     EXPECT_NE(second.id, first.id);
     EXPECT_EQ(second.size, QSize(640, 480)) << "the open camera's size";
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1);
     EXPECT_EQ(feed.size("sim-camera-0"), QSize(640, 480));
 
@@ -1068,8 +1070,10 @@ TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
     cameras.feedDevice("sim-camera-0", simCameraPicture(640, 480));
     EXPECT_EQ(firstPictures, 1) << "a stopped reader gets nothing";
     EXPECT_EQ(secondPictures, 2);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1);
     feed.stop(second.id);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0);
     EXPECT_FALSE(feed.size("sim-camera-0"));
     feed.stop(second.id); // twice does no harm
@@ -1078,22 +1082,35 @@ TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
         feed.start({}, QSize(320, 240), {}, noteEnd("third"));
     const platform::Cameras::Running fourth =
         feed.start({}, QSize(320, 240), {}, noteEnd("fourth"));
+    feed.settle();
     cameras.removeDevice("sim-camera-0");
     EXPECT_EQ(ended, (std::vector<QString>{"third: camera lost", "fourth: camera lost"}));
     EXPECT_EQ(feed.openDevices(), 0);
     cameras.addDevice({"sim-camera-0", QStringLiteral("Built-in Camera")});
     const platform::Cameras::Running again = feed.start({}, QSize(320, 240), {}, {});
     EXPECT_NE(again.id, 0);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1) << "opened afresh";
     feed.stop(third.id);
     feed.stop(fourth.id);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1);
     feed.stop(again.id);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0);
 
-    // A camera that is not there opens nothing.
-    EXPECT_EQ(feed.start("usb-9", QSize(320, 240), {}, {}).id, 0);
+    // A camera that is not there opens nothing: its reader is told it ended.
+    const platform::Cameras::Running missing = feed.start("usb-9", QSize(320, 240), {}, noteEnd("missing"));
+    EXPECT_NE(missing.id, 0);
+    feed.settle();
+    EXPECT_EQ(cameras.runningCount(), 0);
     EXPECT_EQ(feed.openDevices(), 0);
+    {
+        std::lock_guard guard(endedMutex);
+        ASSERT_EQ(ended.size(), 3u);
+        EXPECT_TRUE(ended.back().startsWith(QStringLiteral("missing: "))) << ended.back().toStdString();
+    }
+    feed.stop(missing.id);
 }
 
 // A camera that falls quiet stays open with its readers: each is told once, and all are told
@@ -1116,6 +1133,7 @@ TEST(RecordingCameraFeedTest, ACameraFallingQuietStaysOpenAndItsReadersSeeItsPic
     };
     const platform::Cameras::Running first = reader(QStringLiteral("first"));
     ASSERT_NE(first.id, 0);
+    feed.settle();
     cameras.silence("sim-camera-0");
     cameras.silence("sim-camera-0");
     EXPECT_EQ(feed.openDevices(), 1);
@@ -1128,6 +1146,7 @@ TEST(RecordingCameraFeedTest, ACameraFallingQuietStaysOpenAndItsReadersSeeItsPic
                                            "first: picture", "second: picture"}));
     feed.stop(first.id);
     feed.stop(second.id);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0);
 }
 
@@ -1141,21 +1160,27 @@ TEST(RecordingCameraFeedTest, AHoldKeepsTheCameraOpenForItsTime)
     RecordingCameraFeed feed(cameras, &scheduler);
     std::shared_ptr<void> held = feed.hold("sim-camera-0", std::chrono::seconds(3));
     ASSERT_TRUE(held);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1);
     scheduler.advance(std::chrono::milliseconds(2900));
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1);
     scheduler.advance(std::chrono::milliseconds(100));
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0) << "let go at its time";
     held.reset();
 
     held = feed.hold("sim-camera-0", std::chrono::seconds(3));
     const platform::Cameras::Running reader = feed.start("sim-camera-0", QSize(), {}, {});
     held.reset();
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1) << "the reader keeps it";
     scheduler.advance(std::chrono::seconds(5));
     feed.stop(reader.id);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0);
-    EXPECT_FALSE(feed.hold("usb-9", std::chrono::seconds(3)));
+    EXPECT_FALSE(RecordingCameraFeed(cameras).hold("sim-camera-0", std::chrono::seconds(3)))
+        << "no hold without a clock";
 }
 
 // A live simulated camera gives its pictures by itself, in the size it runs at, each later

@@ -74,6 +74,7 @@ TEST(RecordingCameraPreviewTest, TheBubblesPictureInEachShapeAndItsPlaceholder)
     EXPECT_GT(qGray(waiting.pixel(95, 100)), 90) << "the camera symbol in the middle";
     EXPECT_TRUE(bubbleDesktopGrey(waiting.pixelColor(3, 3))) << "a circle leaves its corners";
 
+    feed.settle();
     cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(1280, 720));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview.picture().isNull(); }, 30s));
     // Made at the view's pixels (twice its points outside a window), square.
@@ -138,6 +139,7 @@ TEST(RecordingCameraPreviewTest, DrawingHoldsNeitherTheCameraNorLaterPictures)
     RecordingCameraFeed feed(cameras);
     RecordingCameraPreview preview(feed, "sim-camera-0", nullptr, true);
     preview.resize(100, 100);
+    feed.settle();
     // The mask is read while a picture is drawn: it holds the drawing until let go.
     std::mutex mutex;
     std::condition_variable letGo;
@@ -246,6 +248,7 @@ TEST_F(RecordingCameraBubbleTest, ItShowsBesideTheSetUpAndHidesOnceNothingOfTheR
     EXPECT_EQ(reported.back(), QRectF(24, 24, 200, 200));
     EXPECT_TRUE(RecordingPrivacy::hiddenWindows().contains(
         quint32(controller->window()->windowHandle()->winId())));
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 1) << "the bubble reads the camera";
 
     // One panel closing just before the next opens: the bubble stays throughout.
@@ -267,6 +270,7 @@ TEST_F(RecordingCameraBubbleTest, ItShowsBesideTheSetUpAndHidesOnceNothingOfTheR
     advance(1ms);
     EXPECT_FALSE(controller->frame());
     EXPECT_EQ(reported.back(), std::nullopt);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0) << "the hidden bubble lets the camera go";
     EXPECT_TRUE(RecordingPrivacy::hiddenWindows().isEmpty());
 
@@ -401,6 +405,7 @@ TEST_F(RecordingCameraBubbleTest, ClosedDuringACameraOnlyRecordingItComesBackAtT
 TEST_F(RecordingCameraBubbleTest, ACameraThatGoesShowsThePlaceholderUntilItComesBack)
 {
     controller->refresh();
+    feed.settle();
     cameras.feedDevice("sim-camera-0", camera_test_pictures::redAndBlue(640, 480));
     RecordingCameraPreview* preview = controller->window()->preview();
     ASSERT_TRUE(preview);
@@ -417,6 +422,7 @@ TEST_F(RecordingCameraBubbleTest, ACameraThatGoesShowsThePlaceholderUntilItComes
     controller->camerasChanged();
     preview = controller->window()->preview();
     ASSERT_TRUE(preview && preview->running());
+    feed.settle();
     cameras.feedDevice(device.id, camera_test_pictures::redAndBlue(640, 480));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->picture().isNull(); }, 30s));
 }

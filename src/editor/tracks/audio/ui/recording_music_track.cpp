@@ -1,6 +1,7 @@
 #include "editor/tracks/audio/ui/recording_music_track.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 
@@ -191,9 +192,7 @@ void RecordingMusicTrackView::paintEvent(QPaintEvent*)
 
         if (box.width() > 40) {
             const bool problem = model_.musicFileProblem().has_value();
-            QFont font = painter.font();
-            font.setPointSizeF(10);
-            font.setWeight(QFont::DemiBold);
+            const QFont font = BrandFonts::system(10, QFont::DemiBold, painter.font());
             painter.setFont(font);
             const double symbol = 11;
             Symbols::paint(painter, QRectF(10, (h - symbol) / 2, symbol, symbol),

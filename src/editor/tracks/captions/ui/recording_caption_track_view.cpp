@@ -229,9 +229,7 @@ void RecordingCaptionTrackView::paintEvent(QPaintEvent*)
         painter.setPen(QPen(tint, 1));
         painter.drawPath(rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), 5));
     }
-    QFont label = font();
-    label.setPointSizeF(10);
-    label.setWeight(QFont::DemiBold);
+    const QFont label = BrandFonts::system(10, QFont::DemiBold, font());
     painter.setFont(label);
     for (const Bar& bar : bars()) {
         painter.save();

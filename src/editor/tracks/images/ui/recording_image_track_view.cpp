@@ -1,6 +1,7 @@
 #include "editor/tracks/images/ui/recording_image_track_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "editor/recording_lanes.h"
 #include "editor/tracks/images/recording_image_files.h"
@@ -203,9 +204,7 @@ void RecordingImageTrackView::paintEvent(QPaintEvent*)
     const std::vector<RecordingImagePiece> all = pieces();
     const QHash<QUuid, int> lanes = RecordingImageTrackView::lanes(all);
     const std::optional<QUuid> chosen = model_.selected(Selection::image);
-    QFont font = painter.font();
-    font.setPointSizeF(10);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = BrandFonts::system(10, QFont::DemiBold, painter.font());
     painter.setFont(font);
     const QString package = model_.url();
     // The selected overlay's blocks last, over the others.

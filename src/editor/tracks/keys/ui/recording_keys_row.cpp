@@ -136,15 +136,13 @@ std::vector<RecordingTextParts::Part> RecordingKeysRow::accessibleParts() const
 
 QFont RecordingKeysRow::labelFont(QFont base, const QString& label, double room)
 {
-    base.setWeight(QFont::DemiBold);
-    // Text does not narrow in proportion to its size: half a point at a time.
-    for (double size = 10; size > 6; size -= 0.5) {
-        base.setPointSizeF(size);
-        if (QFontMetricsF(base).horizontalAdvance(label) <= room)
-            return base;
+    // Text does not narrow in proportion to its size: a pixel at a time.
+    for (int size = 10; size > 6; --size) {
+        const QFont font = BrandFonts::system(size, QFont::DemiBold, base);
+        if (QFontMetricsF(font).horizontalAdvance(label) <= room)
+            return font;
     }
-    base.setPointSizeF(6);
-    return base;
+    return BrandFonts::system(6, QFont::DemiBold, base);
 }
 
 void RecordingKeysRow::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "editor/tracks/masks/ui/recording_mask_track_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "editor/recording_editor_time.h"
@@ -178,9 +179,7 @@ void RecordingMaskTrackView::paintEvent(QPaintEvent*)
     const std::vector<RecordingMaskPiece> all = pieces();
     const QHash<QUuid, int> lanes = RecordingMaskPiece::lanes(all);
     const std::optional<QUuid> chosen = model_.selected(Selection::mask);
-    QFont font = painter.font();
-    font.setPointSizeF(10);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = BrandFonts::system(10, QFont::DemiBold, painter.font());
     painter.setFont(font);
     // The selected mask's blocks last, over the others.
     for (const bool front : {false, true})

@@ -1,6 +1,7 @@
 #include "editor/tracks/pointer/ui/recording_pointer_panel.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
 #include "editor/ui/controls/recording_colour_well.h"
@@ -54,8 +55,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QToolButton::resizeEvent(event);
-        QFont font = this->font();
-        font.setPointSizeF(8);
+        const QFont font = BrandFonts::system(8, QFont::Normal, this->font());
         double longest = 0;
         for (const QString& word : text().split(QLatin1Char(' ')))
             longest = std::max(longest, QFontMetricsF(font).horizontalAdvance(word));
@@ -76,8 +76,7 @@ protected:
         painter.drawRoundedRect(box, 7, 7);
 
         // The picture in a frame 26 high, then the name, 4 apart, the two centred together.
-        QFont font = this->font();
-        font.setPointSizeF(10);
+        QFont font = BrandFonts::system(10, QFont::Normal, this->font());
         const double room = width() - 6;
         const QString name = text();
         const double wide = QFontMetricsF(font).horizontalAdvance(name);
@@ -88,7 +87,7 @@ protected:
             longest = std::max(longest, QFontMetricsF(font).horizontalAdvance(word));
         const double fit = std::min({1.0, room / std::max(1.0, longest), 2 * room / std::max(1.0, wide)});
         if (fit < 1)
-            font.setPointSizeF(10 * std::max(0.8, fit));
+            font.setPixelSize(std::max(8, int(std::floor(10 * fit))));
         const QFontMetricsF metrics(font);
         const double textHeight = metrics.height() * (twoLines ? 2 : 1);
         const double top = std::max(4.0, (height() - 26 - 4 - textHeight) / 2);
@@ -109,8 +108,7 @@ protected:
 private:
     int tileHeight() const
     {
-        QFont font = this->font();
-        font.setPointSizeF(10);
+        const QFont font = BrandFonts::system(10, QFont::Normal, this->font());
         return std::max(58, int(std::ceil(4 + 26 + 4 + 2 * QFontMetricsF(font).height() + 4)));
     }
 

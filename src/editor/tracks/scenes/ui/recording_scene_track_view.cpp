@@ -334,9 +334,7 @@ void RecordingSceneTrackView::paintEvent(QPaintEvent*)
     // The selected scene's pieces last, so above the others.
     std::stable_partition(list.begin(), list.end(),
                           [&](const RecordingScenePiece& piece) { return !(chosen && piece.scene.id == *chosen); });
-    QFont font = painter.font();
-    font.setPointSizeF(10);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = BrandFonts::system(10, QFont::DemiBold, painter.font());
     painter.setFont(font);
     const double opacity = painter.opacity();
     for (const RecordingScenePiece& piece : list) {

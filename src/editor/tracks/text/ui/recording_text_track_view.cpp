@@ -345,9 +345,7 @@ void RecordingTextTrackView::paintRow(QPainter& painter, const QRectF& dirty, qr
         painter.drawPath(rounded(span->adjusted(0.5, 0.5, -0.5, -0.5), 5));
     }
 
-    QFont font = this->font();
-    font.setPointSizeF(10);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = BrandFonts::system(10, QFont::DemiBold, this->font());
     painter.setFont(font);
     // The pieces' drawings hold the row's opacity.
     painter.setOpacity(1);

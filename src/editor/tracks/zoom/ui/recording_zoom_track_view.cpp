@@ -246,9 +246,7 @@ void RecordingZoomTrackView::paintEvent(QPaintEvent*)
         painter.setPen(QPen(accent, 1));
         painter.drawPath(roundedPath(rect.adjusted(0.5, 0.5, -0.5, -0.5), 5));
     }
-    QFont label = font();
-    label.setPointSizeF(10);
-    label.setWeight(QFont::DemiBold);
+    const QFont label = BrandFonts::system(10, QFont::DemiBold, font());
     painter.setFont(label);
     const double opacity = painter.opacity();
     for (const Bar& bar : bars()) {

@@ -267,19 +267,19 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
 }
 
 // A short block still names its whole chord: its label shrinks to the room it has (to 60 % at
-// most), and one with room keeps 10 points.
+// most), and one with room keeps 10 pixels.
 TEST(KeysRowLabel, aShortBlockNamesItsWholeChord)
 {
     const QFont base = QApplication::font();
     for (const QString& label : {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Shift+T")}) {
         const double natural = QFontMetricsF(RecordingKeysRow::labelFont(base, label, 1000)).horizontalAdvance(label);
-        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, 1000).pointSizeF(), 10);
+        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, 1000).pixelSize(), 10);
         for (const double share : {0.95, 0.8, 0.65}) {
             const double room = natural * share;
             EXPECT_LE(QFontMetricsF(RecordingKeysRow::labelFont(base, label, room)).horizontalAdvance(label), room + 0.5)
                 << label.toStdString() << " in " << room;
         }
-        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, natural * 0.3).pointSizeF(), 6);
+        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, natural * 0.3).pixelSize(), 6);
     }
 }
 
