@@ -1427,7 +1427,8 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
     EXPECT_FALSE(manifest->camera);
     EXPECT_EQ(manifest->pointerTrack, false);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("pointer.log"))));
-    EXPECT_EQ(cameras.runningCount(), 0);
+    // The camera is let go on its own queue.
+    EXPECT_TRUE(runUntil([&] { return cameras.runningCount() == 0; }));
 }
 
 // With the computer's sound on, the camera alone records it beside the camera's pictures, from a
@@ -1464,7 +1465,7 @@ TEST_F(RecorderTest, TheCameraAloneRecordsTheComputersSoundWhenItIsOn)
     recorder->stop();
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(audio.runningCount(), 0);
-    EXPECT_EQ(cameras.runningCount(), 0);
+    EXPECT_TRUE(runUntil([&] { return cameras.runningCount() == 0; }));
 }
 
 // The camera's part is decided before the recording opens, once camera access has answered:

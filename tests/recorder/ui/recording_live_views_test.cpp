@@ -366,6 +366,7 @@ TEST(RecordingOverlayView, CameraModeShowsTheCamerasLivePictureMirrored)
     // The card stays above the picture.
     EXPECT_TRUE(view.card()->isVisibleTo(&view));
     view.setCameraPreview(nullptr);
+    feed.settle();
     EXPECT_EQ(cameras.runningCount(), 0);
 }
 
