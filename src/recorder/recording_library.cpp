@@ -29,6 +29,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
@@ -154,6 +155,8 @@ RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
 {
     // Each import or repair starts at once, never queued behind another.
     fileWork_->setMaxThreadCount(64);
+    // The rows' pictures and lengths give way to what the user is doing.
+    detailsLoads_->setThreadPriority(QThread::LowPriority);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
             quitting_->store(true);
