@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/thread_times.h"
 #include "platform/trash.h"
 #include "platform/unique_fd.h"
 #include "recorder/recording_after_save.h"
@@ -29,7 +30,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
-#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
@@ -155,8 +155,6 @@ RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
 {
     // Each import or repair starts at once, never queued behind another.
     fileWork_->setMaxThreadCount(64);
-    // The rows' pictures and lengths give way to what the user is doing.
-    detailsLoads_->setThreadPriority(QThread::LowPriority);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
             quitting_->store(true);
@@ -517,6 +515,8 @@ void RecordingLibrary::loadDetails(const Item& item)
     detailsAsked_.insert(id);
     const QPointer<RecordingLibrary> self(this);
     detailsLoads_->start([self, item, id] {
+        // The rows' pictures and lengths give way to what the user is doing.
+        platform::markThreadAsWorkThatMayLag();
         auto [picture, seconds] = details(item);
         onMain([self, id, picture = std::move(picture), seconds = seconds] {
             if (!self)
