@@ -117,6 +117,8 @@ public:
     void forget(const Item& item);
     // Starts loading, once, the thumbnail and duration of a ready item.
     void loadDetails(const Item& item);
+    // Whether the details of the item of that id were asked for (a repair asks again).
+    bool detailsAsked(const QString& id) const { return detailsAsked_.contains(id); }
 
     // Renames the item's file to the cleaned name, keeping its extension; `done` gets the new
     // path (the old one when nothing changed) or the error, on the main thread.
