@@ -50,7 +50,14 @@ std::atomic<bool> openerBusy = false;
 
 platform::SerialQueue& RecordingOpener::queue()
 {
-    static platform::SerialQueue queue(QStringLiteral("Tavelin.Recording.Open"));
+    static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
+        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Open"));
+        // An open asked for just before the end is started before the desktop it goes through
+        // is taken down.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { made.drain(); });
+        return made;
+    }();
     return queue;
 }
 
