@@ -85,17 +85,20 @@ void RecordingEditorModel::useWallpaper()
 {
     if (!project_)
         return;
-    QImage picture;
-    if (wallpaperNow_)
-        picture = wallpaperNow_();
-    else if (platform::Platform::isInstalled())
-        picture = platform::Platform::current().screenCapture().desktopPicture();
-    if (picture.isNull()) {
-        CaptureToast::shared().show(tr("Your wallpaper can't be read."));
-        return;
-    }
+    // Reading the desktop's picture may wait on the display server: it is read where it is
+    // written into the package, on the save queue.
+    std::function<QImage()> read = wallpaperNow_;
+    if (!read && platform::Platform::isInstalled())
+        read = [capture = &platform::Platform::current().screenCapture()] { return capture->desktopPicture(); };
     const std::shared_ptr<Ticket> model = ticket();
-    RecordingEditorFiles::saveQueue().async([model, picture, package = url_] {
+    RecordingEditorFiles::saveQueue().async([model, read, package = url_] {
+        const QImage picture = read ? read() : QImage();
+        if (picture.isNull()) {
+            onMainThread(model, [](RecordingEditorModel&) {
+                CaptureToast::shared().show(tr("Your wallpaper can't be read."));
+            });
+            return;
+        }
         QString why;
         const std::optional<QString> name =
             RecordingEditorFiles::writeIntoPackage(picture, package, QStringLiteral("wallpaper"), &why);

@@ -30,7 +30,12 @@ namespace RecordingEditorFiles {
 
 platform::SerialQueue& saveQueue()
 {
-    static platform::SerialQueue queue(QStringLiteral("Tavelin.Recording.Editor.Save"));
+    static platform::SerialQueue& queue = [] () -> platform::SerialQueue& {
+        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Editor.Save"));
+        // Saves give way to what the user is doing.
+        made.markAsWorkThatMayLag();
+        return made;
+    }();
     return queue;
 }
 

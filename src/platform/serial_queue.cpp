@@ -1,5 +1,7 @@
 #include "platform/serial_queue.h"
 
+#include "platform/thread_times.h"
+
 #include <pthread.h>
 
 namespace platform {
@@ -54,6 +56,11 @@ void SerialQueue::drain()
         return;
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return work_.empty() && !busy_; });
+}
+
+void SerialQueue::markAsWorkThatMayLag()
+{
+    async(&markThreadAsWorkThatMayLag);
 }
 
 bool SerialQueue::isCurrent() const

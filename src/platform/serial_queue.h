@@ -39,6 +39,9 @@ public:
     void drain();
     // True on the queue's own thread.
     bool isCurrent() const;
+    // From now on the queue's work gives way to other work: on busy processors it gets a small
+    // share of them (markThreadAsWorkThatMayLag), for work nobody waits on as it happens.
+    void markAsWorkThatMayLag();
 
     // Queues `work` now and then every `interval` (at least a millisecond) until cancelled. A
     // firing that falls due while the one before still waits on the queue is let go: a busy

@@ -3,12 +3,16 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "platform/pasteboard.h"
+#include "platform/serial_queue.h"
 #include "platform/suite.h"
 #include "platform/workspace.h"
 #include "recorder/recording_saver.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
+
+#include <atomic>
 
 RecordingAfterSave RecordingAfterSave::plan(RecordingAfterQuick choice,
                                             const std::optional<QString>& notice, bool recovered)
@@ -37,27 +41,63 @@ bool copy(platform::Pasteboard& pasteboard, const QString& path)
 
 } // namespace RecordingPasteboard
 
+namespace {
+
+// True while an open is under way, anywhere in the process.
+std::atomic<bool> openerBusy = false;
+
+} // namespace
+
+platform::SerialQueue& RecordingOpener::queue()
+{
+    static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
+        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Open"));
+        // An open asked for just before the end is started before the desktop it goes through
+        // is taken down.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { made.drain(); });
+        return made;
+    }();
+    return queue;
+}
+
 bool RecordingOpener::open(const QUrl& url)
 {
-    if (busy_.exchange(true))
+    if (openerBusy.exchange(true))
         return false;
+    platform::Workspace* workspace = &workspace_;
+    queue().async([workspace, url] {
+        launch(*workspace, url);
+        openerBusy = false;
+    });
+    return true;
+}
+
+void RecordingOpener::launch(platform::Workspace& workspace, const QUrl& url)
+{
     const bool local = url.isLocalFile();
-    bool started = local ? workspace_.openFile(url.toLocalFile()) : workspace_.openUrl(url, {});
+    bool started = local ? workspace.openFile(url.toLocalFile()) : workspace.openUrl(url, {});
     if (!started && local && QFileInfo(url.toLocalFile()).isDir()) {
         // A folder, where the desktop has no program for folders: the suite's explorer.
-        started = workspace_.launchApplication(platform::Suite::explorerIdentifier(), {url.toLocalFile()});
+        started = workspace.launchApplication(platform::Suite::explorerIdentifier(), {url.toLocalFile()});
     } else if (!started && local) {
         // The desktop has no program for it: said on screen, not only in the log.
-        CaptureToast::shared().show(
-            QCoreApplication::translate("RecordingOpener", "No program plays videos here."));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            CaptureToast::shared().show(
+                QCoreApplication::translate("RecordingOpener", "No program plays videos here."));
+        }, Qt::QueuedConnection);
     }
     if (!started)
         Log::error(QStringLiteral("Recording: the video couldn't be opened: ") + url.toDisplayString());
-    busy_ = false;
-    return started;
 }
 
-bool RecordingOpener::openFolder(const RecordingPrefs& prefs)
+void RecordingOpener::openFolder(const RecordingPrefs& prefs)
 {
-    return open(QUrl::fromLocalFile(RecordingFolders::destination(prefs)));
+    platform::Workspace* workspace = &workspace_;
+    queue().async([workspace, prefs] {
+        const QUrl folder = QUrl::fromLocalFile(RecordingFolders::destination(prefs));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [workspace, folder] {
+            RecordingOpener(*workspace).open(folder);
+        }, Qt::QueuedConnection);
+    });
 }

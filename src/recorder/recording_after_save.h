@@ -5,11 +5,11 @@
 #include <QString>
 #include <QUrl>
 
-#include <atomic>
 #include <optional>
 
 namespace platform {
 class Pasteboard;
+class SerialQueue;
 class Workspace;
 } // namespace platform
 
@@ -36,19 +36,28 @@ bool copy(platform::Pasteboard& pasteboard, const QString& path);
 } // namespace RecordingPasteboard
 
 // Opens a saved file, a folder or another address through the desktop's workspace (the file's
-// path as one argument of the opener, never through a shell). One open at a time: a request
-// made while another is under way is refused.
+// path as one argument of the opener, never through a shell), on the opener's own serial queue
+// "Tavelin.Recording.Open", so the caller never waits on the desktop. One open at a time for the
+// whole process: a request made while another is under way is refused, not queued.
 class RecordingOpener final {
 public:
     explicit RecordingOpener(platform::Workspace& workspace) : workspace_(workspace) {}
 
-    // False when refused (another open under way, or the workspace could not start it). A file
-    // the desktop has no program for is told on screen; a folder opens in the suite's explorer.
+    // True when the open was started on the opener's queue, false when refused because another
+    // is under way. A file the desktop has no program for is told on screen; a folder opens in
+    // the suite's explorer. Main thread; the workspace must outlive the open.
     bool open(const QUrl& url);
-    // Opens the recordings folder of the settings (made when missing).
-    bool openFolder(const RecordingPrefs& prefs);
+    // Works out the recordings folder of the settings on the opener's queue (made when missing,
+    // behind an open under way), then opens it from the main thread. Only the open counts as
+    // under way.
+    void openFolder(const RecordingPrefs& prefs);
+
+    // The opener's queue, made on first use.
+    static platform::SerialQueue& queue();
 
 private:
+    // Runs on the opener's queue.
+    static void launch(platform::Workspace& workspace, const QUrl& url);
+
     platform::Workspace& workspace_;
-    std::atomic<bool> busy_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/thread_times.h"
 #include "platform/trash.h"
 #include "platform/unique_fd.h"
 #include "recorder/recording_after_save.h"
@@ -223,10 +224,11 @@ void RecordingLibrary::refresh(std::function<void()> then)
 {
     const qint64 asked = ++generation_;
     const QPointer<RecordingLibrary> self(this);
-    // The folder comes from the settings, which live on the main thread.
-    const QString folder = services_.folder ? services_.folder() : QString();
     const QString index = services_.indexPath;
-    queue_->async([self, asked, folder, index, then = std::move(then)] {
+    // Asked afresh on the queue (it may make the folder): a changed folder setting shows at this
+    // refresh, and the main thread never waits on the disk for it.
+    queue_->async([self, asked, folderOf = services_.folder, index, then = std::move(then)] {
+        const QString folder = folderOf ? folderOf() : QString();
         if (!folder.isEmpty())
             sweepUnfinishedImports(folder, sweepAge, QDateTime::currentDateTimeUtc());
         QList<Item> list = scan(folder, readIndex(index));
@@ -513,6 +515,8 @@ void RecordingLibrary::loadDetails(const Item& item)
     detailsAsked_.insert(id);
     const QPointer<RecordingLibrary> self(this);
     detailsLoads_->start([self, item, id] {
+        // The rows' pictures and lengths give way to what the user is doing.
+        platform::markThreadAsWorkThatMayLag();
         auto [picture, seconds] = details(item);
         onMain([self, id, picture = std::move(picture), seconds = seconds] {
             if (!self)

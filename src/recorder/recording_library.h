@@ -29,8 +29,8 @@ class QThreadPool;
 // packages, videos and GIFs, one level) and the project packages remembered elsewhere in the
 // index "Capture projects.json" (a JSON array of standardised paths, written atomically), newest
 // first. Every scan and every read and write of the index runs on the library's serial queue,
-// the index's only lock in this process. Thumbnails and durations load lazily, once per item,
-// off the main thread; the thumbnails kept are bounded. The item operations (rename, Trash,
+// the index's only lock in this process. Thumbnails (at most 320 pixels on the longer side) and
+// durations load lazily, once per item and process, off the main thread at low priority. The item operations (rename, Trash,
 // import, repair) do their file work off the main thread, tell the user by toast and end with a
 // refresh. Main thread, except where said.
 class RecordingLibrary final : public QObject {
@@ -117,6 +117,8 @@ public:
     void forget(const Item& item);
     // Starts loading, once, the thumbnail and duration of a ready item.
     void loadDetails(const Item& item);
+    // Whether the details of the item of that id were asked for (a repair asks again).
+    bool detailsAsked(const QString& id) const { return detailsAsked_.contains(id); }
 
     // Renames the item's file to the cleaned name, keeping its extension; `done` gets the new
     // path (the old one when nothing changed) or the error, on the main thread.

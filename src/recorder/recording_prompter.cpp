@@ -61,7 +61,12 @@ double heldTo(double value, double low, double high, double fallback)
 // The one queue every save of the teleprompter goes through, so writes never overlap.
 platform::SerialQueue& prompterSaveQueue()
 {
-    static platform::SerialQueue queue(QStringLiteral("Tavelin.Recording.Prompter.Save"));
+    static platform::SerialQueue& queue = [] () -> platform::SerialQueue& {
+        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Prompter.Save"));
+        // Saves give way to what the user is doing.
+        made.markAsWorkThatMayLag();
+        return made;
+    }();
     return queue;
 }
 

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 using editor_testing::makePackage;
@@ -204,7 +205,9 @@ TEST_F(EditorCanvasTest, APictureThatCantBeReadIsRefusedAndNothingIsCopied)
 TEST_F(EditorCanvasTest, TheWallpaperIsTheDesktopsPictureOrSaidToBeUnreadable)
 {
     desktop().screenCapture().setDesktopPicture(QImage());
+    CaptureToast::shared().clearLastMessage();
     model().useWallpaper();
+    settle([] { return CaptureToast::shared().lastMessage().has_value(); });
     EXPECT_EQ(CaptureToast::shared().lastMessage(), "Your wallpaper can't be read.");
     EXPECT_EQ(model().canvas(), RecordingCanvas());
 
@@ -218,11 +221,18 @@ TEST_F(EditorCanvasTest, TheWallpaperIsTheDesktopsPictureOrSaidToBeUnreadable)
     EXPECT_EQ(copied.size(), desk.size());
     EXPECT_EQ(copied.pixel(3, 3), desk.pixel(3, 3));
 
-    // What reads the picture can be another.
-    model().setWallpaperNow([] { return QImage(); });
+    // What reads the picture can be another; it reads on the save queue, never on the main
+    // thread, which reading the display server's picture could keep waiting.
+    std::atomic<bool> onQueue = false;
+    model().setWallpaperNow([&onQueue] {
+        onQueue = RecordingEditorFiles::saveQueue().isCurrent();
+        return QImage();
+    });
     CaptureToast::shared().clearLastMessage();
     model().useWallpaper();
+    settle([] { return CaptureToast::shared().lastMessage().has_value(); });
     EXPECT_EQ(CaptureToast::shared().lastMessage(), "Your wallpaper can't be read.");
+    EXPECT_TRUE(onQueue);
 }
 
 TEST_F(EditorCanvasTest, ChoosingAPictureGoesThroughTheWindowsChooser)
@@ -262,7 +272,9 @@ TEST_F(EditorCanvasTest, ABackgroundKindWithoutItsPictureFetchesItFirstAndOtherw
     settle([&] { return model().canvas().background == Background::image; });
 
     desktop().screenCapture().setDesktopPicture(QImage());
+    CaptureToast::shared().clearLastMessage();
     model().chooseBackground(Background::wallpaper);
+    settle([] { return CaptureToast::shared().lastMessage().has_value(); });
     EXPECT_EQ(CaptureToast::shared().lastMessage(), "Your wallpaper can't be read.");
     EXPECT_EQ(model().canvas().background, Background::image);
 

@@ -24,7 +24,9 @@
 #include <QThreadPool>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -289,6 +291,18 @@ TEST_F(EditorModelTest, ABurstOfEditsSavesOnceHalfASecondAfterTheLast)
     model->close();
     RecordingEditorFiles::saveQueue().drain();
     EXPECT_FALSE(editor_testing::readProject(package).edits.value("showPointer").toBool());
+}
+
+// Project writes run on the editors' own save queue, at a lower weight than the main thread.
+TEST(EditorSaveQueueTest, ProjectWritesGiveWayToOtherWork)
+{
+    const int mine = getpriority(PRIO_PROCESS, id_t(::gettid()));
+    int writer = mine;
+    RecordingEditorFiles::saveQueue().sync([&] { writer = getpriority(PRIO_PROCESS, id_t(::gettid())); });
+    if (mine >= 10)
+        GTEST_SKIP() << "this process already runs at nice " << mine;
+    EXPECT_GT(writer, mine);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(::gettid())), mine);
 }
 
 TEST_F(EditorModelTest, AFailedSaveSaysWhyKeepsNotSavedAndRetries)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -45,6 +47,24 @@ TEST(SerialQueue, ThreadCarriesTheQueueLabel)
     char name[32] = {};
     queue.sync([&] { pthread_getname_np(pthread_self(), name, sizeof name); });
     EXPECT_STREQ(name, "Tavelin.Log");
+}
+
+// A queue marked as work that may lag runs its work at a lower weight from then on; the thread
+// that marked it keeps its own.
+TEST(SerialQueue, AQueueMarkedAsWorkThatMayLagRunsItsWorkNicer)
+{
+    const int mine = getpriority(PRIO_PROCESS, id_t(::gettid()));
+    platform::SerialQueue queue(QStringLiteral("Tavelin.test.lag"));
+    int before = 0;
+    queue.sync([&] { before = getpriority(PRIO_PROCESS, id_t(::gettid())); });
+    queue.markAsWorkThatMayLag();
+    int after = 0;
+    queue.sync([&] { after = getpriority(PRIO_PROCESS, id_t(::gettid())); });
+    if (mine >= 10)
+        GTEST_SKIP() << "this process already runs at nice " << mine;
+    EXPECT_EQ(before, mine);
+    EXPECT_GT(after, before);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(::gettid())), mine);
 }
 
 TEST(SerialQueue, SyncFromInsideTheQueueRunsInline)

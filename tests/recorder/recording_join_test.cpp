@@ -19,6 +19,7 @@
 #include "platform/sim/sim_system_log.h"
 #include "recorder/recording_take_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRect>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <future>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1350,9 +1352,79 @@ TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
     platform::SimWorkspace workspace;
     RecordingOpener opener(workspace);
     EXPECT_TRUE(opener.open(QUrl::fromLocalFile(path)));
+    RecordingOpener::queue().drain();
     EXPECT_EQ(workspace.openedFiles(), QStringList{path});
     EXPECT_TRUE(opener.open(QUrl("https://example.org/help")));
+    RecordingOpener::queue().drain();
     EXPECT_EQ(workspace.openedUrls().size(), 1);
+}
+
+// Holds the opener's queue until released, so what waits behind it can be looked at.
+class HeldOpenerQueue {
+public:
+    HeldOpenerQueue()
+    {
+        RecordingOpener::queue().async([this] { released_.get_future().wait(); });
+    }
+    ~HeldOpenerQueue() { release(); }
+    void release()
+    {
+        if (!done_) {
+            done_ = true;
+            released_.set_value();
+        }
+        RecordingOpener::queue().drain();
+    }
+
+private:
+    std::promise<void> released_;
+    bool done_ = false;
+};
+
+// Opens run on the opener's own queue, one at a time for the whole process: a request made
+// while another is under way is refused, whichever opener it comes through, and nothing of it
+// is opened later.
+TEST(RecordingAfterSaveTest, OpensOffTheCallersThreadAndRefusesAnOpenWhileOneIsUnderWay)
+{
+    platform::SimWorkspace workspace;
+    const QString first = QStringLiteral("/home/someone/Movies/First.mp4");
+    {
+        HeldOpenerQueue held;
+        EXPECT_TRUE(RecordingOpener(workspace).open(QUrl::fromLocalFile(first)));
+        // Still waiting on the queue: the caller did not open it itself.
+        EXPECT_TRUE(workspace.openedFiles().isEmpty());
+        EXPECT_FALSE(RecordingOpener(workspace).open(QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/Second.mp4"))));
+        EXPECT_FALSE(RecordingOpener(workspace).open(QUrl("https://example.org/help")));
+    }
+    EXPECT_EQ(workspace.openedFiles(), QStringList{first});
+    EXPECT_TRUE(workspace.openedUrls().isEmpty());
+    // Once it has run, the next request is taken.
+    EXPECT_TRUE(RecordingOpener(workspace).open(QUrl("https://example.org/help")));
+    RecordingOpener::queue().drain();
+    EXPECT_EQ(workspace.openedUrls().size(), 1);
+}
+
+// The recordings folder is worked out (and made) on the opener's queue, behind an open under
+// way, and then opened from the main thread.
+TEST(RecordingAfterSaveTest, TheRecordingsFolderIsMadeOnTheOpenersQueueThenOpened)
+{
+    QTemporaryDir home;
+    RecordingPrefs prefs;
+    prefs.folder = home.filePath(QStringLiteral("Recordings/Mine"));
+    platform::SimWorkspace workspace;
+    const QString video = QStringLiteral("/home/someone/Movies/Clip.mp4");
+    {
+        HeldOpenerQueue held;
+        EXPECT_TRUE(RecordingOpener(workspace).open(QUrl::fromLocalFile(video)));
+        RecordingOpener(workspace).openFolder(prefs);
+        EXPECT_FALSE(QFileInfo::exists(prefs.folder));
+    }
+    EXPECT_TRUE(QFileInfo(prefs.folder).isDir());
+    // The folder's own open comes back on the main thread, after the open it waited behind.
+    EXPECT_EQ(workspace.openedFiles(), QStringList{video});
+    QCoreApplication::processEvents();
+    RecordingOpener::queue().drain();
+    EXPECT_EQ(workspace.openedFiles(), (QStringList{video, QDir(prefs.folder).absolutePath()}));
 }
 
 // Where the desktop has no program to open a video, the failure is said on screen; a folder
@@ -1363,13 +1435,17 @@ TEST(RecordingAfterSaveTest, WithoutAProgramToOpenItTheVideoSaysSoAndAFolderOpen
     workspace.setLaunchesSucceed(false);
     RecordingOpener opener(workspace);
     CaptureToast::shared().clearLastMessage();
-    EXPECT_FALSE(opener.open(QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/Clip.mp4"))));
+    EXPECT_TRUE(opener.open(QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/Clip.mp4"))));
+    RecordingOpener::queue().drain();
+    QCoreApplication::processEvents();
     EXPECT_EQ(CaptureToast::shared().lastMessage(), QStringLiteral("No program plays videos here."));
 
     // A folder the desktop cannot open is handed to the explorer, without a word on videos.
     QTemporaryDir folder;
     CaptureToast::shared().clearLastMessage();
-    EXPECT_FALSE(opener.open(QUrl::fromLocalFile(folder.path())));
+    EXPECT_TRUE(opener.open(QUrl::fromLocalFile(folder.path())));
+    RecordingOpener::queue().drain();
+    QCoreApplication::processEvents();
     ASSERT_EQ(workspace.launches().size(), 1);
     EXPECT_EQ(workspace.launches().front().bundleIdentifier, platform::Suite::explorerIdentifier());
     EXPECT_EQ(workspace.launches().front().arguments, QStringList{folder.path()});

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <pulse/error.h>
@@ -80,6 +81,8 @@ void PulseSystemSounds::run()
 {
     pa_simple* stream = nullptr;
     bool warned = false;
+    // The samples of each sound, by its number; empty until first played.
+    std::array<std::vector<std::int16_t>, 2> made;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quitting_ || pending_; });
@@ -112,7 +115,10 @@ void PulseSystemSounds::run()
             pa_simple_flush(stream, &error);
         }
         if (stream) {
-            const std::vector<std::int16_t> data = samples(sound);
+            // Each sound is made once, on its first play, and kept for the ones after.
+            std::vector<std::int16_t>& data = made[std::size_t(sound)];
+            if (data.empty())
+                data = samples(sound);
             if (pa_simple_write(stream, data.data(), data.size() * sizeof(std::int16_t), &error) <
                 0) {
                 pa_simple_free(stream);

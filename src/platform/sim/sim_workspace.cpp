@@ -12,8 +12,11 @@ namespace platform {
 
 bool SimWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configuration)
 {
-    openedUrls_.append(url);
-    openConfigurations_.append(configuration);
+    {
+        const std::lock_guard guard(recordsMutex_);
+        openedUrls_.append(url);
+        openConfigurations_.append(configuration);
+    }
     if (const auto handler = handlerForScheme(url.scheme())) {
         const bool running = std::any_of(running_.begin(), running_.end(), [&](const auto& app) {
             return app.bundleIdentifier == *handler;
@@ -26,8 +29,33 @@ bool SimWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configurati
 
 bool SimWorkspace::openFile(const QString& path)
 {
+    const std::lock_guard guard(recordsMutex_);
     openedFiles_.append(path);
     return launchesSucceed_;
+}
+
+QList<QUrl> SimWorkspace::openedUrls() const
+{
+    const std::lock_guard guard(recordsMutex_);
+    return openedUrls_;
+}
+
+QList<OpenConfiguration> SimWorkspace::openConfigurations() const
+{
+    const std::lock_guard guard(recordsMutex_);
+    return openConfigurations_;
+}
+
+QStringList SimWorkspace::openedFiles() const
+{
+    const std::lock_guard guard(recordsMutex_);
+    return openedFiles_;
+}
+
+QList<SimWorkspace::Launch> SimWorkspace::launches() const
+{
+    const std::lock_guard guard(recordsMutex_);
+    return launches_;
 }
 
 Workspace::Reveal SimWorkspace::showItem(const QString& path)
@@ -105,7 +133,10 @@ bool SimWorkspace::openTerminal(const QString& folder)
 
 bool SimWorkspace::launchApplication(const QString& bundleIdentifier, const QStringList& arguments)
 {
-    launches_.append({bundleIdentifier, arguments});
+    {
+        const std::lock_guard guard(recordsMutex_);
+        launches_.append({bundleIdentifier, arguments});
+    }
     if (!launchesSucceed_)
         return false;
     const QString program = Bundle::programNameForIdentifier(bundleIdentifier);

@@ -94,11 +94,12 @@ public:
     // The icon names of a path; may be set while other threads read them.
     void setFileIconNames(const QString& path, QStringList names);
 
-    // Records.
-    const QList<QUrl>& openedUrls() const { return openedUrls_; }
+    // Records. The URLs and files opened, their configurations and the launches may be
+    // recorded on one thread while another reads them.
+    QList<QUrl> openedUrls() const;
     // The configuration of each opened URL, in the same order.
-    const QList<OpenConfiguration>& openConfigurations() const { return openConfigurations_; }
-    const QStringList& openedFiles() const { return openedFiles_; }
+    QList<OpenConfiguration> openConfigurations() const;
+    QStringList openedFiles() const;
     // The items revealed, in order; any thread.
     QStringList revealed() const;
     struct FileOpening {
@@ -121,7 +122,7 @@ public:
         QString bundleIdentifier;
         QStringList arguments;
     };
-    const QList<Launch>& launches() const { return launches_; }
+    QList<Launch> launches() const;
     const QList<qint64>& terminations() const { return terminations_; }
     struct ApplicationOpen {
         QString path;
@@ -138,6 +139,7 @@ private:
     mutable std::mutex iconNamesMutex_;
     QHash<QString, QStringList> iconNames_;
     QList<RunningApplication> running_;
+    mutable std::mutex recordsMutex_; // guards the three that follow and `launches_`
     QList<QUrl> openedUrls_;
     QList<OpenConfiguration> openConfigurations_;
     QStringList openedFiles_;

@@ -42,6 +42,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -125,7 +126,6 @@ RecordingLibraryRow::RecordingLibraryRow(Item item, RecordingLibrary& library, b
 {
     setAttribute(Qt::WA_Hover);
     build();
-    library_.loadDetails(item_);
 }
 
 void RecordingLibraryRow::build()
@@ -349,6 +349,15 @@ void RecordingLibraryRow::leaveEvent(QEvent* event)
     hovering_ = false;
     restyle();
     QWidget::leaveEvent(event);
+}
+
+void RecordingLibraryRow::paintEvent(QPaintEvent* event)
+{
+    // Rows scrolled out of the list's sight are not painted: a long library loads the pictures
+    // and lengths of what the user looks at, not of every recording at once.
+    if (!std::exchange(detailsAsked_, true))
+        library_.loadDetails(item_);
+    QWidget::paintEvent(event);
 }
 
 // ---- the menu

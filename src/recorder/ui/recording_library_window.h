@@ -42,6 +42,8 @@ public:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // The first time any of the row comes in sight, it asks the library for its details.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build();
@@ -49,6 +51,7 @@ private:
 
     RecordingLibrary::Item item_;
     RecordingLibrary& library_;
+    bool detailsAsked_ = false;
     bool selected_ = false;
     bool hovering_ = false;
     bool copied_ = false;

@@ -191,6 +191,26 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
     menu.close();
 }
 
+// A row asks for its picture and length when it first comes in sight: a long library loads
+// those of the rows the user looks at, and the others as they are scrolled to.
+TEST_F(RecordingLibraryWindowTest, RowsAskForTheirDetailsWhenTheyComeInSight)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 60; ++i)
+        writeWindowPackage(QDir(folder_).filePath(QStringLiteral("Take %1.tavelincapture").arg(i, 2, 10, QLatin1Char('0'))),
+                           now.addSecs(-i), true, 5);
+    RecordingLibraryView& view = shown();
+    QListWidget* list = view.list();
+    ASSERT_EQ(list->count(), 60);
+    const auto asked = [&](int index) {
+        return library_->detailsAsked(list->item(index)->data(Qt::UserRole).toString());
+    };
+    ASSERT_TRUE(testing_support::waitUntil([&] { return asked(0); }));
+    EXPECT_FALSE(asked(59));
+    list->scrollToBottom();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return asked(59); }));
+}
+
 TEST_F(RecordingLibraryWindowTest, TheWindowOpensWhereAndAsLargeAsItWasLeft)
 {
     shown();
