@@ -224,11 +224,10 @@ void RecordingLibrary::refresh(std::function<void()> then)
 {
     const qint64 asked = ++generation_;
     const QPointer<RecordingLibrary> self(this);
+    // The folder comes from the settings, which live on the main thread.
+    const QString folder = services_.folder ? services_.folder() : QString();
     const QString index = services_.indexPath;
-    // Asked afresh on the queue (it may make the folder): a changed folder setting shows at this
-    // refresh, and the main thread never waits on the disk for it.
-    queue_->async([self, asked, folderOf = services_.folder, index, then = std::move(then)] {
-        const QString folder = folderOf ? folderOf() : QString();
+    queue_->async([self, asked, folder, index, then = std::move(then)] {
         if (!folder.isEmpty())
             sweepUnfinishedImports(folder, sweepAge, QDateTime::currentDateTimeUtc());
         QList<Item> list = scan(folder, readIndex(index));

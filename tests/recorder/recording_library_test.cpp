@@ -147,36 +147,6 @@ TEST_F(RecordingLibraryTest, RememberKeepsPackagesOnceAndAFollowingRefreshListsT
     EXPECT_TRUE(QDir(elsewhere).exists());
 }
 
-// The recordings folder is asked afresh at each refresh, on the library's queue: the settings
-// it comes from may have changed, and making it waits on the disk.
-TEST_F(RecordingLibraryTest, EachRefreshAsksForTheFolderOnTheLibrarysQueue)
-{
-    RecordingLibrary::Services made = services();
-    std::atomic<int> asked = 0;
-    std::atomic<int> offQueue = 0;
-    RecordingLibrary* asking = nullptr;
-    const QString later = QDir(root()).filePath("Later");
-    QDir().mkpath(later);
-    std::atomic<bool> moved = false;
-    made.folder = [&] {
-        ++asked;
-        if (!asking->queue().isCurrent())
-            ++offQueue;
-        return moved ? later : folder_;
-    };
-    RecordingLibrary library(made);
-    asking = &library;
-    writeLibraryFile(inFolder("First.mp4"), "movie");
-    writeLibraryFile(QDir(later).filePath("Second.mp4"), "movie");
-    refreshed(library);
-    EXPECT_EQ(names(library.items()), QStringList{"First"});
-    moved = true;
-    refreshed(library);
-    EXPECT_EQ(names(library.items()), QStringList{"Second"});
-    EXPECT_EQ(asked, 2);
-    EXPECT_EQ(offQueue, 0);
-}
-
 TEST_F(RecordingLibraryTest, TheScanListsEachRecordingOnceNewestFirst)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
