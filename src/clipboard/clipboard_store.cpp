@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -233,13 +234,16 @@ bool ClipboardStore::writeHistoryNow(const QList<ClipEntry>& entries)
 
 QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
 {
-    removeLeftoversNow();
+    // One listing of the folder serves both clean-ups: the temporaries removed first touch no
+    // picture's name.
+    const QStringList names = fileNamesNow();
+    removeLeftoversNow(names);
     const QString history = historyPath();
     if (const auto json = openFile(history, historyLimit)) {
         if (auto entries = ClipJson::decode(*json)) {
             historyDamaged_ = false;
             // Pictures written for copies a failed save never listed.
-            removeImagesNow(pictureIds(*entries));
+            removeImagesNow(pictureIds(*entries), names);
             return *entries;
         }
     }
@@ -250,7 +254,7 @@ QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
     if (!decoded) {
         // No history names any picture here; a damaged one keeps those it may list.
         if (!historyDamaged_)
-            removeImagesNow({});
+            removeImagesNow({}, names);
         return {};
     }
 
@@ -278,14 +282,31 @@ QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
 
 void ClipboardStore::removeLeftoversNow()
 {
-    const QDir dir(dir_);
-    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& file : files) {
-        if (!isTemporaryName(file.fileName()) || file.isSymLink())
+    removeLeftoversNow(fileNamesNow());
+}
+
+void ClipboardStore::removeLeftoversNow(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QFileInfo file(dir_ + QLatin1Char('/') + name);
+        if (file.isSymLink())
             continue;
         if (file.lastModified().toUTC() < startedAt_)
             QFile::remove(file.filePath());
     }
+}
+
+QStringList ClipboardStore::fileNamesNow() const
+{
+    QStringList names;
+    QDirIterator files(dir_, QDir::Files | QDir::Hidden | QDir::System);
+    while (files.hasNext()) {
+        files.next();
+        names.append(files.fileName());
+    }
+    return names;
 }
 
 bool ClipboardStore::isTemporaryName(const QString& name)
@@ -309,16 +330,17 @@ bool ClipboardStore::isTemporaryName(const QString& name)
 
 void ClipboardStore::removeImagesNow(const QSet<QUuid>& keep)
 {
-    const QDir dir(dir_);
-    if (!dir.exists())
-        return;
-    const auto names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    removeImagesNow(keep, fileNamesNow());
+}
+
+void ClipboardStore::removeImagesNow(const QSet<QUuid>& keep, const QStringList& names)
+{
     for (const QString& name : names) {
         if (!name.endsWith(pictureSuffix()))
             continue;
         const auto id = pictureIdOf(name);
         if (!id || !keep.contains(*id))
-            QFile::remove(dir.filePath(name));
+            QFile::remove(dir_ + QLatin1Char('/') + name);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -99,6 +100,11 @@ public:
     std::optional<QByteArray> readImageNow(const QUuid& id) const;
 
 private:
+    // The names of the folder's files (links and hidden ones too), unsorted.
+    QStringList fileNamesNow() const;
+    // The two clean-ups over a listing of the folder already made.
+    void removeImagesNow(const QSet<QUuid>& keep, const QStringList& names);
+    void removeLeftoversNow(const QStringList& names);
     std::optional<QByteArray> openFile(const QString& path, qint64 limit) const;
     bool sealInto(const QByteArray& plaintext, const QString& path) const;
     bool writeHistoryNow(const QList<ClipEntry>& entries);

@@ -270,7 +270,7 @@ std::optional<QString> RecordingProject::incompleteness() const
     return std::nullopt;
 }
 
-std::optional<QJsonObject> RecordingProject::toJson() const
+QJsonObject RecordingProject::everyKey() const
 {
     QJsonArray trackList;
     for (const Track& track : tracks)
@@ -294,6 +294,12 @@ std::optional<QJsonObject> RecordingProject::toJson() const
         object.insert("pointerFile", *pointerFile);
     if (keysFile)
         object.insert("keysFile", *keysFile);
+    return object;
+}
+
+std::optional<QJsonObject> RecordingProject::toJson() const
+{
+    QJsonObject object = everyKey();
     if (!allFinite(object))
         return std::nullopt;
     return object;
@@ -397,9 +403,6 @@ std::optional<RecordingProject> RecordingProject::decode(const QByteArray& bytes
 
 std::optional<QByteArray> RecordingProject::encode() const
 {
-    const std::optional<QJsonObject> object = toJson();
-    if (!object)
-        return std::nullopt;
-    // A QJsonObject keeps its keys sorted, at every depth.
-    return compactJsonWithEscapedSlashes(*object);
+    // A QJsonObject keeps its keys sorted, at every depth; the writer refuses what is not finite.
+    return compactFiniteJsonWithEscapedSlashes(everyKey());
 }

@@ -92,6 +92,10 @@ struct RecordingProject {
     // The compact form with sorted keys, as the package stores it; nothing when a number is not
     // finite.
     std::optional<QByteArray> encode() const;
+
+private:
+    // What `toJson` gives, its numbers unchecked.
+    QJsonObject everyKey() const;
 };
 template <> struct EnumNames<RecordingProject::Track::Kind> {
     static constexpr std::array table{

@@ -1,0 +1,123 @@
+#include "core/json_text.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+// What Qt's own writer gives, each "/" then escaped: the text the stored files have always had.
+QByteArray qtCompactText(const QJsonObject& object)
+{
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return text.replace("/", "\\/");
+}
+
+QString fromUnits(std::initializer_list<char16_t> units)
+{
+    return QString(reinterpret_cast<const QChar*>(units.begin()), qsizetype(units.size()));
+}
+
+} // namespace
+
+TEST(JsonText, writesTheTextQtsWriterGivesWithSlashesEscaped)
+{
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const QList<QJsonValue> values = {
+        QJsonValue(),
+        true,
+        false,
+        0,
+        -1,
+        qint64(9007199254740993),
+        std::numeric_limits<qint64>::min(),
+        std::numeric_limits<qint64>::max(),
+        0.5,
+        -0.0,
+        2.0,
+        1e4,
+        1e5,
+        120000.0,
+        1200000.0,
+        1e20,
+        1e21,
+        12345678901234567890.0,
+        123456789012345.0,
+        0.001,
+        1.0 / 3.0,
+        1e-7,
+        0.0001,
+        tiny,
+        std::numeric_limits<double>::max(),
+        QString(),
+        QStringLiteral("plain"),
+        QStringLiteral("/home/user/A \"quoted\" \\ name/"),
+        QStringLiteral("tab\tnew\nline\rfeed\fback\b bell\a nul") + QChar(0) + QChar(0x1f),
+        QStringLiteral("é ü ß € 日本 \U0001F600"),
+        fromUnits({u'a', 0xd800, u'b'}),    // a high surrogate alone
+        fromUnits({u'a', 0xdc00}),          // a low surrogate alone
+        fromUnits({0xd83d}),                // a high surrogate at the end
+        fromUnits({0xdbff, 0xdfff, 0x7f, 0x80, 0x7ff, 0x800, 0xffff}),
+        QJsonArray(),
+        QJsonObject(),
+        QJsonArray{1, "two/", QJsonArray{3.5, QJsonObject{{"k", "v"}}}, QJsonValue()},
+        QJsonObject{{"b", 1}, {"a/", QJsonObject{{"z", QJsonArray{}}}}, {"é", 2.25}},
+    };
+    for (const QJsonValue& value : values) {
+        const QJsonObject object{{"value", value}, {"key \" / é", value}, {"list", QJsonArray{value, value}}};
+        const QByteArray expected = qtCompactText(object);
+        EXPECT_EQ(compactJsonWithEscapedSlashes(object), expected);
+        EXPECT_EQ(compactFiniteJsonWithEscapedSlashes(object), expected);
+        EXPECT_EQ(compactJsonWithEscapedSlashes(QJsonArray{value, object}),
+                  QJsonDocument(QJsonArray{value, object}).toJson(QJsonDocument::Compact).replace("/", "\\/"));
+    }
+
+    // A long text of every kind of unit, past any first guess of the room it needs.
+    QString mixed;
+    for (int i = 0; i < 20000; ++i)
+        mixed += QChar(char16_t(i % 3 == 0 ? 1 + i % 31 : i % 3 == 1 ? 0x100 + i : u'/'));
+    const QJsonObject long_{{"text", mixed}, {"again", mixed}};
+    EXPECT_EQ(compactJsonWithEscapedSlashes(long_), qtCompactText(long_));
+
+    // Lists of objects whose keys differ, or agree, place by place.
+    const QJsonObject lists{
+        {"items", QJsonArray{QJsonObject{{"a", 1}, {"b", 2}}, QJsonObject{{"a", 3}, {"c", 4}},
+                             QJsonObject{{"b", 5}}, QJsonObject{{"a", 6}, {"b", 7}, {"é", 8}},
+                             QJsonObject{{"a", QJsonObject{{"a", 9}, {"ab", 10}}}, {"é", 11}}}}};
+    EXPECT_EQ(compactJsonWithEscapedSlashes(lists), qtCompactText(lists));
+}
+
+TEST(JsonText, writesEveryNumberAsQtsWriterDoes)
+{
+    // Numbers of every magnitude and length of digits, negative ones too.
+    std::mt19937_64 random(163);
+    QJsonArray numbers;
+    for (int i = 0; i < 20000; ++i) {
+        quint64 bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            numbers.append(any);
+        numbers.append(double(qint64(random() % 2000001) - 1000000) / std::pow(10.0, int(random() % 12)));
+        numbers.append(double(random() % 100000) * std::pow(10.0, int(random() % 40) - 20));
+    }
+    for (int exponent = -325; exponent <= 308; ++exponent)
+        for (const double mantissa : {1.0, -1.0, 2.5, 123.0, 99999.0})
+            numbers.append(mantissa * std::pow(10.0, exponent));
+    const QJsonObject object{{"numbers", numbers}};
+    EXPECT_EQ(compactJsonWithEscapedSlashes(object), qtCompactText(object));
+}
+
+TEST(JsonText, aNumberThatIsNotFiniteIsNullOrRefusedAtAnyDepth)
+{
+    for (const double number : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        const QJsonObject object{{"deep", QJsonArray{1, QJsonObject{{"n", number}}}}, {"ok", 2}};
+        EXPECT_EQ(compactJsonWithEscapedSlashes(object), QByteArray(R"({"deep":[1,{"n":null}],"ok":2})"));
+        EXPECT_FALSE(compactFiniteJsonWithEscapedSlashes(object).has_value());
+    }
+}
