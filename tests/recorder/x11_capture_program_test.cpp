@@ -1948,7 +1948,8 @@ TEST_F(X11CaptureProgramTest, LooksShowsOverAMaximizedEditor)
     take.shoot("1_maximized");
     const QPoint looks(take.frame.right() - 162, take.frame.top() + 36);
     const QRect under(looks.x() - 150, looks.y() + 20, 300, 250);
-    // Once the editor's new size is drawn: two looks in a row that agree.
+    // Once the editor's new size is drawn: two looks in a row that agree. On two starved cores
+    // the maximised editor's relayout and repaint took longer than half a minute.
     QImage closed;
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
@@ -1956,7 +1957,7 @@ TEST_F(X11CaptureProgramTest, LooksShowsOverAMaximizedEditor)
             closed = programScreen(connection, take.root, under);
             return !closed.isNull() && programDifference(was, closed) == 0;
         },
-        30s));
+        120s));
 
     std::vector<xcb_window_t> earlier;
     for (auto shown = programTopPopup(connection, take.root); shown;
