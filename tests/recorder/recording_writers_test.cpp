@@ -1,6 +1,7 @@
 #include "fake_movies.h"
 #include "media/test_media.h"
 #include "recorder/recording_writers.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -118,6 +119,8 @@ TEST_F(WriterTest, ANextPieceOpenedAheadAndNotReachedLeavesNoFile)
         ASSERT_FALSE(writer->prepare());
         for (int i = 0; i <= 285; ++i) // to 9.5 s: the next piece is asked for at 8 s
             writer->append(picture, i / 30.0);
+        // Opened on the writers' opener thread; one not begun by the end is never made at all.
+        ASSERT_TRUE(testing_support::waitUntil([&] { return movies->piece(".next-video.mov").has_value(); }));
         if (cancelled)
             writer->cancel();
         else

@@ -216,7 +216,10 @@ TEST_F(ExportPanelViewTest, EachOpeningOfTheTabOffersANewExport)
     for (QPushButton* open : sidebar.view()->findChildren<QPushButton*>())
         if (open->text() == QStringLiteral("Open"))
             open->click();
-    EXPECT_EQ(CaptureToast::shared().lastMessage(), QStringLiteral("No program plays videos here."));
+    // The opener works on its own queue and says so on the main thread.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [] { return CaptureToast::shared().lastMessage() == QStringLiteral("No program plays videos here."); },
+        std::chrono::seconds(60)));
     desktop().workspace().setLaunchesSucceed(true);
     EXPECT_TRUE(reopened());
     // A failure (too little space) gives way the same.

@@ -68,12 +68,24 @@ TEST_F(SidebarFitTest, EveryPanelFitsTheColumnInEnglishAndFrench)
         RecordingEditorModel& model = window->model();
         auto* column = window->findChild<RecordingSidebarView*>();
         ASSERT_TRUE(column);
+        // What is cut once the column's layout has settled: a panel lays its rows out on the
+        // turns of the event loop after it shows.
+        const auto cuts = [&] {
+            QStringList found;
+            testing_support::waitUntil(
+                [&] {
+                    found = editor_testing::sidebarCuts(*column);
+                    return found.isEmpty();
+                },
+                std::chrono::seconds(10));
+            return found;
+        };
         const std::vector<Tab> tabs = column->strip().tabs();
         EXPECT_FALSE(tabs.empty());
         for (const Tab tab : tabs) {
             model.setSidebar(tab);
             QApplication::processEvents();
-            EXPECT_EQ(editor_testing::sidebarCuts(*column), QStringList()) << "tab " << int(tab);
+            EXPECT_EQ(cuts(), QStringList()) << "tab " << int(tab);
             shot(*window, QStringLiteral("sidebar-fit-%1-tab%2").arg(french ? "fr" : "en").arg(int(tab)));
         }
         // The captions tab with captions made, as after "Create captions" or "Done".
@@ -83,20 +95,20 @@ TEST_F(SidebarFitTest, EveryPanelFitsTheColumnInEnglishAndFrench)
         RecordingCaptionOperations::typeCaption(model, captions.captions.front().id, QStringLiteral("Hello there"));
         model.setSidebar(Tab::captions);
         QApplication::processEvents();
-        EXPECT_EQ(editor_testing::sidebarCuts(*column), QStringList()) << "the captions tab with captions";
+        EXPECT_EQ(cuts(), QStringList()) << "the captions tab with captions";
         shot(*window, QStringLiteral("sidebar-fit-%1-captions").arg(french ? "fr" : "en"));
         // The inspectors of a text, a mask and an image overlay, each selected as it is made.
         model.seek(1);
         RecordingTextOperations::addText(model);
         QApplication::processEvents();
         EXPECT_EQ(column->content(), RecordingSidebarRules::Content::text);
-        EXPECT_EQ(editor_testing::sidebarCuts(*column), QStringList()) << "the text inspector";
+        EXPECT_EQ(cuts(), QStringList()) << "the text inspector";
         shot(*window, QStringLiteral("sidebar-fit-%1-text").arg(french ? "fr" : "en"));
         model.seek(3.5);
         RecordingMaskOperations::addMask(model);
         QApplication::processEvents();
         EXPECT_EQ(column->content(), RecordingSidebarRules::Content::mask);
-        EXPECT_EQ(editor_testing::sidebarCuts(*column), QStringList()) << "the mask inspector";
+        EXPECT_EQ(cuts(), QStringList()) << "the mask inspector";
         shot(*window, QStringLiteral("sidebar-fit-%1-mask").arg(french ? "fr" : "en"));
         QImage logo(120, 80, QImage::Format_RGB32);
         logo.fill(Qt::darkCyan);
@@ -108,11 +120,11 @@ TEST_F(SidebarFitTest, EveryPanelFitsTheColumnInEnglishAndFrench)
         ASSERT_TRUE(testing_support::waitUntil([&] { return added; }));
         QApplication::processEvents();
         EXPECT_EQ(column->content(), RecordingSidebarRules::Content::image);
-        EXPECT_EQ(editor_testing::sidebarCuts(*column), QStringList()) << "the image inspector";
+        EXPECT_EQ(cuts(), QStringList()) << "the image inspector";
         shot(*window, QStringLiteral("sidebar-fit-%1-image").arg(french ? "fr" : "en"));
         model.showExport();
         QApplication::processEvents();
-        EXPECT_EQ(editor_testing::sidebarCuts(*column), QStringList()) << "the export panel";
+        EXPECT_EQ(cuts(), QStringList()) << "the export panel";
         shot(*window, QStringLiteral("sidebar-fit-%1-export").arg(french ? "fr" : "en"));
         window->close();
         QApplication::processEvents();
