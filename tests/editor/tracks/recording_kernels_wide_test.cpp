@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -190,6 +191,88 @@ TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
                 EXPECT_LE(largestGap(ours, c.expected, under.rect()), c.tolerance)
                     << c.name << (lanes == Lanes::plain ? " (plain)" : " (widest)");
             }
+    }
+}
+
+// The bands of a large picture's work: each item done once whichever threads join in, and what
+// a band asks of the bands again done in that band, whole.
+TEST(RecordingKernels, BandsDoEveryItemOnceAndKeepNestedWorkInTheirBand)
+{
+    for (const int items : {1, 7, 1000, 4099}) {
+        std::vector<std::atomic<int>> done(static_cast<std::size_t>(items));
+        std::atomic<int> nestedCalls{0}, nestedSplit{0};
+        RecordingKernels::inBands(items, 4096, [&](int first, int end) {
+            ASSERT_LE(0, first);
+            ASSERT_LT(first, end);
+            ASSERT_LE(end, items);
+            for (int i = first; i < end; ++i)
+                done[std::size_t(i)].fetch_add(1);
+            RecordingKernels::inBands(500, 4096, [&](int innerFirst, int innerEnd) {
+                nestedCalls.fetch_add(1);
+                if (innerFirst != 0 || innerEnd != 500)
+                    nestedSplit.fetch_add(1);
+            });
+        });
+        EXPECT_TRUE(std::all_of(done.begin(), done.end(), [](const std::atomic<int>& d) { return d.load() == 1; }))
+            << items << " items";
+        EXPECT_GE(nestedCalls.load(), 1);
+        EXPECT_EQ(nestedSplit.load(), 0) << items << " items";
+    }
+}
+
+// Pictures large enough to be shared out in bands come out as a single pass over them would.
+TEST(RecordingKernels, LargePicturesInBandsGiveOnePassPixels)
+{
+    for (const bool alpha : {false, true}) {
+        const QImage source = noisePicture(QSize(720, 540), alpha, 21);
+        const QImage under = noisePicture(QSize(700, 520), true, 4);
+        const QRect to(-3, 5, 690, 517);
+        const QRectF from(12.5, 3, 690, 520);
+        const QImage expected = exactScale(under, to, source, from, true);
+        QImage plain = under, wide = under;
+        RecordingKernels::scaleInto(plain, to, source, from, true, Lanes::plain);
+        RecordingKernels::scaleInto(wide, to, source, from, true, Lanes::widest);
+        EXPECT_LE(largestGap(plain, expected, under.rect()), 2) << alpha;
+        EXPECT_EQ(largestGap(wide, plain, under.rect()), 0) << alpha;
+    }
+    const QImage under = noisePicture(QSize(640, 480), true, 8);
+    const QImage over = noisePicture(QSize(611, 470), true, 9);
+    const QPoint at(31, -3);
+    for (const auto mode : {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_DestinationIn}) {
+        QImage expected = under;
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(mode);
+            painter.drawImage(at, over);
+        }
+        for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+            QImage ours = under;
+            if (mode == QPainter::CompositionMode_SourceOver)
+                RecordingKernels::overInto(ours, over, at, 1, lanes);
+            else
+                RecordingKernels::keepCoverage(ours, over, at, lanes);
+            EXPECT_EQ(largestGap(ours, expected, under.rect()), 0) << int(mode) << int(lanes);
+        }
+    }
+    // Spans of every length, the last of each row shorter than a step of eight.
+    std::vector<RecordingKernels::RowSpan> spans;
+    for (int y = 0; y < over.height(); ++y)
+        for (int x = 0, count = 1 + y % 11; x + count <= over.width(); x += count + 3, count = 1 + (count * 7 + y) % 29)
+            spans.push_back({y, x, count});
+    QImage masked(over.size(), QImage::Format_ARGB32_Premultiplied);
+    masked.fill(Qt::transparent);
+    for (const RecordingKernels::RowSpan& span : spans)
+        std::memcpy(reinterpret_cast<QRgb*>(masked.scanLine(span.y)) + span.x,
+                    reinterpret_cast<const QRgb*>(over.constScanLine(span.y)) + span.x,
+                    std::size_t(span.count) * sizeof(QRgb));
+    for (const double opacity : {1.0, 0.6}) {
+        QImage expected = under;
+        RecordingKernels::overInto(expected, masked, at, opacity, Lanes::plain);
+        for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+            QImage ours = under;
+            RecordingKernels::overSpans(ours, masked, spans, at, opacity, lanes);
+            EXPECT_EQ(largestGap(ours, expected, under.rect()), 0) << opacity << int(lanes);
+        }
     }
 }
 
