@@ -380,9 +380,17 @@ __attribute__((target("avx2"))) void overSpansWide(const SpanWalk& walk, const R
 
 __attribute__((target("avx2"))) void blendKeepWide(const QRgb* coverage, QRgb* onto, int count)
 {
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i));
+        // Full coverage keeps a pixel as it is (x × 255 / 255 rounds to x), none clears it.
+        if (_mm256_testc_si256(c, alphas))
+            continue;
+        if (_mm256_testz_si256(c, alphas)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), _mm256_setzero_si256());
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i),
                             blendByteMulWide(d, blendAlphaLow(c), blendAlphaHigh(c)));

@@ -236,7 +236,14 @@ TEST(RecordingKernels, LargePicturesInBandsGiveOnePassPixels)
         EXPECT_EQ(largestGap(wide, plain, under.rect()), 0) << alpha;
     }
     const QImage under = noisePicture(QSize(640, 480), true, 8);
-    const QImage over = noisePicture(QSize(611, 470), true, 9);
+    // Half-clear pixels, with a clear band and an opaque one wide enough for whole steps of eight.
+    QImage over = noisePicture(QSize(611, 470), true, 9);
+    const QImage opaque = noisePicture(QSize(611, 470), false, 10);
+    for (int y = 0; y < over.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(over.scanLine(y));
+        std::fill_n(row + 101, 37, 0u);
+        std::memcpy(row + 203, opaque.constScanLine(y) + 203 * 4, 61 * sizeof(QRgb));
+    }
     const QPoint at(31, -3);
     for (const auto mode : {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_DestinationIn}) {
         QImage expected = under;
