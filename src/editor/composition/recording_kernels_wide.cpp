@@ -603,12 +603,27 @@ constexpr qsizetype bandPixels = qsizetype(1) << 15;
 
 // One call's bands, shared with the pool's threads that join in; a thread that joins after the
 // last band was taken finds nothing left and leaves `work` alone.
-struct Bands {
+struct Bands : std::enable_shared_from_this<Bands> {
     int count = 0;
     int items = 0;
     const std::function<void(int, int)>* work = nullptr;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    // The helpers still to ask for. Each asks for the next as it starts, so the calling thread
+    // spends one wake-up and starts on its bands at once, rather than waking every helper first.
+    std::atomic<int> helpers{0};
+
+    void ask()
+    {
+        if (helpers.fetch_sub(1, std::memory_order_relaxed) <= 0 ||
+            next.load(std::memory_order_relaxed) >= count)
+            return;
+        if (!QThreadPool::globalInstance()->tryStart([bands = shared_from_this()] {
+                bands->ask();
+                bands->take();
+            }))
+            helpers.store(0, std::memory_order_relaxed);
+    }
 
     void take()
     {
@@ -653,10 +668,8 @@ void inBands(int items, qsizetype itemPixels, const std::function<void(int first
     bands->work = &work;
     // Only threads idle now join in; the calling thread takes whatever bands they leave, so the
     // work never waits for a thread to come free, nor for itself from within the pool.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    for (int helper = 1; helper < std::min(count, threads); ++helper)
-        if (bands->next.load(std::memory_order_relaxed) >= count || !pool->tryStart([bands] { bands->take(); }))
-            break;
+    bands->helpers.store(std::min(count, threads) - 1, std::memory_order_relaxed);
+    bands->ask();
     bands->take();
     for (int done; (done = bands->done.load(std::memory_order_acquire)) != count;)
         bands->done.wait(done, std::memory_order_acquire);
