@@ -882,6 +882,61 @@ void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uin
     }
 }
 
+void meanDown(const QImage& picture, QImage& into, int first, int end)
+{
+    const QImage source = premultiplied(picture);
+    const int width = source.width(), height = source.height();
+    const QSize size = into.size();
+    first = std::max(first, 0);
+    end = std::min(end, size.height());
+    if (source.isNull() || size.isEmpty() || size.width() > width || size.height() > height || first >= end)
+        return;
+    if (into.format() != QImage::Format_ARGB32_Premultiplied)
+        into = into.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype line = source.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* bits = reinterpret_cast<const QRgb*>(source.constBits());
+    // The columns' sums of a block row, taken 257 rows at a time at most (each 16-bit lane
+    // holds 257 pixels' worth), then added up per channel.
+    const auto across = static_cast<std::size_t>(width);
+    std::vector<std::uint32_t> alphaGreen(across), redBlue(across);
+    std::vector<std::uint32_t> a(across), r(across), g(across), b(across);
+    std::vector<int> columns(std::size_t(size.width()) + 1);
+    for (int x = 0; x <= size.width(); ++x)
+        columns[std::size_t(x)] = meanRows(width, size.width(), x);
+    for (int y = first; y < end; ++y) {
+        const int top = meanRows(height, size.height(), y);
+        const int bottom = meanRows(height, size.height(), y + 1);
+        std::fill(a.begin(), a.end(), 0u);
+        std::fill(r.begin(), r.end(), 0u);
+        std::fill(g.begin(), g.end(), 0u);
+        std::fill(b.begin(), b.end(), 0u);
+        for (int from = top; from < bottom; from += 257) {
+            const int rows = std::min(257, bottom - from);
+            sumChannels(bits + from * line, line, rows, width, alphaGreen.data(), redBlue.data());
+            for (std::size_t x = 0; x < across; ++x) {
+                a[x] += alphaGreen[x] >> 16;
+                g[x] += alphaGreen[x] & 0xffff;
+                r[x] += redBlue[x] >> 16;
+                b[x] += redBlue[x] & 0xffff;
+            }
+        }
+        QRgb* out = reinterpret_cast<QRgb*>(into.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            std::uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int c = columns[std::size_t(x)]; c < columns[std::size_t(x) + 1]; ++c) {
+                sa += a[std::size_t(c)];
+                sr += r[std::size_t(c)];
+                sg += g[std::size_t(c)];
+                sb += b[std::size_t(c)];
+            }
+            const std::uint64_t count = std::uint64_t(columns[std::size_t(x) + 1] - columns[std::size_t(x)]) *
+                                        std::uint64_t(bottom - top);
+            const auto mean = [count](std::uint64_t sum) { return QRgb((sum + count / 2) / count); };
+            out[x] = (mean(sa) << 24) | (mean(sr) << 16) | (mean(sg) << 8) | mean(sb);
+        }
+    }
+}
+
 // The largest blur, pixels, whose buffers a thread keeps (three of 4 MB).
 constexpr std::size_t keptBlurPixels = std::size_t(1) << 20;
 

@@ -283,6 +283,51 @@ TEST(RecordingKernels, LargePicturesInBandsGiveOnePassPixels)
     }
 }
 
+// Each pixel of a picture made small is the rounded mean of its block, computed here the slow way;
+// only the rows asked for are written.
+TEST(RecordingKernels, MeanDownGivesEachBlocksMeanInTheRowsAsked)
+{
+    const struct {
+        QSize from;
+        QSize to;
+        int first;
+        int end;
+    } cases[] = {
+        {{480, 480}, {40, 40}, 0, 40},   // blocks of twelve
+        {{301, 173}, {23, 11}, 0, 11},   // blocks of unequal sizes
+        {{97, 61}, {97, 61}, 0, 61},     // the same size: a copy
+        {{64, 600}, {3, 2}, 0, 2},       // blocks taller than a sum of 257 rows holds
+        {{120, 90}, {30, 18}, 5, 11},    // some rows only
+    };
+    for (const auto& c : cases) {
+        const QImage picture = noisePicture(c.from, true, std::uint32_t(c.from.width()));
+        QImage small(c.to, QImage::Format_ARGB32_Premultiplied);
+        small.fill(qRgba(1, 2, 3, 4));
+        RecordingKernels::meanDown(picture, small, c.first, c.end);
+        int wrong = 0;
+        for (int y = 0; y < c.to.height(); ++y)
+            for (int x = 0; x < c.to.width(); ++x) {
+                QRgb expected = qRgba(1, 2, 3, 4);
+                if (y >= c.first && y < c.end) {
+                    const int left = x * c.from.width() / c.to.width(), right = (x + 1) * c.from.width() / c.to.width();
+                    const int top = y * c.from.height() / c.to.height(), bottom = (y + 1) * c.from.height() / c.to.height();
+                    double sums[4] = {};
+                    for (int v = top; v < bottom; ++v)
+                        for (int u = left; u < right; ++u) {
+                            const QRgb p = picture.pixel(u, v);
+                            sums[0] += qAlpha(p), sums[1] += qRed(p), sums[2] += qGreen(p), sums[3] += qBlue(p);
+                        }
+                    const double count = double(right - left) * (bottom - top);
+                    const auto mean = [&](int i) { return int(std::floor(sums[i] / count + 0.5)); };
+                    expected = qRgba(mean(1), mean(2), mean(3), mean(0));
+                }
+                wrong += small.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << c.from.width() << "x" << c.from.height() << " to " << c.to.width() << "x"
+                            << c.to.height();
+    }
+}
+
 TEST(RecordingKernels, TheWideBlurGivesThePlainBlursPixels)
 {
     const struct {

@@ -272,20 +272,14 @@ void RecordingCameraPainter::giveBack(QImage&& picture) const
         m_work.push_back(std::move(picture));
 }
 
-QImage RecordingCameraPainter::blurredSmall(const QImage& fitted, bool opaque) const
+QSize RecordingCameraPainter::blurredSize(QSize side) const
 {
     // The live camera's blur, a share of the picture's shorter side.
     const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
     // Blurred small and drawn back up, so its cost hardly grows with the bubble.
-    const double sigma = std::min(fitted.width(), fitted.height()) * share;
+    const double sigma = std::min(side.width(), side.height()) * share;
     const double factor = std::max(1.0, sigma / 0.6);
-    const QSize small(std::max(1, int(fitted.width() / factor)), std::max(1, int(fitted.height() / factor)));
-    QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // An opaque camera blurs to opaque pixels, which replace what the place held.
-    if (opaque)
-        reduced.reinterpretAsFormat(QImage::Format_RGB32);
-    return reduced;
+    return QSize(std::max(1, int(side.width() / factor)), std::max(1, int(side.height() / factor)));
 }
 
 QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const
@@ -372,11 +366,30 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     QImage fitted = takeWork(side);
     uchar* fittedBits = fitted.bits();
     const qsizetype line = fitted.bytesPerLine();
-    RecordingKernels::inBands(side.height(), qsizetype(width) * 3, [&](int first, int end) {
-        QImage rows = rowsOf(fittedBits, line, width, first, end);
-        if (!opaqueCamera)
-            rows.fill(Qt::transparent);
-        RecordingKernels::scaleInto(rows, QRect(0, -first, width, side.height()), picture, source, m_mirror);
+    // The background's blur starts from the picture made small: each band makes the rows of
+    // the small picture whose blocks of rows it has just scaled.
+    const bool blurring = m_effect != RecordingCameraEffect::none && m_effect != RecordingCameraEffect::remove;
+    QImage reduced = blurring ? QImage(blurredSize(side), QImage::Format_ARGB32_Premultiplied) : QImage();
+    uchar* const reducedBits = blurring ? reduced.bits() : nullptr;
+    const int blocks = blurring ? reduced.height() : side.height();
+    const auto rowOf = [&](int block) {
+        return blurring ? RecordingKernels::meanRows(side.height(), blocks, block) : block;
+    };
+    RecordingKernels::inBands(blocks, qsizetype(width) * 3 * side.height() / blocks, [&](int firstBlock, int endBlock) {
+        const int first = rowOf(firstBlock), end = rowOf(endBlock);
+        if (first < end) {
+            QImage rows = rowsOf(fittedBits, line, width, first, end);
+            if (!opaqueCamera)
+                rows.fill(Qt::transparent);
+            RecordingKernels::scaleInto(rows, QRect(0, -first, width, side.height()), picture, source, m_mirror);
+        }
+        if (blurring) {
+            const QImage scaled(static_cast<const uchar*>(fittedBits), width, side.height(), line,
+                                QImage::Format_ARGB32_Premultiplied);
+            QImage small(reducedBits, reduced.width(), reduced.height(), reduced.bytesPerLine(),
+                         QImage::Format_ARGB32_Premultiplied);
+            RecordingKernels::meanDown(scaled, small, firstBlock, endBlock);
+        }
         if (!shapeShadow)
             return;
         // The shadow in as many parts as there are bands, one for each.
@@ -431,7 +444,9 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
         // The mask is asked of the picture as decoded, whose identity keys it.
         const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
         const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
-        const QImage reduced = m_effect != RecordingCameraEffect::remove ? blurredSmall(fitted, opaque) : QImage();
+        // An opaque camera blurs to opaque pixels, which replace what the place held.
+        if (opaque && blurring)
+            reduced.reinterpretAsFormat(QImage::Format_RGB32);
         // The person is the picture under the mask, laid over the background: p × m + b × (1 − m);
         // with no mask all of it is background.
         const QImage coverage = mask.isNull() || mask.width() <= 0 || mask.height() <= 0

@@ -57,9 +57,9 @@ private:
     // was removed; drawn at `at`.
     QImage silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const;
     using Spans = std::vector<RecordingKernels::RowSpan>;
-    // The picture made for its place (`fitted`) reduced and blurred for the background effect,
-    // to be drawn back up over the place; opaque (RGB32) for an opaque camera when `opaque`.
-    QImage blurredSmall(const QImage& fitted, bool opaque) const;
+    // The size the picture made for its place (of `side`) is reduced to for the background's
+    // blur, to be drawn back up over the place.
+    QSize blurredSize(QSize side) const;
     // The mask's weights over the fitted place, made once for each mask and place in a row.
     QImage coverageFor(const QImage& mask, QSize camera, const QRectF& source, QSize side) const;
     // The coverage of the rounded shape of that size, made once for each size and radius, with
