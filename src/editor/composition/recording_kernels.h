@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The pixel operations of the editor's compositor that QPainter has no mode for. Every
@@ -97,6 +98,21 @@ void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uin
 // `alphaGreen` and `redBlue` held (1 to 257 rows).
 void sumChannels(const QRgb* first, qsizetype line, int rows, int count, std::uint32_t* alphaGreen,
                  std::uint32_t* redBlue, Lanes lanes = Lanes::widest);
+// Rows [first, end) of `into` (of a size at most the picture's), each pixel the mean of the
+// block of `picture`'s pixels it stands for: blocks of whole pixels, [x × width / into's width,
+// (x + 1) × width / into's width) across and likewise down, their sums rounded to the nearest.
+// Only the picture's rows of those blocks are read (`meanRows` gives them).
+void meanDown(const QImage& picture, QImage& into, int first, int end);
+// The first row of `picture` (of `height` rows) that row `row` of a picture of `rows` rows made
+// by `meanDown` stands for; the row after the last for `row` = `rows`.
+inline int meanRows(int height, int rows, int row) { return int(qint64(row) * height / rows); }
+
+// `work(first, end)` over the items [0, `items`) of about `itemPixels` pixels each, in bands:
+// the calling thread takes bands itself, threads of Qt's global pool idle at the call others.
+// A small picture's work stays in one band on the calling thread, and so does what `work` asks
+// of `inBands` again. Returns when every band is done; bands never share an item.
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work);
+
 // `blur` with the widest instructions, when the processor has them and the radius is at most
 // 128; false (nothing done) otherwise.
 bool blurWide(QImage& picture, int radius, const QRect& area);

@@ -2,16 +2,22 @@
 // premultiplied blends, in plain C++ and with AVX2 giving the same pixels. Resampling is a
 // vertical pass over the two source rows of each output row, then a horizontal pass over that
 // row, each channel first + ((second − first) × w + 128) >> 8 with weights of eight bits;
-// blends round x × a / 255 as Qt's source over does. The work of one picture stays on the
-// calling thread: the compositor already draws one frame on each of its threads.
+// blends round x × a / 255 as Qt's source over does. A large picture's rows are shared out in
+// bands (`inBands`): each row's pixels depend on that row alone, so the bands give the pixels one
+// thread gives.
 #include "editor/composition/recording_kernels.h"
 
 #include <QRectF>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -153,11 +159,11 @@ struct SpanWalk {
     }
 };
 
-void overSpansPlain(const SpanWalk& walk, const std::vector<RowSpan>& spans, std::uint32_t fade)
+void overSpansPlain(const SpanWalk& walk, const RowSpan* first, const RowSpan* end, std::uint32_t fade)
 {
     const QRgb* over = nullptr;
     QRgb* onto = nullptr;
-    for (const RowSpan& span : spans)
+    for (const RowSpan& span : std::span(first, end))
         if (const int count = walk.cut(span, over, onto))
             blendOverPlain(over, onto, count, fade);
 }
@@ -342,7 +348,18 @@ __attribute__((target("avx2"), always_inline)) inline void blendOverWideInline(c
                                               _mm256_sub_epi16(full, blendAlphaHigh(s)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), _mm256_adds_epu8(s, kept));
     }
-    blendOverPlain(over + i, onto + i, count - i, opacity);
+    if (i == count)
+        return;
+    // The last pixels through a mask: lanes past the row are neither read nor written, and a
+    // short span costs one step, not a pixel at a time.
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(over + i), lanes);
+    if (opacity < 255)
+        s = blendByteMulWide(s, fade, fade);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(onto + i), lanes);
+    const __m256i kept = blendByteMulWide(d, _mm256_sub_epi16(full, blendAlphaLow(s)),
+                                          _mm256_sub_epi16(full, blendAlphaHigh(s)));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(onto + i), lanes, _mm256_adds_epu8(s, kept));
 }
 
 __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
@@ -351,26 +368,40 @@ __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto,
     blendOverWideInline(over, onto, count, opacity);
 }
 
-__attribute__((target("avx2"))) void overSpansWide(const SpanWalk& walk, const std::vector<RowSpan>& spans,
-                                                   std::uint32_t fade)
+__attribute__((target("avx2"))) void overSpansWide(const SpanWalk& walk, const RowSpan* first,
+                                                   const RowSpan* end, std::uint32_t fade)
 {
     const QRgb* over = nullptr;
     QRgb* onto = nullptr;
-    for (const RowSpan& span : spans)
+    for (const RowSpan& span : std::span(first, end))
         if (const int count = walk.cut(span, over, onto))
             blendOverWideInline(over, onto, count, fade);
 }
 
 __attribute__((target("avx2"))) void blendKeepWide(const QRgb* coverage, QRgb* onto, int count)
 {
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i));
+        // Full coverage keeps a pixel as it is (x × 255 / 255 rounds to x), none clears it.
+        if (_mm256_testc_si256(c, alphas))
+            continue;
+        if (_mm256_testz_si256(c, alphas)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), _mm256_setzero_si256());
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i),
                             blendByteMulWide(d, blendAlphaLow(c), blendAlphaHigh(c)));
     }
-    blendKeepPlain(coverage + i, onto + i, count - i);
+    if (i == count)
+        return;
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i c = _mm256_maskload_epi32(reinterpret_cast<const int*>(coverage + i), lanes);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(onto + i), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(onto + i), lanes,
+                           blendByteMulWide(d, blendAlphaLow(c), blendAlphaHigh(c)));
 }
 
 bool scaleHasAvx2()
@@ -449,45 +480,53 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
 #ifdef RECORDING_SCALE_AVX2
     const std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns) : std::vector<ScaleBlock>();
 #endif
-    std::vector<QRgb> mid(std::size_t(bounds.width()) + 8, 0);
-    std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
     const QRgb alpha = opaque ? 0xff000000u : 0u;
-    for (int r = 0; r < visible.height(); ++r) {
-        const ScaleTap& tap = rows[std::size_t(r)];
-        const QRgb* a =
-            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) +
-            bounds.left();
-        const QRgb* b =
-            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) +
-            bounds.left();
-        QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(visible.top() + r)) + visible.left();
-        QRgb* written = opaque ? target : out.data();
+    uchar* const intoBits = into.bits();
+    const qsizetype intoLine = into.bytesPerLine();
+    const auto rowsOf = [&](int first, int end) {
+        std::vector<QRgb> mid(std::size_t(bounds.width()) + 8, 0);
+        std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
+        for (int r = first; r < end; ++r) {
+            const ScaleTap& tap = rows[std::size_t(r)];
+            const QRgb* a =
+                reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) +
+                bounds.left();
+            const QRgb* b =
+                reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) +
+                bounds.left();
+            QRgb* target =
+                reinterpret_cast<QRgb*>(intoBits + (visible.top() + r) * intoLine) + visible.left();
+            QRgb* written = opaque ? target : out.data();
 #ifdef RECORDING_SCALE_AVX2
-        if (wide) {
-            ScaleAhead ahead;
-            if (r + 1 < visible.height()) {
-                const ScaleTap& next = rows[std::size_t(r + 1)];
-                if (next.second != tap.second)
-                    ahead.source = reinterpret_cast<const QRgb*>(
-                                       source.constScanLine(bounds.top() + next.second)) +
-                                   bounds.left();
-                if (opaque) {
-                    ahead.written = target + into.bytesPerLine() / 4;
-                    ahead.writtenCount = visible.width();
+            if (wide) {
+                ScaleAhead ahead;
+                if (r + 1 < end) {
+                    const ScaleTap& next = rows[std::size_t(r + 1)];
+                    if (next.second != tap.second)
+                        ahead.source = reinterpret_cast<const QRgb*>(
+                                           source.constScanLine(bounds.top() + next.second)) +
+                                       bounds.left();
+                    if (opaque) {
+                        ahead.written = target + intoLine / 4;
+                        ahead.writtenCount = visible.width();
+                    }
                 }
-            }
-            scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width(),
-                              ahead);
-            scaleHorizontalWide(mid.data(), blocks, written, visible.width());
-        } else
+                scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
+                                  bounds.width(), ahead);
+                scaleHorizontalWide(mid.data(), blocks, written, visible.width());
+            } else
 #endif
-        {
-            scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width());
-            scaleHorizontalPlain(mid.data(), columns, written);
+            {
+                scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
+                                   bounds.width());
+                scaleHorizontalPlain(mid.data(), columns, written);
+            }
+            if (!opaque)
+                blendOverRow(out.data(), target, visible.width(), 255, wide);
         }
-        if (!opaque)
-            blendOverRow(out.data(), target, visible.width(), 255, wide);
-    }
+    };
+    // A row costs its vertical pass over the source's width and its horizontal one.
+    inBands(visible.height(), qsizetype(bounds.width()) + visible.width(), rowsOf);
 }
 
 void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes lanes)
@@ -498,10 +537,15 @@ void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes
         return;
     const QImage top = premultiplied(over);
     const bool wide = lanes == Lanes::widest && scaleHasAvx2();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        blendOverRow(
-            reinterpret_cast<const QRgb*>(top.constScanLine(y - at.y())) + (area.left() - at.x()),
-            reinterpret_cast<QRgb*>(onto.scanLine(y)) + area.left(), area.width(), fade, wide);
+    uchar* const bits = onto.bits();
+    const qsizetype line = onto.bytesPerLine();
+    inBands(area.height(), area.width(), [&](int first, int end) {
+        for (int y = area.top() + first; y < area.top() + end; ++y)
+            blendOverRow(reinterpret_cast<const QRgb*>(top.constScanLine(y - at.y())) +
+                             (area.left() - at.x()),
+                         reinterpret_cast<QRgb*>(bits + y * line) + area.left(), area.width(),
+                         fade, wide);
+    });
 }
 
 void overRow(QRgb* onto, const QRgb* over, int count, Lanes lanes)
@@ -515,15 +559,23 @@ void overSpans(QImage& onto, const QImage& over, const std::vector<RowSpan>& spa
 {
     const QRect area = blendArea(onto, over, at);
     const std::uint32_t fade = fadeOf(opacity);
-    if (area.isEmpty() || fade == 0)
+    if (area.isEmpty() || fade == 0 || spans.empty())
         return;
     const QImage top = premultiplied(over);
     const SpanWalk walk{top.constBits(), top.bytesPerLine(), onto.bits(), onto.bytesPerLine(), at, area};
+    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    // No two spans share a pixel, so any share of them is a band of its own.
+    qsizetype pixels = 0;
+    for (const RowSpan& span : spans)
+        pixels += span.count;
+    inBands(int(spans.size()), pixels / qsizetype(spans.size()), [&](int first, int end) {
 #ifdef RECORDING_SCALE_AVX2
-    if (lanes == Lanes::widest && scaleHasAvx2())
-        return overSpansWide(walk, spans, fade);
+        if (wide)
+            return overSpansWide(walk, spans.data() + first, spans.data() + end, fade);
 #endif
-    overSpansPlain(walk, spans, fade);
+        overSpansPlain(walk, spans.data() + first, spans.data() + end, fade);
+    });
+    (void)wide;
 }
 
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lanes)
@@ -533,10 +585,94 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lane
         return;
     const QImage shape = premultiplied(coverage);
     const bool wide = lanes == Lanes::widest && scaleHasAvx2();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        blendKeepRow(
-            reinterpret_cast<const QRgb*>(shape.constScanLine(y - at.y())) + (area.left() - at.x()),
-            reinterpret_cast<QRgb*>(picture.scanLine(y)) + area.left(), area.width(), wide);
+    uchar* const bits = picture.bits();
+    const qsizetype line = picture.bytesPerLine();
+    inBands(area.height(), area.width(), [&](int first, int end) {
+        for (int y = area.top() + first; y < area.top() + end; ++y)
+            blendKeepRow(reinterpret_cast<const QRgb*>(shape.constScanLine(y - at.y())) +
+                             (area.left() - at.x()),
+                         reinterpret_cast<QRgb*>(bits + y * line) + area.left(), area.width(),
+                         wide);
+    });
+}
+
+namespace {
+
+// Bands of at least this many pixels: fewer would cost more in handing over than they save.
+constexpr qsizetype bandPixels = qsizetype(1) << 15;
+
+// One call's bands, shared with the pool's threads that join in; a thread that joins after the
+// last band was taken finds nothing left and leaves `work` alone.
+struct Bands : std::enable_shared_from_this<Bands> {
+    int count = 0;
+    int items = 0;
+    const std::function<void(int, int)>* work = nullptr;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    // The helpers still to ask for. Each asks for the next as it starts, so the calling thread
+    // spends one wake-up and starts on its bands at once, rather than waking every helper first.
+    std::atomic<int> helpers{0};
+
+    void ask()
+    {
+        if (helpers.fetch_sub(1, std::memory_order_relaxed) <= 0 ||
+            next.load(std::memory_order_relaxed) >= count)
+            return;
+        if (!QThreadPool::globalInstance()->tryStart([bands = shared_from_this()] {
+                bands->ask();
+                bands->take();
+            }))
+            helpers.store(0, std::memory_order_relaxed);
+    }
+
+    void take()
+    {
+        const bool outer = inBand;
+        inBand = true;
+        for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            const int first = int(qint64(items) * band / count);
+            const int end = int(qint64(items) * (band + 1) / count);
+            (*work)(first, end);
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
+                done.notify_all();
+        }
+        inBand = outer;
+    }
+
+    // Work already shared out is not shared again: a band's own kernels run in it.
+    static thread_local bool inBand;
+};
+
+thread_local bool Bands::inBand = false;
+
+} // namespace
+
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work)
+{
+    if (items <= 0)
+        return;
+    const qsizetype pixels = qsizetype(items) * std::max<qsizetype>(itemPixels, 1);
+    static const int threads = std::max(QThread::idealThreadCount(), 1);
+    // Twice the threads' bands, so that a thread the system sets aside holds up little.
+    const int count = int(std::min<qsizetype>({pixels / bandPixels, qsizetype(items), qsizetype(threads) * 2}));
+    if (count <= 1 || threads == 1 || Bands::inBand) {
+        const bool outer = Bands::inBand;
+        Bands::inBand = true;
+        work(0, items);
+        Bands::inBand = outer;
+        return;
+    }
+    auto bands = std::make_shared<Bands>();
+    bands->count = count;
+    bands->items = items;
+    bands->work = &work;
+    // Only threads idle now join in; the calling thread takes whatever bands they leave, so the
+    // work never waits for a thread to come free, nor for itself from within the pool.
+    bands->helpers.store(std::min(count, threads) - 1, std::memory_order_relaxed);
+    bands->ask();
+    bands->take();
+    for (int done; (done = bands->done.load(std::memory_order_acquire)) != count;)
+        bands->done.wait(done, std::memory_order_acquire);
 }
 
 // The box blur with AVX2: a pass down the columns takes eight pixels at a time, their four
@@ -743,6 +879,61 @@ void addChannels(const QRgb* row, int count, std::uint32_t* alphaGreen, std::uin
     for (; x < count; ++x) {
         alphaGreen[x] += (row[x] >> 8) & 0x00ff00ff;
         redBlue[x] += row[x] & 0x00ff00ff;
+    }
+}
+
+void meanDown(const QImage& picture, QImage& into, int first, int end)
+{
+    const QImage source = premultiplied(picture);
+    const int width = source.width(), height = source.height();
+    const QSize size = into.size();
+    first = std::max(first, 0);
+    end = std::min(end, size.height());
+    if (source.isNull() || size.isEmpty() || size.width() > width || size.height() > height || first >= end)
+        return;
+    if (into.format() != QImage::Format_ARGB32_Premultiplied)
+        into = into.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype line = source.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* bits = reinterpret_cast<const QRgb*>(source.constBits());
+    // The columns' sums of a block row, taken 257 rows at a time at most (each 16-bit lane
+    // holds 257 pixels' worth), then added up per channel.
+    const auto across = static_cast<std::size_t>(width);
+    std::vector<std::uint32_t> alphaGreen(across), redBlue(across);
+    std::vector<std::uint32_t> a(across), r(across), g(across), b(across);
+    std::vector<int> columns(std::size_t(size.width()) + 1);
+    for (int x = 0; x <= size.width(); ++x)
+        columns[std::size_t(x)] = meanRows(width, size.width(), x);
+    for (int y = first; y < end; ++y) {
+        const int top = meanRows(height, size.height(), y);
+        const int bottom = meanRows(height, size.height(), y + 1);
+        std::fill(a.begin(), a.end(), 0u);
+        std::fill(r.begin(), r.end(), 0u);
+        std::fill(g.begin(), g.end(), 0u);
+        std::fill(b.begin(), b.end(), 0u);
+        for (int from = top; from < bottom; from += 257) {
+            const int rows = std::min(257, bottom - from);
+            sumChannels(bits + from * line, line, rows, width, alphaGreen.data(), redBlue.data());
+            for (std::size_t x = 0; x < across; ++x) {
+                a[x] += alphaGreen[x] >> 16;
+                g[x] += alphaGreen[x] & 0xffff;
+                r[x] += redBlue[x] >> 16;
+                b[x] += redBlue[x] & 0xffff;
+            }
+        }
+        QRgb* out = reinterpret_cast<QRgb*>(into.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            std::uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int c = columns[std::size_t(x)]; c < columns[std::size_t(x) + 1]; ++c) {
+                sa += a[std::size_t(c)];
+                sr += r[std::size_t(c)];
+                sg += g[std::size_t(c)];
+                sb += b[std::size_t(c)];
+            }
+            const std::uint64_t count = std::uint64_t(columns[std::size_t(x) + 1] - columns[std::size_t(x)]) *
+                                        std::uint64_t(bottom - top);
+            const auto mean = [count](std::uint64_t sum) { return QRgb((sum + count / 2) / count); };
+            out[x] = (mean(sa) << 24) | (mean(sr) << 16) | (mean(sg) << 8) | mean(sb);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/tracks/canvas/recording_canvas_render.h"
+#include "editor/composition/recording_kernels.h"
 
 #include <QImageWriter>
 #include <QPainter>
@@ -233,6 +234,34 @@ TEST(RecordingCanvasRender, FramesRoundOnlyWhereTheWindowIsRound)
     const auto rounded = renderOf(laptop, QSizeF(big), output);
     EXPECT_TRUE(rounded->own().mask);
     EXPECT_TRUE(rounded->own().shadow);
+}
+
+// A large frame is composed in bands of rows on several threads: it comes out as the frame one
+// thread composes (from within a band, where nothing is shared out again), whatever the
+// screen's opaque format.
+TEST(RecordingCanvasRender, AFrameComposedInBandsIsTheOneComposedWhole)
+{
+    RecordingCanvas canvas;
+    canvas.background = RecordingCanvas::Background::gradient;
+    canvas.padding = 0.08;
+    canvas.radius = 12;
+    canvas.shadow = 0.6;
+    canvas.border = true;
+    canvas.borderWidth = 3;
+    const QSize size(1920, 1080);
+    const auto render = renderOf(canvas, QSizeF(size), size);
+    QImage screen = solid(size, QColor(30, 60, 120));
+    {
+        QPainter painter(&screen);
+        for (int x = 0; x < size.width(); x += 7)
+            painter.fillRect(QRect(x, 0, 3, size.height()), QColor::fromHsv((x * 5) % 360, 200, 230));
+    }
+    for (const QImage& picture : {screen, screen.convertToFormat(QImage::Format_RGB888)}) {
+        const QImage banded = render->compose(picture);
+        QImage whole;
+        RecordingKernels::inBands(1, 1, [&](int, int) { whole = render->compose(picture).copy(); });
+        EXPECT_EQ(banded, whole) << int(picture.format());
+    }
 }
 
 TEST(RecordingCanvasRender, OtherWindowsGetLayersOfTheirOwnKeptForTheLastFour)

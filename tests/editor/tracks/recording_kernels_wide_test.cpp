@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -190,6 +191,140 @@ TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
                 EXPECT_LE(largestGap(ours, c.expected, under.rect()), c.tolerance)
                     << c.name << (lanes == Lanes::plain ? " (plain)" : " (widest)");
             }
+    }
+}
+
+// The bands of a large picture's work: each item done once whichever threads join in, and what
+// a band asks of the bands again done in that band, whole.
+TEST(RecordingKernels, BandsDoEveryItemOnceAndKeepNestedWorkInTheirBand)
+{
+    for (const int items : {1, 7, 1000, 4099}) {
+        std::vector<std::atomic<int>> done(static_cast<std::size_t>(items));
+        std::atomic<int> nestedCalls{0}, nestedSplit{0};
+        RecordingKernels::inBands(items, 4096, [&](int first, int end) {
+            ASSERT_LE(0, first);
+            ASSERT_LT(first, end);
+            ASSERT_LE(end, items);
+            for (int i = first; i < end; ++i)
+                done[std::size_t(i)].fetch_add(1);
+            RecordingKernels::inBands(500, 4096, [&](int innerFirst, int innerEnd) {
+                nestedCalls.fetch_add(1);
+                if (innerFirst != 0 || innerEnd != 500)
+                    nestedSplit.fetch_add(1);
+            });
+        });
+        EXPECT_TRUE(std::all_of(done.begin(), done.end(), [](const std::atomic<int>& d) { return d.load() == 1; }))
+            << items << " items";
+        EXPECT_GE(nestedCalls.load(), 1);
+        EXPECT_EQ(nestedSplit.load(), 0) << items << " items";
+    }
+}
+
+// Pictures large enough to be shared out in bands come out as a single pass over them would.
+TEST(RecordingKernels, LargePicturesInBandsGiveOnePassPixels)
+{
+    for (const bool alpha : {false, true}) {
+        const QImage source = noisePicture(QSize(720, 540), alpha, 21);
+        const QImage under = noisePicture(QSize(700, 520), true, 4);
+        const QRect to(-3, 5, 690, 517);
+        const QRectF from(12.5, 3, 690, 520);
+        const QImage expected = exactScale(under, to, source, from, true);
+        QImage plain = under, wide = under;
+        RecordingKernels::scaleInto(plain, to, source, from, true, Lanes::plain);
+        RecordingKernels::scaleInto(wide, to, source, from, true, Lanes::widest);
+        EXPECT_LE(largestGap(plain, expected, under.rect()), 2) << alpha;
+        EXPECT_EQ(largestGap(wide, plain, under.rect()), 0) << alpha;
+    }
+    const QImage under = noisePicture(QSize(640, 480), true, 8);
+    // Half-clear pixels, with a clear band and an opaque one wide enough for whole steps of eight.
+    QImage over = noisePicture(QSize(611, 470), true, 9);
+    const QImage opaque = noisePicture(QSize(611, 470), false, 10);
+    for (int y = 0; y < over.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(over.scanLine(y));
+        std::fill_n(row + 101, 37, 0u);
+        std::memcpy(row + 203, opaque.constScanLine(y) + 203 * 4, 61 * sizeof(QRgb));
+    }
+    const QPoint at(31, -3);
+    for (const auto mode : {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_DestinationIn}) {
+        QImage expected = under;
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(mode);
+            painter.drawImage(at, over);
+        }
+        for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+            QImage ours = under;
+            if (mode == QPainter::CompositionMode_SourceOver)
+                RecordingKernels::overInto(ours, over, at, 1, lanes);
+            else
+                RecordingKernels::keepCoverage(ours, over, at, lanes);
+            EXPECT_EQ(largestGap(ours, expected, under.rect()), 0) << int(mode) << int(lanes);
+        }
+    }
+    // Spans of every length, the last of each row shorter than a step of eight.
+    std::vector<RecordingKernels::RowSpan> spans;
+    for (int y = 0; y < over.height(); ++y)
+        for (int x = 0, count = 1 + y % 11; x + count <= over.width(); x += count + 3, count = 1 + (count * 7 + y) % 29)
+            spans.push_back({y, x, count});
+    QImage masked(over.size(), QImage::Format_ARGB32_Premultiplied);
+    masked.fill(Qt::transparent);
+    for (const RecordingKernels::RowSpan& span : spans)
+        std::memcpy(reinterpret_cast<QRgb*>(masked.scanLine(span.y)) + span.x,
+                    reinterpret_cast<const QRgb*>(over.constScanLine(span.y)) + span.x,
+                    std::size_t(span.count) * sizeof(QRgb));
+    for (const double opacity : {1.0, 0.6}) {
+        QImage expected = under;
+        RecordingKernels::overInto(expected, masked, at, opacity, Lanes::plain);
+        for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+            QImage ours = under;
+            RecordingKernels::overSpans(ours, masked, spans, at, opacity, lanes);
+            EXPECT_EQ(largestGap(ours, expected, under.rect()), 0) << opacity << int(lanes);
+        }
+    }
+}
+
+// Each pixel of a picture made small is the rounded mean of its block, computed here the slow way;
+// only the rows asked for are written.
+TEST(RecordingKernels, MeanDownGivesEachBlocksMeanInTheRowsAsked)
+{
+    const struct {
+        QSize from;
+        QSize to;
+        int first;
+        int end;
+    } cases[] = {
+        {{480, 480}, {40, 40}, 0, 40},   // blocks of twelve
+        {{301, 173}, {23, 11}, 0, 11},   // blocks of unequal sizes
+        {{97, 61}, {97, 61}, 0, 61},     // the same size: a copy
+        {{64, 600}, {3, 2}, 0, 2},       // blocks taller than a sum of 257 rows holds
+        {{120, 90}, {30, 18}, 5, 11},    // some rows only
+    };
+    for (const auto& c : cases) {
+        const QImage picture = noisePicture(c.from, true, std::uint32_t(c.from.width()));
+        QImage small(c.to, QImage::Format_ARGB32_Premultiplied);
+        small.fill(qRgba(1, 2, 3, 4));
+        RecordingKernels::meanDown(picture, small, c.first, c.end);
+        int wrong = 0;
+        for (int y = 0; y < c.to.height(); ++y)
+            for (int x = 0; x < c.to.width(); ++x) {
+                QRgb expected = qRgba(1, 2, 3, 4);
+                if (y >= c.first && y < c.end) {
+                    const int left = x * c.from.width() / c.to.width(), right = (x + 1) * c.from.width() / c.to.width();
+                    const int top = y * c.from.height() / c.to.height(), bottom = (y + 1) * c.from.height() / c.to.height();
+                    double sums[4] = {};
+                    for (int v = top; v < bottom; ++v)
+                        for (int u = left; u < right; ++u) {
+                            const QRgb p = picture.pixel(u, v);
+                            sums[0] += qAlpha(p), sums[1] += qRed(p), sums[2] += qGreen(p), sums[3] += qBlue(p);
+                        }
+                    const double count = double(right - left) * (bottom - top);
+                    const auto mean = [&](int i) { return int(std::floor(sums[i] / count + 0.5)); };
+                    expected = qRgba(mean(1), mean(2), mean(3), mean(0));
+                }
+                wrong += small.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << c.from.width() << "x" << c.from.height() << " to " << c.to.width() << "x"
+                            << c.to.height();
     }
 }
 

@@ -272,32 +272,14 @@ void RecordingCameraPainter::giveBack(QImage&& picture) const
         m_work.push_back(std::move(picture));
 }
 
-void RecordingCameraPainter::effected(QImage& fitted, QImage& into, const QImage& mask,
-                                      QSize camera, const QRectF& source, bool opaqueCamera) const
+QSize RecordingCameraPainter::blurredSize(QSize side) const
 {
-    QImage& background = into;
-    const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
-    if (!opaque)
-        background.fill(Qt::transparent);
-    if (m_effect != RecordingCameraEffect::remove) {
-        // The live camera's blur, a share of the picture's shorter side.
-        const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
-        // Blurred small and drawn back up, so its cost hardly grows with the bubble.
-        const double sigma = std::min(fitted.width(), fitted.height()) * share;
-        const double factor = std::max(1.0, sigma / 0.6);
-        const QSize small(std::max(1, int(fitted.width() / factor)), std::max(1, int(fitted.height() / factor)));
-        QImage reduced = fitted.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        // An opaque camera blurs to opaque pixels, which replace what the place held.
-        if (opaque)
-            reduced.reinterpretAsFormat(QImage::Format_RGB32);
-        RecordingKernels::scaleInto(background, background.rect(), reduced, QRectF(reduced.rect()));
-    }
-    if (mask.isNull() || mask.width() <= 0 || mask.height() <= 0)
-        return;
-    // The person is the picture under the mask, laid over the background: p × m + b × (1 − m).
-    RecordingKernels::keepCoverage(fitted, coverageFor(mask, camera, source, fitted.size()));
-    RecordingKernels::overInto(background, fitted);
+    // The live camera's blur, a share of the picture's shorter side.
+    const double share = m_effect == RecordingCameraEffect::softBlur ? 0.015 : 0.045;
+    // Blurred small and drawn back up, so its cost hardly grows with the bubble.
+    const double sigma = std::min(side.width(), side.height()) * share;
+    const double factor = std::max(1.0, sigma / 0.6);
+    return QSize(std::max(1, int(side.width() / factor)), std::max(1, int(side.height() / factor)));
 }
 
 QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const
@@ -312,6 +294,28 @@ QImage RecordingCameraPainter::silhouetteShadow(const QImage& picture, const Loo
     *at = QPoint(-margin, -margin + int(std::lround(look.shadowOffset)));
     return shadow;
 }
+
+namespace {
+
+// Rows [first, end) of a premultiplied picture's pixels at `bits`, as a picture of their own
+// (no copy): a band's share of a picture that other bands write too.
+QImage rowsOf(uchar* bits, qsizetype line, int width, int first, int end)
+{
+    return QImage(bits + first * line, width, end - first, line, QImage::Format_ARGB32_Premultiplied);
+}
+
+// The rows of a picture of `size` at `bits` that rows [first, end) of a picture laid at height
+// `top` fall on, and how far down that picture they begin (`*above`); null when none do.
+QImage rowsUnder(uchar* bits, qsizetype line, QSize size, int top, int first, int end, int* above)
+{
+    const int from = std::max(top + first, 0), to = std::min(top + end, size.height());
+    if (from >= to)
+        return QImage();
+    *above = from - top;
+    return rowsOf(bits, line, size.width(), from, to);
+}
+
+} // namespace
 
 void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRectF& rect,
                                   const Look& look, double opacity, double time) const
@@ -334,54 +338,164 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     // Every layer below is a still picture made once for its size and look, or the camera
     // scaled once to the rectangle: each frame only resamples the small picture and blends.
     const QSize side = rect.size().toSize().expandedTo(QSize(1, 1));
-    // The pictures made anew each frame reuse those of earlier frames (no allocation, no fresh
-    // pages); each is given back when the frame is drawn.
-    QImage fitted = takeWork(side);
-    if (camera.hasAlphaChannel())
-        fitted.fill(Qt::transparent);
-    RecordingKernels::scaleInto(fitted, fitted.rect(), camera, source, m_mirror);
-    if (m_effect != RecordingCameraEffect::none) {
-        // The mask is asked of the picture as decoded, whose identity keys it.
-        const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
-        QImage effect = takeWork(side);
-        effected(fitted, effect, mask, camera.size(), source, !camera.hasAlphaChannel());
-        std::swap(fitted, effect);
-        giveBack(std::move(effect));
-    }
-    if (m_colourLook)
-        m_colourLook->colour(fitted);
-    Spans inside;
-    RecordingKernels::keepCoverage(fitted, maskFor(side, radius, &inside));
+    const int width = side.width();
+    const bool opaqueCamera = !camera.hasAlphaChannel();
+    // Read by every band, so converted once.
+    const QImage::Format cameraFormat = opaqueCamera ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const QImage picture = camera.format() == cameraFormat ? camera : camera.convertToFormat(cameraFormat);
+    if (onto.format() != QImage::Format_ARGB32_Premultiplied)
+        onto = onto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    uchar* const ontoBits = onto.bits();
+    const qsizetype ontoLine = onto.bytesPerLine();
     const QPointF corner = rect.topLeft();
     const bool whole = corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size();
-    if (look.shadowOpacity > 0) {
-        QPoint at;
-        if (m_effect == RecordingCameraEffect::remove) {
-            // The shadow of the person, not of the shape.
-            const QImage shadow = silhouetteShadow(fitted, look, &at);
-            RecordingKernels::overInto(onto, shadow, at + corner.toPoint(), fade);
-        } else {
-            Spans visible;
-            const QImage shadow = shadowFor(shape, rect, look, side, radius, &at, &visible);
-            // An opaque camera drawn whole at full opacity hides the shadow under its shape.
-            if (whole && fade >= 1 && !camera.hasAlphaChannel())
-                RecordingKernels::overSpans(onto, shadow, visible, at);
-            else
-                RecordingKernels::overInto(onto, shadow, at, fade);
+    const QPoint at = corner.toPoint();
+
+    // The shape's shadow lies on the frame before anything of the camera does; the person's
+    // own shadow waits for the person.
+    const bool shapeShadow = look.shadowOpacity > 0 && m_effect != RecordingCameraEffect::remove;
+    QPoint shadowAt;
+    Spans shadowSpans;
+    const QImage shadow = shapeShadow ? shadowFor(shape, rect, look, side, radius, &shadowAt, &shadowSpans) : QImage();
+    // An opaque camera drawn whole at full opacity hides the shadow under its shape.
+    const bool shadowBySpans = whole && fade >= 1 && opaqueCamera;
+
+    // The pictures made anew each frame reuse those of earlier frames (no allocation, no fresh
+    // pages); each is given back when the frame is drawn. Each step below is shared out in
+    // bands of rows: a row of each picture needs only the same row of the pictures before it.
+    QImage fitted = takeWork(side);
+    uchar* fittedBits = fitted.bits();
+    const qsizetype line = fitted.bytesPerLine();
+    // The background's blur starts from the picture made small: each band makes the rows of
+    // the small picture whose blocks of rows it has just scaled.
+    const bool blurring = m_effect != RecordingCameraEffect::none && m_effect != RecordingCameraEffect::remove;
+    QImage reduced = blurring ? QImage(blurredSize(side), QImage::Format_ARGB32_Premultiplied) : QImage();
+    uchar* const reducedBits = blurring ? reduced.bits() : nullptr;
+    const int blocks = blurring ? reduced.height() : side.height();
+    const auto rowOf = [&](int block) {
+        return blurring ? RecordingKernels::meanRows(side.height(), blocks, block) : block;
+    };
+    RecordingKernels::inBands(blocks, qsizetype(width) * 3 * side.height() / blocks, [&](int firstBlock, int endBlock) {
+        const int first = rowOf(firstBlock), end = rowOf(endBlock);
+        if (first < end) {
+            QImage rows = rowsOf(fittedBits, line, width, first, end);
+            if (!opaqueCamera)
+                rows.fill(Qt::transparent);
+            RecordingKernels::scaleInto(rows, QRect(0, -first, width, side.height()), picture, source, m_mirror);
         }
-    }
+        if (blurring) {
+            const QImage scaled(static_cast<const uchar*>(fittedBits), width, side.height(), line,
+                                QImage::Format_ARGB32_Premultiplied);
+            QImage small(reducedBits, reduced.width(), reduced.height(), reduced.bytesPerLine(),
+                         QImage::Format_ARGB32_Premultiplied);
+            RecordingKernels::meanDown(scaled, small, firstBlock, endBlock);
+        }
+        if (!shapeShadow)
+            return;
+        // The shadow in as many parts as there are bands, one for each.
+        if (shadowBySpans) {
+            const std::size_t count = shadowSpans.size();
+            const Spans part(shadowSpans.begin() + std::ptrdiff_t(count * std::size_t(first) / std::size_t(side.height())),
+                             shadowSpans.begin() + std::ptrdiff_t(count * std::size_t(end) / std::size_t(side.height())));
+            RecordingKernels::overSpans(onto, shadow, part, shadowAt);
+        } else {
+            const int height = shadow.height();
+            const int from = int(qint64(height) * first / side.height());
+            const int to = int(qint64(height) * end / side.height());
+            int above = 0;
+            QImage under = rowsUnder(ontoBits, ontoLine, onto.size(), shadowAt.y(), from, to, &above);
+            if (!under.isNull())
+                RecordingKernels::overInto(under, shadow, QPoint(shadowAt.x(), -above), fade);
+        }
+    });
+
+    Spans inside;
+    const QImage cut = maskFor(side, radius, &inside);
     Spans ring;
     const QImage border = look.borderWidth > 0 ? borderFor(side, radius, look, &ring) : QImage();
     // At full opacity the border may go onto the small picture first: the same as laying it
     // over the drawn camera. Fading, each is laid on at the opacity by itself.
     const bool borderFirst = !border.isNull() && fade >= 1;
-    if (borderFirst)
-        RecordingKernels::overSpans(fitted, border, ring);
-    if (whole) {
+    // The person's shadow needs the whole person cut out before it goes under the camera.
+    const bool personShadow = look.shadowOpacity > 0 && m_effect == RecordingCameraEffect::remove;
+    const bool laidInBands = whole && !personShadow;
+    // The picture cut to its shape, bordered and, when it can be, laid on the frame.
+    const auto finished = [&](uchar* bits, int first, int end) {
+        QImage rows = rowsOf(bits, line, width, first, end);
+        RecordingKernels::keepCoverage(rows, cut, QPoint(0, -first));
+        if (borderFirst)
+            RecordingKernels::overSpans(rows, border, ring, QPoint(0, -first));
+        if (!laidInBands)
+            return;
         // Outside its shape the picture is transparent.
-        RecordingKernels::overSpans(onto, fitted, inside, corner.toPoint(), fade);
+        int above = 0;
+        QImage under = rowsUnder(ontoBits, ontoLine, onto.size(), at.y(), first, end, &above);
+        if (under.isNull())
+            return;
+        const QImage whole(bits, width, side.height(), line, QImage::Format_ARGB32_Premultiplied);
+        RecordingKernels::overSpans(under, whole, inside, QPoint(at.x(), -above), fade);
         if (!border.isNull() && !borderFirst)
-            RecordingKernels::overSpans(onto, border, ring, corner.toPoint(), fade);
+            RecordingKernels::overSpans(under, border, ring, QPoint(at.x(), -above), fade);
+    };
+
+    QImage effect;
+    bool done = false;
+    if (m_effect != RecordingCameraEffect::none) {
+        // The mask is asked of the picture as decoded, whose identity keys it.
+        const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
+        const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
+        // An opaque camera blurs to opaque pixels, which replace what the place held.
+        if (opaque && blurring)
+            reduced.reinterpretAsFormat(QImage::Format_RGB32);
+        // The person is the picture under the mask, laid over the background: p × m + b × (1 − m);
+        // with no mask all of it is background.
+        const QImage coverage = mask.isNull() || mask.width() <= 0 || mask.height() <= 0
+                                    ? QImage()
+                                    : coverageFor(mask, camera.size(), source, side);
+        effect = takeWork(side);
+        uchar* effectBits = effect.bits();
+        // Without a colour look, whose grading takes the whole picture, the rest follows in the
+        // same bands.
+        done = !m_colourLook;
+        RecordingKernels::inBands(side.height(), qsizetype(width) * 4, [&](int first, int end) {
+            QImage background = rowsOf(effectBits, line, width, first, end);
+            if (!opaque)
+                background.fill(Qt::transparent);
+            if (!reduced.isNull())
+                RecordingKernels::scaleInto(background, QRect(0, -first, width, side.height()), reduced,
+                                            QRectF(reduced.rect()));
+            if (!coverage.isNull()) {
+                QImage person = rowsOf(fittedBits, line, width, first, end);
+                RecordingKernels::keepCoverage(person, coverage, QPoint(0, -first));
+                RecordingKernels::overInto(background, person);
+            }
+            if (done)
+                finished(effectBits, first, end);
+        });
+        std::swap(fitted, effect);
+        std::swap(fittedBits, effectBits);
+    }
+    if (m_colourLook) {
+        m_colourLook->colour(fitted);
+        fittedBits = fitted.bits();
+    }
+    if (!done)
+        RecordingKernels::inBands(side.height(), qsizetype(width) * 2,
+                                  [&](int first, int end) { finished(fittedBits, first, end); });
+    if (!effect.isNull())
+        giveBack(std::move(effect));
+    if (personShadow) {
+        // The shadow of the person, not of the shape.
+        QPoint personAt;
+        const QImage personal = silhouetteShadow(fitted, look, &personAt);
+        RecordingKernels::overInto(onto, personal, personAt + at, fade);
+    }
+    if (whole) {
+        if (personShadow) {
+            RecordingKernels::overSpans(onto, fitted, inside, at, fade);
+            if (!border.isNull() && !borderFirst)
+                RecordingKernels::overSpans(onto, border, ring, at, fade);
+        }
         giveBack(std::move(fitted));
         return;
     }

@@ -57,12 +57,9 @@ private:
     // was removed; drawn at `at`.
     QImage silhouetteShadow(const QImage& picture, const Look& look, QPoint* at) const;
     using Spans = std::vector<RecordingKernels::RowSpan>;
-    // The camera picture made for its place (`fitted`, of `source` in the camera picture) with
-    // its background blurred or removed outside the person mask (any size, over the whole camera
-    // picture), into `into` (of the fitted size; `fitted` is spent), for a camera picture without
-    // alpha when `opaqueCamera`; with no mask all of it is background.
-    void effected(QImage& fitted, QImage& into, const QImage& mask, QSize camera,
-                  const QRectF& source, bool opaqueCamera) const;
+    // The size the picture made for its place (of `side`) is reduced to for the background's
+    // blur, to be drawn back up over the place.
+    QSize blurredSize(QSize side) const;
     // The mask's weights over the fitted place, made once for each mask and place in a row.
     QImage coverageFor(const QImage& mask, QSize camera, const QRectF& source, QSize side) const;
     // The coverage of the rounded shape of that size, made once for each size and radius, with

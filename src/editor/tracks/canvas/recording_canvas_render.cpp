@@ -447,6 +447,11 @@ QImage RecordingCanvasRender::placedOn(QImage canvas, const QImage& screen, cons
 {
     if (!screen.isNull())
         RecordingKernels::scaleInto(canvas, m_place, screen, m_layout.crop);
+    return cutOut(std::move(canvas), cuts);
+}
+
+QImage RecordingCanvasRender::cutOut(QImage canvas, const std::vector<Cut>& cuts) const
+{
     for (const Cut& cut : cuts) {
         RecordingKernels::keepCoverage(canvas, cut.coverage, cut.at);
         RecordingKernels::overInto(canvas, cut.outside, cut.at);
@@ -472,19 +477,32 @@ QImage RecordingCanvasRender::compose(const QImage& screen) const
             std::memcpy(canvas.scanLine(y), m_still.constScanLine(y), std::size_t(line));
         return placedOn(std::move(canvas), screen, m_cuts);
     }
-    // An opaque screen covers its whole place: only what lies around it is copied.
-    for (int y = 0; y < m_size.height(); ++y) {
-        const uchar* from = m_still.constScanLine(y);
-        uchar* to = canvas.scanLine(y);
-        if (y < m_place.top() || y > m_place.bottom()) {
-            std::memcpy(to, from, std::size_t(line));
-            continue;
+    // An opaque screen covers its whole place: only what lies around it is copied, in the same
+    // bands of rows as the screen is scaled in (read by every band, so converted once).
+    const QImage picture = screen.format() == QImage::Format_RGB32 ? screen : screen.convertToFormat(QImage::Format_RGB32);
+    uchar* const bits = canvas.bits();
+    const qsizetype canvasLine = canvas.bytesPerLine();
+    const uchar* const still = m_still.constBits();
+    const qsizetype stillLine = m_still.bytesPerLine();
+    const QRect place = m_place.intersected(QRect(QPoint(0, 0), m_size));
+    const qsizetype left = qsizetype(std::max(place.left(), 0)) * 4;
+    const qsizetype right = qsizetype(place.right() + 1) * 4;
+    RecordingKernels::inBands(m_size.height(), m_size.width(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar* from = still + y * stillLine;
+            uchar* to = bits + y * canvasLine;
+            if (place.isEmpty() || y < place.top() || y > place.bottom()) {
+                std::memcpy(to, from, std::size_t(line));
+                continue;
+            }
+            std::memcpy(to, from, std::size_t(left));
+            std::memcpy(to + right, from + right, std::size_t(line - right));
         }
-        std::memcpy(to, from, std::size_t(m_place.left()) * 4);
-        const qsizetype right = qsizetype(m_place.right() + 1) * 4;
-        std::memcpy(to + right, from + right, std::size_t(line - right));
-    }
-    return placedOn(std::move(canvas), screen, m_cuts);
+        QImage rows(bits + first * canvasLine, m_size.width(), end - first, canvasLine,
+                    QImage::Format_ARGB32_Premultiplied);
+        RecordingKernels::scaleInto(rows, m_place.translated(0, -first), picture, m_layout.crop);
+    });
+    return cutOut(std::move(canvas), m_cuts);
 }
 
 QImage RecordingCanvasRender::backdrop(const QImage& screen) const

@@ -99,6 +99,8 @@ private:
     std::vector<Cut> cutSquares() const;
     std::vector<Cut> cutsOf(const QImage& still) const;
     QImage placedOn(QImage canvas, const QImage& screen, const std::vector<Cut>& cuts) const;
+    // `canvas` with the screen already in its place: the cuts and the border laid over it.
+    QImage cutOut(QImage canvas, const std::vector<Cut>& cuts) const;
 
     RecordingCanvas m_canvas;
     RecordingCanvasLayout m_layout;

@@ -558,7 +558,8 @@ QImage personOval()
     return mask;
 }
 
-RecordingCameraPainter casePainter(const CameraCase& c, const std::shared_ptr<RecordingCameraMasks>& masks)
+RecordingCameraPainter casePainter(const CameraCase& c, const std::shared_ptr<RecordingCameraMasks>& masks,
+                                   QSize frame = QSize(480, 270))
 {
     return RecordingCameraPainter(style([&](RecordingCameraStyle& s) {
                                       s.position = P::bottomRight;
@@ -569,12 +570,13 @@ RecordingCameraPainter casePainter(const CameraCase& c, const std::shared_ptr<Re
                                       s.shadow = c.shadow;
                                       s.mirror = c.mirror;
                                   }),
-                                  QSize(480, 270), 1, nullptr, masks);
+                                  frame, 1, nullptr, masks);
 }
 
-QImage caseFrame(const RecordingCameraPainter& painter, const CameraCase& c, const QImage& camera)
+QImage caseFrame(const RecordingCameraPainter& painter, const CameraCase& c, const QImage& camera,
+                 QSize size = QSize(480, 270))
 {
-    QImage frame = checker(QSize(480, 270)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage frame = checker(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRectF rect = painter.rect(0).translated(-c.shift);
     painter.draw(camera, frame, rect, painter.bubbleLook(rect.width()), c.opacity, 0);
     return frame;
@@ -607,6 +609,21 @@ TEST(RecordingCameraPainter, DrawsTheSameFrameAgainAndAfterOtherFrames)
         painter.draw(camera.mirrored(), other, QRectF(10, 10, 60, 60), painter.bubbleLook(60), 1, 0.1);
         EXPECT_EQ(caseFrame(painter, c, camera), first);
         EXPECT_EQ(caseFrame(casePainter(c, ovalMasks()), c, camera), first);
+    }
+}
+
+// A bubble large enough to be drawn in bands of rows on several threads draws the frame one
+// thread draws: the same bubble drawn from within a band, where nothing is shared out again.
+TEST(RecordingCameraPainter, ABubbleDrawnInBandsIsTheOneDrawnWhole)
+{
+    const QSize size(1920, 1080);
+    for (const CameraCase& c : cameraCases) {
+        SCOPED_TRACE(c.name);
+        const QImage camera = stripedCamera(c.alpha);
+        const QImage banded = caseFrame(casePainter(c, ovalMasks(), size), c, camera, size);
+        QImage whole;
+        RecordingKernels::inBands(1, 1, [&](int, int) { whole = caseFrame(casePainter(c, ovalMasks(), size), c, camera, size); });
+        EXPECT_EQ(banded, whole);
     }
 }
 
