@@ -1935,10 +1935,11 @@ TEST_F(X11CaptureProgramTest, LooksShowsOverAMaximizedEditor)
     xcb_flush(connection);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            // The whole width, and the height the manager leaves beside its own panels.
+            // The whole width, and the height the manager leaves beside its own panels, in the
+            // screen: on its way there the frame can have its new width at its old place.
             const auto now = programClient(connection, take.root, take.title);
             if (!now || now->second.width() != take.whole.width() ||
-                now->second.height() < take.whole.height() * 3 / 4)
+                now->second.height() < take.whole.height() * 3 / 4 || !take.whole.contains(now->second))
                 return false;
             take.frame = now->second;
             return true;
@@ -1948,8 +1949,7 @@ TEST_F(X11CaptureProgramTest, LooksShowsOverAMaximizedEditor)
     take.shoot("1_maximized");
     const QPoint looks(take.frame.right() - 162, take.frame.top() + 36);
     const QRect under(looks.x() - 150, looks.y() + 20, 300, 250);
-    // Once the editor's new size is drawn: two looks in a row that agree. On two starved cores
-    // the maximised editor's relayout and repaint took longer than half a minute.
+    // Once the editor's new size is drawn: two looks in a row that agree.
     QImage closed;
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
@@ -1957,7 +1957,7 @@ TEST_F(X11CaptureProgramTest, LooksShowsOverAMaximizedEditor)
             closed = programScreen(connection, take.root, under);
             return !closed.isNull() && programDifference(was, closed) == 0;
         },
-        120s));
+        30s));
 
     std::vector<xcb_window_t> earlier;
     for (auto shown = programTopPopup(connection, take.root); shown;
