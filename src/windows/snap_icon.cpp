@@ -39,13 +39,9 @@ QImage draw()
     painter.drawRoundedRect(square, 13, 13);
 
     // The camera viewfinder in white at its own size, centred on the whole picture (not the
-    // inset square).
-    const QPixmap finder = Symbols::pixmap(QStringLiteral("camera.viewfinder"), symbolSide,
-                                           Qt::white, pixelRatio);
-    if (!finder.isNull()) {
-        const QSizeF size = finder.deviceIndependentSize();
-        painter.drawPixmap(QPointF((side - size.width()) / 2, (side - size.height()) / 2), finder);
-    }
+    // inset square); painted straight into the picture, which needs no window system.
+    const QRectF place((side - symbolSide) / 2, (side - symbolSide) / 2, symbolSide, symbolSide);
+    Symbols::paint(painter, place, QStringLiteral("camera.viewfinder"), Qt::white);
     return icon;
 }
 
