@@ -11,17 +11,38 @@ CaptureAppPage::CaptureAppPage(const PageContext& context, QWidget* parent)
 {
     SettingsPages::addModuleSwitch(*this);
 
-    SectionCard* app = addSection();
-    app->setObjectName(QStringLiteral("captureApp"));
-    installed_ = CaptureLink::isInstalled();
+    app_ = addSection();
+    app_->setObjectName(QStringLiteral("captureApp"));
+    // Asked again at every change of the settings, as when the page is made.
+    binder().follow([this](const AppPrefs&) { showInstalled(CaptureLink::isInstalled()); });
+
+    // Whether or not the capture program is there: the shell's tap serves these shortcuts.
+    if (context.actions.recordingShortcutRows && context.store) {
+        shortcuts_ = addSection(tr("Shortcuts"));
+        shortcuts_->setObjectName(QStringLiteral("recordingShortcuts"));
+        for (QWidget* row : context.actions.recordingShortcutRows(*context.store))
+            shortcuts_->addRow(row);
+        shortcuts_->addCaption(tr("The same shortcut that started a recording stops it."));
+    }
+}
+
+void CaptureAppPage::showInstalled(bool installed)
+{
+    if (built_ && installed == installed_)
+        return;
+    built_ = true;
+    installed_ = installed;
+    app_->clearRows();
+    open_ = nullptr;
+    settings_ = nullptr;
     if (installed_) {
-        app->addCaption(tr("Tavelin Capture is a separate app. Its recording, editing and video "
-                           "settings are in the app itself."));
+        app_->addCaption(tr("Tavelin Capture is a separate app. Its recording, editing and video "
+                            "settings are in the app itself."));
         open_ = new QPushButton(tr("Open Tavelin Capture"));
         open_->setObjectName(QStringLiteral("openCapture"));
         settings_ = new QPushButton(tr("Tavelin Capture settings…"));
         settings_->setObjectName(QStringLiteral("captureSettings"));
-        app->addRow(SettingsStyle::buttonLine({open_, settings_}));
+        app_->addRow(SettingsStyle::buttonLine({open_, settings_}));
         connect(open_, &QPushButton::clicked, this,
                 [] { CaptureLink::open(QStringLiteral("library")); });
         connect(settings_, &QPushButton::clicked, this,
@@ -32,17 +53,8 @@ CaptureAppPage::CaptureAppPage(const PageContext& context, QWidget* parent)
         QFont headline = missing->font();
         headline.setBold(true);
         missing->setFont(headline);
-        app->addRow(missing);
-        app->addCaption(tr("Record the screen, a window or the camera, then edit the video: "
-                           "zooms, captions, music. Install it with Tavelin's installer."));
-    }
-
-    // Whether or not the capture program is there: the shell's tap serves these shortcuts.
-    if (context.actions.recordingShortcutRows && context.store) {
-        shortcuts_ = addSection(tr("Shortcuts"));
-        shortcuts_->setObjectName(QStringLiteral("recordingShortcuts"));
-        for (QWidget* row : context.actions.recordingShortcutRows(*context.store))
-            shortcuts_->addRow(row);
-        shortcuts_->addCaption(tr("The same shortcut that started a recording stops it."));
+        app_->addRow(missing);
+        app_->addCaption(tr("Record the screen, a window or the camera, then edit the video: "
+                            "zooms, captions, music. Install it with Tavelin's installer."));
     }
 }

@@ -5,10 +5,10 @@
 class QPushButton;
 
 // The Tavelin Capture page of the shell: the recording switch of the shell's settings, the
-// capture program's state (asked afresh each time the page is made) with the buttons that open
-// its library and its own settings while it is installed, and the recorder's shortcuts, which
-// the shell's event tap serves. The recording, editing and video settings live in the capture
-// program's own window. Main thread.
+// capture program's state (asked afresh each time the page is made and at every change of the
+// settings) with the buttons that open its library and its own settings while it is installed,
+// and the recorder's shortcuts, which the shell's event tap serves. The recording, editing and
+// video settings live in the capture program's own window. Main thread.
 class CaptureAppPage final : public SettingsPage {
     Q_OBJECT
 public:
@@ -22,6 +22,11 @@ public:
     SectionCard* shortcutsSection() const { return shortcuts_; }
 
 private:
+    // The section's rows for the capture program there or missing, remade when that changes.
+    void showInstalled(bool installed);
+
+    SectionCard* app_ = nullptr;
+    bool built_ = false;
     bool installed_ = false;
     QPushButton* open_ = nullptr;
     QPushButton* settings_ = nullptr;

@@ -52,6 +52,12 @@ protected:
         page_->show();
         return *page_;
     }
+    // The rows remade are shown, the ones they replace gone.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     QString texts() const
     {
         QStringList all;
@@ -105,6 +111,35 @@ TEST_F(CaptureAppPageTest, MissingItSaysSoWithoutButtonsAndKeepsTheSwitchAndTheS
     installCapture();
     EXPECT_FALSE(page.showsInstalled());
     EXPECT_TRUE(open().showsInstalled());
+}
+
+// The capture program is asked for again at every change of the settings, and the section
+// follows it both ways, the shortcuts staying where they are.
+TEST_F(CaptureAppPageTest, ASettingsChangeAsksForTheCaptureProgramAgain)
+{
+    CaptureAppPage& page = open();
+    SectionCard* shortcuts = page.shortcutsSection();
+    installCapture();
+    EXPECT_FALSE(page.showsInstalled());
+    page.findChild<ModuleSwitch*>()->toggle()->click();
+    settle();
+    ASSERT_TRUE(page.showsInstalled());
+    ASSERT_NE(page.openButton(), nullptr);
+    EXPECT_TRUE(page.openButton()->isVisible());
+    EXPECT_TRUE(texts().contains("Tavelin Capture is a separate app."));
+    EXPECT_FALSE(texts().contains("isn't installed"));
+    page.settingsButton()->click();
+    ASSERT_EQ(desktop().workspace().openedUrls().size(), 1);
+    EXPECT_EQ(desktop().workspace().openedUrls()[0], QUrl(QStringLiteral("tavelin-capture://settings")));
+
+    ASSERT_TRUE(QFile::remove(root() + QStringLiteral("/bin/tavelin-capture")));
+    store_.update([](AppPrefs& config) { config.recording.enabled = !config.recording.enabled; });
+    settle();
+    EXPECT_FALSE(page.showsInstalled());
+    EXPECT_EQ(page.openButton(), nullptr);
+    EXPECT_TRUE(page.findChildren<QPushButton*>().isEmpty());
+    EXPECT_TRUE(texts().contains("Tavelin Capture isn't installed"));
+    EXPECT_EQ(page.shortcutsSection(), shortcuts);
 }
 
 TEST_F(CaptureAppPageTest, TheSwitchWritesTheShellsRecordingFlagAlone)
