@@ -76,9 +76,10 @@ std::optional<RecordingMaskMapping> shownRecording(const RecordingEditorModel& m
                    .view(time);
     }
     QRectF window = layout->window;
-    // Scene layouts play only where the camera recording is drawn, as the compositions build them.
+    // Scene layouts play only where the camera recording is drawn, as the compositions build them:
+    // with the bubble shown or a scene that uses the camera, inside the camera's stretch.
     const RecordingTrack& scenes = effects.scenes;
-    if (!scenes.hidden && !scenes.items.isEmpty() && cameraShownAt(model, clip, time)) {
+    if (!scenes.hidden && !scenes.items.isEmpty() && effects.usesCamera() && cameraShownAt(model, clip, time)) {
         const RecordingScenePlan::Moment moment = RecordingScenePlan(scenes.items).moment(time, speed);
         const RecordingCameraStyle style = model.cameraStyle();
         const auto screen = [&](std::optional<RecordingSceneLayout> in) -> std::optional<QRectF> {

@@ -450,4 +450,27 @@ TEST_F(MaskOperationsTest, NoMaskHandlesWhileAScenesLayoutChanges)
     }
 }
 
+TEST_F(MaskOperationsTest, ScreenOnlyScenesWithoutTheBubbleLeaveTheHandlesInPlace)
+{
+    // With the bubble hidden and no scene that uses the camera, the frames draw no camera and play
+    // no layout: easing into a screen-only scene moves nothing, so the handles stay.
+    const QJsonObject scene{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {"start", 0.8},
+                            {"end", 2.4},
+                            {"layout", "screenOnly"},
+                            {"transition", "smooth"}};
+    std::unique_ptr<RecordingEditorModel> model =
+        camera_testing::openCamera(root(), "Plain", QJsonObject{{"shown", false}}, QJsonArray{scene});
+    RecordingEditorModel& m = *model;
+    ASSERT_FALSE(m.previewEffects().usesCamera());
+    Ops::addMask(m, 0, 3);
+    const RecordingCanvasLayout layout = *m.canvasLayout();
+    for (const double time : {0.5, 0.9, 1.6, 2.3}) {
+        const auto mapping = Ops::recordingMapping(m, time);
+        ASSERT_TRUE(mapping) << time;
+        expectRect(mapping->place, layout.content, "no layout plays");
+        EXPECT_EQ(Ops::maskBoxes(m, time).size(), 1u) << time;
+    }
+}
+
 } // namespace mask_operations_test
