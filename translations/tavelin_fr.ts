@@ -2275,8 +2275,8 @@
         <translation>Disposition enregistrée suivante</translation>
     </message>
     <message>
-        <source>Saved: %1</source>
-        <translation>Enregistrée : %1</translation>
+        <source>Saved</source>
+        <translation>Enregistrée</translation>
     </message>
     <message>
         <source>Nothing saved for these screens yet.</source>

@@ -102,9 +102,20 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     connect(setupName_, &QLineEdit::textEdited, this, [this](const QString& text) {
         renameSetup(ScreenSetup::current().id, text);
     });
-    saved_ = SettingsStyle::plainLabel({}, setupRow);
-    saved_->setObjectName(QStringLiteral("saved"));
-    setupLines->addWidget(saved_);
+    // What is saved as a labelled value, or a line saying nothing is.
+    savedRow_ = new QWidget(setupRow);
+    savedRow_->setObjectName(QStringLiteral("saved"));
+    auto* savedLine = new QHBoxLayout(savedRow_);
+    savedLine->setContentsMargins(0, 0, 0, 0);
+    savedLine->addWidget(SettingsStyle::plainLabel(tr("Saved"), savedRow_));
+    savedLine->addStretch(1);
+    saved_ = SettingsStyle::secondaryLabel({}, savedRow_);
+    saved_->setObjectName(QStringLiteral("savedValue"));
+    savedLine->addWidget(saved_);
+    setupLines->addWidget(savedRow_);
+    nothingSaved_ = SettingsStyle::secondaryLabel(tr("Nothing saved for these screens yet."), setupRow);
+    nothingSaved_->setObjectName(QStringLiteral("nothingSaved"));
+    setupLines->addWidget(nothingSaved_);
     screens->addRow(setupRow);
     saveNow_ = new QPushButton(tr("Save Windows Now"));
     saveNow_->setObjectName(QStringLiteral("saveNow"));
@@ -251,19 +262,16 @@ void LayoutsPage::showStore()
     setupNameRow_->setVisible(profile != nullptr);
     if (profile)
         showName(setupName_, oneLine(profile->name));
-    if (profile && profile->main) {
+    const bool saved = profile && profile->main;
+    if (saved) {
         const QDateTime date = profile->main->date.toLocalTime();
         const QLocale locale;
-        saved_->setText(tr("Saved: %1").arg(abbreviatedDate(date.date(), locale) +
-                                            QLatin1Char(' ') +
-                                            locale.toString(date.time(), QLocale::ShortFormat) +
-                                            QStringLiteral(" · ") +
-                                            windowsCount(profile->main->windows.size())));
-        saved_->setForegroundRole(QPalette::WindowText);
-    } else {
-        saved_->setText(tr("Nothing saved for these screens yet."));
-        saved_->setForegroundRole(QPalette::PlaceholderText);
+        saved_->setText(abbreviatedDate(date.date(), locale) + QLatin1Char(' ') +
+                        locale.toString(date.time(), QLocale::ShortFormat) + QStringLiteral(" · ") +
+                        windowsCount(profile->main->windows.size()));
     }
+    savedRow_->setVisible(saved);
+    nothingSaved_->setVisible(!saved);
     restore_->setEnabled(profile && profile->main);
 
     QStringList ids;

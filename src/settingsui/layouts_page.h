@@ -26,9 +26,11 @@ public:
     static QString oneLine(const QString& name);
 
     // "These screens": the name of the current set-up (absent without its profile), what is
-    // saved, and the buttons.
+    // saved (the row "Saved" with its value, or the line saying nothing is), and the buttons.
     QLineEdit* setupName() const { return setupName_; }
-    QLabel* savedLine() const { return saved_; }
+    QWidget* savedRow() const { return savedRow_; }
+    QLabel* savedValue() const { return saved_; }
+    QLabel* nothingSaved() const { return nothingSaved_; }
     QPushButton* saveNow() const { return saveNow_; }
     QPushButton* restore() const { return restore_; }
     // "Saved layouts": the field of the next name and its button; the rows' fields, in order.
@@ -52,7 +54,9 @@ private:
     QList<SectionCard*> sections_;
     QLineEdit* setupName_ = nullptr;
     QWidget* setupNameRow_ = nullptr;
+    QWidget* savedRow_ = nullptr;
     QLabel* saved_ = nullptr;
+    QLabel* nothingSaved_ = nullptr;
     QPushButton* saveNow_ = nullptr;
     QPushButton* restore_ = nullptr;
     QWidget* layoutRows_ = nullptr;

@@ -142,7 +142,9 @@ TEST_F(LayoutsPageTest, ANewScreenSetupHasNothingToRestoreUntilSaved)
 {
     LayoutsPage& page = open();
     EXPECT_FALSE(page.setupName()->isVisible());
-    EXPECT_EQ(page.savedLine()->text(), QStringLiteral("Nothing saved for these screens yet."));
+    EXPECT_TRUE(page.nothingSaved()->isVisible());
+    EXPECT_EQ(page.nothingSaved()->text(), QStringLiteral("Nothing saved for these screens yet."));
+    EXPECT_FALSE(page.savedRow()->isVisible());
     EXPECT_FALSE(page.restore()->isEnabled());
     // Showing the page made no profile.
     EXPECT_TRUE(layouts_.profiles().isEmpty());
@@ -156,10 +158,16 @@ TEST_F(LayoutsPageTest, ANewScreenSetupHasNothingToRestoreUntilSaved)
     ASSERT_TRUE(layouts_.profiles().first().main);
     const QDateTime when = layouts_.profiles().first().main->date.toLocalTime();
     const QLocale locale;
-    EXPECT_EQ(page.savedLine()->text(),
-              QStringLiteral("Saved: ") + abbreviatedDate(when.date(), locale) + u' ' +
-                  locale.toString(when.time(), QLocale::ShortFormat) +
-                  QStringLiteral(" · 2 windows"));
+    // A labelled value: the row's title "Saved", its value the date and the count.
+    EXPECT_TRUE(page.savedRow()->isVisible());
+    EXPECT_FALSE(page.nothingSaved()->isVisible());
+    EXPECT_EQ(page.savedValue()->text(), abbreviatedDate(when.date(), locale) + u' ' +
+                                             locale.toString(when.time(), QLocale::ShortFormat) +
+                                             QStringLiteral(" · 2 windows"));
+    QStringList titles;
+    for (const QLabel* label : page.savedRow()->findChildren<QLabel*>())
+        titles << label->text();
+    EXPECT_EQ(titles.first(), QStringLiteral("Saved"));
     EXPECT_TRUE(page.restore()->isEnabled());
     page.restore()->click();
     EXPECT_EQ(operations_.calls.last(), QStringLiteral("restoreAll loud"));
@@ -170,7 +178,8 @@ TEST_F(LayoutsPageTest, AProfileWithoutArrangementShowsItsNameAndCannotRestore)
     layouts_.currentProfile();
     LayoutsPage& page = open();
     EXPECT_TRUE(page.setupName()->isVisible());
-    EXPECT_EQ(page.savedLine()->text(), QStringLiteral("Nothing saved for these screens yet."));
+    EXPECT_TRUE(page.nothingSaved()->isVisible());
+    EXPECT_FALSE(page.savedRow()->isVisible());
     EXPECT_FALSE(page.restore()->isEnabled());
 }
 
