@@ -426,15 +426,21 @@ TEST_F(MaskOperationsTest, BeforeTheCameraStartsTheRecordingKeepsItsPlace)
     EXPECT_LT(during->place.width(), layout.content.width() - 1);
 }
 
+// A scene of `layout` from 0.8 to 2.4 s that eases in and out.
+QJsonObject easedScene(const char* layout)
+{
+    return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                       {"start", 0.8},
+                       {"end", 2.4},
+                       {"layout", layout},
+                       {"transition", "smooth"}};
+}
+
 TEST_F(MaskOperationsTest, NoMaskHandlesWhileAScenesLayoutChanges)
 {
     // A side-by-side scene from 0.8 to 2.4 s that eases in and out (0.3 s each way), with a mask
     // over the whole recording.
-    const QJsonObject scene{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                            {"start", 0.8},
-                            {"end", 2.4},
-                            {"layout", "sideBySide"},
-                            {"transition", "smooth"}};
+    const QJsonObject scene = easedScene("sideBySide");
     std::unique_ptr<RecordingEditorModel> model =
         camera_testing::openCamera(root(), "Eased", QJsonObject{{"shown", true}}, QJsonArray{scene});
     RecordingEditorModel& m = *model;
@@ -454,11 +460,7 @@ TEST_F(MaskOperationsTest, ScreenOnlyScenesWithoutTheBubbleLeaveTheHandlesInPlac
 {
     // With the bubble hidden and no scene that uses the camera, the frames draw no camera and play
     // no layout: easing into a screen-only scene moves nothing, so the handles stay.
-    const QJsonObject scene{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                            {"start", 0.8},
-                            {"end", 2.4},
-                            {"layout", "screenOnly"},
-                            {"transition", "smooth"}};
+    const QJsonObject scene = easedScene("screenOnly");
     std::unique_ptr<RecordingEditorModel> model =
         camera_testing::openCamera(root(), "Plain", QJsonObject{{"shown", false}}, QJsonArray{scene});
     RecordingEditorModel& m = *model;
