@@ -1,5 +1,6 @@
 #include "settingsui/capture_app_page.h"
 
+#include "brand/text_styles.h"
 #include "core/capture_link.h"
 #include "settings/prefs_store.h"
 
@@ -50,9 +51,7 @@ void CaptureAppPage::showInstalled(bool installed)
     } else {
         QLabel* missing = SettingsStyle::plainLabel(tr("Tavelin Capture isn't installed"));
         missing->setObjectName(QStringLiteral("notInstalled"));
-        QFont headline = missing->font();
-        headline.setBold(true);
-        missing->setFont(headline);
+        missing->setFont(TextStyles::font(TextStyle::headline, missing->font()));
         app_->addRow(missing);
         app_->addCaption(tr("Record the screen, a window or the camera, then edit the video: "
                             "zooms, captions, music. Install it with Tavelin's installer."));
