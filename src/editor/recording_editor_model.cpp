@@ -7,6 +7,7 @@
 #include "editor/recording_track_repairs.h"
 #include "platform/file_reference.h"
 #include "platform/platform.h"
+#include "platform/serial_queue.h"
 #include "recorder/recording_clock.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project_import.h"
@@ -141,23 +142,39 @@ void RecordingEditorModel::load()
 
 void RecordingEditorModel::repair()
 {
-    if (project_ || closed_ || problemKind_ != LoadProblem::damaged)
+    if (project_ || closed_ || repairing_ || problemKind_ != LoadProblem::damaged)
         return;
-    // A project file is kept only when this editor opens it, edits included.
-    const RecordingProjectImport::Result result = RecordingProjectImport::repair(
-        url_, [](const RecordingProject& project, QString* why) {
-            return RecordingEditState::fromEdits(project.edits, why).has_value();
+    repairing_ = true;
+    emit stateChanged();
+    // The movie is read and the project file written on the save queue, as every write of the
+    // package is; a project file is kept only when this editor opens it, edits included.
+    RecordingEditorFiles::saveQueue().async([package = url_, ticket = ticket()] {
+        RecordingProjectImport::Result result = RecordingProjectImport::repair(
+            package, [](const RecordingProject& project, QString* why) {
+                return RecordingEditState::fromEdits(project.edits, why).has_value();
+            });
+        onMainThread(ticket, [result = std::move(result)](RecordingEditorModel& model) {
+            model.repairEnded(result);
         });
+    });
+}
+
+void RecordingEditorModel::repairEnded(const RecordingProjectImport::Result& result)
+{
+    repairing_ = false;
     if (result.error) {
         Log::error(QStringLiteral("Editor: project not repaired: ") + result.why);
         CaptureToast::shared().show(*result.error == RecordingError::noVideo
                                         ? tr("The project couldn't be repaired: its recording is missing or damaged.")
                                         : tr("The project couldn't be repaired: its files can't be written."));
+        emit stateChanged();
         return;
     }
     if (result.keptAs)
         CaptureToast::shared().show(QImage(), tr("Damaged project kept as “%1”").arg(*result.keptAs),
                                     tr("Repaired with default edits"));
+    if (closed_)
+        return;
     problem_.reset();
     problemKind_.reset();
     load();

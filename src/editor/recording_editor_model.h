@@ -32,6 +32,9 @@
 namespace platform {
 class FileReference;
 }
+namespace RecordingProjectImport {
+struct Result;
+}
 
 // The playhead of one editor: an object of its own, so that only the views that show the
 // playhead redraw 30 times a second while the preview plays. Main thread.
@@ -109,8 +112,11 @@ public:
     std::optional<QString> damageLine() const;
     // Whether the damaged project can be made again from the movie in the package.
     bool canRepair() const { return problemKind_ == LoadProblem::damaged; }
-    // Makes the project file again from the package's movie and loads again.
+    // Makes the project file again from the package's movie on the save queue, then, back on
+    // the main thread, says what it kept or why it failed and loads again.
     void repair();
+    // While a repair is under way; a second one waits for it to end.
+    bool repairing() const { return repairing_; }
 
     // Location and name.
     const QString& url() const { return url_; }
@@ -346,9 +352,11 @@ public:
     // Writes now; with `waiting` the caller waits for the write, at most 2 s. The outcome when
     // the write ended in time: true when it was written.
     std::optional<bool> saveNow(bool waiting);
-    // Writes a copy of the package with the current edits into `folder`; its path, or none
-    // with the reason in `error`.
-    std::optional<QString> saveCopy(const QString& folder, QString* error);
+    // Writes a copy of the package with the current edits into `folder` on the save queue,
+    // after the saves queued before it. `done` gets, on the main thread and while the model
+    // lives, the copy's path, or none with the reason.
+    using CopyDone = std::function<void(const std::optional<QString>& path, const QString& error)>;
+    void saveCopy(const QString& folder, CopyDone done);
     // Turns a pending save into a write and stops the model's work; the window is closing.
     void close();
 
@@ -450,6 +458,7 @@ private:
     static void onMainThread(const std::shared_ptr<Ticket>& ticket, std::function<void(RecordingEditorModel&)> work);
 
     void show(Ready ready);
+    void repairEnded(const RecordingProjectImport::Result& result);
     void set(RecordingEditState next);
     void publishUndo();
     void scheduleSave();
@@ -487,6 +496,7 @@ private:
     std::shared_ptr<const RecordingMedia> sharedMedia_;
     std::optional<QString> problem_;
     std::optional<LoadProblem> problemKind_;
+    bool repairing_ = false;
     std::shared_ptr<bool> loadCancelled_;
 
     RecordingEditState state_;

@@ -116,19 +116,24 @@ void RecordingEditorModel::saveEnded(bool written, const QString& told, const QS
     emit saved(false);
 }
 
-std::optional<QString> RecordingEditorModel::saveCopy(const QString& folder, QString* error)
+void RecordingEditorModel::saveCopy(const QString& folder, CopyDone done)
 {
     if (!project_) {
-        *error = text(LoadProblem::damaged);
-        return std::nullopt;
+        done(std::nullopt, text(LoadProblem::damaged));
+        return;
     }
     RecordingProject copy = *project_;
     copy.edits = state_.intoEdits(copy.edits);
-    std::optional<QString> path;
-    const QString package = url_;
-    RecordingEditorFiles::saveQueue().sync(
-        [&] { path = RecordingEditorFiles::saveCopy(copy, package, folder, error); });
-    return path;
+    // The package's movies are copied whole: on the save queue, which also keeps the copy
+    // from overlapping a write of the package.
+    RecordingEditorFiles::saveQueue().async(
+        [copy = std::move(copy), package = url_, folder, done = std::move(done), ticket = ticket()] {
+            QString error;
+            std::optional<QString> path = RecordingEditorFiles::saveCopy(copy, package, folder, &error);
+            onMainThread(ticket, [path = std::move(path), error, done](RecordingEditorModel&) {
+                done(path, error);
+            });
+        });
 }
 
 void RecordingEditorModel::close()

@@ -100,6 +100,9 @@ public:
     // What names that picture now, so that a reader may keep it decoded until it changes; empty
     // when none is published.
     virtual QString desktopPictureSource() { return {}; }
+    // The picture that `source` (an earlier `desktopPictureSource`) named, read now, from any
+    // thread; a null picture when it names none any more.
+    virtual QImage desktopPicture(const QString& source) { (void)source; return {}; }
 };
 
 } // namespace platform

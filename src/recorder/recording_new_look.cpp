@@ -203,7 +203,7 @@ std::optional<QString> write(const QImage& picture, const QString& project, cons
 namespace {
 
 std::optional<RecordingNewLook> markedNewLook(const RecordingPrefs& prefs,
-                                              const std::function<QImage()>& desktopPicture)
+                                              const std::shared_ptr<platform::ScreenCapture>& screens)
 {
     const std::optional<QUuid> mark = prefs.looks.forNewRecordings;
     if (!mark)
@@ -214,7 +214,13 @@ std::optional<RecordingNewLook> markedNewLook(const RecordingPrefs& prefs,
         RecordingNewLook chosen{std::move(look), RecordingLookPictures::standard(), {}};
         if (chosen.look.canvas.value(QStringLiteral("background")).toString() ==
             QLatin1String("wallpaper"))
-            chosen.wallpaper = desktopPicture();
+        {
+            // Only the picture's name is taken here; it is read where the look is given.
+            const QString source = screens ? screens->desktopPictureSource() : QString();
+            if (!source.isEmpty())
+                chosen.wallpaper = RecordingDesktopPicture{
+                    source, [screens, source] { return screens->desktopPicture(source); }};
+        }
         return chosen;
     }
     return std::nullopt;
@@ -223,18 +229,15 @@ std::optional<RecordingNewLook> markedNewLook(const RecordingPrefs& prefs,
 } // namespace
 
 std::optional<RecordingNewLook> RecordingNewLook::current(const RecordingPrefs& prefs,
-                                                          platform::ScreenCapture& screens)
+                                                          std::shared_ptr<platform::ScreenCapture> screens)
 {
-    return markedNewLook(prefs, [&screens] { return screens.desktopPicture(); });
+    return markedNewLook(prefs, screens);
 }
 
 std::optional<RecordingNewLook> RecordingNewLook::current(const RecordingPrefs& prefs)
 {
-    return markedNewLook(prefs, [] {
-        return platform::Platform::isInstalled()
-                   ? platform::Platform::current().screenCapture().desktopPicture()
-                   : QImage();
-    });
+    platform::Platform* installed = platform::Platform::currentIfInstalled();
+    return markedNewLook(prefs, installed ? installed->sharedScreenCapture() : nullptr);
 }
 
 void RecordingNewLook::applyTo(RecordingProject& project, const QString& package,
@@ -272,8 +275,9 @@ void RecordingNewLook::applyTo(RecordingProject& project, const QString& package
         if (picture)
             canvas.insert(QStringLiteral("imageFile"), *picture);
     } else if (background == QLatin1String("wallpaper")) {
-        if (!wallpaper.isNull())
-            picture = RecordingLookApply::write(wallpaper, package, QStringLiteral("wallpaper"));
+        const QImage desktop = wallpaper && wallpaper->read ? wallpaper->read() : QImage();
+        if (!desktop.isNull())
+            picture = RecordingLookApply::write(desktop, package, QStringLiteral("wallpaper"));
         if (picture)
             canvas.insert(QStringLiteral("wallpaperFile"), *picture);
     }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -99,18 +101,27 @@ QString suggestedName(const RecordingLookLibrary& library);
 QString uniqueName(const QString& name, const RecordingLookLibrary& library, const std::optional<QUuid>& except);
 } // namespace RecordingLookEdits
 
+// The desktop's picture as a look was asked for with it: what named it then, and what reads
+// the picture so named, called where the look is given to a project (with the project's other
+// file work, off the main thread).
+struct RecordingDesktopPicture {
+    QString source;
+    std::function<QImage()> read;
+};
+
 // The look that new recordings get: the saved look marked for them, the pictures folder its
 // picture comes from and, for a desktop-picture background, the desktop's picture as it was
-// when the look was asked for.
+// named when the look was asked for.
 struct RecordingNewLook {
     RecordingLook look;
     RecordingLookPictures pictures;
-    QImage wallpaper;
+    std::optional<RecordingDesktopPicture> wallpaper;
 
-    // None when no look is marked or no saved look has the mark. The desktop's picture is asked
-    // of `screens` only for a look whose background is the desktop picture.
+    // None when no look is marked or no saved look has the mark. What names the desktop's
+    // picture is asked of `screens` only for a look whose background is the desktop picture;
+    // the picture itself is read only as the look is given.
     static std::optional<RecordingNewLook> current(const RecordingPrefs& prefs,
-                                                   platform::ScreenCapture& screens);
+                                                   std::shared_ptr<platform::ScreenCapture> screens);
     // The same with the installed platform's screens.
     static std::optional<RecordingNewLook> current(const RecordingPrefs& prefs);
 

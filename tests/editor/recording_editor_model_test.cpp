@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QThreadPool>
 
 #include <csignal>
@@ -327,12 +329,37 @@ TEST_F(EditorModelTest, AFailedSaveSaysWhyKeepsNotSavedAndRetries)
     // The waiting save that a close question's "Try Again" makes reports its outcome.
     EXPECT_EQ(model->saveNow(true), false);
 
-    // A copy elsewhere holds the edits.
+    // A copy elsewhere holds the edits. It is written on the save queue, after what was
+    // queued there before it, and told on the main thread.
+    QSemaphore held;
+    RecordingEditorFiles::saveQueue().async([&held] { held.acquire(); });
+    std::optional<std::optional<QString>> copy;
     QString error;
-    const std::optional<QString> copy = model->saveCopy(root(), &error);
-    ASSERT_TRUE(copy) << error.toStdString();
-    EXPECT_EQ(QFileInfo(*copy).fileName(), QStringLiteral("Locked 2.tavelincapture"));
-    EXPECT_TRUE(QFile::exists(QDir(*copy).filePath("recording.mov")));
+    model->saveCopy(root(), [&](const std::optional<QString>& path, const QString& why) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        copy = path;
+        error = why;
+    });
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(QFileInfo::exists(QDir(root()).filePath("Locked 2.tavelincapture")));
+    held.release();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return copy.has_value(); }));
+    ASSERT_TRUE(*copy) << error.toStdString();
+    EXPECT_EQ(QFileInfo(**copy).fileName(), QStringLiteral("Locked 2.tavelincapture"));
+    EXPECT_TRUE(QFile::exists(QDir(**copy).filePath("recording.mov")));
+    // A folder it cannot write in is said, in so many words.
+    const QString shut = QDir(root()).filePath("shut");
+    ASSERT_TRUE(QDir().mkdir(shut));
+    QFile::setPermissions(shut, QFile::ReadOwner | QFile::ExeOwner);
+    copy.reset();
+    model->saveCopy(shut, [&](const std::optional<QString>& path, const QString& why) {
+        copy = path;
+        error = why;
+    });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return copy.has_value(); }));
+    EXPECT_FALSE(*copy);
+    EXPECT_EQ(error, QStringLiteral("The folder can't be written to."));
+    QFile::setPermissions(shut, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(model->saveNow(true), true);
@@ -465,8 +492,10 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
         CaptureToast::shared().clearLastMessage();
         repairing->repair();
         if (*damage.unrepaired) {
+            ASSERT_TRUE(testing_support::waitUntil([] { return CaptureToast::shared().lastMessage().has_value(); }))
+                << damage.name;
             EXPECT_EQ(reloaded.count(), 0) << damage.name;
-            ASSERT_TRUE(CaptureToast::shared().lastMessage()) << damage.name;
+            EXPECT_FALSE(repairing->repairing()) << damage.name;
             EXPECT_EQ(*CaptureToast::shared().lastMessage(), QString::fromUtf8(damage.unrepaired)) << damage.name;
             EXPECT_TRUE(repairing->canRepair()) << damage.name;
             continue;
@@ -480,8 +509,18 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
     QFile::remove(QDir(broken).filePath("project.json"));
     auto model = open(broken);
     QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
+    // The movie is read and the project written on the save queue, never on the main thread,
+    // and a second asking while it runs starts nothing more.
+    QSemaphore held;
+    RecordingEditorFiles::saveQueue().async([&held] { held.acquire(); });
     model->repair();
+    EXPECT_TRUE(model->repairing());
+    model->repair();
+    EXPECT_FALSE(QFileInfo::exists(QDir(broken).filePath("project.json")));
+    held.release();
     ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(model->repairing());
     EXPECT_TRUE(model->isLoaded());
     EXPECT_FALSE(model->problem());
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -581,12 +582,21 @@ TEST_F(X11ScreenCaptureTest, TheDesktopPictureIsThePixmapABackgroundSetterPublis
     EXPECT_EQ(shown.size(), QSize(width, height));
     EXPECT_EQ(shown.pixel(10, height / 2), red);
     EXPECT_EQ(shown.pixel(width - 10, height / 2), blue);
+    // Read again later by the name it had, from another thread.
+    const QString source = capture_->desktopPictureSource();
+    EXPECT_EQ(source, QStringLiteral("pixmap:%1").arg(picture));
+    QImage named;
+    std::thread([&] { named = capture_->desktopPicture(source); }).join();
+    EXPECT_EQ(named, shown);
+    EXPECT_TRUE(capture_->desktopPicture(QStringLiteral("pixmap:")).isNull());
+    EXPECT_TRUE(capture_->desktopPicture(QStringLiteral("sim:1")).isNull());
 
     // The setter's pixmap gone, its name left behind: none.
     xcb_free_gc(connection_, brush);
     xcb_free_pixmap(connection_, picture);
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     EXPECT_TRUE(capture_->desktopPicture().isNull());
+    EXPECT_TRUE(capture_->desktopPicture(source).isNull());
     xcb_delete_property(connection_, screen_->root, published);
     xcb_flush(connection_);
 }

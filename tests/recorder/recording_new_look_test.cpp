@@ -70,16 +70,21 @@ TEST_F(NewLookCurrentTest, GivesTheMarkedLookWithTheDesktopPictureOnlyForAWallpa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         desktop().screenCapture().setDesktopPicture(c.desktopHasPicture ? desktopPicture : QImage());
+        // Asking takes only what names the desktop's picture: reading it waits for the look
+        // to be given, away from the caller's thread.
+        const int reads = desktop().screenCapture().desktopPictureReads();
         const std::optional<RecordingNewLook> look =
             RecordingNewLook::current(prefsWithLooks(c.saved, c.mark));
+        EXPECT_EQ(desktop().screenCapture().desktopPictureReads(), reads);
         ASSERT_EQ(look.has_value(), c.name.has_value());
         if (!look)
             continue;
         EXPECT_EQ(look->look.name, *c.name);
         EXPECT_EQ(look->pictures, RecordingLookPictures::standard());
-        EXPECT_EQ(look->wallpaper.isNull(), !c.wallpaper);
+        ASSERT_EQ(look->wallpaper.has_value(), c.wallpaper);
         if (c.wallpaper) {
-            EXPECT_EQ(look->wallpaper, desktopPicture);
+            EXPECT_EQ(look->wallpaper->source, desktop().screenCapture().desktopPictureSource());
+            EXPECT_EQ(look->wallpaper->read(), desktopPicture);
         }
     }
 }
@@ -371,7 +376,7 @@ TEST_F(LookPicturesTest, ABackgroundWhosePictureCannotBeGivenBecomesNone)
     struct Case {
         const char* what;
         const char* canvas;
-        QImage wallpaper;
+        std::optional<RecordingDesktopPicture> wallpaper;
         std::optional<const char*> file;
     };
     const Case cases[] = {
@@ -381,7 +386,12 @@ TEST_F(LookPicturesTest, ABackgroundWhosePictureCannotBeGivenBecomesNone)
         {"an image named outside the folder",
          R"({"background": "image", "imageFile": "../outside.png"})", {}, std::nullopt},
         {"the desktop picture, unknown", R"({"background": "wallpaper"})", {}, std::nullopt},
-        {"the desktop picture", R"({"background": "wallpaper"})", desktopPicture, "wallpaperFile"},
+        {"the desktop picture, gone since",
+         R"({"background": "wallpaper"})",
+         RecordingDesktopPicture{"gone", [] { return QImage(); }},
+         std::nullopt},
+        {"the desktop picture", R"({"background": "wallpaper"})",
+         RecordingDesktopPicture{"desk", [desktopPicture] { return desktopPicture; }}, "wallpaperFile"},
     };
     writePicture(root_.filePath("outside.png"));
     for (const Case& c : cases) {

@@ -770,7 +770,7 @@ TEST_F(ImportTest, AnEditedQuickRecordingGetsTheLooksCanvasAndCaptionsOnly)
     desktopPicture.fill(Qt::yellow);
     RecordingNewLook look = newLookWithPicture(root_.filePath("Look pictures"), true);
     look.look.canvas = QJsonObject{{"background", "wallpaper"}, {"frame", QJsonObject{{"kind", "window"}}}};
-    look.wallpaper = desktopPicture;
+    look.wallpaper = RecordingDesktopPicture{"desk", [desktopPicture] { return desktopPicture; }};
 
     RecordingProjectImport::ImportOptions options;
     options.destination = destination_;

@@ -489,6 +489,7 @@ void RecordingEditorWindow::refresh()
     if (model_->problem()) {
         problem_->setText(*model_->problem());
         repair_->setVisible(model_->canRepair());
+        repair_->setEnabled(!model_->repairing());
         centre_->setCurrentIndex(1);
     } else if (!loaded) {
         centre_->setCurrentIndex(0);
@@ -656,10 +657,15 @@ QMessageBox* RecordingEditorWindow::askToTrash()
 
 void RecordingEditorWindow::closeEvent(QCloseEvent* event)
 {
+    // The window stays while a copy is written; its end closes it or asks again.
+    if (copying_) {
+        event->ignore();
+        return;
+    }
     // A change still waiting for its save is written now, and its outcome known.
-    if (!trashed_ && model_->savePending())
+    if (!trashed_ && !copied_ && model_->savePending())
         model_->saveNow(true);
-    while (!trashed_ && model_->unsaved()) {
+    while (!trashed_ && !copied_ && model_->unsaved()) {
         const CloseAnswer answer = askBeforeClosing();
         if (answer == CloseAnswer::cancel) {
             event->ignore();
@@ -675,10 +681,24 @@ void RecordingEditorWindow::closeEvent(QCloseEvent* event)
                                            : QFileDialog::getExistingDirectory(this, tr("Save a Copy"));
         if (folder.isEmpty())
             continue;
-        QString error;
-        if (model_->saveCopy(folder, &error))
-            break;
-        QMessageBox::warning(this, tr("The copy couldn't be saved."), error);
+        // The copy holds the package's movies: it is written on the save queue, and the
+        // window waits for it without holding up the rest of the program.
+        copying_ = true;
+        setCursor(Qt::BusyCursor);
+        const QPointer<RecordingEditorWindow> self(this);
+        model_->saveCopy(folder, [self](const std::optional<QString>& path, const QString& error) {
+            if (!self)
+                return;
+            self->copying_ = false;
+            self->unsetCursor();
+            if (path)
+                self->copied_ = true;
+            else
+                QMessageBox::warning(self, tr("The copy couldn't be saved."), error);
+            self->close();
+        });
+        event->ignore();
+        return;
     }
     event->accept();
     emit closing(this);

@@ -114,5 +114,9 @@ private:
     std::function<CloseAnswer()> closeAnswer_;
     std::function<QString()> copyFolder_;
     bool trashed_ = false;
+    // A copy asked for by the close question is being written (the window stays meanwhile);
+    // once written, the window closes without asking again.
+    bool copying_ = false;
+    bool copied_ = false;
     QPointer<QMessageBox> trashQuestion_;
 };

@@ -76,10 +76,14 @@ public:
     QList<GrabDisplay> displays();
     ScreenGrab area(const QRectF& area, bool showsCursor);
     QImage desktopPicture();
+    QImage desktopPicture(const QString& source);
     xcb_pixmap_t desktopPixmap();
     QString desktopPictureSource();
 
 private:
+    // The desktop's pixmap `pixmap`, its part under the primary monitor (with exchange_ held);
+    // a null picture for one that is gone or not of the root's depth.
+    QImage pixmapPicture(xcb_pixmap_t pixmap);
     // The image's pixels as a picture; a null one when their layout is not one Qt reads.
     QImage toImage(const xcb_get_image_reply_t& reply, int width, int height,
                    xcb_visualid_t visual) const;
@@ -698,7 +702,23 @@ QImage X11ScreenCapture::Impl::desktopPicture()
     if (!connection_)
         return {};
     std::lock_guard exchange(exchange_);
-    const xcb_pixmap_t pixmap = desktopPixmap();
+    return pixmapPicture(desktopPixmap());
+}
+
+QImage X11ScreenCapture::Impl::desktopPicture(const QString& source)
+{
+    static const QLatin1String prefix("pixmap:");
+    bool number = false;
+    const xcb_pixmap_t pixmap =
+        source.startsWith(prefix) ? source.mid(prefix.size()).toUInt(&number) : XCB_NONE;
+    if (!connection_ || !number)
+        return {};
+    std::lock_guard exchange(exchange_);
+    return pixmapPicture(pixmap);
+}
+
+QImage X11ScreenCapture::Impl::pixmapPicture(xcb_pixmap_t pixmap)
+{
     if (pixmap == XCB_NONE)
         return {};
     // A setter that went away may have left the name of a pixmap that is gone.
@@ -770,6 +790,11 @@ QImage X11ScreenCapture::desktopPicture()
 QString X11ScreenCapture::desktopPictureSource()
 {
     return impl_->desktopPictureSource();
+}
+
+QImage X11ScreenCapture::desktopPicture(const QString& source)
+{
+    return impl_->desktopPicture(source);
 }
 
 } // namespace platform

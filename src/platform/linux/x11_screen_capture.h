@@ -54,6 +54,8 @@ public:
     QImage desktopPicture() override;
     // The published pixmap's number.
     QString desktopPictureSource() override;
+    // The pixmap of that number, as it holds now.
+    QImage desktopPicture(const QString& source) override;
 
 private:
     class Impl;

@@ -197,6 +197,15 @@ QImage SimScreenCapture::desktopPicture()
     return desktopPicture_;
 }
 
+QImage SimScreenCapture::desktopPicture(const QString& source)
+{
+    std::lock_guard lock(mutex_);
+    ++desktopPictureReads_;
+    if (desktopPicture_.isNull() || source != QStringLiteral("sim:%1").arg(desktopPictureNumber_))
+        return {};
+    return desktopPicture_;
+}
+
 QList<QRectF> SimScreenCapture::areaCaptures() const
 {
     std::lock_guard lock(mutex_);

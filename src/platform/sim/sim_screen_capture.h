@@ -36,6 +36,8 @@ public:
     QImage desktopPicture() override;
     // A new name for each picture set; empty without one.
     QString desktopPictureSource() override;
+    // The picture set, while `source` is still its name.
+    QImage desktopPicture(const QString& source) override;
 
     // The side of the drawn pointer, in points.
     static constexpr double pointerSide = 8;

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -224,14 +225,29 @@ TEST_F(EditorWindowsTest, ClosingAfterAFailedSaveAsksUntilTheEditsAreSafe)
                                                       RecordingEditorWindow::CloseAnswer::tryAgain,
                                                       RecordingEditorWindow::CloseAnswer::saveCopy};
     int asked = 0;
+    // The save queue is held from the answer "Save a Copy…" on.
+    QSemaphore held;
     window->setCloseAnswerForTests([&] {
         ++asked;
-        return answers.takeFirst();
+        const RecordingEditorWindow::CloseAnswer answer = answers.takeFirst();
+        if (answer == RecordingEditorWindow::CloseAnswer::saveCopy)
+            RecordingEditorFiles::saveQueue().async([&held] { held.acquire(); });
+        return answer;
     });
     window->setCopyFolderForTests([this] { return root(); });
     EXPECT_FALSE(window->close());
     EXPECT_EQ(controller_.count(), 1);
-    closeAndRelease(window);
+    // The copy is written on the save queue: the window stays, asking nothing more, until it
+    // has been written, and then closes by itself.
+    QPointer<RecordingEditorWindow> guard(window);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(guard);
+    EXPECT_FALSE(QFileInfo::exists(QDir(root()).filePath("Stuck 2.tavelincapture")));
+    held.release();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return guard.isNull(); }));
     EXPECT_EQ(asked, 3);
     const RecordingProject copy = editor_testing::readProject(QDir(root()).filePath("Stuck 2.tavelincapture"));
     EXPECT_FALSE(copy.edits.value("showPointer").toBool());
