@@ -8,6 +8,7 @@
 #include "markup/ui/markup_tool_label.h"
 #include "markup/ui/markup_tool_options.h"
 #include "markup/crop_ratios.h"
+#include "platform/sim/sim_system_info.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 
@@ -305,8 +306,13 @@ TEST_F(MarkupOptionsTest, TextSizeStepsAndStates)
     model_.setTool(MarkupTool::text);
     model_.startNewText(QRectF(10, 10, 100, 40));
     MarkupTextOptions* text = bar().toolOptions()->textOptions();
-    text->refresh();
-    EXPECT_EQ(text->fontButton()->text(), "System font");
+    // The system's font is named as the desktop names it: the Mac's own on the Mac.
+    for (const auto& [mac, name] : {std::pair{true, "Mac font"}, std::pair{false, "System font"}}) {
+        desktop().systemInfo().setMac(mac);
+        text->refresh();
+        EXPECT_EQ(text->fontButton()->text(), name) << mac;
+    }
+    desktop().systemInfo().setMac(true);
     EXPECT_TRUE(text->button("Align left")->isOn()) << "natural alignment lights left";
     EXPECT_TRUE(text->button("Top of the box")->isOn() || text->button("Middle of the box")->isOn()
                 || text->button("Bottom of the box")->isOn());
