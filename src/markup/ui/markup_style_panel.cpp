@@ -45,16 +45,6 @@ QFrame* stylePanelDivider(QWidget* parent)
     return line;
 }
 
-QToolButton* stylePanelSegment(const QString& text, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
 // The starter margin, corners and shadow of a first background.
 void bringStarterValues(Framing& framing)
 {
@@ -205,7 +195,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     const std::pair<QString, Framing::Corners> cornerCases[] = {
         {tr("Rounded"), Framing::Corners::rounded}, {tr("Smooth"), Framing::Corners::smooth}};
     for (const auto& [label, value] : cornerCases) {
-        QToolButton* segment = stylePanelSegment(label, content);
+        QToolButton* segment = MarkupPanelParts::segment(label, content);
         corners_->addButton(segment, int(value));
         cornersLine->addWidget(segment);
     }
@@ -230,7 +220,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
         {QStringLiteral("4:3"), Framing::Format::classic},
         {QStringLiteral("3:4"), Framing::Format::portrait}};
     for (const auto& [label, value] : formatCases) {
-        QToolButton* segment = stylePanelSegment(label, content);
+        QToolButton* segment = MarkupPanelParts::segment(label, content);
         formats_->addButton(segment, int(value));
         formatLine->addWidget(segment);
     }

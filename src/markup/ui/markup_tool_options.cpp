@@ -7,6 +7,7 @@
 #include "markup/ui/markup_text_options.h"
 #include "markup/ui/markup_tool_label.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedLayout>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -221,16 +223,25 @@ MarkupToolOptions::MarkupToolOptions(MarkupModel& model, QStringList emojis,
     auto* blur = new QHBoxLayout(m_blurRow);
     blur->setContentsMargins(0, 0, 0, 0);
     blur->setSpacing(6);
-    m_blurMode = new QComboBox(m_blurRow);
-    m_blurMode->addItem(toolOptionText("Pixelate"), false);
-    m_blurMode->addItem(toolOptionText("Black box"), true);
-    m_blurMode->setToolTip(
+    // The blur mode: two segments, Pixelate (0) and Black box (1).
+    auto* modes = new QWidget(m_blurRow);
+    modes->setToolTip(
         toolOptionText("A black box hides for sure: nothing can be guessed under it"));
-    connect(m_blurMode, &QComboBox::activated, this, [this](int index) {
-        const bool redact = m_blurMode->itemData(index).toBool();
+    auto* modeLine = new QHBoxLayout(modes);
+    modeLine->setContentsMargins(0, 0, 0, 0);
+    modeLine->setSpacing(0);
+    m_blurMode = new QButtonGroup(modes);
+    for (const char* title : {QT_TRANSLATE_NOOP("MarkupToolOptions", "Pixelate"),
+                              QT_TRANSLATE_NOOP("MarkupToolOptions", "Black box")}) {
+        QToolButton* segment = MarkupPanelParts::segment(toolOptionText(title), modes);
+        m_blurMode->addButton(segment, int(m_blurMode->buttons().size()));
+        modeLine->addWidget(segment);
+    }
+    connect(m_blurMode, &QButtonGroup::idClicked, this, [this](int id) {
+        const bool redact = id == 1;
         m_model.changeStyle([redact](AnnotationStyle& style) { style.redact = redact; });
     });
-    blur->addWidget(m_blurMode);
+    blur->addWidget(modes);
     m_blurStrength = new QWidget(m_blurRow);
     auto* strength = new QHBoxLayout(m_blurStrength);
     strength->setContentsMargins(0, 0, 0, 0);
@@ -431,7 +442,7 @@ void MarkupToolOptions::rebuild()
     m_drawingRow->setVisible(m_row == Row::drawing);
 
     const AnnotationStyle& style = m_model.style();
-    m_blurMode->setCurrentIndex(style.redact ? 1 : 0);
+    m_blurMode->button(style.redact ? 1 : 0)->setChecked(true);
     m_blurStrength->setVisible(!style.redact);
     m_blurSlider->setValue(int(std::lround(m_model.blurLevel() * 1000)));
 

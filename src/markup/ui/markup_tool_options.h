@@ -11,6 +11,7 @@
 class MarkupAlignButton;
 class MarkupModel;
 class MarkupTextOptions;
+class QButtonGroup;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -77,7 +78,8 @@ public:
     // The style buttons of the drawing and blur rows, by their help text.
     MarkupAlignButton* styleButton(const QString& help) const;
     QSpinBox* counterStepper() const { return m_counter; }
-    QComboBox* blurMode() const { return m_blurMode; }
+    // The blur mode's segments: 0 pixelates, 1 draws a black box.
+    QButtonGroup* blurMode() const { return m_blurMode; }
 
 private:
     void rebuild();
@@ -97,7 +99,7 @@ private:
     QHBoxLayout* m_cropLayout = nullptr;
     QPointer<QWidget> m_cropFields;
     MarkupTextOptions* m_text = nullptr;
-    QComboBox* m_blurMode = nullptr;
+    QButtonGroup* m_blurMode = nullptr;
     QSlider* m_blurSlider = nullptr;
     QSlider* m_thickness = nullptr;
     QWidget* m_thicknessPreview = nullptr;

@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
@@ -233,11 +234,19 @@ TEST_F(MarkupOptionsTest, BlurRowCounterAndCrop)
     MarkupToolOptions* options = bar().toolOptions();
     model_.setTool(MarkupTool::blur);
     EXPECT_TRUE(options->blurStrength()->isVisibleTo(options));
-    options->blurMode()->setCurrentIndex(1);
-    emit options->blurMode()->activated(1);
+    // Two segments side by side, Pixelate first, the current one checked.
+    ASSERT_EQ(options->blurMode()->buttons().size(), 2);
+    EXPECT_EQ(options->blurMode()->button(0)->text(), "Pixelate");
+    EXPECT_EQ(options->blurMode()->button(1)->text(), "Black box");
+    EXPECT_TRUE(options->blurMode()->button(0)->isVisibleTo(options));
+    EXPECT_TRUE(options->blurMode()->button(1)->isVisibleTo(options));
+    EXPECT_TRUE(options->blurMode()->button(0)->isChecked());
+    options->blurMode()->button(1)->click();
     EXPECT_TRUE(model_.style().redact);
+    EXPECT_TRUE(options->blurMode()->button(1)->isChecked());
     EXPECT_FALSE(options->blurStrength()->isVisibleTo(options));
-    emit options->blurMode()->activated(0);
+    options->blurMode()->button(0)->click();
+    EXPECT_FALSE(model_.style().redact);
     EXPECT_TRUE(options->blurStrength()->isVisibleTo(options));
 
     model_.setTool(MarkupTool::counter);
