@@ -108,12 +108,11 @@ MarkupCropRatioPicker::MarkupCropRatioPicker(MarkupModel& model, QWidget* parent
     font.setPixelSize(12);
     m_popup->setFont(font);
     m_popup->setIconSize({20, 18});
-    m_popup->addItem(QIcon(QPixmap::fromImage(CropRatios::icon(std::nullopt))),
-                     toolOptionText("Free"), -1);
+    m_popup->addItem(toolOptionText("Free"), -1);
     const auto& ratios = CropRatios::all();
     for (int i = 0; i < int(ratios.size()); ++i)
-        m_popup->addItem(QIcon(QPixmap::fromImage(CropRatios::icon(ratios[i].ratio))),
-                         QString::fromUtf8(ratios[i].name), i);
+        m_popup->addItem(QString::fromUtf8(ratios[i].name), i);
+    paintIcons();
     m_popup->setToolTip(toolOptionText("Proportions of the crop frame"));
     layout->addWidget(m_popup);
     connect(m_popup, &QComboBox::activated, this, [this](int index) {
@@ -139,6 +138,42 @@ int MarkupCropRatioPicker::tagFor(std::optional<double> ratio)
             return i;
     }
     return -1;
+}
+
+QIcon MarkupCropRatioPicker::ratioIcon(std::optional<double> ratio, const QPalette& palette)
+{
+    // The picture is a mask: its strokes take the colour, its clear parts stay clear.
+    const QImage mask = CropRatios::icon(ratio);
+    const auto tinted = [&mask](const QColor& colour) {
+        QImage image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+        painter.end();
+        return QPixmap::fromImage(image);
+    };
+    QIcon icon;
+    icon.addPixmap(tinted(palette.color(QPalette::ButtonText)), QIcon::Normal);
+    icon.addPixmap(tinted(palette.color(QPalette::HighlightedText)), QIcon::Selected);
+    return icon;
+}
+
+void MarkupCropRatioPicker::paintIcons()
+{
+    const auto& all = CropRatios::all();
+    for (int index = 0; index < m_popup->count(); ++index) {
+        const int tag = m_popup->itemData(index).toInt();
+        const std::optional<double> ratio =
+            tag >= 0 && tag < int(all.size()) ? std::optional(all[tag].ratio) : std::nullopt;
+        m_popup->setItemIcon(index, ratioIcon(ratio, m_popup->palette()));
+    }
+}
+
+void MarkupCropRatioPicker::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintIcons();
+    QWidget::changeEvent(event);
 }
 
 int MarkupCropRatioPicker::shownTag() const

@@ -3,6 +3,7 @@
 #include "markup/markup_tool.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -29,9 +30,16 @@ public:
     QComboBox* popup() const { return m_popup; }
     // The tag the model's ratio calls for.
     static int tagFor(std::optional<double> ratio);
+    // A ratio's picture in the colours of the palette's text: its button's text, and the
+    // highlighted text where the list highlights its entry.
+    static QIcon ratioIcon(std::optional<double> ratio, const QPalette& palette);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void update();
+    void paintIcons();
     MarkupModel& m_model;
     QComboBox* m_popup = nullptr;
 };

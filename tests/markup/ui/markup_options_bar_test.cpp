@@ -328,6 +328,41 @@ TEST_F(MarkupOptionsTest, TextSizeStepsAndStates)
     EXPECT_EQ(text->sizeButton()->text(), QString("Size %1").arg(model_.currentTextSize()));
 }
 
+// The ratio pictures are masks drawn in the text colours of the picker's palette, so that they
+// show on a dark palette too.
+TEST(MarkupCropRatioIcons, TakeThePalettesTextColours)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Button, QColor(40, 40, 44));
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    dark.setColor(QPalette::HighlightedText, QColor(10, 200, 90));
+    for (const std::optional<double> ratio : {std::optional<double>(), std::optional(16.0 / 9)}) {
+        const QImage mask = CropRatios::icon(ratio);
+        const QIcon icon = MarkupCropRatioPicker::ratioIcon(ratio, dark);
+        const std::pair<QIcon::Mode, QColor> modes[] = {
+            {QIcon::Normal, dark.color(QPalette::ButtonText)},
+            {QIcon::Selected, dark.color(QPalette::HighlightedText)}};
+        for (const auto& [mode, colour] : modes) {
+            const QImage shown =
+                icon.pixmap(QSize(20, 18), 2.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(shown.size(), mask.size()) << int(mode);
+            int strokes = 0;
+            for (int y = 0; y < mask.height(); ++y) {
+                for (int x = 0; x < mask.width(); ++x) {
+                    const QColor want = mask.pixelColor(x, y);
+                    const QColor got = shown.pixelColor(x, y);
+                    EXPECT_EQ(got.alpha(), want.alpha()) << x << "," << y;
+                    if (want.alpha() == 255) {
+                        ++strokes;
+                        EXPECT_EQ(got.rgb(), colour.rgb()) << x << "," << y << " mode " << int(mode);
+                    }
+                }
+            }
+            EXPECT_GT(strokes, 0);
+        }
+    }
+}
+
 // Pictures of the option rows, to look at.
 TEST_F(MarkupOptionsTest, PicturesOfTheOptionRows)
 {
