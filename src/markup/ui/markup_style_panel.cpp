@@ -30,6 +30,15 @@
 
 namespace {
 
+// A whole number as the panel writes it; one stored past what a whole number holds, in its
+// exponent form.
+QString stylePanelWhole(double whole)
+{
+    if (std::abs(whole) < 9e18)
+        return QString::number(qint64(whole));
+    return QString::number(whole, 'g', 6);
+}
+
 constexpr int stylePanelSliderSteps = 1000;
 
 QColor stylePanelColor(const RGBA& c)
@@ -284,17 +293,17 @@ bool MarkupStylePanel::isBlank(const Framing& framing)
 
 QString MarkupStylePanel::blurText(double blur)
 {
-    return QString::number(qint64(std::trunc(blur * 100))) + QStringLiteral(" %");
+    return stylePanelWhole(std::trunc(blur * 100)) + QStringLiteral(" %");
 }
 
 QString MarkupStylePanel::percentText(double value)
 {
-    return QString::number(qint64(std::round(value * 100))) + QStringLiteral(" %");
+    return stylePanelWhole(std::round(value * 100)) + QStringLiteral(" %");
 }
 
 QString MarkupStylePanel::pointsText(double value)
 {
-    return QString::number(qint64(std::trunc(value))) + QStringLiteral(" pt");
+    return stylePanelWhole(std::trunc(value)) + QStringLiteral(" pt");
 }
 
 const std::vector<RGBA>& MarkupStylePanel::solids()
