@@ -8396,6 +8396,10 @@ Votre rôle</translation>
         <translation>Police du système</translation>
     </message>
     <message>
+        <source>Mac font</source>
+        <translation>Police du Mac</translation>
+    </message>
+    <message>
         <source>Middle of the box</source>
         <translation>Milieu du cadre</translation>
     </message>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace SoftShadow {
@@ -83,8 +84,17 @@ void paintShadowAt(QPainter& painter, const QPainterPath& shape, const QColor& c
 
     const QRectF bounds =
         shape.boundingRect().translated(offset).adjusted(-margin, -margin, margin, margin);
-    QImage image(qCeil(bounds.width() * scale), qCeil(bounds.height() * scale),
-                 QImage::Format_ARGB32_Premultiplied);
+    // A blur so wide that no bitmap can hold it (its reduction reaching no scale at all) spreads
+    // the colour over so much that nothing of it shows; one that only fails to be allocated
+    // draws nothing either.
+    const qreal wide = std::ceil(bounds.width() * scale);
+    const qreal high = std::ceil(bounds.height() * scale);
+    if (!(wide >= 1 && high >= 1 && wide <= std::numeric_limits<int>::max() &&
+          high <= std::numeric_limits<int>::max()))
+        return;
+    QImage image(int(wide), int(high), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
     image.fill(Qt::transparent);
     {
         QPainter shadow(&image);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -196,7 +197,10 @@ std::optional<QImage> Framing::blurred(const QImage& picture) const
 {
     if (!(blur > 0) || !std::isfinite(blur) || picture.isNull())
         return std::nullopt;
-    const double sigma = blur * 0.04 * std::max(picture.width(), picture.height());
+    // A blur past what a real can count (a stored strength near the largest real) blurs as far
+    // as one whose reach still can.
+    const double sigma = std::min(blur * 0.04 * std::max(picture.width(), picture.height()),
+                                  std::numeric_limits<double>::max() / 4);
     // Blurred at a size where sigma spans 4 pixels, the edges carried on by a clamped border,
     // then drawn back up to the picture's size.
     const double reduce = std::max(1.0, sigma / 4);

@@ -19,16 +19,6 @@ const auto framingFields = std::tuple{
     field("border", &Framing::border),         field("format", &Framing::format),
 };
 
-// Fails the value under `key` when it lies outside 0 … bound.
-bool framingWithin(double value, double bound, const char* key, CodingContext& context)
-{
-    if (value >= 0 && value <= bound)
-        return true;
-    CodingScope scope(context, QString::fromLatin1(key));
-    context.fail(QStringLiteral("out of range"));
-    return false;
-}
-
 } // namespace
 
 QJsonValue Coding<Framing::Background>::encode(const Framing::Background& value,
@@ -137,15 +127,5 @@ QJsonValue Coding<Framing>::encode(const Framing& value, CodingContext& context)
 
 std::optional<Framing> Coding<Framing>::decode(const QJsonValue& json, CodingContext& context)
 {
-    std::optional<Framing> framing = decodeFields(json, framingFields, context);
-    if (!framing)
-        return std::nullopt;
-    if (!framingWithin(framing->blur, FramingBounds::blur, "blur", context) ||
-        !framingWithin(framing->padding, FramingBounds::padding, "padding", context) ||
-        !framingWithin(framing->cornerRadius, FramingBounds::cornerRadius, "cornerRadius",
-                       context) ||
-        !framingWithin(framing->shadow, FramingBounds::shadow, "shadow", context) ||
-        !framingWithin(framing->border, FramingBounds::border, "border", context))
-        return std::nullopt;
-    return framing;
+    return decodeFields(json, framingFields, context);
 }

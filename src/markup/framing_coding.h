@@ -8,9 +8,9 @@
 #include <utility>
 
 // The stored form of a framing, in looks and markup documents: every key written and required
-// when read; the background one key naming its case, its payload under "_0". Numbers read
-// must lie within the bounds below, far beyond what the style panel offers, so that a damaged
-// record never reaches the renderer.
+// when read; the background one key naming its case, its payload under "_0". Numbers are taken
+// as stored, past what the style panel offers too (they are finite, as every real read is);
+// whatever draws them holds its own sizes within what it can make.
 template <> struct EnumNames<Framing::Corners> {
     static constexpr std::array table{
         std::pair{Framing::Corners::rounded, "rounded"},
@@ -25,14 +25,6 @@ template <> struct EnumNames<Framing::Format> {
         std::pair{Framing::Format::classic, "4:3"},    std::pair{Framing::Format::portrait, "3:4"},
     };
 };
-
-namespace FramingBounds {
-inline constexpr double blur = 1;
-inline constexpr double padding = 1;
-inline constexpr double cornerRadius = 1000;
-inline constexpr double shadow = 1;
-inline constexpr double border = 100;
-} // namespace FramingBounds
 
 TAVELIN_DECLARE_CODING(Framing::Background);
 TAVELIN_DECLARE_CODING(Framing);

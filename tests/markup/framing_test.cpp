@@ -1,4 +1,5 @@
 #include "markup/framing.h"
+#include "markup/framing_preview.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_system_log.h"
@@ -219,6 +220,68 @@ TEST(Framing, BadNumbersAndHugeCanvasesGiveThePictureBack)
 }
 
 // Framed pictures written out to look at.
+// Numbers a hand-edited look or document may hold: each draws, or gives the picture back where
+// its canvas is past any picture or none is left.
+TEST(Framing, NumbersFarPastThePanelsRangesDrawWithoutFault)
+{
+    const QImage picture = framePicture(40, 30, Qt::red);
+    const testing_support::QtWarningsSeen warnings;
+    struct Row {
+        double Framing::*field;
+        double value;
+        bool framed;
+    };
+    const Row rows[] = {
+        {&Framing::padding, 1e9, false},        {&Framing::padding, 1e308, false},
+        {&Framing::padding, -1, false},         {&Framing::padding, -0.0, true},
+        {&Framing::shadow, 1e9, true},          {&Framing::shadow, 1e300, true},
+        {&Framing::shadow, 1e308, true},        {&Framing::shadow, -5, true},
+        {&Framing::cornerRadius, 1e308, true},  {&Framing::cornerRadius, -1e9, true},
+        {&Framing::border, 1e308, true},        {&Framing::border, 1e9, true},
+        {&Framing::border, -3, true},
+    };
+    for (const Row& row : rows) {
+        Framing framing = colouredFraming(0.1);
+        framing.shadow = 0.5;
+        framing.cornerRadius = 12;
+        framing.border = 2;
+        framing.*row.field = row.value;
+        const Framing::Layout layout = framing.layout({40, 30});
+        const std::optional<QImage> framed = framing.compose(picture, 2);
+        ASSERT_EQ(framed.has_value(), row.framed) << row.value;
+        if (framed) {
+            EXPECT_EQ(QSizeF(framed->size()), layout.canvas) << row.value;
+            EXPECT_EQ(framed->pixelColor(layout.picture.center().toPoint()), QColor(Qt::red))
+                << row.value;
+        }
+        // The editor's preview of the same, shown about 100 pixels wide.
+        const double longer = std::max(layout.canvas.width(), layout.canvas.height());
+        const double shownAt = std::isfinite(longer) && longer >= 1 ? 100 / longer : 1;
+        FramingPreview preview;
+        const std::optional<QImage> shown =
+            preview.image(framing, layout.canvas, layout.picture, 2, shownAt);
+        if (row.framed) {
+            EXPECT_TRUE(shown) << row.value;
+        }
+    }
+
+    // A blur past any picture's size blurs as far as it goes; below 0 it blurs nothing.
+    for (const double blur : {50.0, 1e300, 1e308}) {
+        Framing framing;
+        framing.blur = blur;
+        const std::optional<QImage> soft = framing.blurred(framePicture(60, 40, Qt::red));
+        ASSERT_TRUE(soft) << blur;
+        EXPECT_EQ(soft->size(), QSize(60, 40));
+        EXPECT_TRUE(frameNear(soft->pixelColor(0, 0), Qt::red)) << blur;
+        EXPECT_TRUE(frameNear(soft->pixelColor(59, 39), Qt::red)) << blur;
+    }
+    Framing below;
+    below.blur = -1;
+    EXPECT_FALSE(below.blurred(framePicture(60, 40, Qt::red)));
+    // No drawing went to a picture that could not be made.
+    EXPECT_EQ(warnings.lines(), QStringList());
+}
+
 TEST(Framing, LooksToLookAt)
 {
     QImage picture = framePicture(400, 250, QColor(40, 120, 200));

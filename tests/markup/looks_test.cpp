@@ -85,11 +85,11 @@ TEST(FramingCoding, DamagedRecordsFailWithTheKeyAtFault)
     };
     const Row rows[] = {
         {"blur", QJsonValue(QJsonValue::Undefined), "blur: missing"},
-        {"padding", QJsonValue(2.0), "padding: out of range"},
-        {"padding", QJsonValue(-0.01), "padding: out of range"},
-        {"cornerRadius", QJsonValue(1e9), "cornerRadius: out of range"},
         {"border", QJsonValue(QStringLiteral("2")), "border"},
-        {"shadow", QJsonValue(1.5), "shadow: out of range"},
+        // What no JSON text can hold stays refused where a record is made by hand.
+        {"padding", QJsonValue(qInf()), "padding: expected a number"},
+        {"shadow", QJsonValue(-qInf()), "shadow: expected a number"},
+        {"blur", QJsonValue(qQNaN()), "blur: expected a number"},
         {"format", QJsonValue(QStringLiteral("2:1")), "format: unknown value"},
         {"corners", QJsonValue(QStringLiteral("square")), "corners: unknown value"},
         {"background", QJsonValue(QJsonObject{}), "background: no known case"},
@@ -115,6 +115,42 @@ TEST(FramingCoding, DamagedRecordsFailWithTheKeyAtFault)
         QString error;
         EXPECT_FALSE(decodeJson<Framing>(record, &error)) << row.errorStart;
         EXPECT_TRUE(error.startsWith(row.errorStart)) << error.toStdString();
+    }
+}
+
+TEST(FramingCoding, NumbersPastThePanelsRangesReadAsStored)
+{
+    struct Row {
+        double Framing::*field;
+        const char* key;
+        double value;
+    };
+    const Row rows[] = {
+        {&Framing::padding, "padding", 2},
+        {&Framing::padding, "padding", -0.01},
+        {&Framing::padding, "padding", 1e9},
+        {&Framing::padding, "padding", 1e308},
+        {&Framing::padding, "padding", -0.0},
+        {&Framing::cornerRadius, "cornerRadius", 1e9},
+        {&Framing::cornerRadius, "cornerRadius", -40},
+        {&Framing::border, "border", 1e6},
+        {&Framing::shadow, "shadow", 1.5},
+        {&Framing::shadow, "shadow", -1e308},
+        {&Framing::blur, "blur", 1e300},
+    };
+    for (const Row& row : rows) {
+        QJsonObject record = encodeJson(lookFraming()).toObject();
+        record.insert(row.key, row.value);
+        // Through the settings file's text, as a hand-edited file reaches the program.
+        const QJsonValue reread =
+            QJsonDocument::fromJson(QJsonDocument(record).toJson()).object();
+        QString error;
+        const std::optional<Framing> read = decodeJson<Framing>(reread, &error);
+        ASSERT_TRUE(read) << row.key << " " << row.value << " " << error.toStdString();
+        Framing expected = lookFraming();
+        expected.*row.field = row.value;
+        EXPECT_EQ(*read, expected) << row.key << " " << row.value;
+        EXPECT_EQ(decodeJson<Framing>(encodeJson(*read)), expected) << row.key;
     }
 }
 
@@ -160,11 +196,19 @@ TEST(SnapLooks, AFramingSavedInALookReadsBack)
     withoutFraming.remove("framing");
     EXPECT_FALSE(decodeJson<SnapLook>(withoutFraming));
 
-    SnapLook damaged = look;
-    damaged.framing.insert("padding", 1e300);
-    QString error;
-    EXPECT_FALSE(SnapLooks::framingOf(damaged, &error));
-    EXPECT_EQ(error, "padding: out of range");
+    // A margin far past the panel's, written by hand, is the look's as stored, also as the
+    // look every new screenshot gets.
+    SnapLook huge = look;
+    huge.framing.insert("padding", 1e300);
+    Framing hugeFraming = lookFraming();
+    hugeFraming.padding = 1e300;
+    EXPECT_EQ(SnapLooks::framingOf(huge), hugeFraming);
+    CapturePrefs prefs;
+    prefs.looks = {huge};
+    prefs.defaultLook = huge.id;
+    const std::optional<CapturePrefs> reread = decodeJson<CapturePrefs>(encodeJson(prefs));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(SnapLooks::forNewScreenshot(*reread), hugeFraming);
 }
 
 TEST(SnapLooks, TheDefaultLookFramesNewScreenshots)

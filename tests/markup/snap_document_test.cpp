@@ -336,6 +336,8 @@ TEST(SnapDocument, DamagedDocumentsAreRefusedWhole)
              v = QVariantMap{{"sparkle", QVariantMap()}};
          }},
         {"framing without border", {"framing", "border"}, remove},
+        {"padding not a number", {"framing", "padding"}, [](QVariant& v) { v = qQNaN(); }},
+        {"shadow infinite", {"framing", "shadow"}, [](QVariant& v) { v = qInf(); }},
         {"no version", {"version"}, remove},
         {"version a string", {"version"}, [](QVariant& v) { v = "1"; }},
         {"no point scale", {"pointScale"}, remove},
@@ -377,6 +379,16 @@ TEST(SnapDocument, TolerantWhereTheFormatIs)
     EXPECT_EQ(loaded->framing.background.gradient, 2);
     // Reals may be stored as integers.
     EXPECT_TRUE(decodeRaw(edited(raw, {"pointScale"}, [](QVariant& v) { v = 2; })));
+    // The framing's numbers are taken as stored, past what the style panel offers too.
+    QVariantMap far = edited(raw, {"framing", "padding"}, [](QVariant& v) { v = 1e9; });
+    far = edited(far, {"framing", "border"}, [](QVariant& v) { v = -3.0; });
+    far = edited(far, {"framing", "cornerRadius"}, [](QVariant& v) { v = 1e308; });
+    const auto farRead = decodeRaw(far);
+    ASSERT_TRUE(farRead);
+    EXPECT_EQ(farRead->framing.padding, 1e9);
+    EXPECT_EQ(farRead->framing.border, -3);
+    EXPECT_EQ(farRead->framing.cornerRadius, 1e308);
+    EXPECT_EQ(farRead->annotations.size(), 1);
 }
 
 TEST(SnapDocument, SingleAnnotationsAreDroppedOrDefaulted)

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -76,6 +77,46 @@ void DesktopEntriesPlatform::setDefault(const QString& type, const QString& id)
     QFile file(root_ + "/config/mimeapps.list");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(("[Default Applications]\n" + defaults_.join('\n') + '\n').toUtf8());
+}
+
+namespace {
+
+QMutex warningsLock;
+QStringList* warningsSeen = nullptr;
+QtMessageHandler warningsBefore = nullptr;
+
+void seeWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        const QMutexLocker locked(&warningsLock);
+        if (warningsSeen)
+            warningsSeen->append(message);
+    }
+    if (warningsBefore)
+        warningsBefore(type, context, message);
+}
+
+} // namespace
+
+QtWarningsSeen::QtWarningsSeen()
+{
+    const QMutexLocker locked(&warningsLock);
+    warningsSeen = new QStringList;
+    warningsBefore = qInstallMessageHandler(seeWarning);
+}
+
+QtWarningsSeen::~QtWarningsSeen()
+{
+    qInstallMessageHandler(warningsBefore);
+    const QMutexLocker locked(&warningsLock);
+    delete warningsSeen;
+    warningsSeen = nullptr;
+}
+
+QStringList QtWarningsSeen::lines() const
+{
+    const QMutexLocker locked(&warningsLock);
+    return warningsSeen ? *warningsSeen : QStringList();
 }
 
 } // namespace testing_support

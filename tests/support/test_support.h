@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -25,6 +26,18 @@ namespace testing_support {
 // few tests that wait on real processes or sockets). Returns whether the condition held.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Collects the warnings and errors Qt's own logging gives while it lives, on any thread (a
+// painter used on no device, a picture that could not be made); they go on to the handler
+// installed before as well. One at a time.
+class QtWarningsSeen final {
+public:
+    QtWarningsSeen();
+    ~QtWarningsSeen();
+    QtWarningsSeen(const QtWarningsSeen&) = delete;
+    QtWarningsSeen& operator=(const QtWarningsSeen&) = delete;
+    QStringList lines() const;
+};
 
 // A test on the simulated desktop with virtual time, rooted in a fresh temporary folder and
 // installed as the current platform for the test's duration.

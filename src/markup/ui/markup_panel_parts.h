@@ -7,6 +7,7 @@ class QColor;
 class QLabel;
 class QPainter;
 class QRectF;
+class QToolButton;
 class QWidget;
 
 // The small pieces the editor's panels and sheets share.
@@ -16,6 +17,9 @@ namespace MarkupPanelParts {
 QLabel* heading(const QString& text, int pixels, QWidget* parent);
 // A wrapped note in the caption size and the secondary colour.
 QLabel* caption(const QString& text, QWidget* parent);
+// One segment of a segmented picker: a checkable text button, for an exclusive button group
+// whose segments stand side by side without space between them.
+QToolButton* segment(const QString& text, QWidget* parent);
 // The rounded square behind a hover button: the brand accent at 0.3 while on, the primary
 // colour at 0.1 while hovered, nothing otherwise.
 void paintBackdrop(QPainter& painter, const QRectF& rect, double radius, bool on, bool hovering,

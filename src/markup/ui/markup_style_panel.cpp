@@ -30,6 +30,15 @@
 
 namespace {
 
+// A whole number as the panel writes it; one stored past what a whole number holds, in its
+// exponent form.
+QString stylePanelWhole(double whole)
+{
+    if (std::abs(whole) < 9e18)
+        return QString::number(qint64(whole));
+    return QString::number(whole, 'g', 6);
+}
+
 constexpr int stylePanelSliderSteps = 1000;
 
 QColor stylePanelColor(const RGBA& c)
@@ -43,16 +52,6 @@ QFrame* stylePanelDivider(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
-}
-
-QToolButton* stylePanelSegment(const QString& text, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
 }
 
 // The starter margin, corners and shadow of a first background.
@@ -205,7 +204,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     const std::pair<QString, Framing::Corners> cornerCases[] = {
         {tr("Rounded"), Framing::Corners::rounded}, {tr("Smooth"), Framing::Corners::smooth}};
     for (const auto& [label, value] : cornerCases) {
-        QToolButton* segment = stylePanelSegment(label, content);
+        QToolButton* segment = MarkupPanelParts::segment(label, content);
         corners_->addButton(segment, int(value));
         cornersLine->addWidget(segment);
     }
@@ -230,7 +229,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
         {QStringLiteral("4:3"), Framing::Format::classic},
         {QStringLiteral("3:4"), Framing::Format::portrait}};
     for (const auto& [label, value] : formatCases) {
-        QToolButton* segment = stylePanelSegment(label, content);
+        QToolButton* segment = MarkupPanelParts::segment(label, content);
         formats_->addButton(segment, int(value));
         formatLine->addWidget(segment);
     }
@@ -294,17 +293,17 @@ bool MarkupStylePanel::isBlank(const Framing& framing)
 
 QString MarkupStylePanel::blurText(double blur)
 {
-    return QString::number(qint64(std::trunc(blur * 100))) + QStringLiteral(" %");
+    return stylePanelWhole(std::trunc(blur * 100)) + QStringLiteral(" %");
 }
 
 QString MarkupStylePanel::percentText(double value)
 {
-    return QString::number(qint64(std::round(value * 100))) + QStringLiteral(" %");
+    return stylePanelWhole(std::round(value * 100)) + QStringLiteral(" %");
 }
 
 QString MarkupStylePanel::pointsText(double value)
 {
-    return QString::number(qint64(std::trunc(value))) + QStringLiteral(" pt");
+    return stylePanelWhole(std::trunc(value)) + QStringLiteral(" pt");
 }
 
 const std::vector<RGBA>& MarkupStylePanel::solids()

@@ -45,6 +45,13 @@ QFrame* textOptionDivider(QWidget* parent)
     return line;
 }
 
+// The name of the system's font: the Mac's own on the Mac.
+QString textOptionSystemFont()
+{
+    return SystemWords::onMac() ? textOptionText(QT_TRANSLATE_NOOP("MarkupTextOptions", "Mac font"))
+                                : textOptionText(QT_TRANSLATE_NOOP("MarkupTextOptions", "System font"));
+}
+
 // The system's yellow, as the desktop's palettes draw it.
 QColor textOptionYellow()
 {
@@ -66,7 +73,7 @@ MarkupTextOptions::MarkupTextOptions(MarkupModel& model, QList<std::optional<QSt
     m_font = textOptionMenuButton(this, QStringLiteral("character"), textOptionText("Font"));
     for (const std::optional<QString>& family : std::as_const(m_fontNames)) {
         QAction* action = m_font->menu()->addAction(
-            family ? *family : textOptionText("System font"), this,
+            family ? *family : textOptionSystemFont(), this,
             [this, family] { m_model.setFamily(family); });
         if (family) {
             QFont font(*family);
@@ -214,7 +221,7 @@ MarkupAlignButton* MarkupTextOptions::button(const QString& help) const
 void MarkupTextOptions::refresh()
 {
     const std::optional<QString> family = m_model.currentFamily();
-    m_font->setText(family ? *family : textOptionText("System font"));
+    m_font->setText(family ? *family : textOptionSystemFont());
     m_size->setText(textOptionText("Size %1").arg(m_model.currentTextSize()));
     const std::optional<TextFont> font = m_model.currentFont();
     const TextAlignment alignment = m_model.currentAlignment();

@@ -7,6 +7,7 @@
 #include "markup/ui/markup_text_options.h"
 #include "markup/ui/markup_tool_label.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedLayout>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -106,12 +108,11 @@ MarkupCropRatioPicker::MarkupCropRatioPicker(MarkupModel& model, QWidget* parent
     font.setPixelSize(12);
     m_popup->setFont(font);
     m_popup->setIconSize({20, 18});
-    m_popup->addItem(QIcon(QPixmap::fromImage(CropRatios::icon(std::nullopt))),
-                     toolOptionText("Free"), -1);
+    m_popup->addItem(toolOptionText("Free"), -1);
     const auto& ratios = CropRatios::all();
     for (int i = 0; i < int(ratios.size()); ++i)
-        m_popup->addItem(QIcon(QPixmap::fromImage(CropRatios::icon(ratios[i].ratio))),
-                         QString::fromUtf8(ratios[i].name), i);
+        m_popup->addItem(QString::fromUtf8(ratios[i].name), i);
+    paintIcons();
     m_popup->setToolTip(toolOptionText("Proportions of the crop frame"));
     layout->addWidget(m_popup);
     connect(m_popup, &QComboBox::activated, this, [this](int index) {
@@ -137,6 +138,42 @@ int MarkupCropRatioPicker::tagFor(std::optional<double> ratio)
             return i;
     }
     return -1;
+}
+
+QIcon MarkupCropRatioPicker::ratioIcon(std::optional<double> ratio, const QPalette& palette)
+{
+    // The picture is a mask: its strokes take the colour, its clear parts stay clear.
+    const QImage mask = CropRatios::icon(ratio);
+    const auto tinted = [&mask](const QColor& colour) {
+        QImage image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+        painter.end();
+        return QPixmap::fromImage(image);
+    };
+    QIcon icon;
+    icon.addPixmap(tinted(palette.color(QPalette::ButtonText)), QIcon::Normal);
+    icon.addPixmap(tinted(palette.color(QPalette::HighlightedText)), QIcon::Selected);
+    return icon;
+}
+
+void MarkupCropRatioPicker::paintIcons()
+{
+    const auto& all = CropRatios::all();
+    for (int index = 0; index < m_popup->count(); ++index) {
+        const int tag = m_popup->itemData(index).toInt();
+        const std::optional<double> ratio =
+            tag >= 0 && tag < int(all.size()) ? std::optional(all[tag].ratio) : std::nullopt;
+        m_popup->setItemIcon(index, ratioIcon(ratio, m_popup->palette()));
+    }
+}
+
+void MarkupCropRatioPicker::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintIcons();
+    QWidget::changeEvent(event);
 }
 
 int MarkupCropRatioPicker::shownTag() const
@@ -221,16 +258,25 @@ MarkupToolOptions::MarkupToolOptions(MarkupModel& model, QStringList emojis,
     auto* blur = new QHBoxLayout(m_blurRow);
     blur->setContentsMargins(0, 0, 0, 0);
     blur->setSpacing(6);
-    m_blurMode = new QComboBox(m_blurRow);
-    m_blurMode->addItem(toolOptionText("Pixelate"), false);
-    m_blurMode->addItem(toolOptionText("Black box"), true);
-    m_blurMode->setToolTip(
+    // The blur mode: two segments, Pixelate (0) and Black box (1).
+    auto* modes = new QWidget(m_blurRow);
+    modes->setToolTip(
         toolOptionText("A black box hides for sure: nothing can be guessed under it"));
-    connect(m_blurMode, &QComboBox::activated, this, [this](int index) {
-        const bool redact = m_blurMode->itemData(index).toBool();
+    auto* modeLine = new QHBoxLayout(modes);
+    modeLine->setContentsMargins(0, 0, 0, 0);
+    modeLine->setSpacing(0);
+    m_blurMode = new QButtonGroup(modes);
+    for (const char* title : {QT_TRANSLATE_NOOP("MarkupToolOptions", "Pixelate"),
+                              QT_TRANSLATE_NOOP("MarkupToolOptions", "Black box")}) {
+        QToolButton* segment = MarkupPanelParts::segment(toolOptionText(title), modes);
+        m_blurMode->addButton(segment, int(m_blurMode->buttons().size()));
+        modeLine->addWidget(segment);
+    }
+    connect(m_blurMode, &QButtonGroup::idClicked, this, [this](int id) {
+        const bool redact = id == 1;
         m_model.changeStyle([redact](AnnotationStyle& style) { style.redact = redact; });
     });
-    blur->addWidget(m_blurMode);
+    blur->addWidget(modes);
     m_blurStrength = new QWidget(m_blurRow);
     auto* strength = new QHBoxLayout(m_blurStrength);
     strength->setContentsMargins(0, 0, 0, 0);
@@ -431,7 +477,7 @@ void MarkupToolOptions::rebuild()
     m_drawingRow->setVisible(m_row == Row::drawing);
 
     const AnnotationStyle& style = m_model.style();
-    m_blurMode->setCurrentIndex(style.redact ? 1 : 0);
+    m_blurMode->button(style.redact ? 1 : 0)->setChecked(true);
     m_blurStrength->setVisible(!style.redact);
     m_blurSlider->setValue(int(std::lround(m_model.blurLevel() * 1000)));
 

@@ -3,6 +3,7 @@
 #include "markup/markup_tool.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -11,6 +12,7 @@
 class MarkupAlignButton;
 class MarkupModel;
 class MarkupTextOptions;
+class QButtonGroup;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -28,9 +30,16 @@ public:
     QComboBox* popup() const { return m_popup; }
     // The tag the model's ratio calls for.
     static int tagFor(std::optional<double> ratio);
+    // A ratio's picture in the colours of the palette's text: its button's text, and the
+    // highlighted text where the list highlights its entry.
+    static QIcon ratioIcon(std::optional<double> ratio, const QPalette& palette);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void update();
+    void paintIcons();
     MarkupModel& m_model;
     QComboBox* m_popup = nullptr;
 };
@@ -77,7 +86,8 @@ public:
     // The style buttons of the drawing and blur rows, by their help text.
     MarkupAlignButton* styleButton(const QString& help) const;
     QSpinBox* counterStepper() const { return m_counter; }
-    QComboBox* blurMode() const { return m_blurMode; }
+    // The blur mode's segments: 0 pixelates, 1 draws a black box.
+    QButtonGroup* blurMode() const { return m_blurMode; }
 
 private:
     void rebuild();
@@ -97,7 +107,7 @@ private:
     QHBoxLayout* m_cropLayout = nullptr;
     QPointer<QWidget> m_cropFields;
     MarkupTextOptions* m_text = nullptr;
-    QComboBox* m_blurMode = nullptr;
+    QButtonGroup* m_blurMode = nullptr;
     QSlider* m_blurSlider = nullptr;
     QSlider* m_thickness = nullptr;
     QWidget* m_thicknessPreview = nullptr;

@@ -40,6 +40,27 @@ double screenPixelsPerPoint()
     return screen ? screen->devicePixelRatio() : 2;
 }
 
+// The framed canvas as the view shows it: the framing's layout, or the picture alone when the
+// framing is plain or its numbers give no canvas a window can show (a margin past any real
+// number, or so far below 0 that no canvas is left), as composing keeps the plain picture then.
+struct ShownLayout {
+    Framing::Layout layout;
+    bool framed = false;
+};
+
+ShownLayout shownLayout(const Framing& framing, QSizeF picture)
+{
+    if (!framing.isPlain()) {
+        const Framing::Layout layout = framing.layout(picture);
+        const QSizeF canvas = layout.canvas;
+        if (canvas.width() >= 1 && canvas.height() >= 1 && std::isfinite(canvas.width()) &&
+            std::isfinite(canvas.height()) && std::isfinite(layout.picture.x()) &&
+            std::isfinite(layout.picture.y()))
+            return {layout, true};
+    }
+    return {{picture, QRectF(QPointF(0, 0), picture)}, false};
+}
+
 QFrame* viewDivider(QFrame::Shape shape)
 {
     auto* line = new QFrame;
@@ -71,8 +92,8 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
         const Framing& framing = model_.framing();
-        const Framing::Layout layout = framing.layout(QSizeF(model_.size()));
-        if (framing.isPlain()) {
+        const auto [layout, framed] = shownLayout(framing, QSizeF(model_.size()));
+        if (!framed) {
             QPainterPath shape;
             shape.addRect(framed_);
             SoftShadow::paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.33f), 4, {});
@@ -122,6 +143,9 @@ protected:
         painter.setPen(pen);
         const double half = lineWidth_ / 2;
         const QRectF inner = QRectF(rect()).adjusted(half, half, -half, -half);
+        // A line wider than the picture draws nothing, as in the composed picture.
+        if (!(inner.width() >= 0 && inner.height() >= 0))
+            return;
         painter.drawPath(model_.framing().outline(inner, std::max(0.0, radius_ - half)));
     }
 
@@ -456,7 +480,7 @@ void MarkupView::relayout()
     laying_ = true;
     const QSize room = area_->viewport()->size();
     const Framing& framing = model_.framing();
-    const Framing::Layout layout = framing.layout(QSizeF(model_.size()));
+    const auto [layout, framedLayout] = shownLayout(framing, QSizeF(model_.size()));
     const QSizeF canvas = layout.canvas;
     double fit = 1;
     if (canvas.width() > 0 && canvas.height() > 0 && !room.isEmpty())
@@ -467,7 +491,10 @@ void MarkupView::relayout()
     fitScale_ = fit;
 
     const std::optional<double> zoom = model_.zoom();
-    const double s = zoom.value_or(fit);
+    // A zoomed canvas larger than a widget can be is shown at the largest scale that fits.
+    const double largest = QWIDGETSIZE_MAX - 2 * zoomMargin;
+    const double s = std::min({zoom.value_or(fit), largest / canvas.width(),
+                               largest / canvas.height()});
     const QSizeF framed = canvas * s;
     QSize stage = room;
     if (zoom) {
@@ -489,7 +516,7 @@ void MarkupView::relayout()
     const QRectF picture(origin + layout.picture.topLeft() * s, layout.picture.size() * s);
     canvas_->move(picture.topLeft().toPoint());
     border_->setGeometry(canvas_->geometry());
-    if (framing.isPlain()) {
+    if (!framedLayout) {
         canvas_->clearMask();
         border_->hide();
     } else {

@@ -8,10 +8,12 @@
 #include "markup/ui/markup_tool_label.h"
 #include "markup/ui/markup_tool_options.h"
 #include "markup/crop_ratios.h"
+#include "platform/sim/sim_system_info.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
@@ -232,11 +234,19 @@ TEST_F(MarkupOptionsTest, BlurRowCounterAndCrop)
     MarkupToolOptions* options = bar().toolOptions();
     model_.setTool(MarkupTool::blur);
     EXPECT_TRUE(options->blurStrength()->isVisibleTo(options));
-    options->blurMode()->setCurrentIndex(1);
-    emit options->blurMode()->activated(1);
+    // Two segments side by side, Pixelate first, the current one checked.
+    ASSERT_EQ(options->blurMode()->buttons().size(), 2);
+    EXPECT_EQ(options->blurMode()->button(0)->text(), "Pixelate");
+    EXPECT_EQ(options->blurMode()->button(1)->text(), "Black box");
+    EXPECT_TRUE(options->blurMode()->button(0)->isVisibleTo(options));
+    EXPECT_TRUE(options->blurMode()->button(1)->isVisibleTo(options));
+    EXPECT_TRUE(options->blurMode()->button(0)->isChecked());
+    options->blurMode()->button(1)->click();
     EXPECT_TRUE(model_.style().redact);
+    EXPECT_TRUE(options->blurMode()->button(1)->isChecked());
     EXPECT_FALSE(options->blurStrength()->isVisibleTo(options));
-    emit options->blurMode()->activated(0);
+    options->blurMode()->button(0)->click();
+    EXPECT_FALSE(model_.style().redact);
     EXPECT_TRUE(options->blurStrength()->isVisibleTo(options));
 
     model_.setTool(MarkupTool::counter);
@@ -305,12 +315,52 @@ TEST_F(MarkupOptionsTest, TextSizeStepsAndStates)
     model_.setTool(MarkupTool::text);
     model_.startNewText(QRectF(10, 10, 100, 40));
     MarkupTextOptions* text = bar().toolOptions()->textOptions();
-    text->refresh();
-    EXPECT_EQ(text->fontButton()->text(), "System font");
+    // The system's font is named as the desktop names it: the Mac's own on the Mac.
+    for (const auto& [mac, name] : {std::pair{true, "Mac font"}, std::pair{false, "System font"}}) {
+        desktop().systemInfo().setMac(mac);
+        text->refresh();
+        EXPECT_EQ(text->fontButton()->text(), name) << mac;
+    }
+    desktop().systemInfo().setMac(true);
     EXPECT_TRUE(text->button("Align left")->isOn()) << "natural alignment lights left";
     EXPECT_TRUE(text->button("Top of the box")->isOn() || text->button("Middle of the box")->isOn()
                 || text->button("Bottom of the box")->isOn());
     EXPECT_EQ(text->sizeButton()->text(), QString("Size %1").arg(model_.currentTextSize()));
+}
+
+// The ratio pictures are masks drawn in the text colours of the picker's palette, so that they
+// show on a dark palette too.
+TEST(MarkupCropRatioIcons, TakeThePalettesTextColours)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Button, QColor(40, 40, 44));
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    dark.setColor(QPalette::HighlightedText, QColor(10, 200, 90));
+    for (const std::optional<double> ratio : {std::optional<double>(), std::optional(16.0 / 9)}) {
+        const QImage mask = CropRatios::icon(ratio);
+        const QIcon icon = MarkupCropRatioPicker::ratioIcon(ratio, dark);
+        const std::pair<QIcon::Mode, QColor> modes[] = {
+            {QIcon::Normal, dark.color(QPalette::ButtonText)},
+            {QIcon::Selected, dark.color(QPalette::HighlightedText)}};
+        for (const auto& [mode, colour] : modes) {
+            const QImage shown =
+                icon.pixmap(QSize(20, 18), 2.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(shown.size(), mask.size()) << int(mode);
+            int strokes = 0;
+            for (int y = 0; y < mask.height(); ++y) {
+                for (int x = 0; x < mask.width(); ++x) {
+                    const QColor want = mask.pixelColor(x, y);
+                    const QColor got = shown.pixelColor(x, y);
+                    EXPECT_EQ(got.alpha(), want.alpha()) << x << "," << y;
+                    if (want.alpha() == 255) {
+                        ++strokes;
+                        EXPECT_EQ(got.rgb(), colour.rgb()) << x << "," << y << " mode " << int(mode);
+                    }
+                }
+            }
+            EXPECT_GT(strokes, 0);
+        }
+    }
 }
 
 // Pictures of the option rows, to look at.

@@ -173,6 +173,12 @@ TEST_F(StylePanelTest, SlidersShowAndWriteTheirFields)
         {"Blur", &Framing::blur, 0.29, "28 %"},       {"Margin", &Framing::padding, 0.125, "13 %"},
         {"Corners", &Framing::cornerRadius, 12.9, "12 pt"}, {"Shadow", &Framing::shadow, 0.5, "50 %"},
         {"Border", &Framing::border, 2.99, "2 pt"},
+        // Numbers past the sliders', as a hand-edited look may hold them.
+        {"Margin", &Framing::padding, 1e9, "100000000000 %"},
+        {"Margin", &Framing::padding, -0.0, "0 %"},
+        {"Corners", &Framing::cornerRadius, 1e300, "1e+300 pt"},
+        {"Border", &Framing::border, -3.5, "-3 pt"},
+        {"Shadow", &Framing::shadow, 1e308, "inf %"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);

@@ -4,6 +4,7 @@
 #include "markup/ui/markup_ui_pictures.h"
 #include "markup/ui/markup_view.h"
 #include "support/test_paths.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -95,6 +96,53 @@ TEST_F(MarkupViewTest, ZoomScalesTheCanvasAndFitFollowsTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fits.isEmpty(); }, 2000));
     EXPECT_LT(view_->fitScale(), fit);
     EXPECT_DOUBLE_EQ(view_->canvas().scale(), view_->fitScale());
+}
+
+// Numbers a hand-edited look or document may hold, fitted and zoomed: the view lays them out
+// within what a widget can be and paints them; where no canvas can be shown, the picture alone.
+TEST_F(MarkupViewTest, FramingNumbersFarPastThePanelsRangesLayOutAndPaint)
+{
+    make({400, 300}, {1100, 720});
+    struct Row {
+        double Framing::*field;
+        double value;
+        bool pictureAlone;
+    };
+    const Row rows[] = {
+        {&Framing::padding, 1e9, false},      {&Framing::padding, 1e308, true},
+        {&Framing::padding, -1, true},        {&Framing::padding, -0.0, false},
+        {&Framing::shadow, 1e300, false},     {&Framing::cornerRadius, 1e308, false},
+        {&Framing::border, 1e308, false},     {&Framing::border, 1e9, false},
+    };
+    const testing_support::QtWarningsSeen warnings;
+    for (const std::optional<double> zoom : {std::optional<double>(), std::optional<double>(4)}) {
+        for (const Row& row : rows) {
+            Framing framing;
+            framing.background.kind = Framing::Background::Kind::color;
+            framing.background.color = {0, 0, 1, 1};
+            framing.padding = 0.1;
+            framing.shadow = 0.5;
+            framing.cornerRadius = 12;
+            framing.border = 2;
+            framing.*row.field = row.value;
+            model_->setZoom(zoom);
+            model_->setFraming(framing);
+            const QImage shown = view_->grab().toImage();
+            ASSERT_FALSE(shown.isNull()) << row.value;
+            const MarkupCanvas& canvas = view_->canvas();
+            const double scale = canvas.scale();
+            EXPECT_TRUE(std::isfinite(scale) && scale > 0) << row.value;
+            const QWidget& stage = *canvas.parentWidget();
+            EXPECT_TRUE(stage.width() <= QWIDGETSIZE_MAX && stage.height() <= QWIDGETSIZE_MAX)
+                << row.value;
+            EXPECT_TRUE(stage.rect().contains(canvas.geometry())) << row.value;
+            if (row.pictureAlone) {
+                EXPECT_EQ(canvas.size(), QSize(400, 300) * zoom.value_or(1)) << row.value;
+            }
+        }
+    }
+    // No drawing went to a picture that could not be made.
+    EXPECT_EQ(warnings.lines(), QStringList());
 }
 
 TEST_F(MarkupViewTest, ASidePageTakesItsWidthFromTheCanvasArea)
