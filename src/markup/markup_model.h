@@ -293,9 +293,8 @@ public:
     void crop(const QRectF& rect);
     void rotate();
     void flip();
-    // Scales the picture to that width, its height in proportion; a width below 16 does
-    // nothing, and so, with one log line, does a picture that cannot be made: one no memory
-    // holds, or one of more pixels than an int counts, past what Qt's smooth scaling reaches.
+    // Scales the picture to that width, its height in proportion; a width below 16, or a
+    // picture larger than Framing::largestSide or Framing::largestBytes, does nothing.
     void resizePicture(int width);
     void addFrame(FrameStyle style);
     // Adds a picture as an image annotation centred on the picture, at most half its width;

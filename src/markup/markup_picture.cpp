@@ -2,8 +2,6 @@
 #include "markup/markup_model.h"
 #include "markup/markup_model_parts.h"
 
-#include "core/log.h"
-
 using namespace markup_parts;
 
 // --- layers and crop fields ---
@@ -214,28 +212,17 @@ void MarkupModel::resizePicture(int width)
     const std::optional<QImage> flat = flattened();
     if (!flat || flat->isNull())
         return;
-    const double exactHeight =
-        std::max(1.0, std::round(double(flat->height()) * width / flat->width()));
-    // The new picture is made first, so that a size no memory holds changes nothing. Qt's
-    // smooth scaling counts a picture's pixels in an int and overruns its rows past that: such
-    // a picture cannot be made either.
-    const auto refused = [&] {
-        Log::error(QStringLiteral("Picture not resized to %1 × %2 pixels: out of memory")
-                       .arg(width)
-                       .arg(exactHeight, 0, 'f', 0));
-    };
-    if (double(width) * exactHeight > std::numeric_limits<int>::max() ||
-        QImage(width, int(exactHeight), QImage::Format_ARGB32_Premultiplied).isNull()) {
-        refused();
+    const double exactHeight = std::round(double(flat->height()) * width / flat->width());
+    // No larger picture than the framing could compose, so a mistyped width cannot exhaust
+    // the memory.
+    if (width > Framing::largestSide || exactHeight > Framing::largestSide ||
+        double(width) * exactHeight * 4 > double(Framing::largestBytes))
         return;
-    }
+    const int height = std::max(1, int(exactHeight));
     const QImage scaled = flat->convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                              .scaled(width, int(exactHeight), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation);
-    if (scaled.isNull()) {
-        refused();
+                              .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull())
         return;
-    }
     replacePicture(scaled);
 }
 

@@ -1,9 +1,6 @@
 #include "markup/markup_model.h"
 #include "markup/path_points.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_system_log.h"
 #include "support/test_paths.h"
-#include "support/test_support.h"
 
 #include <QDir>
 #include <QPainter>
@@ -503,44 +500,19 @@ TEST(MarkupPicture, ResizeKeepsTheAspectRatio)
     model.resizePicture(16);
     EXPECT_EQ(model.size(), QSize(16, 5));
 
-}
+    // A width whose height would not fit in a picture's number of rows does nothing.
+    MarkupModel tall(editPicture(16, 5000));
+    tall.resizePicture(std::numeric_limits<int>::max());
+    EXPECT_EQ(tall.size(), QSize(16, 5000));
+    EXPECT_FALSE(tall.canUndo());
 
-class MarkupPictureSizes : public testing_support::SimDesktopTest {};
-
-TEST_F(MarkupPictureSizes, ResizeTakesAnySizeAPictureCanHave)
-{
-    // Past 16,384 pixels a side: made as asked, one undo step.
-    MarkupModel wide(editPicture(200, 1));
-    wide.resizePicture(20000);
-    EXPECT_EQ(wide.size(), QSize(20000, 100));
-    EXPECT_TRUE(wide.canUndo());
-
-    // Sizes no picture can have (a height past the rows a picture holds, a row past what
-    // memory can address, more pixels than the smooth scaling counts) change nothing and take
-    // no undo step.
-    struct Row {
-        QSize picture;
-        int width;
-    };
-    const Row rows[] = {
-        {{16, 5000}, std::numeric_limits<int>::max()},
-        {{1000, 800}, 100'000'000},
-        {{1000, 333}, 100'000},
-    };
-    for (const Row& row : rows) {
-        MarkupModel model(editPicture(row.picture.width(), row.picture.height()));
-        model.resizePicture(row.width);
-        EXPECT_EQ(model.size(), row.picture) << row.width;
-        EXPECT_FALSE(model.canUndo()) << row.width;
+    // Nor one past the largest picture the framing makes, a side or the bytes.
+    for (int width : {Framing::largestSide + 1, 100000, 9500}) {
+        MarkupModel wide(editPicture(1000, 800));
+        wide.resizePicture(width);
+        EXPECT_EQ(wide.size(), QSize(1000, 800)) << width;
+        EXPECT_FALSE(wide.canUndo());
     }
-    const QStringList errors = desktop().systemLog().errors();
-    ASSERT_EQ(errors.size(), 3);
-    EXPECT_EQ(errors.at(0), QStringLiteral("Picture not resized to 2147483647 × 671088639688 pixels: "
-                                           "out of memory"));
-    EXPECT_EQ(errors.at(1), QStringLiteral("Picture not resized to 100000000 × 80000000 pixels: "
-                                           "out of memory"));
-    EXPECT_EQ(errors.at(2), QStringLiteral("Picture not resized to 100000 × 33300 pixels: "
-                                           "out of memory"));
 }
 
 TEST(MarkupPicture, FramesAddTheirMargins)

@@ -120,7 +120,7 @@ void MarkupResizeSheet::setWidthText(const QString& text)
 
 void MarkupResizeSheet::resizeNow()
 {
-    // The model ignores widths below 16 and pictures that cannot be made.
+    // The model ignores widths below 16 and pictures too large to make.
     if (const std::optional<qint64> width = readInteger(widthText()))
         model_.resizePicture(int(std::clamp<qint64>(*width, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max())));

@@ -287,7 +287,7 @@ TEST_F(ResizeSheetTest, PreviewPresetsAndLimits)
     EXPECT_EQ(odd.size(), QSize(1001, 20));
 
     // Widths the model cannot take close the sheet without a change or an undo step:
-    // 0, negative, below 16, text, and ones whose picture cannot be made.
+    // 0, negative, below 16, text, and one whose picture would be far too large to make.
     for (const char* bad : {"0", "-5", "15", "5 0", "wide", "100000", "99999999999"}) {
         SCOPED_TRACE(bad);
         sheet_.openForPicture();
