@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/picture_reads.h"
 #include "settings/rgba.h"
 
 #include <QImage>
@@ -61,7 +62,7 @@ struct Framing {
     // canvas would be larger than the largest canvas (then the caller keeps the picture).
     std::optional<QImage> compose(const QImage& picture, double scale) const;
     static constexpr int largestSide = 16384;
-    static constexpr qint64 largestBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 largestBytes = largestScreenshotBytes;
 
     // Fills a canvas of that size with the background.
     void drawBackground(QPainter& painter, QSizeF canvas) const;

@@ -1,5 +1,6 @@
 #include "markup/snap_document.h"
 
+#include "core/picture_reads.h"
 #include "markup/framing_coding.h"
 #include "markup/text_archive.h"
 #include "platform/property_list.h"
@@ -324,6 +325,7 @@ std::optional<QImage> SnapDocument::decodePicture(const QByteArray& bytes)
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
+    allowPictureReadsOf(maxPictureBytes);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();

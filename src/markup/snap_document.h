@@ -18,7 +18,8 @@
 // ignored at every level and the version is not compared with anything.
 //
 // A document is untrusted input. A file larger than maxFileBytes is not read; a picture is
-// decoded only when its header gives a size within maxPictureBytes (an 8K screenshot fits);
+// decoded only when its header gives a size within maxPictureBytes (every picture the editor
+// can make, resized as far as it goes, fits);
 // the whole document is refused when a required key is missing or of the wrong type anywhere,
 // or the picture does not decode; one annotation is dropped when its kind is unknown or its
 // payload is missing or damaged, or a number of it is not finite.
@@ -30,7 +31,7 @@ struct SnapDocument {
     double pointScale = 2;
 
     static constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
-    static constexpr qint64 maxPictureBytes = qint64(128) * 1024 * 1024;
+    static constexpr qint64 maxPictureBytes = Framing::largestBytes;
 
     // The document's bytes; nothing when the picture (or a pasted one) cannot be encoded as
     // PNG, or the framing cannot be stored.

@@ -1,6 +1,7 @@
 #include "screenshots/capture_history.h"
 
 #include "core/markup_editor.h"
+#include "core/picture_reads.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "screenshots/capture_history_window.h"
@@ -376,6 +377,7 @@ QStringList CaptureHistory::filter(const QStringList& paths, const QString& quer
 
 QImage CaptureHistory::readPicture(const QString& path, QSize fit, qint64 maxPixels)
 {
+    allowPictureReadsOf(largestScreenshotBytes);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();

@@ -543,6 +543,22 @@ TEST(SnapDocument, FilesAreCappedAndWrittenWholeOrNotAtAll)
     EXPECT_FALSE(SnapDocument::read(big.fileName()));
 }
 
+// The editor resizes a picture up to the framing's largest canvas; the picture such a resize
+// left behind must open again with its document.
+TEST(SnapDocument, ThePictureOfTheLargestResizeDecodes)
+{
+    const QSize largest(Framing::largestSide,
+                        int(Framing::largestBytes / 4 / Framing::largestSide));
+    QImage picture(largest, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    const std::optional<QByteArray> bytes = SnapDocument::png(picture);
+    ASSERT_TRUE(bytes);
+    picture = QImage();
+    const std::optional<QImage> decoded = SnapDocument::decodePicture(*bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), largest);
+}
+
 TEST(SnapDocument, PythonsPlistlibReadsWhatWeWrite)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
