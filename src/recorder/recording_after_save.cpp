@@ -75,12 +75,22 @@ bool RecordingOpener::open(const QUrl& url)
 
 void RecordingOpener::launch(platform::Workspace& workspace, const QUrl& url)
 {
+    using Opening = platform::Workspace::Opening;
+    const Opening opening = workspace.openAndWait(url, limit);
+    if (opening == Opening::opened)
+        return;
+    if (opening == Opening::late) {
+        // Left running: it may still open the file later.
+        Log::error(QStringLiteral("Recording: the video didn't open within %1 s")
+                       .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+        return;
+    }
     const bool local = url.isLocalFile();
-    bool started = local ? workspace.openFile(url.toLocalFile()) : workspace.openUrl(url, {});
-    if (!started && local && QFileInfo(url.toLocalFile()).isDir()) {
+    bool started = false;
+    if (local && QFileInfo(url.toLocalFile()).isDir()) {
         // A folder, where the desktop has no program for folders: the suite's explorer.
         started = workspace.launchApplication(platform::Suite::explorerIdentifier(), {url.toLocalFile()});
-    } else if (!started && local) {
+    } else if (local) {
         // The desktop has no program for it: said on screen, not only in the log.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
             CaptureToast::shared().show(
