@@ -2,10 +2,12 @@
 
 #include "core/log.h"
 #include "platform/platform.h"
+#include "platform/serial_queue.h"
 #include "platform/workspace.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -16,6 +18,19 @@ bool revealRunning = false;
 
 namespace RecordingReveal {
 
+platform::SerialQueue& queue()
+{
+    static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
+        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Reveal"));
+        // A reveal asked for just before the end is made before the desktop it goes through is
+        // taken down.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { made.drain(); });
+        return made;
+    }();
+    return queue;
+}
+
 bool show(const QString& path)
 {
     {
@@ -25,7 +40,7 @@ bool show(const QString& path)
         revealRunning = true;
     }
     platform::Workspace& workspace = platform::Platform::current().workspace();
-    std::thread([&workspace, path] {
+    queue().async([&workspace, path] {
         switch (workspace.showItem(path)) {
         case platform::Workspace::Reveal::shown:
             break;
@@ -40,7 +55,7 @@ bool show(const QString& path)
         }
         const std::lock_guard guard(revealMutex);
         revealRunning = false;
-    }).detach();
+    });
     return true;
 }
 
