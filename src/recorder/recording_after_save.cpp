@@ -81,8 +81,8 @@ void RecordingOpener::launch(platform::Workspace& workspace, const QUrl& url)
         return;
     if (opening == Opening::late) {
         // Left running: it may still open the file later.
-        Log::error(QStringLiteral("Recording: the video didn't open within %1 s")
-                       .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+        static_assert(limit == std::chrono::seconds(10), "the log line tells the wait");
+        Log::error(QStringLiteral("Recording: the video didn't open within 10 s"));
         return;
     }
     const bool local = url.isLocalFile();

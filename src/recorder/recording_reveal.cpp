@@ -5,8 +5,6 @@
 #include "platform/serial_queue.h"
 #include "platform/workspace.h"
 
-#include <QCoreApplication>
-
 #include <mutex>
 
 namespace {
@@ -20,12 +18,11 @@ namespace RecordingReveal {
 
 platform::SerialQueue& queue()
 {
+    // A reveal asked for just before the end is made before the desktop it goes through is
+    // taken down.
     static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
         static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Reveal"));
-        // A reveal asked for just before the end is made before the desktop it goes through is
-        // taken down.
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { made.drain(); });
+        made.drainWhenTheApplicationQuits();
         return made;
     }();
     return queue;
