@@ -50,12 +50,11 @@ std::atomic<bool> openerBusy = false;
 
 platform::SerialQueue& RecordingOpener::queue()
 {
+    // An open asked for just before the end is started before the desktop it goes through is
+    // taken down.
     static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
         static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Open"));
-        // An open asked for just before the end is started before the desktop it goes through
-        // is taken down.
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { made.drain(); });
+        made.drainWhenTheApplicationQuits();
         return made;
     }();
     return queue;
