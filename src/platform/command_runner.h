@@ -17,6 +17,14 @@ struct CommandResult {
     bool started() const { return status != Status::failedToStart; }
 };
 
+// How a program started and waited for (`CommandRunner::launchAndWait`) came out.
+struct LaunchWait {
+    enum class Status { ended, stillRunning, failedToStart };
+    Status status = Status::failedToStart;
+    // The program's process while it was waited for; 0 when it did not start.
+    qint64 processId = 0;
+};
+
 // Runs an outside tool by absolute path with an argument list, never through a command
 // interpreter. Blocks the calling thread; callers that must not block call it off the main
 // thread.
@@ -43,6 +51,17 @@ public:
         Q_UNUSED(path)
         Q_UNUSED(arguments)
         return false;
+    }
+    // Starts the tool as `launch` does and waits at most `limit` for it to end. A tool still
+    // running at the limit is left running (it is not stopped) and reaped whenever it ends.
+    // `failedToStart` always where tools cannot be started this way.
+    virtual LaunchWait launchAndWait(const QString& path, const QStringList& arguments,
+                                     Duration limit)
+    {
+        Q_UNUSED(path)
+        Q_UNUSED(arguments)
+        Q_UNUSED(limit)
+        return {};
     }
 };
 

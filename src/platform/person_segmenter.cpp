@@ -1,7 +1,6 @@
 #include "platform/person_segmenter.h"
 
 #include "platform/serial_queue.h"
-#include "platform/thread_times.h"
 
 namespace platform {
 
@@ -29,13 +28,6 @@ void PersonSegmenter::offer(const CameraFrame& frame)
     }
     // The picture's bytes are shared, not copied, until the work has run.
     queue_->async([this, frame] {
-        // The masks are the part of a take that may lag (the last one stays in use): on busy
-        // processors the pictures go first. Marked at the first picture, so a segmenter that is
-        // only asked for `maskOf` starts no thread.
-        if (!queueMarked_) {
-            markThreadAsWorkThatMayLag();
-            queueMarked_ = true;
-        }
         QString failure;
         const std::optional<QImage> mask = segment(frame, &failure);
         FailureReport report;

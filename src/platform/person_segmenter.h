@@ -76,7 +76,6 @@ private:
     QImage latest_;
     quint64 segmented_ = 0;
     FailureReport report_;
-    bool queueMarked_ = false; // on the queue only
     std::unique_ptr<SerialQueue> queue_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/thread_times.h"
 
+#include <QCoreApplication>
+
 #include <pthread.h>
 
 namespace platform {
@@ -61,6 +63,12 @@ void SerialQueue::drain()
 void SerialQueue::markAsWorkThatMayLag()
 {
     async(&markThreadAsWorkThatMayLag);
+}
+
+void SerialQueue::drainWhenTheApplicationQuits()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { drain(); });
 }
 
 bool SerialQueue::isCurrent() const

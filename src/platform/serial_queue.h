@@ -42,6 +42,10 @@ public:
     // From now on the queue's work gives way to other work: on busy processors it gets a small
     // share of them (markThreadAsWorkThatMayLag), for work nobody waits on as it happens.
     void markAsWorkThatMayLag();
+    // From now on the application's end (QCoreApplication::aboutToQuit) waits until what was
+    // queued has run: for a queue that lives as long as the process and does its work through
+    // what is taken down after the loop. Main thread, with the application made.
+    void drainWhenTheApplicationQuits();
 
     // Queues `work` now and then every `interval` (at least a millisecond) until cancelled. A
     // firing that falls due while the one before still waits on the queue is let go: a busy

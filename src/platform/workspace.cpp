@@ -18,6 +18,12 @@ std::optional<QString> Workspace::handlerForScheme(const QString& scheme)
     return std::nullopt;
 }
 
+Workspace::Opening Workspace::openAndWait(const QUrl& url, Duration)
+{
+    const bool started = url.isLocalFile() ? openFile(url.toLocalFile()) : openUrl(url);
+    return started ? Opening::opened : Opening::failed;
+}
+
 Workspace::Reveal Workspace::showItem(const QString& path)
 {
     if (!QFileInfo::exists(path))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/application_policy.h"
+#include "platform/clock.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -71,6 +72,12 @@ public:
     virtual bool openUrl(const QUrl& url, const OpenConfiguration& configuration) = 0;
     // Opens a file or folder with its default program.
     virtual bool openFile(const QString& path) = 0;
+    // Opens a URL as `openUrl` does (a local file or folder as `openFile` does) and waits at most
+    // `limit` for the desktop's opener to end, without looking at how it ended. `late` when it
+    // still runs at the limit: it is left running and may open the item later. `failed` when
+    // nothing could be started. May wait: call it off the main thread.
+    enum class Opening { opened, late, failed };
+    virtual Opening openAndWait(const QUrl& url, Duration limit);
     // Shows an item in the file manager: its folder's window with the item selected where the
     // file manager can do that, else the item's folder opened. May wait on the file manager
     // (at most `revealLimit`): call it off the main thread. `late` when the file manager took

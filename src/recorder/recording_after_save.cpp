@@ -50,12 +50,11 @@ std::atomic<bool> openerBusy = false;
 
 platform::SerialQueue& RecordingOpener::queue()
 {
+    // An open asked for just before the end is started before the desktop it goes through is
+    // taken down.
     static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
         static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Open"));
-        // An open asked for just before the end is started before the desktop it goes through
-        // is taken down.
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { made.drain(); });
+        made.drainWhenTheApplicationQuits();
         return made;
     }();
     return queue;
@@ -75,12 +74,22 @@ bool RecordingOpener::open(const QUrl& url)
 
 void RecordingOpener::launch(platform::Workspace& workspace, const QUrl& url)
 {
+    using Opening = platform::Workspace::Opening;
+    const Opening opening = workspace.openAndWait(url, limit);
+    if (opening == Opening::opened)
+        return;
+    if (opening == Opening::late) {
+        // Left running: it may still open the file later.
+        static_assert(limit == std::chrono::seconds(10), "the log line tells the wait");
+        Log::error(QStringLiteral("Recording: the video didn't open within 10 s"));
+        return;
+    }
     const bool local = url.isLocalFile();
-    bool started = local ? workspace.openFile(url.toLocalFile()) : workspace.openUrl(url, {});
-    if (!started && local && QFileInfo(url.toLocalFile()).isDir()) {
+    bool started = false;
+    if (local && QFileInfo(url.toLocalFile()).isDir()) {
         // A folder, where the desktop has no program for folders: the suite's explorer.
         started = workspace.launchApplication(platform::Suite::explorerIdentifier(), {url.toLocalFile()});
-    } else if (!started && local) {
+    } else if (local) {
         // The desktop has no program for it: said on screen, not only in the log.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
             CaptureToast::shared().show(

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 namespace platform {
@@ -38,7 +39,9 @@ bool copy(platform::Pasteboard& pasteboard, const QString& path);
 // Opens a saved file, a folder or another address through the desktop's workspace (the file's
 // path as one argument of the opener, never through a shell), on the opener's own serial queue
 // "Tavelin.Recording.Open", so the caller never waits on the desktop. One open at a time for the
-// whole process: a request made while another is under way is refused, not queued.
+// whole process: a request made while another is under way is refused, not queued. An open is
+// under way until the desktop's opener ends, at most `limit`; one still running then is left to
+// finish (it may open the item later) and the next request is taken.
 class RecordingOpener final {
 public:
     explicit RecordingOpener(platform::Workspace& workspace) : workspace_(workspace) {}
@@ -54,6 +57,8 @@ public:
 
     // The opener's queue, made on first use.
     static platform::SerialQueue& queue();
+    // How long an open is under way at most: the wait for the desktop's opener to end.
+    static constexpr std::chrono::seconds limit{10};
 
 private:
     // Runs on the opener's queue.

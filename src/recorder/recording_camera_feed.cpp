@@ -280,7 +280,10 @@ platform::Cameras::Running RecordingCameraFeed::startReader(const QByteArray& wa
 
 void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
 {
-    const QByteArray id = resolve(wantedDevice);
+    // The default camera (no id) is worked out where the camera opens, on the feed's queue:
+    // listing the cameras may wait on the devices. An open device never is the default one, so
+    // a switch to the default opens the camera afresh.
+    const QByteArray& id = wantedDevice;
     std::lock_guard guard(mutex_);
     // The open devices that no recording reads and that are not the one wanted now.
     std::vector<std::shared_ptr<Device>> moving;
@@ -309,18 +312,6 @@ void RecordingCameraFeed::switchDevice(const QByteArray& wantedDevice)
         // The old one closes before the new one opens; one still opening is let go by its open.
         if (const int closing = old->running)
             session_->async([this, closing] { cameras_.stop(closing); });
-        if (id.isEmpty()) {
-            // The readers are told their camera ended, as when it is unplugged.
-            for (auto& [reader, entry] : readers_)
-                if (entry.device == old)
-                    entry.device = nullptr;
-            std::erase_if(readers_, [](const auto& entry) { return !entry.second.device; });
-            for (const auto& [reader, handler] : ended)
-                if (handler)
-                    QMetaObject::invokeMethod(this, [handler = handler] { handler(QStringLiteral("camera lost")); },
-                                              Qt::QueuedConnection);
-            continue;
-        }
         std::shared_ptr<Device> device;
         if (const auto open = devices_.find(id); open != devices_.end())
             device = open->second;

@@ -49,8 +49,8 @@ public:
 
     // The user chose another camera: the open devices that no recording reads move their
     // readers to it (opened at the size the first reader asked for); a device a recording reads
-    // stays, and its readers with it. Readers of a device that cannot be opened are told it
-    // ended. Main thread.
+    // stays, and its readers with it. An empty id is the default camera, worked out when it
+    // opens. Readers of a device that cannot be opened are told it ended. Main thread.
     void switchDevice(const QByteArray& device);
     // Called with every picture of every open device, on the camera's thread, after the
     // readers had it: the live person segmenter's offer. Set before cameras open.

@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,13 @@ RecordingLibrary*& installedLibrary()
 {
     static RecordingLibrary* library = nullptr;
     return library;
+}
+
+// The libraries alive now. Main thread.
+std::vector<RecordingLibrary*>& liveLibraries()
+{
+    static std::vector<RecordingLibrary*> libraries;
+    return libraries;
 }
 
 QString libraryTr(const char* text)
@@ -155,6 +163,17 @@ RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
 {
     // Each import or repair starts at once, never queued behind another.
     fileWork_->setMaxThreadCount(64);
+    // The queue's work reads the platform (the recordings folder, the log): what it was given
+    // ends before a platform's services go.
+    static const bool watching = [] {
+        platform::Platform::whenDestroyed([](platform::Platform&) {
+            for (RecordingLibrary* library : liveLibraries())
+                library->queue_->drain();
+        });
+        return true;
+    }();
+    (void)watching;
+    liveLibraries().push_back(this);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
             quitting_->store(true);
@@ -165,6 +184,7 @@ RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
 
 RecordingLibrary::~RecordingLibrary()
 {
+    std::erase(liveLibraries(), this);
     quitting_->store(true);
     fileWork_.reset();
     detailsLoads_.reset();
@@ -187,10 +207,9 @@ void RecordingLibrary::install(RecordingLibrary* library)
 RecordingLibrary::Services RecordingLibrary::platformServices()
 {
     Services services;
-    services.folder = [] {
-        const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
-        return RecordingFolders::destination(snapshot->recording);
-    };
+    // The store lives for the whole process and its snapshot may be read on any thread.
+    const PrefsStore& store = PrefsStore::shared();
+    services.folder = [&store] { return RecordingFolders::destination(store.snapshot()->recording); };
     services.indexPath = QDir(PrefsStore::supportDirectory()).filePath(QLatin1String(indexFileName));
     services.trash = [](const QString& path, QString* error) {
         const platform::Trash::Trashed trashed = platform::Platform::current().trash().moveToTrash(path);
@@ -224,10 +243,10 @@ void RecordingLibrary::refresh(std::function<void()> then)
 {
     const qint64 asked = ++generation_;
     const QPointer<RecordingLibrary> self(this);
-    // The folder comes from the settings, which live on the main thread.
-    const QString folder = services_.folder ? services_.folder() : QString();
+    const std::function<QString()> folderOf = services_.folder;
     const QString index = services_.indexPath;
-    queue_->async([self, asked, folder, index, then = std::move(then)] {
+    queue_->async([self, asked, folderOf, index, then = std::move(then)] {
+        const QString folder = folderOf ? folderOf() : QString();
         if (!folder.isEmpty())
             sweepUnfinishedImports(folder, sweepAge, QDateTime::currentDateTimeUtc());
         QList<Item> list = scan(folder, readIndex(index));

@@ -67,7 +67,9 @@ public:
     };
 
     struct Services {
-        // The recordings folder, asked on the library queue at every refresh.
+        // The recordings folder, asked on the library queue at every refresh: what it reads must
+        // be safe to read there (a platform's is, until its services go: the queue's work ends
+        // first).
         std::function<QString()> folder;
         // The index file.
         QString indexPath;

@@ -2,10 +2,10 @@
 
 #include "core/log.h"
 #include "platform/platform.h"
+#include "platform/serial_queue.h"
 #include "platform/workspace.h"
 
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -16,6 +16,18 @@ bool revealRunning = false;
 
 namespace RecordingReveal {
 
+platform::SerialQueue& queue()
+{
+    // A reveal asked for just before the end is made before the desktop it goes through is
+    // taken down.
+    static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
+        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Reveal"));
+        made.drainWhenTheApplicationQuits();
+        return made;
+    }();
+    return queue;
+}
+
 bool show(const QString& path)
 {
     {
@@ -25,7 +37,7 @@ bool show(const QString& path)
         revealRunning = true;
     }
     platform::Workspace& workspace = platform::Platform::current().workspace();
-    std::thread([&workspace, path] {
+    queue().async([&workspace, path] {
         switch (workspace.showItem(path)) {
         case platform::Workspace::Reveal::shown:
             break;
@@ -40,7 +52,7 @@ bool show(const QString& path)
         }
         const std::lock_guard guard(revealMutex);
         revealRunning = false;
-    }).detach();
+    });
     return true;
 }
 

@@ -9,15 +9,16 @@ namespace DefaultInputs {
 
 QString homeFolder()
 {
-    if (platform::Platform::isInstalled())
-        return platform::Platform::current().folders().path(platform::Folder::home);
+    // Read once: off the main thread the platform may be taken away between two reads.
+    if (platform::Platform* installed = platform::Platform::currentIfInstalled())
+        return installed->folders().path(platform::Folder::home);
     return QDir::homePath();
 }
 
 QString moviesFolder()
 {
-    if (platform::Platform::isInstalled())
-        return platform::Platform::current().folders().path(platform::Folder::movies);
+    if (platform::Platform* installed = platform::Platform::currentIfInstalled())
+        return installed->folders().path(platform::Folder::movies);
     return QDir::homePath() + QStringLiteral("/Movies");
 }
 

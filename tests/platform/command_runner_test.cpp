@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 #include "platform/linux/process_command_runner.h"
 #include "platform/sim/sim_command_runner.h"
+#include "support/test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +112,46 @@ TEST(ProcessCommandRunner, ToolPastItsTimeOutIsKilled)
         runner.run(QStringLiteral("/usr/bin/tail"),
                    {QStringLiteral("-f"), QStringLiteral("/dev/null")}, false, 200ms);
     EXPECT_EQ(result.status, Status::timedOut);
+}
+
+// What the process table says of a process: its state letter ('Z' for a zombie), or 0 once it
+// is gone.
+char processState(qint64 processId)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && name + 2 < line.size() ? line.at(name + 2) : 0;
+}
+
+// A program waited for with a bound: one that ends in time is reaped at once; one still running
+// at the bound is left running, not stopped, and reaped whenever it ends, so no zombie stays.
+TEST(ProcessCommandRunner, ALaunchWaitedForLeavesAHangingToolRunningAndReapsItLater)
+{
+    using Waited = platform::LaunchWait::Status;
+    platform::ProcessCommandRunner runner;
+    const auto quick = runner.launchAndWait(QStringLiteral("/bin/true"), {}, 10s);
+    EXPECT_EQ(quick.status, Waited::ended);
+    ASSERT_GT(quick.processId, 0);
+    EXPECT_EQ(::waitpid(pid_t(quick.processId), nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    for (const QString& path : {QStringLiteral("/no/such/tool"), QStringLiteral("true")})
+        EXPECT_EQ(runner.launchAndWait(path, {}, 10s).status, Waited::failedToStart);
+
+    const auto hanging = runner.launchAndWait(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30; :")}, 200ms);
+    ASSERT_EQ(hanging.status, Waited::stillRunning);
+    ASSERT_GT(hanging.processId, 0);
+    const char state = processState(hanging.processId);
+    EXPECT_NE(state, 0);
+    EXPECT_NE(state, 'Z');
+    // It ends later (here the test ends it): the runner reaps it.
+    ASSERT_EQ(::kill(-pid_t(hanging.processId), SIGKILL), 0);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&hanging] { return processState(hanging.processId) == 0; }));
 }
 
 TEST(ProcessCommandRunner, ToolsStartInTheFolderGiven)

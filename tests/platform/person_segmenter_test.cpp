@@ -65,24 +65,22 @@ TEST(PersonSegmenterTest, UnwantedPicturesAreNeverSegmented)
     EXPECT_TRUE(segmenter.latestMask().isNull());
 }
 
-// The masks are the part of a take that may lag: their thread weighs less than the pictures'.
-TEST(PersonSegmenterTest, MasksAreWorkedOutOnAThreadThatWeighsLess)
+// The masks are asked for by the person looking at the camera: their thread weighs as much as
+// the pictures', not less like work nobody waits on.
+TEST(PersonSegmenterTest, MasksAreWorkedOutAtTheWeightOfThePictures)
 {
     const int mine = getpriority(PRIO_PROCESS, id_t(::gettid()));
-    if (mine >= 10)
-        GTEST_SKIP() << "this process already runs at nice " << mine;
     SimPersonSegmenter segmenter;
     segmenter.setWanted(true);
     std::atomic<int> calls = 0;
-    std::atomic<int> nice = mine;
+    std::atomic<int> nice = mine + 1;
     segmenter.setScript([&](const CameraFrame&) {
         nice = getpriority(PRIO_PROCESS, id_t(::gettid()));
         ++calls;
         return maskOf(255);
     });
     ASSERT_TRUE(segmenterIdle(segmenter, calls));
-    EXPECT_EQ(nice, 10);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(::gettid())), mine);
+    EXPECT_EQ(nice, mine);
 }
 
 // A slow segmentation: one picture in work, the others skipped; its mask is kept when masks

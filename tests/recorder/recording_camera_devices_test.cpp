@@ -163,6 +163,63 @@ TEST_F(RecordingCameraSwitchTest, ChoosingACameraMovesThePreviewButNotARecording
     EXPECT_EQ(cameras.runningCount(), 0);
 }
 
+// The simulated cameras, noting how often they were listed on the main thread and started.
+class NotedCameras final : public platform::Cameras {
+public:
+    explicit NotedCameras(platform::SimCameras& cameras) : cameras_(cameras) {}
+    QList<platform::CameraDevice> devices() override
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++listedOnMain;
+        return cameras_.devices();
+    }
+    platform::CameraAccess access() override { return cameras_.access(); }
+    Running start(const QByteArray& device, QSize wanted, FrameHandler frames, EndHandler ended,
+                  QuietHandler quiet = {}) override
+    {
+        ++starts;
+        return cameras_.start(device, wanted, std::move(frames), std::move(ended), std::move(quiet));
+    }
+    void stop(int running) override { cameras_.stop(running); }
+    quint64 droppedBuffers(int running) const override { return cameras_.droppedBuffers(running); }
+
+    std::atomic<int> listedOnMain = 0;
+    std::atomic<int> starts = 0;
+
+private:
+    platform::SimCameras& cameras_;
+};
+
+// The default camera is worked out where the camera opens, on the feed's queue, never by the
+// caller; choosing it opens the camera afresh even when the open one is the default.
+TEST_F(RecordingCameraSwitchTest, TheDefaultCameraIsWorkedOutWhereItOpensAndOpenedAfresh)
+{
+    platform::SimCameras sim;
+    sim.setDevices({{"a", QStringLiteral("Camera A")}, {"b", QStringLiteral("Camera B")}});
+    NotedCameras cameras(sim);
+    RecordingCameraFeed feed(cameras);
+    std::atomic<int> pictures = 0;
+    QString ended;
+    const platform::Cameras::Running preview = feed.start(
+        "a", QSize(64, 48), [&](const platform::CameraFrame&) { ++pictures; },
+        [&](const QString& reason) { ended = reason; });
+    ASSERT_NE(preview.id, 0);
+    feed.settle();
+    ASSERT_EQ(cameras.starts, 1);
+
+    feed.switchDevice({});
+    EXPECT_EQ(cameras.listedOnMain, 0);
+    feed.settle();
+    EXPECT_EQ(cameras.starts, 2) << "opened afresh";
+    EXPECT_EQ(feed.openId(), QByteArray("a"));
+    EXPECT_EQ(sim.runningCount(), 1);
+    sim.feedDevice("a", switchPicture());
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(ended.isEmpty());
+    feed.stop(preview.id);
+    feed.settle();
+}
+
 } // namespace
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_system_log.h"
 #include "recorder/recording_take_folder.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1425,6 +1426,69 @@ TEST(RecordingAfterSaveTest, TheRecordingsFolderIsMadeOnTheOpenersQueueThenOpene
     QCoreApplication::processEvents();
     RecordingOpener::queue().drain();
     EXPECT_EQ(workspace.openedFiles(), (QStringList{video, QDir(prefs.folder).absolutePath()}));
+}
+
+// An open is under way until the desktop's opener ends: while it runs every other open is
+// refused, whether it ends in time or hangs until the wait gives up on it (logged; it is left
+// running). An opener that cannot start is logged and holds nothing up.
+class RecordingOpenerRunTest : public testing_support::SimDesktopTest {
+protected:
+    ~RecordingOpenerRunTest() override
+    {
+        RecordingOpener::queue().drain();
+        desktop().workspace().setOpenerRun(platform::SimWorkspace::OpenerRun::endsInTime);
+    }
+    QStringList errorsSince(qsizetype before) { return desktop().systemLog().errors().mid(before); }
+};
+
+TEST_F(RecordingOpenerRunTest, AnOpenIsUnderWayUntilTheOpenerEndsOrTheWaitGivesUp)
+{
+    using Run = platform::SimWorkspace::OpenerRun;
+    platform::SimWorkspace& workspace = desktop().workspace();
+    const struct {
+        Run run;
+        const char* logged;
+    } cases[] = {
+        {Run::endsInTime, nullptr},
+        {Run::neverEnds, "Recording: the video didn't open within 10 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged ? c.logged : "ends in time");
+        std::promise<void> bound;
+        const std::shared_future<void> passed = bound.get_future().share();
+        std::atomic<bool> running = false;
+        workspace.setOpenerRun(c.run, [&running, passed](const QUrl&) {
+            running = true;
+            passed.wait();
+        });
+        const qsizetype errors = desktop().systemLog().errors().size();
+        const qsizetype opened = workspace.openedFiles().size();
+        const QString first = QStringLiteral("/home/someone/Movies/First.mp4");
+        ASSERT_TRUE(RecordingOpener(workspace).open(QUrl::fromLocalFile(first)));
+        ASSERT_TRUE(testing_support::waitUntil([&running] { return running.load(); }));
+        // The opener runs: whatever comes meanwhile is refused, and nothing is logged yet.
+        EXPECT_FALSE(RecordingOpener(workspace).open(QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/Second.mp4"))));
+        EXPECT_FALSE(RecordingOpener(workspace).open(QUrl("https://example.org/help")));
+        EXPECT_TRUE(errorsSince(errors).isEmpty());
+
+        // It ends, or the wait's bound passes with it still running.
+        bound.set_value();
+        RecordingOpener::queue().drain();
+        EXPECT_EQ(errorsSince(errors), c.logged ? QStringList{QString::fromUtf8(c.logged)} : QStringList());
+        EXPECT_EQ(workspace.openedFiles().mid(opened), QStringList{first});
+        workspace.setOpenerRun(Run::endsInTime);
+        EXPECT_TRUE(RecordingOpener(workspace).open(QUrl("https://example.org/next")));
+        RecordingOpener::queue().drain();
+    }
+
+    workspace.setOpenerRun(Run::cannotStart);
+    const qsizetype errors = desktop().systemLog().errors().size();
+    EXPECT_TRUE(RecordingOpener(workspace).open(QUrl("https://example.org/help")));
+    RecordingOpener::queue().drain();
+    EXPECT_EQ(errorsSince(errors),
+              QStringList{QStringLiteral("Recording: the video couldn't be opened: https://example.org/help")});
+    workspace.setOpenerRun(Run::endsInTime);
+    EXPECT_TRUE(RecordingOpener(workspace).open(QUrl("https://example.org/help")));
 }
 
 // Where the desktop has no program to open a video, the failure is said on screen; a folder

@@ -1,8 +1,11 @@
 // The recordings library: its index, the scan and its order, the search, the details, and the
 // item operations (rename, Trash, import, repair) with the sweep of abandoned imports.
 #include "core/capture_toast.h"
+#include "platform/bundle.h"
 #include "platform/file_system.h"
+#include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/sim/sim_desktop.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
@@ -15,11 +18,13 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -123,6 +128,50 @@ TEST_F(RecordingLibraryTest, TheIndexIsACompactArrayOfPathsAndWhatDoesNotDecodeI
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("damaged one"));
     EXPECT_EQ(RecordingLibrary::readIndex(index_), QStringList{inFolder("Near.tavelincapture")});
+}
+
+// The recordings folder is worked out on the library's queue at every refresh, never by the
+// caller; and a platform the queue reads through is not taken down under a refresh in work.
+TEST_F(RecordingLibraryTest, TheFolderIsAskedOnTheLibrarysQueueAndAPlatformWaitsForIt)
+{
+    RecordingLibrary::Services made = services();
+    RecordingLibrary* asking = nullptr;
+    std::atomic<int> asked = 0;
+    std::atomic<int> onTheQueue = 0;
+    std::promise<void> entered;
+    std::shared_future<void> going;
+    std::atomic<bool> ended = false;
+    made.folder = [&] {
+        ++asked;
+        if (asking->queue().isCurrent())
+            ++onTheQueue;
+        if (going.valid()) {
+            entered.set_value();
+            going.wait();
+            ended = true;
+        }
+        return folder_;
+    };
+    RecordingLibrary library(made);
+    asking = &library;
+    refreshed(library);
+    refreshed(library);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(onTheQueue, 2);
+
+    QTemporaryDir elsewhere;
+    platform::SimDesktop other(elsewhere.path());
+    std::unique_ptr<platform::Platform> platform = other.makePlatform(platform::Bundle::main());
+    std::promise<void> destroying;
+    going = destroying.get_future().share();
+    library.refresh();
+    entered.get_future().wait();
+    // Let the refresh go on only once the platform is being destroyed: it ends before.
+    std::thread letGo([&destroying] { destroying.set_value(); });
+    platform.reset();
+    EXPECT_TRUE(ended);
+    letGo.join();
+    library.queue().drain();
 }
 
 TEST_F(RecordingLibraryTest, RememberKeepsPackagesOnceAndAFollowingRefreshListsThem)

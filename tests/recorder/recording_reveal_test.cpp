@@ -1,3 +1,4 @@
+#include "platform/serial_queue.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "recorder/recording_reveal.h"
@@ -17,6 +18,7 @@ protected:
         desktop().workspace().setRevealWait([this](const QString&) {
             std::unique_lock lock(mutex_);
             ++waiting_;
+            onTheRevealsQueue_ = RecordingReveal::queue().isCurrent();
             changed_.notify_all();
             changed_.wait(lock, [this] { return released_; });
         });
@@ -44,6 +46,7 @@ protected:
     std::mutex mutex_; // guards what follows
     std::condition_variable changed_;
     int waiting_ = 0;
+    bool onTheRevealsQueue_ = false;
     bool released_ = false;
 };
 
@@ -54,6 +57,11 @@ TEST_F(RecordingRevealTest, ASecondRevealIsRefusedWhileTheFirstRunsAndAcceptedAf
     ASSERT_TRUE(waitingForTheFileManager());
     EXPECT_TRUE(RecordingReveal::busy());
     EXPECT_FALSE(RecordingReveal::show(QStringLiteral("/Movies/second.mov")));
+    {
+        const std::lock_guard guard(mutex_);
+        EXPECT_TRUE(onTheRevealsQueue_);
+    }
+    EXPECT_EQ(RecordingReveal::queue().label(), QStringLiteral("Tavelin.Recording.Reveal"));
 
     release();
     ASSERT_TRUE(testing_support::waitUntil([] { return !RecordingReveal::busy(); }));

@@ -194,16 +194,50 @@ bool LinuxWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configura
     return startDetached(xdgOpen, {url.toString(QUrl::FullyEncoded)});
 }
 
-bool LinuxWorkspace::openFile(const QString& path)
+std::optional<QString> LinuxWorkspace::openableFile(const QString& path) const
 {
     bool isFolder = false;
     if (!itemExists(path, &isFolder))
-        return false;
+        return std::nullopt;
     const QString file = QFileInfo(path).absoluteFilePath();
-    // The opener would find no program either, and say so to nobody.
     if (!isFolder && applications_.applicationsForFile(file).isEmpty())
-        return false;
-    return startDetached(xdgOpen, {file});
+        return std::nullopt;
+    return file;
+}
+
+bool LinuxWorkspace::openFile(const QString& path)
+{
+    const std::optional<QString> file = openableFile(path);
+    return file && startDetached(xdgOpen, {*file});
+}
+
+Workspace::Opening LinuxWorkspace::openAndWait(const QUrl& url, Duration limit)
+{
+    if (url.isLocalFile()) {
+        const std::optional<QString> file = openableFile(url.toLocalFile());
+        return file ? startAndWait(xdgOpen, {*file}, limit) : Opening::failed;
+    }
+    if (!url.isValid() || url.scheme().isEmpty())
+        return Opening::failed;
+    if (handlerForScheme(url.scheme()))
+        return openUrl(url) ? Opening::opened : Opening::failed;
+    return startAndWait(xdgOpen, {url.toString(QUrl::FullyEncoded)}, limit);
+}
+
+Workspace::Opening LinuxWorkspace::startAndWait(const QString& program, const QStringList& arguments,
+                                                Duration limit) const
+{
+    if (!QFileInfo(program).isExecutable())
+        return Opening::failed;
+    switch (ProcessCommandRunner().launchAndWait(program, arguments, limit).status) {
+    case LaunchWait::Status::ended:
+        return Opening::opened;
+    case LaunchWait::Status::stillRunning:
+        return Opening::late;
+    case LaunchWait::Status::failedToStart:
+        break;
+    }
+    return Opening::failed;
 }
 
 Workspace::Reveal LinuxWorkspace::showItem(const QString& path)

@@ -34,6 +34,9 @@ public:
     // front); a launch whose program already runs hands both to the running one and ends.
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // The same opening, xdg-open awaited on its process up to the limit; a suite program is
+    // started as `openUrl` starts it, without a wait.
+    Opening openAndWait(const QUrl& url, Duration limit) override;
     // The file manager's `org.freedesktop.FileManager1.ShowItems` on the session bus (its reply
     // awaited at most `revealLimit`); where no file manager answers it, the item's folder
     // through xdg-open, and where the desktop has no program for folders, the suite's explorer
@@ -106,6 +109,12 @@ public:
     bool terminate(qint64 processId) override;
 
 private:
+    // The absolute path xdg-open is given for an item: none when the item is missing or, for a
+    // file, the desktop has no program for it (the opener would find none either, and say so to
+    // nobody).
+    std::optional<QString> openableFile(const QString& path) const;
+    Opening startAndWait(const QString& program, const QStringList& arguments,
+                         Duration limit) const;
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingFolder = {}) const;
 

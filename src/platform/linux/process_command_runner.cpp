@@ -209,6 +209,40 @@ bool ProcessCommandRunner::launch(const QString& path, const QStringList& argume
     return launchIn({}, path, arguments);
 }
 
+LaunchWait ProcessCommandRunner::launchAndWait(const QString& path, const QStringList& arguments,
+                                               Duration limit)
+{
+    LaunchWait result;
+    if (!QDir::isAbsolutePath(path))
+        return result;
+    const pid_t child = spawn({}, path, arguments, -1, -1, true);
+    if (child <= 0)
+        return result;
+    result.processId = child;
+    UniqueFd exit(int(::syscall(SYS_pidfd_open, child, 0)));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!hasEnded(child)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        // Without a process descriptor, the child's end is looked for now and then.
+        const int wait = int(std::min<qint64>(left.count(), exit.get() >= 0 ? INT_MAX : 100));
+        pollfd watched{exit.get(), POLLIN, 0};
+        if (::poll(&watched, exit.get() >= 0 ? 1 : 0, wait) < 0 && errno != EINTR)
+            break;
+    }
+    if (hasEnded(child)) {
+        reap(child);
+        result.status = LaunchWait::Status::ended;
+        return result;
+    }
+    // Past the limit it goes on, and is reaped whenever it ends.
+    std::thread([child] { reap(child); }).detach();
+    result.status = LaunchWait::Status::stillRunning;
+    return result;
+}
+
 bool ProcessCommandRunner::launchIn(const QString& workingFolder, const QString& path,
                                     const QStringList& arguments)
 {

@@ -19,6 +19,10 @@ public:
     // The same start, in a new session, with the standard streams on the null device; a thread
     // of its own waits for the child, so it never stays a zombie.
     bool launch(const QString& path, const QStringList& arguments) override;
+    // The same start; the child's end is awaited on its process descriptor up to the limit, and
+    // a child still running then is handed to a thread of its own that reaps it.
+    LaunchWait launchAndWait(const QString& path, const QStringList& arguments,
+                             Duration limit) override;
     // The same, started in `workingFolder` (none: this process's own).
     bool launchIn(const QString& workingFolder, const QString& path, const QStringList& arguments);
 };

@@ -58,6 +58,31 @@ QList<SimWorkspace::Launch> SimWorkspace::launches() const
     return launches_;
 }
 
+Workspace::Opening SimWorkspace::openAndWait(const QUrl& url, Duration)
+{
+    OpenerRun run;
+    std::function<void(const QUrl&)> wait;
+    {
+        const std::lock_guard guard(openerMutex_);
+        run = openerRun_;
+        wait = openerWait_;
+    }
+    if (run == OpenerRun::cannotStart)
+        return Opening::failed;
+    if (!(url.isLocalFile() ? openFile(url.toLocalFile()) : openUrl(url)))
+        return Opening::failed;
+    if (wait)
+        wait(url);
+    return run == OpenerRun::neverEnds ? Opening::late : Opening::opened;
+}
+
+void SimWorkspace::setOpenerRun(OpenerRun run, std::function<void(const QUrl& url)> wait)
+{
+    const std::lock_guard guard(openerMutex_);
+    openerRun_ = run;
+    openerWait_ = std::move(wait);
+}
+
 Workspace::Reveal SimWorkspace::showItem(const QString& path)
 {
     std::function<void(const QString&)> wait;

@@ -21,6 +21,10 @@ public:
 
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // Records the opening as `openUrl` or `openFile` does, then plays the opener as scripted
+    // (`setOpenerRun`): the scripted wait, if any, stands for the time the opener runs, up to
+    // the limit; any thread.
+    Opening openAndWait(const QUrl& url, Duration limit) override;
     // Records the item (any thread) after the scripted wait, if any; `failed` when launches
     // fail, `late` while reveals are scripted to time out.
     Reveal showItem(const QString& path) override;
@@ -86,6 +90,12 @@ public:
     void setInstalledApplication(const QString& bundleIdentifier,
                                  std::optional<ApplicationLabel> label);
 
+    // How the desktop's opener runs for `openAndWait`: it ends in time (at once, or once the
+    // wait returns), it never ends (the wait stands for the limit), or it cannot start (nothing
+    // is recorded). `setLaunchesSucceed(false)` still fails every opening.
+    enum class OpenerRun { endsInTime, neverEnds, cannotStart };
+    void setOpenerRun(OpenerRun run, std::function<void(const QUrl& url)> wait = {});
+
     // Runs on the revealing thread before each reveal is recorded (a test's hold on it).
     void setRevealWait(std::function<void(const QString& path)> wait);
     // Whether the file manager takes reveals without answering in time (any thread).
@@ -136,6 +146,9 @@ private:
     std::function<void(const QString&)> revealWait_;
     QStringList revealed_;
     bool revealsLate_ = false;
+    std::mutex openerMutex_; // guards the two that follow
+    OpenerRun openerRun_ = OpenerRun::endsInTime;
+    std::function<void(const QUrl&)> openerWait_;
     mutable std::mutex iconNamesMutex_;
     QHash<QString, QStringList> iconNames_;
     QList<RunningApplication> running_;

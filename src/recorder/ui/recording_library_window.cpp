@@ -7,6 +7,7 @@
 #include "brand/text_styles.h"
 #include "core/date_texts.h"
 #include "platform/platform.h"
+#include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_clock.h"
@@ -512,10 +513,9 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
             RecordingFlow::shared().perform(Action::recorderOpen);
     });
     header->addWidget(newRecording_);
-    auto* recordingLook = new QTimer(this);
-    recordingLook->setInterval(500);
-    connect(recordingLook, &QTimer::timeout, this, &RecordingLibraryView::showRecording);
-    recordingLook->start();
+    // Follows what the recorder publishes: its phase and, on its own clock, the time recorded.
+    if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared()))
+        connect(live, &LiveRecorder::changed, this, &RecordingLibraryView::showRecording);
     showRecording();
     auto* import = new QPushButton(tr("Import video…"), this);
     import->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down.on.square"), Brand::accent()));

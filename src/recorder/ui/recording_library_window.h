@@ -109,7 +109,8 @@ public:
     // Opens the recorder's set-up (Ctrl+N); while a recording runs it shows its time and brings
     // its controls forward.
     QPushButton* newRecordingButton() const { return newRecording_; }
-    // Shows on that button whether a recording runs (every half second while the view exists).
+    // Shows on that button whether a recording runs; called at each change the recorder
+    // publishes (its phase, and the time recorded on the recorder's own clock).
     void showRecording();
     // The rows shown, in order.
     QList<RecordingLibraryRow*> rows() const;
