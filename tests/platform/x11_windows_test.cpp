@@ -615,8 +615,7 @@ TEST_F(X11WindowsTest, MaximisesThroughTheManagerAndAFrameEndsIt)
     windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), false);
     EXPECT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == false; }));
 
-    // Once the manager has carried the maximise out: a frame asked for while openbox is still
-    // at it may be laid out with the maximised state's borders.
+    // Once the manager has carried the maximise out.
     windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), true);
     ASSERT_TRUE(waitFor([&] {
         return read<bool>(window, "AXZoomed") == true &&
