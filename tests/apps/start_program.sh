@@ -5,6 +5,15 @@
 # program started detached leaves the script's process group and session, not its environment.
 export TAVELIN_SMOKE_RUN="$$.$RANDOM$RANDOM"
 
+# Each run lives in a home of its own inside the test's, and so do the single-instance locks and
+# sockets kept there: a run never meets a program of another run of the same test, whether one
+# from a second ctest in the same build folder or one an ended run left behind, and so never
+# hands its URLs to it. The home goes when the run passed; a failed run's stays to be looked at.
+mkdir -p "${HOME:?}" && RUN_HOME=$(mktemp -d "$HOME/run.XXXXXX") || exit 1
+export HOME=$RUN_HOME
+export XDG_CONFIG_HOME=$RUN_HOME/.config XDG_DATA_HOME=$RUN_HOME/.local/share
+export XDG_CACHE_HOME=$RUN_HOME/.cache XDG_STATE_HOME=$RUN_HOME/.local/state
+
 # marked_programs FOLDER: the processes that carry this script's mark and run an executable of
 # FOLDER (the script's own shells and tools carry the mark too, but run something else).
 marked_programs() {
@@ -19,20 +28,23 @@ marked_programs() {
 }
 
 # end_programs FOLDER: ends (TERM, then KILL after a bounded wait) every program of FOLDER that
-# this script started, directly or not. Every script calls it on exit.
+# this script started, directly or not, then takes the run's home away if the script passed (the
+# status it ends with is the one this is called with). Every script calls it first on exit.
 end_programs() {
-  local pids
+  local status=$? pids
   pids=$(marked_programs "$1")
-  [ -z "$pids" ] && return 0
-  # shellcheck disable=SC2086
-  kill -TERM $pids 2>/dev/null
-  for _ in $(seq 1 100); do
-    pids=$(marked_programs "$1")
-    [ -z "$pids" ] && return 0
-    sleep 0.05
-  done
-  # shellcheck disable=SC2086
-  kill -KILL $pids 2>/dev/null
+  if [ -n "$pids" ]; then
+    # shellcheck disable=SC2086
+    kill -TERM $pids 2>/dev/null
+    for _ in $(seq 1 100); do
+      pids=$(marked_programs "$1")
+      [ -z "$pids" ] && break
+      sleep 0.05
+    done
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+  fi
+  [ "$status" = 0 ] && [ -z "$pids" ] && rm -rf "$RUN_HOME"
   return 0
 }
 

@@ -615,8 +615,7 @@ TEST_F(X11WindowsTest, MaximisesThroughTheManagerAndAFrameEndsIt)
     windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), false);
     EXPECT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == false; }));
 
-    // Once the manager has carried the maximise out: a frame asked for while openbox is still
-    // at it may be laid out with the maximised state's borders.
+    // Once the manager has carried the maximise out.
     windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), true);
     ASSERT_TRUE(waitFor([&] {
         return read<bool>(window, "AXZoomed") == true &&
@@ -633,6 +632,23 @@ TEST_F(X11WindowsTest, MaximisesThroughTheManagerAndAFrameEndsIt)
         << read<QPointF>(window, "AXPosition").value_or(QPointF()).y() << " "
         << read<QSizeF>(window, "AXSize").value_or(QSizeF()).width() << "x"
         << read<QSizeF>(window, "AXSize").value_or(QSizeF()).height();
+
+    // Asked for as soon as the state shows, while the manager may still be giving the window its
+    // maximised size and borders: the frame is the one asked for all the same.
+    for (int round = 0; round < 6; ++round) {
+        const QRectF asked(100 + 10 * round, 120, 400 + 4 * round, 300);
+        ASSERT_EQ(windows_->setAttributeValue(element(window), QStringLiteral("AXZoomed"), true),
+                  AXError::success);
+        ASSERT_TRUE(waitFor([&] { return read<bool>(window, "AXZoomed") == true; }));
+        ASSERT_EQ(windows_->setFrame(element(window), asked), AXError::success);
+        EXPECT_TRUE(waitFor([&] {
+            return read<bool>(window, "AXZoomed") == false &&
+                   read<QPointF>(window, "AXPosition") == asked.topLeft() &&
+                   read<QSizeF>(window, "AXSize") == asked.size();
+        })) << "round " << round << ": "
+            << read<QSizeF>(window, "AXSize").value_or(QSizeF()).width() << "x"
+            << read<QSizeF>(window, "AXSize").value_or(QSizeF()).height();
+    }
 }
 
 TEST_F(X11WindowsTest, TheCloseButtonAsksTheWindowToClose)

@@ -248,30 +248,37 @@ std::optional<AXError> X11Windows::setFrame(const AXElement& element, const QRec
         QMargins maximisedExtents = x.extentsOf(window).margins();
         std::optional<QRectF> maximisedFrame = x.frameOf(window);
         x.setMaximized(window, false);
-        // The client size is worked out with the borders the manager gives the window back as
-        // the state ends: wait a short while at most for it to have ended. The state may go
-        // before the rest (openbox): the borders must have changed, or the frame where the
-        // manager keeps the borders of a maximised window (icewm, which puts them off the
-        // screen); one that took the side borders away gives them back (openbox, fluxbox), and
-        // may move the window before it does. A maximise may still be under way as its state
-        // shows: the borders and the frame of the state are the last ones read while it holds,
-        // each read before the state.
-        const auto ended = [&] {
-            const QMargins extents = x.extentsOf(window).margins();
-            const std::optional<QRectF> now = x.frameOf(window);
-            if (maximised()) {
-                maximisedExtents = extents;
-                maximisedFrame = now;
-                return false;
-            }
-            if (extents != maximisedExtents)
-                return true;
-            const bool bordersTaken = maximisedExtents.left() == 0 && maximisedExtents.right() == 0;
-            return !bordersTaken && now != maximisedFrame;
-        };
         const auto deadline = std::chrono::steady_clock::now() + maximiseEndWait;
-        while (!ended() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The client size is worked out with the borders the manager gives the window back as
+        // the state ends: wait a short while at most for it to have ended. A manager that
+        // answers a request sent after the end has carried it out, and a maximise still under
+        // way before it, whose borders could otherwise be taken for the end's (openbox sets
+        // the state first, then the size, then the borders).
+        if (!x.managerCaughtUp(deadline)) {
+            // One that does not answer is watched: the state may go before the rest (openbox):
+            // the borders must have changed, or the frame where the manager keeps the borders
+            // of a maximised window (icewm, which puts them off the screen); one that took the
+            // side borders away gives them back (openbox, fluxbox), and may move the window
+            // before it does. A maximise may still be under way as its state shows: the
+            // borders and the frame of the state are the last ones read while it holds, each
+            // read before the state.
+            const auto ended = [&] {
+                const QMargins extents = x.extentsOf(window).margins();
+                const std::optional<QRectF> now = x.frameOf(window);
+                if (maximised()) {
+                    maximisedExtents = extents;
+                    maximisedFrame = now;
+                    return false;
+                }
+                if (extents != maximisedExtents)
+                    return true;
+                const bool bordersTaken =
+                    maximisedExtents.left() == 0 && maximisedExtents.right() == 0;
+                return !bordersTaken && now != maximisedFrame;
+            };
+            while (!ended() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     x.setFrame(window, frame);
     return AXError::success;

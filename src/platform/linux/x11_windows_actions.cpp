@@ -2,6 +2,8 @@
 // windows, switching desktops.
 #include "platform/linux/x11_windows_parts.h"
 
+#include <thread>
+
 namespace platform {
 
 using namespace x11_windows_parts;
@@ -148,6 +150,43 @@ void X11Windows::Impl::setMaximized(xcb_window_t window, bool on)
                                      ewmh_._NET_WM_STATE_MAXIMIZED_HORZ,
                                      XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     flush();
+}
+
+bool X11Windows::Impl::managerCaughtUp(std::chrono::steady_clock::time_point deadline)
+{
+    // A manager handles the requests sent to it in their order: once it has set the extents asked
+    // for here, those before are done, with every property they change.
+    auto* ewmh = &ewmh_;
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (!xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, screen_), &supported,
+                                      nullptr))
+        return false;
+    const bool answers = std::find(supported.atoms, supported.atoms + supported.atoms_len,
+                                   ewmh_._NET_REQUEST_FRAME_EXTENTS) !=
+                         supported.atoms + supported.atoms_len;
+    xcb_ewmh_get_atoms_reply_wipe(&supported);
+    if (!answers)
+        return false;
+    if (probe_ == 0) {
+        probe_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe_, root_, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    xcb_delete_property(connection_, probe_, ewmh_._NET_FRAME_EXTENTS);
+    xcb_ewmh_request_frame_extents(ewmh, screen_, probe_);
+    flush();
+    for (;;) {
+        auto reply = Reply::own(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, probe_, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL,
+                             0, 4),
+            nullptr));
+        if (reply && reply->type != XCB_NONE)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void X11Windows::Impl::setFullScreen(xcb_window_t window, bool on)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -214,6 +215,9 @@ public:
     void setFullScreen(xcb_window_t window, bool on);
     // Asks the manager to maximise the window both ways, or to end it.
     void setMaximized(xcb_window_t window, bool on);
+    // Whether the manager, by `deadline`, answered a request sent now: it has then carried out
+    // every request this connection sent before. False where it does not answer such requests.
+    bool managerCaughtUp(std::chrono::steady_clock::time_point deadline);
     void switchDesktop(quint32 desktop);
     void flush() { xcb_flush(connection_); }
 
@@ -269,6 +273,9 @@ public:
     bool ewmhReady_ = false;
     xcb_atom_t wmChangeState_ = 0;
     xcb_atom_t wmTakeFocus_ = 0;
+    // An unmapped window of ours whose frame extents the manager is asked for, to learn that it
+    // has caught up (made at the first need; 0 before).
+    xcb_window_t probe_ = 0;
     // A window that takes no focus itself, activated while it could not be shown, which gets
     // the keyboard once it is viewable, within a moment of its activation; main thread.
     xcb_window_t focusWaiting_ = 0;

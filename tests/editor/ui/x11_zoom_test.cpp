@@ -6,7 +6,9 @@
 #include "editor/export/recording_composition_export.h"
 #include "editor/export/recording_exporter.h"
 #include "editor/recording_editor_model.h"
+#include "editor/recording_pointer_style.h"
 #include "editor/tracks/zoom/recording_zoom_operations.h"
+#include "editor/tracks/zoom/recording_zoom_plan.h"
 #include "editor/tracks/zoom/ui/recording_zoom_editor.h"
 #include "editor/tracks/zoom/ui/recording_zoom_frame_overlay.h"
 #include "editor/tracks/zoom/ui/recording_zoom_track_view.h"
@@ -45,6 +47,17 @@ const QRect redSquare(300, 220, 60, 60);
 bool isZoomRed(QRgb pixel)
 {
     return qRed(pixel) > 170 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+// The smallest rectangle holding every red pixel (null without any).
+QRect zoomRedBox(const QImage& picture)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (isZoomRed(picture.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 int zoomRedPixels(const QImage& picture)
@@ -104,9 +117,10 @@ protected:
         fake(XCB_BUTTON_RELEASE, 1);
     }
 
-    // The exported pictures at output times `times` (one GIF export), kept to be looked at.
+    // The exported pictures at output times `times` (one GIF export), kept to be looked at, with
+    // the time each is shown from in `shownFrom`.
     std::vector<QImage> exportedFrames(const RecordingEditorModel& model, const std::vector<double>& times,
-                                       const char* name)
+                                       const char* name, std::vector<double>* shownFrom = nullptr)
     {
         RecordingExportSettings settings;
         settings.format = RecordingExportSettings::Format::gif;
@@ -126,9 +140,12 @@ protected:
         std::size_t next = 0;
         while (reader.canRead() && next < times.size()) {
             frame = reader.read();
+            const double from = at;
             at += std::max(1, reader.nextImageDelay()) / 1000.0;
             while (next < times.size() && at > times[next]) {
                 frames.push_back(frame.convertToFormat(QImage::Format_RGB32));
+                if (shownFrom)
+                    shownFrom->push_back(from);
                 QDir().mkpath(testing_support::buildPath(u"screenshots"));
                 frame.save(QDir(testing_support::buildPath(u"screenshots")).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name)).arg(next)));
                 ++next;
@@ -276,11 +293,37 @@ TEST_F(X11ZoomTake, ClicksBringZoomsThatAreAddedTrimmedAimedAndExported)
     // Exported: before the zooms, mid-way through the first one, and in the aimed one, where
     // the picture is the recording's top-left quarter at twice its size.
     const double aimedMiddle = (zooms[2].start + zooms[2].end) / 2;
-    const std::vector<QImage> frames = exportedFrames(model, {0.15, presses[0] + 0.2, aimedMiddle}, "zoom-export");
+    std::vector<double> shownFrom;
+    const std::vector<QImage> frames =
+        exportedFrames(model, {0.15, presses[0] + 0.2, aimedMiddle}, "zoom-export", &shownFrom);
     ASSERT_EQ(frames.size(), 3u);
     const int unzoomedRed = zoomRedPixels(frames[0]);
     EXPECT_GT(unzoomedRed, 2500);
-    EXPECT_GT(zoomRedPixels(frames[1]), 3 * unzoomedRed) << "the red square at twice its size";
+    // Mid-way through the first zoom it is at its full amount (its ease-in ended 0.1 s before the
+    // press), but the view follows the pointer with a dead zone and a spring from where the
+    // pointer was as the ease-in ended: under load the recorded move onto the square may come
+    // later than that, and the view still be gliding towards it, with part of the square outside.
+    // The pointer is drawn over the square too, so its red pixels are no measure of its size:
+    // the red's bounds are the square's part inside the view at the frame's time, at the view's
+    // scale, to the two pixels that the scaling up blends at each edge.
+    const std::optional<RecordingCanvasLayout> layout = model.canvasLayout();
+    ASSERT_TRUE(layout && model.media() && model.project());
+    const RecordingZoomPlanOf plan(
+        Ops::track(model).zooms, layout->crop, QSizeF(model.project()->width, model.project()->height),
+        model.media()->motion(RecordingPointerStyle::stored(model.previewEffects().pointer).cleaned().spring()));
+    const QRectF view = plan.view(shownFrom[1]);
+    EXPECT_NEAR(view.width(), zoomScreen.width() / 2.0, 1e-6) << "the red square at twice its size";
+    const double scale = zoomScreen.width() / view.width();
+    const QRectF inView = QRectF(redSquare) & view;
+    const QRectF shown((inView.topLeft() - view.topLeft()) * scale, inView.size() * scale);
+    const QRect box = zoomRedBox(frames[1]);
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 2.5; };
+    EXPECT_TRUE(near(box.left(), shown.left()) && near(box.right() + 1, shown.right()) &&
+                near(box.top(), shown.top()) && near(box.bottom() + 1, shown.bottom()))
+        << "red in " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+        << ", the square's part in view at " << shown.x() << "," << shown.y() << " " << shown.width()
+        << "x" << shown.height() << " (view at " << view.x() << "," << view.y() << ", frame from "
+        << shownFrom[1] << " s)";
     int same = 0;
     int looked = 0;
     for (int y = 8; y < zoomScreen.height(); y += 16)
