@@ -251,10 +251,10 @@ BENCHMARK(BM_CanvasBesideDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// `peak_rss_mb`: 60 s of a 4K composition at 30 frames per second drawn through the compositor's
-// pool (canvas, padding, shadow, camera bubble, a crossfade every ten seconds), each frame
-// dropped as soon as it is finished; the compositor keeps at most twice its threads of frames in
-// flight, so the peak stays near (threads × 2 + 2) output frames of 32 MB above the program.
+// `peak_rss_mb`: 60 s of a 4K composition at 30 frames per second drawn through the compositor
+// (canvas, padding, shadow, camera bubble, a crossfade every ten seconds), every request started
+// at once and each frame dropped as soon as it is finished; the compositor draws one frame at a
+// time, so the peak stays near a few output frames of 32 MB above the program.
 #include "editor/composition/recording_compositor.h"
 #include "editor/composition/recording_video_composition.h"
 
@@ -321,7 +321,6 @@ void BM_Compose4KMinute(benchmark::State& state)
             });
         std::unique_lock guard(lock);
         done.wait(guard, [&] { return finished == frames; });
-        state.counters["threads"] = compositor.threads();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

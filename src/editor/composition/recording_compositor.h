@@ -2,29 +2,26 @@
 
 #include "editor/composition/recording_frame_source.h"
 #include "editor/composition/recording_instruction.h"
+#include "platform/serial_queue.h"
 
 #include <QImage>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <thread>
-#include <vector>
 
 class RecordingVideoComposition;
 
-// Draws the output frames of compositions on a pool of compositor threads. A request names a
-// composition and an output time; a thread asks the frame source for the pictures of the
-// instruction's tracks, renders the instruction and lays the result on a transparent frame of
-// the output size, premultiplied ARGB32.
+// Draws the output frames of compositions on one serial queue of its own,
+// "Tavelin.Recording.Compositor": one frame at a time, in the order the requests were started.
+// A request names a composition and an output time; the queue asks the frame source for the
+// pictures of the instruction's tracks, renders the instruction and lays the result on a
+// transparent frame of the output size, premultiplied ARGB32. The kernels share a large
+// picture's rows out over the idle threads of the global pool while the queue waits for them.
 //
-// At most `capacity()` requests (twice the threads) are in flight, queued or drawing: `start`
-// waits for a free place, so a caller that runs ahead holds no more than that many output
-// frames and their source pictures. Cancelling raises the cancel generation: every request
-// started before it finishes as cancelled without drawing, unless it is already being drawn.
+// `start` queues the request and returns at once: the caller bounds how far it runs ahead.
+// Cancelling raises the cancel generation: every request started before it finishes as
+// cancelled without drawing, unless it is already being drawn.
 class RecordingCompositor final {
 public:
     struct Frame {
@@ -33,53 +30,34 @@ public:
         double time = 0;
         QImage picture;
     };
-    // Called on a compositor thread once the request is over; it may start further requests.
+    // Called on the compositor's queue once the request is over; it may start further requests.
     using Finished = std::function<void(Frame)>;
 
-    explicit RecordingCompositor(std::shared_ptr<RecordingFrameSource> source, int threads = 0);
+    explicit RecordingCompositor(std::shared_ptr<RecordingFrameSource> source);
     ~RecordingCompositor();
     RecordingCompositor(const RecordingCompositor&) = delete;
     RecordingCompositor& operator=(const RecordingCompositor&) = delete;
 
-    // Half the processors, at least one and at most eight.
-    static int defaultThreads();
-    int threads() const { return int(m_workers.size()); }
-    int capacity() const { return 2 * threads(); }
     quint64 generation() const;
-    // Requests queued or being drawn.
-    int inFlight() const;
 
     void start(std::shared_ptr<const RecordingVideoComposition> composition, double time,
                Finished finished);
-    // One frame, waited for. Must not be called on a compositor thread.
+    // One frame, waited for. Must not be called on a compositor's queue.
     Frame render(std::shared_ptr<const RecordingVideoComposition> composition, double time);
     // Every request started before this call finishes as cancelled; returns once they have,
-    // or at once when called on a compositor thread.
+    // or at once when called on a compositor's queue.
     void cancelAll();
 
-    // Whether the calling thread is one of any compositor's threads.
+    // Whether the calling thread is any compositor's queue.
     static bool onCompositorThread();
 
 private:
-    struct Request {
-        quint64 sequence = 0;
-        quint64 generation = 0;
-        std::shared_ptr<const RecordingVideoComposition> composition;
-        double time = 0;
-        Finished finished;
-    };
-    void work();
-    Frame draw(const Request& request) const;
+    Frame draw(const std::shared_ptr<const RecordingVideoComposition>& composition, double time,
+               quint64 generation) const;
 
     std::shared_ptr<RecordingFrameSource> m_source;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;     // a request was queued, or the pool stops
-    std::condition_variable m_room;     // a place came free
-    std::condition_variable m_finished; // a request is over
-    std::deque<Request> m_queue;
-    std::set<quint64> m_open; // sequences of the requests not yet over
-    quint64 m_sequence = 0;
+    mutable std::mutex m_lock; // guards m_generation, never held while drawing or waiting
     quint64 m_generation = 0;
-    bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    // Last: its work items use the fields above, and it finishes them before they go.
+    platform::SerialQueue m_queue;
 };

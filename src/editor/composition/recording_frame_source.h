@@ -9,7 +9,8 @@
 // composition track (a screen or camera lane) shows at an output time. The composition build
 // implements it over its decoders; tests implement it over generated pictures.
 //
-// Every call comes from a compositor thread, several at once. `generation` is the compositor's
+// Calls come from a compositor's queue, and from other threads at the same time (a preview
+// that has pictures decoded ahead, several compositors over one source). `generation` is the compositor's
 // cancel generation at the moment the frame was asked for; once `cancel(g)` has been called, a
 // call with a generation below g may give up at once and return none, and one that is waiting
 // for a decoder must stop waiting and return none.

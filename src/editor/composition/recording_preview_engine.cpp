@@ -113,7 +113,7 @@ RecordingCompositionPreviewEngine::restyled(const RecordingPreviewBuild& build,
 
 std::unique_ptr<RecordingPreviewPlayer> RecordingCompositionPreviewEngine::player() const
 {
-    return std::make_unique<RecordingCompositionPlayer>(options_.threads);
+    return std::make_unique<RecordingCompositionPlayer>();
 }
 
 std::shared_ptr<const RecordingVideoComposition> RecordingCompositionPreviewEngine::video(const RecordingPreviewBuild& build)
@@ -390,15 +390,15 @@ private:
 // ---- The pictures: one compositor over the build's frames, fed from a thread of its own ----
 
 // What one build plays through: its frames, its compositor and the thread that hands the
-// compositor its requests (a start may wait for a free place, a cancel for the frames being
-// drawn, which the main thread never does), and the sound.
+// compositor its requests (a cancel waits for the frames queued before it, which the main
+// thread never does), and the sound.
 class RecordingPlayerPipeline final {
 public:
-    RecordingPlayerPipeline(std::shared_ptr<const RecordingCompositionBuild> build, int threads,
+    RecordingPlayerPipeline(std::shared_ptr<const RecordingCompositionBuild> build,
                             std::shared_ptr<RecordingPlayerInbox> inbox, quint64 serial, RecordingPlayerSoundMaker sound)
         : build_(std::move(build)), inbox_(std::move(inbox)),
           frames_(std::make_shared<RecordingCompositionFrames>(*build_->media, *build_->made)),
-          compositor_(std::make_unique<RecordingCompositor>(frames_, threads))
+          compositor_(std::make_unique<RecordingCompositor>(frames_))
     {
         if (sound)
             sound_ = std::make_unique<RecordingPlayerSoundFeeder>(build_, inbox_, serial, std::move(sound));
@@ -619,8 +619,8 @@ void retire(std::unique_ptr<RecordingPlayerPipeline> pipeline)
 
 } // namespace
 
-RecordingCompositionPlayer::RecordingCompositionPlayer(int threads, QObject* parent)
-    : RecordingPreviewPlayer(parent), threads_(threads), inbox_(std::make_shared<RecordingPlayerInbox>())
+RecordingCompositionPlayer::RecordingCompositionPlayer(QObject* parent)
+    : RecordingPreviewPlayer(parent), inbox_(std::make_shared<RecordingPlayerInbox>())
 {
     inbox_->owner = this;
 }
@@ -677,7 +677,7 @@ void RecordingCompositionPlayer::replace(std::shared_ptr<const RecordingPreviewB
     if (!sameMade) {
         retire(std::move(pipeline_));
         if (built)
-            pipeline_ = std::make_unique<RecordingPlayerPipeline>(built, threads_, inbox_, ++pipelineSerial_,
+            pipeline_ = std::make_unique<RecordingPlayerPipeline>(built, inbox_, ++pipelineSerial_,
                                                                   platformSound());
     } else {
         pipeline_->forget(session_);

@@ -22,13 +22,7 @@ class SoundOutput;
 // the player draws it through a compositor of its own and plays its mix.
 class RecordingCompositionPreviewEngine final : public RecordingPreviewEngine {
 public:
-    struct Options {
-        // The compositor's threads; 0 gives the compositor's default.
-        int threads = 0;
-    };
-
     RecordingCompositionPreviewEngine() = default;
-    explicit RecordingCompositionPreviewEngine(Options options) : options_(options) {}
 
     std::shared_ptr<const RecordingPreviewBuild> build(const RecordingPreviewRequest& request,
                                                        QString* error) const override;
@@ -38,15 +32,12 @@ public:
 
     // The video composition a build of this engine draws (none for another engine's build).
     static std::shared_ptr<const RecordingVideoComposition> video(const RecordingPreviewBuild& build);
-
-private:
-    Options options_;
 };
 
 class RecordingPlayerPipeline;
 
 // The player of `RecordingCompositionPreviewEngine`. Main thread; everything heavy runs off it:
-// pictures are composed ahead on the compositor's threads, at most `aheadFrames` of them
+// pictures are composed ahead on the compositor's queue, at most `aheadFrames` of them
 // besides the one shown (composed and waiting, or being composed), and shown when the clock
 // reaches their time; the mix is made on a thread of its own into a stream of the platform's
 // sound output, whose played position is the clock. Without a sound output, or once its
@@ -70,7 +61,7 @@ public:
         int mostAhead = 0;  // the most pictures held ahead at once (ready or being composed)
     };
 
-    explicit RecordingCompositionPlayer(int threads = 0, QObject* parent = nullptr);
+    explicit RecordingCompositionPlayer(QObject* parent = nullptr);
     ~RecordingCompositionPlayer() override;
 
     void replace(std::shared_ptr<const RecordingPreviewBuild> build) override;
@@ -144,7 +135,6 @@ private:
     double renderTime(double time) const;
     double duration() const;
 
-    const int threads_;
     std::shared_ptr<struct RecordingPlayerInbox> inbox_;
     std::shared_ptr<const RecordingPreviewBuild> build_;
     std::shared_ptr<const RecordingVideoComposition> video_;

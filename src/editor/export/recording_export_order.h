@@ -13,14 +13,14 @@
 
 class RecordingVideoComposition;
 
-// The order in which an export's frames read their source pictures. The frames are composed on
-// several threads at once, but each track's pictures are fetched in the order of the output, so
-// a decoder reading forward never has to go back for a picture a later frame passed. A frame
-// announced (`coming`) starts drawing only once every frame announced before it has started,
-// and asks for a track's picture only once every frame before it has had that track's picture
-// or has finished. A frame never waits for a later one, and the compositor takes its requests
-// in the order they start, so no frame waits on one that is not being drawn. A frame that was
-// not announced waits for nothing.
+// The order in which an export's frames read their source pictures. Several of the export's
+// workers ask for frames at once, but each track's pictures are fetched in the order of the
+// output, so a decoder reading forward never has to go back for a picture a later frame passed.
+// A frame announced (`coming`) starts drawing only once every frame announced before it has
+// started, and asks for a track's picture only once every frame before it has had that track's
+// picture or has finished. A frame never waits for a later one, and the compositor draws its
+// requests in the order they start, so no frame waits on one that is not being drawn. A frame
+// that was not announced waits for nothing.
 class RecordingExportOrder final {
 public:
     // The frame at output `time` will be drawn; called in the order of the output.

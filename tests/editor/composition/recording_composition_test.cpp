@@ -478,7 +478,7 @@ TEST_F(CompositionMedia, InstructionSequencesComposeTheirSourceFrames)
     EXPECT_EQ(sequence, (std::vector<std::vector<qint32>>{{lane0}, {lane0, lane1}, {lane1}, {lane0}}));
 
     auto frames = std::make_shared<RecordingCompositionFrames>(media, *made);
-    RecordingCompositor compositor(frames, 2);
+    RecordingCompositor compositor(frames);
     const int count = int(std::lround(made->duration * 30));
     int checked = 0;
     for (int n = 0; n < count; ++n) {

@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -328,7 +330,7 @@ TEST(RecordingCompositor, EveryOutputFrameShowsTheExpectedRecordingFrame)
     ASSERT_EQ(cut.placed[1].holds.size(), 1u);
     const auto composition = compositionOf(cut, blockSize, QJsonObject{{"padding", 0}});
     auto source = std::make_shared<CutFrames>(cut);
-    RecordingCompositor compositor(source, 3);
+    RecordingCompositor compositor(source);
 
     struct Case {
         double output;
@@ -364,14 +366,19 @@ TEST(RecordingCompositor, CancelDropsEveryRequestStartedBeforeIt)
     const RecordingCut cut({composedClip(0, 10)}, {});
     const auto composition = compositionOf(cut);
     auto source = std::make_shared<GatedFrames>();
-    RecordingCompositor compositor(source, 1);
+    RecordingCompositor compositor(source);
     Finishes finishes;
     compositor.start(composition, 1, finishes.sink()); // drawing, held in the source
     source->waitUntilWaiting(1);
     compositor.start(composition, 2, finishes.sink()); // queued
     compositor.cancelAll();
     compositor.cancelAll(); // a second cancel in a row changes nothing for them
-    const auto cancelled = finishes.waitFor(2);
+    // The cancel returned once everything queued before it was over.
+    const auto cancelled = [&] {
+        std::lock_guard guard(finishes.lock);
+        return finishes.frames;
+    }();
+    ASSERT_EQ(cancelled.size(), 2u);
     EXPECT_EQ(cancelled[0].status, RecordingCompositor::Frame::Status::cancelled);
     EXPECT_EQ(cancelled[1].status, RecordingCompositor::Frame::Status::cancelled);
     EXPECT_TRUE(cancelled[0].picture.isNull());
@@ -384,30 +391,36 @@ TEST(RecordingCompositor, CancelDropsEveryRequestStartedBeforeIt)
     EXPECT_EQ(blockIndex(after[2].picture), 5);
 }
 
-TEST(RecordingCompositor, CancelOnACompositorThreadDoesNotWaitForItself)
+// A cancel from a frame's own callback, with another request queued behind it, returns at once
+// (waiting for the queue it runs on would never end) and the request behind is cancelled.
+TEST(RecordingCompositor, CancelOnTheCompositorsQueueDoesNotWaitForIt)
 {
     const RecordingCut cut({composedClip(0, 10)}, {});
-    auto source = std::make_shared<CutFrames>(cut);
-    RecordingCompositor compositor(source, 1);
-    std::mutex lock;
-    std::condition_variable done;
-    bool returned = false;
-    compositor.start(compositionOf(cut), 1, [&](RecordingCompositor::Frame) {
+    const auto composition = compositionOf(cut);
+    auto source = std::make_shared<GatedFrames>();
+    RecordingCompositor compositor(source);
+    Finishes finishes;
+    compositor.start(composition, 1, [&, sink = finishes.sink()](RecordingCompositor::Frame frame) {
         EXPECT_TRUE(RecordingCompositor::onCompositorThread());
         compositor.cancelAll();
-        std::lock_guard guard(lock);
-        returned = true;
-        done.notify_all();
+        sink(std::move(frame));
     });
-    std::unique_lock guard(lock);
-    done.wait(guard, [&] { return returned; });
+    source->waitUntilWaiting(1);
+    compositor.start(composition, 2, finishes.sink());
+    source->open();
+    const auto frames = finishes.waitFor(2);
+    EXPECT_EQ(frames[0].time, 1);
+    // The frame being drawn when its own callback cancelled was already finished as drawn.
+    EXPECT_EQ(frames[0].status, RecordingCompositor::Frame::Status::done);
+    EXPECT_EQ(frames[1].time, 2);
+    EXPECT_EQ(frames[1].status, RecordingCompositor::Frame::Status::cancelled);
     EXPECT_FALSE(RecordingCompositor::onCompositorThread());
 }
 
 TEST(RecordingCompositor, FailsWithoutAnInstructionAndFillsTheRestWithClear)
 {
     auto source = std::make_shared<CutFrames>(RecordingCut{});
-    RecordingCompositor compositor(source, 2);
+    RecordingCompositor compositor(source);
     const auto empty = std::make_shared<const RecordingVideoComposition>(
         QSize(16, 16), 1.0 / 30, 0, plainScene(QSize(16, 16)),
         std::vector<std::shared_ptr<const RecordingInstruction>>{});
@@ -428,24 +441,74 @@ TEST(RecordingCompositor, FailsWithoutAnInstructionAndFillsTheRestWithClear)
     EXPECT_EQ(qAlpha(frame.picture.pixel(12, 12)), 0);
 }
 
-TEST(RecordingCompositor, KeepsNoMoreThanTwiceItsThreadsInFlight)
+namespace {
+
+// Holds every picture call until opened; notes the order of the calls, the threads they came
+// on and the most that ran at once.
+class WatchedFrames final : public RecordingFrameSource {
+public:
+    std::optional<QImage> picture(qint32, double time, quint64) override
+    {
+        std::unique_lock lock(m_lock);
+        times.push_back(time);
+        threads.insert(std::this_thread::get_id());
+        onCompositor = onCompositor && RecordingCompositor::onCompositorThread();
+        mostAtOnce = std::max(mostAtOnce, ++m_drawing);
+        m_change.wait(lock, [&] { return m_open; });
+        --m_drawing;
+        return blockFrame(int(std::lround(time * 30)));
+    }
+    void cancel(quint64) override {}
+    void open()
+    {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_change.notify_all();
+    }
+
+    // Read once the requests are over.
+    std::vector<double> times;
+    std::set<std::thread::id> threads;
+    bool onCompositor = true;
+    int mostAtOnce = 0;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_change;
+    bool m_open = false;
+    int m_drawing = 0;
+};
+
+} // namespace
+
+// Requests started while the first frame is held all go in at once, and the frames are drawn
+// one at a time on one thread, in the order they were started rather than that of their times.
+TEST(RecordingCompositor, DrawsOneFrameAtATimeInTheOrderStarted)
 {
     const RecordingCut cut({composedClip(0, 60)}, {});
-    const auto composition = compositionOf(cut, QSizeF(320, 180));
-    auto source = std::make_shared<CutFrames>(cut);
-    RecordingCompositor compositor(source, 2);
-    ASSERT_EQ(compositor.capacity(), 4);
-    int most = 0;
+    const auto composition = compositionOf(cut, blockSize, QJsonObject{{"padding", 0}});
+    auto source = std::make_shared<WatchedFrames>();
+    RecordingCompositor compositor(source);
     Finishes finishes;
-    const int count = 120;
-    for (int i = 0; i < count; ++i) {
-        compositor.start(composition, i / 30.0, finishes.sink());
-        most = std::max(most, compositor.inFlight());
+    std::vector<double> started;
+    for (int i = 0; i < 40; ++i)
+        started.push_back(double((i * 7) % 40) / 30); // a shuffle of 0..39 frames
+    // Nothing is drawn yet past the first picture: every start returns without waiting for it.
+    for (const double time : started)
+        compositor.start(composition, time, finishes.sink());
+    source->open();
+    const auto frames = finishes.waitFor(started.size());
+    std::vector<double> finished;
+    for (const RecordingCompositor::Frame& frame : frames) {
+        ASSERT_EQ(frame.status, RecordingCompositor::Frame::Status::done) << frame.time;
+        EXPECT_EQ(blockIndex(frame.picture), int(std::lround(frame.time * 30))) << frame.time;
+        finished.push_back(frame.time);
     }
-    finishes.waitFor(count);
-    EXPECT_LE(most, compositor.capacity());
-    EXPECT_EQ(compositor.inFlight(), 0);
-    EXPECT_EQ(source->calls.load(), count);
+    EXPECT_EQ(finished, started);
+    EXPECT_EQ(source->times, started);
+    EXPECT_EQ(source->mostAtOnce, 1);
+    EXPECT_EQ(source->threads.size(), 1u);
+    EXPECT_TRUE(source->onCompositor);
 }
 
 namespace {

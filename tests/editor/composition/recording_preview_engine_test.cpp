@@ -176,7 +176,7 @@ protected:
     // cut of `drivenLength_` seconds.
     RecordingCompositionPlayer& driven() { return driven_ ? *driven_ : *player_; }
 
-    RecordingCompositionPreviewEngine engine_{RecordingCompositionPreviewEngine::Options{2}};
+    RecordingCompositionPreviewEngine engine_;
     RecordingCompositionPlayer* driven_ = nullptr;
     double drivenLength_ = 0;
     qint64 soundLag_ = 0; // the frames the sound output's position lags behind what it played
@@ -248,7 +248,7 @@ TEST_F(PreviewPlayer, ASplitRecordingPackageShowsBothClips)
 TEST_F(PreviewPlayer, AnEditorSplitAtThePlayheadShowsTheSamePictures)
 {
     RecordingPreviewEngine::install(
-        std::make_shared<RecordingCompositionPreviewEngine>(RecordingCompositionPreviewEngine::Options{2}));
+        std::make_shared<RecordingCompositionPreviewEngine>());
     const auto uninstall = qScopeGuard([] { RecordingPreviewEngine::install(nullptr); });
     RecordingEditorModel model(editor_testing::makePackage(root(), "Round", 6));
     QSignalSpy loaded(&model, &RecordingEditorModel::loadEnded);

@@ -71,7 +71,7 @@ protected:
 // their pictures in the order of the output, and each gets its own picture.
 TEST_F(ExportOrderTest, PicturesAreReadInTheOrderOfTheOutputWhoeverAsksFirst)
 {
-    RecordingCompositor compositor(std::make_shared<RecordingOrderedFrames>(frames, order), 4);
+    RecordingCompositor compositor(std::make_shared<RecordingOrderedFrames>(frames, order));
     constexpr int batch = 6;
     constexpr int batches = 8;
     std::atomic<bool> gaveUp = false;
@@ -101,7 +101,7 @@ TEST_F(ExportOrderTest, PicturesAreReadInTheOrderOfTheOutputWhoeverAsksFirst)
 // not announced waits for nothing.
 TEST_F(ExportOrderTest, ACancelEndsTheWaitsAndAFrameNotAnnouncedGoesAhead)
 {
-    RecordingCompositor compositor(std::make_shared<RecordingOrderedFrames>(frames, order), 2);
+    RecordingCompositor compositor(std::make_shared<RecordingOrderedFrames>(frames, order));
     std::atomic<bool> gaveUp = false;
     for (int frame = 0; frame < 3; ++frame)
         order.coming(double(frame) / fps);

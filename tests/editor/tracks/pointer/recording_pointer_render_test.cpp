@@ -448,7 +448,7 @@ protected:
         options.preview = preview;
         options.size = QSize(160, 96);
         const auto composition = RecordingPlayback::videoComposition(*media_, *made, RecordingCanvas{}, effects, options);
-        RecordingCompositor compositor(std::make_shared<RecordingCompositionFrames>(*media_, *made), 1);
+        RecordingCompositor compositor(std::make_shared<RecordingCompositionFrames>(*media_, *made));
         const RecordingCompositor::Frame drawn = compositor.render(composition, t);
         EXPECT_EQ(drawn.status, RecordingCompositor::Frame::Status::done);
         return drawn.picture;
