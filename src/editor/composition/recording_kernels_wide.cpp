@@ -600,10 +600,6 @@ namespace {
 
 // Bands of at least this many pixels: fewer would cost more in handing over than they save.
 constexpr qsizetype bandPixels = qsizetype(1) << 15;
-// Work of fewer pixels in all (a quarter of a millisecond or so on one thread) stays on the
-// calling thread: waking a pool thread on a busy machine takes longer than the bands save, and
-// the caller ends up waiting for a band a late helper took.
-constexpr qsizetype sharedPixels = qsizetype(1) << 19;
 
 // One call's bands, shared with the pool's threads that join in; a thread that joins after the
 // last band was taken finds nothing left and leaves `work` alone.
@@ -659,7 +655,7 @@ void inBands(int items, qsizetype itemPixels, const std::function<void(int first
     static const int threads = std::max(QThread::idealThreadCount(), 1);
     // Twice the threads' bands, so that a thread the system sets aside holds up little.
     const int count = int(std::min<qsizetype>({pixels / bandPixels, qsizetype(items), qsizetype(threads) * 2}));
-    if (count <= 1 || pixels < sharedPixels || threads == 1 || Bands::inBand) {
+    if (count <= 1 || threads == 1 || Bands::inBand) {
         const bool outer = Bands::inBand;
         Bands::inBand = true;
         work(0, items);
