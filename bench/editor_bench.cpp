@@ -147,6 +147,21 @@ void BM_SaveBesideWrite(benchmark::State& state)
 // goal: BM_SaveBesideWrite save_vs_write >= 0.8
 BENCHMARK(BM_SaveBesideWrite)->Unit(benchmark::kMicrosecond);
 
+// The text of the saved project alone: the part of the save that is not the writing.
+void BM_ProjectText(benchmark::State& state)
+{
+    RecordingProject project;
+    project.width = 1920;
+    project.height = 1080;
+    project.duration = 600;
+    project.edits = benchState().intoEdits(project.edits);
+    for (auto _ : state) {
+        std::optional<QByteArray> bytes = project.encode();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ProjectText)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 // `compose_vs_draw`: one 1080p output frame composed through the scene and its instruction

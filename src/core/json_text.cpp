@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The shortest text that reads back as `number` (finite), as Qt's writer gives it: the shorter
@@ -181,6 +185,44 @@ private:
         used_ += length;
     }
 
+    // How many of the eight units from `in` on, counted from the first, are plain ASCII
+    // characters in a row (8 when all are).
+    static std::size_t plainRun(const char16_t* in)
+    {
+#if defined(__SSE2__)
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        // Below 0x20 or above 0x7f: the signed compare on units less 0x20 (as a signed 16-bit
+        // lane) finds both, units from 0x8000 up being negative.
+        const __m128i shifted = _mm_sub_epi16(units, _mm_set1_epi16(0x20));
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(shifted, _mm_setzero_si128()),
+                                             _mm_cmpgt_epi16(shifted, _mm_set1_epi16(0x7f - 0x20)));
+        const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                                          _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'))),
+                                             _mm_cmpeq_epi16(units, _mm_set1_epi16('/')));
+        const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(outside, escaped)));
+        return stops == 0 ? 8 : std::size_t(__builtin_ctz(stops)) / 2;
+#else
+        std::size_t count = 0;
+        while (count < 8 && in[count] < 0x80 && plain[in[count]])
+            ++count;
+        return count;
+#endif
+    }
+
+    // `count` (at most eight) plain ASCII units as bytes.
+    static void narrow(const char16_t* in, std::size_t count, char* out)
+    {
+#if defined(__SSE2__)
+        if (count == 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            return;
+        }
+#endif
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = char(in[i]);
+    }
+
     static char hexDigit(unsigned digit) { return char(digit < 10 ? '0' + digit : 'a' + digit - 10); }
 
     // A string in quotes: the escapes JSON needs, "/" escaped, the rest in UTF-8; a surrogate
@@ -196,6 +238,15 @@ private:
             const char16_t* const stop = in + std::min<qsizetype>(end - in, block);
             char* out = room(6 * (stop - in));
             while (in < stop) {
+                if (stop - in >= 8) {
+                    // Eight units at once while all are plain ASCII, the most of every string.
+                    const std::size_t plainUnits = plainRun(in);
+                    narrow(in, plainUnits, out);
+                    in += plainUnits;
+                    out += plainUnits;
+                    if (plainUnits == 8)
+                        continue;
+                }
                 const char16_t unit = *in++;
                 if (unit < 0x80) {
                     if (plain[unit]) {

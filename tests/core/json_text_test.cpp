@@ -92,6 +92,26 @@ TEST(JsonText, writesTheTextQtsWriterGivesWithSlashesEscaped)
     EXPECT_EQ(compactJsonWithEscapedSlashes(lists), qtCompactText(lists));
 }
 
+TEST(JsonText, writesEveryKindOfUnitAtEveryPlaceAmongPlainOnesAsQtsWriterDoes)
+{
+    // Plain text is taken several units at a time: each other unit, and the first and last
+    // plain ones, at each place of such a step and past it.
+    const QList<QString> units = {
+        fromUnits({u' '}), fromUnits({u'~'}), fromUnits({0x7f}), fromUnits({u'"'}),
+        fromUnits({u'\\'}), fromUnits({u'/'}), fromUnits({u'\n'}), fromUnits({0x1f}),
+        fromUnits({0}), fromUnits({0x80}), fromUnits({0x7ff}), fromUnits({0x800}),
+        fromUnits({0x801f}), fromUnits({0xffff}), fromUnits({0xd800}), fromUnits({0xdc00}),
+        fromUnits({0xd83d, 0xde00}),
+    };
+    for (const QString& unit : units)
+        for (int before = 0; before <= 17; ++before) {
+            const QString text = QString(before, u'a') + unit + QString(17 - before, u'b');
+            const QJsonObject object{{"text", text}};
+            EXPECT_EQ(compactJsonWithEscapedSlashes(object), qtCompactText(object))
+                << "unit " << int(unit.at(0).unicode()) << " after " << before;
+        }
+}
+
 TEST(JsonText, writesEveryNumberAsQtsWriterDoes)
 {
     // Numbers of every magnitude and length of digits, negative ones too.
