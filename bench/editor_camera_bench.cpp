@@ -3,6 +3,7 @@
 // background softly blurred through a person mask (the camera picture's mask already kept, as
 // while a picture shows under several frames), in a circle with a border and a shadow, beside
 // one QPainter drawImage of the 1280 × 720 camera picture into the bubble's place.
+#include "editor/composition/recording_kernels.h"
 #include "editor/recording_camera_style.h"
 #include "editor/tracks/camera/recording_camera_masks.h"
 #include "editor/tracks/camera/recording_camera_painter.h"
@@ -75,5 +76,22 @@ void BM_BubbleBesideDraw(benchmark::State& state)
 }
 // goal: BM_BubbleBesideDraw bubble_vs_draw >= 0.5
 BENCHMARK(BM_BubbleBesideDraw)->Unit(benchmark::kMillisecond);
+
+// The camera's middle shrunk into the bubble, the resampling the bubble starts with.
+void BM_CameraShrunkIntoBubble(benchmark::State& state)
+{
+    QImage camera(1280, 720, QImage::Format_RGB32);
+    for (int y = 0; y < camera.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(camera.scanLine(y));
+        for (int x = 0; x < camera.width(); ++x)
+            row[x] = qRgb(x * 7 % 256, y * 5 % 256, (x + y) % 256);
+    }
+    QImage bubble(270, 270, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        RecordingKernels::scaleInto(bubble, bubble.rect(), camera, QRectF(280, 0, 720, 720), false);
+        benchmark::DoNotOptimize(bubble.constBits());
+    }
+}
+BENCHMARK(BM_CameraShrunkIntoBubble)->Unit(benchmark::kMicrosecond);
 
 } // namespace

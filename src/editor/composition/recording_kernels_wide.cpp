@@ -170,8 +170,8 @@ void overSpansPlain(const SpanWalk& walk, const RowSpan* first, const RowSpan* e
 
 #ifdef RECORDING_SCALE_AVX2
 
-// Up to eight output pixels whose source pixels lie within eight pixels from `base`, for one
-// permute of one load.
+// Up to eight output pixels whose source pixels lie within the window from `base`: eight
+// pixels for one permute of one load, or sixteen for a permute of each of two loads.
 struct alignas(32) ScaleBlock {
     std::int32_t left[8] = {};
     std::int32_t right[8] = {};
@@ -183,7 +183,7 @@ struct alignas(32) ScaleBlock {
     int base = 0;
 };
 
-std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps)
+std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps, int window)
 {
     std::vector<ScaleBlock> blocks;
     const int n = int(taps.size());
@@ -195,7 +195,7 @@ std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps)
             const ScaleTap& next = taps[std::size_t(i + count)];
             const int l = std::min({low, next.first, next.second});
             const int h = std::max({high, next.first, next.second});
-            if (h - l > 7)
+            if (h - l >= window)
                 break;
             low = l;
             high = h;
@@ -267,16 +267,34 @@ __attribute__((target("avx2"))) void scaleVerticalWide(const QRgb* a, const QRgb
 }
 
 // `count` output pixels; `mid` must be readable eight pixels past the last block's base.
-__attribute__((target("avx2"))) void
-scaleHorizontalWide(const QRgb* mid, const std::vector<ScaleBlock>& blocks, QRgb* out, int count)
+// Each lane the pixel of `first` at its index or, for an index of 8 or more, that of `second`.
+__attribute__((target("avx2"))) inline __m256i scalePickWide(__m256i first, __m256i second, __m256i index)
+{
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(first, index)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(second, index)),
+                                                _mm256_castsi256_ps(_mm256_slli_epi32(index, 28))));
+}
+
+// `count` output pixels from blocks of an eight-pixel window, or of a sixteen-pixel one (a
+// shrinking picture fits twice the pixels into each); `mid` must be readable a window past the
+// last block's base.
+template <bool sixteen>
+__attribute__((target("avx2"))) void scaleHorizontalWide(const QRgb* mid, const std::vector<ScaleBlock>& blocks,
+                                                         QRgb* out, int count)
 {
     for (const ScaleBlock& block : blocks) {
-        const __m256i source =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
-        const __m256i left = _mm256_permutevar8x32_epi32(
-            source, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.left)));
-        const __m256i right = _mm256_permutevar8x32_epi32(
-            source, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.right)));
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
+        const __m256i leftAt = _mm256_load_si256(reinterpret_cast<const __m256i*>(block.left));
+        const __m256i rightAt = _mm256_load_si256(reinterpret_cast<const __m256i*>(block.right));
+        __m256i left, right;
+        if constexpr (sixteen) {
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base + 8));
+            left = scalePickWide(first, second, leftAt);
+            right = scalePickWide(first, second, rightAt);
+        } else {
+            left = _mm256_permutevar8x32_epi32(first, leftAt);
+            right = _mm256_permutevar8x32_epi32(first, rightAt);
+        }
         const __m256i mixed = scaleMixWide(
             left, right, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.weightLow)),
             _mm256_load_si256(reinterpret_cast<const __m256i*>(block.weightHigh)));
@@ -478,13 +496,22 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
                   visible.height(), bounds.top(), bounds.bottom(), false);
     const bool wide = lanes == Lanes::widest && scaleHasAvx2();
 #ifdef RECORDING_SCALE_AVX2
-    const std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns) : std::vector<ScaleBlock>();
+    // A picture shrunk by more than about a third fits too few pixels into eight-pixel windows.
+    std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns, 8) : std::vector<ScaleBlock>();
+    bool sixteen = false;
+    if (wide && blocks.size() * 6 > columns.size()) {
+        std::vector<ScaleBlock> wider = scaleBlocks(columns, 16);
+        if (wider.size() * 5 < blocks.size() * 4) {
+            blocks = std::move(wider);
+            sixteen = true;
+        }
+    }
 #endif
     const QRgb alpha = opaque ? 0xff000000u : 0u;
     uchar* const intoBits = into.bits();
     const qsizetype intoLine = into.bytesPerLine();
     const auto rowsOf = [&](int first, int end) {
-        std::vector<QRgb> mid(std::size_t(bounds.width()) + 8, 0);
+        std::vector<QRgb> mid(std::size_t(bounds.width()) + 16, 0);
         std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
         for (int r = first; r < end; ++r) {
             const ScaleTap& tap = rows[std::size_t(r)];
@@ -513,7 +540,10 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
                 }
                 scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
                                   bounds.width(), ahead);
-                scaleHorizontalWide(mid.data(), blocks, written, visible.width());
+                if (sixteen)
+                    scaleHorizontalWide<true>(mid.data(), blocks, written, visible.width());
+                else
+                    scaleHorizontalWide<false>(mid.data(), blocks, written, visible.width());
             } else
 #endif
             {

@@ -114,6 +114,17 @@ TEST(RecordingKernels, ScaleIntoSamplesBilinearlyAtPixelCentresWithEitherLanes)
          QRect(10, 6, 51, 38), false, true},
         {"a window reaching past the picture's edges", QSize(64, 48), QRectF(0, 0, 64, 48),
          QRect(-20, 70, 150, 60), false, false},
+        // Shrunk enough for the sixteen-pixel windows, ending mid-block and cut at the left.
+        {"a camera shrunk to a third", QSize(400, 120), QRectF(40, 0, 240, 120),
+         QRect(5, 5, 90, 45), false, false},
+        {"the same, mirrored and half-clear", QSize(400, 120), QRectF(40, 0, 240, 120),
+         QRect(5, 5, 90, 45), true, true},
+        {"a fractional crop shrunk, cut at the left", QSize(400, 120), QRectF(13.4, 2.6, 301.7, 90),
+         QRect(-7, 3, 113, 34), false, false},
+        {"a picture shrunk five times", QSize(640, 96), QRectF(0, 0, 640, 96), QRect(1, 2, 123, 19),
+         true, false},
+        {"a picture shrunk by a little more than a third", QSize(300, 80), QRectF(0, 0, 300, 80),
+         QRect(0, 0, 197, 53), false, true},
     };
     for (const Case& c : cases) {
         const QImage source = noisePicture(c.source, c.alpha, 7);
