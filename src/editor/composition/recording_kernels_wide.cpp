@@ -931,11 +931,33 @@ void meanDown(const QImage& picture, QImage& into, int first, int end)
     std::vector<std::uint32_t> alphaGreen(across), redBlue(across);
     std::vector<std::uint32_t> a(across), r(across), g(across), b(across);
     std::vector<int> columns(std::size_t(size.width()) + 1);
-    for (int x = 0; x <= size.width(); ++x)
+    int widest = 0;
+    for (int x = 0; x <= size.width(); ++x) {
         columns[std::size_t(x)] = meanRows(width, size.width(), x);
+        if (x > 0)
+            widest = std::max(widest, columns[std::size_t(x)] - columns[std::size_t(x) - 1]);
+    }
     for (int y = first; y < end; ++y) {
         const int top = meanRows(height, size.height(), y);
         const int bottom = meanRows(height, size.height(), y + 1);
+        QRgb* out = reinterpret_cast<QRgb*>(into.scanLine(y));
+        if (qint64(bottom - top) * widest <= 257) {
+            // A whole block's sums fit the 16-bit lanes: the columns' sums add up as they are.
+            sumChannels(bits + top * line, line, bottom - top, width, alphaGreen.data(), redBlue.data());
+            for (int x = 0; x < size.width(); ++x) {
+                std::uint32_t ag = 0, rb = 0;
+                for (int c = columns[std::size_t(x)]; c < columns[std::size_t(x) + 1]; ++c) {
+                    ag += alphaGreen[std::size_t(c)];
+                    rb += redBlue[std::size_t(c)];
+                }
+                const std::uint32_t count = std::uint32_t(columns[std::size_t(x) + 1] - columns[std::size_t(x)]) *
+                                            std::uint32_t(bottom - top);
+                const auto mean = [count](std::uint32_t sum) { return QRgb((sum + count / 2) / count); };
+                out[x] = (mean(ag >> 16) << 24) | (mean(rb >> 16) << 16) | (mean(ag & 0xffff) << 8) |
+                         mean(rb & 0xffff);
+            }
+            continue;
+        }
         std::fill(a.begin(), a.end(), 0u);
         std::fill(r.begin(), r.end(), 0u);
         std::fill(g.begin(), g.end(), 0u);
@@ -950,7 +972,6 @@ void meanDown(const QImage& picture, QImage& into, int first, int end)
                 b[x] += redBlue[x] & 0xffff;
             }
         }
-        QRgb* out = reinterpret_cast<QRgb*>(into.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             std::uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
             for (int c = columns[std::size_t(x)]; c < columns[std::size_t(x) + 1]; ++c) {

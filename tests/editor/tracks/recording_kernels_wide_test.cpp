@@ -303,15 +303,21 @@ TEST(RecordingKernels, MeanDownGivesEachBlocksMeanInTheRowsAsked)
         QSize to;
         int first;
         int end;
+        bool white = false;
     } cases[] = {
         {{480, 480}, {40, 40}, 0, 40},   // blocks of twelve
         {{301, 173}, {23, 11}, 0, 11},   // blocks of unequal sizes
         {{97, 61}, {97, 61}, 0, 61},     // the same size: a copy
         {{64, 600}, {3, 2}, 0, 2},       // blocks taller than a sum of 257 rows holds
         {{120, 90}, {30, 18}, 5, 11},    // some rows only
+        // White blocks of 257 pixels fill a 16-bit sum to the brim; of 272, past it.
+        {{257, 10}, {1, 10}, 0, 10, true},
+        {{272, 256}, {16, 16}, 0, 16, true},
     };
     for (const auto& c : cases) {
-        const QImage picture = noisePicture(c.from, true, std::uint32_t(c.from.width()));
+        QImage picture = noisePicture(c.from, true, std::uint32_t(c.from.width()));
+        if (c.white)
+            picture.fill(Qt::white);
         QImage small(c.to, QImage::Format_ARGB32_Premultiplied);
         small.fill(qRgba(1, 2, 3, 4));
         RecordingKernels::meanDown(picture, small, c.first, c.end);
