@@ -496,16 +496,10 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
                   visible.height(), bounds.top(), bounds.bottom(), false);
     const bool wide = lanes == Lanes::widest && scaleHasAvx2();
 #ifdef RECORDING_SCALE_AVX2
-    // A picture shrunk by more than about a third fits too few pixels into eight-pixel windows.
-    std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns, 8) : std::vector<ScaleBlock>();
-    bool sixteen = false;
-    if (wide && blocks.size() * 6 > columns.size()) {
-        std::vector<ScaleBlock> wider = scaleBlocks(columns, 16);
-        if (wider.size() * 5 < blocks.size() * 4) {
-            blocks = std::move(wider);
-            sixteen = true;
-        }
-    }
+    // A picture shrunk by a third or more fits too few pixels into eight-pixel windows (five or
+    // fewer, where sixteen pixels hold eight).
+    const bool sixteen = from.width() >= 1.5 * to.width();
+    const std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns, sixteen ? 16 : 8) : std::vector<ScaleBlock>();
 #endif
     const QRgb alpha = opaque ? 0xff000000u : 0u;
     uchar* const intoBits = into.bits();
