@@ -88,6 +88,10 @@ void overSpans(QImage& onto, const QImage& over, const std::vector<RowSpan>& spa
 // destination in); the rest stays.
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},
                   Lanes lanes = Lanes::widest);
+// `over` cut by `coverage` placed at `at` of it (`keepCoverage`) laid on `onto`, a picture of
+// its size (`overInto`), in one pass over each row; `over` itself is left as it was.
+void overKept(QImage& onto, const QImage& over, const QImage& coverage, QPoint at = {},
+              Lanes lanes = Lanes::widest);
 
 // `count` pixels of `row` added to per-column sums, two channels to a word in 16-bit lanes:
 // alpha and green into `alphaGreen`, red and blue into `redBlue` (each lane holds up to 257

@@ -98,19 +98,21 @@ inline QRgb scaleAddSaturated(QRgb s, QRgb d)
     return out;
 }
 
+// One premultiplied pixel laid over another, source over.
+inline void blendOverPixel(QRgb s, QRgb& onto)
+{
+    const std::uint32_t a = s >> 24;
+    if (a == 255)
+        onto = s;
+    else if (s != 0)
+        onto = scaleAddSaturated(s, scaleByteMul(onto, 255 - a));
+}
+
 // `over` times `opacity` (0…255) laid over `onto`, premultiplied source over.
 void blendOverPlain(const QRgb* over, QRgb* onto, int count, std::uint32_t opacity)
 {
-    for (int i = 0; i < count; ++i) {
-        QRgb s = over[i];
-        if (opacity < 255)
-            s = scaleByteMul(s, opacity);
-        const std::uint32_t a = s >> 24;
-        if (a == 255)
-            onto[i] = s;
-        else if (s != 0)
-            onto[i] = scaleAddSaturated(s, scaleByteMul(onto[i], 255 - a));
-    }
+    for (int i = 0; i < count; ++i)
+        blendOverPixel(opacity < 255 ? scaleByteMul(over[i], opacity) : over[i], onto[i]);
 }
 
 // `onto` times the alpha of `coverage`: what a shape leaves of a picture.
@@ -118,6 +120,13 @@ void blendKeepPlain(const QRgb* coverage, QRgb* onto, int count)
 {
     for (int i = 0; i < count; ++i)
         onto[i] = scaleByteMul(onto[i], coverage[i] >> 24);
+}
+
+// `over` times the alpha of `coverage` laid over `onto`: blendKeepPlain, then blendOverPlain.
+void overKeptPlain(const QRgb* coverage, const QRgb* over, QRgb* onto, int count)
+{
+    for (int i = 0; i < count; ++i)
+        blendOverPixel(scaleByteMul(over[i], coverage[i] >> 24), onto[i]);
 }
 
 void scaleVerticalPlain(const QRgb* a, const QRgb* b, std::uint32_t w, QRgb opaque, QRgb* out,
@@ -343,28 +352,35 @@ __attribute__((target("avx2"))) inline __m256i blendByteMulWide(__m256i x, __m25
                                blendByteMulWords(_mm256_unpackhi_epi8(x, zero), aHigh));
 }
 
+// Eight premultiplied pixels laid over those at `onto`, source over.
+__attribute__((target("avx2"), always_inline)) inline void blendOverEight(__m256i s, QRgb* onto)
+{
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
+    if (_mm256_testz_si256(s, s))
+        return;
+    if (_mm256_testc_si256(s, alphas)) { // all eight opaque
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto), s);
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto));
+    const __m256i kept = blendByteMulWide(d, _mm256_sub_epi16(full, blendAlphaLow(s)),
+                                          _mm256_sub_epi16(full, blendAlphaHigh(s)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto), _mm256_adds_epu8(s, kept));
+}
+
 // Inlined in the wide loops that lay many short rows.
 __attribute__((target("avx2"), always_inline)) inline void blendOverWideInline(const QRgb* over, QRgb* onto,
                                                                            int count, std::uint32_t opacity)
 {
     const __m256i fade = _mm256_set1_epi16(short(opacity));
     const __m256i full = _mm256_set1_epi16(255);
-    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
         if (opacity < 255)
             s = blendByteMulWide(s, fade, fade);
-        if (_mm256_testz_si256(s, s))
-            continue;
-        if (_mm256_testc_si256(s, alphas)) { // all eight opaque
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), s);
-            continue;
-        }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto + i));
-        const __m256i kept = blendByteMulWide(d, _mm256_sub_epi16(full, blendAlphaLow(s)),
-                                              _mm256_sub_epi16(full, blendAlphaHigh(s)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), _mm256_adds_epu8(s, kept));
+        blendOverEight(s, onto + i);
     }
     if (i == count)
         return;
@@ -378,6 +394,23 @@ __attribute__((target("avx2"), always_inline)) inline void blendOverWideInline(c
     const __m256i kept = blendByteMulWide(d, _mm256_sub_epi16(full, blendAlphaLow(s)),
                                           _mm256_sub_epi16(full, blendAlphaHigh(s)));
     _mm256_maskstore_epi32(reinterpret_cast<int*>(onto + i), lanes, _mm256_adds_epu8(s, kept));
+}
+
+// blendKeepWide of `over` (in registers only), then blendOverWide at full opacity.
+__attribute__((target("avx2"))) void overKeptWide(const QRgb* coverage, const QRgb* over, QRgb* onto, int count)
+{
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i));
+        if (_mm256_testz_si256(c, alphas))
+            continue;
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
+        if (!_mm256_testc_si256(c, alphas))
+            s = blendByteMulWide(s, blendAlphaLow(c), blendAlphaHigh(c));
+        blendOverEight(s, onto + i);
+    }
+    overKeptPlain(coverage + i, over + i, onto + i, count - i);
 }
 
 __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
@@ -598,6 +631,38 @@ void overSpans(QImage& onto, const QImage& over, const std::vector<RowSpan>& spa
             return overSpansWide(walk, spans.data() + first, spans.data() + end, fade);
 #endif
         overSpansPlain(walk, spans.data() + first, spans.data() + end, fade);
+    });
+    (void)wide;
+}
+
+void overKept(QImage& onto, const QImage& over, const QImage& coverage, QPoint at, Lanes lanes)
+{
+    const QRect area = blendArea(onto, over, QPoint());
+    if (area != over.rect() || !QRect(at, coverage.size()).contains(over.rect()) ||
+        over.format() != QImage::Format_ARGB32_Premultiplied) {
+        // Parts of `over` the coverage misses stay as they are: cut a copy, then lay it on.
+        QImage cut = over.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        keepCoverage(cut, coverage, at, lanes);
+        overInto(onto, cut, QPoint(), 1, lanes);
+        return;
+    }
+    const QImage shape = premultiplied(coverage);
+    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    uchar* const bits = onto.bits();
+    const qsizetype line = onto.bytesPerLine();
+    inBands(area.height(), area.width(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const QRgb* cover = reinterpret_cast<const QRgb*>(shape.constScanLine(y - at.y())) - at.x();
+            const QRgb* top = reinterpret_cast<const QRgb*>(over.constScanLine(y));
+            QRgb* under = reinterpret_cast<QRgb*>(bits + y * line);
+#ifdef RECORDING_SCALE_AVX2
+            if (wide) {
+                overKeptWide(cover, top, under, area.width());
+                continue;
+            }
+#endif
+            overKeptPlain(cover, top, under, area.width());
+        }
     });
     (void)wide;
 }

@@ -500,3 +500,46 @@ TEST(RecordingCanvasRender, ShadowFollowsTheRectangleTheRecordingIsDrawnIn)
     EXPECT_EQ(largestGap(render.compose(screen), fresh.compose(screen), QRect(QPoint(0, 0), size)),
               0);
 }
+
+// Laying a picture cut by a coverage in one pass gives what cutting a copy and laying it on gives,
+// whether the coverage is clear, full or partly there in a step of eight and where it misses
+// some of the picture; the picture is left as it was.
+TEST(RecordingKernels, OverKeptLaysTheCutPictureAsCuttingThenLayingDoes)
+{
+    const struct {
+        const char* name;
+        QSize size;
+        QSize cover;
+        QPoint at;
+        bool clear;
+    } cases[] = {
+        {"an opaque camera under a larger coverage", QSize(67, 23), QSize(80, 40), QPoint(-5, -9), false},
+        {"a half-clear picture, rows shorter than a step", QSize(5, 9), QSize(5, 9), QPoint(), true},
+        {"a coverage that misses a corner", QSize(40, 20), QSize(40, 20), QPoint(6, 3), true},
+    };
+    for (const auto& c : cases) {
+        const QImage over = noisePicture(c.size, c.clear, 11);
+        QImage cover = noisePicture(c.cover, true, 12);
+        // Runs of clear, full and partial coverage, some a whole step of eight long.
+        for (int y = 0; y < cover.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(cover.scanLine(y));
+            for (int x = 0; x < cover.width(); ++x)
+                if ((x + y) / 8 % 3 == 0)
+                    row[x] = 0;
+                else if ((x + y) / 8 % 3 == 1)
+                    row[x] = qRgba(255, 255, 255, 255);
+        }
+        const QImage under = noisePicture(c.size, true, 13);
+        QImage cut = over.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage expected = under;
+        RecordingKernels::keepCoverage(cut, cover, c.at, Lanes::plain);
+        RecordingKernels::overInto(expected, cut, QPoint(), 1, Lanes::plain);
+        for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+            const QImage before = over.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage ours = under;
+            RecordingKernels::overKept(ours, before, cover, c.at, lanes);
+            EXPECT_EQ(largestGap(ours, expected, under.rect()), 0) << c.name << int(lanes);
+            EXPECT_EQ(before, over.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << c.name;
+        }
+    }
+}

@@ -465,9 +465,8 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
                 RecordingKernels::scaleInto(background, QRect(0, -first, width, side.height()), reduced,
                                             QRectF(reduced.rect()));
             if (!coverage.isNull()) {
-                QImage person = rowsOf(fittedBits, line, width, first, end);
-                RecordingKernels::keepCoverage(person, coverage, QPoint(0, -first));
-                RecordingKernels::overInto(background, person);
+                const QImage person = rowsOf(fittedBits, line, width, first, end);
+                RecordingKernels::overKept(background, person, coverage, QPoint(0, -first));
             }
             if (done)
                 finished(effectBits, first, end);
