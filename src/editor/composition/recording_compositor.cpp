@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-#include <condition_variable>
 #include <optional>
 
 namespace {
@@ -37,37 +36,38 @@ void RecordingCompositor::start(std::shared_ptr<const RecordingVideoComposition>
     const quint64 generation = this->generation();
     m_queue.async([this, generation, composition = std::move(composition), time,
                    finished = std::move(finished)] {
-        compositorThread = true;
-        Frame frame;
-        frame.time = time;
-        frame.status = Frame::Status::cancelled;
-        if (generation == this->generation())
-            frame = draw(composition, time, generation);
-        // A cancel that came while drawing may have left the source's pictures out: the frame
-        // is not handed over as finished then.
-        if (frame.status == Frame::Status::done && generation != this->generation()) {
-            frame.status = Frame::Status::cancelled;
-            frame.picture = QImage();
-        }
+        Frame frame = drawUnlessCancelled(composition, time, generation);
         if (finished)
             finished(std::move(frame));
     });
 }
 
+RecordingCompositor::Frame RecordingCompositor::drawUnlessCancelled(
+    const std::shared_ptr<const RecordingVideoComposition>& composition, double time,
+    quint64 generation) const
+{
+    compositorThread = true;
+    Frame frame;
+    frame.time = time;
+    frame.status = Frame::Status::cancelled;
+    if (generation == this->generation())
+        frame = draw(composition, time, generation);
+    // A cancel that came while drawing may have left the source's pictures out: the frame is
+    // not handed over as finished then.
+    if (frame.status == Frame::Status::done && generation != this->generation()) {
+        frame.status = Frame::Status::cancelled;
+        frame.picture = QImage();
+    }
+    return frame;
+}
+
 RecordingCompositor::Frame
 RecordingCompositor::render(std::shared_ptr<const RecordingVideoComposition> composition, double time)
 {
-    std::mutex doneLock;
-    std::condition_variable doneWake;
-    std::optional<Frame> result;
-    start(std::move(composition), time, [&](Frame frame) {
-        std::lock_guard lock(doneLock);
-        result = std::move(frame);
-        doneWake.notify_all();
-    });
-    std::unique_lock lock(doneLock);
-    doneWake.wait(lock, [&] { return result.has_value(); });
-    return std::move(*result);
+    const quint64 generation = this->generation();
+    Frame frame;
+    m_queue.sync([&] { frame = drawUnlessCancelled(composition, time, generation); });
+    return frame;
 }
 
 void RecordingCompositor::cancelAll()

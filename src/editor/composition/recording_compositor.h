@@ -52,6 +52,9 @@ public:
     static bool onCompositorThread();
 
 private:
+    // On the queue: the frame, or a cancelled one when a cancel came before or while drawing.
+    Frame drawUnlessCancelled(const std::shared_ptr<const RecordingVideoComposition>& composition,
+                              double time, quint64 generation) const;
     Frame draw(const std::shared_ptr<const RecordingVideoComposition>& composition, double time,
                quint64 generation) const;
 
