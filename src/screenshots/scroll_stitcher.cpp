@@ -1,6 +1,7 @@
 #include "screenshots/scroll_stitcher.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -102,6 +103,8 @@ ScrollStitcher::ScrollStitcher(const QImage& first, int maxRows, qint64 maxBytes
         tiles_ = width_ / 64;
     tileWidth_ = width_ / tiles_;
     votes_.assign(std::size_t(2) * std::size_t(height_) + 1, 0);
+    // At most half full: twice the rows, to a power of two.
+    rowSlots_.resize(std::bit_ceil(std::size_t(2) * std::size_t(height_)));
 
     const QImage firstPixels = pixels(first);
     if (firstPixels.isNull())
@@ -210,26 +213,38 @@ std::optional<int> ScrollStitcher::shift(const Signatures& older, const Signatur
     const qint64 nonZero = std::count_if(older.begin(), older.end(),
                                          [](std::uint64_t s) { return s != 0; });
 
-    std::unordered_map<std::uint64_t, int> rowOf;
-    rowOf.reserve(std::size_t(height_));
+    // The older picture's row of each signature of one tile column, -1 for one seen in more
+    // than one row: an open table whose empty slots hold the signature 0, which is never looked
+    // up (flat tiles have no row).
+    const std::size_t slotCount = rowSlots_.size();
+    const int slotShift = 64 - std::countr_zero(slotCount);
+    const auto slotOf = [slotShift](std::uint64_t s) {
+        return std::size_t((s * 0x9e3779b97f4a7c15ULL) >> slotShift);
+    };
     for (int t = 0; t < tiles_; ++t) {
-        rowOf.clear();
+        std::fill(rowSlots_.begin(), rowSlots_.end(), RowSlot{});
         for (int row = 0; row < height_; ++row) {
             const std::uint64_t s = older[std::size_t(row) * tiles_ + t];
             if (s == 0)
                 continue;
-            const auto [where, fresh] = rowOf.emplace(s, row);
-            if (!fresh)
-                where->second = -1; // seen in more than one row
+            std::size_t i = slotOf(s);
+            while (rowSlots_[i].signature != 0 && rowSlots_[i].signature != s)
+                i = (i + 1) & (slotCount - 1);
+            if (rowSlots_[i].signature == 0)
+                rowSlots_[i] = {s, row};
+            else
+                rowSlots_[i].row = -1;
         }
         for (int y = 0; y < height_; ++y) {
             const std::uint64_t s = newer[std::size_t(y) * tiles_ + t];
             if (s == 0)
                 continue;
-            const auto found = rowOf.find(s);
-            if (found == rowOf.end() || found->second < 0)
+            std::size_t i = slotOf(s);
+            while (rowSlots_[i].signature != 0 && rowSlots_[i].signature != s)
+                i = (i + 1) & (slotCount - 1);
+            if (rowSlots_[i].signature == 0 || rowSlots_[i].row < 0)
                 continue;
-            const int o = found->second;
+            const int o = rowSlots_[i].row;
             if (o != y && newer[std::size_t(o) * tiles_ + t] == s)
                 continue; // the row did not move there
             ++votes_[std::size_t(o - y + height_)];

@@ -88,6 +88,11 @@ private:
     Signatures previous_;
     QImage previousPixels_;
     std::vector<std::int32_t> votes_;
+    struct RowSlot {
+        std::uint64_t signature = 0;
+        int row = 0;
+    };
+    std::vector<RowSlot> rowSlots_;
     bool bandsKnown_ = false;
     int headerEnd_ = 0;
     Bands bands_;
