@@ -23,6 +23,7 @@ TAVELIN_PACKAGES=(
   libspeexdsp-dev  # the editor's voice clean-up: the preprocessor's noise suppression and gain
   libdbus-1-dev  # the raw bus connection that watches another notification server
   libqrencode-dev  # the markup editor's QR codes
+  libpng-dev zlib1g-dev  # the screenshots' PNG writer for grabbed pictures
   libsimdjson-dev  # the clipboard history's reader: the whole list checked, then read in one pass
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra  # the markup editor's text recognition
   libopencv-imgproc-dev libopencv-objdetect-dev opencv-data  # the live person mask: GrabCut under the face cascade

@@ -1,6 +1,7 @@
 #include "screenshots/image_export.h"
 
 #include "core/capture_toast.h"
+#include "screenshots/png_writer.h"
 #include "settings/capture_naming.h"
 #include "settings/prefs_store.h"
 
@@ -61,6 +62,10 @@ std::optional<QByteArray> data(const QImage& image, std::optional<ImageFormat> f
     if (image.isNull())
         return std::nullopt;
     const ImageFormat chosen = format.value_or(prefs.imageType);
+    // A grabbed picture: the same file, written sooner.
+    if (chosen == ImageFormat::png && PngWriter::handles(image))
+        if (std::optional<QByteArray> written = PngWriter::write(image))
+            return written;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

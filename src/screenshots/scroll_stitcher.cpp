@@ -1,9 +1,14 @@
 #include "screenshots/scroll_stitcher.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,6 +51,13 @@ OverlapScore overlapScore(const std::vector<qint64>& older, const std::vector<qi
     return result;
 }
 
+// Blue, green and red of one pixel, five bits each.
+inline std::uint32_t sampleAt(const uchar* p)
+{
+    return (std::uint32_t(p[2] >> 3) << 10) | (std::uint32_t(p[1] >> 3) << 5) |
+           std::uint32_t(p[0] >> 3);
+}
+
 // Rows of `profile` summed by fours; rows past the last whole four are dropped.
 std::vector<qint64> rough(const std::vector<qint64>& profile, int columns, int rows, int step)
 {
@@ -66,10 +78,11 @@ std::unique_ptr<ScrollStitcher> ScrollStitcher::make(const QImage& first, int ma
 {
     if (first.isNull() || first.width() <= 0 || first.height() <= 0)
         return nullptr;
-    const QImage converted = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (converted.isNull())
+    auto made =
+        std::unique_ptr<ScrollStitcher>(new ScrollStitcher(first, maxRows, maxBytes));
+    if (!made->held_)
         return nullptr;
-    return std::unique_ptr<ScrollStitcher>(new ScrollStitcher(converted, maxRows, maxBytes));
+    return made;
 }
 
 ScrollStitcher::ScrollStitcher(const QImage& first, int maxRows, qint64 maxBytes)
@@ -90,53 +103,89 @@ ScrollStitcher::ScrollStitcher(const QImage& first, int maxRows, qint64 maxBytes
         tiles_ = width_ / 64;
     tileWidth_ = width_ / tiles_;
     votes_.assign(std::size_t(2) * std::size_t(height_) + 1, 0);
+    // At most half full: twice the rows, to a power of two.
+    rowSlots_.resize(std::bit_ceil(std::size_t(2) * std::size_t(height_)));
 
     const QImage firstPixels = pixels(first);
+    if (firstPixels.isNull())
+        return;
+    held_ = true;
     previous_ = signature(firstPixels);
     previousPixels_ = firstPixels;
     // The first picture is held whole, even beyond the limits.
+    const bool opaque = firstPixels.format() == QImage::Format_RGB32;
     for (int y = 0; y < height_; ++y)
-        writeRow(y, firstPixels.constScanLine(y));
+        writeRow(y, firstPixels.constScanLine(y), opaque);
 }
 
 ScrollStitcher::~ScrollStitcher() = default;
 
 QImage ScrollStitcher::pixels(const QImage& picture) const
 {
-    // Blue, green, red, alpha in memory on this little-endian layout; no scaling.
+    // Blue, green, red, alpha in memory on this little-endian layout; no scaling. A picture
+    // without alpha in that layout is read as it is, its alpha set as its rows are held.
+    if (picture.format() == QImage::Format_RGB32 ||
+        picture.format() == QImage::Format_ARGB32_Premultiplied)
+        return picture.size() == QSize(width_, height_) ? picture : QImage();
     QImage result = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull() || result.size() != QSize(width_, height_))
         return {};
-    result.setColorSpace(colorSpace_);
     return result;
 }
 
 ScrollStitcher::Signatures ScrollStitcher::signature(const QImage& pixels) const
 {
     Signatures result(std::size_t(height_) * std::size_t(tiles_), 0);
-    const int step = tileWidth_ < 40 ? 1 : tileWidth_ / 40;
-    for (int y = 0; y < height_; ++y) {
-        const uchar* line = pixels.constScanLine(y);
-        for (int t = 0; t < tiles_; ++t) {
-            std::uint64_t hash = fnvBasis;
-            bool flat = true;
-            std::uint32_t firstSample = 0;
-            for (int k = 0; k < tileWidth_; k += step) {
-                const uchar* p = line + std::size_t(t * tileWidth_ + k) * 4;
-                const std::uint32_t sample =
-                    (std::uint32_t(p[2] >> 3) << 10) | (std::uint32_t(p[1] >> 3) << 5) |
-                    std::uint32_t(p[0] >> 3);
-                if (k == 0)
-                    firstSample = sample;
-                else if (sample != firstSample)
-                    flat = false;
-                hash ^= sample;
-                hash *= fnvPrime;
-            }
-            result[std::size_t(y) * tiles_ + t] = flat ? 0 : (hash | 1);
-        }
+    switch (tiles_) {
+    case 1: signRows<1>(pixels, result); break;
+    case 2: signRows<2>(pixels, result); break;
+    case 3: signRows<3>(pixels, result); break;
+    case 4: signRows<4>(pixels, result); break;
+    case 5: signRows<5>(pixels, result); break;
+    case 6: signRows<6>(pixels, result); break;
+    case 7: signRows<7>(pixels, result); break;
+    default: signRows<8>(pixels, result); break;
     }
     return result;
+}
+
+// Each tile's hash is a chain of multiplies. A row's samples are read first, in the order they
+// lie in memory, and the tiles are then hashed side by side so their chains overlap instead of
+// waiting on each other.
+template <int Tiles>
+void ScrollStitcher::signRows(const QImage& pixels, Signatures& result) const
+{
+    const int step = tileWidth_ < 40 ? 1 : tileWidth_ / 40;
+    const int perTile = (tileWidth_ + step - 1) / step;
+    std::vector<std::uint32_t> samples(std::size_t(perTile) * Tiles);
+    for (int y = 0; y < height_; ++y) {
+        const uchar* line = pixels.constScanLine(y);
+        std::uint32_t* sample = samples.data();
+        for (int t = 0; t < Tiles; ++t) {
+            const uchar* tile = line + std::size_t(t) * std::size_t(tileWidth_) * 4;
+            for (int k = 0; k < tileWidth_; k += step)
+                *sample++ = sampleAt(tile + std::size_t(k) * 4);
+        }
+        std::uint64_t hash[Tiles];
+        std::uint32_t differs[Tiles];
+#pragma GCC unroll 8
+        for (int t = 0; t < Tiles; ++t) {
+            hash[t] = fnvBasis;
+            differs[t] = 0;
+        }
+        for (int i = 0; i < perTile; ++i) {
+#pragma GCC unroll 8
+            for (int t = 0; t < Tiles; ++t) {
+                const std::uint32_t value = samples[std::size_t(t) * perTile + i];
+                differs[t] |= value ^ samples[std::size_t(t) * perTile];
+                hash[t] = (hash[t] ^ value) * fnvPrime;
+            }
+        }
+        std::uint64_t* row = result.data() + std::size_t(y) * Tiles;
+#pragma GCC unroll 8
+        for (int t = 0; t < Tiles; ++t)
+            row[t] = differs[t] == 0 ? 0 : (hash[t] | 1);
+    }
 }
 
 ScrollStitcher::Bands ScrollStitcher::fixedBands(const Signatures& a, const Signatures& b) const
@@ -164,26 +213,38 @@ std::optional<int> ScrollStitcher::shift(const Signatures& older, const Signatur
     const qint64 nonZero = std::count_if(older.begin(), older.end(),
                                          [](std::uint64_t s) { return s != 0; });
 
-    std::unordered_map<std::uint64_t, int> rowOf;
-    rowOf.reserve(std::size_t(height_));
+    // The older picture's row of each signature of one tile column, -1 for one seen in more
+    // than one row: an open table whose empty slots hold the signature 0, which is never looked
+    // up (flat tiles have no row).
+    const std::size_t slotCount = rowSlots_.size();
+    const int slotShift = 64 - std::countr_zero(slotCount);
+    const auto slotOf = [slotShift](std::uint64_t s) {
+        return std::size_t((s * 0x9e3779b97f4a7c15ULL) >> slotShift);
+    };
     for (int t = 0; t < tiles_; ++t) {
-        rowOf.clear();
+        std::fill(rowSlots_.begin(), rowSlots_.end(), RowSlot{});
         for (int row = 0; row < height_; ++row) {
             const std::uint64_t s = older[std::size_t(row) * tiles_ + t];
             if (s == 0)
                 continue;
-            const auto [where, fresh] = rowOf.emplace(s, row);
-            if (!fresh)
-                where->second = -1; // seen in more than one row
+            std::size_t i = slotOf(s);
+            while (rowSlots_[i].signature != 0 && rowSlots_[i].signature != s)
+                i = (i + 1) & (slotCount - 1);
+            if (rowSlots_[i].signature == 0)
+                rowSlots_[i] = {s, row};
+            else
+                rowSlots_[i].row = -1;
         }
         for (int y = 0; y < height_; ++y) {
             const std::uint64_t s = newer[std::size_t(y) * tiles_ + t];
             if (s == 0)
                 continue;
-            const auto found = rowOf.find(s);
-            if (found == rowOf.end() || found->second < 0)
+            std::size_t i = slotOf(s);
+            while (rowSlots_[i].signature != 0 && rowSlots_[i].signature != s)
+                i = (i + 1) & (slotCount - 1);
+            if (rowSlots_[i].signature == 0 || rowSlots_[i].row < 0)
                 continue;
-            const int o = found->second;
+            const int o = rowSlots_[i].row;
             if (o != y && newer[std::size_t(o) * tiles_ + t] == s)
                 continue; // the row did not move there
             ++votes_[std::size_t(o - y + height_)];
@@ -375,16 +436,17 @@ void ScrollStitcher::add(const QImage& picture)
 
 void ScrollStitcher::copyRows(const QImage& pixels, int e)
 {
+    const bool opaque = pixels.format() == QImage::Format_RGB32;
     const int top = bands_.top;
     const int end = height_ - bands_.bottom;
     for (int y = top; y < end; ++y) {
         const int d = y + e;
         if (d >= firstRow_ && d < endRow_) {
             if (y >= height_ / 3 || (e < 0 && d >= 0 && d < headerEnd_))
-                writeRow(d, pixels.constScanLine(y));
+                writeRow(d, pixels.constScanLine(y), opaque);
         } else if (d == endRow_) {
             if (d - firstRow_ < maxRows_) {
-                writeRow(d, pixels.constScanLine(y));
+                writeRow(d, pixels.constScanLine(y), opaque);
                 ++endRow_;
             } else {
                 limitReached_ = true;
@@ -396,7 +458,7 @@ void ScrollStitcher::copyRows(const QImage& pixels, int e)
         if (d != firstRow_ - 1)
             continue;
         if (endRow_ - firstRow_ < maxRows_) {
-            writeRow(d, pixels.constScanLine(y));
+            writeRow(d, pixels.constScanLine(y), opaque);
             --firstRow_;
         } else {
             limitReached_ = true;
@@ -412,7 +474,7 @@ uchar* ScrollStitcher::rowPointer(int row, bool create)
         if (!create)
             return nullptr;
         found = chunks_
-                    .emplace(page, std::make_unique<uchar[]>(std::size_t(width_) * 4 * pageRows))
+                    .emplace(page, std::make_unique_for_overwrite<uchar[]>(std::size_t(width_) * 4 * pageRows))
                     .first;
     }
     return found->second.get() + std::size_t(row - page * pageRows) * std::size_t(width_) * 4;
@@ -427,9 +489,28 @@ const uchar* ScrollStitcher::rowPointer(int row) const
            std::size_t(row - found->first * pageRows) * std::size_t(width_) * 4;
 }
 
-void ScrollStitcher::writeRow(int row, const uchar* source)
+void ScrollStitcher::writeRow(int row, const uchar* source, bool opaque)
 {
-    std::memcpy(rowPointer(row, true), source, std::size_t(width_) * 4);
+    uchar* target = rowPointer(row, true);
+    if (!opaque) {
+        std::memcpy(target, source, std::size_t(width_) * 4);
+        return;
+    }
+    // A pixel without alpha is opaque: its alpha byte is set whatever it held.
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; x + 4 <= width_; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source) + x / 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target) + x / 4, _mm_or_si128(four, alpha));
+    }
+#endif
+    for (; x < width_; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, source + std::size_t(x) * 4, 4);
+        pixel |= 0xff000000u;
+        std::memcpy(target + std::size_t(x) * 4, &pixel, 4);
+    }
 }
 
 QImage ScrollStitcher::image(std::optional<int> from, std::optional<int> to) const

@@ -69,7 +69,9 @@ private:
     void copyRows(const QImage& pixels, int e);
     uchar* rowPointer(int row, bool create);
     const uchar* rowPointer(int row) const;
-    void writeRow(int row, const uchar* source);
+    void writeRow(int row, const uchar* source, bool opaque);
+    template <int Tiles>
+    void signRows(const QImage& pixels, Signatures& result) const;
 
     int offset_ = 0;
     int lastShift_ = 0;
@@ -86,8 +88,14 @@ private:
     Signatures previous_;
     QImage previousPixels_;
     std::vector<std::int32_t> votes_;
+    struct RowSlot {
+        std::uint64_t signature = 0;
+        int row = 0;
+    };
+    std::vector<RowSlot> rowSlots_;
     bool bandsKnown_ = false;
     int headerEnd_ = 0;
     Bands bands_;
     bool limitReached_ = false;
+    bool held_ = false;
 };

@@ -1,6 +1,7 @@
 // The scroll stitcher on generated pictures: textured pages cut at known shifts (with and
 // without a fixed header and footer, down and up), identical and flat frames, a narrower frame,
-// a jump too far, vote ties, the texture match and its limits, and the row and byte limits.
+// a jump too far, vote ties, the texture match and its limits, frames in other layouts than
+// premultiplied ARGB, and the row and byte limits.
 #include "screenshots/scroll_stitcher.h"
 
 #include "screenshots/scroll_pages.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -263,6 +265,83 @@ TEST(ScrollStitcherTest, TheTextureMatchFindsWhatTheSignaturesMiss)
         stitcher->add(second);
         EXPECT_EQ(stitcher->lost(), c.lost);
         EXPECT_EQ(stitcher->lastShift(), c.shift);
+    }
+}
+
+TEST(ScrollStitcherTest, FramesOfEveryLayoutStitchAsTheirPremultipliedForm)
+{
+    // RGB32 leaves its alpha byte undefined: it is filled with junk here, as a grab may leave it.
+    const auto junkAlpha = [](const QImage& frame, unsigned seed) {
+        QImage result = frame.convertToFormat(QImage::Format_RGB32);
+        std::mt19937 random(seed);
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x)
+                result.scanLine(y)[std::size_t(x) * 4 + 3] = uchar(random() & 0xff);
+        return result;
+    };
+    struct Layout {
+        const char* name;
+        std::function<QImage(const QImage&, std::size_t)> make;
+    };
+    const Layout layouts[] = {
+        {"RGB32 with junk alpha",
+         [&](const QImage& frame, std::size_t i) { return junkAlpha(frame, unsigned(i) + 5); }},
+        {"ARGB32",
+         [](const QImage& frame, std::size_t) {
+             return frame.convertToFormat(QImage::Format_ARGB32);
+         }},
+        {"RGB888",
+         [](const QImage& frame, std::size_t) {
+             return frame.convertToFormat(QImage::Format_RGB888);
+         }},
+        {"RGB32 and premultiplied by turns",
+         [&](const QImage& frame, std::size_t i) {
+             return i % 2 == 0 ? junkAlpha(frame, unsigned(i) + 9) : frame;
+         }},
+    };
+    // Frames placed by their signatures (down, then up, under a header and above a footer), and
+    // frames only the texture match places (new red noise in each).
+    std::vector<std::vector<QImage>> sequences;
+    {
+        const QImage page = noiseRowsPage(640, 1200, 7);
+        const QImage header = noiseRowsPage(640, 40, 11);
+        const QImage footer = noiseRowsPage(640, 24, 13);
+        std::vector<QImage> frames;
+        for (int position : {300, 420, 430, 550, 500, 200, 90})
+            frames.push_back(viewOf(page, position, 300, header, footer));
+        sequences.push_back(frames);
+    }
+    {
+        const QImage page = inkPage(256, 800, 31);
+        std::vector<QImage> frames;
+        for (int position : {200, 230, 290, 245})
+            frames.push_back(withRedNoise(rowsOf(page, position, position + 300), 0, 300,
+                                          unsigned(position)));
+        sequences.push_back(frames);
+    }
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        for (std::size_t s = 0; s < sequences.size(); ++s) {
+            SCOPED_TRACE(s);
+            std::vector<QImage> given;
+            for (std::size_t i = 0; i < sequences[s].size(); ++i)
+                given.push_back(layout.make(sequences[s][i], i));
+            auto expected = ScrollStitcher::make(
+                given.front().convertToFormat(QImage::Format_ARGB32_Premultiplied), 60000);
+            auto stitcher = ScrollStitcher::make(given.front(), 60000);
+            ASSERT_TRUE(expected && stitcher);
+            for (std::size_t i = 1; i < given.size(); ++i) {
+                expected->add(given[i].convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                stitcher->add(given[i]);
+                EXPECT_EQ(stitcher->lost(), expected->lost()) << "frame " << i;
+                EXPECT_EQ(stitcher->lastShift(), expected->lastShift()) << "frame " << i;
+                EXPECT_EQ(stitcher->offset(), expected->offset()) << "frame " << i;
+            }
+            EXPECT_NE(expected->offset(), 0);
+            const QImage result = stitcher->image();
+            EXPECT_EQ(result.format(), QImage::Format_ARGB32_Premultiplied);
+            EXPECT_TRUE(sameBytes(result, expected->image()));
+        }
     }
 }
 
