@@ -6,12 +6,14 @@
 #include "support/x11_session.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QtEndian>
 
 #include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -295,6 +297,85 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
     EXPECT_EQ(classes->instance, "testwin");
     EXPECT_EQ(classes->className, "TestWindows");
     EXPECT_EQ(ownerOf(second), own);
+}
+
+// What is kept of the desktop (the client list, the current desktop) follows the server while
+// the main loop does not turn, as when the switcher opens on it: the readings themselves take
+// what the server sent and read again after it.
+TEST_F(X11WindowsTest, WhatIsKeptFollowsTheServerWhileTheMainLoopDoesNotTurn)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    open("Already there", {300, 200});
+    platform::WindowServer::Spaces* spaces = windows_->windowServer().spaces();
+    ASSERT_TRUE(spaces);
+    const auto currentSpace = [&] {
+        return spaces->copyManagedDisplaySpaces(spaces->mainConnectionID())
+            .first()
+            .toMap()
+            .value(QStringLiteral("Current Space"))
+            .toMap()
+            .value("ManagedSpaceID")
+            .toLongLong();
+    };
+    const auto ownWindows = [&] {
+        const auto all = windows_->copyAttributeValue(
+            platform::Accessibility::createApplication(own), QStringLiteral("AXWindows"));
+        return all.ok() ? all.value.value<QList<AXElement>>().size() : qsizetype(0);
+    };
+    // Polls the backend alone: nothing here lets the main loop go through the events.
+    const auto withoutTheLoop = [](const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    ASSERT_EQ(ownWindows(), 1);
+    ASSERT_EQ(currentSpace(), 1);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t added = xcb_generate_id(connection_);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> seen;
+    } cases[] = {
+        {"a window shown",
+         [&] {
+             xcb_create_window(connection_, XCB_COPY_FROM_PARENT, added, screen->root, 80, 80, 200,
+                               150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
+                               nullptr);
+             xcb_ewmh_set_wm_pid(&ewmh_, added, uint32_t(own));
+             opened_.append(added);
+             xcb_map_window(connection_, added);
+         },
+         [&] { return numbers(true).contains(added) && ownWindows() == 2; }},
+        {"the desktop switched",
+         [&] {
+             xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 1, XCB_CURRENT_TIME);
+         },
+         [&] { return currentSpace() == 2 && ownWindows() == 0; }},
+        {"switched back",
+         [&] {
+             xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
+         },
+         [&] { return currentSpace() == 1 && ownWindows() == 2; }},
+        {"a window gone",
+         [&] {
+             xcb_destroy_window(connection_, added);
+             opened_.removeAll(added);
+         },
+         [&] { return !numbers(false).contains(added) && ownWindows() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read once more, so that what is kept is what the change must replace.
+        c.seen();
+        c.change();
+        xcb_flush(connection_);
+        EXPECT_TRUE(withoutTheLoop(c.seen));
+    }
 }
 
 // A window that names no process of this machine (none, or one of another host) is a program

@@ -12,10 +12,12 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
     if (!ewmhReady_)
         return list;
     const_cast<Impl*>(this)->takeEvents();
+    quint64 before = 0;
     {
         std::lock_guard guard(cacheMutex_);
         if (clients_)
             return *clients_;
+        before = eventsTaken_;
     }
     // The manager's list, and the server's own stacking of the root's children asked with it:
     // some managers raise a window without moving it in their list.
@@ -32,10 +34,12 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         return list; // not kept: asked again next time
     }
     list = inServerOrder(list, treeCookie);
-    // Kept only when nothing came from the server while it was read.
+    // Kept only when nothing came from the server while it was read: the root's list and its
+    // children's stacking are watched from the start, so what came before, which forgot the
+    // list, need not have been gone through on the main thread yet.
     const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
-    if (taken_.isEmpty())
+    if (eventsTaken_ == before)
         clients_ = list;
     // A window that is no longer a client forgets its program (its number may come again).
     for (auto known = pids_.begin(); known != pids_.end();)
