@@ -681,6 +681,35 @@ TEST_F(X11WindowsTest, RaisesFocusesMinimisesAndRestores)
     EXPECT_TRUE(waitFor([&] { return numbers(true).contains(back); }));
 }
 
+// A program is hidden while every one of its windows is minimised, and follows each change.
+TEST_F(X11WindowsTest, AProgramIsHiddenWhileAllItsWindowsAreMinimised)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    const xcb_window_t first = open("First", {200, 200});
+    const xcb_window_t second = open("Second", {200, 200});
+    ASSERT_FALSE(windows_->isHidden(own));
+    const struct {
+        const char* name;
+        xcb_window_t window;
+        bool minimised;
+        bool hidden;
+    } cases[] = {
+        {"one of two minimised", first, true, false},
+        {"both minimised", second, true, true},
+        {"one restored", first, false, false},
+        {"the other restored", second, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read once more, so that what is kept is what the change must replace.
+        windows_->isHidden(own);
+        windows_->setAttributeValue(element(c.window), QStringLiteral("AXMinimized"), c.minimised);
+        EXPECT_TRUE(waitFor([&] { return read<bool>(c.window, "AXMinimized") == c.minimised; }));
+        EXPECT_TRUE(waitFor([&] { return windows_->isHidden(own) == c.hidden; }));
+        EXPECT_EQ(windows_->isHidden(own + 100000), false) << "a program without windows";
+    }
+}
+
 // The manager maximises a window when asked and ends it when asked; a frame set afterwards
 // ends the maximised state too, with the window's borders given back.
 TEST_F(X11WindowsTest, MaximisesThroughTheManagerAndAFrameEndsIt)
