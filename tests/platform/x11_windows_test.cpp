@@ -350,7 +350,38 @@ TEST_F(X11WindowsTest, WhatIsKeptFollowsTheServerWhileTheMainLoopDoesNotTurn)
              opened_.append(added);
              xcb_map_window(connection_, added);
          },
-         [&] { return numbers(true).contains(added) && ownWindows() == 2; }},
+         [&] {
+             // Taken by the manager, its decorations around it.
+             const auto bounds = platform::WindowServer::rectFromDictionary(
+                 entryOf(added).value(QStringLiteral("kCGWindowBounds")));
+             return numbers(true).contains(added) && bounds && bounds->height() > 150;
+         }},
+        // The main thread has not heard of the new window, nor has anything else here asked
+        // after it: its record follows it all the same.
+        {"the new window's class changed",
+         [&] {
+             const char wmClass[] = "changed\0Changed\0";
+             xcb_icccm_set_wm_class(connection_, added, sizeof wmClass - 1, wmClass);
+         },
+         [&] {
+             return entryOf(added).value(QStringLiteral("kCGWindowOwnerName")).toString() ==
+                    "Changed";
+         }},
+        {"the new window renamed",
+         [&] { xcb_ewmh_set_wm_name(&ewmh_, added, 7, "Renamed"); },
+         [&] {
+             return entryOf(added).value(QStringLiteral("kCGWindowName")).toString() == "Renamed";
+         }},
+        {"the new window moved",
+         [&] {
+             windows_->setAttributeValue(element(added), QStringLiteral("AXPosition"),
+                                         QPointF(400, 300));
+         },
+         [&] {
+             const auto bounds = platform::WindowServer::rectFromDictionary(
+                 entryOf(added).value(QStringLiteral("kCGWindowBounds")));
+             return bounds && bounds->topLeft() == QPointF(400, 300) && ownWindows() == 2;
+         }},
         {"the desktop switched",
          [&] {
              xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 1, XCB_CURRENT_TIME);

@@ -138,8 +138,10 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
     QList<Listing> listed(windows.size());
     QList<xcb_window_t> unknown;
     QList<qsizetype> places;
+    quint64 before = 0;
     {
         std::lock_guard guard(cacheMutex_);
+        before = eventsTaken_;
         for (qsizetype i = 0; i < windows.size(); ++i) {
             const auto kept = listed_.constFind(windows[i]);
             if (kept != listed_.cend()) {
@@ -153,10 +155,12 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
     if (unknown.isEmpty())
         return listed;
     const QList<Listing> read = readListings(unknown);
-    // Kept only when nothing came from the server while they were read.
+    // Kept only when nothing came from the server while they were read: each window was
+    // watched before its requests, so that a change after its reading is heard of even when
+    // the main thread has not yet gone through the client list's last change.
     const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
-    const bool keep = taken_.isEmpty() && clients_;
+    const bool keep = eventsTaken_ == before && clients_;
     for (qsizetype k = 0; k < read.size(); ++k) {
         listed[places[k]] = read[k];
         if (keep && clients_->contains(read[k].window))
@@ -192,6 +196,7 @@ X11Windows::Impl::readListings(const QList<xcb_window_t>& windows) const
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const xcb_window_t window = windows[i];
         Cookies& c = cookies[i];
+        const_cast<Impl*>(this)->watch(window);
         if (!c.pidKnown) {
             c.pid = xcb_ewmh_get_wm_pid(ewmh, window);
             c.machine = xcb_icccm_get_wm_client_machine(connection_, window);

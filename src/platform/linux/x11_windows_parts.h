@@ -185,6 +185,7 @@ public:
         qint64 layer = 0;
     };
     QList<Listing> listings(const QList<xcb_window_t>& windows) const; // kept like the list
+    // Watches each window before its requests go out.
     QList<Listing> readListings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
