@@ -6,12 +6,14 @@
 #include "support/x11_session.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QtEndian>
 
 #include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -295,6 +297,116 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
     EXPECT_EQ(classes->instance, "testwin");
     EXPECT_EQ(classes->className, "TestWindows");
     EXPECT_EQ(ownerOf(second), own);
+}
+
+// What is kept of the desktop (the client list, the current desktop) follows the server while
+// the main loop does not turn, as when the switcher opens on it: the readings themselves take
+// what the server sent and read again after it.
+TEST_F(X11WindowsTest, WhatIsKeptFollowsTheServerWhileTheMainLoopDoesNotTurn)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    open("Already there", {300, 200});
+    platform::WindowServer::Spaces* spaces = windows_->windowServer().spaces();
+    ASSERT_TRUE(spaces);
+    const auto currentSpace = [&] {
+        return spaces->copyManagedDisplaySpaces(spaces->mainConnectionID())
+            .first()
+            .toMap()
+            .value(QStringLiteral("Current Space"))
+            .toMap()
+            .value("ManagedSpaceID")
+            .toLongLong();
+    };
+    const auto ownWindows = [&] {
+        const auto all = windows_->copyAttributeValue(
+            platform::Accessibility::createApplication(own), QStringLiteral("AXWindows"));
+        return all.ok() ? all.value.value<QList<AXElement>>().size() : qsizetype(0);
+    };
+    // Polls the backend alone: nothing here lets the main loop go through the events.
+    const auto withoutTheLoop = [](const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    ASSERT_EQ(ownWindows(), 1);
+    ASSERT_EQ(currentSpace(), 1);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t added = xcb_generate_id(connection_);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> seen;
+    } cases[] = {
+        {"a window shown",
+         [&] {
+             xcb_create_window(connection_, XCB_COPY_FROM_PARENT, added, screen->root, 80, 80, 200,
+                               150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
+                               nullptr);
+             xcb_ewmh_set_wm_pid(&ewmh_, added, uint32_t(own));
+             opened_.append(added);
+             xcb_map_window(connection_, added);
+         },
+         [&] {
+             // Taken by the manager, its decorations around it.
+             const auto bounds = platform::WindowServer::rectFromDictionary(
+                 entryOf(added).value(QStringLiteral("kCGWindowBounds")));
+             return numbers(true).contains(added) && bounds && bounds->height() > 150;
+         }},
+        // The main thread has not heard of the new window, nor has anything else here asked
+        // after it: its record follows it all the same.
+        {"the new window's class changed",
+         [&] {
+             const char wmClass[] = "changed\0Changed\0";
+             xcb_icccm_set_wm_class(connection_, added, sizeof wmClass - 1, wmClass);
+         },
+         [&] {
+             return entryOf(added).value(QStringLiteral("kCGWindowOwnerName")).toString() ==
+                    "Changed";
+         }},
+        {"the new window renamed",
+         [&] { xcb_ewmh_set_wm_name(&ewmh_, added, 7, "Renamed"); },
+         [&] {
+             return entryOf(added).value(QStringLiteral("kCGWindowName")).toString() == "Renamed";
+         }},
+        {"the new window moved",
+         [&] {
+             windows_->setAttributeValue(element(added), QStringLiteral("AXPosition"),
+                                         QPointF(400, 300));
+         },
+         [&] {
+             const auto bounds = platform::WindowServer::rectFromDictionary(
+                 entryOf(added).value(QStringLiteral("kCGWindowBounds")));
+             return bounds && bounds->topLeft() == QPointF(400, 300) && ownWindows() == 2;
+         }},
+        {"the desktop switched",
+         [&] {
+             xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 1, XCB_CURRENT_TIME);
+         },
+         [&] { return currentSpace() == 2 && ownWindows() == 0; }},
+        {"switched back",
+         [&] {
+             xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
+         },
+         [&] { return currentSpace() == 1 && ownWindows() == 2; }},
+        {"a window gone",
+         [&] {
+             xcb_destroy_window(connection_, added);
+             opened_.removeAll(added);
+         },
+         [&] { return !numbers(false).contains(added) && ownWindows() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read once more, so that what is kept is what the change must replace.
+        c.seen();
+        c.change();
+        xcb_flush(connection_);
+        EXPECT_TRUE(withoutTheLoop(c.seen));
+    }
 }
 
 // A window that names no process of this machine (none, or one of another host) is a program
@@ -598,6 +710,35 @@ TEST_F(X11WindowsTest, RaisesFocusesMinimisesAndRestores)
     windows_->setAttributeValue(element(back), QStringLiteral("AXMinimized"), false);
     EXPECT_TRUE(waitFor([&] { return read<bool>(back, "AXMinimized") == false; }));
     EXPECT_TRUE(waitFor([&] { return numbers(true).contains(back); }));
+}
+
+// A program is hidden while every one of its windows is minimised, and follows each change.
+TEST_F(X11WindowsTest, AProgramIsHiddenWhileAllItsWindowsAreMinimised)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    const xcb_window_t first = open("First", {200, 200});
+    const xcb_window_t second = open("Second", {200, 200});
+    ASSERT_FALSE(windows_->isHidden(own));
+    const struct {
+        const char* name;
+        xcb_window_t window;
+        bool minimised;
+        bool hidden;
+    } cases[] = {
+        {"one of two minimised", first, true, false},
+        {"both minimised", second, true, true},
+        {"one restored", first, false, false},
+        {"the other restored", second, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read once more, so that what is kept is what the change must replace.
+        windows_->isHidden(own);
+        windows_->setAttributeValue(element(c.window), QStringLiteral("AXMinimized"), c.minimised);
+        EXPECT_TRUE(waitFor([&] { return read<bool>(c.window, "AXMinimized") == c.minimised; }));
+        EXPECT_TRUE(waitFor([&] { return windows_->isHidden(own) == c.hidden; }));
+        EXPECT_EQ(windows_->isHidden(own + 100000), false) << "a program without windows";
+    }
 }
 
 // The manager maximises a window when asked and ends it when asked; a frame set afterwards

@@ -6,6 +6,7 @@
 #include "platform/linux/process_command_runner.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/suite.h"
+#include "platform/unique_fd.h"
 
 #include <QDBusMessage>
 #include <QDateTime>
@@ -25,7 +26,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +58,28 @@ QImage drawnGenericIcon(int side)
     painter.drawRect(QRectF(window.left(), window.top(), window.width(), window.height() * 0.22));
     return image;
 }
+// The whole of a file of /proc, read with plain calls: the scan of the running programs reads
+// the command line of every process not known yet, most of them kernel threads that are read
+// again at each scan. None when it cannot be opened or read.
+std::optional<QByteArray> procFile(const QByteArray& path)
+{
+    const platform::UniqueFd file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::nullopt;
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return content;
+        content.append(buffer, got);
+    }
+}
+
 // When the system started, in milliseconds since the epoch ("btime" of /proc/stat); none when it
 // cannot be read.
 std::optional<qint64> bootTime()
@@ -533,19 +558,17 @@ std::optional<LinuxWorkspace::Process> LinuxWorkspace::process(qint64 processId,
         return *kept;
     }
     const QString folder = QStringLiteral("/proc/%1").arg(processId);
+    const QByteArray path = QFile::encodeName(folder);
     struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
-        (ownOnly && info.st_uid != ::getuid()))
+    if (::stat(path.constData(), &info) != 0 || (ownOnly && info.st_uid != ::getuid()))
         return std::nullopt;
     const qint64 made = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     auto kept = processes_.find(processId);
     if (kept == processes_.end() || kept->folder != quint64(info.st_ino) || kept->made != made) {
-        QFile cmdline(folder + QLatin1String("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray arguments = cmdline.readAll();
-        if (arguments.isEmpty())
+        const std::optional<QByteArray> commandLine = procFile(path + "/cmdline");
+        if (!commandLine || commandLine->isEmpty())
             return std::nullopt; // kernel threads and zombies
+        const QByteArray& arguments = *commandLine;
         const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
         Process read;
         read.folder = quint64(info.st_ino);

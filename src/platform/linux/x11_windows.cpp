@@ -117,6 +117,7 @@ bool X11Windows::Impl::takeEvents()
                 unownedClasses_.remove(gone);
             }
             taken_.append(event);
+            ++eventsTaken_;
             any = true;
         }
         if (any) {

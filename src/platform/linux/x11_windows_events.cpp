@@ -33,6 +33,7 @@ void X11Windows::Impl::readEvents()
         while (auto* raw = xcb_poll_for_event(connection_)) {
             dropFramesOn(raw);
             taken_.append(raw);
+            ++eventsTaken_;
         }
         events = std::exchange(taken_, {});
         if (!events.isEmpty()) {

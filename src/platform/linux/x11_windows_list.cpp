@@ -12,10 +12,12 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
     if (!ewmhReady_)
         return list;
     const_cast<Impl*>(this)->takeEvents();
+    quint64 before = 0;
     {
         std::lock_guard guard(cacheMutex_);
         if (clients_)
             return *clients_;
+        before = eventsTaken_;
     }
     // The manager's list, and the server's own stacking of the root's children asked with it:
     // some managers raise a window without moving it in their list.
@@ -32,10 +34,12 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         return list; // not kept: asked again next time
     }
     list = inServerOrder(list, treeCookie);
-    // Kept only when nothing came from the server while it was read.
+    // Kept only when nothing came from the server while it was read: the root's list and its
+    // children's stacking are watched from the start, so what came before, which forgot the
+    // list, need not have been gone through on the main thread yet.
     const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
-    if (taken_.isEmpty())
+    if (eventsTaken_ == before)
         clients_ = list;
     // A window that is no longer a client forgets its program (its number may come again).
     for (auto known = pids_.begin(); known != pids_.end();)
@@ -134,8 +138,10 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
     QList<Listing> listed(windows.size());
     QList<xcb_window_t> unknown;
     QList<qsizetype> places;
+    quint64 before = 0;
     {
         std::lock_guard guard(cacheMutex_);
+        before = eventsTaken_;
         for (qsizetype i = 0; i < windows.size(); ++i) {
             const auto kept = listed_.constFind(windows[i]);
             if (kept != listed_.cend()) {
@@ -149,10 +155,12 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
     if (unknown.isEmpty())
         return listed;
     const QList<Listing> read = readListings(unknown);
-    // Kept only when nothing came from the server while they were read.
+    // Kept only when nothing came from the server while they were read: each window was
+    // watched before its requests, so that a change after its reading is heard of even when
+    // the main thread has not yet gone through the client list's last change.
     const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
-    const bool keep = taken_.isEmpty() && clients_;
+    const bool keep = eventsTaken_ == before && clients_;
     for (qsizetype k = 0; k < read.size(); ++k) {
         listed[places[k]] = read[k];
         if (keep && clients_->contains(read[k].window))
@@ -188,6 +196,7 @@ X11Windows::Impl::readListings(const QList<xcb_window_t>& windows) const
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const xcb_window_t window = windows[i];
         Cookies& c = cookies[i];
+        const_cast<Impl*>(this)->watch(window);
         if (!c.pidKnown) {
             c.pid = xcb_ewmh_get_wm_pid(ewmh, window);
             c.machine = xcb_icccm_get_wm_client_machine(connection_, window);

@@ -185,6 +185,7 @@ public:
         qint64 layer = 0;
     };
     QList<Listing> listings(const QList<xcb_window_t>& windows) const; // kept like the list
+    // Watches each window before its requests go out.
     QList<Listing> readListings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
@@ -308,18 +309,22 @@ public:
     mutable QHash<xcb_window_t, std::optional<QRectF>> framesRead_;
     // A value read by `read`, kept in `slot` (guarded by cacheMutex_) until the server sends
     // anything; kept only when nothing came while it was read.
+    // The root's own properties are watched from the start, so the main thread need not have
+    // gone through what came before the reading.
     template <typename T, typename Read> T keptValue(std::optional<T>& slot, Read read) const
     {
         const_cast<Impl*>(this)->takeEvents();
+        quint64 before = 0;
         {
             std::lock_guard guard(cacheMutex_);
             if (slot)
                 return *slot;
+            before = eventsTaken_;
         }
         T value = read();
         const_cast<Impl*>(this)->takeEvents();
         std::lock_guard guard(cacheMutex_);
-        if (taken_.isEmpty())
+        if (eventsTaken_ == before)
             slot = value;
         return value;
     }
@@ -330,6 +335,9 @@ public:
     mutable QHash<xcb_window_t, quint64> seen_;
     mutable quint64 seenCount_ = 0;
     mutable QList<xcb_generic_event_t*> taken_;
+    // Grows with every event taken from the connection, whoever takes it: a reading that saw
+    // it unchanged from before its requests to after its replies heard of no change meanwhile.
+    mutable quint64 eventsTaken_ = 0;
     // The client sizes behind the frames last read of each window, newest first: a frame read
     // earlier (the one a put-back remembers) goes back with the very size its client had, which
     // need not lie on the whole steps of its size increments (a manager may grant a program

@@ -109,9 +109,14 @@ bool X11Windows::isHidden(qint64 pid) const
     if (!impl_->available())
         return false;
     const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    // The states come from the facts the switcher reads of every client, kept while nothing
+    // changes.
+    const xcb_atom_t hiddenState = impl_->ewmh_._NET_WM_STATE_HIDDEN;
     return !windows.isEmpty() &&
            std::all_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
-               return impl_->hasState(window, impl_->ewmh_._NET_WM_STATE_HIDDEN);
+               const std::optional<Impl::Facts> facts = impl_->factsOf(window);
+               return facts ? facts->states.contains(hiddenState)
+                            : impl_->hasState(window, hiddenState);
            });
 }
 

@@ -191,6 +191,7 @@ std::optional<X11Windows::Impl::Facts> X11Windows::Impl::factsOf(xcb_window_t wi
     const QList<xcb_window_t> clients = stacking();
     if (!clients.contains(window))
         return std::nullopt;
+    quint64 before = 0;
     {
         std::lock_guard guard(cacheMutex_);
         if (facts_) {
@@ -198,6 +199,7 @@ std::optional<X11Windows::Impl::Facts> X11Windows::Impl::factsOf(xcb_window_t wi
             if (kept != facts_->cend())
                 return *kept;
         }
+        before = eventsTaken_;
     }
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     struct Cookies {
@@ -258,10 +260,11 @@ std::optional<X11Windows::Impl::Facts> X11Windows::Impl::factsOf(xcb_window_t wi
         all.insert(clients[i], std::move(facts));
     }
     const Facts asked = all.value(window);
-    // Kept only when nothing came from the server while they were read.
-    const bool arrived = const_cast<Impl*>(this)->takeEvents();
+    // Kept only when nothing came from the server while they were read, whichever thread took
+    // it.
+    const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
-    if (!arrived)
+    if (eventsTaken_ == before)
         facts_ = std::move(all);
     return asked;
 }
