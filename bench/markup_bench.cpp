@@ -29,6 +29,7 @@
 // Opening the toolbar's Share menu over a 5120 x 2880 picture, which lists the programs that
 // open a PNG, beside choosing one of them, which writes the picture's PNG file for it:
 // share_open_vs_pick should stay far below 1 (opening the menu writes nothing).
+#include "bench_wait.h"
 #include "markup/framing.h"
 #include "markup/markup_model.h"
 #include "markup/snap_document.h"
@@ -242,8 +243,7 @@ double workerSeconds(const QImage& picture, QObject& context)
         benchmark::DoNotOptimize(text);
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bench_wait::until([&] { return done; });
     return secondsSince(start);
 }
 

@@ -9,6 +9,7 @@
 // plain PNG encode of the region: region_to_file_vs_encode. And the scroll
 // stitcher taking 40 frames of 1200 x 1800 pixels scrolled 120 rows apart beside converting and
 // copying each frame once: stitch_vs_copy.
+#include "bench_wait.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
@@ -122,6 +123,21 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The first write through Qt's image writers in a process looks through the image plugins:
+// done once before any timing, so that no reference's iteration pays for it.
+void warmQtImageWriter()
+{
+    static const bool warmed = [] {
+        QImage tiny(2, 2, QImage::Format_RGB32);
+        tiny.fill(Qt::white);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        return QImageWriter(&buffer, "png").write(tiny);
+    }();
+    benchmark::DoNotOptimize(warmed);
+}
+
 void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
 {
     ShotDesk* desk = ShotDesk::shared();
@@ -129,6 +145,7 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
         state.SkipWithError(desk->problem().c_str());
         return;
     }
+    warmQtImageWriter();
     CapturePrefs prefs;
     prefs.saveFolder = desk->folder();
     prefs.imageType = ImageFormat::png;
@@ -184,6 +201,7 @@ void BM_RegionReleaseToPngFileBesideOneEncode(benchmark::State& state)
         state.SkipWithError(desk->problem().c_str());
         return;
     }
+    warmQtImageWriter();
     // The frozen picture of a 1440 x 900 point screen at scale 2, as the overlay holds it.
     const std::optional<QImage> frozen =
         Capture::rect(QRectF(QPointF(0, 0), QSizeF(shotScreen)), false);
@@ -232,8 +250,7 @@ void BM_RegionReleaseToPngFileBesideOneEncode(benchmark::State& state)
         stored.reset();
         auto start = std::chrono::steady_clock::now();
         controller.finish(screen, *frozen, region);
-        while (!stored)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bench_wait::until([&] { return stored.has_value(); });
         shots += secondsSince(start);
         if (!stored->historyPath || !stored->saved || !stored->saved->path) {
             state.SkipWithError("the region was not stored");

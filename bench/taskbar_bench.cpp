@@ -3,6 +3,7 @@
 // one pass copying the desktop's own list of those windows; the counter refresh_vs_copy is the
 // refresh's time over the copy's. The simulated reads of every window dominate a refresh, so a
 // high figure means the model does work of its own per window.
+#include "bench_wait.h"
 #include "platform/displays.h"
 #include "platform/linux/xbel_recent_documents.h"
 #include "platform/sim/sim_desktop.h"
@@ -245,8 +246,7 @@ struct CardDesktop {
         bool loaded = false;
         WindowList::loadThumbnails(numbers, BarHoverCard::thumbnailMaxSide, nullptr,
                                    [&loaded](const QHash<quint32, QImage>&) { loaded = true; });
-        while (!loaded)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bench_wait::until([&] { return loaded; });
         for (quint32 number : std::as_const(numbers))
             pictures.append(WindowList::cachedThumbnail(number).value_or(QImage()));
     }
