@@ -92,6 +92,29 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},
 // its size (`overInto`), in one pass over each row; `over` itself is left as it was.
 void overKept(QImage& onto, const QImage& over, const QImage& coverage, QPoint at = {},
               Lanes lanes = Lanes::widest);
+// The layers of a picture of `size` finished in its shape: its background (`background`
+// resampled over the whole place by `scaleInto`; transparent when null), `person` cut by
+// `coverage` laid over it (`overKept`; left out when either is null), all of it cut by `shape`
+// (`keepCoverage`), and a `ring` of its own spans (none when null), laid over the cut picture
+// when `ringFirst`, else over the frame after it. Every picture but the background has `size`.
+struct ShapedLayers {
+    QSize size;
+    QImage background;
+    QImage person;
+    QImage coverage;
+    QImage shape;
+    // The runs of the shape's pixels that are laid on the frame, row by row.
+    const std::vector<RowSpan>* inside = nullptr;
+    QImage ring;
+    const std::vector<RowSpan>* ringSpans = nullptr;
+    bool ringFirst = false;
+};
+// `layers` finished and laid on `onto` at `at` with `opacity`, in bands of rows, each row made
+// and laid at once and only within its spans of the shape: the pixels that resampling the
+// background into a picture of `size`, `overKept`, `keepCoverage`, the ring's `overSpans` and
+// `overSpans` of the shape's spans onto `onto` give.
+void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity = 1,
+               Lanes lanes = Lanes::widest);
 
 // `count` pixels of `row` added to per-column sums, two channels to a word in 16-bit lanes:
 // alpha and green into `alphaGreen`, red and blue into `redBlue` (each lane holds up to 257

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -288,8 +289,8 @@ __attribute__((target("avx2"))) inline __m256i scalePickWide(__m256i first, __m2
 // shrinking picture fits twice the pixels into each); `mid` must be readable a window past the
 // last block's base.
 template <bool sixteen>
-__attribute__((target("avx2"))) void scaleHorizontalWide(const QRgb* mid, const std::vector<ScaleBlock>& blocks,
-                                                         QRgb* out, int count)
+__attribute__((target("avx2"))) void
+scaleHorizontalWide(const QRgb* mid, std::span<const ScaleBlock> blocks, QRgb* out, int count)
 {
     for (const ScaleBlock& block : blocks) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
@@ -682,6 +683,207 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lane
                              (area.left() - at.x()),
                          reinterpret_cast<QRgb*>(bits + y * line) + area.left(), area.width(),
                          wide);
+    });
+}
+
+namespace {
+
+// `scaleInto` of a whole picture onto a place of `size` over transparent pixels, made a part
+// of a row at a time into a row of the place's width.
+class RowScale {
+public:
+    RowScale(const QImage& picture, QSize size, bool wide)
+        : source_(picture.format() == (picture.hasAlphaChannel()
+                                           ? QImage::Format_ARGB32_Premultiplied
+                                           : QImage::Format_RGB32)
+                      ? picture
+                      : picture.convertToFormat(picture.hasAlphaChannel()
+                                                    ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGB32)),
+          opaque_(!picture.hasAlphaChannel() ? 0xff000000u : 0u),
+          columns_(scaleTaps(0, source_.width(), size.width(), 0, size.width(), 0,
+                             source_.width() - 1, false)),
+          rows_(scaleTaps(0, source_.height(), size.height(), 0, size.height(), 0,
+                          source_.height() - 1, false)),
+          wide_(wide)
+    {
+#ifdef RECORDING_SCALE_AVX2
+        if (wide_)
+            blocks_ = scaleBlocks(columns_, source_.width() >= 1.5 * size.width() ? 16 : 8);
+#endif
+    }
+
+    // Pixels [left, end) of row `y` at the same places of `out` (others may be written too);
+    // `mid` holds the source's width and sixteen pixels more.
+    void row(int y, int left, int end, QRgb* mid, QRgb* out) const
+    {
+        const ScaleTap& tap = rows_[std::size_t(y)];
+        const auto* a = reinterpret_cast<const QRgb*>(source_.constScanLine(tap.first));
+        const auto* b = reinterpret_cast<const QRgb*>(source_.constScanLine(tap.second));
+        const int count = int(columns_.size());
+#ifdef RECORDING_SCALE_AVX2
+        if (wide_) {
+            scaleVerticalWide(a, b, std::uint32_t(tap.weight), opaque_, mid, source_.width(),
+                              ScaleAhead());
+            // The blocks that make the pixels from `left` to `end`.
+            auto from =
+                std::upper_bound(blocks_.begin(), blocks_.end(), left,
+                                 [](int x, const ScaleBlock& block) { return x < block.at; });
+            if (from != blocks_.begin())
+                --from;
+            auto to = std::lower_bound(from, blocks_.end(), end,
+                                       [](const ScaleBlock& block, int x) { return block.at < x; });
+            const std::span<const ScaleBlock> part(from, to);
+            if (source_.width() >= 1.5 * count)
+                scaleHorizontalWide<true>(mid, part, out, count);
+            else
+                scaleHorizontalWide<false>(mid, part, out, count);
+            return;
+        }
+#endif
+        scaleVerticalPlain(a, b, std::uint32_t(tap.weight), opaque_, mid, source_.width());
+        for (int x = left; x < end; ++x) {
+            const ScaleTap& column = columns_[std::size_t(x)];
+            out[x] = scaleMix(mid[column.first], mid[column.second], std::uint32_t(column.weight));
+        }
+    }
+
+    int sourceWidth() const
+    {
+        return source_.width();
+    }
+
+private:
+    QImage source_;
+    QRgb opaque_;
+    std::vector<ScaleTap> columns_;
+    std::vector<ScaleTap> rows_;
+    bool wide_;
+#ifdef RECORDING_SCALE_AVX2
+    std::vector<ScaleBlock> blocks_;
+#endif
+};
+
+// Where each row's spans begin in `spans` (sorted by row), for rows [0, rows]; the entry after a
+// row's is where the next begins.
+std::vector<int> rowStarts(const std::vector<RowSpan>* spans, int rows)
+{
+    std::vector<int> starts(std::size_t(rows) + 2, 0);
+    if (!spans)
+        return starts;
+    std::size_t i = 0;
+    for (int y = 0; y <= rows; ++y) {
+        while (i < spans->size() && (*spans)[i].y < y)
+            ++i;
+        starts[std::size_t(y)] = int(i);
+    }
+    starts[std::size_t(rows) + 1] = int(spans->size());
+    return starts;
+}
+
+} // namespace
+
+void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity, Lanes lanes)
+{
+    const QSize size = layers.size;
+    const std::uint32_t fade = fadeOf(opacity);
+    if (onto.format() != QImage::Format_ARGB32_Premultiplied)
+        onto = onto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (size.isEmpty() || fade == 0 || layers.shape.size() != size || !layers.inside)
+        return;
+    const auto fits = [size](const QImage& picture) {
+        return picture.isNull() ||
+               (picture.size() == size && picture.format() == QImage::Format_ARGB32_Premultiplied);
+    };
+    const bool person = !layers.person.isNull() && !layers.coverage.isNull();
+    const QImage cover = person ? premultiplied(layers.coverage) : QImage();
+    const QImage shape = premultiplied(layers.shape);
+    const QImage ring =
+        layers.ringSpans && !layers.ring.isNull() ? premultiplied(layers.ring) : QImage();
+    if ((person && (!fits(layers.person) || !fits(cover))) || !fits(shape) || !fits(ring))
+        return;
+    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    const std::optional<RowScale> background =
+        layers.background.isNull()
+            ? std::nullopt
+            : std::optional<RowScale>(std::in_place, layers.background, size, wide);
+    const std::vector<RowSpan>& inside = *layers.inside;
+    const std::vector<int> insideAt = rowStarts(&inside, size.height() - 1);
+    const std::vector<RowSpan> noRing;
+    const std::vector<RowSpan>& ringSpans = ring.isNull() ? noRing : *layers.ringSpans;
+    const std::vector<int> ringAt = rowStarts(&ringSpans, size.height() - 1);
+    uchar* const frameBits = onto.bits();
+    const qsizetype frameLine = onto.bytesPerLine();
+    const int frameWidth = onto.width();
+    const auto pixelsOf = [](const QImage& picture, int y) {
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    };
+    // Spans [first, end) of `spans` cut to pixels [left, right) of their row.
+    const auto eachCut = [](const std::vector<RowSpan>& spans, int first, int end, int left,
+                            int right, auto lay) {
+        for (int i = first; i < end; ++i) {
+            const RowSpan& span = spans[std::size_t(i)];
+            const int from = std::max(span.x, left), to = std::min(span.x + span.count, right);
+            if (from < to)
+                lay(from, to - from);
+        }
+    };
+    inBands(size.height(), qsizetype(size.width()) * 4, [&](int first, int end) {
+        std::vector<QRgb> mid(background ? std::size_t(background->sourceWidth()) + 16 : 0);
+        std::vector<QRgb> picture(std::size_t(size.width()) + 8);
+        QRgb* const made = picture.data();
+        for (int y = first; y < end; ++y) {
+            const int frameY = at.y() + y;
+            const int spansFrom = insideAt[std::size_t(y)], spansTo = insideAt[std::size_t(y) + 1];
+            const bool onFrame = frameY >= 0 && frameY < onto.height();
+            // Pixel x of the picture's row lies at frameRow[at.x() + x].
+            QRgb* const frameRow =
+                onFrame ? reinterpret_cast<QRgb*>(frameBits + frameY * frameLine) : nullptr;
+            // The part of the row inside the frame, in the picture's pixels.
+            const int left = std::max(0, -at.x()),
+                      right = std::min(size.width(), frameWidth - at.x());
+            if (onFrame && spansFrom < spansTo) {
+                int low = size.width(), high = 0;
+                for (int i = spansFrom; i < spansTo; ++i) {
+                    low = std::min(low, std::max(inside[std::size_t(i)].x, left));
+                    high = std::max(
+                        high,
+                        std::min(inside[std::size_t(i)].x + inside[std::size_t(i)].count, right));
+                }
+                if (low < high) {
+                    const int count = high - low;
+                    if (background)
+                        background->row(y, low, high, mid.data(), made);
+                    else
+                        std::fill_n(made + low, count, QRgb(0));
+                    if (person) {
+#ifdef RECORDING_SCALE_AVX2
+                        if (wide)
+                            overKeptWide(pixelsOf(cover, y) + low, pixelsOf(layers.person, y) + low,
+                                         made + low, count);
+                        else
+#endif
+                            overKeptPlain(pixelsOf(cover, y) + low,
+                                          pixelsOf(layers.person, y) + low, made + low, count);
+                    }
+                    blendKeepRow(pixelsOf(shape, y) + low, made + low, count, wide);
+                    if (layers.ringFirst && !ring.isNull())
+                        eachCut(ringSpans, ringAt[std::size_t(y)], ringAt[std::size_t(y) + 1], low,
+                                high, [&](int x, int n) {
+                                    blendOverRow(pixelsOf(ring, y) + x, made + x, n, 255, wide);
+                                });
+                    eachCut(inside, spansFrom, spansTo, left, right, [&](int x, int n) {
+                        blendOverRow(made + x, frameRow + at.x() + x, n, fade, wide);
+                    });
+                }
+            }
+            if (onFrame && !layers.ringFirst && !ring.isNull())
+                eachCut(ringSpans, ringAt[std::size_t(y)], ringAt[std::size_t(y) + 1], left, right,
+                        [&](int x, int n) {
+                            blendOverRow(pixelsOf(ring, y) + x, frameRow + at.x() + x, n, fade,
+                                         wide);
+                        });
+        }
     });
 }
 

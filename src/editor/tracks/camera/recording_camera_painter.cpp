@@ -452,11 +452,29 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
         const QImage coverage = mask.isNull() || mask.width() <= 0 || mask.height() <= 0
                                     ? QImage()
                                     : coverageFor(mask, camera.size(), source, side);
-        effect = takeWork(side);
-        uchar* effectBits = effect.bits();
         // Without a colour look, whose grading takes the whole picture, the rest follows in the
         // same bands.
         done = !m_colourLook;
+        if (done && laidInBands && (coverage.isNull() || coverage.size() == side)) {
+            // Each row made and laid on the frame at once, and only where the shape shows.
+            {
+                RecordingKernels::ShapedLayers layers;
+                layers.size = side;
+                layers.background = reduced;
+                layers.person = fitted;
+                layers.coverage = coverage;
+                layers.shape = cut;
+                layers.inside = &inside;
+                layers.ring = border;
+                layers.ringSpans = &ring;
+                layers.ringFirst = borderFirst;
+                RecordingKernels::layShaped(onto, at, layers, fade);
+            }
+            giveBack(std::move(fitted));
+            return;
+        }
+        effect = takeWork(side);
+        uchar* effectBits = effect.bits();
         RecordingKernels::inBands(side.height(), qsizetype(width) * 4, [&](int first, int end) {
             QImage background = rowsOf(effectBits, line, width, first, end);
             if (!opaque)
