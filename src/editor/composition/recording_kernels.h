@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The pixel operations of the editor's compositor that QPainter has no mode for. Every
@@ -69,6 +70,24 @@ void lookUp(QImage& picture, const Cube& cube);
 // Qt's smooth transform is matched to within rounding.
 void scaleInto(QImage& into, const QRect& to, const QImage& source, const QRectF& from,
                bool mirror = false, Lanes lanes = Lanes::widest);
+// `scaleInto` worked out once (its taps and windows), for work that draws its rows a band at a
+// time: `draw(first, end)` draws rows [first, end) of the `rows()` of `to` inside `into`, each
+// about `rowPixels()` pixels of work. `into`'s pixels must stay where they are while it draws.
+class Scaling {
+public:
+    Scaling(QImage& into, const QRect& to, const QImage& source, const QRectF& from,
+            bool mirror = false, Lanes lanes = Lanes::widest);
+    ~Scaling();
+    Scaling(const Scaling&) = delete;
+    Scaling& operator=(const Scaling&) = delete;
+    int rows() const;
+    qsizetype rowPixels() const;
+    void draw(int first, int end) const;
+
+private:
+    struct Ready;
+    std::unique_ptr<const Ready> ready_;
+};
 // `over` at `opacity` laid on `onto` at `at`, premultiplied source over (as QPainter's).
 void overInto(QImage& onto, const QImage& over, QPoint at = {}, double opacity = 1,
               Lanes lanes = Lanes::widest);

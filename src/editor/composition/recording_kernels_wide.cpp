@@ -28,8 +28,6 @@
 
 namespace RecordingKernels {
 
-namespace {
-
 // For one output pixel along an axis: the two source pixels it lies between and the weight
 // (0…255) of the second.
 struct ScaleTap {
@@ -37,6 +35,8 @@ struct ScaleTap {
     int second = 0;
     int weight = 0;
 };
+
+namespace {
 
 // Taps for the output pixels [begin, begin + count) of `total`, which cover the source span
 // from `start` over `length`; `reverse` runs the output backwards (a mirror). Positions come
@@ -180,6 +180,8 @@ void overSpansPlain(const SpanWalk& walk, const RowSpan* first, const RowSpan* e
 
 #ifdef RECORDING_SCALE_AVX2
 
+} // namespace
+
 // Up to eight output pixels whose source pixels lie within the window from `base`: eight
 // pixels for one permute of one load, or sixteen for a permute of each of two loads.
 struct alignas(32) ScaleBlock {
@@ -192,6 +194,8 @@ struct alignas(32) ScaleBlock {
     int at = 0;
     int base = 0;
 };
+
+namespace {
 
 std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps, int window)
 {
@@ -506,8 +510,24 @@ std::uint32_t fadeOf(double opacity)
 
 } // namespace
 
-void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
-               bool mirror, Lanes lanes)
+struct Scaling::Ready {
+    QImage source;
+    QRect visible;
+    QRect bounds;
+    bool opaque = false;
+    bool wide = false;
+    std::vector<ScaleTap> columns;
+    std::vector<ScaleTap> rows;
+#ifdef RECORDING_SCALE_AVX2
+    bool sixteen = false;
+    std::vector<ScaleBlock> blocks;
+#endif
+    uchar* intoBits = nullptr;
+    qsizetype intoLine = 0;
+};
+
+Scaling::Scaling(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
+                 bool mirror, Lanes lanes)
 {
     if (into.format() != QImage::Format_ARGB32_Premultiplied)
         into = into.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -515,76 +535,102 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
     const QRect bounds = from.toAlignedRect().intersected(picture.rect());
     if (visible.isEmpty() || bounds.isEmpty() || !(from.width() > 0) || !(from.height() > 0))
         return;
-    const bool opaque = !picture.hasAlphaChannel();
-    const QImage source =
-        picture.format() == (opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
-            ? picture
-            : picture.convertToFormat(opaque ? QImage::Format_RGB32
-                                             : QImage::Format_ARGB32_Premultiplied);
-
-    const std::vector<ScaleTap> columns =
-        scaleTaps(from.left(), from.width(), to.width(), visible.left() - to.left(),
-                  visible.width(), bounds.left(), bounds.right(), mirror);
-    const std::vector<ScaleTap> rows =
-        scaleTaps(from.top(), from.height(), to.height(), visible.top() - to.top(),
-                  visible.height(), bounds.top(), bounds.bottom(), false);
-    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    auto ready = std::make_unique<Ready>();
+    ready->visible = visible;
+    ready->bounds = bounds;
+    ready->opaque = !picture.hasAlphaChannel();
+    const QImage::Format format =
+        ready->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    ready->source = picture.format() == format ? picture : picture.convertToFormat(format);
+    ready->columns = scaleTaps(from.left(), from.width(), to.width(), visible.left() - to.left(),
+                               visible.width(), bounds.left(), bounds.right(), mirror);
+    ready->rows = scaleTaps(from.top(), from.height(), to.height(), visible.top() - to.top(),
+                            visible.height(), bounds.top(), bounds.bottom(), false);
+    ready->wide = lanes == Lanes::widest && scaleHasAvx2();
 #ifdef RECORDING_SCALE_AVX2
     // A picture shrunk by a third or more fits too few pixels into eight-pixel windows (five or
     // fewer, where sixteen pixels hold eight).
-    const bool sixteen = from.width() >= 1.5 * to.width();
-    const std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns, sixteen ? 16 : 8) : std::vector<ScaleBlock>();
+    ready->sixteen = from.width() >= 1.5 * to.width();
+    if (ready->wide)
+        ready->blocks = scaleBlocks(ready->columns, ready->sixteen ? 16 : 8);
 #endif
-    const QRgb alpha = opaque ? 0xff000000u : 0u;
-    uchar* const intoBits = into.bits();
-    const qsizetype intoLine = into.bytesPerLine();
-    const auto rowsOf = [&](int first, int end) {
-        std::vector<QRgb> mid(std::size_t(bounds.width()) + 16, 0);
-        std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
-        for (int r = first; r < end; ++r) {
-            const ScaleTap& tap = rows[std::size_t(r)];
-            const QRgb* a =
-                reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) +
-                bounds.left();
-            const QRgb* b =
-                reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) +
-                bounds.left();
-            QRgb* target =
-                reinterpret_cast<QRgb*>(intoBits + (visible.top() + r) * intoLine) + visible.left();
-            QRgb* written = opaque ? target : out.data();
-#ifdef RECORDING_SCALE_AVX2
-            if (wide) {
-                ScaleAhead ahead;
-                if (r + 1 < end) {
-                    const ScaleTap& next = rows[std::size_t(r + 1)];
-                    if (next.second != tap.second)
-                        ahead.source = reinterpret_cast<const QRgb*>(
-                                           source.constScanLine(bounds.top() + next.second)) +
-                                       bounds.left();
-                    if (opaque) {
-                        ahead.written = target + intoLine / 4;
-                        ahead.writtenCount = visible.width();
-                    }
-                }
-                scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
-                                  bounds.width(), ahead);
-                if (sixteen)
-                    scaleHorizontalWide<true>(mid.data(), blocks, written, visible.width());
-                else
-                    scaleHorizontalWide<false>(mid.data(), blocks, written, visible.width());
-            } else
-#endif
-            {
-                scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
-                                   bounds.width());
-                scaleHorizontalPlain(mid.data(), columns, written);
-            }
-            if (!opaque)
-                blendOverRow(out.data(), target, visible.width(), 255, wide);
-        }
-    };
+    ready->intoBits = into.bits();
+    ready->intoLine = into.bytesPerLine();
+    ready_ = std::move(ready);
+}
+
+Scaling::~Scaling() = default;
+
+int Scaling::rows() const
+{
+    return ready_ ? ready_->visible.height() : 0;
+}
+
+qsizetype Scaling::rowPixels() const
+{
     // A row costs its vertical pass over the source's width and its horizontal one.
-    inBands(visible.height(), qsizetype(bounds.width()) + visible.width(), rowsOf);
+    return ready_ ? qsizetype(ready_->bounds.width()) + ready_->visible.width() : 0;
+}
+
+void Scaling::draw(int first, int end) const
+{
+    if (!ready_)
+        return;
+    const Ready& r = *ready_;
+    const QRect& visible = r.visible;
+    const QRect& bounds = r.bounds;
+    const bool opaque = r.opaque;
+    const QRgb alpha = opaque ? 0xff000000u : 0u;
+    std::vector<QRgb> mid(std::size_t(bounds.width()) + 16, 0);
+    std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
+    for (int y = std::max(first, 0); y < std::min(end, visible.height()); ++y) {
+        const ScaleTap& tap = r.rows[std::size_t(y)];
+        const QRgb* a =
+            reinterpret_cast<const QRgb*>(r.source.constScanLine(bounds.top() + tap.first)) +
+            bounds.left();
+        const QRgb* b =
+            reinterpret_cast<const QRgb*>(r.source.constScanLine(bounds.top() + tap.second)) +
+            bounds.left();
+        QRgb* target =
+            reinterpret_cast<QRgb*>(r.intoBits + (visible.top() + y) * r.intoLine) + visible.left();
+        QRgb* written = opaque ? target : out.data();
+#ifdef RECORDING_SCALE_AVX2
+        if (r.wide) {
+            ScaleAhead ahead;
+            if (y + 1 < end) {
+                const ScaleTap& next = r.rows[std::size_t(y + 1)];
+                if (next.second != tap.second)
+                    ahead.source = reinterpret_cast<const QRgb*>(
+                                       r.source.constScanLine(bounds.top() + next.second)) +
+                                   bounds.left();
+                if (opaque) {
+                    ahead.written = target + r.intoLine / 4;
+                    ahead.writtenCount = visible.width();
+                }
+            }
+            scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width(),
+                              ahead);
+            if (r.sixteen)
+                scaleHorizontalWide<true>(mid.data(), r.blocks, written, visible.width());
+            else
+                scaleHorizontalWide<false>(mid.data(), r.blocks, written, visible.width());
+        } else
+#endif
+        {
+            scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width());
+            scaleHorizontalPlain(mid.data(), r.columns, written);
+        }
+        if (!opaque)
+            blendOverRow(out.data(), target, visible.width(), 255, r.wide);
+    }
+}
+
+void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
+               bool mirror, Lanes lanes)
+{
+    const Scaling scaling(into, to, picture, from, mirror, lanes);
+    inBands(scaling.rows(), scaling.rowPixels(),
+            [&](int first, int end) { scaling.draw(first, end); });
 }
 
 void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes lanes)

@@ -375,13 +375,14 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     const auto rowOf = [&](int block) {
         return blurring ? RecordingKernels::meanRows(side.height(), blocks, block) : block;
     };
+    // The camera's taps worked out once for all the bands.
+    const RecordingKernels::Scaling scaling(fitted, fitted.rect(), picture, source, m_mirror);
     RecordingKernels::inBands(blocks, qsizetype(width) * 3 * side.height() / blocks, [&](int firstBlock, int endBlock) {
         const int first = rowOf(firstBlock), end = rowOf(endBlock);
         if (first < end) {
-            QImage rows = rowsOf(fittedBits, line, width, first, end);
             if (!opaqueCamera)
-                rows.fill(Qt::transparent);
-            RecordingKernels::scaleInto(rows, QRect(0, -first, width, side.height()), picture, source, m_mirror);
+                rowsOf(fittedBits, line, width, first, end).fill(Qt::transparent);
+            scaling.draw(first, end);
         }
         if (blurring) {
             const QImage scaled(static_cast<const uchar*>(fittedBits), width, side.height(), line,
