@@ -134,6 +134,25 @@ struct ShapedLayers {
 // `overSpans` of the shape's spans onto `onto` give.
 void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity = 1,
                Lanes lanes = Lanes::widest);
+// `layShaped` worked out once, for work that lays its rows in bands of its own:
+// `draw(first, end)` lays rows [first, end) of its `rows()`, each about `rowPixels()` pixels of
+// work. The pictures' pixels and the spans must stay as they are while it draws; what the
+// pictures hold may be made in the meantime.
+class ShapedLaying {
+public:
+    ShapedLaying(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity = 1,
+                 Lanes lanes = Lanes::widest);
+    ~ShapedLaying();
+    ShapedLaying(const ShapedLaying&) = delete;
+    ShapedLaying& operator=(const ShapedLaying&) = delete;
+    int rows() const;
+    qsizetype rowPixels() const;
+    void draw(int first, int end) const;
+
+private:
+    struct Ready;
+    std::unique_ptr<const Ready> ready_;
+};
 
 // `count` pixels of `row` added to per-column sums, two channels to a word in 16-bit lanes:
 // alpha and green into `alphaGreen`, red and blue into `redBlue` (each lane holds up to 257
@@ -158,6 +177,12 @@ inline int meanRows(int height, int rows, int row) { return int(qint64(row) * he
 // A small picture's work stays in one band on the calling thread, and so does what `work` asks
 // of `inBands` again. Returns when every band is done; bands never share an item.
 void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work);
+// `inBands` of `work`, then of `then` over its items [0, `thenItems`) of about `thenPixels`
+// pixels each, in one hand-out: `then`'s bands start once every band of `work` is done, and the
+// threads that joined for `work` stay for `then`.
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work,
+             int thenItems, qsizetype thenPixels,
+             const std::function<void(int first, int end)>& then);
 
 // `blur` with the widest instructions, when the processor has them and the radius is at most
 // 128; false (nothing done) otherwise.

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -732,8 +733,6 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lane
     });
 }
 
-namespace {
-
 // `scaleInto` of a whole picture onto a place of `size` over transparent pixels, made a part
 // of a row at a time into a row of the place's width.
 class RowScale {
@@ -810,6 +809,8 @@ private:
 #endif
 };
 
+namespace {
+
 // Where each row's spans begin in `spans` (sorted by row), for rows [0, rows]; the entry after a
 // row's is where the next begins.
 std::vector<int> rowStarts(const std::vector<RowSpan>* spans, int rows)
@@ -829,7 +830,31 @@ std::vector<int> rowStarts(const std::vector<RowSpan>* spans, int rows)
 
 } // namespace
 
-void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity, Lanes lanes)
+struct ShapedLaying::Ready {
+    QSize size;
+    QPoint at;
+    std::uint32_t fade = 255;
+    bool wide = false;
+    bool person = false;
+    bool ringFirst = false;
+    QImage personPicture;
+    QImage cover;
+    QImage shape;
+    QImage ring;
+    std::optional<RowScale> background;
+    const std::vector<RowSpan>* inside = nullptr;
+    std::vector<int> insideAt;
+    std::vector<RowSpan> noRing;
+    const std::vector<RowSpan>* ringSpans = nullptr;
+    std::vector<int> ringAt;
+    uchar* frameBits = nullptr;
+    qsizetype frameLine = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+ShapedLaying::ShapedLaying(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity,
+                           Lanes lanes)
 {
     const QSize size = layers.size;
     const std::uint32_t fade = fadeOf(opacity);
@@ -841,96 +866,124 @@ void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opaci
         return picture.isNull() ||
                (picture.size() == size && picture.format() == QImage::Format_ARGB32_Premultiplied);
     };
-    const bool person = !layers.person.isNull() && !layers.coverage.isNull();
-    const QImage cover = person ? premultiplied(layers.coverage) : QImage();
-    const QImage shape = premultiplied(layers.shape);
-    const QImage ring =
-        layers.ringSpans && !layers.ring.isNull() ? premultiplied(layers.ring) : QImage();
-    if ((person && (!fits(layers.person) || !fits(cover))) || !fits(shape) || !fits(ring))
+    auto ready = std::make_unique<Ready>();
+    ready->size = size;
+    ready->at = at;
+    ready->fade = fade;
+    ready->person = !layers.person.isNull() && !layers.coverage.isNull();
+    ready->personPicture = ready->person ? layers.person : QImage();
+    ready->cover = ready->person ? premultiplied(layers.coverage) : QImage();
+    ready->shape = premultiplied(layers.shape);
+    ready->ring = layers.ringSpans && !layers.ring.isNull() ? premultiplied(layers.ring) : QImage();
+    if ((ready->person && (!fits(ready->personPicture) || !fits(ready->cover))) ||
+        !fits(ready->shape) || !fits(ready->ring))
         return;
-    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
-    const std::optional<RowScale> background =
-        layers.background.isNull()
-            ? std::nullopt
-            : std::optional<RowScale>(std::in_place, layers.background, size, wide);
-    const std::vector<RowSpan>& inside = *layers.inside;
-    const std::vector<int> insideAt = rowStarts(&inside, size.height() - 1);
-    const std::vector<RowSpan> noRing;
-    const std::vector<RowSpan>& ringSpans = ring.isNull() ? noRing : *layers.ringSpans;
-    const std::vector<int> ringAt = rowStarts(&ringSpans, size.height() - 1);
-    uchar* const frameBits = onto.bits();
-    const qsizetype frameLine = onto.bytesPerLine();
-    const int frameWidth = onto.width();
+    ready->ringFirst = layers.ringFirst;
+    ready->wide = lanes == Lanes::widest && scaleHasAvx2();
+    if (!layers.background.isNull())
+        ready->background.emplace(layers.background, size, ready->wide);
+    ready->inside = layers.inside;
+    ready->insideAt = rowStarts(layers.inside, size.height() - 1);
+    ready->ringSpans = ready->ring.isNull() ? &ready->noRing : layers.ringSpans;
+    ready->ringAt = rowStarts(ready->ringSpans, size.height() - 1);
+    ready->frameBits = onto.bits();
+    ready->frameLine = onto.bytesPerLine();
+    ready->frameWidth = onto.width();
+    ready->frameHeight = onto.height();
+    ready_ = std::move(ready);
+}
+
+ShapedLaying::~ShapedLaying() = default;
+
+int ShapedLaying::rows() const
+{
+    return ready_ ? ready_->size.height() : 0;
+}
+
+qsizetype ShapedLaying::rowPixels() const
+{
+    return ready_ ? qsizetype(ready_->size.width()) * 4 : 0;
+}
+
+void ShapedLaying::draw(int first, int end) const
+{
+    if (!ready_)
+        return;
+    const Ready& r = *ready_;
+    const QSize size = r.size;
+    const QPoint at = r.at;
+    const bool wide = r.wide;
+    const std::vector<RowSpan>& inside = *r.inside;
+    const std::vector<RowSpan>& ringSpans = *r.ringSpans;
     const auto pixelsOf = [](const QImage& picture, int y) {
         return reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     };
-    // Spans [first, end) of `spans` cut to pixels [left, right) of their row.
-    const auto eachCut = [](const std::vector<RowSpan>& spans, int first, int end, int left,
+    // Spans [from, to) of `spans` cut to pixels [left, right) of their row.
+    const auto eachCut = [](const std::vector<RowSpan>& spans, int from, int to, int left,
                             int right, auto lay) {
-        for (int i = first; i < end; ++i) {
+        for (int i = from; i < to; ++i) {
             const RowSpan& span = spans[std::size_t(i)];
-            const int from = std::max(span.x, left), to = std::min(span.x + span.count, right);
-            if (from < to)
-                lay(from, to - from);
+            const int x = std::max(span.x, left), past = std::min(span.x + span.count, right);
+            if (x < past)
+                lay(x, past - x);
         }
     };
-    inBands(size.height(), qsizetype(size.width()) * 4, [&](int first, int end) {
-        std::vector<QRgb> mid(background ? std::size_t(background->sourceWidth()) + 16 : 0);
-        std::vector<QRgb> picture(std::size_t(size.width()) + 8);
-        QRgb* const made = picture.data();
-        for (int y = first; y < end; ++y) {
-            const int frameY = at.y() + y;
-            const int spansFrom = insideAt[std::size_t(y)], spansTo = insideAt[std::size_t(y) + 1];
-            const bool onFrame = frameY >= 0 && frameY < onto.height();
-            // Pixel x of the picture's row lies at frameRow[at.x() + x].
-            QRgb* const frameRow =
-                onFrame ? reinterpret_cast<QRgb*>(frameBits + frameY * frameLine) : nullptr;
-            // The part of the row inside the frame, in the picture's pixels.
-            const int left = std::max(0, -at.x()),
-                      right = std::min(size.width(), frameWidth - at.x());
-            if (onFrame && spansFrom < spansTo) {
-                int low = size.width(), high = 0;
-                for (int i = spansFrom; i < spansTo; ++i) {
-                    low = std::min(low, std::max(inside[std::size_t(i)].x, left));
-                    high = std::max(
-                        high,
-                        std::min(inside[std::size_t(i)].x + inside[std::size_t(i)].count, right));
-                }
-                if (low < high) {
-                    const int count = high - low;
-                    if (background)
-                        background->row(y, low, high, mid.data(), made);
-                    else
-                        std::fill_n(made + low, count, QRgb(0));
-                    if (person) {
-#ifdef RECORDING_SCALE_AVX2
-                        if (wide)
-                            overKeptWide(pixelsOf(cover, y) + low, pixelsOf(layers.person, y) + low,
-                                         made + low, count);
-                        else
-#endif
-                            overKeptPlain(pixelsOf(cover, y) + low,
-                                          pixelsOf(layers.person, y) + low, made + low, count);
-                    }
-                    blendKeepRow(pixelsOf(shape, y) + low, made + low, count, wide);
-                    if (layers.ringFirst && !ring.isNull())
-                        eachCut(ringSpans, ringAt[std::size_t(y)], ringAt[std::size_t(y) + 1], low,
-                                high, [&](int x, int n) {
-                                    blendOverRow(pixelsOf(ring, y) + x, made + x, n, 255, wide);
-                                });
-                    eachCut(inside, spansFrom, spansTo, left, right, [&](int x, int n) {
-                        blendOverRow(made + x, frameRow + at.x() + x, n, fade, wide);
-                    });
-                }
-            }
-            if (onFrame && !layers.ringFirst && !ring.isNull())
-                eachCut(ringSpans, ringAt[std::size_t(y)], ringAt[std::size_t(y) + 1], left, right,
-                        [&](int x, int n) {
-                            blendOverRow(pixelsOf(ring, y) + x, frameRow + at.x() + x, n, fade,
-                                         wide);
-                        });
+    std::vector<QRgb> mid(r.background ? std::size_t(r.background->sourceWidth()) + 16 : 0);
+    std::vector<QRgb> picture(std::size_t(size.width()) + 8);
+    QRgb* const made = picture.data();
+    // The part of a row inside the frame, in the picture's pixels.
+    const int left = std::max(0, -at.x()), right = std::min(size.width(), r.frameWidth - at.x());
+    for (int y = std::max(first, 0); y < std::min(end, size.height()); ++y) {
+        const int frameY = at.y() + y;
+        if (frameY < 0 || frameY >= r.frameHeight)
+            continue;
+        // Pixel x of the picture's row lies at frameRow[at.x() + x].
+        QRgb* const frameRow = reinterpret_cast<QRgb*>(r.frameBits + frameY * r.frameLine);
+        const int spansFrom = r.insideAt[std::size_t(y)], spansTo = r.insideAt[std::size_t(y) + 1];
+        const int ringFrom = r.ringAt[std::size_t(y)], ringTo = r.ringAt[std::size_t(y) + 1];
+        int low = size.width(), high = 0;
+        for (int i = spansFrom; i < spansTo; ++i) {
+            low = std::min(low, std::max(inside[std::size_t(i)].x, left));
+            high = std::max(
+                high, std::min(inside[std::size_t(i)].x + inside[std::size_t(i)].count, right));
         }
-    });
+        if (low < high) {
+            const int count = high - low;
+            if (r.background)
+                r.background->row(y, low, high, mid.data(), made);
+            else
+                std::fill_n(made + low, count, QRgb(0));
+            if (r.person) {
+#ifdef RECORDING_SCALE_AVX2
+                if (wide)
+                    overKeptWide(pixelsOf(r.cover, y) + low, pixelsOf(r.personPicture, y) + low,
+                                 made + low, count);
+                else
+#endif
+                    overKeptPlain(pixelsOf(r.cover, y) + low, pixelsOf(r.personPicture, y) + low,
+                                  made + low, count);
+            }
+            blendKeepRow(pixelsOf(r.shape, y) + low, made + low, count, wide);
+            if (r.ringFirst && !r.ring.isNull())
+                eachCut(ringSpans, ringFrom, ringTo, low, high, [&](int x, int n) {
+                    blendOverRow(pixelsOf(r.ring, y) + x, made + x, n, 255, wide);
+                });
+            eachCut(inside, spansFrom, spansTo, left, right, [&](int x, int n) {
+                blendOverRow(made + x, frameRow + at.x() + x, n, r.fade, wide);
+            });
+        }
+        if (!r.ringFirst && !r.ring.isNull())
+            eachCut(ringSpans, ringFrom, ringTo, left, right, [&](int x, int n) {
+                blendOverRow(pixelsOf(r.ring, y) + x, frameRow + at.x() + x, n, r.fade, wide);
+            });
+    }
+}
+
+void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity, Lanes lanes)
+{
+    const ShapedLaying laying(onto, at, layers, opacity, lanes);
+    inBands(laying.rows(), laying.rowPixels(),
+            [&](int first, int end) { laying.draw(first, end); });
 }
 
 namespace {
@@ -939,21 +992,28 @@ namespace {
 constexpr qsizetype bandPixels = qsizetype(1) << 15;
 
 // One call's bands, shared with the pool's threads that join in; a thread that joins after the
-// last band was taken finds nothing left and leaves `work` alone.
+// last band was taken finds nothing left and leaves the work alone. The bands come in rounds:
+// a round's bands are taken once every band of the round before is done, by the threads that
+// joined for it, which stay on rather than being asked for again.
 struct Bands : std::enable_shared_from_this<Bands> {
-    int count = 0;
-    int items = 0;
-    const std::function<void(int, int)>* work = nullptr;
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
+    struct Round {
+        int count = 0;
+        int items = 0;
+        const std::function<void(int, int)>* work = nullptr;
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+    };
+    std::array<Round, 2> rounds;
+    int roundCount = 0;
     // The helpers still to ask for. Each asks for the next as it starts, so the calling thread
     // spends one wake-up and starts on its bands at once, rather than waking every helper first.
     std::atomic<int> helpers{0};
 
     void ask()
     {
+        const Round& last = rounds[std::size_t(roundCount - 1)];
         if (helpers.fetch_sub(1, std::memory_order_relaxed) <= 0 ||
-            next.load(std::memory_order_relaxed) >= count)
+            last.next.load(std::memory_order_relaxed) >= last.count)
             return;
         if (!QThreadPool::globalInstance()->tryStart([bands = shared_from_this()] {
                 bands->ask();
@@ -966,12 +1026,23 @@ struct Bands : std::enable_shared_from_this<Bands> {
     {
         const bool outer = inBand;
         inBand = true;
-        for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-            const int first = int(qint64(items) * band / count);
-            const int end = int(qint64(items) * (band + 1) / count);
-            (*work)(first, end);
-            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
-                done.notify_all();
+        for (int r = 0; r < roundCount; ++r) {
+            Round& round = rounds[std::size_t(r)];
+            if (r > 0) {
+                // The round before must be done first.
+                Round& before = rounds[std::size_t(r - 1)];
+                for (int done;
+                     (done = before.done.load(std::memory_order_acquire)) != before.count;)
+                    before.done.wait(done, std::memory_order_acquire);
+            }
+            for (int band;
+                 (band = round.next.fetch_add(1, std::memory_order_relaxed)) < round.count;) {
+                const int first = int(qint64(round.items) * band / round.count);
+                const int end = int(qint64(round.items) * (band + 1) / round.count);
+                (*round.work)(first, end);
+                if (round.done.fetch_add(1, std::memory_order_acq_rel) + 1 == round.count)
+                    round.done.notify_all();
+            }
         }
         inBand = outer;
     }
@@ -982,34 +1053,66 @@ struct Bands : std::enable_shared_from_this<Bands> {
 
 thread_local bool Bands::inBand = false;
 
-} // namespace
-
-void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work)
+// How many bands `items` of `itemPixels` pixels each are shared out in.
+int bandCount(int items, qsizetype itemPixels, int threads)
 {
-    if (items <= 0)
-        return;
     const qsizetype pixels = qsizetype(items) * std::max<qsizetype>(itemPixels, 1);
-    static const int threads = std::max(QThread::idealThreadCount(), 1);
     // Twice the threads' bands, so that a thread the system sets aside holds up little.
-    const int count = int(std::min<qsizetype>({pixels / bandPixels, qsizetype(items), qsizetype(threads) * 2}));
-    if (count <= 1 || threads == 1 || Bands::inBand) {
+    return int(
+        std::min<qsizetype>({pixels / bandPixels, qsizetype(items), qsizetype(threads) * 2}));
+}
+
+void inRounds(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work,
+              int thenItems, qsizetype thenPixels,
+              const std::function<void(int first, int end)>* then)
+{
+    static const int threads = std::max(QThread::idealThreadCount(), 1);
+    const int count = items > 0 ? bandCount(items, itemPixels, threads) : 0;
+    const int thenCount = then && thenItems > 0 ? bandCount(thenItems, thenPixels, threads) : 0;
+    if (std::max(count, thenCount) <= 1 || threads == 1 || Bands::inBand) {
         const bool outer = Bands::inBand;
         Bands::inBand = true;
-        work(0, items);
+        if (items > 0)
+            work(0, items);
+        if (then && thenItems > 0)
+            (*then)(0, thenItems);
         Bands::inBand = outer;
         return;
     }
     auto bands = std::make_shared<Bands>();
-    bands->count = count;
-    bands->items = items;
-    bands->work = &work;
+    const auto round = [&](int items, int count, const std::function<void(int, int)>* work) {
+        Bands::Round& next = bands->rounds[std::size_t(bands->roundCount++)];
+        next.count = std::max(count, 1);
+        next.items = items;
+        next.work = work;
+    };
+    if (items > 0)
+        round(items, count, &work);
+    if (then && thenItems > 0)
+        round(thenItems, thenCount, then);
     // Only threads idle now join in; the calling thread takes whatever bands they leave, so the
     // work never waits for a thread to come free, nor for itself from within the pool.
-    bands->helpers.store(std::min(count, threads) - 1, std::memory_order_relaxed);
+    bands->helpers.store(std::min(std::max(count, thenCount), threads) - 1,
+                         std::memory_order_relaxed);
     bands->ask();
     bands->take();
-    for (int done; (done = bands->done.load(std::memory_order_acquire)) != count;)
-        bands->done.wait(done, std::memory_order_acquire);
+    Bands::Round& last = bands->rounds[std::size_t(bands->roundCount - 1)];
+    for (int done; (done = last.done.load(std::memory_order_acquire)) != last.count;)
+        last.done.wait(done, std::memory_order_acquire);
+}
+
+} // namespace
+
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work)
+{
+    inRounds(items, itemPixels, work, 0, 0, nullptr);
+}
+
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work,
+             int thenItems, qsizetype thenPixels,
+             const std::function<void(int first, int end)>& then)
+{
+    inRounds(items, itemPixels, work, thenItems, thenPixels, &then);
 }
 
 // The box blur with AVX2: a pass down the columns takes eight pixels at a time, their four

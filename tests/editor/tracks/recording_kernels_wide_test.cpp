@@ -231,6 +231,42 @@ TEST(RecordingKernels, BandsDoEveryItemOnceAndKeepNestedWorkInTheirBand)
     }
 }
 
+// Two rounds of bands in one hand-out: each item of each round done once, and no band of the
+// second round begun before every band of the first is done, whichever round is too small to
+// share out.
+TEST(RecordingKernels, BandsOfASecondRoundStartOnceTheFirstIsDone)
+{
+    const struct {
+        int items;
+        int thenItems;
+    } cases[] = {{1000, 4099}, {4099, 1000}, {1, 1000}, {1000, 1}, {7, 7}, {0, 500}, {500, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::atomic<int>> done(std::size_t(c.items)),
+            thenDone(std::size_t(c.thenItems));
+        std::atomic<int> finished{0}, early{0};
+        RecordingKernels::inBands(
+            c.items, 4096,
+            [&](int first, int end) {
+                for (int i = first; i < end; ++i)
+                    done[std::size_t(i)].fetch_add(1);
+                finished.fetch_add(end - first);
+            },
+            c.thenItems, 4096,
+            [&](int first, int end) {
+                if (finished.load() != c.items)
+                    early.fetch_add(1);
+                for (int i = first; i < end; ++i)
+                    thenDone[std::size_t(i)].fetch_add(1);
+            });
+        const auto once = [](const std::atomic<int>& d) { return d.load() == 1; };
+        EXPECT_TRUE(std::all_of(done.begin(), done.end(), once))
+            << c.items << " then " << c.thenItems;
+        EXPECT_TRUE(std::all_of(thenDone.begin(), thenDone.end(), once))
+            << c.items << " then " << c.thenItems;
+        EXPECT_EQ(early.load(), 0) << c.items << " then " << c.thenItems;
+    }
+}
+
 // Pictures large enough to be shared out in bands come out as a single pass over them would.
 TEST(RecordingKernels, LargePicturesInBandsGiveOnePassPixels)
 {
