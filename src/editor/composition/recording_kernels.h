@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The pixel operations of the editor's compositor that QPainter has no mode for. Every
@@ -69,6 +70,24 @@ void lookUp(QImage& picture, const Cube& cube);
 // Qt's smooth transform is matched to within rounding.
 void scaleInto(QImage& into, const QRect& to, const QImage& source, const QRectF& from,
                bool mirror = false, Lanes lanes = Lanes::widest);
+// `scaleInto` worked out once (its taps and windows), for work that draws its rows a band at a
+// time: `draw(first, end)` draws rows [first, end) of the `rows()` of `to` inside `into`, each
+// about `rowPixels()` pixels of work. `into`'s pixels must stay where they are while it draws.
+class Scaling {
+public:
+    Scaling(QImage& into, const QRect& to, const QImage& source, const QRectF& from,
+            bool mirror = false, Lanes lanes = Lanes::widest);
+    ~Scaling();
+    Scaling(const Scaling&) = delete;
+    Scaling& operator=(const Scaling&) = delete;
+    int rows() const;
+    qsizetype rowPixels() const;
+    void draw(int first, int end) const;
+
+private:
+    struct Ready;
+    std::unique_ptr<const Ready> ready_;
+};
 // `over` at `opacity` laid on `onto` at `at`, premultiplied source over (as QPainter's).
 void overInto(QImage& onto, const QImage& over, QPoint at = {}, double opacity = 1,
               Lanes lanes = Lanes::widest);
@@ -92,6 +111,48 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},
 // its size (`overInto`), in one pass over each row; `over` itself is left as it was.
 void overKept(QImage& onto, const QImage& over, const QImage& coverage, QPoint at = {},
               Lanes lanes = Lanes::widest);
+// The layers of a picture of `size` finished in its shape: its background (`background`
+// resampled over the whole place by `scaleInto`; transparent when null), `person` cut by
+// `coverage` laid over it (`overKept`; left out when either is null), all of it cut by `shape`
+// (`keepCoverage`), and a `ring` of its own spans (none when null), laid over the cut picture
+// when `ringFirst`, else over the frame after it. Every picture but the background has `size`.
+struct ShapedLayers {
+    QSize size;
+    QImage background;
+    QImage person;
+    QImage coverage;
+    QImage shape;
+    // The runs of the shape's pixels that are laid on the frame, row by row.
+    const std::vector<RowSpan>* inside = nullptr;
+    QImage ring;
+    const std::vector<RowSpan>* ringSpans = nullptr;
+    bool ringFirst = false;
+};
+// `layers` finished and laid on `onto` at `at` with `opacity`, in bands of rows, each row made
+// and laid at once and only within its spans of the shape: the pixels that resampling the
+// background into a picture of `size`, `overKept`, `keepCoverage`, the ring's `overSpans` and
+// `overSpans` of the shape's spans onto `onto` give.
+void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity = 1,
+               Lanes lanes = Lanes::widest);
+// `layShaped` worked out once, for work that lays its rows in bands of its own:
+// `draw(first, end)` lays rows [first, end) of its `rows()`, each about `rowPixels()` pixels of
+// work. The pictures' pixels and the spans must stay as they are while it draws; what the
+// pictures hold may be made in the meantime.
+class ShapedLaying {
+public:
+    ShapedLaying(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity = 1,
+                 Lanes lanes = Lanes::widest);
+    ~ShapedLaying();
+    ShapedLaying(const ShapedLaying&) = delete;
+    ShapedLaying& operator=(const ShapedLaying&) = delete;
+    int rows() const;
+    qsizetype rowPixels() const;
+    void draw(int first, int end) const;
+
+private:
+    struct Ready;
+    std::unique_ptr<const Ready> ready_;
+};
 
 // `count` pixels of `row` added to per-column sums, two channels to a word in 16-bit lanes:
 // alpha and green into `alphaGreen`, red and blue into `redBlue` (each lane holds up to 257
@@ -116,6 +177,12 @@ inline int meanRows(int height, int rows, int row) { return int(qint64(row) * he
 // A small picture's work stays in one band on the calling thread, and so does what `work` asks
 // of `inBands` again. Returns when every band is done; bands never share an item.
 void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work);
+// `inBands` of `work`, then of `then` over its items [0, `thenItems`) of about `thenPixels`
+// pixels each, in one hand-out: `then`'s bands start once every band of `work` is done, and the
+// threads that joined for `work` stay for `then`.
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work,
+             int thenItems, qsizetype thenPixels,
+             const std::function<void(int first, int end)>& then);
 
 // `blur` with the widest instructions, when the processor has them and the radius is at most
 // 128; false (nothing done) otherwise.

@@ -12,11 +12,13 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,8 +29,6 @@
 
 namespace RecordingKernels {
 
-namespace {
-
 // For one output pixel along an axis: the two source pixels it lies between and the weight
 // (0…255) of the second.
 struct ScaleTap {
@@ -36,6 +36,8 @@ struct ScaleTap {
     int second = 0;
     int weight = 0;
 };
+
+namespace {
 
 // Taps for the output pixels [begin, begin + count) of `total`, which cover the source span
 // from `start` over `length`; `reverse` runs the output backwards (a mirror). Positions come
@@ -179,6 +181,8 @@ void overSpansPlain(const SpanWalk& walk, const RowSpan* first, const RowSpan* e
 
 #ifdef RECORDING_SCALE_AVX2
 
+} // namespace
+
 // Up to eight output pixels whose source pixels lie within the window from `base`: eight
 // pixels for one permute of one load, or sixteen for a permute of each of two loads.
 struct alignas(32) ScaleBlock {
@@ -191,6 +195,8 @@ struct alignas(32) ScaleBlock {
     int at = 0;
     int base = 0;
 };
+
+namespace {
 
 std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps, int window)
 {
@@ -288,8 +294,8 @@ __attribute__((target("avx2"))) inline __m256i scalePickWide(__m256i first, __m2
 // shrinking picture fits twice the pixels into each); `mid` must be readable a window past the
 // last block's base.
 template <bool sixteen>
-__attribute__((target("avx2"))) void scaleHorizontalWide(const QRgb* mid, const std::vector<ScaleBlock>& blocks,
-                                                         QRgb* out, int count)
+__attribute__((target("avx2"))) void
+scaleHorizontalWide(const QRgb* mid, std::span<const ScaleBlock> blocks, QRgb* out, int count)
 {
     for (const ScaleBlock& block : blocks) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
@@ -505,8 +511,24 @@ std::uint32_t fadeOf(double opacity)
 
 } // namespace
 
-void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
-               bool mirror, Lanes lanes)
+struct Scaling::Ready {
+    QImage source;
+    QRect visible;
+    QRect bounds;
+    bool opaque = false;
+    bool wide = false;
+    std::vector<ScaleTap> columns;
+    std::vector<ScaleTap> rows;
+#ifdef RECORDING_SCALE_AVX2
+    bool sixteen = false;
+    std::vector<ScaleBlock> blocks;
+#endif
+    uchar* intoBits = nullptr;
+    qsizetype intoLine = 0;
+};
+
+Scaling::Scaling(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
+                 bool mirror, Lanes lanes)
 {
     if (into.format() != QImage::Format_ARGB32_Premultiplied)
         into = into.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -514,76 +536,102 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
     const QRect bounds = from.toAlignedRect().intersected(picture.rect());
     if (visible.isEmpty() || bounds.isEmpty() || !(from.width() > 0) || !(from.height() > 0))
         return;
-    const bool opaque = !picture.hasAlphaChannel();
-    const QImage source =
-        picture.format() == (opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
-            ? picture
-            : picture.convertToFormat(opaque ? QImage::Format_RGB32
-                                             : QImage::Format_ARGB32_Premultiplied);
-
-    const std::vector<ScaleTap> columns =
-        scaleTaps(from.left(), from.width(), to.width(), visible.left() - to.left(),
-                  visible.width(), bounds.left(), bounds.right(), mirror);
-    const std::vector<ScaleTap> rows =
-        scaleTaps(from.top(), from.height(), to.height(), visible.top() - to.top(),
-                  visible.height(), bounds.top(), bounds.bottom(), false);
-    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    auto ready = std::make_unique<Ready>();
+    ready->visible = visible;
+    ready->bounds = bounds;
+    ready->opaque = !picture.hasAlphaChannel();
+    const QImage::Format format =
+        ready->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    ready->source = picture.format() == format ? picture : picture.convertToFormat(format);
+    ready->columns = scaleTaps(from.left(), from.width(), to.width(), visible.left() - to.left(),
+                               visible.width(), bounds.left(), bounds.right(), mirror);
+    ready->rows = scaleTaps(from.top(), from.height(), to.height(), visible.top() - to.top(),
+                            visible.height(), bounds.top(), bounds.bottom(), false);
+    ready->wide = lanes == Lanes::widest && scaleHasAvx2();
 #ifdef RECORDING_SCALE_AVX2
     // A picture shrunk by a third or more fits too few pixels into eight-pixel windows (five or
     // fewer, where sixteen pixels hold eight).
-    const bool sixteen = from.width() >= 1.5 * to.width();
-    const std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns, sixteen ? 16 : 8) : std::vector<ScaleBlock>();
+    ready->sixteen = from.width() >= 1.5 * to.width();
+    if (ready->wide)
+        ready->blocks = scaleBlocks(ready->columns, ready->sixteen ? 16 : 8);
 #endif
-    const QRgb alpha = opaque ? 0xff000000u : 0u;
-    uchar* const intoBits = into.bits();
-    const qsizetype intoLine = into.bytesPerLine();
-    const auto rowsOf = [&](int first, int end) {
-        std::vector<QRgb> mid(std::size_t(bounds.width()) + 16, 0);
-        std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
-        for (int r = first; r < end; ++r) {
-            const ScaleTap& tap = rows[std::size_t(r)];
-            const QRgb* a =
-                reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) +
-                bounds.left();
-            const QRgb* b =
-                reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) +
-                bounds.left();
-            QRgb* target =
-                reinterpret_cast<QRgb*>(intoBits + (visible.top() + r) * intoLine) + visible.left();
-            QRgb* written = opaque ? target : out.data();
-#ifdef RECORDING_SCALE_AVX2
-            if (wide) {
-                ScaleAhead ahead;
-                if (r + 1 < end) {
-                    const ScaleTap& next = rows[std::size_t(r + 1)];
-                    if (next.second != tap.second)
-                        ahead.source = reinterpret_cast<const QRgb*>(
-                                           source.constScanLine(bounds.top() + next.second)) +
-                                       bounds.left();
-                    if (opaque) {
-                        ahead.written = target + intoLine / 4;
-                        ahead.writtenCount = visible.width();
-                    }
-                }
-                scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
-                                  bounds.width(), ahead);
-                if (sixteen)
-                    scaleHorizontalWide<true>(mid.data(), blocks, written, visible.width());
-                else
-                    scaleHorizontalWide<false>(mid.data(), blocks, written, visible.width());
-            } else
-#endif
-            {
-                scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(),
-                                   bounds.width());
-                scaleHorizontalPlain(mid.data(), columns, written);
-            }
-            if (!opaque)
-                blendOverRow(out.data(), target, visible.width(), 255, wide);
-        }
-    };
+    ready->intoBits = into.bits();
+    ready->intoLine = into.bytesPerLine();
+    ready_ = std::move(ready);
+}
+
+Scaling::~Scaling() = default;
+
+int Scaling::rows() const
+{
+    return ready_ ? ready_->visible.height() : 0;
+}
+
+qsizetype Scaling::rowPixels() const
+{
     // A row costs its vertical pass over the source's width and its horizontal one.
-    inBands(visible.height(), qsizetype(bounds.width()) + visible.width(), rowsOf);
+    return ready_ ? qsizetype(ready_->bounds.width()) + ready_->visible.width() : 0;
+}
+
+void Scaling::draw(int first, int end) const
+{
+    if (!ready_)
+        return;
+    const Ready& r = *ready_;
+    const QRect& visible = r.visible;
+    const QRect& bounds = r.bounds;
+    const bool opaque = r.opaque;
+    const QRgb alpha = opaque ? 0xff000000u : 0u;
+    std::vector<QRgb> mid(std::size_t(bounds.width()) + 16, 0);
+    std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
+    for (int y = std::max(first, 0); y < std::min(end, visible.height()); ++y) {
+        const ScaleTap& tap = r.rows[std::size_t(y)];
+        const QRgb* a =
+            reinterpret_cast<const QRgb*>(r.source.constScanLine(bounds.top() + tap.first)) +
+            bounds.left();
+        const QRgb* b =
+            reinterpret_cast<const QRgb*>(r.source.constScanLine(bounds.top() + tap.second)) +
+            bounds.left();
+        QRgb* target =
+            reinterpret_cast<QRgb*>(r.intoBits + (visible.top() + y) * r.intoLine) + visible.left();
+        QRgb* written = opaque ? target : out.data();
+#ifdef RECORDING_SCALE_AVX2
+        if (r.wide) {
+            ScaleAhead ahead;
+            if (y + 1 < end) {
+                const ScaleTap& next = r.rows[std::size_t(y + 1)];
+                if (next.second != tap.second)
+                    ahead.source = reinterpret_cast<const QRgb*>(
+                                       r.source.constScanLine(bounds.top() + next.second)) +
+                                   bounds.left();
+                if (opaque) {
+                    ahead.written = target + r.intoLine / 4;
+                    ahead.writtenCount = visible.width();
+                }
+            }
+            scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width(),
+                              ahead);
+            if (r.sixteen)
+                scaleHorizontalWide<true>(mid.data(), r.blocks, written, visible.width());
+            else
+                scaleHorizontalWide<false>(mid.data(), r.blocks, written, visible.width());
+        } else
+#endif
+        {
+            scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width());
+            scaleHorizontalPlain(mid.data(), r.columns, written);
+        }
+        if (!opaque)
+            blendOverRow(out.data(), target, visible.width(), 255, r.wide);
+    }
+}
+
+void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
+               bool mirror, Lanes lanes)
+{
+    const Scaling scaling(into, to, picture, from, mirror, lanes);
+    inBands(scaling.rows(), scaling.rowPixels(),
+            [&](int first, int end) { scaling.draw(first, end); });
 }
 
 void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes lanes)
@@ -685,27 +733,302 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lane
     });
 }
 
+// `scaleInto` of a whole picture onto a place of `size` over transparent pixels, made a part
+// of a row at a time into a row of the place's width.
+class RowScale {
+public:
+    RowScale(const QImage& picture, QSize size, bool wide)
+        : source_(picture.format() == (picture.hasAlphaChannel()
+                                           ? QImage::Format_ARGB32_Premultiplied
+                                           : QImage::Format_RGB32)
+                      ? picture
+                      : picture.convertToFormat(picture.hasAlphaChannel()
+                                                    ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGB32)),
+          opaque_(!picture.hasAlphaChannel() ? 0xff000000u : 0u),
+          columns_(scaleTaps(0, source_.width(), size.width(), 0, size.width(), 0,
+                             source_.width() - 1, false)),
+          rows_(scaleTaps(0, source_.height(), size.height(), 0, size.height(), 0,
+                          source_.height() - 1, false)),
+          wide_(wide)
+    {
+#ifdef RECORDING_SCALE_AVX2
+        if (wide_)
+            blocks_ = scaleBlocks(columns_, source_.width() >= 1.5 * size.width() ? 16 : 8);
+#endif
+    }
+
+    // Pixels [left, end) of row `y` at the same places of `out` (others may be written too);
+    // `mid` holds the source's width and sixteen pixels more.
+    void row(int y, int left, int end, QRgb* mid, QRgb* out) const
+    {
+        const ScaleTap& tap = rows_[std::size_t(y)];
+        const auto* a = reinterpret_cast<const QRgb*>(source_.constScanLine(tap.first));
+        const auto* b = reinterpret_cast<const QRgb*>(source_.constScanLine(tap.second));
+        const int count = int(columns_.size());
+#ifdef RECORDING_SCALE_AVX2
+        if (wide_) {
+            scaleVerticalWide(a, b, std::uint32_t(tap.weight), opaque_, mid, source_.width(),
+                              ScaleAhead());
+            // The blocks that make the pixels from `left` to `end`.
+            auto from =
+                std::upper_bound(blocks_.begin(), blocks_.end(), left,
+                                 [](int x, const ScaleBlock& block) { return x < block.at; });
+            if (from != blocks_.begin())
+                --from;
+            auto to = std::lower_bound(from, blocks_.end(), end,
+                                       [](const ScaleBlock& block, int x) { return block.at < x; });
+            const std::span<const ScaleBlock> part(from, to);
+            if (source_.width() >= 1.5 * count)
+                scaleHorizontalWide<true>(mid, part, out, count);
+            else
+                scaleHorizontalWide<false>(mid, part, out, count);
+            return;
+        }
+#endif
+        scaleVerticalPlain(a, b, std::uint32_t(tap.weight), opaque_, mid, source_.width());
+        for (int x = left; x < end; ++x) {
+            const ScaleTap& column = columns_[std::size_t(x)];
+            out[x] = scaleMix(mid[column.first], mid[column.second], std::uint32_t(column.weight));
+        }
+    }
+
+    int sourceWidth() const
+    {
+        return source_.width();
+    }
+
+private:
+    QImage source_;
+    QRgb opaque_;
+    std::vector<ScaleTap> columns_;
+    std::vector<ScaleTap> rows_;
+    bool wide_;
+#ifdef RECORDING_SCALE_AVX2
+    std::vector<ScaleBlock> blocks_;
+#endif
+};
+
+namespace {
+
+// Where each row's spans begin in `spans` (sorted by row), for rows [0, rows]; the entry after a
+// row's is where the next begins.
+std::vector<int> rowStarts(const std::vector<RowSpan>* spans, int rows)
+{
+    std::vector<int> starts(std::size_t(rows) + 2, 0);
+    if (!spans)
+        return starts;
+    std::size_t i = 0;
+    for (int y = 0; y <= rows; ++y) {
+        while (i < spans->size() && (*spans)[i].y < y)
+            ++i;
+        starts[std::size_t(y)] = int(i);
+    }
+    starts[std::size_t(rows) + 1] = int(spans->size());
+    return starts;
+}
+
+} // namespace
+
+struct ShapedLaying::Ready {
+    QSize size;
+    QPoint at;
+    std::uint32_t fade = 255;
+    bool wide = false;
+    bool person = false;
+    bool ringFirst = false;
+    QImage personPicture;
+    QImage cover;
+    QImage shape;
+    QImage ring;
+    std::optional<RowScale> background;
+    const std::vector<RowSpan>* inside = nullptr;
+    std::vector<int> insideAt;
+    std::vector<RowSpan> noRing;
+    const std::vector<RowSpan>* ringSpans = nullptr;
+    std::vector<int> ringAt;
+    uchar* frameBits = nullptr;
+    qsizetype frameLine = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+ShapedLaying::ShapedLaying(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity,
+                           Lanes lanes)
+{
+    const QSize size = layers.size;
+    const std::uint32_t fade = fadeOf(opacity);
+    if (onto.format() != QImage::Format_ARGB32_Premultiplied)
+        onto = onto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (size.isEmpty() || fade == 0 || layers.shape.size() != size || !layers.inside)
+        return;
+    const auto fits = [size](const QImage& picture) {
+        return picture.isNull() ||
+               (picture.size() == size && picture.format() == QImage::Format_ARGB32_Premultiplied);
+    };
+    auto ready = std::make_unique<Ready>();
+    ready->size = size;
+    ready->at = at;
+    ready->fade = fade;
+    ready->person = !layers.person.isNull() && !layers.coverage.isNull();
+    ready->personPicture = ready->person ? layers.person : QImage();
+    ready->cover = ready->person ? premultiplied(layers.coverage) : QImage();
+    ready->shape = premultiplied(layers.shape);
+    ready->ring = layers.ringSpans && !layers.ring.isNull() ? premultiplied(layers.ring) : QImage();
+    if ((ready->person && (!fits(ready->personPicture) || !fits(ready->cover))) ||
+        !fits(ready->shape) || !fits(ready->ring))
+        return;
+    ready->ringFirst = layers.ringFirst;
+    ready->wide = lanes == Lanes::widest && scaleHasAvx2();
+    if (!layers.background.isNull())
+        ready->background.emplace(layers.background, size, ready->wide);
+    ready->inside = layers.inside;
+    ready->insideAt = rowStarts(layers.inside, size.height() - 1);
+    ready->ringSpans = ready->ring.isNull() ? &ready->noRing : layers.ringSpans;
+    ready->ringAt = rowStarts(ready->ringSpans, size.height() - 1);
+    ready->frameBits = onto.bits();
+    ready->frameLine = onto.bytesPerLine();
+    ready->frameWidth = onto.width();
+    ready->frameHeight = onto.height();
+    ready_ = std::move(ready);
+}
+
+ShapedLaying::~ShapedLaying() = default;
+
+int ShapedLaying::rows() const
+{
+    return ready_ ? ready_->size.height() : 0;
+}
+
+qsizetype ShapedLaying::rowPixels() const
+{
+    return ready_ ? qsizetype(ready_->size.width()) * 4 : 0;
+}
+
+void ShapedLaying::draw(int first, int end) const
+{
+    if (!ready_)
+        return;
+    const Ready& r = *ready_;
+    const QSize size = r.size;
+    const QPoint at = r.at;
+    const bool wide = r.wide;
+    const std::vector<RowSpan>& inside = *r.inside;
+    const std::vector<RowSpan>& ringSpans = *r.ringSpans;
+    const auto pixelsOf = [](const QImage& picture, int y) {
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    };
+    // Spans [from, to) of `spans` cut to pixels [left, right) of their row.
+    const auto eachCut = [](const std::vector<RowSpan>& spans, int from, int to, int left,
+                            int right, auto lay) {
+        for (int i = from; i < to; ++i) {
+            const RowSpan& span = spans[std::size_t(i)];
+            const int x = std::max(span.x, left), past = std::min(span.x + span.count, right);
+            if (x < past)
+                lay(x, past - x);
+        }
+    };
+    std::vector<QRgb> mid(r.background ? std::size_t(r.background->sourceWidth()) + 16 : 0);
+    std::vector<QRgb> picture(std::size_t(size.width()) + 8);
+    QRgb* const made = picture.data();
+    // The part of a row inside the frame, in the picture's pixels.
+    const int left = std::max(0, -at.x()), right = std::min(size.width(), r.frameWidth - at.x());
+    for (int y = std::max(first, 0); y < std::min(end, size.height()); ++y) {
+        const int frameY = at.y() + y;
+        if (frameY < 0 || frameY >= r.frameHeight)
+            continue;
+        // Pixel x of the picture's row lies at frameRow[at.x() + x].
+        QRgb* const frameRow = reinterpret_cast<QRgb*>(r.frameBits + frameY * r.frameLine);
+        const int spansFrom = r.insideAt[std::size_t(y)], spansTo = r.insideAt[std::size_t(y) + 1];
+        const int ringFrom = r.ringAt[std::size_t(y)], ringTo = r.ringAt[std::size_t(y) + 1];
+        int low = size.width(), high = 0;
+        for (int i = spansFrom; i < spansTo; ++i) {
+            low = std::min(low, std::max(inside[std::size_t(i)].x, left));
+            high = std::max(
+                high, std::min(inside[std::size_t(i)].x + inside[std::size_t(i)].count, right));
+        }
+        if (low < high) {
+            const int count = high - low;
+            if (r.background)
+                r.background->row(y, low, high, mid.data(), made);
+            else
+                std::fill_n(made + low, count, QRgb(0));
+            if (r.person) {
+#ifdef RECORDING_SCALE_AVX2
+                if (wide)
+                    overKeptWide(pixelsOf(r.cover, y) + low, pixelsOf(r.personPicture, y) + low,
+                                 made + low, count);
+                else
+#endif
+                    overKeptPlain(pixelsOf(r.cover, y) + low, pixelsOf(r.personPicture, y) + low,
+                                  made + low, count);
+            }
+            blendKeepRow(pixelsOf(r.shape, y) + low, made + low, count, wide);
+            if (r.ringFirst && !r.ring.isNull())
+                eachCut(ringSpans, ringFrom, ringTo, low, high, [&](int x, int n) {
+                    blendOverRow(pixelsOf(r.ring, y) + x, made + x, n, 255, wide);
+                });
+            eachCut(inside, spansFrom, spansTo, left, right, [&](int x, int n) {
+                blendOverRow(made + x, frameRow + at.x() + x, n, r.fade, wide);
+            });
+        }
+        if (!r.ringFirst && !r.ring.isNull())
+            eachCut(ringSpans, ringFrom, ringTo, left, right, [&](int x, int n) {
+                blendOverRow(pixelsOf(r.ring, y) + x, frameRow + at.x() + x, n, r.fade, wide);
+            });
+    }
+}
+
+void layShaped(QImage& onto, QPoint at, const ShapedLayers& layers, double opacity, Lanes lanes)
+{
+    const ShapedLaying laying(onto, at, layers, opacity, lanes);
+    inBands(laying.rows(), laying.rowPixels(),
+            [&](int first, int end) { laying.draw(first, end); });
+}
+
 namespace {
 
 // Bands of at least this many pixels: fewer would cost more in handing over than they save.
 constexpr qsizetype bandPixels = qsizetype(1) << 15;
 
+// Until `done` reaches `count`: the last bands are most often about to end, so a thread looks a
+// few times before it sleeps, sparing the wake-up.
+void awaitBands(std::atomic<int>& done, int count)
+{
+    for (int look = 0; look < 512; ++look) {
+        if (done.load(std::memory_order_acquire) == count)
+            return;
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+    for (int now; (now = done.load(std::memory_order_acquire)) != count;)
+        done.wait(now, std::memory_order_acquire);
+}
+
 // One call's bands, shared with the pool's threads that join in; a thread that joins after the
-// last band was taken finds nothing left and leaves `work` alone.
+// last band was taken finds nothing left and leaves the work alone. The bands come in rounds:
+// a round's bands are taken once every band of the round before is done, by the threads that
+// joined for it, which stay on rather than being asked for again.
 struct Bands : std::enable_shared_from_this<Bands> {
-    int count = 0;
-    int items = 0;
-    const std::function<void(int, int)>* work = nullptr;
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
+    struct Round {
+        int count = 0;
+        int items = 0;
+        const std::function<void(int, int)>* work = nullptr;
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+    };
+    std::array<Round, 2> rounds;
+    int roundCount = 0;
     // The helpers still to ask for. Each asks for the next as it starts, so the calling thread
     // spends one wake-up and starts on its bands at once, rather than waking every helper first.
     std::atomic<int> helpers{0};
 
     void ask()
     {
+        const Round& last = rounds[std::size_t(roundCount - 1)];
         if (helpers.fetch_sub(1, std::memory_order_relaxed) <= 0 ||
-            next.load(std::memory_order_relaxed) >= count)
+            last.next.load(std::memory_order_relaxed) >= last.count)
             return;
         if (!QThreadPool::globalInstance()->tryStart([bands = shared_from_this()] {
                 bands->ask();
@@ -718,12 +1041,21 @@ struct Bands : std::enable_shared_from_this<Bands> {
     {
         const bool outer = inBand;
         inBand = true;
-        for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-            const int first = int(qint64(items) * band / count);
-            const int end = int(qint64(items) * (band + 1) / count);
-            (*work)(first, end);
-            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
-                done.notify_all();
+        for (int r = 0; r < roundCount; ++r) {
+            Round& round = rounds[std::size_t(r)];
+            if (r > 0) {
+                // The round before must be done first.
+                Round& before = rounds[std::size_t(r - 1)];
+                awaitBands(before.done, before.count);
+            }
+            for (int band;
+                 (band = round.next.fetch_add(1, std::memory_order_relaxed)) < round.count;) {
+                const int first = int(qint64(round.items) * band / round.count);
+                const int end = int(qint64(round.items) * (band + 1) / round.count);
+                (*round.work)(first, end);
+                if (round.done.fetch_add(1, std::memory_order_acq_rel) + 1 == round.count)
+                    round.done.notify_all();
+            }
         }
         inBand = outer;
     }
@@ -734,34 +1066,65 @@ struct Bands : std::enable_shared_from_this<Bands> {
 
 thread_local bool Bands::inBand = false;
 
-} // namespace
-
-void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work)
+// How many bands `items` of `itemPixels` pixels each are shared out in.
+int bandCount(int items, qsizetype itemPixels, int threads)
 {
-    if (items <= 0)
-        return;
     const qsizetype pixels = qsizetype(items) * std::max<qsizetype>(itemPixels, 1);
-    static const int threads = std::max(QThread::idealThreadCount(), 1);
     // Twice the threads' bands, so that a thread the system sets aside holds up little.
-    const int count = int(std::min<qsizetype>({pixels / bandPixels, qsizetype(items), qsizetype(threads) * 2}));
-    if (count <= 1 || threads == 1 || Bands::inBand) {
+    return int(
+        std::min<qsizetype>({pixels / bandPixels, qsizetype(items), qsizetype(threads) * 2}));
+}
+
+void inRounds(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work,
+              int thenItems, qsizetype thenPixels,
+              const std::function<void(int first, int end)>* then)
+{
+    static const int threads = std::max(QThread::idealThreadCount(), 1);
+    const int count = items > 0 ? bandCount(items, itemPixels, threads) : 0;
+    const int thenCount = then && thenItems > 0 ? bandCount(thenItems, thenPixels, threads) : 0;
+    if (std::max(count, thenCount) <= 1 || threads == 1 || Bands::inBand) {
         const bool outer = Bands::inBand;
         Bands::inBand = true;
-        work(0, items);
+        if (items > 0)
+            work(0, items);
+        if (then && thenItems > 0)
+            (*then)(0, thenItems);
         Bands::inBand = outer;
         return;
     }
     auto bands = std::make_shared<Bands>();
-    bands->count = count;
-    bands->items = items;
-    bands->work = &work;
+    const auto round = [&](int items, int count, const std::function<void(int, int)>* work) {
+        Bands::Round& next = bands->rounds[std::size_t(bands->roundCount++)];
+        next.count = std::max(count, 1);
+        next.items = items;
+        next.work = work;
+    };
+    if (items > 0)
+        round(items, count, &work);
+    if (then && thenItems > 0)
+        round(thenItems, thenCount, then);
     // Only threads idle now join in; the calling thread takes whatever bands they leave, so the
     // work never waits for a thread to come free, nor for itself from within the pool.
-    bands->helpers.store(std::min(count, threads) - 1, std::memory_order_relaxed);
+    bands->helpers.store(std::min(std::max(count, thenCount), threads) - 1,
+                         std::memory_order_relaxed);
     bands->ask();
     bands->take();
-    for (int done; (done = bands->done.load(std::memory_order_acquire)) != count;)
-        bands->done.wait(done, std::memory_order_acquire);
+    Bands::Round& last = bands->rounds[std::size_t(bands->roundCount - 1)];
+    awaitBands(last.done, last.count);
+}
+
+} // namespace
+
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work)
+{
+    inRounds(items, itemPixels, work, 0, 0, nullptr);
+}
+
+void inBands(int items, qsizetype itemPixels, const std::function<void(int first, int end)>& work,
+             int thenItems, qsizetype thenPixels,
+             const std::function<void(int first, int end)>& then)
+{
+    inRounds(items, itemPixels, work, thenItems, thenPixels, &then);
 }
 
 // The box blur with AVX2: a pass down the columns takes eight pixels at a time, their four

@@ -231,6 +231,42 @@ TEST(RecordingKernels, BandsDoEveryItemOnceAndKeepNestedWorkInTheirBand)
     }
 }
 
+// Two rounds of bands in one hand-out: each item of each round done once, and no band of the
+// second round begun before every band of the first is done, whichever round is too small to
+// share out.
+TEST(RecordingKernels, BandsOfASecondRoundStartOnceTheFirstIsDone)
+{
+    const struct {
+        int items;
+        int thenItems;
+    } cases[] = {{1000, 4099}, {4099, 1000}, {1, 1000}, {1000, 1}, {7, 7}, {0, 500}, {500, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::atomic<int>> done(std::size_t(c.items)),
+            thenDone(std::size_t(c.thenItems));
+        std::atomic<int> finished{0}, early{0};
+        RecordingKernels::inBands(
+            c.items, 4096,
+            [&](int first, int end) {
+                for (int i = first; i < end; ++i)
+                    done[std::size_t(i)].fetch_add(1);
+                finished.fetch_add(end - first);
+            },
+            c.thenItems, 4096,
+            [&](int first, int end) {
+                if (finished.load() != c.items)
+                    early.fetch_add(1);
+                for (int i = first; i < end; ++i)
+                    thenDone[std::size_t(i)].fetch_add(1);
+            });
+        const auto once = [](const std::atomic<int>& d) { return d.load() == 1; };
+        EXPECT_TRUE(std::all_of(done.begin(), done.end(), once))
+            << c.items << " then " << c.thenItems;
+        EXPECT_TRUE(std::all_of(thenDone.begin(), thenDone.end(), once))
+            << c.items << " then " << c.thenItems;
+        EXPECT_EQ(early.load(), 0) << c.items << " then " << c.thenItems;
+    }
+}
+
 // Pictures large enough to be shared out in bands come out as a single pass over them would.
 TEST(RecordingKernels, LargePicturesInBandsGiveOnePassPixels)
 {
@@ -540,6 +576,130 @@ TEST(RecordingKernels, OverKeptLaysTheCutPictureAsCuttingThenLayingDoes)
             RecordingKernels::overKept(ours, before, cover, c.at, lanes);
             EXPECT_EQ(largestGap(ours, expected, under.rect()), 0) << c.name << int(lanes);
             EXPECT_EQ(before, over.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << c.name;
+        }
+    }
+}
+
+namespace {
+
+// The runs of a picture's pixels that are not transparent, row by row.
+std::vector<RecordingKernels::RowSpan> nonClearRuns(const QImage& picture)
+{
+    std::vector<RecordingKernels::RowSpan> runs;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width();) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < picture.width() && row[x] != 0)
+                ++x;
+            runs.push_back({y, from, x - from});
+        }
+    }
+    return runs;
+}
+
+// A premultiplied noise picture with clear, opaque and partial runs, some a step of eight long.
+QImage runsPicture(QSize size, std::uint32_t seed)
+{
+    QImage picture = noisePicture(size, true, seed);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int run = (x + 3 * y + int(seed)) / 8 % 4;
+            if (run == 0)
+                row[x] = 0;
+            else if (run == 1)
+                row[x] |= 0xff000000u;
+        }
+    }
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+// Finishing a shaped picture row by row and laying it at once gives what the passes one after
+// the other give: the background resampled, the person cut and laid, the shape's cut, the ring
+// before or after, the shape's runs laid on the frame, wherever the picture falls on the frame.
+TEST(RecordingKernels, LayShapedGivesThePassesOneAfterTheOther)
+{
+    enum class Background { none, opaque, clear };
+    const struct {
+        const char* name;
+        QSize size;
+        QPoint at;
+        Background background;
+        QSize small;
+        bool person;
+        bool ring;
+        bool ringFirst;
+        double opacity;
+    } cases[] = {
+        {"a blurred opaque camera with its person and ring first", QSize(61, 45), QPoint(20, 10),
+         Background::opaque, QSize(9, 7), true, true, true, 1},
+        {"a background drawn up by under a third", QSize(30, 20), QPoint(5, 5), Background::clear,
+         QSize(25, 17), true, true, true, 1},
+        {"fading, the ring laid on the frame after", QSize(40, 33), QPoint(3, 2),
+         Background::opaque, QSize(6, 5), true, true, false, 0.5},
+        {"no background: the person alone", QSize(37, 29), QPoint(0, 0), Background::none, QSize(),
+         true, false, false, 1},
+        {"a background without a person", QSize(48, 24), QPoint(10, 30), Background::clear,
+         QSize(8, 4), false, true, true, 1},
+        {"off the frame's left and top", QSize(50, 40), QPoint(-13, -7), Background::opaque,
+         QSize(7, 6), true, true, true, 1},
+        {"off the frame's right and bottom, fading", QSize(50, 40), QPoint(70, 45),
+         Background::opaque, QSize(7, 6), true, true, false, 0.7},
+        {"a background shrunk by more than a third", QSize(61, 45), QPoint(9, 4),
+         Background::opaque, QSize(100, 70), true, true, true, 1},
+        {"a row shorter than a step", QSize(5, 9), QPoint(2, 3), Background::clear, QSize(2, 3),
+         true, true, true, 1},
+    };
+    const QImage frame = noisePicture(QSize(100, 64), true, 21);
+    for (const auto& c : cases) {
+        QImage background;
+        if (c.background != Background::none)
+            background = noisePicture(c.small, c.background == Background::clear, 22);
+        const QImage person = c.person ? noisePicture(c.size, true, 23) : QImage();
+        const QImage coverage = c.person ? runsPicture(c.size, 24) : QImage();
+        const QImage shape = runsPicture(c.size, 25);
+        const QImage ring = c.ring ? runsPicture(c.size, 26) : QImage();
+        const std::vector<RecordingKernels::RowSpan> inside = nonClearRuns(shape);
+        const std::vector<RecordingKernels::RowSpan> ringSpans =
+            c.ring ? nonClearRuns(ring) : std::vector<RecordingKernels::RowSpan>();
+
+        QImage made(c.size, QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        if (!background.isNull())
+            RecordingKernels::scaleInto(made, made.rect(), background, QRectF(background.rect()),
+                                        false, Lanes::plain);
+        if (c.person)
+            RecordingKernels::overKept(made, person, coverage, QPoint(), Lanes::plain);
+        RecordingKernels::keepCoverage(made, shape, QPoint(), Lanes::plain);
+        if (c.ring && c.ringFirst)
+            RecordingKernels::overSpans(made, ring, ringSpans, QPoint(), 1, Lanes::plain);
+        QImage expected = frame;
+        RecordingKernels::overSpans(expected, made, inside, c.at, c.opacity, Lanes::plain);
+        if (c.ring && !c.ringFirst)
+            RecordingKernels::overSpans(expected, ring, ringSpans, c.at, c.opacity, Lanes::plain);
+
+        RecordingKernels::ShapedLayers layers;
+        layers.size = c.size;
+        layers.background = background;
+        layers.person = person;
+        layers.coverage = coverage;
+        layers.shape = shape;
+        layers.inside = &inside;
+        layers.ring = ring;
+        layers.ringSpans = &ringSpans;
+        layers.ringFirst = c.ringFirst;
+        for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+            QImage ours = frame;
+            RecordingKernels::layShaped(ours, c.at, layers, c.opacity, lanes);
+            EXPECT_EQ(largestGap(ours, expected, frame.rect()), 0)
+                << c.name << " lanes " << int(lanes);
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -375,13 +376,14 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     const auto rowOf = [&](int block) {
         return blurring ? RecordingKernels::meanRows(side.height(), blocks, block) : block;
     };
-    RecordingKernels::inBands(blocks, qsizetype(width) * 3 * side.height() / blocks, [&](int firstBlock, int endBlock) {
+    // The camera's taps worked out once for all the bands.
+    const RecordingKernels::Scaling scaling(fitted, fitted.rect(), picture, source, m_mirror);
+    const std::function<void(int, int)> fitting = [&](int firstBlock, int endBlock) {
         const int first = rowOf(firstBlock), end = rowOf(endBlock);
         if (first < end) {
-            QImage rows = rowsOf(fittedBits, line, width, first, end);
             if (!opaqueCamera)
-                rows.fill(Qt::transparent);
-            RecordingKernels::scaleInto(rows, QRect(0, -first, width, side.height()), picture, source, m_mirror);
+                rowsOf(fittedBits, line, width, first, end).fill(Qt::transparent);
+            scaling.draw(first, end);
         }
         if (blurring) {
             const QImage scaled(static_cast<const uchar*>(fittedBits), width, side.height(), line,
@@ -407,7 +409,8 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
             if (!under.isNull())
                 RecordingKernels::overInto(under, shadow, QPoint(shadowAt.x(), -above), fade);
         }
-    });
+    };
+    const qsizetype blockPixels = qsizetype(width) * 3 * side.height() / blocks;
 
     Spans inside;
     const QImage cut = maskFor(side, radius, &inside);
@@ -438,25 +441,49 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
             RecordingKernels::overSpans(under, border, ring, QPoint(at.x(), -above), fade);
     };
 
+    const bool withEffect = m_effect != RecordingCameraEffect::none;
+    // The mask is asked of the picture as decoded, whose identity keys it.
+    const QImage mask = withEffect && m_masks ? m_masks->mask(camera, time) : QImage();
+    const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
+    // The person is the picture under the mask, laid over the background: p × m + b × (1 − m);
+    // with no mask all of it is background.
+    const QImage coverage = mask.isNull() || mask.width() <= 0 || mask.height() <= 0
+                                ? QImage()
+                                : coverageFor(mask, camera.size(), source, side);
+    // An opaque camera blurs to opaque pixels, which replace what the place held.
+    if (withEffect && opaque && blurring)
+        reduced.reinterpretAsFormat(QImage::Format_RGB32);
+    // Without a colour look, whose grading takes the whole picture, the rest follows in the
+    // same bands.
+    const bool done = withEffect && !m_colourLook;
+    if (done && laidInBands && (coverage.isNull() || coverage.size() == side)) {
+        // Each row made and laid on the frame at once, and only where the shape shows, in the
+        // same hand-out of bands as the camera's resampling (the threads that scaled stay on).
+        {
+            RecordingKernels::ShapedLayers layers;
+            layers.size = side;
+            layers.background = reduced;
+            layers.person = fitted;
+            layers.coverage = coverage;
+            layers.shape = cut;
+            layers.inside = &inside;
+            layers.ring = border;
+            layers.ringSpans = &ring;
+            layers.ringFirst = borderFirst;
+            const RecordingKernels::ShapedLaying laying(onto, at, layers, fade);
+            RecordingKernels::inBands(blocks, blockPixels, fitting, laying.rows(),
+                                      laying.rowPixels(),
+                                      [&](int first, int end) { laying.draw(first, end); });
+        }
+        giveBack(std::move(fitted));
+        return;
+    }
+    RecordingKernels::inBands(blocks, blockPixels, fitting);
+
     QImage effect;
-    bool done = false;
-    if (m_effect != RecordingCameraEffect::none) {
-        // The mask is asked of the picture as decoded, whose identity keys it.
-        const QImage mask = m_masks ? m_masks->mask(camera, time) : QImage();
-        const bool opaque = opaqueCamera && m_effect != RecordingCameraEffect::remove;
-        // An opaque camera blurs to opaque pixels, which replace what the place held.
-        if (opaque && blurring)
-            reduced.reinterpretAsFormat(QImage::Format_RGB32);
-        // The person is the picture under the mask, laid over the background: p × m + b × (1 − m);
-        // with no mask all of it is background.
-        const QImage coverage = mask.isNull() || mask.width() <= 0 || mask.height() <= 0
-                                    ? QImage()
-                                    : coverageFor(mask, camera.size(), source, side);
+    if (withEffect) {
         effect = takeWork(side);
         uchar* effectBits = effect.bits();
-        // Without a colour look, whose grading takes the whole picture, the rest follows in the
-        // same bands.
-        done = !m_colourLook;
         RecordingKernels::inBands(side.height(), qsizetype(width) * 4, [&](int first, int end) {
             QImage background = rowsOf(effectBits, line, width, first, end);
             if (!opaque)
