@@ -991,21 +991,6 @@ namespace {
 // Bands of at least this many pixels: fewer would cost more in handing over than they save.
 constexpr qsizetype bandPixels = qsizetype(1) << 15;
 
-// Until `done` reaches `count`: the last bands are most often about to end, so a thread looks a
-// few times before it sleeps, sparing the wake-up.
-void awaitBands(std::atomic<int>& done, int count)
-{
-    for (int look = 0; look < 512; ++look) {
-        if (done.load(std::memory_order_acquire) == count)
-            return;
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
-    }
-    for (int now; (now = done.load(std::memory_order_acquire)) != count;)
-        done.wait(now, std::memory_order_acquire);
-}
-
 // One call's bands, shared with the pool's threads that join in; a thread that joins after the
 // last band was taken finds nothing left and leaves the work alone. The bands come in rounds:
 // a round's bands are taken once every band of the round before is done, by the threads that
@@ -1046,7 +1031,9 @@ struct Bands : std::enable_shared_from_this<Bands> {
             if (r > 0) {
                 // The round before must be done first.
                 Round& before = rounds[std::size_t(r - 1)];
-                awaitBands(before.done, before.count);
+                for (int done;
+                     (done = before.done.load(std::memory_order_acquire)) != before.count;)
+                    before.done.wait(done, std::memory_order_acquire);
             }
             for (int band;
                  (band = round.next.fetch_add(1, std::memory_order_relaxed)) < round.count;) {
@@ -1110,7 +1097,8 @@ void inRounds(int items, qsizetype itemPixels, const std::function<void(int firs
     bands->ask();
     bands->take();
     Bands::Round& last = bands->rounds[std::size_t(bands->roundCount - 1)];
-    awaitBands(last.done, last.count);
+    for (int done; (done = last.done.load(std::memory_order_acquire)) != last.count;)
+        last.done.wait(done, std::memory_order_acquire);
 }
 
 } // namespace
