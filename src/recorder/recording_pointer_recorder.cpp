@@ -1,6 +1,7 @@
 #include "recorder/recording_pointer_recorder.h"
 
 #include "core/log.h"
+#include "platform/clock.h"
 #include "recorder/recording_pointer_log.h"
 
 #include <QBuffer>

@@ -3,6 +3,7 @@
 #include "brand/text_styles.h"
 #include "core/capture_link.h"
 #include "settings/prefs_store.h"
+#include "settingsui/prefs_binding.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

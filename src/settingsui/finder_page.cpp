@@ -6,6 +6,7 @@
 #include "input/desktop_clutter.h"
 #include "platform/suite.h"
 #include "settings/app_prefs.h"
+#include "settings/prefs_store.h"
 #include "settingsui/app_lists.h"
 #include "settingsui/prefs_binding.h"
 

@@ -2,6 +2,7 @@
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/new_file.h"
 #include "platform/file_system.h"
+#include "platform/trash.h"
 #include "support/ordinary_user.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"

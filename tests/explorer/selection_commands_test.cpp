@@ -2,6 +2,7 @@
 #include "explorer/archive_maker.h"
 #include "explorer/command_fixture.h"
 #include "explorer/fileops/file_undo.h"
+#include "platform/sim/sim_folder_events.h"
 #include "support/ordinary_user.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/file_clipboard.h"

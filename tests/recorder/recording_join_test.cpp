@@ -6,6 +6,7 @@
 #include "media/movie_reader.h"
 #include "media/track_decoder.h"
 #include "media/test_media.h"
+#include "platform/serial_queue.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"

@@ -12,7 +12,9 @@
 #include "support/test_support.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QPushButton>
 

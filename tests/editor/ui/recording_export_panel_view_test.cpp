@@ -5,6 +5,7 @@
 #include "editor/ui/recording_export_panel_view.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_volumes.h"
+#include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 
 #include <QApplication>
