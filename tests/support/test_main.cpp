@@ -1,8 +1,9 @@
 // The one main of every test executable: headless Qt, QStandardPaths in test mode, a pinned
-// locale, and the test-run switch on.
+// locale, the test-run switch on, and a fault's stack written out.
 #include "platform/bundle.h"
 #include "platform/character_locale.h"
 #include "platform/test_run.h"
+#include "support/crash_report.h"
 #include "support/test_starts.h"
 
 #include <QLocale>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 {
     // Forked from a server that has the libraries loaded already, this is where a test begins.
     testing_support::test_starts::serveWhenAsked(argc, argv);
+    testing_support::reportCrashes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");

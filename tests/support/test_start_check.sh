@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How CTest starts a test program (tests/support/test_starts.h): a test served by the program's
 # server gets the starter's environment, working folder and output, the starter ends as the test
-# did (its status, or its signal), a starter that is killed takes its test with it, and a stop
+# did (its status, or its signal; a fault's stack in its output), a starter that is killed takes its test with it, and a stop
 # ends the server. Usage: test_start_check.sh STARTER TEST_PROGRAM TEST_NAME
 set -u
 starter=$(realpath "$1")
@@ -49,14 +49,21 @@ for place in "$folder" "$folder/elsewhere"; do
   rm -f "$place/report.json"
 done
 
-# A test ended by a signal ends its starter by the same signal.
-"$starter" "$program" --gtest_filter="$test" --gtest_repeat=-1 >/dev/null 2>&1 &
+# A test ended by a signal ends its starter by the same signal, and a fault's stack is in its
+# output, this program's frames by function (the sanitizers write their own reports).
+"$starter" "$program" --gtest_filter="$test" --gtest_repeat=-1 >"$folder/crash" 2>&1 &
 starter_pid=$!
 wait_for '[ -n "$(served_test)" ]' || fail "the server forked no test"
 kill -SEGV "$(served_test)"
 wait "$starter_pid"
 status=$?
 [ "$status" = 139 ] || fail "a test killed by SIGSEGV ended its starter with $status"
+if ! grep -q -a __asan_init "$program"; then
+  grep -q "the test process got SIGSEGV" "$folder/crash" ||
+    fail "a fault left no report: $(tail -c 2000 "$folder/crash")"
+  grep -q "^main at " "$folder/crash" ||
+    fail "the fault's report names no function of the program: $(tail -c 2000 "$folder/crash")"
+fi
 
 # A starter that is killed (as CTest does at a test's time limit) takes its test with it.
 "$starter" "$program" --gtest_filter="$test" --gtest_repeat=-1 >/dev/null 2>&1 &
