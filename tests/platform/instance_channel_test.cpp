@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -66,8 +67,20 @@ TEST(SimInstanceChannel, ALaterLaunchOfTheSameProgramHandsOverToTheFirst)
 class LocalSocketInstanceChannelTest : public ::testing::Test {
 protected:
     QString folder() const { return temporary_.path() + QStringLiteral("/run") + deeper_; }
-    // Makes the folder deeper than a socket's name can be long.
-    void deepen() { deeper_ = QStringLiteral("/") + QString(60, u'd') + QStringLiteral("/") + QString(60, u'e'); }
+    // Makes the folder as deep as gives the socket beside the lock of `shell` a name of `length`
+    // bytes, in parts of at most 100.
+    void deepen(qsizetype length)
+    {
+        const QString base = temporary_.path() + QStringLiteral("/run");
+        const QString beside = base + QLatin1Char('/') + shell + QStringLiteral(".socket");
+        qsizetype left = length - QFile::encodeName(beside).size();
+        deeper_.clear();
+        for (int part = 0; left > 0; ++part) {
+            const qsizetype taken = std::min<qsizetype>(left, 101);
+            deeper_ += QLatin1Char('/') + QString(taken - 1, QChar(u'd' + part));
+            left -= taken;
+        }
+    }
 
     // Starts the peer program and returns once it runs (as the instance, when `instance`).
     void startPeer(QProcess& peer, const QStringList& urls, bool instance)
@@ -120,25 +133,31 @@ TEST_F(LocalSocketInstanceChannelTest, ALaterProcessHandsItsUrlsToTheInstance)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-// A folder too deep for a socket's name still keeps one instance, its launches handed over.
+// A folder too deep for a socket's name beside the lock still keeps one instance, its launches
+// handed over: the socket goes where its name fits. Qt's local server takes names of at most 106
+// bytes, one less than the address has room for.
 TEST_F(LocalSocketInstanceChannelTest, AFolderTooDeepForASocketsNameStillHandsLaunchesOver)
 {
-    deepen();
-    ASSERT_GT(QFile::encodeName(folder()).size(), 107);
-    platform::LocalSocketInstanceChannel channel(folder());
-    ASSERT_TRUE(channel.claim(shell));
-    EXPECT_LT(QFile::encodeName(channel.socketPath()).size(), 108);
-    Recorder recorder(channel);
+    for (const qsizetype length : {106, 107, 108, 230}) {
+        SCOPED_TRACE(length);
+        deepen(length);
+        platform::LocalSocketInstanceChannel channel(folder());
+        ASSERT_TRUE(channel.claim(shell));
+        const QByteArray socket = QFile::encodeName(channel.socketPath());
+        EXPECT_EQ(socket.startsWith(QFile::encodeName(folder() + QLatin1Char('/'))), length <= 106);
+        EXPECT_LE(socket.size(), 106);
+        Recorder recorder(channel);
 
-    QProcess peer;
-    startPeer(peer, {QStringLiteral("tavelin://settings")}, false);
-    finish(peer);
-    EXPECT_EQ(peer.exitCode(), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
-    EXPECT_EQ(recorder.received[0].urls, QStringList{QStringLiteral("tavelin://settings")});
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(channel.socketPath()).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+        QProcess peer;
+        startPeer(peer, {QStringLiteral("tavelin://settings")}, false);
+        finish(peer);
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
+        EXPECT_EQ(recorder.received[0].urls, QStringList{QStringLiteral("tavelin://settings")});
+        struct stat info {};
+        ASSERT_EQ(::stat(socket.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(LocalSocketInstanceChannelTest, ThisProcessForwardsToAnInstanceInAnotherProcess)

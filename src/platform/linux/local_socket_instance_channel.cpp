@@ -116,7 +116,8 @@ QString LocalSocketInstanceChannel::socketPath() const
         return {};
     const QString beside = folder_ + QLatin1Char('/') + identifier_ + QLatin1String(".socket");
     const QByteArray encoded = QFile::encodeName(beside);
-    if (size_t(encoded.size()) < sizeof(sockaddr_un::sun_path))
+    // Qt's local server takes a name one byte shorter than the address has room for.
+    if (size_t(encoded.size()) + 1 < sizeof(sockaddr_un::sun_path))
         return beside;
     const QByteArray digest = QCryptographicHash::hash(encoded, QCryptographicHash::Sha256).toHex().left(32);
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1String("/tavelin-") +
