@@ -674,9 +674,12 @@ PipedMovie::PipedMovie(const QString& pipePath, QByteArray movie, qint64 limit)
         // A free box of 64-bit size, a terabyte long.
         bool going = !stopping_ && put(movie) && put(QByteArray("\0\0\0\1free\0\0\1\0\0\0\0\0", 16));
         const QByteArray zeros(256 * 1024, '\0');
+        // Only what was written counts: a write that failed because the reader went away
+        // fed nothing.
         while (going && !stopping_ && fed_ < limit_) {
             going = put(zeros);
-            fed_ += zeros.size();
+            if (going)
+                fed_ += zeros.size();
         }
         ::close(pipe);
     });

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSize>
 #include <QTemporaryDir>
 
@@ -22,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +154,34 @@ TEST_P(TrackDecoderPipeTest, AMovieThroughAPipeIsRefusedAtOnce)
         EXPECT_TRUE(decoder.error().contains("not a plain file")) << decoder.error().toStdString();
         EXPECT_FALSE(decoder.next(nullptr));
     }
+    piped.stop();
+    EXPECT_EQ(piped.fed(), 0);
+}
+
+// The piped movie counts as fed only what a reader took: a reader that opens the pipe and goes
+// away without reading, once the pipe is full, was fed nothing of the box.
+TEST(PipedMovieTest, AReaderThatGoesAwayWithoutReadingWasFedNothing)
+{
+    QTemporaryDir folder;
+    const QString pipePath = QDir(folder.path()).filePath("recording.mov");
+    test_media::PipedMovie piped(pipePath, QByteArray(1000, 'm'));
+    ASSERT_TRUE(piped.isMade());
+    int reader = ::open(QFile::encodeName(pipePath).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // However the test ends, the writer is let go.
+    const auto closeReader = qScopeGuard([&] {
+        if (reader >= 0)
+            ::close(reader);
+    });
+    const int room = ::fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(room, 8192);
+    // The movie and the box's head fit: the writer fills the pipe with the box (but for the
+    // rest of the first page the movie took) and waits on it.
+    int queued = 0;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return ::ioctl(reader, FIONREAD, &queued) == 0 && queued > room - 4096; }));
+    ::close(reader);
+    reader = -1;
     piped.stop();
     EXPECT_EQ(piped.fed(), 0);
 }
