@@ -14,15 +14,9 @@ namespace testing_support {
 
 namespace {
 
+// The test programs build with GCC, which names its sanitizers so.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
-    __has_feature(undefined_behavior_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
 #else
 constexpr bool sanitized = false;
 #endif
@@ -68,36 +62,18 @@ void hex(std::uintptr_t value, char* into)
     *into = '\0';
 }
 
-const char* nameOf(int signal)
-{
-    switch (signal) {
-    case SIGSEGV:
-        return "SIGSEGV";
-    case SIGBUS:
-        return "SIGBUS";
-    case SIGFPE:
-        return "SIGFPE";
-    case SIGILL:
-        return "SIGILL";
-    case SIGABRT:
-        return "SIGABRT";
-    default:
-        return "a signal";
-    }
-}
-
 void onFault(int signal, siginfo_t* info, void*)
 {
-    char address[20];
-    hex(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr), address);
-    say("\n*** the test process got ");
-    say(nameOf(signal));
-    if (signal == SIGSEGV || signal == SIGBUS) {
+    say("\n*** the test process got SIG");
+    say(::sigabbrev_np(signal));
+    if (info && info->si_code <= 0) {
+        say(" (sent by a process)");
+    } else if (info && (signal == SIGSEGV || signal == SIGBUS)) {
+        char address[20];
+        hex(reinterpret_cast<std::uintptr_t>(info->si_addr), address);
         say(" at ");
         say(address);
     }
-    if (info && info->si_code <= 0)
-        say(" (sent by a process)");
     say("; its stack:\n");
 
     void* frames[deepest];
@@ -117,7 +93,7 @@ void onFault(int signal, siginfo_t* info, void*)
         arguments[argumentCount++] = offsets[i];
     }
     arguments[argumentCount] = nullptr;
-    if (program[0] != '\0' && programBase && argumentCount > 4 && ::access(addr2line, X_OK) == 0) {
+    if (program[0] != '\0' && argumentCount > 4 && ::access(addr2line, X_OK) == 0) {
         say("--- in this program:\n");
         const pid_t child = ::fork();
         if (child == 0) {
