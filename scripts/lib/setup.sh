@@ -9,6 +9,7 @@ TAVELIN_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   lld  # links the test and benchmark programs
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
+  qt6-base-private-dev  # the JSON writer reads the containers of Qt's JSON values
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev libswscale-dev
   libswresample-dev libavdevice-dev
   libarchive-dev libssl-dev libplist-dev zip unzip libarchive-tools

@@ -3,13 +3,16 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <private/qcborvalue_p.h>
+#include <private/qjson_p.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,44 +20,94 @@
 
 namespace {
 
+// The digits of a number (no sign, no zeros at the end) and the power of ten of the first.
+struct Digits {
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+// The shortest digits that read back as `number` (finite, above zero): those of a decimal of at
+// most 15 significant digits and 8 decimals found by scaling, else those of the C++ library's
+// shortest form. Below 10^15 the gap between two doubles is under a quarter of the last
+// decimal's step, so a decimal of that many digits that reads back is the only one of its
+// length that does, and a shorter one would be the same decimal: it is the library's answer,
+// found without its search.
+Digits shortestDigits(double number)
+{
+    static constexpr double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    Digits found;
+    for (int decimals = 0; decimals < int(std::size(scales)); ++decimals) {
+        const double scaled = number * scales[decimals];
+        if (!(scaled < 1e15))
+            break;
+        // The division of two exact doubles is rounded as the decimal's reading is.
+        if (scaled != std::floor(scaled) || scaled / scales[decimals] != number)
+            continue;
+        auto whole = static_cast<std::uint64_t>(scaled);
+        int zeros = 0;
+        while (whole % 10 == 0) {
+            whole /= 10;
+            ++zeros;
+        }
+        found.count = int(std::to_chars(found.digits, found.digits + sizeof found.digits, whole).ptr - found.digits);
+        found.exponent = found.count - 1 + zeros - decimals;
+        return found;
+    }
+    char scientific[32];
+    const char* const end =
+        std::to_chars(scientific, scientific + sizeof scientific, number, std::chars_format::scientific).ptr;
+    const char* const mark = static_cast<const char*>(std::memchr(scientific, 'e', size_t(end - scientific)));
+    for (const char* c = scientific; c < mark; ++c)
+        if (*c != '.')
+            found.digits[found.count++] = *c;
+    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, found.exponent);
+    return found;
+}
+
 // The shortest text that reads back as `number` (finite), as Qt's writer gives it: the shorter
-// of the fixed and the scientific forms, the fixed one on a tie, a fixed one padded with zeros
-// past the digits that tell the number apart, and 0 for either zero.
+// of the fixed and the scientific forms (the C library's, its exponent of two digits at least),
+// the fixed one on a tie, a fixed one padded with zeros past the digits that tell the number
+// apart, and 0 for either zero.
 char* shortestNumber(double number, char* out)
 {
     if (number == 0) {
         *out++ = '0';
         return out;
     }
-    char scientific[32];
-    const char* const end =
-        std::to_chars(scientific, scientific + sizeof scientific, number, std::chars_format::scientific).ptr;
-    const char* at = scientific;
-    if (*at == '-') {
+    if (number < 0) {
         *out++ = '-';
-        ++at;
+        number = -number;
     }
-    const char* const mark = static_cast<const char*>(std::memchr(at, 'e', size_t(end - at)));
-    char digits[24];
-    int count = 0;
-    for (const char* c = at; c < mark; ++c)
-        if (*c != '.')
-            digits[count++] = *c;
-    int exponent = 0;
-    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, exponent);
-    const qsizetype scientificLength = end - at;
+    const Digits found = shortestDigits(number);
+    const int count = found.count;
+    const int exponent = found.exponent;
+    const int exponentDigits = std::abs(exponent) >= 100 ? 3 : 2;
+    const qsizetype scientificLength = count + (count > 1 ? 1 : 0) + 2 + exponentDigits;
     const qsizetype fixedLength = exponent >= 0
                                       ? std::max(count, exponent + 1) + (count > exponent + 1 ? 1 : 0)
                                       : 1 - exponent + count;
     if (scientificLength < fixedLength) {
-        std::memcpy(out, at, size_t(scientificLength));
-        return out + scientificLength;
+        *out++ = found.digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, found.digits + 1, size_t(count - 1));
+            out += count - 1;
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (exponentDigits == 3)
+            *out++ = char('0' + magnitude / 100);
+        *out++ = char('0' + magnitude / 10 % 10);
+        *out++ = char('0' + magnitude % 10);
+        return out;
     }
     if (exponent >= 0) {
         for (int i = 0; i <= exponent || i < count; ++i) {
             if (i == exponent + 1)
                 *out++ = '.';
-            *out++ = i < count ? digits[i] : '0';
+            *out++ = i < count ? found.digits[i] : '0';
         }
         return out;
     }
@@ -62,22 +115,37 @@ char* shortestNumber(double number, char* out)
     *out++ = '.';
     for (int i = 0; i < -exponent - 1; ++i)
         *out++ = '0';
-    std::memcpy(out, digits, size_t(count));
+    std::memcpy(out, found.digits, size_t(count));
     return out + count;
 }
 
-// Writes the text straight into one buffer: the keys and values are read from the containers
-// Qt's JSON types share with CBOR, without a document or a second pass for the escaped slashes.
-// The text is the one QJsonDocument::toJson(Compact) gives, slashes escaped.
+// Writes the text straight into one buffer, from the containers Qt's JSON types share with
+// CBOR: their elements and string bytes are read where they are kept (Qt's private header, the
+// one place the suite reads Qt's insides), since the public accessors make a string of every key
+// and value. The text is the one QJsonDocument::toJson(Compact) gives, slashes escaped.
 class CompactWriter {
 public:
     explicit CompactWriter(qsizetype expected) { text_.resize(std::max<qsizetype>(expected, 256)); }
 
-    // A value or a reference to one inside its container (whose type is read without a copy).
-    template <typename Value>
-    void value(const Value& value)
+    // An object (`isMap`, its elements key and value by turns) or a list; none is empty.
+    void container(const QCborContainerPrivate* container, bool isMap)
     {
-        switch (value.type()) {
+        put(isMap ? '{' : '[');
+        if (container) {
+            const QtCbor::Element* const elements = container->elements.constData();
+            const qsizetype count = container->elements.size();
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i > 0)
+                    put(isMap && i % 2 == 1 ? ':' : ',');
+                element(*container, elements[i]);
+            }
+        }
+        put(isMap ? '}' : ']');
+    }
+
+    void element(const QCborContainerPrivate& holder, const QtCbor::Element& element)
+    {
+        switch (element.type) {
         case QCborValue::True:
             put("true", 4);
             break;
@@ -86,11 +154,11 @@ public:
             break;
         case QCborValue::Integer: {
             char* out = room(24);
-            used_ = std::to_chars(out, out + 24, value.toInteger()).ptr - text_.constData();
+            used_ = std::to_chars(out, out + 24, element.value).ptr - text_.constData();
             break;
         }
         case QCborValue::Double: {
-            const double number = value.toDouble();
+            const double number = element.fpvalue();
             if (std::isfinite(number)) {
                 char* out = room(32);
                 used_ = shortestNumber(number, out) - text_.constData();
@@ -100,58 +168,27 @@ public:
             }
             break;
         }
-        case QCborValue::String:
-            string(value.toString());
+        case QCborValue::String: {
+            const QtCbor::ByteData* const bytes = holder.byteData(element);
+            if (!bytes)
+                put("\"\"", 2);
+            else if (element.flags & QtCbor::Element::StringIsUtf16)
+                string(bytes->asStringView());
+            else if (element.flags & QtCbor::Element::StringIsAscii)
+                asciiString(bytes->byte(), bytes->len, holder.data.constData() + holder.data.size());
+            else
+                string(bytes->toUtf8String()); // UTF-8 as it came, read as the string it is
             break;
+        }
         case QCborValue::Array:
-            array(value.toArray());
-            break;
         case QCborValue::Map:
-            map(value.toMap());
+            // An empty one may hold no container.
+            container((element.flags & QtCbor::Element::IsContainer) ? element.container : nullptr,
+                      element.type == QCborValue::Map);
             break;
         default:
             put("null", 4);
         }
-    }
-
-    void array(const QCborArray& array)
-    {
-        put('[');
-        bool first = true;
-        for (auto it = array.cbegin(); it != array.cend(); ++it) {
-            if (!first)
-                put(',');
-            first = false;
-            value(*it);
-        }
-        put(']');
-    }
-
-    // The maps of one list mostly share their keys, in the same order: the text of the key met
-    // last at each place is kept, and a key equal to it is not made into a string again.
-    void map(const QCborMap& map)
-    {
-        put('{');
-        qsizetype place = 0;
-        for (auto it = map.cbegin(); it != map.cend(); ++it, ++place) {
-            if (place > 0)
-                put(',');
-            const QCborValue key = it.key();
-            if (place >= qsizetype(keys_.size()))
-                keys_.resize(size_t(place) + 1);
-            Key& known = keys_[size_t(place)];
-            if (known.key != key) {
-                const qsizetype before = used_;
-                string(key.toString());
-                known.key = key;
-                known.text = QByteArray(text_.constData() + before, used_ - before);
-            } else {
-                put(known.text.constData(), known.text.size());
-            }
-            put(':');
-            value(it.value());
-        }
-        put('}');
     }
 
     bool finite() const { return finite_; }
@@ -162,11 +199,6 @@ public:
     }
 
 private:
-    struct Key {
-        QCborValue key;
-        QByteArray text; // quoted and escaped
-    };
-
     // Room for `length` more bytes at the end of the text.
     char* room(qsizetype length)
     {
@@ -225,13 +257,84 @@ private:
 
     static char hexDigit(unsigned digit) { return char(digit < 10 ? '0' + digit : 'a' + digit - 10); }
 
+    // The escape of an ASCII character that is not written as it is (at most six bytes).
+    static char* escaped(char16_t unit, char* out)
+    {
+        *out++ = '\\';
+        switch (unit) {
+        case u'"':
+        case u'\\':
+        case u'/':
+            *out++ = char(unit);
+            break;
+        case u'\b':
+            *out++ = 'b';
+            break;
+        case u'\f':
+            *out++ = 'f';
+            break;
+        case u'\n':
+            *out++ = 'n';
+            break;
+        case u'\r':
+            *out++ = 'r';
+            break;
+        case u'\t':
+            *out++ = 't';
+            break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = hexDigit(unit >> 4);
+            *out++ = hexDigit(unit & 0xf);
+        }
+        return out;
+    }
+
+    // A string kept as ASCII, in quotes with the escapes JSON needs and "/" escaped. Sixteen
+    // bytes are looked at at once wherever sixteen can be read before `readable` (the end of
+    // the bytes the string lies in): those past the string are never written as its own.
+    void asciiString(const char* in, qsizetype length, const char* readable)
+    {
+        char* out = room(6 * length + 2 + 16);
+        *out++ = '"';
+        const char* const end = in + length;
+        while (in != end) {
+#if defined(__SSE2__)
+            if (readable - in >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                const __m128i stops = _mm_or_si128(
+                    _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
+                unsigned found = unsigned(_mm_movemask_epi8(stops));
+                if (end - in < 16)
+                    found |= 1u << (end - in);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+                const int plainBytes = found == 0 ? 16 : __builtin_ctz(found);
+                in += plainBytes;
+                out += plainBytes;
+                if (plainBytes == 16 || in == end)
+                    continue;
+            }
+#endif
+            const auto c = static_cast<unsigned char>(*in++);
+            if (c < 0x80 && plain[c])
+                *out++ = char(c);
+            else
+                out = escaped(c, out);
+        }
+        *out++ = '"';
+        used_ = out - text_.constData();
+    }
+
     // A string in quotes: the escapes JSON needs, "/" escaped, the rest in UTF-8; a surrogate
     // without its pair (no UTF-8 exists for it) as its \u escape. Long strings go in blocks, each
     // with room for its longest form (six bytes a unit).
-    void string(const QString& string)
+    void string(QStringView string)
     {
         constexpr qsizetype block = 4096;
-        const char16_t* in = reinterpret_cast<const char16_t*>(string.constData());
+        const char16_t* in = string.utf16();
         const char16_t* const end = in + string.size();
         put('"');
         while (in != end) {
@@ -253,35 +356,7 @@ private:
                         *out++ = char(unit);
                         continue;
                     }
-                    *out++ = '\\';
-                    switch (unit) {
-                    case u'"':
-                    case u'\\':
-                    case u'/':
-                        *out++ = char(unit);
-                        break;
-                    case u'\b':
-                        *out++ = 'b';
-                        break;
-                    case u'\f':
-                        *out++ = 'f';
-                        break;
-                    case u'\n':
-                        *out++ = 'n';
-                        break;
-                    case u'\r':
-                        *out++ = 'r';
-                        break;
-                    case u'\t':
-                        *out++ = 't';
-                        break;
-                    default:
-                        *out++ = 'u';
-                        *out++ = '0';
-                        *out++ = '0';
-                        *out++ = hexDigit(unit >> 4);
-                        *out++ = hexDigit(unit & 0xf);
-                    }
+                    out = escaped(unit, out);
                 } else if (unit < 0x800) {
                     *out++ = char(0xc0 | (unit >> 6));
                     *out++ = char(0x80 | (unit & 0x3f));
@@ -318,30 +393,38 @@ private:
 
     QByteArray text_; // its size is the room made; `used_` bytes of it are written
     qsizetype used_ = 0;
-    std::vector<Key> keys_;
     bool finite_ = true;
 };
+
+// The containers of an object and of a list (none when empty), shared, not copied.
+const QCborContainerPrivate* containerOf(const QCborValue& held)
+{
+    return QJsonPrivate::Value::container(held);
+}
 
 } // namespace
 
 QByteArray compactJsonWithEscapedSlashes(const QJsonObject& value)
 {
+    const QCborValue held(QCborMap::fromJsonObject(value));
     CompactWriter writer(value.size() * 16);
-    writer.map(QCborMap::fromJsonObject(value));
+    writer.container(containerOf(held), true);
     return writer.take();
 }
 
 QByteArray compactJsonWithEscapedSlashes(const QJsonArray& value)
 {
+    const QCborValue held(QCborArray::fromJsonArray(value));
     CompactWriter writer(value.size() * 16);
-    writer.array(QCborArray::fromJsonArray(value));
+    writer.container(containerOf(held), false);
     return writer.take();
 }
 
 std::optional<QByteArray> compactFiniteJsonWithEscapedSlashes(const QJsonObject& value)
 {
+    const QCborValue held(QCborMap::fromJsonObject(value));
     CompactWriter writer(value.size() * 16);
-    writer.map(QCborMap::fromJsonObject(value));
+    writer.container(containerOf(held), true);
     if (!writer.finite())
         return std::nullopt;
     return writer.take();

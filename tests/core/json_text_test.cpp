@@ -103,13 +103,24 @@ TEST(JsonText, writesEveryKindOfUnitAtEveryPlaceAmongPlainOnesAsQtsWriterDoes)
         fromUnits({0x801f}), fromUnits({0xffff}), fromUnits({0xd800}), fromUnits({0xdc00}),
         fromUnits({0xd83d, 0xde00}),
     };
+    // Each text twice: the first lies among more bytes, the last ends them.
     for (const QString& unit : units)
         for (int before = 0; before <= 17; ++before) {
             const QString text = QString(before, u'a') + unit + QString(17 - before, u'b');
-            const QJsonObject object{{"text", text}};
+            const QJsonObject object{{"text", text}, {"then", text}};
             EXPECT_EQ(compactJsonWithEscapedSlashes(object), qtCompactText(object))
                 << "unit " << int(unit.at(0).unicode()) << " after " << before;
         }
+    // ASCII texts of every length up to past two steps, alone and among others, one of them
+    // followed by a key of 65 ("A") bytes.
+    for (int length = 0; length <= 40; ++length) {
+        const QString text = QString(length, u'x');
+        const QString escaping = QString(length, u'x') + u'/';
+        const QJsonObject object{{"a", text}, {QString(65, u'k'), escaping}, {"b", escaping}, {QString(length, u'k'), text}};
+        EXPECT_EQ(compactJsonWithEscapedSlashes(object), qtCompactText(object)) << "length " << length;
+        EXPECT_EQ(compactJsonWithEscapedSlashes(QJsonObject{{"last", text}}),
+                  qtCompactText(QJsonObject{{"last", text}})) << "length " << length;
+    }
 }
 
 TEST(JsonText, writesEveryNumberAsQtsWriterDoes)
@@ -129,6 +140,22 @@ TEST(JsonText, writesEveryNumberAsQtsWriterDoes)
     for (int exponent = -325; exponent <= 308; ++exponent)
         for (const double mantissa : {1.0, -1.0, 2.5, 123.0, 99999.0})
             numbers.append(mantissa * std::pow(10.0, exponent));
+    // Decimals of 13 to 17 significant digits with up to 10 decimals, and the doubles beside
+    // them: short decimals are found without the library's search only up to 15 digits.
+    for (int digits = 13; digits <= 17; ++digits)
+        for (int decimals = 0; decimals <= 10; ++decimals)
+            for (int i = 0; i < 200; ++i) {
+                const double low = std::pow(10.0, digits - 1);
+                const double whole = low + double(random() % quint64(9 * low));
+                const double decimal = whole / std::pow(10.0, decimals);
+                for (const double near : {decimal, std::nextafter(decimal, 0.0), std::nextafter(decimal, HUGE_VAL)}) {
+                    numbers.append(near);
+                    numbers.append(-near);
+                }
+            }
+    for (const double edge : {1e15, 1e15 - 1, 1e15 + 1, 999999999999999.9, 99999999999999.99, 0.1 + 0.2,
+                              1e-8, 1.5e-8, 0.00000001234, 9007199254740991.0, 9007199254740992.0, 4503599627370495.5})
+        numbers.append(edge);
     const QJsonObject object{{"numbers", numbers}};
     EXPECT_EQ(compactJsonWithEscapedSlashes(object), qtCompactText(object));
 }
