@@ -125,7 +125,12 @@ char* shortestNumber(double number, char* out)
 // and value. The text is the one QJsonDocument::toJson(Compact) gives, slashes escaped.
 class CompactWriter {
 public:
-    explicit CompactWriter(qsizetype expected) { text_.resize(std::max<qsizetype>(expected, 256)); }
+    explicit CompactWriter(qsizetype expected)
+    {
+        text_.resize(std::max<qsizetype>(expected, 256));
+        out_ = text_.data();
+        limit_ = out_ + text_.size();
+    }
 
     // An object (`isMap`, its elements key and value by turns) or a list; none is empty.
     void container(const QCborContainerPrivate* container, bool isMap)
@@ -153,15 +158,14 @@ public:
             put("false", 5);
             break;
         case QCborValue::Integer: {
-            char* out = room(24);
-            used_ = std::to_chars(out, out + 24, element.value).ptr - text_.constData();
+            char* const out = room(24);
+            out_ = std::to_chars(out, out + 24, element.value).ptr;
             break;
         }
         case QCborValue::Double: {
             const double number = element.fpvalue();
             if (std::isfinite(number)) {
-                char* out = room(32);
-                used_ = shortestNumber(number, out) - text_.constData();
+                out_ = shortestNumber(number, room(32));
             } else {
                 finite_ = false;
                 put("null", 4);
@@ -194,27 +198,34 @@ public:
     bool finite() const { return finite_; }
     QByteArray take()
     {
-        text_.resize(used_);
+        text_.resize(out_ - text_.constData());
         return std::move(text_);
     }
 
 private:
-    // Room for `length` more bytes at the end of the text.
+    // Room for `length` more bytes at the end of the text: where they go.
     char* room(qsizetype length)
     {
-        if (used_ + length > text_.size())
-            text_.resize(std::max(2 * text_.size(), used_ + length));
-        return text_.data() + used_;
+        if (limit_ - out_ < length)
+            grow(length);
+        return out_;
+    }
+    void grow(qsizetype length)
+    {
+        const qsizetype used = out_ - text_.constData();
+        text_.resize(std::max(2 * text_.size(), used + length));
+        out_ = text_.data() + used;
+        limit_ = text_.data() + text_.size();
     }
     void put(char c)
     {
         *room(1) = c;
-        ++used_;
+        ++out_;
     }
     void put(const char* bytes, qsizetype length)
     {
         std::memcpy(room(length), bytes, size_t(length));
-        used_ += length;
+        out_ += length;
     }
 
     // How many of the eight units from `in` on, counted from the first, are plain ASCII
@@ -325,7 +336,7 @@ private:
                 out = escaped(c, out);
         }
         *out++ = '"';
-        used_ = out - text_.constData();
+        out_ = out;
     }
 
     // A string in quotes: the escapes JSON needs, "/" escaped, the rest in UTF-8; a surrogate
@@ -378,7 +389,7 @@ private:
                         *out++ = hexDigit((unit >> shift) & 0xf);
                 }
             }
-            used_ = out - text_.constData();
+            out_ = out;
         }
         put('"');
     }
@@ -391,8 +402,9 @@ private:
         return table;
     }();
 
-    QByteArray text_; // its size is the room made; `used_` bytes of it are written
-    qsizetype used_ = 0;
+    QByteArray text_; // its size is the room made; the text is written up to `out_`
+    char* out_ = nullptr;
+    char* limit_ = nullptr; // the end of the room made
     bool finite_ = true;
 };
 
