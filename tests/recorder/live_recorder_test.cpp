@@ -17,6 +17,7 @@
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_camera_feed.h"
 #include "recorder/recording_camera_recording.h"
 #include "recorder/recording_pointer_log.h"
 #include "recorder/recording_pointer_tracks.h"
@@ -153,6 +154,9 @@ protected:
         microphone->release();
         camera->release();
         recorder.reset();
+        // The shared camera feed outlives this test's desktop: the closes it still has queued
+        // run now, against this desktop's cameras, not once they are gone.
+        RecordingCameraFeed::shared().settle();
     }
 
     LiveRecorder::Services recorderServices()
