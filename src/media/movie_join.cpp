@@ -870,8 +870,14 @@ public:
             picturesDone_ = true;
         }
         const auto writeHeld = [&](double endSeconds) {
-            const qint64 pts = av_rescale_q(qint64(std::llround(heldSeconds_ * 1e6)),
-                                            AVRational{1, 1000000}, videoStream_->time_base);
+            // Pictures closer than the stream's tick (a piece that began a hair after the
+            // picture before it) still follow each other: the muxer refuses a time that does
+            // not go forward.
+            qint64 pts = av_rescale_q(qint64(std::llround(heldSeconds_ * 1e6)),
+                                      AVRational{1, 1000000}, videoStream_->time_base);
+            if (lastPicturePts_ && pts <= *lastPicturePts_)
+                pts = *lastPicturePts_ + 1;
+            lastPicturePts_ = pts;
             const qint64 end = av_rescale_q(qint64(std::llround(endSeconds * 1e6)),
                                             AVRational{1, 1000000}, videoStream_->time_base);
             held->pts = pts;
@@ -1355,6 +1361,8 @@ private:
     double known_ = 0;
     bool hasHeld_ = false;
     double heldSeconds_ = 0;
+    // The time of the last picture written, in the video stream's ticks.
+    std::optional<qint64> lastPicturePts_;
     bool picturesDone_ = false;
     bool byPictures_ = false;
     OutputContext output_;

@@ -190,6 +190,26 @@ TEST_F(JoinTakeTest, AGapHoldsTheLastPictureAndGoesSilent)
     EXPECT_GT(loudest(joined.sound, 4.5, 5.5), 0.2f);
 }
 
+// A piece that begins a hair after the last picture before it (a pause ended as a picture was
+// taken): its first picture follows that one in the movie, however close.
+TEST_F(JoinTakeTest, APictureAHairAfterTheOneBeforeItIsStillJoined)
+{
+    for (const double hair : {0.000001, 0.000005, 0.000011, 0.00002}) {
+        SCOPED_TRACE(hair);
+        take_ = makeTake(root_.filePath(QStringLiteral("take %1").arg(hair)));
+        ASSERT_TRUE(take_);
+        addVideo(1, 0, 1, 0);
+        addVideo(2, 0.9 + hair, 1, 100);
+        const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+        ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+        const JoinedMovie joined = readJoined(outcome.path);
+        ASSERT_TRUE(joined.readable);
+        ASSERT_GE(joined.codes.size(), 10u);
+        EXPECT_EQ(joined.codes[8], 8);
+        EXPECT_EQ(joined.codes.back(), 109);
+    }
+}
+
 // The sounds of each track of a joined movie, by the order of its sound tracks.
 std::vector<std::vector<float>> soundTracksOf(const QString& path)
 {
