@@ -132,7 +132,8 @@ public:
         limit_ = out_ + text_.size();
     }
 
-    // An object (`isMap`, its elements key and value by turns) or a list; none is empty.
+    // An object (`isMap`, its elements key and value by turns) or a list: no container when
+    // it is empty.
     void container(const QCborContainerPrivate* container, bool isMap)
     {
         put(isMap ? '{' : '[');
@@ -148,6 +149,14 @@ public:
         put(isMap ? '}' : ']');
     }
 
+    bool finite() const { return finite_; }
+    QByteArray take()
+    {
+        text_.resize(out_ - text_.constData());
+        return std::move(text_);
+    }
+
+private:
     void element(const QCborContainerPrivate& holder, const QtCbor::Element& element)
     {
         switch (element.type) {
@@ -195,14 +204,6 @@ public:
         }
     }
 
-    bool finite() const { return finite_; }
-    QByteArray take()
-    {
-        text_.resize(out_ - text_.constData());
-        return std::move(text_);
-    }
-
-private:
     // Room for `length` more bytes at the end of the text: where they go.
     char* room(qsizetype length)
     {
@@ -408,35 +409,32 @@ private:
     bool finite_ = true;
 };
 
-// The containers of an object and of a list (none when empty), shared, not copied.
-const QCborContainerPrivate* containerOf(const QCborValue& held)
+// Writes an object or a list from the container it shares with `held` (none when empty).
+void write(CompactWriter& writer, const QCborValue& held)
 {
-    return QJsonPrivate::Value::container(held);
+    writer.container(QJsonPrivate::Value::container(held), held.isMap());
 }
 
 } // namespace
 
 QByteArray compactJsonWithEscapedSlashes(const QJsonObject& value)
 {
-    const QCborValue held(QCborMap::fromJsonObject(value));
     CompactWriter writer(value.size() * 16);
-    writer.container(containerOf(held), true);
+    write(writer, QCborMap::fromJsonObject(value));
     return writer.take();
 }
 
 QByteArray compactJsonWithEscapedSlashes(const QJsonArray& value)
 {
-    const QCborValue held(QCborArray::fromJsonArray(value));
     CompactWriter writer(value.size() * 16);
-    writer.container(containerOf(held), false);
+    write(writer, QCborArray::fromJsonArray(value));
     return writer.take();
 }
 
 std::optional<QByteArray> compactFiniteJsonWithEscapedSlashes(const QJsonObject& value)
 {
-    const QCborValue held(QCborMap::fromJsonObject(value));
     CompactWriter writer(value.size() * 16);
-    writer.container(containerOf(held), true);
+    write(writer, QCborMap::fromJsonObject(value));
     if (!writer.finite())
         return std::nullopt;
     return writer.take();
