@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <cstdlib>
 #include <thread>
@@ -297,6 +298,71 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
     EXPECT_EQ(classes->instance, "testwin");
     EXPECT_EQ(classes->className, "TestWindows");
     EXPECT_EQ(ownerOf(second), own);
+}
+
+// A program of the X toolkit names its process only once its window is listed and shown. Read
+// meanwhile, from any thread, the window belongs to no process at first, then to its own once
+// it says so, and its program is told to have come and the class's to have gone.
+TEST_F(X11WindowsTest, AWindowThatNamesItsProcessOnceShownBecomesItsProcesss)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    QList<std::pair<qint64, bool>> told;
+    windows_->setProgramsHandler([&told](qint64 pid, bool shown) { told.append({pid, shown}); });
+    // The programs with windows, as told.
+    const auto shownPrograms = [&told] {
+        QList<qint64> shown;
+        for (const auto& [pid, appeared] : std::as_const(told)) {
+            if (appeared)
+                shown.append(pid);
+            else
+                shown.removeOne(pid);
+        }
+        return shown;
+    };
+    std::atomic<bool> reading{true};
+    std::thread reader([&] {
+        while (reading)
+            windows_->pids();
+    });
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const char wmClass[] = "latepid\0LatePid\0";
+    // The naming comes once the window is seen as no process's, or at once, landing before
+    // or after the manager lists the window as it goes.
+    for (int round = 0; round < 12; ++round) {
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 50, 50, 200, 100,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_icccm_set_wm_class(connection_, window, sizeof wmClass - 1, wmClass);
+        opened_.append(window);
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+        if (round % 2 == 0) {
+            ASSERT_TRUE(waitFor([&] {
+                return entryOf(window).value(QStringLiteral("kCGWindowOwnerPID")).toLongLong() ==
+                       X11Windows::unownedProgram(window);
+            })) << "round " << round;
+        }
+        xcb_ewmh_set_wm_pid(&ewmh_, window, uint32_t(own));
+        xcb_flush(connection_);
+        EXPECT_TRUE(waitFor([&] {
+            return entryOf(window).value(QStringLiteral("kCGWindowOwnerPID")).toLongLong() == own;
+        })) << "round " << round;
+        EXPECT_TRUE(waitFor([&] {
+            const QList<qint64> pids = windows_->pids();
+            return pids.contains(own) && !pids.contains(X11Windows::unownedProgram(window));
+        })) << "round " << round;
+        // Told of as its process's, and no class's program is left.
+        EXPECT_TRUE(waitFor([&] { return shownPrograms() == QList<qint64>{own}; }))
+            << "round " << round << ": " << testing::PrintToString(told);
+        xcb_destroy_window(connection_, window);
+        xcb_flush(connection_);
+        opened_.removeOne(window);
+        EXPECT_TRUE(waitFor([&] { return shownPrograms().isEmpty(); }))
+            << "round " << round << ": " << testing::PrintToString(told);
+    }
+    reading = false;
+    reader.join();
+    windows_->setProgramsHandler({});
 }
 
 // What is kept of the desktop (the client list, the current desktop) follows the server while

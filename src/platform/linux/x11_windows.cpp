@@ -115,6 +115,7 @@ bool X11Windows::Impl::takeEvents()
                     reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
                 pids_.remove(gone);
                 unownedClasses_.remove(gone);
+                ++pidsForgotten_;
             }
             taken_.append(event);
             ++eventsTaken_;
@@ -134,6 +135,7 @@ void X11Windows::Impl::forget(xcb_window_t window)
     std::lock_guard guard(cacheMutex_);
     pids_.remove(window);
     unownedClasses_.remove(window);
+    ++pidsForgotten_;
 }
 
 X11Windows::X11Windows(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}

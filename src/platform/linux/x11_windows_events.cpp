@@ -62,6 +62,14 @@ void X11Windows::Impl::readEvents()
             const std::optional<qint64> pid = pidOf(property->window);
             if (!pid)
                 continue;
+            if (property->atom == ewmh_._NET_WM_PID) {
+                // A window naming its process late moves to that program; the one it was
+                // counted in may have lost its last window.
+                std::lock_guard guard(mutex_);
+                if (const auto counted = windowPids_.find(property->window);
+                    counted != windowPids_.end())
+                    *counted = *pid;
+            }
             if (property->atom == ewmh_._NET_WM_NAME || property->atom == XCB_ATOM_WM_NAME)
                 notes.append({*pid, property->window, QStringLiteral("AXTitleChanged")});
             else if (property->atom == ewmh_._NET_WM_STATE)

@@ -270,30 +270,32 @@ std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
 {
     if (window == 0)
         return std::nullopt;
+    bool client = false;
+    quint64 forgotten = 0;
     {
         std::lock_guard guard(cacheMutex_);
         const auto known = pids_.constFind(window);
         if (known != pids_.cend())
             return *known;
+        client = clients_ && clients_->contains(window);
+        forgotten = pidsForgotten_;
     }
+    // A client is watched before its properties are read: a program may name its process only
+    // once its window is listed and shown (the X toolkit's do), and a change after the reading
+    // must be heard of to be read again.
+    if (client)
+        const_cast<Impl*>(this)->watch(window);
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     const auto pidCookie = xcb_ewmh_get_wm_pid(ewmh, window);
     const auto machineCookie = xcb_icccm_get_wm_client_machine(connection_, window);
     const qint64 pid = programOf(window, pidCookie, machineCookie);
     // Only a client's is kept: it is forgotten when the client goes, or is destroyed (its
-    // number may come again), which its structure events tell.
-    bool kept = false;
-    {
-        std::lock_guard guard(cacheMutex_);
-        if (clients_ && clients_->contains(window)) {
-            kept = !pids_.contains(window);
-            pids_.insert(window, pid);
-        }
-    }
-    if (kept) {
-        const_cast<Impl*>(this)->watch(window);
-        xcb_flush(connection_);
-    }
+    // number may come again), which its structure events tell, or names another process. What
+    // was forgotten while this read is not kept: the change that made it forget may have come
+    // after the reading, and it was heard of before this could keep it.
+    std::lock_guard guard(cacheMutex_);
+    if (client && pidsForgotten_ == forgotten && clients_ && clients_->contains(window))
+        pids_.insert(window, pid);
     return pid;
 }
 

@@ -329,6 +329,9 @@ public:
         return value;
     }
     mutable QHash<xcb_window_t, qint64> pids_;
+    // Grows whenever a kept program is forgotten: a reading that began before cannot tell
+    // whether it saw the property as it is now, and is not kept.
+    mutable quint64 pidsForgotten_ = 0;
     // The class (instance and class names) of each client in pids_ that names no process.
     mutable QHash<xcb_window_t, QString> unownedClasses_;
     // When each client was first seen in the client list, counted.
