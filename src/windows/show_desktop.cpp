@@ -25,6 +25,10 @@ const QString showDesktopFileManager = QStringLiteral("com.apple.finder");
 // came back.
 constexpr milliseconds showDesktopFrontHideDelay{200};
 constexpr milliseconds showDesktopFrontActivateDelay{150};
+// How often, and how many times, the windows brought back are looked at until they lie as they
+// did.
+constexpr milliseconds showDesktopLayCheck{150};
+constexpr int showDesktopLayTries = 10;
 
 bool minimizableByShowDesktop(const platform::AXElement& window)
 {
@@ -138,6 +142,7 @@ void WindowMover::showDesktop()
             stack.append({*owner, *number});
     }
 
+    ++showDesktopRound_;
     frontBeforeShowDesktop_ = front;
     hiddenByShowDesktop_ = candidates;
     minimizedByShowDesktop_ = minimized;
@@ -190,6 +195,46 @@ void WindowMover::restack(const QList<StackedWindow>& stack)
     }
 }
 
+void WindowMover::layBack(const QList<StackedWindow>& stack, int tries, bool laid, quint64 round)
+{
+    // The windows of the stack still there, front to back, and those of them on the screen.
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const QWindowList ownWindows = QGuiApplication::topLevelWindows();
+    QList<quint32> wanted;
+    for (const StackedWindow& window : stack) {
+        const bool there =
+            window.pid == ownPid
+                ? std::any_of(ownWindows.cbegin(), ownWindows.cend(),
+                              [&](const QWindow* own) { return own->winId() == window.number; })
+                : AX::windowOnAnySpace(window.pid, window.number).has_value();
+        if (there)
+            wanted.append(window.number);
+    }
+    QList<quint32> shown;
+    for (const QVariantMap& entry :
+         platform::Platform::current().windowServer().copyWindowInfo(true)) {
+        const std::optional<quint32> number =
+            PlistNumbers::unsigned32(entry.value(QStringLiteral("kCGWindowNumber")));
+        if (number && wanted.contains(*number))
+            shown.append(*number);
+    }
+    if (laid && shown == wanted)
+        return;
+    const bool back = shown.size() == wanted.size();
+    if (back || tries <= 0) {
+        restack(stack);
+        laid = true;
+    }
+    if (tries <= 0)
+        return;
+    const std::weak_ptr<char> alive = alive_;
+    platform::Platform::current().scheduler().after(
+        showDesktopLayCheck, [this, alive, stack, tries, laid, round] {
+            if (!alive.expired() && round == showDesktopRound_ && !desktopShown())
+                layBack(stack, tries - 1, laid, round);
+        });
+}
+
 void WindowMover::restoreDesktop()
 {
     platform::Platform& platform = platform::Platform::current();
@@ -217,11 +262,11 @@ void WindowMover::restoreDesktop()
     const std::weak_ptr<char> alive = alive_;
     platform.scheduler().after(
         showDesktopFrontActivateDelay,
-        [alive, stack, pid = front ? front->processId : 0] {
+        [this, alive, stack, pid = front ? front->processId : 0, round = showDesktopRound_] {
             if (alive.expired())
                 return;
             if (!stack.isEmpty())
-                restack(stack);
+                layBack(stack, showDesktopLayTries, false, round);
             else
                 platform::Platform::current().workspace().activate(pid);
         });

@@ -184,6 +184,11 @@ private:
     // Raises the windows from the back of `stack` (front to back) to its front, so that they
     // lie as they did and the front one has the focus.
     static void restack(const QList<StackedWindow>& stack);
+    // Lays the windows of `stack` as they lay once all of them are back on the screen, and
+    // again while they lie otherwise: a manager may still be bringing one back after it was
+    // laid, and put it in front. Looks again `tries` more times at most, while no show desktop
+    // came since (`round`).
+    void layBack(const QList<StackedWindow>& stack, int tries, bool laid, quint64 round);
 
     struct Carry;
     // The carry's next step, `delay` from now on the platform's scheduler.
@@ -202,6 +207,8 @@ private:
     // then, front to back.
     QList<QPointer<QWindow>> ownMinimizedByShowDesktop_;
     QList<StackedWindow> stackBeforeShowDesktop_;
+    // Counts show desktop's clearings: the laying of an earlier round stops.
+    quint64 showDesktopRound_ = 0;
     std::shared_ptr<Carry> carry_;
     // Delayed checks hold it weakly: a mover that is gone is not touched.
     std::shared_ptr<char> alive_;

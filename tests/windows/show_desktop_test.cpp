@@ -95,6 +95,25 @@ protected:
         return found;
     }
     qint64 frontPid() { return workspace().frontmostApplication().value().processId; }
+    // Mail in front of the file manager in front of notes.
+    void layOut()
+    {
+        windows().bringToFront(notesWindow_);
+        windows().bringToFront(fileWindow_);
+        windows().bringToFront(mailWindow_);
+    }
+    // The windows show desktop clears on the screen, front to back.
+    QList<quint32> onScreen()
+    {
+        QList<quint32> shown;
+        for (const quint32 number : windows().order()) {
+            const qint64 pid = windows().window(number)->pid;
+            // The file manager's floating panel and an accessory's window stay.
+            if (!minimized(number) && !hidden(pid) && pid != shownAgent && number != filePanel_)
+                shown.append(number);
+        }
+        return shown;
+    }
 
     quint32 agentWindow_ = 0, musicWindow_ = 0, fileWindow_ = 0, fileDialog_ = 0, filePanel_ = 0,
             fileMinimized_ = 0, notesWindow_ = 0, mailWindow_ = 0, browserWindow_ = 0;
@@ -183,19 +202,7 @@ TEST_F(ShowDesktopTest, WithOwnWindowInFrontTheFrontIsTheNextOrdinaryWindowsProg
 // The windows come back in the order they lay, each round trip alike, the front one in front.
 TEST_F(ShowDesktopTest, EveryWindowComesBackInItsOrder)
 {
-    windows().bringToFront(notesWindow_);
-    windows().bringToFront(fileWindow_);
-    windows().bringToFront(mailWindow_);
-    const auto onScreen = [this] {
-        QList<quint32> shown;
-        for (const quint32 number : windows().order()) {
-            const qint64 pid = windows().window(number)->pid;
-            // The file manager's floating panel and an accessory's window stay.
-            if (!minimized(number) && !hidden(pid) && pid != shownAgent && number != filePanel_)
-                shown.append(number);
-        }
-        return shown;
-    };
+    layOut();
     const QList<quint32> before = onScreen();
     ASSERT_EQ(before.size(), 5);
     for (int trip = 1; trip <= 3; ++trip) {
@@ -208,6 +215,30 @@ TEST_F(ShowDesktopTest, EveryWindowComesBackInItsOrder)
         EXPECT_EQ(onScreen(), before);
         EXPECT_EQ(frontPid(), shownMail);
     }
+}
+
+// A manager may still be bringing a window back after the windows were laid, and put it in
+// front: they are laid again. Once they lie as they did, a window raised later stays raised.
+TEST_F(ShowDesktopTest, AWindowBroughtBackLateIsLaidInItsPlaceAgain)
+{
+    layOut();
+    const QList<quint32> before = onScreen();
+    const quint32 back = before.constLast();
+    ASSERT_NE(before.constFirst(), back);
+    mover_.toggleShowDesktop();
+    advance(std::chrono::seconds(1));
+    mover_.toggleShowDesktop();
+    advance(std::chrono::milliseconds(150));
+    ASSERT_EQ(onScreen(), before);
+    // The manager's late raise of the back one.
+    windows().bringToFront(back);
+    advance(std::chrono::milliseconds(150));
+    EXPECT_EQ(onScreen(), before);
+    EXPECT_EQ(frontPid(), shownMail);
+    advance(std::chrono::seconds(1));
+    windows().bringToFront(back);
+    advance(std::chrono::seconds(2));
+    EXPECT_EQ(onScreen().constFirst(), back) << "laid again after it lay as it did";
 }
 
 TEST_F(ShowDesktopTest, AnEmptyDesktopRecordsNothing)

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -425,13 +426,23 @@ TEST_F(X11WindowListTest, ShowDesktopBringsTheWindowsBackInTheirOrder)
         [&] { return stacking() == QList<quint32>{one, two, three}; },
         testing_support::managerBound))
         << testing::PrintToString(stacking());
+    // The mover's time goes as the clock does, as on the desktop: what it leaves for later
+    // waits for the manager as long as it would there.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 passed = 0;
+    const auto timePasses = [&] {
+        const qint64 now = clock.elapsed();
+        desktop_->manualScheduler().advance(std::chrono::milliseconds(now - passed));
+        passed = now;
+    };
     WindowMover mover;
     for (int trip = 1; trip <= 2; ++trip) {
         SCOPED_TRACE(trip);
         mover.toggleShowDesktop();
         EXPECT_TRUE(testing_support::waitUntil(
             [&] {
-                desktop_->manualScheduler().advance(std::chrono::milliseconds(200));
+                timePasses();
                 return stacking().isEmpty();
             },
             testing_support::managerBound))
@@ -439,7 +450,7 @@ TEST_F(X11WindowListTest, ShowDesktopBringsTheWindowsBackInTheirOrder)
         mover.toggleShowDesktop();
         EXPECT_TRUE(testing_support::waitUntil(
             [&] {
-                desktop_->manualScheduler().advance(std::chrono::milliseconds(150));
+                timePasses();
                 return stacking() == QList<quint32>{one, two, three} &&
                        windows_->activePid() == pidOf(0);
             },
