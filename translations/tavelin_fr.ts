@@ -39,18 +39,6 @@
         <source>X11 screen access</source>
         <translation>Accès X11 à l’écran</translation>
     </message>
-    <message>
-        <source>Move, snap and minimize windows. Granted by the X server.</source>
-        <translation>Déplacer, aimanter et réduire les fenêtres. Accordé par le serveur X.</translation>
-    </message>
-    <message>
-        <source>Read the keyboard and scroll wheel for Windows shortcuts. Granted by the X server.</source>
-        <translation>Lire le clavier et la molette de défilement pour les raccourcis Windows. Accordé par le serveur X.</translation>
-    </message>
-    <message>
-        <source>Window thumbnails, screenshots and screen recordings. Granted by the X server.</source>
-        <translation>Vignettes des fenêtres, captures d’écran et enregistrements de l’écran. Accordé par le serveur X.</translation>
-    </message>
 </context>
 <context>
     <name>CapturePrefs</name>

@@ -77,22 +77,7 @@ QString Permission::title(Value permission)
 
 QString Permission::why(Value permission)
 {
-    if (!SystemWords::onMac()) {
-        switch (permission) {
-        case accessibility:
-            return QCoreApplication::translate(
-                "Permission", "Move, snap and minimize windows. Granted by the X server.");
-        case inputMonitoring:
-            return QCoreApplication::translate(
-                "Permission",
-                "Read the keyboard and scroll wheel for Windows shortcuts. Granted by the X "
-                "server.");
-        case screenRecording:
-            return QCoreApplication::translate(
-                "Permission", "Window thumbnails, screenshots and screen recordings. Granted by "
-                              "the X server.");
-        }
-    }
+    // The explanations name nothing of the system's own, so every system says them whole.
     switch (permission) {
     case accessibility:
         return QCoreApplication::translate(

@@ -32,15 +32,20 @@ TEST(PermissionValues, TitlesAndExplanationsAreTheEnglishTexts)
               QStringLiteral("Move, snap and minimize windows, and remap the keyboard."));
 }
 
-TEST_F(PermissionTest, OffTheMacTheNamesAreTheXServersAccesses)
+TEST_F(PermissionTest, OffTheMacTheNamesAreTheXServersAccessesAndTheExplanationsStayWhole)
 {
     desktop().systemInfo().setMac(false);
     EXPECT_EQ(Permission::title(Permission::accessibility), QStringLiteral("X11 window access"));
     EXPECT_EQ(Permission::title(Permission::inputMonitoring), QStringLiteral("X11 input access"));
     EXPECT_EQ(Permission::title(Permission::screenRecording), QStringLiteral("X11 screen access"));
-    for (Permission::Value permission : Permission::allCases())
-        EXPECT_TRUE(Permission::why(permission).endsWith(QStringLiteral("Granted by the X server.")))
-            << Permission::why(permission).toStdString();
+    // The explanations name nothing of the Mac's own: they stay whole off the Mac.
+    EXPECT_EQ(Permission::why(Permission::accessibility),
+              QStringLiteral("Move, snap and minimize windows, and remap the keyboard."));
+    EXPECT_EQ(Permission::why(Permission::inputMonitoring),
+              QStringLiteral("Read the keyboard and scroll wheel for Windows shortcuts."));
+    EXPECT_EQ(Permission::why(Permission::screenRecording),
+              QStringLiteral("Optional: window thumbnails, screenshots and screen recordings. "
+                             "Without it, icons and titles replace thumbnails."));
     desktop().systemInfo().setMac(true);
     EXPECT_EQ(Permission::title(Permission::inputMonitoring), QStringLiteral("Input Monitoring"));
 }
