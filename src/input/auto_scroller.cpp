@@ -42,48 +42,11 @@ int wholePixels(double total, double& carry)
     return int(whole);
 }
 
-// The decision on a press, held to one deadline: each request waits at most what it may, and
-// never past the deadline; a request with no time left is not made and counts as failed.
-class PressProbe {
-public:
-    explicit PressProbe(const platform::Clock& clock)
-        : clock_(clock), deadline_(clock.now() + AutoScroller::probeDeadline)
-    {}
-
-    platform::TimePoint now() const { return clock_.now(); }
-
-    // `element` with a messaging time-out of at most `wanted` seconds and at most what is left;
-    // nothing when no time is left.
-    std::optional<AXElement> bounded(AXElement element, double wanted) const
-    {
-        const double left = platform::toSeconds(deadline_ - clock_.now());
-        // A time-out of 0 would stand for the system's default, which is long.
-        if (left < 0.001)
-            return std::nullopt;
-        platform::Accessibility::setMessagingTimeout(element, std::min(wanted, left));
-        return element;
-    }
-
-    template <typename T>
-    std::optional<T> attr(const AXElement& element, const QString& name, double wanted) const
-    {
-        const std::optional<AXElement> asked = bounded(element, wanted);
-        if (!asked)
-            return std::nullopt;
-        return AX::attr<T>(*asked, name);
-    }
-
-    bool passesThrough(const AXElement& element, double wanted) const
-    {
-        const std::optional<QString> role =
-            attr<QString>(element, QStringLiteral("AXRole"), wanted);
-        return role && AutoScroller::isPassThroughRole(*role);
-    }
-
-private:
-    const platform::Clock& clock_;
-    const platform::TimePoint deadline_;
-};
+bool passesThrough(const AXElement& element)
+{
+    const std::optional<QString> role = AX::attr<QString>(element, QStringLiteral("AXRole"));
+    return role && AutoScroller::isPassThroughRole(*role);
+}
 
 } // namespace
 
@@ -124,9 +87,9 @@ void AutoScroller::install(AutoScroller* instance)
 bool AutoScroller::wantsToStart(QPointF point)
 {
     const platform::Platform& platform = platform::Platform::current();
-    const PressProbe probe(platform.clock());
-    // The pointing hand over links: this platform does not show the system's cursor images,
-    // so links are known by their role below.
+    // Over a link the system shows its pointing hand.
+    if (platform.pointer().showsPointingHand())
+        return false;
 
     // The program whose window is in front at the point; never this one.
     const std::optional<qint64> owner =
@@ -135,58 +98,56 @@ bool AutoScroller::wantsToStart(QPointF point)
         return false;
 
     // The element under the point.
-    const std::optional<AXElement> application =
-        probe.bounded(platform::Accessibility::createApplication(*owner), hitTestTimeout);
-    if (!application)
-        return false;
+    AXElement application = platform::Accessibility::createApplication(*owner);
+    platform::Accessibility::setMessagingTimeout(application, hitTestTimeout);
     AXElement hit;
     if (platform.accessibility().copyElementAtPosition(
-            *application, float(point.x()), float(point.y()), &hit) != platform::AXError::success)
+            application, float(point.x()), float(point.y()), &hit) != platform::AXError::success)
         return false;
 
     // It and up to three of its ancestors.
     AXElement element = hit;
     for (int level = 0; level < 4; ++level) {
-        if (probe.passesThrough(element, hitTestTimeout))
+        if (passesThrough(element))
             return false;
         if (level == 3)
             break;
         const std::optional<AXElement> parent =
-            probe.attr<AXElement>(element, QStringLiteral("AXParent"), hitTestTimeout);
+            AX::attr<AXElement>(element, QStringLiteral("AXParent"));
         if (!parent)
             break;
         element = *parent;
     }
 
-    const std::optional<AXElement> window =
-        probe.attr<AXElement>(hit, QStringLiteral("AXWindow"), hitTestTimeout);
+    const std::optional<AXElement> window = AX::attr<AXElement>(hit, QStringLiteral("AXWindow"));
     if (!window)
         return true;
 
     // A control under the point, anywhere in the window: depth first, for a short while and
     // a limited number of elements; when either runs out, autoscroll starts.
-    const platform::TimePoint descentEnd = probe.now() + descentTime;
+    const platform::Clock& clock = platform.clock();
+    const platform::TimePoint descentEnd = clock.now() + descentTime;
     QList<AXElement> stack{*window};
     int visits = 0;
     while (!stack.isEmpty()) {
-        const AXElement parent = stack.takeLast();
-        const QList<AXElement> children =
-            probe.now() < descentEnd
-                ? probe.attr<QList<AXElement>>(parent, QStringLiteral("AXChildren"), childTimeout)
-                      .value_or(QList<AXElement>{})
-                : QList<AXElement>{};
+        AXElement parent = stack.takeLast();
+        QList<AXElement> children;
+        if (clock.now() < descentEnd) {
+            platform::Accessibility::setMessagingTimeout(parent, childTimeout);
+            children = AX::attr<QList<AXElement>>(parent, QStringLiteral("AXChildren"))
+                           .value_or(QList<AXElement>{});
+        }
         for (const AXElement& child : children) {
             if (++visits >= descentVisits)
                 return true;
             const std::optional<QPointF> position =
-                probe.attr<QPointF>(child, QStringLiteral("AXPosition"), childTimeout);
+                AX::attr<QPointF>(child, QStringLiteral("AXPosition"));
             if (!position)
                 continue;
-            const std::optional<QSizeF> size =
-                probe.attr<QSizeF>(child, QStringLiteral("AXSize"), childTimeout);
+            const std::optional<QSizeF> size = AX::attr<QSizeF>(child, QStringLiteral("AXSize"));
             if (!size || !QRectF(*position, *size).contains(point))
                 continue;
-            if (probe.passesThrough(child, childTimeout))
+            if (passesThrough(child))
                 return false;
             stack.append(child);
         }
@@ -205,13 +166,18 @@ void AutoScroller::start(QPointF point)
     active_.store(true, std::memory_order_release);
     if (!panel_)
         panel_ = AutoscrollBadge::makePanel(badgeSide);
+    // The badge's square centred on the anchor, in the middle of its shadow's room.
     const QPoint centre = point.toPoint();
-    panel_->setGeometry(
-        QRect(centre - QPoint(badgeSide / 2, badgeSide / 2), QSize(badgeSide, badgeSide)));
+    const int reach = badgeSide / 2 + AutoscrollBadge::shadowMargin;
+    panel_->setGeometry(QRect(centre - QPoint(reach, reach), QSize(2 * reach, 2 * reach)));
     panel_->show();
     panel_->raise();
     scheduler_ = &platform.scheduler();
-    timer_ = scheduler_->every(tickInterval, [this] { tick(); });
+    // The ticks hold the scroller weakly: they do nothing once it is gone.
+    timer_ = scheduler_->every(tickInterval, [this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.lock())
+            tick();
+    });
 }
 
 void AutoScroller::stop()

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 
@@ -30,10 +31,9 @@ public:
     static constexpr platform::Duration holdTime = platform::seconds(0.35);
     // The side of the anchor badge, in points.
     static constexpr int badgeSide = 30;
-    // The whole decision on a press, however slow the application under it.
-    static constexpr platform::Duration probeDeadline = platform::seconds(0.2);
-    // Its parts: the hit test, each request inside the window, the search through the
-    // window's controls and the controls it may look at.
+    // The decision on a press waits at most this for the hit test, this for each list of
+    // children inside the window, this long for the search through the window's controls, and
+    // looks at this many of them.
     static constexpr double hitTestTimeout = 0.15;
     static constexpr double childTimeout = 0.03;
     static constexpr platform::Duration descentTime = platform::seconds(0.04);
@@ -55,8 +55,7 @@ public:
     // runs.
     static void install(AutoScroller* instance);
 
-    // Event tap thread: whether a middle press at `point` should start autoscroll. Bounded in
-    // time (probeDeadline), whatever the application under the point does.
+    // Event tap thread: whether a middle press at `point` should start autoscroll.
     virtual bool wantsToStart(QPointF point);
     // Main thread: starts (again) from `point`.
     virtual void start(QPointF point);
@@ -89,4 +88,6 @@ private:
     platform::Scheduler* scheduler_ = nullptr;
     platform::TimerId timer_ = platform::TimerId::none;
     QPointer<QWidget> panel_;
+    // Lives as long as the scroller; the ticks hold it weakly.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,8 +1,12 @@
 #include "input/autoscroll_badge.h"
 
+#include "brand/soft_shadow.h"
 #include "brand/symbols.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -11,6 +15,51 @@ namespace {
 
 // The arrows: the four-way arrow symbol at 13 points.
 constexpr double arrowsSide = 13;
+
+// Whether translucent windows blend with what lies behind them.
+bool blends()
+{
+    platform::PanelWindows* panels = platform::Platform::current().panelWindows();
+    return panels && panels->blendsTranslucency();
+}
+
+// The badge's window: a soft shadow under the disc, where it can show.
+class AutoscrollPanel final : public QWidget {
+public:
+    AutoscrollPanel()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                               Qt::WindowDoesNotAcceptFocus)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!blends())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath disc;
+        disc.addEllipse(QRectF(badgeSquare()));
+        SoftShadow::paint(painter, disc, QColor::fromRgbF(0, 0, 0, 0.3f), 3, QPointF(0, 1.5));
+    }
+    // Without blending the window is the disc alone.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (blends())
+            clearMask();
+        else
+            setMask(QRegion(badgeSquare(), QRegion::Ellipse));
+    }
+
+private:
+    QRect badgeSquare() const
+    {
+        const int margin = AutoscrollBadge::shadowMargin;
+        return rect().adjusted(margin, margin, -margin, -margin);
+    }
+};
 
 } // namespace
 
@@ -23,18 +72,15 @@ AutoscrollBadge::AutoscrollBadge(QWidget* parent) : QWidget(parent)
 
 QWidget* AutoscrollBadge::makePanel(int side)
 {
-    auto* panel =
-        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                 Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput |
-                                 Qt::WindowDoesNotAcceptFocus);
+    auto* panel = new AutoscrollPanel;
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setObjectName(QStringLiteral("AutoscrollPanel"));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin);
     layout->addWidget(new AutoscrollBadge(panel));
-    panel->resize(side, side);
+    panel->resize(side + 2 * shadowMargin, side + 2 * shadowMargin);
     return panel;
 }
 
@@ -61,13 +107,4 @@ void AutoscrollBadge::paintEvent(QPaintEvent*)
     arrows.moveCenter(QRectF(rect()).center());
     Symbols::paint(painter, arrows, QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"),
                    primary);
-}
-
-void AutoscrollBadge::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (isWindow() || window() != parentWidget())
-        return;
-    const QRect disc(mapTo(window(), QPoint(0, 0)), size());
-    window()->setMask(QRegion(disc, QRegion::Ellipse));
 }

@@ -54,6 +54,9 @@ public:
     // A number that changes whenever the system's cursor changes, cheap to read: no picture is
     // fetched. None where the system does not tell it. Any thread.
     virtual std::optional<std::uint32_t> cursorSeed() const = 0;
+    // Whether the cursor shown now is the system's pointing hand, the one it shows over links.
+    // False where the system does not tell. Any thread.
+    virtual bool showsPointingHand() const = 0;
 };
 
 } // namespace platform

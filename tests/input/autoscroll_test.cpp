@@ -8,6 +8,7 @@
 #include "platform/input_event.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_windows.h"
 #include "support/test_support.h"
@@ -115,6 +116,34 @@ TEST_F(AutoscrollProbeTest, ControlsKeepTheirMiddleClick)
         bool starts;
     } cases[] = {
         {"a link", [&] { tree_->setHit(readerPid, add(element("AXLink"))); }, false},
+        {"content under the pointing hand",
+         [&] {
+             tree_->setHit(readerPid, add(element("AXScrollArea")));
+             desktop().pointer().setCursorPicture(QImage(32, 32, QImage::Format_ARGB32),
+                                                  QPointF(10, 6));
+         },
+         false},
+        {"content under a hand of another size and the same proportions",
+         [&] {
+             tree_->setHit(readerPid, add(element("AXScrollArea")));
+             desktop().pointer().setCursorPicture(QImage(64, 64, QImage::Format_ARGB32),
+                                                  QPointF(20.5, 12.5));
+         },
+         false},
+        {"content under the arrow",
+         [&] {
+             tree_->setHit(readerPid, add(element("AXScrollArea")));
+             desktop().pointer().setCursorPicture(QImage(32, 32, QImage::Format_ARGB32),
+                                                  QPointF(4, 4));
+         },
+         true},
+        {"content under a wider cursor with the hand's hot spot",
+         [&] {
+             tree_->setHit(readerPid, add(element("AXScrollArea")));
+             desktop().pointer().setCursorPicture(QImage(34, 32, QImage::Format_ARGB32),
+                                                  QPointF(10.6, 6));
+         },
+         true},
         {"a text field", [&] { tree_->setHit(readerPid, add(element("AXTextField"))); }, false},
         {"a Dock item", [&] { tree_->setHit(readerPid, add(element("AXDockItem"))); }, false},
         {"text in a button",
@@ -165,8 +194,12 @@ TEST_F(AutoscrollProbeTest, ControlsKeepTheirMiddleClick)
          },
          true},
     };
+    // The system's pointing hand, over links.
+    desktop().pointer().setPointingHandPicture(QImage(32, 32, QImage::Format_ARGB32),
+                                               QPointF(10, 6));
     for (const auto& c : cases) {
         tree_->clear();
+        desktop().pointer().clearCursorPicture();
         c.build();
         const auto [starts, took] = decide();
         EXPECT_EQ(starts, c.starts) << c.name;
@@ -190,7 +223,7 @@ TEST_F(AutoscrollProbeTest, NeverOverOwnWindowsOrWhereNoWindowIs)
     EXPECT_EQ(tree_->requests(), before);
 }
 
-TEST_F(AutoscrollProbeTest, AProgramThatStopsAnsweringCostsAtMostTheDeadline)
+TEST_F(AutoscrollProbeTest, OnlyTheHitTestAndTheChildrenAreAskedWithTimeOuts)
 {
     // A window with a deep document: the probe makes a few dozen requests when all answer.
     const auto build = [&] {
@@ -205,21 +238,36 @@ TEST_F(AutoscrollProbeTest, AProgramThatStopsAnsweringCostsAtMostTheDeadline)
     };
     build();
     ASSERT_TRUE(decide().first);
-    const int answered = tree_->requests();
-    ASSERT_GT(answered, 12);
-
-    for (int from = 0; from <= answered; ++from) {
-        build();
-        tree_->hangAfter(from);
-        const auto [starts, took] = decide();
-        EXPECT_LE(took, toSeconds(AutoScroller::probeDeadline) + 1e-9) << "hung from " << from;
-        // A program hung at the hit test refuses; later the missing answers let it start.
-        EXPECT_EQ(starts, from > 0) << "hung from " << from;
-        for (const double timeout : tree_->timeouts()) {
-            EXPECT_GT(timeout, 0) << "hung from " << from;
-            EXPECT_LE(timeout, AutoScroller::hitTestTimeout) << "hung from " << from;
-        }
+    // The hit test waits 0.15 s, each list of children 0.03 s; every other request is made
+    // with the system's own wait.
+    const QList<std::pair<QString, double>> asked = tree_->asked();
+    ASSERT_GT(asked.size(), 12);
+    EXPECT_EQ(asked.first(), (std::pair<QString, double>{QStringLiteral("hit test"), 0.15}));
+    int children = 0;
+    for (qsizetype i = 1; i < asked.size(); ++i) {
+        const bool isChildren = asked[i].first == QLatin1String("AXChildren");
+        children += isChildren;
+        EXPECT_EQ(asked[i].second, isChildren ? 0.03 : 0.0) << asked[i].first.toStdString();
     }
+    EXPECT_EQ(children, 7);
+
+    // A program hung at the hit test costs its time-out and refuses.
+    build();
+    tree_->hangAfter(0);
+    const auto [refused, hitTook] = decide();
+    EXPECT_FALSE(refused);
+    EXPECT_NEAR(hitTook, 0.15, 1e-9);
+
+    // Hung from the window's list of children on: that list waits 0.03 s and counts as empty,
+    // which lets autoscroll start.
+    build();
+    qsizetype firstChildren = 0;
+    while (asked[firstChildren].first != QLatin1String("AXChildren"))
+        ++firstChildren;
+    tree_->hangAfter(int(firstChildren));
+    const auto [starts, took] = decide();
+    EXPECT_TRUE(starts);
+    EXPECT_NEAR(took, 0.03, 1e-9);
 }
 
 TEST_F(AutoscrollProbeTest, SimulatedWindowsBodyStartsAndItsCloseButtonDoesNot)
@@ -274,7 +322,15 @@ TEST_F(AutoscrollRunTest, ScrollsTowardsThePointerUntilStopped)
     EXPECT_TRUE(scroller_.active());
     ASSERT_NE(scroller_.badgeWindow(), nullptr);
     EXPECT_TRUE(scroller_.badgeWindow()->isVisible());
-    EXPECT_EQ(scroller_.badgeWindow()->geometry(), QRect(485, 385, 30, 30));
+    // The badge's 30-point square centred on the anchor, in the middle of its shadow's room.
+    const int room = AutoscrollBadge::shadowMargin;
+    EXPECT_EQ(scroller_.badgeWindow()->geometry(),
+              QRect(485 - room, 385 - room, 30 + 2 * room, 30 + 2 * room));
+    const QWidget* badge = scroller_.badgeWindow()->findChild<AutoscrollBadge*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->mapTo(scroller_.badgeWindow(), QPoint()) + QPoint(485 - room, 385 - room),
+              QPoint(485, 385));
+    EXPECT_EQ(badge->size(), QSize(30, 30));
 
     // Still within the still zone: nothing, and not moved away.
     desktop().pointer().warp(QPointF(510, 390));
@@ -308,6 +364,16 @@ TEST_F(AutoscrollRunTest, ScrollsTowardsThePointerUntilStopped)
     EXPECT_FALSE(scroller_.active());
     EXPECT_FALSE(scroller_.badgeWindow()->isVisible());
     tick(5);
+    EXPECT_TRUE(scrolls().isEmpty());
+}
+
+TEST_F(AutoscrollRunTest, ATickAfterTheScrollerIsGoneDoesNothing)
+{
+    auto gone = std::make_unique<AutoScroller>();
+    gone->start(QPointF(500, 400));
+    desktop().pointer().warp(QPointF(500, 500));
+    gone.reset();
+    tick(3);
     EXPECT_TRUE(scrolls().isEmpty());
 }
 
@@ -375,6 +441,39 @@ TEST_F(AutoscrollRunTest, AReleaseEndsItOnlyAfterAMoveAndAMoment)
         advance(c.held - ticks);
         EXPECT_EQ(scroller_.endsOnRelease(), c.ends) << c.name;
         scroller_.stop();
+    }
+}
+
+// The badge's window casts a soft shadow round the disc where translucent windows blend; where
+// they do not, it is shaped to the disc and shows no shadow.
+TEST_F(AutoscrollRunTest, TheBadgeCastsAShadowWhereWindowsBlend)
+{
+    for (const bool blends : {true, false}) {
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        std::unique_ptr<QWidget> panel(AutoscrollBadge::makePanel(AutoScroller::badgeSide));
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->show();
+        QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel->render(&image, QPoint(), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        // Just below the disc, in the shadow's room: dark and see-through.
+        const int side = AutoScroller::badgeSide;
+        const int room = AutoscrollBadge::shadowMargin;
+        const QColor below = image.pixelColor(room + side / 2, room + side + 1);
+        if (blends) {
+            EXPECT_GT(below.alpha(), 20);
+            EXPECT_LT(below.alpha(), 200);
+            EXPECT_LT(below.lightness(), 60);
+            EXPECT_TRUE(panel->mask().isEmpty());
+        } else {
+            EXPECT_EQ(below.alpha(), 0);
+            EXPECT_FALSE(panel->mask().isEmpty());
+            EXPECT_FALSE(panel->mask().contains(QPoint(room + side / 2, room + side + 1)));
+        }
+        // The corners of the window stay clear.
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     }
 }
 

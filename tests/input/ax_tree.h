@@ -77,7 +77,7 @@ public:
         hits_.clear();
         requests_ = 0;
         hangAfter_ = std::numeric_limits<int>::max();
-        timeouts_.clear();
+        asked_.clear();
         presses_.clear();
     }
 
@@ -90,7 +90,17 @@ public:
     QList<double> timeouts() const
     {
         std::lock_guard lock(mutex_);
-        return timeouts_;
+        QList<double> timeouts;
+        for (const auto& [request, timeout] : asked_)
+            timeouts.append(timeout);
+        return timeouts;
+    }
+    // The requests made, in order: the attribute read (or "hit test", or the action), with
+    // the messaging time-out of the element asked.
+    QList<std::pair<QString, double>> asked() const
+    {
+        std::lock_guard lock(mutex_);
+        return asked_;
     }
     QStringList presses() const
     {
@@ -104,7 +114,7 @@ public:
                                                const QString& attribute) override
     {
         std::unique_lock lock(mutex_);
-        if (!answers(element, lock))
+        if (!answers(element, attribute, lock))
             return {platform::AXError::cannotComplete, {}};
         const auto value = [](const QVariant& v) {
             return platform::AXValueResult{platform::AXError::success, v};
@@ -153,7 +163,7 @@ public:
                                     const QString& action) override
     {
         std::unique_lock lock(mutex_);
-        if (!answers(element, lock))
+        if (!answers(element, action, lock))
             return platform::AXError::cannotComplete;
         const auto found = nodes_.constFind(element.handle);
         if (found == nodes_.cend() || action != QLatin1String("AXPress"))
@@ -167,7 +177,7 @@ public:
                                             platform::AXElement* element) override
     {
         std::unique_lock lock(mutex_);
-        if (!answers(application, lock))
+        if (!answers(application, QStringLiteral("hit test"), lock))
             return platform::AXError::cannotComplete;
         const quint64 hit = hits_.value(application.pid);
         if (!hit)
@@ -189,9 +199,10 @@ private:
         QList<quint64> children;
     };
 
-    bool answers(const platform::AXElement& element, std::unique_lock<std::mutex>& lock)
+    bool answers(const platform::AXElement& element, const QString& request,
+                 std::unique_lock<std::mutex>& lock)
     {
-        timeouts_.append(element.messagingTimeout);
+        asked_.append({request, element.messagingTimeout});
         if (requests_++ < hangAfter_)
             return true;
         const double timeout = element.messagingTimeout > 0 ? element.messagingTimeout : 6;
@@ -221,7 +232,7 @@ private:
     quint64 next_ = 1;
     int requests_ = 0;
     int hangAfter_ = std::numeric_limits<int>::max();
-    QList<double> timeouts_;
+    QList<std::pair<QString, double>> asked_;
     QStringList presses_;
 };
 

@@ -6,6 +6,9 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
+#include <xcb/xfixes.h>
+
+#include <cstring>
 
 using platform::X11Pointer;
 
@@ -103,6 +106,38 @@ TEST_F(X11PointerTest, TheCursorSeedMovesOnWhenTheCursorShownChanges)
     xcb_disconnect(other);
 }
 
+// The pointing hand is known by its name: a window's cursor named as the hand is it, the same
+// cursor named otherwise and the root's are not.
+TEST_F(X11PointerTest, TheCursorNamedAsTheHandIsThePointingHand)
+{
+    for (const char* name : {"pointer", "pointing_hand", "hand1", "hand2"})
+        EXPECT_TRUE(X11Pointer::isPointingHandName(name)) << name;
+    for (const char* name : {"", "left_ptr", "default", "text", "Pointer", "hand"})
+        EXPECT_FALSE(X11Pointer::isPointingHandName(name)) << name;
+
+    xcb_connection_t* other = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    free(xcb_xfixes_query_version_reply(other, xcb_xfixes_query_version(other, 4, 0), nullptr));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const QRect placed(320, 200, 200, 160);
+    const testing_support::TextCursorWindow window =
+        testing_support::mapTextCursorWindow(other, screen, placed, 0xff3060c0);
+    pointer_->warp({40, 40});
+    EXPECT_FALSE(pointer_->showsPointingHand());
+    for (const auto& [name, hand] : {std::pair{"hand2", true}, std::pair{"xterm", false}}) {
+        xcb_xfixes_set_cursor_name(other, window.cursor, std::uint16_t(strlen(name)), name);
+        xcb_flush(other);
+        pointer_->warp({40, 40});
+        pointer_->warp(QPointF(placed.center()));
+        EXPECT_TRUE(
+            testing_support::waitUntil([&] { return pointer_->showsPointingHand() == hand; }))
+            << name;
+    }
+    xcb_destroy_window(other, window.window);
+    xcb_free_cursor(other, window.cursor);
+    xcb_disconnect(other);
+}
+
 TEST(X11PointerWithoutDisplay, StaysAtTheOriginWithNothingHeld)
 {
     X11Pointer pointer(QByteArrayLiteral(":4099"));
@@ -111,6 +146,7 @@ TEST(X11PointerWithoutDisplay, StaysAtTheOriginWithNothingHeld)
     EXPECT_EQ(pointer.location(), QPointF());
     EXPECT_EQ(pointer.pressedButtons(), 0u);
     EXPECT_FALSE(pointer.cursorSeed());
+    EXPECT_FALSE(pointer.showsPointingHand());
 }
 
 } // namespace

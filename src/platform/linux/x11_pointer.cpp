@@ -6,10 +6,12 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -69,6 +71,22 @@ public:
         return x11CursorPicture(x_.connection, xcb_xfixes_get_cursor_image(x_.connection));
     }
 
+    // The name of the cursor shown; empty when it has none or XFixes cannot tell it.
+    QByteArray cursorName() const
+    {
+        if (!available())
+            return {};
+        const std::lock_guard lock(mutex_);
+        if (!xfixes() || xfixesMajor_ < 2)
+            return {};
+        auto reply = x11Reply(xcb_xfixes_get_cursor_image_and_name_reply(
+            x_.connection, xcb_xfixes_get_cursor_image_and_name(x_.connection), nullptr));
+        if (!reply)
+            return {};
+        return QByteArray(xcb_xfixes_get_cursor_image_and_name_name(reply.get()),
+                          xcb_xfixes_get_cursor_image_and_name_name_length(reply.get()));
+    }
+
     std::optional<std::uint32_t> seed() const
     {
         if (!available())
@@ -105,6 +123,7 @@ private:
                 auto version = x11Reply(xcb_xfixes_query_version_reply(
                     x_.connection, xcb_xfixes_query_version(x_.connection, 4, 0), nullptr));
                 present = version && version->major_version >= 1;
+                xfixesMajor_ = version ? version->major_version : 0;
                 firstEvent_ = extension->first_event;
             }
             xfixes_ = present;
@@ -116,6 +135,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::optional<bool> xfixes_;
     mutable std::uint8_t firstEvent_ = 0;
+    mutable std::uint32_t xfixesMajor_ = 0;
     mutable bool watching_ = false;
     mutable std::uint32_t seed_ = 0;
 };
@@ -148,6 +168,22 @@ std::optional<CursorPicture> X11Pointer::cursorPicture() const
 std::optional<std::uint32_t> X11Pointer::cursorSeed() const
 {
     return impl_->seed();
+}
+
+bool X11Pointer::showsPointingHand() const
+{
+    return isPointingHandName(impl_->cursorName());
+}
+
+bool X11Pointer::isPointingHandName(QByteArrayView name)
+{
+    // The hand's names in the themes, and the hashes some programs set it by.
+    static constexpr std::array<std::string_view, 6> names{
+        "pointer", "pointing_hand", "hand1", "hand2", "9d800788f1b08800ae810202380a0822",
+        "e29285e634086352946a0e7090d73106"};
+    return std::any_of(names.begin(), names.end(), [name](std::string_view hand) {
+        return name == QByteArrayView(hand.data(), qsizetype(hand.size()));
+    });
 }
 
 std::uint32_t X11Pointer::pressedButtons() const

@@ -3,6 +3,7 @@
 #include "platform/pointer.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <memory>
 
@@ -36,6 +37,11 @@ public:
     // Counts the cursor changes XFixes tells this connection of (CursorNotify), read without a
     // round trip; none without XFixes.
     std::optional<std::uint32_t> cursorSeed() const override;
+    // X names the cursors of its themes: the cursor shown is the pointing hand when XFixes
+    // gives it one of the hand's names.
+    bool showsPointingHand() const override;
+    // Whether `name` is one of the names of the pointing hand in the cursor themes.
+    static bool isPointingHandName(QByteArrayView name);
 
     // The held buttons as the pointer's place reports them (X's button mask) in this
     // interface's bits: left 0, right 1, middle 2. X's mask carries no other button (4 and 5

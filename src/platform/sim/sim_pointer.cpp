@@ -1,5 +1,9 @@
 #include "platform/sim/sim_pointer.h"
 
+#include <QSizeF>
+
+#include <cmath>
+
 namespace platform {
 
 QPointF SimPointer::location() const
@@ -157,6 +161,27 @@ void SimPointer::clearCursorPicture()
 {
     std::lock_guard lock(mutex_);
     cursor_.reset();
+}
+
+void SimPointer::setPointingHandPicture(const QImage& image, QPointF hotSpot)
+{
+    std::lock_guard lock(mutex_);
+    pointingHand_ = CursorPicture{image, hotSpot, 1, 0};
+}
+
+bool SimPointer::showsPointingHand() const
+{
+    std::lock_guard lock(mutex_);
+    if (!cursor_ || !pointingHand_)
+        return false;
+    const QSizeF shown = cursor_->image.size();
+    const QSizeF hand = pointingHand_->image.size();
+    if (shown.isEmpty() || hand.isEmpty())
+        return false;
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.02; };
+    return near(shown.width() / shown.height(), hand.width() / hand.height()) &&
+           near(cursor_->hotSpot.x() / shown.width(), pointingHand_->hotSpot.x() / hand.width()) &&
+           near(cursor_->hotSpot.y() / shown.height(), pointingHand_->hotSpot.y() / hand.height());
 }
 
 } // namespace platform

@@ -24,6 +24,10 @@ public:
     std::optional<CursorPicture> cursorPicture() const override;
     // Moves on with every picture scripted.
     std::optional<std::uint32_t> cursorSeed() const override;
+    // The scripted picture looks like the scripted pointing hand: both have a size, their
+    // aspect ratios differ by less than 0.02, and so do their hot spots' places across and
+    // down, each divided by its picture's width or height. False without either.
+    bool showsPointingHand() const override;
 
     // Follows one event entering the stream: pointer events move the pointer, button presses
     // and releases change the held buttons.
@@ -38,6 +42,9 @@ public:
     // is not told any more.
     void setCursorPicture(const QImage& image, QPointF hotSpot, double scale = 1);
     void clearCursorPicture();
+    // The system's pointing-hand cursor, as the cursor shown is compared with it (none at
+    // first).
+    void setPointingHandPicture(const QImage& image, QPointF hotSpot);
 
     // Records.
     bool isCursorHidden() const;
@@ -60,6 +67,7 @@ private:
     bool cursorInBackground_ = false;
     std::optional<CursorPicture> cursor_;
     std::uint32_t cursorSerial_ = 0;
+    std::optional<CursorPicture> pointingHand_;
 };
 
 } // namespace platform
