@@ -34,7 +34,8 @@ AltTabView::AltTabView(AltTabController& controller, int columns, QSizeF cardSiz
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    // The grid starts right under the search line, however few its rows.
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setWidgetResizable(false);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
@@ -135,8 +136,6 @@ void AltTabView::followSelection()
     const int selected = controller_.selected();
     for (qsizetype i = 0; i < cards_.size(); ++i)
         cards_[i]->setSelected(i == selected);
-    if (selected >= 0 && selected < cards_.size())
-        scroll_->ensureWidgetVisible(cards_[selected], 0, int(gridSpacing));
     update();
 }
 
@@ -160,12 +159,10 @@ void AltTabView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QPalette& colors = palette();
-    const QRectF whole = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF whole = QRectF(rect());
     QPainterPath ground;
     ground.addRoundedRect(whole, cornerRadius, cornerRadius);
     painter.fillPath(ground, AltTabStyle::regularMaterial(colors));
-    painter.setPen(QPen(AltTabStyle::edge(colors), 1));
-    painter.drawPath(ground);
 
     // The search line: the magnifier, then the hint, placeholder or query.
     QFont lineFont = font();

@@ -43,9 +43,6 @@ WindowCard::WindowCard(WindowItem item, bool selected, QSizeF size, bool closabl
     : QWidget(parent), item_(std::move(item)), selected_(selected), size_(size), closable_(closable)
 {
     setFixedSize(cardSize(size_).toSize());
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
-    setToolTip(item_.title);
 }
 
 QSizeF WindowCard::cardSize(QSizeF pictureSize)
@@ -62,7 +59,6 @@ QSize WindowCard::sizeHint() const
 void WindowCard::setItem(WindowItem item)
 {
     item_ = std::move(item);
-    setToolTip(item_.title);
     update();
 }
 
@@ -199,15 +195,10 @@ void WindowCard::paintEvent(QPaintEvent*)
     }
 }
 
-void WindowCard::mouseMoveEvent(QMouseEvent* event)
+void WindowCard::enterEvent(QEnterEvent* event)
 {
-    // A card that appears under a pointer at rest is not pointed at: the panel shows in the
-    // middle of the screen, where the pointer often rests, and would otherwise take the
-    // keyboard's preselection away. So hovering starts with the pointer's first move over it,
-    // not with its entering.
-    QWidget::mouseMoveEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        setHovering(true);
+    QWidget::enterEvent(event);
+    setHovering(true);
 }
 
 void WindowCard::leaveEvent(QEvent* event)

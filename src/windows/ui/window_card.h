@@ -40,13 +40,13 @@ signals:
     // A click on the card outside its close button.
     void clicked();
     void closeClicked();
-    // The pointer moved onto the card, or left it.
+    // The pointer entered the card, or left it.
     void hoverChanged(bool hovering);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace alt_tab_testing;
 using platform::seconds;
@@ -301,19 +302,41 @@ TEST_F(AltTabViewTest, HoveringSelectsAndOffersTheCloseButton)
     EXPECT_EQ(plain.size(), QSize(216, 165));
 }
 
-TEST_F(AltTabViewTest, APanelShownUnderAStillPointerKeepsThePreselection)
+TEST_F(AltTabViewTest, ACardTakesTheSelectionAsThePointerEntersIt)
 {
     open();
     std::unique_ptr<AltTabView> panel = view();
     WindowCard& middle = *panel->cards()[2];
+    // Entering is enough, without a move over it.
     arrive(middle);
-    EXPECT_FALSE(middle.isHovering());
-    EXPECT_EQ(switcher.selected(), 1);
-    EXPECT_TRUE(peek.calls.isEmpty());
-    // The first move over it points at it.
-    enter(middle, true);
     EXPECT_TRUE(middle.isHovering());
     EXPECT_EQ(switcher.selected(), 2);
+    EXPECT_EQ(peek.calls, QStringList{QStringLiteral("began ") + middle.item().title});
+    // The cards show their titles themselves: no tip.
+    for (const WindowCard* card : panel->cards())
+        EXPECT_TRUE(card->toolTip().isEmpty()) << card->item().title.toStdString();
+}
+
+// The grid sits right under the search line, however few its rows, and the selection moving to
+// a card out of sight does not scroll it; the panel's ground has no edge drawn round it.
+TEST_F(AltTabViewTest, TheGridStartsUnderTheSearchLineAndScrollsOnlyByHand)
+{
+    open();
+    std::unique_ptr<AltTabView> panel = view();
+    panel->resize(panel->width(), 400);
+    const WindowCard& first = *panel->cards()[0];
+    EXPECT_EQ(first.mapTo(panel.get(), QPoint()).y(), int(AltTabView::searchLineHeight));
+
+    panel->resize(panel->width(), 260);
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    switcher.setSelected(5);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    const QImage picture = render(*panel, QColor(170, 190, 210));
+    const int middle = panel->width();
+    EXPECT_EQ(picture.pixelColor(middle, 0), picture.pixelColor(middle, 8));
 }
 
 TEST_F(AltTabViewTest, TheCloseButtonClosesThatWindow)
