@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace {
 
 // Where a button stands in the row before any slide.
@@ -21,28 +23,39 @@ constexpr int slideMilliseconds = 260;
 TaskbarDrag::Frames buttonFrames(const TaskbarView& view)
 {
     TaskbarDrag::Frames frames;
-    for (TaskbarIconButton* button : view.appButtons()) {
-        const QVariant home = button->property(homeProperty);
-        const QPoint at = home.isValid() ? home.toPoint() : button->pos();
-        frames.insert(button->app().id, QRectF(QPointF(at), QSizeF(button->size())));
-    }
+    for (TaskbarIconButton* button : view.appButtons())
+        frames.insert(button->app().id,
+                      QRectF(QPointF(AppButtonDrag::placeInRow(*button)), QSizeF(button->size())));
     return frames;
 }
 
-void slideTo(QWidget& widget, QPoint to)
+// Slides the button to `to`. Going `home`, its place in the row is forgotten once it is there:
+// until then its frames are still those of that place.
+void slideTo(QWidget& widget, QPoint to, bool home = false)
 {
-    if (widget.pos() == to)
+    const auto arrived = [&widget, to, home] {
+        if (home && widget.property(homeProperty) == QVariant(to))
+            widget.setProperty(homeProperty, QVariant());
+    };
+    if (widget.pos() == to) {
+        arrived();
         return;
+    }
     auto* animation = new QPropertyAnimation(&widget, "pos", &widget);
     animation->setDuration(slideMilliseconds);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setEndValue(to);
+    QObject::connect(animation, &QAbstractAnimation::finished, &widget, arrived);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool offersUrls(const QMimeData* data)
+// Only file locations are offered to the buttons and the bar.
+bool offersFiles(const QMimeData* data)
 {
-    return data && data->hasUrls();
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 } // namespace
@@ -51,6 +64,12 @@ AppButtonDrag::AppButtonDrag(QObject& watched, TaskbarIconButton* button, Taskba
                              TaskbarModel& model)
     : QObject(&watched), button_(button), view_(view), model_(model)
 {
+}
+
+QPoint AppButtonDrag::placeInRow(const QWidget& button)
+{
+    const QVariant home = button.property(homeProperty);
+    return home.isValid() ? home.toPoint() : button.pos();
 }
 
 void AppButtonDrag::attach(TaskbarIconButton& button, TaskbarView& view, TaskbarModel& model)
@@ -73,10 +92,8 @@ void AppButtonDrag::slideButtons()
     for (TaskbarIconButton* button : view_.appButtons()) {
         const QVariant stored = button->property(homeProperty);
         if (!drag.state()) {
-            if (stored.isValid()) {
-                slideTo(*button, stored.toPoint());
-                button->setProperty(homeProperty, QVariant());
-            }
+            if (stored.isValid())
+                slideTo(*button, stored.toPoint(), true);
             continue;
         }
         if (drag.state()->appID == button->app().appID())
@@ -93,14 +110,14 @@ bool AppButtonDrag::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* asked = static_cast<QDropEvent*>(event);
-        if (!offersUrls(asked->mimeData()))
+        if (!offersFiles(asked->mimeData()))
             return false;
         asked->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* dropped = static_cast<QDropEvent*>(event);
-        if (!offersUrls(dropped->mimeData()))
+        if (!offersFiles(dropped->mimeData()))
             return false;
         const std::optional<TaskbarApp> target =
             button_ ? std::optional<TaskbarApp>(button_->app()) : std::nullopt;
@@ -122,7 +139,7 @@ bool AppButtonDrag::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton) {
             pressedAt_ = view_.mapFromGlobal(press->globalPosition().toPoint());
-            home_ = button_->pos();
+            home_ = placeInRow(*button_);
         }
         return false;
     }
@@ -136,6 +153,8 @@ bool AppButtonDrag::eventFilter(QObject* watched, QEvent* event)
             if (QPoint::dotProduct(moved, moved) < dragDistance * dragDistance)
                 return false;
             dragging_ = true;
+            // Its frames stay those of its place in the row while it follows the pointer.
+            button_->setProperty(homeProperty, home_);
             button_->setDown(false);
             button_->raise();
             BarHoverCard::shared().hide();
@@ -157,7 +176,7 @@ bool AppButtonDrag::eventFilter(QObject* watched, QEvent* event)
         const TaskbarApp app = button_->app();
         const std::optional<TaskbarDrag::Place> place =
             drag.dropPlace(app, x, buttonFrames(view_));
-        slideTo(*button_, home_);
+        slideTo(*button_, home_, true);
         if (place)
             drag.finishDrag(app, place->before);
         else

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QWidget;
 class TaskbarIconButton;
 class TaskbarModel;
 class TaskbarView;
@@ -24,6 +25,9 @@ public:
     static void attach(TaskbarIconButton& button, TaskbarView& view, TaskbarModel& model);
     // Makes the bar a drop target and slides its buttons while one of them is dragged.
     static void attachToBar(TaskbarView& view, TaskbarModel& model);
+    // Where the button stands in its row (its parent's coordinates), without the displacement
+    // of a drag or a slide.
+    static QPoint placeInRow(const QWidget& button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "taskbar/bar_hover_card.h"
 #include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_peek.h"
+#include "taskbar/ui/app_button_drag.h"
 #include "taskbar/ui/hover_card_view.h"
 #include "taskbar/ui/peek_window.h"
 #include "taskbar/ui/taskbar_controller.h"
@@ -56,9 +57,12 @@ protected:
     }
 
 private:
+    // The frame of the button's place in the row: a drag or a slide does not move it.
     void report()
     {
-        const QPoint origin = button_->mapTo(button_->window(), QPoint(0, 0));
+        const QWidget* row = button_->parentWidget();
+        const QPoint place = AppButtonDrag::placeInRow(*button_);
+        const QPoint origin = row ? row->mapTo(button_->window(), place) : place;
         HoverTracker::shared().setFrame(QRectF(origin, QSizeF(button_->size())), id_, key_);
     }
 

@@ -3,6 +3,7 @@
 #include "taskbar/taskbar_test_support.h"
 
 #include "taskbar/bar_hover_card.h"
+#include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_drag.h"
 #include "taskbar/ui/hover_card_view.h"
 #include "taskbar/ui/taskbar_buttons.h"
@@ -58,6 +59,17 @@ public:
                   Qt::LeftButton);
         mouse(dragged, QEvent::MouseButtonRelease, from + QPoint(dx, dy), Qt::NoButton);
     }
+    // Whether the widget takes a drag of these locations as it enters.
+    bool offered(QWidget* on, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(on->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(on, &enter);
+        return enter.isAccepted();
+    }
     bool drop(QWidget* on, const QList<QUrl>& urls, const QString& text = {})
     {
         QMimeData data;
@@ -97,6 +109,26 @@ TEST_F(AppButtonDragTest, DraggingAButtonPastTwoCentresStoresTheNewOrderWithoutA
     EXPECT_FALSE(TaskbarDrag::of(model_).state());
 }
 
+// The frames the buttons report for hovering are their places in the row: neither the dragged
+// button following the pointer nor a neighbour sliding aside moves them.
+TEST_F(AppButtonDragTest, TheReportedFramesStayThePlacesInTheRowDuringADrag)
+{
+    const QHash<QString, QRectF> before = HoverTracker::shared().shownFrames(QStringLiteral("0"));
+    ASSERT_EQ(before.size(), 3);
+    TaskbarIconButton* dragged = button(barIDs[0]);
+    const int width = dragged->width();
+    const QPoint from = dragged->geometry().center();
+    mouse(dragged, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        mouse(dragged, QEvent::MouseMove, from + QPoint(width * step / 2, 0), Qt::LeftButton);
+    ASSERT_NE(dragged->pos(), QRectF(before.value(barIDs[0])).topLeft().toPoint());
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return button(barIDs[1])->pos().x() < qRound(before.value(barIDs[1]).x()); }));
+    EXPECT_EQ(HoverTracker::shared().shownFrames(QStringLiteral("0")), before);
+    mouse(dragged, QEvent::MouseButtonRelease, from + QPoint(width / 4, 0), Qt::NoButton);
+    EXPECT_EQ(HoverTracker::shared().shownFrames(QStringLiteral("0")), before);
+}
+
 TEST_F(AppButtonDragTest, AMoveUnderSixPointsStaysAClick)
 {
     drag(barIDs[0], 5);
@@ -113,6 +145,11 @@ TEST_F(AppButtonDragTest, FilesDroppedOnAButtonOpenWithItsApplication)
     ASSERT_EQ(workspace().filesOpenedWithApplication().size(), 1);
     EXPECT_EQ(workspace().filesOpenedWithApplication().first().bundleIdentifier, barIDs[1]);
 
+    // Only file locations are offered: a web link is refused as it enters.
+    EXPECT_TRUE(offered(button(barIDs[1]), {file}));
+    EXPECT_TRUE(offered(button(barIDs[1]), {QUrl("https://example.org/"), file}));
+    EXPECT_FALSE(offered(button(barIDs[1]), {QUrl("https://example.org/")}));
+    EXPECT_FALSE(offered(&view_, {QUrl("https://example.org/")}));
     EXPECT_FALSE(drop(button(barIDs[1]), {QUrl("https://example.org/")}));
     EXPECT_FALSE(drop(&view_, {}, QStringLiteral("just text")));
     EXPECT_TRUE(drop(&view_, {file})) << "taken, though nothing opens";
