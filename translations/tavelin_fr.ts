@@ -2871,10 +2871,6 @@
         <source>Scrolling screenshot… Press Esc to stop</source>
         <translation>Capture défilante… Appuyez sur Échap pour arrêter</translation>
     </message>
-    <message>
-        <source>Scrolling screenshot stopped at its largest size</source>
-        <translation>Capture défilante arrêtée à sa plus grande taille</translation>
-    </message>
 </context>
 <context>
     <name>CaptureOverlayWindow</name>

@@ -72,7 +72,9 @@
 #include "taskbar/jump_lists.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/taskbar_own_entries.h"
+#include "taskbar/taskbar_peek.h"
 #include "taskbar/ui/hover_wiring.h"
+#include "taskbar/ui/peek_window.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/dark_mode.h"
@@ -105,6 +107,7 @@
 #include "windows/desktop_swipe.h"
 #include "windows/layout_picker.h"
 #include "windows/snap_panels.h"
+#include "windows/window_peek.h"
 #include "windows/ui/alt_tab_window.h"
 #include "windows/ui/layout_picker_panel.h"
 #include "windows/ui/snap_panel_windows.h"
@@ -192,6 +195,8 @@ AppController::~AppController()
 {
     if (recorder_ && &Recorder::shared() == recorder_.get())
         Recorder::install(nullptr);
+    if (windowPeek_ && &WindowPeek::shared() == windowPeek_.get())
+        WindowPeek::install(nullptr);
     if (altTabHost_)
         altTabHost_->setPanel(nullptr);
     if (snapPanels_ && &SnapPanels::shared() == snapPanels_.get())
@@ -311,6 +316,9 @@ void AppController::launchCapture()
     // While a recording runs, the status item shows its dot and time (the recorder tells of
     // each change and every half second).
     connect(recorder_.get(), &LiveRecorder::changed, this, &AppController::updateStatusIcon);
+    windowPeek_ = std::make_unique<TaskbarPeek>();
+    windowPeek_->setSurfaceFactory([] { return std::make_unique<PeekWindow>(); });
+    WindowPeek::install(windowPeek_.get());
     recordingSetup_ = std::make_unique<RecordingSetup>(
         [self = QPointer<AppController>(this)] {
             if (self)

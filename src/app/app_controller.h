@@ -18,6 +18,7 @@ class LiveRecorder;
 class TimedScreenshotSeries;
 class LongCapture;
 class RecordingSetup;
+class TaskbarPeek;
 class RecordingPrompterSetup;
 class AccessWatcher;
 class AltTabController;
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<StatusItem> statusItem_;
     // The screen recorder of the capture role.
     std::unique_ptr<LiveRecorder> recorder_;
+    // The taskbar's window peek in the capture role, which the window picker's tiles show.
+    std::unique_ptr<TaskbarPeek> windowPeek_;
     // The set-up panel, the peek and the recording flow of the capture role.
     std::unique_ptr<RecordingSetup> recordingSetup_;
     // The teleprompter of the capture role, on the set-up panel and the recorder.

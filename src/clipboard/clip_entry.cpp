@@ -103,32 +103,6 @@ void appendJsonString(QByteArray& json, QStringView text)
     json += '"';
 }
 
-// The bytes appendJsonString writes for `text`, at most (a lone surrogate counts as the three
-// bytes of the replacement character), without writing them.
-qsizetype jsonStringSize(QStringView text)
-{
-    qsizetype size = 2;
-    const qsizetype length = text.size();
-    for (qsizetype at = 0; at < length; ++at) {
-        const char16_t unit = text[at].unicode();
-        if (unit < 0x80) {
-            if (unit == '"' || unit == '\\' || unit == '\n' || unit == '\r' || unit == '\t')
-                size += 2;
-            else
-                size += unit < 0x20 ? 6 : 1;
-        } else if (unit < 0x800) {
-            size += 2;
-        } else if (QChar::isHighSurrogate(unit) && at + 1 < length &&
-                   QChar::isLowSurrogate(text[at + 1].unicode())) {
-            size += 4;
-            ++at;
-        } else {
-            size += 3;
-        }
-    }
-    return size;
-}
-
 // A finite number as JSON writes it, in the fewest digits that read back as the same double.
 void appendJsonNumber(QByteArray& json, double number)
 {
@@ -347,27 +321,6 @@ QByteArray encode(const QList<ClipEntry>& entries)
     }
     json += ']';
     return json;
-}
-
-qsizetype encodedSize(const ClipEntry& entry)
-{
-    // {"id":"<36>","kind":"<at most 5>" and "}"; ,"date": with the longest shortest double
-    // (24 characters); ,"pinned":false.
-    qsizetype size = 7 + 36 + 10 + 5 + 1 + 1 + 8 + 24 + 15;
-    if (entry.text)
-        size += 8 + jsonStringSize(*entry.text);
-    if (entry.imagePNG)
-        size += 13 + 4 * ((entry.imagePNG->size() + 2) / 3) + 1;
-    if (entry.files) {
-        size += 10 + 1;
-        for (const QString& path : *entry.files)
-            size += jsonStringSize(path) + 1;
-    }
-    if (entry.sourceApp)
-        size += 13 + jsonStringSize(*entry.sourceApp);
-    if (entry.imageHash)
-        size += 13 + jsonStringSize(*entry.imageHash);
-    return size;
 }
 
 std::optional<QList<ClipEntry>> decode(const QByteArray& json)

@@ -55,9 +55,6 @@ struct ClipEntry {
 namespace ClipJson {
 
 QByteArray encode(const QList<ClipEntry>& entries);
-// The bytes `entry` takes in the array `encode` writes, at most (without the comma between
-// entries); counted, not written.
-qsizetype encodedSize(const ClipEntry& entry);
 std::optional<QList<ClipEntry>> decode(const QByteArray& json);
 
 } // namespace ClipJson

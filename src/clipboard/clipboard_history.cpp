@@ -32,12 +32,6 @@ bool sameContent(const ClipEntry& a, const ClipEntry& b)
     return a.kind == b.kind && a.text == b.text && a.files == b.files && a.imageHash == b.imageHash;
 }
 
-// What the entry adds to the stored list: its object and the comma before it.
-qsizetype weightOf(const ClipEntry& entry)
-{
-    return ClipJson::encodedSize(entry) + 1;
-}
-
 // The local paths of a `text/uri-list`: `file:` URLs only (comments, other schemes and
 // relative entries are skipped).
 QStringList filePaths(const QByteArray& uriList)
@@ -56,21 +50,17 @@ QStringList filePaths(const QByteArray& uriList)
 }
 
 // The picture's PNG: the bytes themselves when they are one, else any picture Qt reads,
-// encoded; none when it cannot be read, is too large, or yields a PNG at or over the limit.
+// encoded; none when it cannot be read or its PNG is at or over the limit.
 std::optional<QByteArray> pngOf(const QByteArray& bytes, const QString& mimeType)
 {
-    if (bytes.size() >= ClipboardHistory::pictureLimit)
-        return std::nullopt;
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > ClipboardHistory::pictureSideLimit
-        || size.height() > ClipboardHistory::pictureSideLimit)
+    if (!reader.size().isValid())
         return std::nullopt;
     if (mimeType == QLatin1String("image/png") && reader.format() == "png")
-        return bytes;
+        return bytes.size() < ClipboardHistory::pictureLimit ? std::optional(bytes) : std::nullopt;
     QImage image;
     if (!reader.read(&image))
         return std::nullopt;
@@ -284,39 +274,14 @@ void ClipboardHistory::add(ClipEntry entry)
 
 void ClipboardHistory::trim()
 {
+    // Pinned entries all stay, wherever they are in the list: the unpinned share the limit.
     const qint64 maxItems = historyPrefs().maxItems;
-    // Pinned entries all stay, wherever they are in the list: the unpinned share what is left.
-    // An entry's weight depends only on what never changes once it is recorded (its date is
-    // counted at its longest): it is counted once.
-    qsizetype weight = 0;
-    QList<qsizetype> weights;
-    weights.reserve(entries_.size());
-    QHash<QUuid, qsizetype> known;
-    known.reserve(entries_.size());
-    for (const ClipEntry& entry : std::as_const(entries_)) {
-        const auto found = weights_.constFind(entry.id);
-        weights.append(found != weights_.cend() ? *found : weightOf(entry));
-        known.insert(entry.id, weights.last());
-        if (entry.pinned)
-            weight += weights.last();
-    }
     qint64 unpinned = 0;
-    QList<ClipEntry> kept;
-    kept.reserve(entries_.size());
-    for (qsizetype index = 0; index < entries_.size(); ++index) {
-        ClipEntry& entry = entries_[index];
-        if (!entry.pinned) {
-            if (unpinned >= maxItems || weight + weights.at(index) > historyBudget)
-                continue;
-            ++unpinned;
-            weight += weights.at(index);
-        }
-        kept.append(std::move(entry));
-    }
-    entries_ = std::move(kept);
-    weights_.clear();
-    for (const ClipEntry& entry : std::as_const(entries_))
-        weights_.insert(entry.id, known.value(entry.id));
+    entries_.removeIf([&](const ClipEntry& entry) {
+        if (entry.pinned)
+            return false;
+        return ++unpinned > maxItems;
+    });
 }
 
 void ClipboardHistory::save()

@@ -31,13 +31,6 @@ public:
     static constexpr platform::Duration pasteDelay = platform::seconds(0.15);
     // A picture whose PNG is this large or larger is not recorded.
     static constexpr qsizetype pictureLimit = 12'000'000;
-    // A picture larger than this on either side is not decoded.
-    static constexpr int pictureSideLimit = 16384;
-    // The bytes the entries take in the stored list, in all (pinned entries first): beyond it
-    // the oldest unpinned entries go, so that the sealed history stays within what the store
-    // reads back (ClipboardStore::historyLimit).
-    static constexpr qsizetype historyBudget =
-        ClipboardStore::historyLimit - SealedBox::overhead - 2;
 
     // Forms that mark a copy as a secret: the history never records such a copy while
     // `ignoreConcealed` is on.
@@ -119,8 +112,6 @@ private:
     platform::TimerId pasteTimer_ = platform::TimerId::none;
     std::unique_ptr<ClipboardStore> store_;
     QCache<QUuid, QByteArray> images_{30};
-    // What each entry takes in the stored list, by id (trim's count).
-    QHash<QUuid, qsizetype> weights_;
     QMetaObject::Connection settingsWatch_;
     std::unique_ptr<QObject> receiver_; // where converted pictures are handed back
     platform::SerialQueue pictures_;

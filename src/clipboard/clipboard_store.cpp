@@ -239,7 +239,7 @@ QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
     const QStringList names = fileNamesNow();
     removeLeftoversNow(names);
     const QString history = historyPath();
-    if (const auto json = openFile(history, historyLimit)) {
+    if (const auto json = openFile(history)) {
         if (auto entries = ClipJson::decode(*json)) {
             historyDamaged_ = false;
             // Pictures written for copies a failed save never listed.
@@ -249,7 +249,7 @@ QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
     }
     historyDamaged_ = QFileInfo::exists(history) || QFileInfo(history).isSymLink();
 
-    const auto json = openFile(legacy, legacyLimit);
+    const auto json = openFile(legacy);
     auto decoded = json ? ClipJson::decode(*json) : std::nullopt;
     if (!decoded) {
         // No history names any picture here; a damaged one keeps those it may list.
@@ -273,7 +273,7 @@ QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
         if (entry.kind == ClipEntry::Kind::image && !QFileInfo::exists(picturePath(entry.id)))
             picturesThere = false;
     }
-    const auto readBack = openFile(history, historyLimit);
+    const auto readBack = openFile(history);
     const auto readEntries = readBack ? ClipJson::decode(*readBack) : std::nullopt;
     if (readEntries && readEntries->size() == entries.size() && picturesThere)
         QFile::remove(legacy);

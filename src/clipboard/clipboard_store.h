@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,7 @@ class QObject;
 // operation runs on its serial queue "Tavelin.ClipboardStore" (the "...Now" calls are that
 // work, for the queue and for tests).
 //
-// A history that exists but cannot be read (damaged, too large, sealed under another key) loads
+// A history that exists but cannot be read (damaged, sealed under another key) loads
 // as empty and stays as it is; the first write after that sets it aside with the pictures it
 // listed, in a folder "history.damaged-<n>" of the history folder, rather than replacing it.
 // Pictures go only once a history that no longer lists them was written; those that no
@@ -37,10 +38,8 @@ class QObject;
 class ClipboardStore final {
 public:
     static constexpr platform::Duration saveDelay = platform::seconds(0.3);
-    // Files larger than these are not read at all.
-    static constexpr qint64 historyLimit = qint64(64) << 20;
+    // A picture file larger than a sealed PNG the history records is not read at all.
     static constexpr qint64 pictureLimit = 12'000'000 + 28;
-    static constexpr qint64 legacyLimit = qint64(256) << 20;
 
     static QString historyFileName() { return QStringLiteral("history.enc"); }
     // The older single-file history in the settings folder, read only to migrate it.
@@ -105,7 +104,8 @@ private:
     // The two clean-ups over a listing of the folder already made.
     void removeImagesNow(const QSet<QUuid>& keep, const QStringList& names);
     void removeLeftoversNow(const QStringList& names);
-    std::optional<QByteArray> openFile(const QString& path, qint64 limit) const;
+    std::optional<QByteArray> openFile(const QString& path,
+                                       qint64 limit = std::numeric_limits<qint64>::max()) const;
     bool sealInto(const QByteArray& plaintext, const QString& path) const;
     bool writeHistoryNow(const QList<ClipEntry>& entries);
     bool setDamagedAside(const QList<ClipEntry>& entries);

@@ -150,9 +150,9 @@ namespace StoredAnnotation {
 
 QVariantMap store(const Annotation& a)
 {
-    QVariantMap style;
-    for (const auto& [key, value] : a.style.encoded())
-        style.insert(key, value);
+    // The style's keys are written in their own order.
+    const QVariant style =
+        QVariant::fromValue(platform::PropertyList::OrderedDictionary{a.style.encoded()});
     QVariantMap record{
         {QStringLiteral("kind"), storedKindName(a.kind)},
         {QStringLiteral("points"), storedPoints(a.points)},

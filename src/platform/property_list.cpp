@@ -60,6 +60,19 @@ std::optional<Node> fromValue(const QVariant& value, int depth)
 {
     const int type = value.typeId();
     Node node;
+    if (type == qMetaTypeId<OrderedDictionary>()) {
+        if (depth > maxDepth)
+            return std::nullopt;
+        node.kind = Node::Kind::dictionary;
+        for (const auto& [key, entry] : value.value<OrderedDictionary>().entries) {
+            auto item = fromValue(entry, depth + 1);
+            if (!item)
+                return std::nullopt;
+            node.keys.push_back(key);
+            node.items.push_back(std::move(*item));
+        }
+        return node;
+    }
     if (type == QMetaType::QVariantList || type == QMetaType::QStringList ||
         type == QMetaType::QVariantMap) {
         if (depth > maxDepth)

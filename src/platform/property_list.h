@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QPair>
 #include <QSet>
+#include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -16,9 +20,15 @@ enum class Format { binary, xml };
 // written; deeper data is unreadable, deeper values are not property-list values.
 constexpr int maxDepth = 256;
 
+// A dictionary whose keys are written in the order given (a QVariantMap writes them sorted).
+// Read back, it is a QVariantMap like any other dictionary.
+struct OrderedDictionary {
+    QList<QPair<QString, QVariant>> entries;
+};
+
 // Property-list values as QVariant: QString, bool, the integer types, double and float,
 // QDateTime (valid, and within about 31,000 years of 2001), QByteArray, QVariantList or
-// QStringList, QVariantMap; nested ones included, no deeper than maxDepth.
+// QStringList, QVariantMap or OrderedDictionary; nested ones included, no deeper than maxDepth.
 bool isValue(const QVariant& value);
 
 struct Node;
@@ -62,3 +72,5 @@ std::optional<QVariantMap> decode(const QByteArray& data);
 std::optional<Document> decodeDocument(const QByteArray& data);
 
 } // namespace platform::PropertyList
+
+Q_DECLARE_METATYPE(platform::PropertyList::OrderedDictionary)

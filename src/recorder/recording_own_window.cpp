@@ -1,5 +1,6 @@
 #include "recorder/recording_own_window.h"
 
+#include "recorder/recording_numbers.h"
 #include "recorder/recording_privacy.h"
 
 #include <QGuiApplication>
@@ -9,23 +10,26 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace RecordingOwnWindow {
 
 QSet<quint32> ids()
 {
-    QSet<quint32> numbers;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return numbers;
+        return {};
+    std::vector<qint64> numbers;
     for (const QWindow* window : QGuiApplication::topLevelWindows()) {
         // Asking winId() of a window that does not exist yet would create it.
         if (!window->handle())
             continue;
         const quint64 number = quint64(window->winId());
-        if (number != 0 && number <= std::numeric_limits<quint32>::max())
-            numbers.insert(quint32(number));
+        numbers.push_back(number > quint64(std::numeric_limits<qint64>::max()) ? -1 : qint64(number));
     }
-    return numbers;
+    QSet<quint32> ids;
+    for (const quint32 id : RecordingNumbers::windowIDs(numbers))
+        ids.insert(id);
+    return ids;
 }
 
 } // namespace RecordingOwnWindow

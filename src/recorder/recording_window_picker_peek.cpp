@@ -1,6 +1,7 @@
 #include "recorder/recording_window_picker_peek.h"
 
 #include "platform/platform.h"
+#include "platform/workspace.h"
 
 #include <QCoreApplication>
 
@@ -53,7 +54,9 @@ RecordingPeekItem RecordingWindowPickerPeek::item(const RecordingWindowChoice& c
     item.title = choice.title.isEmpty() ? choice.appName : choice.title;
     item.appName = choice.appName;
     item.bundleID = choice.bundleID;
-    item.icon = icon;
+    item.icon = icon.isNull() && platform::Platform::isInstalled()
+                    ? platform::Platform::current().workspace().genericApplicationIcon()
+                    : icon;
     item.thumbnail = thumbnail;
     item.bounds = choice.frame;
     return item;

@@ -19,7 +19,7 @@ struct RecordingPeekItem {
     QString title;
     QString appName;
     QString bundleID;
-    // May be null: the taker shows the generic application icon.
+    // The picker's icon, else the desktop's generic application icon.
     QImage icon;
     QImage thumbnail;
     QRectF bounds;

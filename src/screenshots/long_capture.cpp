@@ -141,7 +141,7 @@ void LongCapture::first()
     wait_ = platform::TimerId::none;
     const std::optional<QImage> frame = context_.grabArea(area_);
     if (frame)
-        stitcher_ = ScrollStitcher::make(*frame, maxRows, context_.maxBytes);
+        stitcher_ = ScrollStitcher::make(*frame, maxRows);
     if (!stitcher_) {
         cleanUp();
         return;
@@ -168,11 +168,6 @@ void LongCapture::grabStep()
         return;
     }
     stitcher_->add(*frame);
-    if (stitcher_->limitReached()) { // the rows or bytes a picture may hold
-        context_.toast(longCaptureText("Scrolling screenshot stopped at its largest size"));
-        finish();
-        return;
-    }
     const bool still = stitcher_->lastShift() == 0;
     if (stalled_ && still) {
         finish();

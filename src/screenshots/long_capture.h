@@ -33,8 +33,6 @@ public:
         // Starts hearing Esc pressed anywhere, calling `pressed` on the main thread until the
         // returned handle goes. Empty: no Esc.
         std::function<std::shared_ptr<void>(std::function<void()> pressed)> watchEscape;
-        // Most bytes the stitched rows may take.
-        qint64 maxBytes = qint64(512) * 1024 * 1024;
     };
     // The installed platform's screen grabs, pointer, wheel and keys, and the toast; pictures go
     // to `deliver`.

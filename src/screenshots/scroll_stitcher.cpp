@@ -73,28 +73,25 @@ std::vector<qint64> rough(const std::vector<qint64>& profile, int columns, int r
 
 } // namespace
 
-std::unique_ptr<ScrollStitcher> ScrollStitcher::make(const QImage& first, int maxRows,
-                                                     qint64 maxBytes)
+std::unique_ptr<ScrollStitcher> ScrollStitcher::make(const QImage& first, int maxRows)
 {
     if (first.isNull() || first.width() <= 0 || first.height() <= 0)
         return nullptr;
     auto made =
-        std::unique_ptr<ScrollStitcher>(new ScrollStitcher(first, maxRows, maxBytes));
+        std::unique_ptr<ScrollStitcher>(new ScrollStitcher(first, maxRows));
     if (!made->held_)
         return nullptr;
     return made;
 }
 
-ScrollStitcher::ScrollStitcher(const QImage& first, int maxRows, qint64 maxBytes)
+ScrollStitcher::ScrollStitcher(const QImage& first, int maxRows)
     : endRow_(first.height()),
       width_(first.width()),
       height_(first.height()),
+      maxRows_(std::max(maxRows, 0)),
       colorSpace_(first.colorSpace().isValid() ? first.colorSpace()
                                                : QColorSpace(QColorSpace::SRgb))
 {
-    const qint64 rowBytes = qint64(width_) * 4;
-    maxRows_ = int(std::clamp<qint64>(std::min<qint64>(maxRows, maxBytes / rowBytes), 0,
-                                      std::numeric_limits<int>::max()));
     if (width_ >= 512)
         tiles_ = 8;
     else if (width_ < 64)
@@ -448,8 +445,6 @@ void ScrollStitcher::copyRows(const QImage& pixels, int e)
             if (d - firstRow_ < maxRows_) {
                 writeRow(d, pixels.constScanLine(y), opaque);
                 ++endRow_;
-            } else {
-                limitReached_ = true;
             }
         }
     }
@@ -460,8 +455,6 @@ void ScrollStitcher::copyRows(const QImage& pixels, int e)
         if (endRow_ - firstRow_ < maxRows_) {
             writeRow(d, pixels.constScanLine(y), opaque);
             --firstRow_;
-        } else {
-            limitReached_ = true;
         }
     }
 }

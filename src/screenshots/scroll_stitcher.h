@@ -18,16 +18,13 @@
 // Rows are stitched rows: row 0 is the first picture's top row, rows above it are negative. A
 // shift s means the older picture's row y + s is the newer picture's row y (positive: the
 // content moved up, new rows appear at the bottom). Rows live in pages of 256 made on first
-// use. The held rows are limited to `maxRows` and to `maxBytes` of row storage; once a limit
-// keeps rows out, `limitReached` tells. Pure: no platform, any one thread.
+// use. The held rows are limited to `maxRows`. Pure: no platform, any one thread.
 class ScrollStitcher {
 public:
     static constexpr int pageRows = 256;
-    static constexpr qint64 defaultMaxBytes = qint64(512) * 1024 * 1024;
 
     // Fails for a null picture or one that cannot be converted.
-    static std::unique_ptr<ScrollStitcher> make(const QImage& first, int maxRows,
-                                                qint64 maxBytes = defaultMaxBytes);
+    static std::unique_ptr<ScrollStitcher> make(const QImage& first, int maxRows);
     ~ScrollStitcher();
     Q_DISABLE_COPY_MOVE(ScrollStitcher)
 
@@ -45,11 +42,9 @@ public:
     int height() const { return height_; }
     int maxRows() const { return maxRows_; }
     int tiles() const { return tiles_; }
-    // A row was kept out because of `maxRows` or the byte limit.
-    bool limitReached() const { return limitReached_; }
 
 private:
-    ScrollStitcher(const QImage& pixels, int maxRows, qint64 maxBytes);
+    ScrollStitcher(const QImage& pixels, int maxRows);
 
     using Signatures = std::vector<std::uint64_t>;
     struct Bands {
@@ -96,6 +91,5 @@ private:
     bool bandsKnown_ = false;
     int headerEnd_ = 0;
     Bands bands_;
-    bool limitReached_ = false;
     bool held_ = false;
 };

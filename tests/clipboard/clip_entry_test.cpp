@@ -73,16 +73,6 @@ TEST_P(ClipEntryRoundTrip, decodesToTheSameEntryAndWritesNoNulls)
     EXPECT_EQ(decoded->at(0), entry);
 }
 
-// What the history budgets an entry at: never less than it takes in the list, and no more
-// than the longest date could add.
-TEST_P(ClipEntryRoundTrip, encodedSizeCountsWhatTheListTakes)
-{
-    const ClipEntry& entry = GetParam().entry;
-    const qsizetype written = ClipJson::encode({entry}).size() - 2;
-    EXPECT_GE(ClipJson::encodedSize(entry), written);
-    EXPECT_LE(ClipJson::encodedSize(entry), written + 24);
-}
-
 INSTANTIATE_TEST_SUITE_P(Kinds, ClipEntryRoundTrip, ::testing::ValuesIn(roundTripCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -160,18 +160,17 @@ TEST_F(ClipboardHistoryTest, blankTextsRecordNothing)
     EXPECT_EQ(history().entries()[0].text, "  kept as copied \n");
 }
 
-TEST_F(ClipboardHistoryTest, aLongTextIsRecordedAndOnlyOneTooLargeForTheStoredHistoryIsLeftOut)
+TEST_F(ClipboardHistoryTest, aLongTextIsRecordedWhole)
 {
-    // Texts have no length limit of their own: two million characters are recorded.
+    // Texts have no length limit: two million characters, and a text of control characters
+    // that takes six bytes a character in the stored list, are both recorded.
     const QString long_(2'000'000, u'x');
     copyText(long_);
-    ASSERT_EQ(history().entries().size(), 1);
-    EXPECT_EQ(history().entries()[0].text, long_);
-    // A text the sealed history could not hold (a control character takes six bytes there) is
-    // left out, and what was recorded before stays.
-    copyText(QString(ClipboardHistory::historyBudget / 6 + 1, u'\u0001'));
-    ASSERT_EQ(history().entries().size(), 1);
-    EXPECT_EQ(history().entries()[0].text, long_);
+    const QString control(12'000'000, u'\u0001');
+    copyText(control);
+    ASSERT_EQ(history().entries().size(), 2);
+    EXPECT_EQ(history().entries()[0].text, control);
+    EXPECT_EQ(history().entries()[1].text, long_);
 }
 
 struct UriListCase {
@@ -274,50 +273,23 @@ TEST_F(ClipboardHistoryTest, trimmingKeepsPinnedEntriesBeyondTheLimit)
     EXPECT_EQ(texts(), (QStringList{"p2", "p1"}));
 }
 
-// Large texts of every kind of character: the history keeps as many of the newest as the store
-// reads back, and what it kept is what loads at the next start. A text of control characters
-// takes six bytes a character in the stored list, one of CJK three, one of Cyrillic two.
-TEST_F(ClipboardHistoryTest, trimmingKeepsTheStoredListWithinWhatTheStoreReads)
+// The history is trimmed by its number of entries only: large texts that make a stored list of
+// more than 64 MiB are all kept, and all of them load at the next start.
+TEST_F(ClipboardHistoryTest, largeTextsAreAllKeptAndLoadAgain)
 {
-    struct Case {
-        const char* name;
-        QString unit;
-    };
-    const QList<Case> cases = {
-        {"ASCII", QStringLiteral("x")},
-        {"Cyrillic", QStringLiteral("\u0436")},
-        {"CJK", QStringLiteral("\u6f22")},
-        {"emoji", QStringLiteral("\U0001F600")},
-        {"control characters and quotes", QStringLiteral("\u0001\"")},
-    };
     startWithStore();
     settleLoad();
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.name);
-        history().clearUnpinned();
-        const QString large =
-            each.unit.repeated(((1 << 20) - 16) / each.unit.size());
-        qsizetype copies = 0;
-        // Copies until the oldest goes: the list is then as full as it gets.
-        while (history().entries().size() == copies && copies < 200) {
-            copyText(QString::number(copies) + large);
-            ++copies;
-        }
-        ASSERT_LT(copies, 200);
-        const QList<ClipEntry> kept = history().entries();
-        EXPECT_TRUE(kept.first().text->startsWith(QString::number(copies - 1)));
-        const qsizetype stored = ClipJson::encode(kept).size() + SealedBox::overhead;
-        EXPECT_LE(stored, ClipboardStore::historyLimit);
-        // Not much less either: one more of these would not have fitted.
-        EXPECT_GT(stored + 2 * ClipJson::encode({kept.first()}).size(),
-                  ClipboardStore::historyLimit);
-
-        history().store()->writeUnsaved(true);
-        restart();
-        startWithStore();
-        settleLoad();
-        EXPECT_EQ(history().entries().size(), kept.size());
-    }
+    const QString large(8 << 20, u'x');
+    constexpr int copies = 9;
+    for (int index = 0; index < copies; ++index)
+        copyText(QString::number(index) + large);
+    ASSERT_EQ(history().entries().size(), copies);
+    history().store()->writeUnsaved(true);
+    restart();
+    startWithStore();
+    settleLoad();
+    ASSERT_EQ(history().entries().size(), copies);
+    EXPECT_TRUE(history().entries().first().text->startsWith(QString::number(copies - 1)));
 }
 
 struct PictureCase {
@@ -363,9 +335,21 @@ QByteArray bmpPicture()
     return bmp;
 }
 
+// A picture whose source is more than 12 MB, but whose PNG is small.
+QByteArray largeBmpPicture()
+{
+    QImage image(2500, 1800, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer out(&bmp);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "BMP");
+    return bmp;
+}
+
 QByteArray hugeSidedPng()
 {
-    // Small in bytes, but wider than any side the history decodes.
+    // Small in bytes, but very wide.
     QImage image(20000, 1, QImage::Format_RGB32);
     image.fill(Qt::green);
     QByteArray png;
@@ -381,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"png_11999999", pngOfSize(11'999'999), "image/png", true},
         PictureCase{"png_12000000", pngOfSize(12'000'000), "image/png", false},
         PictureCase{"bmp_converted", bmpPicture(), "image/bmp", true},
-        PictureCase{"side_too_large", hugeSidedPng(), "image/png", false},
+        PictureCase{"bmp_of_more_than_12_MB", largeBmpPicture(), "image/bmp", true},
+        PictureCase{"very_wide", hugeSidedPng(), "image/png", true},
         PictureCase{"not_a_picture", QByteArray("garbage"), "image/png", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -285,6 +285,31 @@ TEST(SnapDocument, StoresExactlyTheKeysOfEachRecord)
               (QVariantList{1.5, 2.25}));
 }
 
+// The style record is the one dictionary whose stored key order is its own: arrow, fill,
+// dashed, redact, square.
+TEST(SnapDocument, StoresTheStyleKeysInTheirOrder)
+{
+    const std::optional<QByteArray> bytes =
+        sampleDocument({docAnnotation(AnnotationKind::rectangle)}).encode();
+    ASSERT_TRUE(bytes);
+    const std::optional<Node> tree = Bplist::read(*bytes);
+    ASSERT_TRUE(tree);
+    const auto member = [](const Node& dictionary, const QString& key) -> const Node* {
+        for (size_t i = 0; i < dictionary.keys.size(); ++i)
+            if (dictionary.keys[i] == key)
+                return &dictionary.items[i];
+        return nullptr;
+    };
+    const Node* annotations = member(*tree, "annotations");
+    ASSERT_TRUE(annotations && annotations->items.size() == 1);
+    const Node* style = member(annotations->items[0], "style");
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->keys, (std::vector<QString>{"arrow", "fill", "dashed", "redact", "square"}));
+    EXPECT_EQ(style->items[0].value, QVariant("double"));
+    EXPECT_EQ(style->items[1].value, QVariant("translucent"));
+    EXPECT_EQ(style->items[2].value, QVariant(true));
+}
+
 TEST(SnapDocument, ColoursKeepEightBitsRoundingHalvesUp)
 {
     Annotation a = docAnnotation(AnnotationKind::rectangle);

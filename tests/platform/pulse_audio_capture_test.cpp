@@ -5,6 +5,8 @@
 #include "private_sound_server.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <functional>
@@ -183,6 +185,27 @@ TEST_F(PulseAudioCaptureTest, ListsTheMicrophonesAndNotTheMonitors)
     const QList<platform::AudioInput> inputs = capture.microphones();
     ASSERT_EQ(inputs.size(), 1);
     EXPECT_EQ(inputs[0].id, "mic");
+}
+
+// The list changes only when an input comes or goes: its volume, its mute or the default input
+// changing tell nothing.
+TEST_F(PulseAudioCaptureTest, OnlyAMicrophoneComingOrGoingTellsOfAChange)
+{
+    PulseAudioCapture capture(server_);
+    QSignalSpy changed(&capture, &AudioCapture::microphonesChanged);
+    ASSERT_TRUE(pactl({"set-source-volume", "mic", "50%"}));
+    ASSERT_TRUE(pactl({"set-source-mute", "mic", "1"}));
+    ASSERT_TRUE(pactl({"set-default-source", "speakers.monitor"}));
+    ASSERT_TRUE(pactl({"set-default-source", "mic"}));
+    // A request of its own on the connection: the server's events before it have come.
+    ASSERT_EQ(capture.microphones().size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+
+    ASSERT_TRUE(pactl({"load-module", "module-sine-source", "source_name=second", "rate=48000"}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return changed.count() > 0; },
+                                           std::chrono::seconds(30)));
+    EXPECT_EQ(capture.microphones().size(), 2);
 }
 
 TEST_F(PulseAudioCaptureTest, AMissingMicrophoneRecordsTheDefaultAndSaysWhich)

@@ -32,7 +32,7 @@ struct LongRig {
     int watches = 0;
     std::unique_ptr<LongCapture> capture;
 
-    explicit LongRig(int pageRows, qint64 maxBytes = qint64(512) * 1024 * 1024)
+    explicit LongRig(int pageRows)
         : page(noiseRowsPage(128, pageRows, 77))
     {
         LongCapture::Context context;
@@ -56,7 +56,6 @@ struct LongRig {
             escape = std::move(pressed);
             return std::shared_ptr<void>(nullptr, [this](void*) { escape = {}; });
         };
-        context.maxBytes = maxBytes;
         capture = std::make_unique<LongCapture>(std::move(context), scheduler);
     }
 
@@ -132,7 +131,7 @@ TEST(LongCaptureTest, ItWaitsForThePointerAndForEachScroll)
     EXPECT_EQ(rig.toasts.size(), 1);
 }
 
-TEST(LongCaptureTest, ItEndsAsThePartSays)
+TEST(LongCaptureTest, ItEndsAtThePageEndTheStepLimitEscOrAFailedGrab)
 {
     struct Case {
         const char* name;
@@ -163,6 +162,8 @@ TEST(LongCaptureTest, ItEndsAsThePartSays)
         rig.runToTheEnd();
         EXPECT_FALSE(rig.capture->isRunning());
         EXPECT_EQ(rig.grabs, c.grabs);
+        // The start's toast is the only one, however the capture ends.
+        EXPECT_EQ(rig.toasts, QStringList{"Scrolling screenshot… Press Esc to stop"});
         if (c.deliveredRows == 0) {
             EXPECT_TRUE(rig.delivered.empty());
             continue;
@@ -171,16 +172,6 @@ TEST(LongCaptureTest, ItEndsAsThePartSays)
         EXPECT_EQ(rig.delivered[0].height(), c.deliveredRows);
         EXPECT_EQ(rig.delivered[0].width(), 128);
     }
-}
-
-TEST(LongCaptureTest, TheByteLimitEndsItWithWhatItHasAndSaysSo)
-{
-    LongRig rig(20000, qint64(128) * 4 * 500);
-    rig.runToTheEnd();
-    ASSERT_EQ(rig.delivered.size(), 1u);
-    EXPECT_EQ(rig.delivered[0].height(), 500);
-    EXPECT_EQ(rig.toasts.value(1), QStringLiteral("Scrolling screenshot stopped at its largest size"));
-    EXPECT_LT(rig.grabs, 41);
 }
 
 } // namespace

@@ -345,36 +345,37 @@ TEST(ScrollStitcherTest, FramesOfEveryLayoutStitchAsTheirPremultipliedForm)
     }
 }
 
-TEST(ScrollStitcherTest, TheRowAndByteLimitsHoldTheResult)
+TEST(ScrollStitcherTest, OnlyTheRowLimitHoldsTheResult)
 {
     struct Case {
         const char* name;
         int maxRows;
-        qint64 maxBytes;
         int rows;
-        bool limited;
         int offset; // the last one that still meets the held rows
     };
     const Case cases[] = {
-        {"700 rows", 700, ScrollStitcher::defaultMaxBytes, 700, true, 700},
-        {"the bytes of 450 rows", 60000, 256 * 4 * 450, 450, true, 400},
-        {"room enough", 60000, ScrollStitcher::defaultMaxBytes, 2200, false, 2000},
+        {"700 rows", 700, 700, 700},
+        {"room enough", 60000, 2200, 2000},
     };
     const QImage page = noiseRowsPage(256, 2400, 41);
     const QImage none;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto stitcher = ScrollStitcher::make(viewOf(page, 0, 200, none, none), c.maxRows,
-                                             c.maxBytes);
+        auto stitcher = ScrollStitcher::make(viewOf(page, 0, 200, none, none), c.maxRows);
         ASSERT_TRUE(stitcher);
         for (int position = 100; position <= 2000; position += 100)
             stitcher->add(viewOf(page, position, 200, none, none));
         EXPECT_EQ(stitcher->offset(), c.offset);
         EXPECT_EQ(stitcher->lost(), c.offset != 2000);
         EXPECT_EQ(stitcher->endRow() - stitcher->firstRow(), c.rows);
-        EXPECT_EQ(stitcher->limitReached(), c.limited);
         EXPECT_TRUE(sameBytes(stitcher->image(), rowsOf(page, 0, c.rows)));
     }
+    // However wide the pictures, the limit is the rows asked for.
+    QImage wide(5120, 8, QImage::Format_RGB32);
+    wide.fill(Qt::gray);
+    auto stitcher = ScrollStitcher::make(wide, 60000);
+    ASSERT_TRUE(stitcher);
+    EXPECT_EQ(stitcher->maxRows(), 60000);
 }
 
 TEST(ScrollStitcherTest, ImageCutsToTheHeldRows)

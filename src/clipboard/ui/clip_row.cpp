@@ -30,17 +30,13 @@ QFont rowFont(const QFont& base)
 }
 
 // The picture of a PNG fitted into `width` by the row's picture height; null when it does not
-// decode or is larger than the history ever records.
+// decode.
 QPixmap fittedPicture(const QByteArray& png, int width)
 {
     QByteArray copy = png;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > ClipboardHistory::pictureSideLimit ||
-        size.height() > ClipboardHistory::pictureSideLimit)
-        return {};
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return {};

@@ -176,17 +176,20 @@ PulseAudioCapture::PulseAudioCapture(const QByteArray& server)
         return;
     }
     PulseLock lock(pulse_->loop);
+    // Only an input that comes or goes changes the list; its volume, its mute and the default
+    // input do not.
     pa_context_set_subscribe_callback(
         pulse_->context,
-        [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
-            static_cast<PulseAudioCapture*>(self)->serverEvent();
+        [](pa_context*, pa_subscription_event_type_t event, uint32_t, void* self) {
+            const int facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+            const int type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+            if (facility == PA_SUBSCRIPTION_EVENT_SOURCE &&
+                (type == PA_SUBSCRIPTION_EVENT_NEW || type == PA_SUBSCRIPTION_EVENT_REMOVE))
+                static_cast<PulseAudioCapture*>(self)->serverEvent();
         },
         this);
-    pa_operation_unref(pa_context_subscribe(
-        pulse_->context,
-        static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE |
-                                            PA_SUBSCRIPTION_MASK_SERVER),
-        nullptr, nullptr));
+    pa_operation_unref(pa_context_subscribe(pulse_->context, PA_SUBSCRIPTION_MASK_SOURCE,
+                                            nullptr, nullptr));
 }
 
 PulseAudioCapture::~PulseAudioCapture()

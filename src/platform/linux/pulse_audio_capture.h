@@ -19,7 +19,7 @@ struct PulseConnection;
 // server: an input that goes ends its recording ("microphone lost"), and a stream the server
 // ends while its input stays fails it (the server's reason). Each buffer the stream
 // hands over is checked against the negotiated frame size before it is read; a hole or an odd
-// size is dropped and counted. Source and server events come to the main thread as one
+// size is dropped and counted. An input that comes or goes comes to the main thread as one
 // `microphonesChanged` per burst. Without a server nothing starts, said once in the log.
 class PulseAudioCapture final : public AudioCapture {
 public:

@@ -23,6 +23,7 @@
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_live_views_parts.h"
 #include "recorder/ui/recording_panel_view.h"
+#include "recorder/ui/recording_taskbar_peek.h"
 #include "settings/prefs_store.h"
 #include "windows/window_focus.h"
 
@@ -266,9 +267,20 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         if (std::exchange(peekShown_, false))
             peekHiddenAt_ = system.scheduler().clock().now();
     };
-    peek.peek.began = [this](const RecordingPeekItem&) { peekShown_ = true; };
-    peek.peek.ended = [hidden](const RecordingPeekItem&) { hidden(); };
-    peek.peek.hide = hidden;
+    // The taskbar's window peek shows the tile's window; the flow hears when it went.
+    const RecordingWindowPickerPeek::Peek taskbar = RecordingTaskbarPeek::peek();
+    peek.peek.began = [this, taskbar](const RecordingPeekItem& item) {
+        peekShown_ = true;
+        taskbar.began(item);
+    };
+    peek.peek.ended = [hidden, taskbar](const RecordingPeekItem& item) {
+        taskbar.ended(item);
+        hidden();
+    };
+    peek.peek.hide = [hidden, taskbar] {
+        taskbar.hide();
+        hidden();
+    };
     // The clicked window's program is the one the panel gives the focus back to; the window
     // itself comes forward, from another desktop too.
     peek.focus = [this, &system, ownPID](const RecordingPeekItem& item) {

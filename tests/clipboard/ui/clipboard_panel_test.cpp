@@ -394,12 +394,15 @@ TEST_F(ClipboardPanelTest, PicturesAndFilesShowInTheirRows)
 {
     copyPicture(pngPicture({400, 100}, Qt::blue));
     copyPicture(pngPicture({20, 900}, Qt::green));
+    // Very tall and very wide pictures are recorded and scaled to fit like any other.
+    copyPicture(pngPicture({1, 20000}, Qt::red));
+    copyPicture(pngPicture({20000, 1}, Qt::red));
     copy({{"text/uri-list", "file:///home/user/one.txt\r\nfile:///home/user/two%20words.pdf\r\n"}});
     controller().toggle();
     const QList<ClipRow*> rows = view().rows();
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0]->shownText(), "one.txt, two words.pdf");
-    for (ClipRow* row : {rows[1], rows[2]}) {
+    for (ClipRow* row : {rows[1], rows[2], rows[3], rows[4]}) {
         EXPECT_TRUE(row->showsPicture());
         EXPECT_LE(row->height(), ClipRow::pictureHeight + 2 * ClipRow::padding);
         EXPECT_LE(row->width(), ClipboardController::panelSize.width());
@@ -414,8 +417,6 @@ TEST_F(ClipboardPanelTest, APictureThatCannotBeHadShowsAnEmptyRow)
     } cases[] = {
         {"not in the cache and no store", std::nullopt},
         {"bytes that are no picture", QByteArray("\x89PNG\r\n\x1a\n not really", 20)},
-        {"a picture too tall to decode",
-         pngPicture({1, ClipboardHistory::pictureSideLimit + 1}, Qt::red)},
     };
     for (const auto& c : cases) {
         ClipEntry lost;

@@ -378,20 +378,12 @@ TEST_F(X11ClipboardTest, BadCopiesRecordNothingAndThePollGoesOn)
     ASSERT_TRUE(waitUntil([&] { return owner_->asked("TARGETS"); }, peerBound));
     copyMarker("after silence");
 
-    constexpr qsizetype tooLarge = 12 << 20;
-    static_assert(tooLarge * 6 > ClipboardHistory::historyBudget);
     const struct {
         const char* name;
         std::map<std::string, QByteArray> forms;
         const char* waitFor; // the target whose answer the history reads last
         const char* top;     // the newest entry afterwards: none new unless given
     } cases[] = {
-        // Twelve million control characters: six bytes each in the sealed history, more than
-        // it can hold.
-        {"a text too large for the stored history",
-         {{"UTF8_STRING", QByteArray(tooLarge, '\x01')},
-          {"text/plain;charset=utf-8", QByteArray(tooLarge, '\x01')}},
-         "TARGETS", nullptr},
         {"a picture that is none", {{"image/png", "\x89PNG but nothing more"}}, "image/png",
          nullptr},
         {"web and relative addresses only",
@@ -415,9 +407,6 @@ TEST_F(X11ClipboardTest, BadCopiesRecordNothingAndThePollGoesOn)
             ASSERT_GE(list.size(), 2) << c.name;
             EXPECT_TRUE(list[1].startsWith(QLatin1String("text "))) << c.name << " "
                 << list.join(QLatin1Char('|')).toStdString();
-            for (const QString& entry : list)
-                EXPECT_LT(entry.section(QLatin1Char(' '), 1, 1).toLongLong(), tooLarge)
-                    << c.name;
         }
     }
 }
