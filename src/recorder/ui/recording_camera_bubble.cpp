@@ -45,7 +45,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, isDown() ? 0.3f : 0.14f));
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.14f));
         painter.drawEllipse(QRectF(rect()));
         constexpr double side = 10;
         const QPointF c = QRectF(rect()).center();

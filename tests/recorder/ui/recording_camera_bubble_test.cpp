@@ -356,6 +356,12 @@ TEST(RecordingBubbleControlsTest, TheButtonsShowTheirSymbols)
     }
     for (const QString& name : controls.symbols())
         EXPECT_TRUE(Symbols::contains(name)) << name.toStdString();
+    // Each button's circle is the same white at 0.14, pressed or not.
+    QAbstractButton* button = controls.sizeButton();
+    const QColor up = button->grab().toImage().pixelColor(3, 10);
+    button->setDown(true);
+    EXPECT_EQ(button->grab().toImage().pixelColor(3, 10), up);
+    button->setDown(false);
     EXPECT_TRUE(bubbleOnDesktop(controls).save(
         bubblePictureFolder().filePath(QStringLiteral("recording_bubble_controls.png"))));
 }
