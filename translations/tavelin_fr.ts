@@ -6208,10 +6208,6 @@
         <translation>Il n&apos;y a pas de place pour un texte ici.</translation>
     </message>
     <message>
-        <source>The text was cut: a longer one can&apos;t be drawn.</source>
-        <translation>Le texte a été coupé : un texte plus long ne peut pas être dessiné.</translation>
-    </message>
-    <message>
         <source>Your name
 Your role</source>
         <translation>Votre nom

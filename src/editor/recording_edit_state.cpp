@@ -1,5 +1,6 @@
 #include "editor/recording_edit_state.h"
 #include "editor/recording_audio_mix.h"
+#include "editor/recording_pointer_style.h"
 
 #include <QJsonValue>
 #include <QUuid>
@@ -155,7 +156,8 @@ std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObjec
     state.canvas = RecordingCanvas::fromJson(edits.value("canvas"));
     RecordingEffects& effects = state.effects;
     effects.showPointer = edits.value("showPointer").toBool(true);
-    effects.pointer = edits.value("pointer").toObject();
+    // Stored as it was written; put to use held to its ranges.
+    effects.pointer = RecordingPointerStyle::stored(edits.value("pointer").toObject()).cleaned().toJson();
     effects.camera = edits.value("camera").toObject();
     effects.audio = edits.value("audio").toObject();
     // A mix the editor cannot read is refused with the project, never edited over.

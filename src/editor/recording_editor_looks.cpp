@@ -81,7 +81,7 @@ std::optional<QUuid> RecordingEditorModel::saveLook(const QString& name)
     if (hasCameraTrack())
         look.camera = state_.effects.camera;
     if (hasPointerTrack())
-        look.pointer = state_.effects.pointer;
+        look.pointer = RecordingPointerStyle::stored(state_.effects.pointer).cleaned().toJson();
     look.captions = state_.effects.captions.more.value(QLatin1String("look")).toObject();
     if (hasKeys())
         look.keys = state_.effects.keys.more.value(QLatin1String("look")).toObject();
@@ -145,7 +145,7 @@ void RecordingEditorModel::applyLook(const QUuid& id)
         if (camera && look->camera)
             state.effects.camera = *look->camera;
         if (pointer && look->pointer)
-            state.effects.pointer = *look->pointer;
+            state.effects.pointer = RecordingPointerStyle::stored(*look->pointer).cleaned().toJson();
         state.effects.captions.more.insert(QStringLiteral("look"), look->captions);
         if (keys && look->keys)
             RecordingKeyLooks::give(state.effects.keys, *look->keys, recording);

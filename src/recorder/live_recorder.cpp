@@ -225,15 +225,6 @@ std::shared_ptr<void> LiveRecorder::platformClicks(RecordingPointerRecorder::Cli
     return std::shared_ptr<platform::EventTapPort>(std::move(tap));
 }
 
-std::optional<QByteArray> LiveRecorder::chosenCamera()
-{
-    const QString chosen =
-        platform::Platform::current().defaults().value(QStringLiteral("recordingCamera")).toString();
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen.toUtf8();
-}
-
 LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& target,
                                                     const RecordingPrefs& prefs,
                                                     const RecordingStyleRules& rules,

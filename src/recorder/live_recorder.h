@@ -143,8 +143,6 @@ public:
     // The presses and releases of the platform's event stream, heard by a tap of their own
     // that changes nothing; a null handle when the stream refuses a tap.
     static std::shared_ptr<void> platformClicks(RecordingPointerRecorder::ClickHandler handler);
-    // The camera the user chose ("recordingCamera"); none for the first one listed.
-    static std::optional<QByteArray> chosenCamera();
 
     RecordingBarState bar() override { return bar_; }
     double elapsed() override { return elapsed_; }

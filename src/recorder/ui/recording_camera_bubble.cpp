@@ -25,7 +25,6 @@ public:
     GlyphButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph)
     {
         setFixedSize(20, 20);
-        setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
     }
     // The shape the shape button leads to.
@@ -46,7 +45,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, isDown() ? 0.3f : 0.14f));
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.14f));
         painter.drawEllipse(QRectF(rect()));
         constexpr double side = 10;
         const QPointF c = QRectF(rect()).center();
@@ -102,6 +101,8 @@ QString displayKey(const platform::Display& screen)
 RecordingBubbleControls::RecordingBubbleControls(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(size);
+    // The arrow over the whole capsule, between its buttons too.
+    setCursor(Qt::ArrowCursor);
     const std::array glyphs{Glyph::size, Glyph::shape, Glyph::mirror, Glyph::close};
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         auto* button = new GlyphButton(glyphs[i], this);

@@ -35,6 +35,20 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// The camera the previews show: the chosen one while it is listed, else the default or first
+// listed one, as the recording takes it.
+QByteArray cameraToUse()
+{
+    const RecordingCameras& cameras = RecordingCameras::shared();
+    return RecordingCameraChoice::resolve(RecordingCameras::chosenId().toUtf8(), cameras.devices(),
+                                          cameras.defaultId())
+        .value_or(QByteArray());
+}
+
+} // namespace
+
 RecordingPanelWindowWidget::RecordingPanelWindowWidget(RecordingPanelController& controller,
                                                        RecordingPanelView* view)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -206,14 +220,11 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
             return QImage();
         };
         overlay.cameraSize = []() -> std::optional<QSizeF> {
-            RecordingCameraFeed& feed = RecordingCameraFeed::shared();
-            const std::optional<QSize> size =
-                feed.size(feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())));
+            const std::optional<QSize> size = RecordingCameraFeed::shared().size(cameraToUse());
             return size ? std::optional<QSizeF>(QSizeF(*size)) : std::nullopt;
         };
         overlay.cameraName = [] {
-            const QByteArray id = RecordingCameraFeed::shared().resolve(
-                LiveRecorder::chosenCamera().value_or(QByteArray()));
+            const QByteArray id = cameraToUse();
             for (const RecordingCamera& camera : RecordingCameras::shared().devices())
                 if (camera.id == id)
                     return camera.name;
@@ -241,7 +252,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         if (overlay.kind() == RecordingKind::camera) {
             RecordingCameraFeed& feed = RecordingCameraFeed::shared();
             auto* preview = new RecordingCameraPreview(
-                feed, feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())));
+                feed, cameraToUse());
             const RecordingCameraLook look = PrefsStore::shared().config().recording.cameraLook;
             preview->setMirror(look.mirror);
             preview->setEffect(look.effect, LiveRecorder::platformServices().cameraMask);
@@ -252,9 +263,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         refreshBubbleSoon();
     };
     flow.holdCamera = [](platform::Duration duration) {
-        RecordingCameraFeed& feed = RecordingCameraFeed::shared();
-        return feed.hold(feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())),
-                         duration);
+        return RecordingCameraFeed::shared().hold(cameraToUse(), duration);
     };
     flow.countdownServices = [this, &system](QPointF centre) {
         refreshBubbleSoon();
@@ -450,7 +459,7 @@ void RecordingSetup::makeBubble()
     services.screens = [&system] { return system.displays().screens(); };
     services.cameras = &RecordingCameraFeed::shared();
     services.device = [] {
-        return RecordingCameraFeed::shared().resolve(LiveRecorder::chosenCamera().value_or(QByteArray()));
+        return cameraToUse();
     };
     const LiveRecorder::Services recorder = LiveRecorder::platformServices();
     services.mask = recorder.cameraMask;

@@ -324,6 +324,25 @@ TEST_F(RecordingCameraBubbleTest, DragsSnapResizeAndTheSizeButtonKeepTheCorner)
               QStringLiteral("Mirror: off"));
 }
 
+TEST_F(RecordingCameraBubbleTest, TheArrowOverTheControlsTheCrosshairOnTheEdgeTheHandElsewhere)
+{
+    controller->refresh();
+    RecordingCameraBubbleWindow* window = controller->window();
+    RecordingBubbleControls* controls = window->controls();
+    QTest::mouseMove(window, QPoint(100, 40));
+    EXPECT_EQ(window->cursor().shape(), Qt::OpenHandCursor);
+    QTest::mouseMove(window, QPoint(100, 4));
+    EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
+    QTest::mouseMove(window, QPoint(100, 40));
+    controls->show();
+    // Between the first two buttons, and on a button.
+    for (const QPoint at : {QPoint(5 + 20 + 1, 15), QPoint(15, 15)}) {
+        QWidget* under = window->childAt(controls->mapTo(window, at));
+        ASSERT_TRUE(under == controls || controls->isAncestorOf(under));
+        EXPECT_EQ(under->cursor().shape(), Qt::ArrowCursor) << at.x();
+    }
+}
+
 // The controls show the catalogue's symbols; the shape button shows the shape it leads to.
 TEST(RecordingBubbleControlsTest, TheButtonsShowTheirSymbols)
 {
@@ -337,6 +356,12 @@ TEST(RecordingBubbleControlsTest, TheButtonsShowTheirSymbols)
     }
     for (const QString& name : controls.symbols())
         EXPECT_TRUE(Symbols::contains(name)) << name.toStdString();
+    // Each button's circle is the same white at 0.14, pressed or not.
+    QAbstractButton* button = controls.sizeButton();
+    const QColor up = button->grab().toImage().pixelColor(3, 10);
+    button->setDown(true);
+    EXPECT_EQ(button->grab().toImage().pixelColor(3, 10), up);
+    button->setDown(false);
     EXPECT_TRUE(bubbleOnDesktop(controls).save(
         bubblePictureFolder().filePath(QStringLiteral("recording_bubble_controls.png"))));
 }

@@ -3,7 +3,6 @@
 #include "core/capture_toast.h"
 #include "editor/tracks/text/recording_text_layout.h"
 #include "editor/tracks/text/recording_text_moment.h"
-#include "editor/tracks/text/recording_text_picture.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -34,22 +33,6 @@ QSizeF frameOf(const RecordingEditorModel& editor)
 {
     const std::optional<RecordingCanvasLayout> layout = editor.canvasLayout();
     return layout ? layout->size : QSizeF(0, 0);
-}
-
-// The frame a text must fit in when exported large: the canvas at its own size, or with its
-// longer side 3,840 when that is larger.
-QSizeF largest(const RecordingEditorModel& editor)
-{
-    const QSizeF canvas = frameOf(editor);
-    const double side = std::max(canvas.width(), canvas.height());
-    if (!(side > 0))
-        return {3840, 2160};
-    return canvas * (std::max(side, 3840.0) / side);
-}
-
-bool fits(const QString& content, const RecordingTextLook& look, QSizeF frame)
-{
-    return RecordingTextPicture::fits(RecordingTextLayout(content, look, frame));
 }
 
 double sourceTimeIn(const RecordingCut::Placed& placed, double time)
@@ -279,31 +262,9 @@ bool changeText(RecordingEditorModel& editor, const QUuid& id, bool live, const 
 
 void typeText(RecordingEditorModel& editor, const QUuid& id, const QString& words)
 {
-    const QSizeF frame = largest(editor);
-    bool cut = false;
     changeTexts(editor, false, id, [&](const RecordingTexts& texts) {
-        return RecordingTextEdits::change(texts, id, [&](RecordingText& text) {
-            QString kept = words;
-            if (!fits(kept, text.look, frame)) {
-                // The longest start of the words whose picture stays in bounds.
-                qsizetype low = 0, high = kept.size();
-                while (low < high) {
-                    const qsizetype middle = (low + high + 1) / 2;
-                    if (fits(kept.left(middle), text.look, frame))
-                        low = middle;
-                    else
-                        high = middle - 1;
-                }
-                if (low > 0 && kept.at(low - 1).isHighSurrogate())
-                    --low;
-                kept = kept.left(low);
-                cut = true;
-            }
-            text.content = kept;
-        });
+        return RecordingTextEdits::change(texts, id, [&](RecordingText& text) { text.content = words; });
     });
-    if (cut)
-        CaptureToast::shared().show(QCoreApplication::translate("RecordingText", "The text was cut: a longer one can't be drawn."));
 }
 
 void applyTextStyle(RecordingEditorModel& editor, const QUuid& id, RecordingTextStyle style)
@@ -512,15 +473,7 @@ void resizeCard(RecordingEditorModel& editor, const QUuid& id, double size)
 {
     if (!isFinite(size))
         return;
-    const QSizeF frame = largest(editor);
-    liveChange(editor, id, [&](RecordingText& text) {
-        double wanted = std::clamp(size, 8.0, 400.0);
-        RecordingTextLook look = text.look;
-        look.size = wanted;
-        while (wanted > 8 && !fits(text.content, look, frame))
-            look.size = wanted = std::max(8.0, wanted * 0.9);
-        text.look.size = wanted;
-    });
+    liveChange(editor, id, [&](RecordingText& text) { text.look.size = std::clamp(size, 8.0, 400.0); });
 }
 
 // ---- The preview ----
@@ -561,13 +514,8 @@ void resizeText(RecordingEditorModel& editor, const QUuid& id, double size, doub
 {
     if (!isFinite(size) || !isFinite(x) || !isFinite(y))
         return;
-    const QSizeF frame = largest(editor);
     liveChange(editor, id, [&](RecordingText& text) {
-        RecordingTextLook look = text.look;
-        look.size = std::clamp(size, 8.0, 400.0);
-        while (look.size > 8 && !fits(text.content, look, frame))
-            look.size = std::max(8.0, look.size * 0.9);
-        text.look.size = look.size;
+        text.look.size = std::clamp(size, 8.0, 400.0);
         text.x = std::clamp(x, 0.0, 1.0);
         text.y = std::clamp(y, 0.0, 1.0);
     });

@@ -118,6 +118,34 @@ TEST_F(EditorLooksTest, ALookSavedInOneProjectIsAppliedToAnotherWithItsPictureAs
     EXPECT_EQ(stored_.saved.size(), 1);
 }
 
+TEST_F(EditorLooksTest, APointerStyleOutOfItsRangesIsPutToUseHeldToThem)
+{
+    const QString package =
+        makePackage(root(), "Pointer", 1, QJsonObject{{"pointer", QJsonObject{{"size", 7}, {"tilt", 1}}}});
+    RecordingPointerTrack pointer;
+    pointer.moves = {{0, 20, 20, 0}, {1, 80, 40, 0}};
+    editor_testing::writePointerTrack(package, pointer, {}, 1);
+    const std::unique_ptr<RecordingEditorModel> model = open(package);
+    ASSERT_TRUE(model->hasPointerTrack());
+    EXPECT_EQ(model->pointerStyle().size, 3);
+    EXPECT_EQ(model->pointerStyle().tilt, 0.3);
+
+    const std::optional<QUuid> id = model->saveLook("Pointer");
+    ASSERT_TRUE(id);
+    QJsonObject look = storedLook(0);
+    QJsonObject style = look.value("pointer").toObject();
+    EXPECT_EQ(style.value("size").toDouble(), 3);
+
+    // A look stored with a size of 7 and a still delay of 60 s gives 3 and 10 s.
+    style.insert("size", 7);
+    style.insert("stillDelay", 60);
+    look.insert("pointer", style);
+    stored_.saved[0] = look;
+    model->applyLook(*id);
+    EXPECT_EQ(model->pointerStyle().size, 3);
+    EXPECT_EQ(model->pointerStyle().stillDelay, 10);
+}
+
 TEST_F(EditorLooksTest, ABackgroundThatCannotBeGivenIsNoneAndSaidOnce)
 {
     const QUuid id = *from_->saveLook("Pictured");

@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,26 @@ TEST_F(TextOperationsTest, MovesTrimsAndTypingAreOneStepEach)
     EXPECT_FALSE(m.selected(Selection::text));
 }
 
-TEST_F(TextOperationsTest, AWordListTooLargeToDrawIsCutAndSaid)
+TEST_F(TextOperationsTest, WordsAndSizesTooLargeToDrawAreKeptAsGiven)
 {
+    // A picture this large is not drawn, but what the user typed or dragged to stays as it is.
     RecordingEditorModel& m = open();
     Ops::addText(m);
     const QUuid id = only().id;
+    const QString words(5000, 'W');
     Ops::changeText(m, id, false, [](RecordingText& t) { t.look.size = 400; });
-    Ops::typeText(m, id, QString(5000, 'W'));
-    EXPECT_LT(only().content.size(), 5000);
-    EXPECT_GT(only().content.size(), 0);
-    EXPECT_TRUE(CaptureToast::shared().lastMessage());
+    Ops::typeText(m, id, words);
+    EXPECT_EQ(only().content.size(), words.size());
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
+
+    Ops::changeText(m, id, false, [&](RecordingText& t) { t.content = words + "!"; });
+    Ops::resizeText(m, id, 8, 0.5, 0.5);
+    Ops::resizeText(m, id, 400, 0.5, 0.5);
+    EXPECT_EQ(only().look.size, 400);
+    Ops::resizeCard(m, id, 8);
+    Ops::resizeCard(m, id, 400);
+    EXPECT_EQ(only().look.size, 400);
+    m.endChange();
 }
 
 TEST_F(TextOperationsTest, StylesAlignmentAndPlacement)
@@ -153,12 +164,22 @@ TEST_F(TextOperationsTest, StylesAlignmentAndPlacement)
     EXPECT_NEAR(only().x * frame.width(), box.left(), 1e-6);
 
     // The boxes at the playhead, and a live drag closed as one step.
+    // A left-aligned text's box starts at its anchor and is centred on it upright.
     const std::vector<RecordingTextPlacement> boxes = Ops::textBoxes(m, m.playhead());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.front().box, RecordingTextLayout::boxIn(only(), frame));
+    const QSizeF laid = RecordingTextLayout(only().content, only().look, frame).box;
+    EXPECT_NEAR(boxes.front().box.left(), only().x * frame.width(), 1e-6);
+    EXPECT_NEAR(boxes.front().box.top(), only().y * frame.height() - laid.height() / 2, 1e-6);
+    EXPECT_EQ(boxes.front().box.size(), laid);
     EXPECT_TRUE(Ops::textBoxes(m, 19.9).empty());
     const std::size_t before = steps();
+    QSignalSpy commits(&m, &RecordingEditorModel::stateChanged);
     Ops::placeText(m, id, -0.2, 1.7);
+    EXPECT_EQ(only().x, 0);
+    EXPECT_EQ(only().y, 1);
+    EXPECT_EQ(commits.count(), 1);
+    Ops::placeText(m, id, -0.2, 1.7);
+    EXPECT_EQ(commits.count(), 1) << "the same place again commits nothing";
     Ops::placeText(m, id, 0.3, 0.4);
     Ops::resizeText(m, id, 4, 0.3, 0.4);
     EXPECT_EQ(only().look.size, 8);
