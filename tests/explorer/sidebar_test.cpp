@@ -617,7 +617,11 @@ TEST_F(SidebarViewTest, KeysWalkUnfoldAndFoldTheTreeAfterAClickIntoTheSidebar)
     // A field that takes the focus without a click keeps its keys.
     QWidget* window = view.window();
     auto* field = new QLineEdit(window);
+    window->layout()->addWidget(field);
     field->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(QRect(view.mapTo(window, QPoint(0, 0)), view.size())
+                     .intersects(QRect(field->mapTo(window, QPoint(0, 0)), field->size())));
     field->setFocus();
     ASSERT_TRUE(testing_support::waitUntil([&] { return field->hasFocus(); }));
     const std::optional<QString> before = view.cursorKey();
@@ -627,11 +631,33 @@ TEST_F(SidebarViewTest, KeysWalkUnfoldAndFoldTheTreeAfterAClickIntoTheSidebar)
     view.setFocus();
 
     // A click elsewhere in the window ends keyboard mode.
-    click(window, QPoint(2, 2));
+    click(field, QPoint(2, 2));
+    view.setFocus();
     EXPECT_FALSE(view.isKeyboardActive());
     const std::optional<QString> chosen = view.cursorKey();
     press(Qt::Key_Up);
     EXPECT_EQ(view.cursorKey(), chosen);
+
+    // Any left or right click on the sidebar turns it on again, wherever it lands there.
+    const QRect lastRow = view.rowRect(view.lineKeys().last());
+    ASSERT_LT(lastRow.bottom() + 20, view.viewport()->height());
+    const struct {
+        const char* where;
+        QPoint at;
+        Qt::MouseButton button;
+    } clicks[] = {
+        {"a section header", view.rowRect("header|qa").center(), Qt::LeftButton},
+        {"the room under the rows", QPoint(150, lastRow.bottom() + 20), Qt::LeftButton},
+        {"a row, right button", view.rowRect(qa).center(), Qt::RightButton},
+        {"a header, right button", view.rowRect("header|mac").center(), Qt::RightButton},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        click(field, QPoint(2, 2));
+        ASSERT_FALSE(view.isKeyboardActive());
+        click(view.viewport(), c.at, Qt::NoModifier, c.button);
+        EXPECT_TRUE(view.isKeyboardActive());
+    }
 }
 
 TEST_F(SidebarViewTest, AKeyWithoutAChosenOrShownRowChoosesRecents)

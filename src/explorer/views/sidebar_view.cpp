@@ -603,9 +603,13 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // A left or right click on the sidebar's frame, wherever it lands there (a row, a section
+    // header, the room under the rows), turns keyboard mode on; one elsewhere in the window
+    // turns it off. The place decides, so a click that a child passes on to its parents is
+    // judged the same each time.
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
-        keyboardActive_ = widget == this || isAncestorOf(widget);
+        keyboardActive_ = rect().contains(mapFromGlobal(mouse->globalPosition()).toPoint());
     return false;
 }
 
