@@ -660,6 +660,40 @@ TEST_F(SidebarViewTest, KeysWalkUnfoldAndFoldTheTreeAfterAClickIntoTheSidebar)
     }
 }
 
+// A path typed into the address field is the field's, also while keyboard mode is on: Return
+// goes to the typed folder, and the sidebar's chosen row does not take the pane back.
+TEST_F(SidebarViewTest, ReturnInThePathFieldIsTheFieldsInKeyboardMode)
+{
+    const QString typed = makeFolder("Typed/There");
+    WindowSeed seed;
+    seed.path = makeFolder("Start");
+    ExplorerMainWindow window(seed);
+    window.resize(1100, 640);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window.isActiveWindow(); }));
+    SidebarView& view = *window.sidebar();
+    std::shared_ptr<PaneState> pane = window.state().activePane();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        clickRow(view, recentsKey());
+        ASSERT_TRUE(view.isKeyboardActive());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return pane->isRecents(); }));
+        pane->setEditingPath(true); // as the Address Bar command does
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->objectName(), "pathField");
+        field->setText(typed);
+        press(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(pane->currentURL(), typed);
+        EXPECT_FALSE(pane->isEditingPath());
+    }
+    window.close();
+}
+
 TEST_F(SidebarViewTest, AKeyWithoutAChosenOrShownRowChoosesRecents)
 {
     makeFolder("Nowhere/Deep");

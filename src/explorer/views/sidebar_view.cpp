@@ -592,11 +592,15 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != window())
         return QAbstractScrollArea::eventFilter(watched, event);
     if (type == QEvent::KeyPress) {
-        // Keys go to the sidebar only in keyboard mode, never past a dialog, and never away
-        // from a field the user types into (one that took the focus by a shortcut, say).
+        // A key is offered to the focus widget first and then to each parent that lets it
+        // pass; it is judged once, where it is first offered. Keys go to the sidebar only in
+        // keyboard mode, never past a dialog, and never away from a field the user types into
+        // (one that took the focus by a shortcut, say).
+        QWidget* focus = QApplication::focusWidget();
+        if (widget != (focus && focus->window() == window() ? focus : window()))
+            return false;
         Key key{};
-        if (keyboardActive_ && !QApplication::activeModalWidget() &&
-            !takesTyping(QApplication::focusWidget()) &&
+        if (keyboardActive_ && !QApplication::activeModalWidget() && !takesTyping(focus) &&
             acceptsKey(*static_cast<QKeyEvent*>(event), &key)) {
             handleKey(key);
             return true;
