@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPalette>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -1008,9 +1009,36 @@ TEST_F(SidebarViewTest, TheExplorerWindowShowsTheSidebar)
     const QColor fill = chosen.pixelColor(row.left() + 12, row.center().y() + 6);
     EXPECT_EQ(fill, ExplorerHighlight::selected(view.palette()));
 
+    // Turned off, the sidebar goes; turned on again, a new one starts afresh and reads the
+    // cloud folders anew.
+    view.tree().setExpanded(keyOf("mac", home()), home(), true);
+    clickRow(view, recentsKey());
+    ASSERT_TRUE(view.isKeyboardActive());
+    QDir().mkpath(home() + "/Library/CloudStorage/Box");
+    QPointer<SidebarView> old = &view;
     AppSettings::shared().setShowNavigationPane(false);
-    EXPECT_FALSE(view.isVisibleTo(&window));
+    EXPECT_EQ(window.sidebar(), nullptr);
+    EXPECT_FALSE(window.navigationPane()->isVisibleTo(&window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
     AppSettings::shared().setShowNavigationPane(true);
+    ASSERT_NE(window.sidebar(), nullptr);
+    SidebarView& again = *window.sidebar();
+    EXPECT_TRUE(again.isVisibleTo(&window));
+    EXPECT_FALSE(again.isKeyboardActive());
+    EXPECT_EQ(again.cursorKey(), std::nullopt);
+    EXPECT_FALSE(again.tree().isExpanded(keyOf("qa", pin)));
+    EXPECT_FALSE(again.tree().isExpanded(keyOf("mac", home())));
+    const QStringList clouds = [&] {
+        QStringList names;
+        for (const SidebarTree::Root& root : again.roots()) {
+            if (root.tag == "cloud")
+                names.append(QFileInfo(root.url).fileName());
+        }
+        return names;
+    }();
+    EXPECT_TRUE(clouds.contains("Box"));
+    EXPECT_TRUE(clouds.contains("Dropbox"));
     window.close();
 }
 
