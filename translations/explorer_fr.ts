@@ -1172,6 +1172,10 @@
 <context>
     <name>FileListView</name>
     <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+    <message>
         <source>Name</source>
         <translation>Nom</translation>
     </message>

@@ -1,9 +1,11 @@
 #include "explorer/app_settings.h"
+#include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
 #include "explorer/views/file_grid_view.h"
 #include "explorer/views/file_list_view.h"
 #include "explorer/views/inline_rename_field.h"
+#include "explorer/views/pane_item_model.h"
 #include "explorer/views/slow_click_rename.h"
 #include "platform/file_system.h"
 
@@ -82,6 +84,22 @@ TEST(ListNameTest, TheNameBeginsPastIndentationDisclosureAndIcon)
         item.depth = c.depth;
         EXPECT_EQ(FileListView::nameTextStart(item, c.recursive), c.start);
     }
+}
+
+// Every date cell shows the abbreviated date and the short time of the user's locale.
+TEST(ListViewDates, TheAbbreviatedDateAndTheShortTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDateTime moment(QDate(2025, 3, 3), QTime(14, 5));
+    const QString shown = PaneItemModel::dateText(moment);
+    const QString time = QLocale().toString(QTime(14, 5), QLocale::ShortFormat);
+    const QString none = PaneItemModel::dateText(QDateTime());
+    const QString distant = PaneItemModel::dateText(FileItem::distantPast());
+    QLocale::setDefault(before);
+    EXPECT_EQ(shown, "Mar 3, 2025 at " + time);
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(distant, "");
 }
 
 TEST_F(ListViewTest, TheTableAndThePaneShareOneSelection)
@@ -188,6 +206,30 @@ TEST_F(ListViewTest, ASlowSecondClickOnTheOnlySelectedNameRenames)
     doubleClick(list.viewport(), onName(list, "one.txt"));
     EXPECT_FALSE(slowClick_->isPending());
     EXPECT_EQ(log_.calls, QStringList{"open one.txt"});
+}
+
+// A cut item fades in its Name cell; its other cells stay as they are.
+TEST_F(ListViewTest, ACutItemFadesOnlyItsName)
+{
+    makeFile("list/cut.txt", "same");
+    makeFile("list/kept.txt", "same");
+    FileListView& list = openList("list");
+    pane_->setSelection({});
+    list.setCurrentIndex(QModelIndex()); // no focus ring on the first row
+    const auto cell = [&](const QImage& shown, const QString& name, FileColumn column) {
+        return shown.copy(list.visualRect(list.model()->index(row(name), int(column))));
+    };
+    const QImage before = list.viewport()->grab().toImage();
+    CutItems::shared().setUrls({url("cut.txt")});
+    QApplication::processEvents();
+    const QImage after = list.viewport()->grab().toImage();
+    CutItems::shared().setUrls({});
+    EXPECT_NE(cell(after, "cut.txt", FileColumn::name), cell(before, "cut.txt", FileColumn::name));
+    for (const FileColumn column : {FileColumn::kind, FileColumn::size}) {
+        SCOPED_TRACE(int(column));
+        EXPECT_EQ(cell(after, "cut.txt", column), cell(after, "kept.txt", column));
+        EXPECT_EQ(cell(after, "cut.txt", column), cell(before, "cut.txt", column));
+    }
 }
 
 TEST_F(ListViewTest, TheDisclosureExpandsAndCollapsesAFolder)
