@@ -169,33 +169,44 @@ TEST_F(ListViewTest, ASlowSecondClickOnTheOnlySelectedNameRenames)
     click(list.viewport(), onName(list, "one.txt"));
     EXPECT_FALSE(slowClick_->isPending());
 
+    // The click is judged on the leftmost column, wherever the user moved Name.
     const struct {
         const char* name;
         Qt::KeyboardModifiers modifiers;
-        int column;
+        FileColumn column;
         bool nameMoved; // the Name column dragged behind the Size column
         bool schedules;
     } cases[] = {
-        {"a modifier", Qt::ShiftModifier, 0, false, false},
-        {"another column", Qt::NoModifier, 2, false, false},
-        {"a click on the name moved behind another column", Qt::NoModifier, 0, true, true},
-        {"a plain click on the name", Qt::NoModifier, 0, false, true},
+        {"a modifier", Qt::ShiftModifier, FileColumn::name, false, false},
+        {"another column", Qt::NoModifier, FileColumn::modified, false, false},
+        {"the name moved behind another column", Qt::NoModifier, FileColumn::name, true, false},
+        {"the column moved to the left in its place", Qt::NoModifier, FileColumn::modified, true,
+         true},
+        {"a plain click on the name", Qt::NoModifier, FileColumn::name, false, true},
     };
     QHeaderView* header = list.header();
+    const int offset = onName(list, "one.txt").x() -
+                       list.visualRect(list.model()->index(row("one.txt"), 0)).left();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         header->moveSection(header->visualIndex(int(FileColumn::name)),
                             c.nameMoved ? header->visualIndex(int(FileColumn::size)) : 0);
         slowClick_->cancel();
         pane_->setSelection({url("one.txt")});
-        QPoint at = onName(list, "one.txt");
-        if (c.column != 0)
-            at.setX(list.visualRect(list.model()->index(row("one.txt"), c.column)).center().x());
-        click(list.viewport(), at, c.modifiers);
+        const QRect cell = list.visualRect(list.model()->index(row("one.txt"), int(c.column)));
+        click(list.viewport(), QPoint(cell.left() + offset, cell.center().y()), c.modifiers);
         EXPECT_EQ(slowClick_->isPending(), c.schedules);
     }
+    // A middle click lets the pending rename be; a right click ends it.
+    click(list.window(), QPoint(1, 1), Qt::NoModifier, Qt::MiddleButton);
+    EXPECT_TRUE(slowClick_->isPending());
     EXPECT_TRUE(testing_support::waitUntil([&] { return !log_.calls.isEmpty(); }));
     EXPECT_EQ(log_.calls, QStringList{"rename one.txt"});
+    pane_->setSelection({url("one.txt")});
+    list.slowClick(row("one.txt"), offset);
+    ASSERT_TRUE(slowClick_->isPending());
+    click(list.window(), QPoint(1, 1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(slowClick_->isPending());
 
     log_.calls.clear();
     pane_->setSelection({url("one.txt"), url("two.txt")});
