@@ -2,37 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="en">
 <context>
-    <name>AccentChoice</name>
-    <message>
-        <source>System</source>
-        <translation>Système</translation>
-    </message>
-    <message>
-        <source>Blue</source>
-        <translation>Bleu</translation>
-    </message>
-    <message>
-        <source>Purple</source>
-        <translation>Violet</translation>
-    </message>
-    <message>
-        <source>Pink</source>
-        <translation>Rose</translation>
-    </message>
-    <message>
-        <source>Orange</source>
-        <translation>Orange</translation>
-    </message>
-    <message>
-        <source>Green</source>
-        <translation>Vert</translation>
-    </message>
-    <message>
-        <source>Graphite</source>
-        <translation>Graphite</translation>
-    </message>
-</context>
-<context>
     <name>AppIconStyle</name>
     <message>
         <source>Tavelin</source>
@@ -367,17 +336,6 @@
     <message>
         <source>New tab (Ctrl+T)</source>
         <translation>Nouvel onglet (Ctrl+T)</translation>
-    </message>
-</context>
-<context>
-    <name>DeleteKeyAction</name>
-    <message>
-        <source>Move to Trash</source>
-        <translation>Placer dans la corbeille</translation>
-    </message>
-    <message>
-        <source>Go back to the previous folder (like on a PC)</source>
-        <translation>Revenir au dossier précédent (comme sur un PC)</translation>
     </message>
 </context>
 <context>
@@ -1213,6 +1171,10 @@
 </context>
 <context>
     <name>FileListView</name>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
     <message>
         <source>Name</source>
         <translation>Nom</translation>

@@ -1,7 +1,5 @@
 #include "explorer/accent_choice.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 struct AccentRow {
@@ -12,13 +10,13 @@ struct AccentRow {
 
 // In the order of the cases; the standard colours of the Mac's palette.
 constexpr std::array<AccentRow, 7> accentRows = {{
-    {"system", QT_TRANSLATE_NOOP("AccentChoice", "System"), 0},
-    {"blue", QT_TRANSLATE_NOOP("AccentChoice", "Blue"), qRgb(0, 122, 255)},
-    {"purple", QT_TRANSLATE_NOOP("AccentChoice", "Purple"), qRgb(175, 82, 222)},
-    {"pink", QT_TRANSLATE_NOOP("AccentChoice", "Pink"), qRgb(255, 45, 85)},
-    {"orange", QT_TRANSLATE_NOOP("AccentChoice", "Orange"), qRgb(255, 149, 0)},
-    {"green", QT_TRANSLATE_NOOP("AccentChoice", "Green"), qRgb(40, 205, 65)},
-    {"graphite", QT_TRANSLATE_NOOP("AccentChoice", "Graphite"), qRgb(142, 142, 147)},
+    {"system", "System", 0},
+    {"blue", "Blue", qRgb(0, 122, 255)},
+    {"purple", "Purple", qRgb(175, 82, 222)},
+    {"pink", "Pink", qRgb(255, 45, 85)},
+    {"orange", "Orange", qRgb(255, 149, 0)},
+    {"green", "Green", qRgb(40, 205, 65)},
+    {"graphite", "Graphite", qRgb(142, 142, 147)},
 }};
 
 } // namespace
@@ -39,7 +37,7 @@ std::optional<AccentChoice::Value> AccentChoice::fromRawValue(const QString& raw
 
 QString AccentChoice::label(Value choice)
 {
-    return QCoreApplication::translate("AccentChoice", accentRows[choice].label);
+    return QString::fromLatin1(accentRows[choice].label);
 }
 
 std::optional<QColor> AccentChoice::color(Value choice)

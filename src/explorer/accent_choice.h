@@ -21,7 +21,7 @@ public:
     static QString rawValue(Value choice);
     // The case of a raw value, matched exactly; none for anything else.
     static std::optional<Value> fromRawValue(const QString& raw);
-    // The label of the settings window's choice, in the user's language.
+    // The label of the settings window's choice, the same in every language.
     static QString label(Value choice);
     // The colour; none for the system's accent, which the window leaves as it is.
     static std::optional<QColor> color(Value choice);

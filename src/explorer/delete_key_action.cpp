@@ -1,7 +1,5 @@
 #include "explorer/delete_key_action.h"
 
-#include <QCoreApplication>
-
 QString DeleteKeyAction::rawValue(Value action)
 {
     return action == trash ? QStringLiteral("trash") : QStringLiteral("navigateBack");
@@ -14,8 +12,7 @@ DeleteKeyAction::Value DeleteKeyAction::fromRawValue(const QString& raw)
 
 QString DeleteKeyAction::label(Value action)
 {
-    return action == trash
-               ? QCoreApplication::translate("DeleteKeyAction", "Move to Trash")
-               : QCoreApplication::translate("DeleteKeyAction",
-                                             "Go back to the previous folder (like on a PC)");
+    // Shown as it stands, in every language, like the other pickers' choices.
+    return action == trash ? QStringLiteral("Move to Trash")
+                           : QStringLiteral("Go back to the previous folder (like on a PC)");
 }

@@ -18,6 +18,6 @@ public:
     static QString rawValue(Value action);
     // Exactly "trash" is the Trash; anything else goes back.
     static Value fromRawValue(const QString& raw);
-    // The label of the settings window's choice, in the user's language.
+    // The label of the settings window's choice, the same in every language.
     static QString label(Value action);
 };

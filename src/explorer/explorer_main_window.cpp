@@ -169,8 +169,6 @@ void ExplorerMainWindow::buildLayout()
     navigationPane_->setAutoFillBackground(true);
     auto* navigationLayout = new QVBoxLayout(navigationPane_);
     navigationLayout->setContentsMargins(0, 0, 0, 0);
-    sidebar_ = new SidebarView(*state_, nullptr, navigationPane_);
-    navigationLayout->addWidget(sidebar_);
     detailsPane_ = new DetailsPane(splitter_);
     detailsPane_->setObjectName(QStringLiteral("detailsPane"));
     detailsPane_->setMinimumWidth(detailsMinimumWidth);
@@ -276,6 +274,16 @@ void ExplorerMainWindow::showRegions()
     const AppSettings& settings = AppSettings::shared();
     // A dual-pane tab shows an address row in each pane instead.
     addressRow_->setVisible(!state_->currentTab().isDualPane());
+    // The sidebar lives while the navigation pane is on: turned on again, a new one starts
+    // afresh (its keyboard mode, its unfolded rows, the cloud folders read anew).
+    if (settings.showNavigationPane() && !sidebar_) {
+        sidebar_ = new SidebarView(*state_, nullptr, navigationPane_);
+        navigationPane_->layout()->addWidget(sidebar_);
+    } else if (!settings.showNavigationPane() && sidebar_) {
+        sidebar_->hide();
+        sidebar_->deleteLater();
+        sidebar_ = nullptr;
+    }
     navigationPane_->setVisible(settings.showNavigationPane());
     detailsPane_->setVisible(settings.showDetailsPane());
     transfersDivider_->setVisible(settings.showTransfersBar());

@@ -64,6 +64,7 @@ public:
     CommandBar* commandBar() const { return commandBar_; }
     QSplitter* split() const { return splitter_; }
     QWidget* navigationPane() const { return navigationPane_; }
+    // None while the navigation pane is off.
     SidebarView* sidebar() const { return sidebar_; }
     TabContentView* tabContent() const { return tabContent_; }
     DetailsPane* detailsPane() const { return detailsPane_; }

@@ -2,6 +2,7 @@
 #include "explorer/panes/cloud_providers.h"
 #include "explorer/panes/cloud_sync.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/views/pane_item_model.h"
 #include "platform/folders.h"
 
 #include <QDir>
@@ -296,6 +297,22 @@ TEST_F(CloudTest, APaneInCloudStorageShowsTheStatesOfItsRows)
         {shown + "/Album", CloudStatus::local},
     };
     EXPECT_EQ(pane->syncStatuses(), expected);
+
+    // The Status cell carries the state's text as its tooltip and as its accessibility label.
+    PaneItemModel model(*pane);
+    const struct {
+        const char* name;
+        QString text;
+    } cells[] = {{"away.jpg", "Available online only"}, {"here.jpg", "Available on this Mac"},
+                 {"untold.txt", ""}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex status =
+            model.index(model.row(shown + "/" + c.name), int(FileColumn::status));
+        ASSERT_TRUE(status.isValid());
+        EXPECT_EQ(model.data(status, Qt::ToolTipRole).toString(), c.text);
+        EXPECT_EQ(model.data(status, Qt::AccessibleTextRole).toString(), c.text);
+    }
 
     // Downloaded meanwhile: a refresh shows it.
     app().set(shown + "/away.jpg", inCloud(true));

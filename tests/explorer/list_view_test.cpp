@@ -1,9 +1,11 @@
 #include "explorer/app_settings.h"
+#include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
 #include "explorer/views/file_grid_view.h"
 #include "explorer/views/file_list_view.h"
 #include "explorer/views/inline_rename_field.h"
+#include "explorer/views/pane_item_model.h"
 #include "explorer/views/slow_click_rename.h"
 #include "platform/file_system.h"
 
@@ -84,6 +86,22 @@ TEST(ListNameTest, TheNameBeginsPastIndentationDisclosureAndIcon)
     }
 }
 
+// Every date cell shows the abbreviated date and the short time of the user's locale.
+TEST(ListViewDates, TheAbbreviatedDateAndTheShortTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDateTime moment(QDate(2025, 3, 3), QTime(14, 5));
+    const QString shown = PaneItemModel::dateText(moment);
+    const QString time = QLocale().toString(QTime(14, 5), QLocale::ShortFormat);
+    const QString none = PaneItemModel::dateText(QDateTime());
+    const QString distant = PaneItemModel::dateText(FileItem::distantPast());
+    QLocale::setDefault(before);
+    EXPECT_EQ(shown, "Mar 3, 2025 at " + time);
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(distant, "");
+}
+
 TEST_F(ListViewTest, TheTableAndThePaneShareOneSelection)
 {
     for (const char* name : {"a", "b", "c", "d", "e"})
@@ -151,33 +169,44 @@ TEST_F(ListViewTest, ASlowSecondClickOnTheOnlySelectedNameRenames)
     click(list.viewport(), onName(list, "one.txt"));
     EXPECT_FALSE(slowClick_->isPending());
 
+    // The click is judged on the leftmost column, wherever the user moved Name.
     const struct {
         const char* name;
         Qt::KeyboardModifiers modifiers;
-        int column;
+        FileColumn column;
         bool nameMoved; // the Name column dragged behind the Size column
         bool schedules;
     } cases[] = {
-        {"a modifier", Qt::ShiftModifier, 0, false, false},
-        {"another column", Qt::NoModifier, 2, false, false},
-        {"a click on the name moved behind another column", Qt::NoModifier, 0, true, true},
-        {"a plain click on the name", Qt::NoModifier, 0, false, true},
+        {"a modifier", Qt::ShiftModifier, FileColumn::name, false, false},
+        {"another column", Qt::NoModifier, FileColumn::modified, false, false},
+        {"the name moved behind another column", Qt::NoModifier, FileColumn::name, true, false},
+        {"the column moved to the left in its place", Qt::NoModifier, FileColumn::modified, true,
+         true},
+        {"a plain click on the name", Qt::NoModifier, FileColumn::name, false, true},
     };
     QHeaderView* header = list.header();
+    const int offset = onName(list, "one.txt").x() -
+                       list.visualRect(list.model()->index(row("one.txt"), 0)).left();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         header->moveSection(header->visualIndex(int(FileColumn::name)),
                             c.nameMoved ? header->visualIndex(int(FileColumn::size)) : 0);
         slowClick_->cancel();
         pane_->setSelection({url("one.txt")});
-        QPoint at = onName(list, "one.txt");
-        if (c.column != 0)
-            at.setX(list.visualRect(list.model()->index(row("one.txt"), c.column)).center().x());
-        click(list.viewport(), at, c.modifiers);
+        const QRect cell = list.visualRect(list.model()->index(row("one.txt"), int(c.column)));
+        click(list.viewport(), QPoint(cell.left() + offset, cell.center().y()), c.modifiers);
         EXPECT_EQ(slowClick_->isPending(), c.schedules);
     }
+    // A middle click lets the pending rename be; a right click ends it.
+    click(list.window(), QPoint(1, 1), Qt::NoModifier, Qt::MiddleButton);
+    EXPECT_TRUE(slowClick_->isPending());
     EXPECT_TRUE(testing_support::waitUntil([&] { return !log_.calls.isEmpty(); }));
     EXPECT_EQ(log_.calls, QStringList{"rename one.txt"});
+    pane_->setSelection({url("one.txt")});
+    list.slowClick(row("one.txt"), offset);
+    ASSERT_TRUE(slowClick_->isPending());
+    click(list.window(), QPoint(1, 1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(slowClick_->isPending());
 
     log_.calls.clear();
     pane_->setSelection({url("one.txt"), url("two.txt")});
@@ -188,6 +217,30 @@ TEST_F(ListViewTest, ASlowSecondClickOnTheOnlySelectedNameRenames)
     doubleClick(list.viewport(), onName(list, "one.txt"));
     EXPECT_FALSE(slowClick_->isPending());
     EXPECT_EQ(log_.calls, QStringList{"open one.txt"});
+}
+
+// A cut item fades in its Name cell; its other cells stay as they are.
+TEST_F(ListViewTest, ACutItemFadesOnlyItsName)
+{
+    makeFile("list/cut.txt", "same");
+    makeFile("list/kept.txt", "same");
+    FileListView& list = openList("list");
+    pane_->setSelection({});
+    list.setCurrentIndex(QModelIndex()); // no focus ring on the first row
+    const auto cell = [&](const QImage& shown, const QString& name, FileColumn column) {
+        return shown.copy(list.visualRect(list.model()->index(row(name), int(column))));
+    };
+    const QImage before = list.viewport()->grab().toImage();
+    CutItems::shared().setUrls({url("cut.txt")});
+    QApplication::processEvents();
+    const QImage after = list.viewport()->grab().toImage();
+    CutItems::shared().setUrls({});
+    EXPECT_NE(cell(after, "cut.txt", FileColumn::name), cell(before, "cut.txt", FileColumn::name));
+    for (const FileColumn column : {FileColumn::kind, FileColumn::size}) {
+        SCOPED_TRACE(int(column));
+        EXPECT_EQ(cell(after, "cut.txt", column), cell(after, "kept.txt", column));
+        EXPECT_EQ(cell(after, "cut.txt", column), cell(before, "cut.txt", column));
+    }
 }
 
 TEST_F(ListViewTest, TheDisclosureExpandsAndCollapsesAFolder)

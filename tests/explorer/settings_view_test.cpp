@@ -195,18 +195,24 @@ TEST_F(SettingsViewTest, TheControlsFollowChangedSettings)
     EXPECT_EQ(control<ColorWell>("appIconColor")->color(), QColor(0, 255, 0));
 }
 
-// The slider keeps to 32 to 512 in steps of 8, and its text shows whole pixels.
-TEST_F(SettingsViewTest, TheBackspaceChoicesAreInTheUsersLanguage)
+// The pickers' choices read the same in every language, while the labels around them follow it.
+TEST_F(SettingsViewTest, ThePickerChoicesStayAsTheyStandInFrench)
 {
     QTranslator french;
     ASSERT_TRUE(french.load(":/i18n/explorer_fr.qm"));
     QCoreApplication::installTranslator(&french);
-    const QStringList options = GeneralSettings::deleteKeyOptions();
+    const QStringList backspace = GeneralSettings::deleteKeyOptions();
+    const QStringList accents = AppearanceSettings::accentOptions();
+    const QString iconSize = AppearanceSettings::iconSizeText(72);
     QCoreApplication::removeTranslator(&french);
-    EXPECT_EQ(options, (QStringList{"Placer dans la corbeille",
-                                    "Revenir au dossier précédent (comme sur un PC)"}));
+    EXPECT_EQ(backspace, (QStringList{"Move to Trash",
+                                      "Go back to the previous folder (like on a PC)"}));
+    EXPECT_EQ(accents, (QStringList{"System", "Blue", "Purple", "Pink", "Orange", "Green",
+                                    "Graphite"}));
+    EXPECT_EQ(iconSize, "Taille des icônes : 72 px");
 }
 
+// The slider keeps to 32 to 512 in steps of 8, and its text shows whole pixels.
 TEST_F(SettingsViewTest, TheIconSizeSliderKeepsItsRangeAndSteps)
 {
     auto* slider = control<QSlider>("iconSize");

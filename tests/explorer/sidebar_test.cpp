@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPalette>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -617,7 +618,11 @@ TEST_F(SidebarViewTest, KeysWalkUnfoldAndFoldTheTreeAfterAClickIntoTheSidebar)
     // A field that takes the focus without a click keeps its keys.
     QWidget* window = view.window();
     auto* field = new QLineEdit(window);
+    window->layout()->addWidget(field);
     field->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(QRect(view.mapTo(window, QPoint(0, 0)), view.size())
+                     .intersects(QRect(field->mapTo(window, QPoint(0, 0)), field->size())));
     field->setFocus();
     ASSERT_TRUE(testing_support::waitUntil([&] { return field->hasFocus(); }));
     const std::optional<QString> before = view.cursorKey();
@@ -627,11 +632,67 @@ TEST_F(SidebarViewTest, KeysWalkUnfoldAndFoldTheTreeAfterAClickIntoTheSidebar)
     view.setFocus();
 
     // A click elsewhere in the window ends keyboard mode.
-    click(window, QPoint(2, 2));
+    click(field, QPoint(2, 2));
+    view.setFocus();
     EXPECT_FALSE(view.isKeyboardActive());
     const std::optional<QString> chosen = view.cursorKey();
     press(Qt::Key_Up);
     EXPECT_EQ(view.cursorKey(), chosen);
+
+    // Any left or right click on the sidebar turns it on again, wherever it lands there.
+    const QRect lastRow = view.rowRect(view.lineKeys().last());
+    ASSERT_LT(lastRow.bottom() + 20, view.viewport()->height());
+    const struct {
+        const char* where;
+        QPoint at;
+        Qt::MouseButton button;
+    } clicks[] = {
+        {"a section header", view.rowRect("header|qa").center(), Qt::LeftButton},
+        {"the room under the rows", QPoint(150, lastRow.bottom() + 20), Qt::LeftButton},
+        {"a row, right button", view.rowRect(qa).center(), Qt::RightButton},
+        {"a header, right button", view.rowRect("header|mac").center(), Qt::RightButton},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        click(field, QPoint(2, 2));
+        ASSERT_FALSE(view.isKeyboardActive());
+        click(view.viewport(), c.at, Qt::NoModifier, c.button);
+        EXPECT_TRUE(view.isKeyboardActive());
+    }
+}
+
+// A path typed into the address field is the field's, also while keyboard mode is on: Return
+// goes to the typed folder, and the sidebar's chosen row does not take the pane back.
+TEST_F(SidebarViewTest, ReturnInThePathFieldIsTheFieldsInKeyboardMode)
+{
+    const QString typed = makeFolder("Typed/There");
+    WindowSeed seed;
+    seed.path = makeFolder("Start");
+    ExplorerMainWindow window(seed);
+    window.resize(1100, 640);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window.isActiveWindow(); }));
+    SidebarView& view = *window.sidebar();
+    std::shared_ptr<PaneState> pane = window.state().activePane();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        clickRow(view, recentsKey());
+        ASSERT_TRUE(view.isKeyboardActive());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return pane->isRecents(); }));
+        pane->setEditingPath(true); // as the Address Bar command does
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->objectName(), "pathField");
+        field->setText(typed);
+        press(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(pane->currentURL(), typed);
+        EXPECT_FALSE(pane->isEditingPath());
+    }
+    window.close();
 }
 
 TEST_F(SidebarViewTest, AKeyWithoutAChosenOrShownRowChoosesRecents)
@@ -948,9 +1009,36 @@ TEST_F(SidebarViewTest, TheExplorerWindowShowsTheSidebar)
     const QColor fill = chosen.pixelColor(row.left() + 12, row.center().y() + 6);
     EXPECT_EQ(fill, ExplorerHighlight::selected(view.palette()));
 
+    // Turned off, the sidebar goes; turned on again, a new one starts afresh and reads the
+    // cloud folders anew.
+    view.tree().setExpanded(keyOf("mac", home()), home(), true);
+    clickRow(view, recentsKey());
+    ASSERT_TRUE(view.isKeyboardActive());
+    QDir().mkpath(home() + "/Library/CloudStorage/Box");
+    QPointer<SidebarView> old = &view;
     AppSettings::shared().setShowNavigationPane(false);
-    EXPECT_FALSE(view.isVisibleTo(&window));
+    EXPECT_EQ(window.sidebar(), nullptr);
+    EXPECT_FALSE(window.navigationPane()->isVisibleTo(&window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
     AppSettings::shared().setShowNavigationPane(true);
+    ASSERT_NE(window.sidebar(), nullptr);
+    SidebarView& again = *window.sidebar();
+    EXPECT_TRUE(again.isVisibleTo(&window));
+    EXPECT_FALSE(again.isKeyboardActive());
+    EXPECT_EQ(again.cursorKey(), std::nullopt);
+    EXPECT_FALSE(again.tree().isExpanded(keyOf("qa", pin)));
+    EXPECT_FALSE(again.tree().isExpanded(keyOf("mac", home())));
+    const QStringList clouds = [&] {
+        QStringList names;
+        for (const SidebarTree::Root& root : again.roots()) {
+            if (root.tag == "cloud")
+                names.append(QFileInfo(root.url).fileName());
+        }
+        return names;
+    }();
+    EXPECT_TRUE(clouds.contains("Box"));
+    EXPECT_TRUE(clouds.contains("Dropbox"));
     window.close();
 }
 

@@ -121,9 +121,10 @@ AppearanceSettings::AppearanceSettings(AppSettings& settings, QWidget* parent)
 
 QStringList AppearanceSettings::accentOptions()
 {
-    return {QStringLiteral("System"),  QStringLiteral("Blue"),   QStringLiteral("Purple"),
-            QStringLiteral("Pink"),    QStringLiteral("Orange"), QStringLiteral("Green"),
-            QStringLiteral("Graphite")};
+    QStringList options;
+    for (const AccentChoice::Value choice : AccentChoice::all)
+        options << AccentChoice::label(choice);
+    return options;
 }
 
 QStringList AppearanceSettings::viewOptions()

@@ -3,6 +3,7 @@
 #include "brand/tavelin_colors.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/file_list_view.h"
 #include "explorer/views/pane_commands.h"
@@ -15,6 +16,9 @@
 #include <QPainter>
 
 namespace {
+
+// The status symbol's side: the system font's size 12.
+constexpr qreal statusSide = 12;
 
 QColor secondaryText(const QPalette& palette)
 {
@@ -56,14 +60,17 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     const FileItem& item = pane_.displayedItems()[row];
     painter->save();
-    painter->setOpacity(opacity(CutItems::shared().urls().contains(item.url), item.isHidden));
     const auto column = FileColumn(index.column());
     if (column == FileColumn::name) {
+        // Only the name cell fades for a cut or hidden item.
+        painter->setOpacity(opacity(CutItems::shared().urls().contains(item.url), item.isHidden));
         paintName(*painter, option, row);
     } else if (column == FileColumn::status) {
         if (auto found = pane_.syncStatuses().constFind(item.url);
             found != pane_.syncStatuses().cend()) {
-            const QRectF box(option.rect.center().x() - 7, option.rect.center().y() - 7, 14, 14);
+            // The symbol at the size of a 12-pixel text, centred in the column.
+            const QRectF box(QPointF(option.rect.center()) - QPointF(statusSide, statusSide) / 2,
+                             QSizeF(statusSide, statusSide));
             ViewSymbols::paint(*painter, box, PaneItemModel::statusSymbol(*found),
                                PaneItemModel::statusColor(*found));
         }
@@ -72,7 +79,7 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QFont font = option.font;
         if (column == FileColumn::size || column == FileColumn::dimensions ||
             column == FileColumn::duration)
-            font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+            font = SheetParts::equalDigits(font);
         painter->setFont(font);
         painter->setPen(secondaryText(option.palette));
         const QRect box = option.rect.adjusted(6, 0, -6, 0);

@@ -339,9 +339,15 @@ void FileListView::mousePressEvent(QMouseEvent* event)
     const Qt::KeyboardModifiers held =
         event->modifiers() &
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // A name click is judged on the leftmost column, whichever the user put there.
+    int leftmost = -1;
+    for (int visual = 0; visual < header()->count() && leftmost < 0; ++visual) {
+        if (!header()->isSectionHidden(header()->logicalIndex(visual)))
+            leftmost = header()->logicalIndex(visual);
+    }
     const bool nameClick = row >= 0 && event->button() == Qt::LeftButton && held == 0 &&
                            hasFocus() && window()->isActiveWindow() &&
-                           index.column() == int(FileColumn::name) &&
+                           index.column() == leftmost &&
                            pane_->selection() == QSet<QString>{model_->item(row).url};
     QTreeView::mousePressEvent(event);
     if (nameClick)

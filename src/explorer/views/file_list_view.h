@@ -41,7 +41,7 @@ public:
     // Whether a column is shown: Name always, Status in cloud folders, the media columns when
     // the user showed them, the others unless hidden.
     static bool columnShown(FileColumn column, const PaneState& pane);
-    // A plain click at `x` in the Name column of `row`, which was the only selected row.
+    // A plain click at `x` in the leftmost column of `row`, which was the only selected row.
     void slowClick(int row, qreal x);
     // The rename field while one is open.
     InlineRenameField* renameField() const;

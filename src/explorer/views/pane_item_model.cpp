@@ -1,5 +1,6 @@
 #include "explorer/views/pane_item_model.h"
 
+#include "core/date_texts.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/view_symbols.h"
@@ -101,7 +102,11 @@ QString PaneItemModel::dateText(const QDateTime& date)
 {
     if (!date.isValid() || date == FileItem::distantPast())
         return QString();
-    return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    return QCoreApplication::translate("FileListView", "%1 at %2")
+        .arg(abbreviatedDate(local.date(), locale),
+             locale.toString(local.time(), QLocale::ShortFormat));
 }
 
 QString PaneItemModel::cellText(const PaneState& pane, const FileItem& item, FileColumn column)
@@ -197,6 +202,7 @@ QVariant PaneItemModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return cellText(*pane_, row, column);
     case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
         if (column == FileColumn::status) {
             if (auto found = pane_->syncStatuses().constFind(row.url);
                 found != pane_->syncStatuses().cend())

@@ -51,9 +51,10 @@ public:
     static std::optional<SortDescriptor::Field> sortField(FileColumn column);
     // The text of a cell other than the name and the status.
     static QString cellText(const PaneState& pane, const FileItem& item, FileColumn column);
-    // The shared date format of the cells: the locale's short date and time.
+    // The shared date format of the cells: the locale's abbreviated date and its short time
+    // ("Mar 3, 2025 at 2:05 PM"); empty for no date or the most distant past.
     static QString dateText(const QDateTime& date);
-    // The status symbol, its colour and its tooltip for a sync state.
+    // The status symbol, its colour, and its tooltip and accessibility label for a sync state.
     static QString statusSymbol(CloudStatus status);
     static QColor statusColor(CloudStatus status);
     static QString statusText(CloudStatus status);

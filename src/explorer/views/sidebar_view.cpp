@@ -592,20 +592,28 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != window())
         return QAbstractScrollArea::eventFilter(watched, event);
     if (type == QEvent::KeyPress) {
-        // Keys go to the sidebar only in keyboard mode, never past a dialog, and never away
-        // from a field the user types into (one that took the focus by a shortcut, say).
+        // A key is offered to the focus widget first and then to each parent that lets it
+        // pass; it is judged once, where it is first offered. Keys go to the sidebar only in
+        // keyboard mode, never past a dialog, and never away from a field the user types into
+        // (one that took the focus by a shortcut, say).
+        QWidget* focus = QApplication::focusWidget();
+        if (widget != (focus && focus->window() == window() ? focus : window()))
+            return false;
         Key key{};
-        if (keyboardActive_ && !QApplication::activeModalWidget() &&
-            !takesTyping(QApplication::focusWidget()) &&
+        if (keyboardActive_ && !QApplication::activeModalWidget() && !takesTyping(focus) &&
             acceptsKey(*static_cast<QKeyEvent*>(event), &key)) {
             handleKey(key);
             return true;
         }
         return false;
     }
+    // A left or right click on the sidebar's frame, wherever it lands there (a row, a section
+    // header, the room under the rows), turns keyboard mode on; one elsewhere in the window
+    // turns it off. The place decides, so a click that a child passes on to its parents is
+    // judged the same each time.
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
-        keyboardActive_ = widget == this || isAncestorOf(widget);
+        keyboardActive_ = rect().contains(mapFromGlobal(mouse->globalPosition()).toPoint());
     return false;
 }
 

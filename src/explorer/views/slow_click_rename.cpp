@@ -45,6 +45,9 @@ bool SlowClickRename::eventFilter(QObject*, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() & (Qt::LeftButton | Qt::RightButton))
+            cancel();
+        break;
     case QEvent::KeyPress:
     case QEvent::Wheel:
         cancel();

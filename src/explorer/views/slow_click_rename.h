@@ -10,8 +10,8 @@
 class WindowState;
 
 // A rename started by a second, slow click on the name of the only selected item: it begins
-// once the double-click interval plus 0.1 s has passed, unless a click, a drag, a key or the
-// wheel comes first (a double click opens the item instead). Main thread only.
+// once the double-click interval plus 0.1 s has passed, unless a left or right click, a drag, a
+// key or the wheel comes first (a double click opens the item instead). Main thread only.
 class SlowClickRename final : public QObject {
     Q_OBJECT
 
