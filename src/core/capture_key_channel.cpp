@@ -5,6 +5,7 @@
 #include "core/capture_key_channel_server.h"
 #include "core/capture_link.h"
 #include "platform/folders.h"
+#include "platform/local_socket.h"
 #include "platform/peer_identity.h"
 #include "platform/platform.h"
 #include "platform/suite.h"
@@ -59,7 +60,7 @@ void onMainThread(std::function<void()> work)
 }
 
 constexpr qsizetype longestLine = 65536;
-constexpr size_t longestPath = 103;
+constexpr size_t longestPath = size_t(platform::LocalSocket::longestPath);
 
 // An integer JSON value, without rounding (a number with a fraction is none).
 std::optional<qint64> integer(const QJsonValue& value)
@@ -172,20 +173,7 @@ QString socketPath()
 std::optional<QString> privateFolder(const QString& path)
 {
     const QString folder = QFileInfo(path).path();
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno == ENOENT) {
-        // The user's temporary folder itself may not exist yet.
-        QDir().mkpath(QFileInfo(folder).path());
-        ::mkdir(native.constData(), S_IRWXU);
-    }
-    struct stat status {};
-    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != ::geteuid()) {
-        return std::nullopt;
-    }
-    if ((status.st_mode & 077) == 0)
-        return folder;
-    if (::chmod(native.constData(), S_IRWXU) != 0)
+    if (!platform::LocalSocket::makePrivateFolder(folder))
         return std::nullopt;
     return folder;
 }

@@ -12,7 +12,8 @@
 
 // The key channel: the shell forwards each key press of its event tap to the capture role while
 // it records, over the local stream socket "capture-keys" in the folder "Tavelin" of the user's
-// private temporary folder, one compact JSON object per line. The shell serves it for its whole
+// private temporary folder (or, where that name is too long for a socket, at its short place,
+// platform::LocalSocket::place), one compact JSON object per line. The shell serves it for its whole
 // life (Server); the capture role connects while a recording wants keys (Client). Each end
 // checks that the other is our own program, run by the same user, before a key is sent.
 namespace CaptureKeyChannel {
@@ -33,12 +34,12 @@ void close();
 // quits, before the platform goes; serve() and open() start afresh after it.
 void stop();
 
-// <temporary folder>/Tavelin/capture-keys; both roles compute the same path.
+// <temporary folder>/Tavelin/capture-keys, the name of the socket; both roles compute the same
+// path, and both take the socket at its place (platform::LocalSocket::place).
 QString socketPath();
 
-// The folder of `path`, created 0700 when missing (with its missing parents), once it is a real
-// directory (not a symbolic link) owned by this user without permissions for group and others
-// (they are taken away when present); nothing otherwise.
+// The folder of `path` once platform::LocalSocket::makePrivateFolder made it private; nothing
+// otherwise.
 std::optional<QString> privateFolder(const QString& path);
 // A local socket address for `path`, or nothing when its UTF-8 form has more than 103 bytes.
 std::optional<sockaddr_un> address(const QString& path);

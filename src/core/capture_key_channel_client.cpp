@@ -84,7 +84,7 @@ void Client::Core::connect()
 {
     if (closed || fd >= 0)
         return;
-    const std::optional<sockaddr_un> socketAddress = address(path);
+    const std::optional<sockaddr_un> socketAddress = address(platform::LocalSocket::place(path));
     if (!socketAddress)
         return;
     const int socket = platform::LocalSocket::open();

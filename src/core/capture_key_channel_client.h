@@ -10,7 +10,8 @@ class QThread;
 
 namespace CaptureKeyChannel {
 
-// The capture role's end: connects to the shell's socket, checks the peer and reads presses
+// The capture role's end: connects to the shell's socket named `path` (at its place,
+// platform::LocalSocket::place), checks the peer and reads presses
 // until it is closed. Not connected, it tries again every `retryInterval`. All socket work runs
 // on its own thread, "Tavelin.CaptureKeys.Client"; `accepts` and `received` are called there.
 class Client final {

@@ -119,8 +119,9 @@ void Server::Core::run()
 
 void Server::Core::listen()
 {
-    const std::optional<QString> folder = privateFolder(path);
-    const std::optional<sockaddr_un> socketAddress = address(path);
+    const QString socket = platform::LocalSocket::place(path);
+    const std::optional<QString> folder = privateFolder(socket);
+    const std::optional<sockaddr_un> socketAddress = address(socket);
     if (!folder || !socketAddress) {
         Log::error(QStringLiteral("Tavelin Capture keys: no private folder for the channel"));
         return;
@@ -131,7 +132,7 @@ void Server::Core::listen()
     // Accepting never blocks the thread: a connection that vanished leaves nothing to accept.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
-    const QByteArray file = path.toUtf8();
+    const QByteArray file = socket.toUtf8();
     ::unlink(file.constData());
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&*socketAddress), sizeof(sockaddr_un)) != 0 ||
         ::chmod(file.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 2) != 0) {

@@ -10,7 +10,8 @@ class QThread;
 
 namespace CaptureKeyChannel {
 
-// The shell's end: listens on the socket, keeps at most one checked peer (the newest accepted
+// The shell's end: listens on the socket named `path` (at its place, platform::LocalSocket::place,
+// in a folder private to the user), keeps at most one checked peer (the newest accepted
 // connection wins) and writes the presses given to its send function to it. All socket work runs
 // on its own thread, "Tavelin.CaptureKeys.Server"; `accepts`, `opened` and `closed` are called
 // there.

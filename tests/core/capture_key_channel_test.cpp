@@ -3,6 +3,8 @@
 #include "core/capture_key_channel_server.h"
 #include "core/recording_key_feed.h"
 #include "platform/folders.h"
+#include "platform/linux/xdg_folders.h"
+#include "platform/local_socket.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/suite.h"
@@ -12,6 +14,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -398,7 +402,8 @@ protected:
     int connectRaw() const
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        const sockaddr_un address = CaptureKeyChannel::address(path_).value();
+        const sockaddr_un address =
+            CaptureKeyChannel::address(platform::LocalSocket::place(path_)).value();
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
             ::close(fd);
             return -1;
@@ -594,7 +599,8 @@ TEST_F(CaptureKeyChannelSocketTest, TheClientSplitsTheStreamIntoPresses)
     ::close(listener);
 }
 
-TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103Bytes)
+// A path of up to 103 bytes is listened on where it is; a longer one at its short place.
+TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103BytesWhereTheyAre)
 {
     const QString noFolder =
         QStringLiteral("Tavelin Capture keys: no private folder for the channel");
@@ -605,16 +611,15 @@ TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103Bytes)
         ASSERT_EQ(path_.toUtf8().size(), length);
         events_.clear();
         auto server = makeServer();
-        if (length == 103) {
-            startListening(*server);
-            EXPECT_TRUE(QFile::exists(path_));
-            EXPECT_FALSE(desktop().systemLog().messages().contains(noFolder));
-        } else {
-            server->start();
-            EXPECT_TRUE(testing_support::waitUntil(
-                [&] { return desktop().systemLog().messages().contains(noFolder); }));
-            EXPECT_FALSE(QFile::exists(path_));
-        }
+        startListening(*server);
+        const QString place = platform::LocalSocket::place(path_);
+        EXPECT_EQ(place == path_, length == 103);
+        EXPECT_TRUE(QFile::exists(place));
+        EXPECT_EQ(QFile::exists(path_), length == 103);
+        EXPECT_FALSE(desktop().systemLog().messages().contains(noFolder));
+        server.reset();
+        if (place != path_)
+            QFile::remove(place);
     }
 }
 
@@ -635,6 +640,65 @@ TEST_F(CaptureKeyChannelSocketTest, BothEndsSocketsAreCloseOnExec)
     ASSERT_TRUE(eventsBecome({"opened"}));
     EXPECT_EQ(serverSide, 1);
     EXPECT_EQ(clientSide, 1);
+}
+
+// The shell's server and the capture program's client find each other whatever the length of
+// the home or of the runtime folder their temporary folder is in, with a runtime folder or
+// without, and the socket stays in a folder only its user reaches.
+TEST(CaptureKeyChannelPlace, BothEndsMeetWhateverTheLengthOfTheirFolders)
+{
+    QTemporaryDir temporary(QStringLiteral("/tmp/kc-XXXXXX"));
+    ASSERT_TRUE(temporary.isValid());
+    // A folder of `length` characters inside the temporary one.
+    const auto folderOf = [&](const char* kind, qsizetype length) {
+        const QString prefix = temporary.path() + QLatin1Char('/') + QLatin1String(kind);
+        const QString folder = prefix + QString(length - prefix.size(), QLatin1Char('x'));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        return folder;
+    };
+    int code = 0;
+    for (const qsizetype homeLength : {60, 100, 200}) {
+        for (const qsizetype runtimeLength : {0, 60, 100, 200}) {
+            SCOPED_TRACE(testing::Message() << "home " << homeLength << ", runtime " << runtimeLength);
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("HOME"), folderOf("home", homeLength));
+            if (runtimeLength > 0) {
+                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                                   folderOf("run", runtimeLength));
+            }
+            const QString path = platform::XdgFolders(environment).path(platform::Folder::temporary) +
+                                 QStringLiteral("/Tavelin/capture-keys");
+            ServerEvents events;
+            auto server = std::make_unique<Server>(path, yes, events.opened(), events.closed());
+            server->start();
+            Received received;
+            Client client(path, yes, received.sink(), 50ms);
+            client.open();
+            ASSERT_TRUE(testing_support::waitUntil(
+                [&] { return events.events() == std::vector<std::string>{"opened"}; }));
+            events.send()(makePress(++code));
+            EXPECT_TRUE(testing_support::waitUntil(
+                [&] { return received.codes() == std::vector<std::int64_t>{code}; }));
+
+            const QString place = platform::LocalSocket::place(path);
+            EXPECT_EQ(place == path, QFile::encodeName(path).size() <= 103);
+            struct stat status {};
+            ASSERT_EQ(lstat(QFile::encodeName(place).constData(), &status), 0);
+            EXPECT_TRUE(S_ISSOCK(status.st_mode));
+            EXPECT_EQ(status.st_mode & 0777, 0600u);
+            const QString folder = QFileInfo(place).path();
+            ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &status), 0);
+            EXPECT_TRUE(S_ISDIR(status.st_mode));
+            EXPECT_EQ(status.st_mode & 0777, 0700u);
+            EXPECT_EQ(status.st_uid, geteuid());
+
+            client.close();
+            server.reset();
+            if (place != path)
+                QFile::remove(place);
+        }
+    }
 }
 
 // ---- The shell's server feeding the key feed

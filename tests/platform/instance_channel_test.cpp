@@ -1,9 +1,11 @@
 #include "platform/linux/local_socket_instance_channel.h"
+#include "platform/local_socket.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,30 +137,54 @@ TEST_F(LocalSocketInstanceChannelTest, ALaterProcessHandsItsUrlsToTheInstance)
 }
 
 // A folder too deep for a socket's name beside the lock still keeps one instance, its launches
-// handed over: the socket goes where its name fits. Qt's local server takes names of at most 106
-// bytes, one less than the address has room for.
+// handed over: the socket goes to its short place, in a folder of the user's own, whatever the
+// runtime folder (a long one, deep in a container, held no socket either).
 TEST_F(LocalSocketInstanceChannelTest, AFolderTooDeepForASocketsNameStillHandsLaunchesOver)
 {
-    for (const qsizetype length : {106, 107, 108, 230}) {
-        SCOPED_TRACE(length);
-        deepen(length);
-        platform::LocalSocketInstanceChannel channel(folder());
-        ASSERT_TRUE(channel.claim(shell));
-        const QByteArray socket = QFile::encodeName(channel.socketPath());
-        EXPECT_EQ(socket.startsWith(QFile::encodeName(folder() + QLatin1Char('/'))), length <= 106);
-        EXPECT_LE(socket.size(), 106);
-        Recorder recorder(channel);
+    QTemporaryDir runtimes;
+    const QString longRuntime = runtimes.path() + QLatin1Char('/') +
+                                QString(200 - runtimes.path().size() - 1, QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkpath(longRuntime));
+    ASSERT_EQ(::chmod(QFile::encodeName(longRuntime).constData(), 0700), 0);
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    for (const bool withLongRuntime : {false, true}) {
+        if (withLongRuntime)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longRuntime));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        for (const qsizetype length : {103, 104, 108, 230}) {
+            SCOPED_TRACE(testing::Message() << length << (withLongRuntime ? " long runtime" : ""));
+            deepen(length);
+            platform::LocalSocketInstanceChannel channel(folder());
+            ASSERT_TRUE(channel.claim(shell));
+            const QString socket = channel.socketPath();
+            const QString inside = length <= platform::LocalSocket::longestPath
+                                       ? folder()
+                                       : platform::LocalSocket::shortFolder();
+            EXPECT_EQ(QFileInfo(socket).path(), inside);
+            EXPECT_LE(QFile::encodeName(socket).size(), platform::LocalSocket::longestPath);
+            Recorder recorder(channel);
 
-        QProcess peer;
-        startPeer(peer, {QStringLiteral("tavelin://settings")}, false);
-        finish(peer);
-        EXPECT_EQ(peer.exitCode(), 0);
-        ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
-        EXPECT_EQ(recorder.received[0].urls, QStringList{QStringLiteral("tavelin://settings")});
-        struct stat info {};
-        ASSERT_EQ(::stat(socket.constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
+            QProcess peer;
+            startPeer(peer, {QStringLiteral("tavelin://settings")}, false);
+            finish(peer);
+            EXPECT_EQ(peer.exitCode(), 0);
+            ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
+            EXPECT_EQ(recorder.received[0].urls, QStringList{QStringLiteral("tavelin://settings")});
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            ASSERT_EQ(::lstat(QFile::encodeName(inside).constData(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+            EXPECT_EQ(info.st_uid, ::geteuid());
+        }
     }
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(LocalSocketInstanceChannelTest, ThisProcessForwardsToAnInstanceInAnotherProcess)

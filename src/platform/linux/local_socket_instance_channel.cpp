@@ -1,16 +1,17 @@
 #include "platform/linux/local_socket_instance_channel.h"
 
-#include <QCryptographicHash>
+#include "platform/local_socket.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -18,7 +19,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -114,26 +114,12 @@ QString LocalSocketInstanceChannel::socketPath() const
 {
     if (identifier_.isEmpty())
         return {};
-    const QString beside = folder_ + QLatin1Char('/') + identifier_ + QLatin1String(".socket");
-    const QByteArray encoded = QFile::encodeName(beside);
-    // Qt's local server takes a name one byte shorter than the address has room for.
-    if (size_t(encoded.size()) + 1 < sizeof(sockaddr_un::sun_path))
-        return beside;
-    const QByteArray digest = QCryptographicHash::hash(encoded, QCryptographicHash::Sha256).toHex().left(32);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1String("/tavelin-") +
-           QLatin1String(digest) + QLatin1String(".socket");
+    return LocalSocket::place(folder_ + QLatin1Char('/') + identifier_ + QLatin1String(".socket"));
 }
 
 bool LocalSocketInstanceChannel::preparePrivateFolder() const
 {
-    if (folder_.isEmpty() || !QDir().mkpath(folder_))
-        return false;
-    const QByteArray path = QFile::encodeName(folder_);
-    ::chmod(path.constData(), S_IRWXU);
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+    return LocalSocket::makePrivateFolder(folder_);
 }
 
 bool LocalSocketInstanceChannel::claim(const QString& identifier)
@@ -147,6 +133,14 @@ bool LocalSocketInstanceChannel::claim(const QString& identifier)
         return true;
     }
     identifier_ = identifier;
+    // A socket whose name is too long beside the lock is in a private folder of its own.
+    const QString socketFolder = QFileInfo(socketPath()).path();
+    if (socketFolder != folder_ && !LocalSocket::makePrivateFolder(socketFolder)) {
+        qWarning("Single instance: no private folder at %s; running without one",
+                 qPrintable(socketFolder));
+        identifier_.clear();
+        return true;
+    }
     const QByteArray lockPath = QFile::encodeName(this->lockPath());
     const int descriptor = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) {

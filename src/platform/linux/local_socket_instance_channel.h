@@ -11,10 +11,10 @@ namespace platform {
 // holds an exclusive lock on "<identifier>.lock" and listens on the local socket
 // "<identifier>.socket" beside it; later launches connect there and send their URLs as one
 // JSON line ({"urls": [...], "activate": bool}), which the instance acknowledges with "ok".
-// A socket's name holds at most 107 bytes: where the folder is too deep for "<identifier>.socket"
-// beside the lock, the socket is "tavelin-<digest of that path>.socket" in the user's runtime
-// folder instead, so both ends still find the same one. The folder must be the user's own and
-// closed to others (0700), the socket is 0600, and both ends talk only to peers of the same user.
+// Where the folder is too deep for a socket named "<identifier>.socket" beside the lock, the
+// socket is at the short place of that name (LocalSocket::place), so both ends still find the
+// same one. Its folder must be the user's own and closed to others (0700), the socket is 0600,
+// and both ends talk only to peers of the same user.
 class LocalSocketInstanceChannel final : public InstanceChannel {
     Q_OBJECT
 public:
