@@ -6408,6 +6408,10 @@ Votre rôle</translation>
         <translation>Le projet n’a pas pu être réparé : son enregistrement est absent ou endommagé.</translation>
     </message>
     <message>
+        <source>The project couldn't be repaired: its folder or its recording is a link, and links aren't followed.</source>
+        <translation>Le projet n’a pas pu être réparé : son dossier ou son enregistrement est un lien, et les liens ne sont pas suivis.</translation>
+    </message>
+    <message>
         <source>The project couldn't be repaired: its files can't be written.</source>
         <translation>Le projet n’a pas pu être réparé : ses fichiers ne peuvent pas être écrits.</translation>
     </message>
@@ -11257,6 +11261,28 @@ Votre rôle</translation>
     <message>
         <source>Off</source>
         <translation>Désactivé</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingProject</name>
+    <message>
+        <source>“tracks” hold no screen track</source>
+        <translation>« tracks » ne contient aucune piste d’écran</translation>
+    </message>
+    <message>
+        <source>“%1” is %2, not from 1 to %3</source>
+        <translation>« %1 » vaut %2, et non une valeur de 1 à %3</translation>
+    </message>
+    <message>
+        <source>“duration” is %1 s, not more than 0 and less than 10,000,000</source>
+        <translation>« duration » vaut %1 s, et non plus de 0 et moins de 10 000 000</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingProjectImport</name>
+    <message>
+        <source>The movie “%1” makes no project the editor opens: %2</source>
+        <translation>Le film « %1 » ne donne aucun projet que l’éditeur puisse ouvrir : %2</translation>
     </message>
 </context>
 </TS>

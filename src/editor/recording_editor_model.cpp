@@ -164,9 +164,11 @@ void RecordingEditorModel::repairEnded(const RecordingProjectImport::Result& res
     repairing_ = false;
     if (result.error) {
         Log::error(QStringLiteral("Editor: project not repaired: ") + result.why);
-        CaptureToast::shared().show(*result.error == RecordingError::noVideo
-                                        ? tr("The project couldn't be repaired: its recording is missing or damaged.")
-                                        : tr("The project couldn't be repaired: its files can't be written."));
+        CaptureToast::shared().show(
+            result.linked ? tr("The project couldn't be repaired: its folder or its recording is a link, and links aren't followed.")
+            : *result.error == RecordingError::noVideo
+                ? tr("The project couldn't be repaired: its recording is missing or damaged.")
+                : tr("The project couldn't be repaired: its files can't be written."));
         emit stateChanged();
         return;
     }

@@ -150,12 +150,23 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
 
     // The pointer and the key presses only add to the editor: a file of theirs that is gone or
     // damaged leaves them out.
-    if (!project.pointerInVideo && project.pointerFile)
-        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.pointerFile)) {
+    if (!project.pointerInVideo && project.pointerFile) {
+        // No larger than what a recording of the movie's length makes.
+        const qint64 largest = RecordingPointerTrack::largestFileFor(media.length);
+        errno = 0;
+        if (const std::optional<QByteArray> bytes =
+                RecordingPackage::readMember(package, *project.pointerFile, largest)) {
             media.pointer = RecordingPointerTrack::decode(*bytes, project.scale);
             if (media.pointer)
                 media.cursors = RecordingPackage::cursorImages(*media.pointer, package);
+        } else if (errno == EFBIG) {
+            Log::error(QStringLiteral("Editor: “%1” is larger than the %2 KB a recording of %3 s makes: the "
+                                      "pointer's moves and clicks are left out")
+                           .arg(*project.pointerFile)
+                           .arg(largest >> 10)
+                           .arg(media.length, 0, 'f', 1));
         }
+    }
     if (project.keysFile) {
         errno = 0;
         if (const std::optional<QByteArray> bytes =

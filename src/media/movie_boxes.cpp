@@ -245,15 +245,26 @@ private:
     void box(const Box& box, int depth)
     {
         if (box.type == fourcc("trak")) {
-            numbered_.push_back(false);
+            numbered_.push_back(std::nullopt);
         } else if (box.type == fourcc("tkhd")) {
             number(box);
-        } else if (box.type == fourcc("moof") && std::find(numbered_.begin(), numbered_.end(), false) != numbered_.end()) {
+        } else if (box.type == fourcc("moof")) {
             // The demuxer files fragments by the numbers of the tracks read before them: with a
             // track unnumbered it keeps an error code as the index of the current fragment and
             // then walks some billion places of its index at every run.
-            refuse(QStringLiteral("its fragments (moof) follow a track without a track number (tkhd)"));
-            return;
+            for (const std::optional<quint64>& id : numbered_) {
+                if (!id) {
+                    refuse(QStringLiteral("its fragments (moof) follow a track without a track number (tkhd)"));
+                    return;
+                }
+                if (*id >= largestTrackNumber) {
+                    refuse(QStringLiteral("its fragments (moof) follow a track numbered %1 (tkhd), past the "
+                                          "largest number a track can have, %2")
+                               .arg(*id)
+                               .arg(largestTrackNumber - 1));
+                    return;
+                }
+            }
         }
         if (holdsBoxes(box.type)) {
             walk(box.payload, box.length, box.readable, box.declared, depth + 1);
@@ -282,8 +293,7 @@ private:
         if (numbered_.empty())
             return;
         const qint64 at = tkhd.readable >= 1 && tkhd.payload[0] == 1 ? 20 : 12;
-        const quint64 id = tkhd.readable >= at + 4 ? big(tkhd.payload + at, 4) : 0;
-        numbered_.back() = id < (quint64(1) << 31);
+        numbered_.back() = tkhd.readable >= at + 4 ? big(tkhd.payload + at, 4) : 0;
     }
 
     // A sample description: version and flags, the count, then each entry (size, format, its
@@ -368,6 +378,11 @@ private:
                 defaultSizes_[quint32(big(box.payload + 4, 4))] = quint32(big(box.payload + 16, 4));
             return;
         case fourcc("tfhd"):
+            // The demuxer refuses a fragment of track 0, and with it the whole movie.
+            if (box.readable >= 8 && big(box.payload + 4, 4) == 0) {
+                refuse(QStringLiteral("a track fragment's header (tfhd) names track 0, a number no track has"));
+                return;
+            }
             // The runs after a track fragment's header take its defaults, as the demuxer's do.
             if (box.readable >= 8)
                 fragmentSize_ = fragmentDefaultSize(box);
@@ -533,7 +548,9 @@ private:
     quint64 edits_ = 0;
     std::map<quint32, quint32> defaultSizes_;
     // Whether each track read so far has a usable number.
-    std::vector<bool> numbered_;
+    // The number of each track begun, once its header gives one.
+    std::vector<std::optional<quint64>> numbered_;
+    static constexpr quint64 largestTrackNumber = quint64(1) << 31;
     std::optional<quint32> fragmentSize_;
     std::optional<QString> overclaim_;
 };

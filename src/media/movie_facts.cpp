@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 
 #include <QDateTime>
+#include <QtNumeric>
 #include <QFile>
 #include <QTransform>
 
@@ -147,7 +148,13 @@ std::optional<MovieFacts> factsOf(const AVFormatContext* context, const QString&
             stream->duration == AV_NOPTS_VALUE)
             continue;
         const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : std::max<int64_t>(0, stream->start_time);
-        facts.filled = std::max(facts.filled, double(start + stream->duration) * av_q2d(stream->time_base));
+        int64_t end = 0;
+        if (qAddOverflow(start, stream->duration, &end))
+            return fail(QStringLiteral("its track %1 ends past the times a movie can hold (%2 + %3 ticks)")
+                            .arg(stream->id)
+                            .arg(start)
+                            .arg(stream->duration));
+        facts.filled = std::max(facts.filled, double(end) * av_q2d(stream->time_base));
     }
     return facts;
 }

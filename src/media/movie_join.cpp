@@ -94,10 +94,15 @@ InputContext openMovie(const QString& path, MovieOpening* opening, QString* why)
     movie->opening = opening;
     int openError = 0;
     if (!movie->file.openPlain(path, &openError)) {
+        const QFileInfo item(path);
         if (why && openError == EINVAL)
             *why = QStringLiteral("it is not a plain file");
         else if (why && openError == ELOOP)
             *why = QStringLiteral("it is a link");
+        else if (why && openError == ENOENT && item.isSymLink())
+            *why = QStringLiteral("it is a link to “%1”, which does not exist").arg(item.symLinkTarget());
+        else if (why)
+            *why = QStringLiteral("it cannot be opened: %1").arg(platform::plainFileError(openError));
         return {};
     }
     bool ignoreEdits = false;

@@ -1,6 +1,7 @@
 #include "media/track_decoder.h"
 
 #include <QFileInfo>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
@@ -112,15 +113,18 @@ void TrackDecoder::countLength()
     while ((read = reader_->read(packet_.get())) >= 0) {
         if (packet_->stream_index == stream_->index) {
             const qint64 at = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
-            if (at != AV_NOPTS_VALUE)
-                end = std::max(end == AV_NOPTS_VALUE ? at : end, at + std::max<qint64>(packet_->duration, 0));
+            qint64 after = 0;
+            if (at != AV_NOPTS_VALUE && !qAddOverflow(at, std::max<qint64>(packet_->duration, 0), &after))
+                end = std::max(end == AV_NOPTS_VALUE ? at : end, after);
         }
         av_packet_unref(packet_.get());
     }
     // A read cut short (cancelled, a damaged stretch) keeps the guess.
     if (read == AVERROR_EOF && end != AV_NOPTS_VALUE) {
         const qint64 start = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
-        duration_ = double(end - start) * av_q2d(stream_->time_base);
+        qint64 length = 0;
+        if (!qSubOverflow(end, start, &length))
+            duration_ = double(length) * av_q2d(stream_->time_base);
     }
     // A sound file's reader has its demuxer to itself.
     if (reader_->seek(0, AVSEEK_FLAG_BACKWARD) < 0)

@@ -280,10 +280,14 @@ std::optional<RecordingProject> read(const QString& package, QString* why)
         return std::nullopt;
     };
     errno = 0;
-    const std::optional<QByteArray> bytes = readMember(package, QLatin1String(projectFile));
+    const std::optional<QByteArray> bytes =
+        readMember(package, QLatin1String(projectFile), RecordingProject::largestFile);
     if (!bytes) {
         if (why)
-            *why = whyNotOpened(QLatin1String(projectFile), errno);
+            *why = errno == EFBIG ? QStringLiteral("“%1” is larger than %2 MB, more than a project holds")
+                                        .arg(QLatin1String(projectFile))
+                                        .arg(RecordingProject::largestFile >> 20)
+                                  : whyNotOpened(QLatin1String(projectFile), errno);
         return std::nullopt;
     }
     QString reason;

@@ -132,6 +132,18 @@ QByteArray RecordingPointerTrack::encode() const
         .toJson(QJsonDocument::Compact);
 }
 
+qint64 RecordingPointerTrack::largestFileFor(double seconds)
+{
+    // At every sample a move, a click and a new cursor, all of the longest numbers; then the
+    // file's own keys.
+    constexpr double perSample = 512;
+    constexpr double head = 4096;
+    if (!(seconds > 0))
+        return qint64(head);
+    const double samples = std::ceil(std::min(seconds, 1e9) * mostSamplesPerSecond) + 1;
+    return qint64(std::min(double(largestFile), head + samples * perSample));
+}
+
 std::optional<RecordingPointerTrack::Position> RecordingPointerTrack::position(double t) const
 {
     if (moves.empty() || !(t >= moves.front().t))

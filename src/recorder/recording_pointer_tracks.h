@@ -62,6 +62,14 @@ struct RecordingPointerTrack {
     // A binary search over the moves, which are kept by time.
     std::optional<Position> position(double t) const;
 
+    // The largest pointer file read, some hours of moves, while a reading of the file takes up
+    // to some thirty-five times its size; and the largest a recording of `seconds` makes: a move,
+    // a click and a new cursor at every period of the fastest sampling
+    // (`RecordingPointerRecorder::period`), never more than `largestFile`.
+    static constexpr qint64 largestFile = qint64(16) << 20;
+    static constexpr int mostSamplesPerSecond = 120;
+    static qint64 largestFileFor(double seconds);
+
     // With "positions": "pixels", which files written before positions were video pixels lack.
     QByteArray encode() const;
     // Strict: every key required, a move at least four numbers (the fourth whole); nothing when

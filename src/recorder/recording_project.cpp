@@ -2,6 +2,7 @@
 
 #include "core/json_text.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -259,14 +260,21 @@ bool RecordingProject::isComplete() const
 
 std::optional<QString> RecordingProject::incompleteness() const
 {
+    // The bounds of a project the editor opens, and so of what the import makes.
     constexpr qint64 largestSide = 32768;
+    constexpr double longest = 10'000'000;
     if (!screen())
-        return QStringLiteral("“tracks” hold no screen track");
+        return QCoreApplication::translate("RecordingProject", "“tracks” hold no screen track");
     for (const auto& [key, side] : {std::pair{"width", width}, std::pair{"height", height}})
         if (side < 1 || side > largestSide)
-            return QStringLiteral("“%1” is %2, not from 1 to %3").arg(QLatin1String(key)).arg(side).arg(largestSide);
-    if (!(std::isfinite(duration) && duration > 0 && duration < 10'000'000))
-        return QStringLiteral("“duration” is %1 s, not more than 0 and less than 10,000,000").arg(duration);
+            return QCoreApplication::translate("RecordingProject", "“%1” is %2, not from 1 to %3")
+                .arg(QLatin1String(key))
+                .arg(side)
+                .arg(largestSide);
+    if (!(std::isfinite(duration) && duration > 0 && duration < longest))
+        return QCoreApplication::translate("RecordingProject",
+                                           "“duration” is %1 s, not more than 0 and less than 10,000,000")
+            .arg(duration, 0, 'g', 10);
     return std::nullopt;
 }
 

@@ -64,6 +64,10 @@ struct RecordingProject {
 
     bool operator==(const RecordingProject&) const = default;
 
+    // The largest "project.json" read: far more edits than a recording is given, while a reading
+    // of the file takes some twenty times its size.
+    static constexpr qint64 largestFile = qint64(16) << 20;
+
     static QJsonObject defaultEdits();
     static QJsonObject defaultExport();
 

@@ -9,6 +9,7 @@
 #include "recorder/recording_package.h"
 #include "recorder/recording_saver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +171,15 @@ std::optional<RecordingProject> describe(const QString& file, const QString& nam
     for (int i = 0; i < facts->soundTracks; ++i)
         project.tracks.push_back({RecordingProject::Track::Kind::audio, name, i, 0, {}});
     project.pointerInVideo = true;
+    // What the editor would not open is no project.
+    if (const std::optional<QString> incomplete = project.incompleteness()) {
+        if (failure)
+            *failure = importFailed(
+                RecordingError::noVideo,
+                QCoreApplication::translate("RecordingProjectImport", "The movie “%1” makes no project the editor opens: %2")
+                    .arg(file, *incomplete));
+        return std::nullopt;
+    }
     return project;
 }
 
@@ -314,19 +324,45 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
 
 Result repair(const QString& package, const EditsCheck& opens)
 {
+    // Only the package's own folder and files are read: a package that is a link is not opened.
+    if (const std::optional<platform::ItemFacts> facts = platform::itemFacts(QDir::cleanPath(package), false);
+        facts && facts->isSymlink) {
+        Result failure = importFailed(RecordingError::noVideo,
+                                      QStringLiteral("the package “%1” is a link, not the package's own folder")
+                                          .arg(package));
+        failure.linked = true;
+        return failure;
+    }
     // The movie checked here is read again by its path: never through a link put in its place.
     platform::openBeneathOnly(package);
     QString video;
-    if (isPackageFile(package, QStringLiteral("recording.mov"))) {
-        video = QStringLiteral("recording.mov");
-    } else {
-        QStringList names = QDir(package).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-        std::sort(names.begin(), names.end());
-        for (const QString& name : names)
-            if (extensions().contains(QFileInfo(name).suffix().toLower()) && isPackageFile(package, name)) {
-                video = name;
-                break;
-            }
+    QString linkedMovie;
+    const auto isMovieName = [](const QString& name) {
+        return name == QLatin1String("recording.mov") || extensions().contains(QFileInfo(name).suffix().toLower());
+    };
+    QStringList names = QDir(package).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(names.begin(), names.end());
+    // "recording.mov" first, then the others by name.
+    if (names.removeOne(QStringLiteral("recording.mov")))
+        names.prepend(QStringLiteral("recording.mov"));
+    for (const QString& name : names) {
+        if (!isMovieName(name))
+            continue;
+        if (isPackageFile(package, name)) {
+            video = name;
+            break;
+        }
+        if (const std::optional<platform::ItemFacts> facts = platform::itemFacts(QDir(package).filePath(name), false);
+            linkedMovie.isEmpty() && facts && facts->isSymlink)
+            linkedMovie = name;
+    }
+    if (video.isEmpty() && !linkedMovie.isEmpty()) {
+        Result failure = importFailed(
+            RecordingError::noVideo,
+            QStringLiteral("the package “%1” holds no movie of its own: “%2” is a link, which is not followed")
+                .arg(package, linkedMovie));
+        failure.linked = true;
+        return failure;
     }
     if (video.isEmpty())
         return importFailed(RecordingError::noVideo,
@@ -355,11 +391,6 @@ Result repair(const QString& package, const EditsCheck& opens)
     }
     if (isPackageFile(package, QStringLiteral("keys.json")))
         project->keysFile = QStringLiteral("keys.json");
-    // What the movie makes must open, or the same notice would come again after the repair.
-    if (const std::optional<QString> incomplete = project->incompleteness())
-        return importFailed(RecordingError::noVideo,
-                            QStringLiteral("the movie “%1” makes no project that opens: %2").arg(video, *incomplete));
-
     QString error;
     std::optional<QString> keptAs;
     {

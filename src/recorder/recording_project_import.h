@@ -30,6 +30,8 @@ struct Result {
     QString why;
     // The name inside the package under which a repair kept the damaged project file.
     std::optional<QString> keptAs;
+    // Whether a repair failed because the package, or its only movie, is a link (never followed).
+    bool linked = false;
 };
 
 // A project of the movie `file` inside a package, under the name `name`: the first video's size

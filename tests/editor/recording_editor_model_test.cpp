@@ -443,6 +443,23 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
          },
          RecordingEditorModel::LoadProblem::damaged, "“project.json”: No such file or directory",
          "The project couldn't be repaired: its recording is missing or damaged."},
+        // Past what a project holds, blank as its padding is: refused before it is parsed.
+        {"a project file past 16 MB",
+         [](const QString& p) {
+             QFile file(QDir(p).filePath("project.json"));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write(QByteArray((16 << 20) + 1, ' '));
+         },
+         RecordingEditorModel::LoadProblem::damaged, "“project.json” is larger than 16 MB, more than a project holds"},
+        {"no project file and the movie a link to one outside",
+         [](const QString& p) {
+             QFile::remove(QDir(p).filePath("project.json"));
+             const QString outside = p + QStringLiteral(".outside.mov");
+             ASSERT_TRUE(QFile::rename(QDir(p).filePath("recording.mov"), outside));
+             ASSERT_TRUE(QFile::link(outside, QDir(p).filePath("recording.mov")));
+         },
+         RecordingEditorModel::LoadProblem::damaged, "“project.json”: No such file or directory",
+         "The project couldn't be repaired: its folder or its recording is a link, and links aren't followed."},
         {"a mix with a clean-up of no kind", patchProject(R"({"edits": {"audio": {"cleanup": "medium", "music": {"file": "m.m4a"}}}})"),
          RecordingEditorModel::LoadProblem::damaged, "“project.json”: “edits.audio.cleanup” cannot be read"},
         {"a mix with a source of text", patchProject(R"({"edits": {"audio": {"microphone": "loud", "cameraOffset": 0.2}}})"),
@@ -922,6 +939,12 @@ TEST_F(EditorModelTest, PressTimesAreThePointersButtonDownsInOrder)
         const char* name;
         QByteArray pointer;
         std::vector<double> presses;
+        // What the log says was left out.
+        const char* logged = "";
+    };
+    const auto padded = [&click](qint64 size) {
+        QByteArray bytes = RecordingPointerTrack{{}, {}, {click(1.0, true)}}.encode();
+        return bytes + QByteArray(size - bytes.size(), ' ');
     };
     const std::vector<Case> cases = {
         {"presses and a release",
@@ -929,6 +952,11 @@ TEST_F(EditorModelTest, PressTimesAreThePointersButtonDownsInOrder)
          {1.5, 3.0}},
         {"only releases", RecordingPointerTrack{{}, {}, {click(1.0, false)}}.encode(), {}},
         {"a damaged pointer file", QByteArray("{\"clicks\": 3"), {}},
+        // Padded with blanks to what a recording a tenth of a second shorter than the movie's 4 s
+        // makes, and to past what one a tenth longer makes.
+        {"a pointer file within what 4 s make", padded(RecordingPointerTrack::largestFileFor(3.9)), {1.0}},
+        {"a pointer file past what 4 s make", padded(RecordingPointerTrack::largestFileFor(4.1) + 1), {},
+         "Editor: “pointer.json” is larger than the "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -940,9 +968,16 @@ TEST_F(EditorModelTest, PressTimesAreThePointersButtonDownsInOrder)
         project.pointerInVideo = false;
         ASSERT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
 
+        const qsizetype logged = desktop().systemLog().errors().size();
         auto model = open(package);
         ASSERT_TRUE(model->isLoaded());
         EXPECT_EQ(model->pressTimes(), c.presses);
+        const QStringList errors = desktop().systemLog().errors().mid(logged);
+        if (*c.logged) {
+            ASSERT_FALSE(errors.isEmpty());
+            EXPECT_TRUE(errors.last().contains(QString::fromUtf8(c.logged))) << errors.last().toStdString();
+            EXPECT_TRUE(errors.last().contains("left out")) << errors.last().toStdString();
+        }
     }
 }
 

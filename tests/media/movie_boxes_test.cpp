@@ -294,11 +294,16 @@ TEST_F(MovieBoxesTest, ATableClaimingTooMuchIsRefusedWhereverItStands)
     unnamed.replace(header + 4, 4, "xkhd");
     QByteArray signedNumber = bytes;
     putBig32(signedNumber, header + (bytes.at(header + 8) == 1 ? 28 : 20), 0x80000001u);
+    // The first fragment's track header naming track 0.
+    QByteArray trackZero = bytes;
+    putBig32(trackZero, boxesOf(bytes, "tfhd").at(0) + 12, 0);
 
     const std::vector<Case> cases{
         {"a run whose count lies past the box that holds it", bytes + heldShort, "trun"},
-        {"fragments after a track without a header", unnamed, "tkhd"},
-        {"fragments after a track numbered past 2^31", signedNumber, "tkhd"},
+        {"fragments after a track without a header", unnamed, "follow a track without a track number (tkhd)"},
+        {"fragments after a track numbered past 2^31", signedNumber,
+         "follow a track numbered 2147483649 (tkhd), past the largest number a track can have, 2147483647"},
+        {"a fragment of track 0", trackZero, "a track fragment's header (tfhd) names track 0"},
         {"a fragment inside the track", inserted(bytes, endOf(bytes, trak), fragment, {moov, trak}),
          "trun"},
         {"a fragment inside the movie's user data",

@@ -1,6 +1,7 @@
 #include "media/movie_boxes.h"
 #include "media/movie_facts.h"
 #include "test_media.h"
+#include "support/test_paths.h"
 #include "support/test_support.h"
 
 #include <QDateTime>
@@ -129,4 +130,30 @@ TEST(MovieFactsTest, AreReadOncePerFileAsItStands)
     // A file that is gone has no facts, whatever was read of it.
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_FALSE(media::movieFacts(path, &error));
+}
+
+// The facts of a movie whose track's start and length do not add up in 64 bits are refused,
+// the sum never made; a movie that cannot be opened says why.
+TEST(MovieFactsTest, AreRefusedWithTheReasonForTimesPastTheLargestAndForAFileThatWontOpen)
+{
+    QTemporaryDir dir;
+    const QString dangling = dir.filePath("dangling.mov");
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.mov"), dangling));
+
+    const struct {
+        QString path;
+        const char* why;
+    } cases[] = {
+        {testing_support::sourcePath(
+             u"fuzz/reproducers/movie_reader/fragmented_track_whose_end_overflows_64_bits.mov"),
+         "ends past the times a movie can hold (8097299972243943936 + "},
+        {dangling, "it is a link to “"},
+        {dir.filePath("missing.mov"), "it cannot be opened: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString why;
+        EXPECT_FALSE(media::movieFacts(c.path, &why));
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    }
 }

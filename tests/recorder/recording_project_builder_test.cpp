@@ -13,6 +13,7 @@
 #include "recorder/recording_recovery.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/recording_zoom.h"
+#include "support/test_paths.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -843,10 +844,19 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
     const QString pipe = root_.filePath("recording.mp4");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
+    // A link to nothing.
+    const QString dangling = root_.filePath("dangling.mp4");
+    ASSERT_TRUE(QFile::link(root_.filePath("gone.mp4"), dangling));
+
     const struct {
         QString path;
         const char* why;
     } cases[] = {{unknown, "not known"},
+                 // Its timescale 0 makes a length of 2^32 - 1 s, which the editor would refuse.
+                 {testing_support::sourcePath(u"fuzz/reproducers/movie_reader/movie_of_timescale_zero.mp4"),
+                  "makes no project the editor opens: “duration” is 4294967295 s, not more than 0 and less "
+                  "than 10,000,000"},
+                 {dangling, "cannot be used: it is a link to “"},
                  {other, "not an MP4"},
                  {text, "cannot be used"},
                  {claiming, "cannot be used: a fragment's run (trun)"},
@@ -1119,6 +1129,26 @@ TEST_F(ImportTest, RepairPicksTheFirstMovieByNameAndRefusesLinks)
     const QString empty = root_.filePath("Empty.tavelincapture");
     QDir().mkpath(empty);
     EXPECT_EQ(RecordingProjectImport::repair(empty).error, RecordingError::noVideo);
+    EXPECT_FALSE(RecordingProjectImport::repair(empty).linked);
+
+    // A package whose only movie is a link to one outside, and a package that is itself a link:
+    // each says the link is what is wrong, and nothing is written.
+    const QString linkedMovie = root_.filePath("Linked movie.tavelincapture");
+    QDir().mkpath(linkedMovie);
+    ASSERT_TRUE(QFile::link(QDir(package).filePath("b.mp4"), QDir(linkedMovie).filePath("recording.mov")));
+    const QString linkedPackage = root_.filePath("Linked.tavelincapture");
+    ASSERT_TRUE(QFile::link(package, linkedPackage));
+    const QByteArray projectBefore = hashOf(QDir(package).filePath("project.json"));
+    for (const auto& [linked, why] :
+         {std::pair{linkedMovie, "“recording.mov” is a link, which is not followed"},
+          std::pair{linkedPackage, "is a link, not the package's own folder"}}) {
+        const RecordingProjectImport::Result refused = RecordingProjectImport::repair(linked);
+        EXPECT_EQ(refused.error, RecordingError::noVideo) << why;
+        EXPECT_TRUE(refused.linked) << why;
+        EXPECT_TRUE(refused.why.contains(QString::fromUtf8(why))) << refused.why.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(linkedMovie).filePath("project.json")));
+    EXPECT_EQ(hashOf(QDir(package).filePath("project.json")), projectBefore);
 }
 
 } // namespace
