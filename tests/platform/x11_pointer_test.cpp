@@ -130,7 +130,8 @@ TEST_F(X11PointerTest, TheCursorNamedAsTheHandIsThePointingHand)
         pointer_->warp({40, 40});
         pointer_->warp(QPointF(placed.center()));
         EXPECT_TRUE(
-            testing_support::waitUntil([&] { return pointer_->showsPointingHand() == hand; }))
+            testing_support::waitUntil(
+                [&, hand = hand] { return pointer_->showsPointingHand() == hand; }))
             << name;
     }
     xcb_destroy_window(other, window.window);
