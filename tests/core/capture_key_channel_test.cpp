@@ -618,9 +618,34 @@ TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103BytesWhereThey
         EXPECT_EQ(QFile::exists(path_), length == 103);
         EXPECT_FALSE(desktop().systemLog().messages().contains(noFolder));
         server.reset();
-        if (place != path_)
-            QFile::remove(place);
+        EXPECT_FALSE(QFile::exists(place));
     }
+}
+
+// A server that ends takes away its socket's file only while it is its own: a later server that
+// listens there meanwhile keeps its own.
+TEST_F(CaptureKeyChannelSocketTest, AnEndingServerLeavesALaterServersSocket)
+{
+    auto earlier = makeServer();
+    startListening(*earlier);
+    ServerEvents laterEvents;
+    auto later = std::make_unique<Server>(path_, yes, laterEvents.opened(), laterEvents.closed());
+    later->start();
+    int probe = -1;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        if (probe >= 0)
+            ::close(probe);
+        probe = connectRaw();
+        return laterEvents.events() == std::vector<std::string>{"opened"};
+    }));
+    ::close(probe);
+    earlier.reset();
+    ASSERT_TRUE(QFile::exists(path_));
+    probe = connectRaw();
+    EXPECT_GE(probe, 0);
+    ::close(probe);
+    later.reset();
+    EXPECT_FALSE(QFile::exists(path_));
 }
 
 TEST_F(CaptureKeyChannelSocketTest, BothEndsSocketsAreCloseOnExec)
@@ -694,9 +719,9 @@ TEST(CaptureKeyChannelPlace, BothEndsMeetWhateverTheLengthOfTheirFolders)
             EXPECT_EQ(status.st_uid, geteuid());
 
             client.close();
+            // The server takes its socket's file away as it ends.
             server.reset();
-            if (place != path)
-                QFile::remove(place);
+            EXPECT_FALSE(QFileInfo::exists(place));
         }
     }
 }
