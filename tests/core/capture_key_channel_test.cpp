@@ -626,23 +626,24 @@ TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103BytesWhereThey
 // listens there meanwhile keeps its own.
 TEST_F(CaptureKeyChannelSocketTest, AnEndingServerLeavesALaterServersSocket)
 {
+    const auto inode = [this] {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path_).constData(), &status) == 0 ? status.st_ino : 0;
+    };
     auto earlier = makeServer();
     startListening(*earlier);
+    const ino_t earlierFile = inode();
     ServerEvents laterEvents;
     auto later = std::make_unique<Server>(path_, yes, laterEvents.opened(), laterEvents.closed());
     later->start();
-    int probe = -1;
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        if (probe >= 0)
-            ::close(probe);
-        probe = connectRaw();
-        return laterEvents.events() == std::vector<std::string>{"opened"};
-    }));
-    ::close(probe);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return inode() != 0 && inode() != earlierFile; }));
+
     earlier.reset();
     ASSERT_TRUE(QFile::exists(path_));
-    probe = connectRaw();
+    const int probe = connectRaw();
     EXPECT_GE(probe, 0);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return laterEvents.events() == std::vector<std::string>{"opened"}; }));
     ::close(probe);
     later.reset();
     EXPECT_FALSE(QFile::exists(path_));
