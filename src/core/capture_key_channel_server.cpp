@@ -49,6 +49,11 @@ struct Server::Core {
 
     // Owned by the server's thread.
     int listener = -1;
+    // The socket's file once bound, known by its device and inode, so that only this server's
+    // own file is taken away as it ends (a later server may have put its own there since).
+    QByteArray boundFile;
+    dev_t boundDevice = 0;
+    ino_t boundInode = 0;
     int peer = -1;
     // Counts accepted peers, so a send function stays bound to its own connection even when a
     // later socket reuses the descriptor number.
@@ -63,6 +68,11 @@ Server::Core::Core(QString path, Accepts accepts, Opened opened, Closed closed,
 
 Server::Core::~Core()
 {
+    struct stat status {};
+    if (listener >= 0 && ::lstat(boundFile.constData(), &status) == 0 &&
+        status.st_dev == boundDevice && status.st_ino == boundInode) {
+        ::unlink(boundFile.constData());
+    }
     for (int fd : {listener, peer}) {
         if (fd >= 0)
             ::close(fd);
@@ -140,6 +150,12 @@ void Server::Core::listen()
         Log::error(QStringLiteral("Tavelin Capture keys: can't listen (%1)").arg(error));
         ::close(fd);
         return;
+    }
+    struct stat status {};
+    if (::lstat(file.constData(), &status) == 0) {
+        boundFile = file;
+        boundDevice = status.st_dev;
+        boundInode = status.st_ino;
     }
     listener = fd;
 }

@@ -28,7 +28,8 @@ public:
     // is dropped.
     Server(QString path, Accepts accepts, Opened opened, Closed closed,
            std::chrono::milliseconds sendTimeout = std::chrono::seconds(1));
-    // Stops the thread and closes the sockets (without calling `closed`).
+    // Stops the thread and closes the sockets (without calling `closed`); the socket's file goes
+    // while it is still the one this server made.
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

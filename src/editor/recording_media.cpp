@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/track_decoder.h"
+#include "platform/background_work.h"
 #include "platform/unique_fd.h"
 #include "recorder/recording_package.h"
 
@@ -282,7 +283,7 @@ std::optional<RecordingSpeechMap> RecordingMedia::speech() const
             const Sound sound = *microphone;
             auto promise = std::make_shared<std::promise<std::optional<RecordingSpeechMap>>>();
             caches_->speechRead = promise->get_future().share();
-            std::thread([weak, sound, promise] {
+            platform::BackgroundWork::start(QStringLiteral("Tavelin.Editor.Speech"), [weak, sound, promise] {
                 QString why;
                 bool cancelled = false;
                 // The read stops between chunks once every copy of the media has gone.
@@ -296,7 +297,7 @@ std::optional<RecordingSpeechMap> RecordingMedia::speech() const
                     caches->speechMap = map;
                 }
                 promise->set_value(map);
-            }).detach();
+            });
         }
         task = *caches_->speechRead;
     }

@@ -1,6 +1,7 @@
 #include "explorer/app_icon.h"
 
 #include "brand/brand_icon.h"
+#include "platform/background_work.h"
 #include "platform/distributed_notifications.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
@@ -37,6 +38,8 @@ QThreadPool& iconQueue()
         auto* pool = new QThreadPool(qApp);
         pool->setMaxThreadCount(1);
         pool->setObjectName(QStringLiteral("Tavelin.explorerIcon"));
+        static const platform::BackgroundWork::Enlisted enlisted =
+            platform::BackgroundWork::enlist(pool->objectName(), *pool);
         return pool;
     }();
     return *queue;

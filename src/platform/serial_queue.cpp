@@ -2,16 +2,21 @@
 
 #include "platform/thread_times.h"
 
-#include <QCoreApplication>
-
 #include <pthread.h>
 
 namespace platform {
 
-SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {}
+SerialQueue::SerialQueue(QString label)
+    : label_(std::move(label)),
+      enlisted_(BackgroundWork::enlist(label_, [this](BackgroundWork::Deadline deadline) {
+          return drainBy(deadline);
+      }))
+{}
 
 SerialQueue::~SerialQueue()
 {
+    // Waits for the program's end that may be waiting on the queue right now.
+    enlisted_ = {};
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -65,10 +70,12 @@ void SerialQueue::markAsWorkThatMayLag()
     async(&markThreadAsWorkThatMayLag);
 }
 
-void SerialQueue::drainWhenTheApplicationQuits()
+bool SerialQueue::drainBy(BackgroundWork::Deadline deadline)
 {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { drain(); });
+    if (isCurrent())
+        return true;
+    std::unique_lock lock(mutex_);
+    return idle_.wait_until(lock, deadline, [this] { return work_.empty() && !busy_; });
 }
 
 bool SerialQueue::isCurrent() const

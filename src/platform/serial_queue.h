@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/background_work.h"
+
 #include <QString>
 
 #include <chrono>
@@ -17,7 +19,8 @@ namespace platform {
 // A named serial queue ("Tavelin." + feature): work runs one item at a time, in the order it
 // was queued, on the queue's own thread. The thread starts with the first item. Repeating
 // timers put their work on the queue as it falls due, on the system's steady clock. Destroying
-// the queue drops its timers, finishes what was queued, then joins.
+// the queue drops its timers, finishes what was queued, then joins. The program's end waits
+// (bounded, BackgroundWork::waitForAll) until what every queue still alive then holds has run.
 class SerialQueue final {
 public:
     using Work = std::function<void()>;
@@ -42,10 +45,6 @@ public:
     // From now on the queue's work gives way to other work: on busy processors it gets a small
     // share of them (markThreadAsWorkThatMayLag), for work nobody waits on as it happens.
     void markAsWorkThatMayLag();
-    // From now on the application's end (QCoreApplication::aboutToQuit) waits until what was
-    // queued has run: for a queue that lives as long as the process and does its work through
-    // what is taken down after the loop. Main thread, with the application made.
-    void drainWhenTheApplicationQuits();
 
     // Queues `work` now and then every `interval` (at least a millisecond) until cancelled. A
     // firing that falls due while the one before still waits on the queue is let go: a busy
@@ -67,6 +66,8 @@ private:
 
     void start();
     void loop();
+    // Waits until everything queued so far has run, at most until `deadline`; true once it has.
+    bool drainBy(BackgroundWork::Deadline deadline);
     // Queues the timers due by `now` and gives the earliest due time left. Under `mutex_`.
     std::chrono::steady_clock::time_point queueDue(std::chrono::steady_clock::time_point now);
 
@@ -80,6 +81,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
+    BackgroundWork::Enlisted enlisted_;
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "media/media_samples.h"
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
+#include "platform/background_work.h"
 #include "platform/event_stream.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
@@ -76,13 +77,15 @@ QString sizeText(qint64 bytes)
 // turn: for waits without a limit (a measure, a save), which hold no timer meanwhile.
 template <class T> void onThreadThen(std::function<T()> work, std::function<void(T)> then)
 {
-    std::thread([work = std::move(work), then = std::move(then)]() mutable {
-        T result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [then = std::move(then), result = std::move(result)] { then(result); },
-            Qt::QueuedConnection);
-    }).detach();
+    platform::BackgroundWork::start(
+        QStringLiteral("Tavelin.Recording.Measure"),
+        [work = std::move(work), then = std::move(then)]() mutable {
+            T result = work();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [then = std::move(then), result = std::move(result)] { then(result); },
+                Qt::QueuedConnection);
+        });
 }
 
 // The camera bubble's style kept with a take that records the camera beside the screen, before

@@ -51,12 +51,8 @@ std::atomic<bool> openerBusy = false;
 platform::SerialQueue& RecordingOpener::queue()
 {
     // An open asked for just before the end is started before the desktop it goes through is
-    // taken down.
-    static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
-        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Open"));
-        made.drainWhenTheApplicationQuits();
-        return made;
-    }();
+    // taken down: the program's end waits for the queue.
+    static platform::SerialQueue queue(QStringLiteral("Tavelin.Recording.Open"));
     return queue;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/background_work.h"
 #include "platform/scheduler.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,9 @@ void run(platform::Scheduler& scheduler, double seconds, std::function<T()> oper
     wait<T>(
         scheduler, seconds,
         [operation = std::move(operation)](std::function<void(T)> answer) {
-            std::thread([operation, answer = std::move(answer)] { answer(operation()); }).detach();
+            platform::BackgroundWork::start(
+                QStringLiteral("Tavelin.Recording.Deadline"),
+                [operation, answer = std::move(answer)] { answer(operation()); });
         },
         std::move(done));
 }

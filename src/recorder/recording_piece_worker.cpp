@@ -1,5 +1,7 @@
 #include "recorder/recording_piece_worker.h"
 
+#include "platform/background_work.h"
+
 #include <algorithm>
 
 void RecordingFinishGroup::enter()
@@ -61,7 +63,7 @@ void RecordingPieceWorker::finish()
     if (!thread_.joinable())
         return;
     if (thread_.get_id() == std::this_thread::get_id())
-        thread_.detach();
+        letGo();
     else
         thread_.join();
 }
@@ -73,17 +75,25 @@ bool RecordingPieceWorker::finishWithin(std::chrono::milliseconds limit)
     line_->wake.notify_all();
     if (!thread_.joinable())
         return line_->ended;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        thread_.detach();
-        return false;
-    }
-    if (!line_->exited.wait_for(lock, limit, [this] { return line_->ended; })) {
-        thread_.detach();
+    if (thread_.get_id() == std::this_thread::get_id() ||
+        !line_->exited.wait_for(lock, limit, [this] { return line_->ended; })) {
+        lock.unlock();
+        letGo();
         return false;
     }
     lock.unlock();
     thread_.join();
     return true;
+}
+
+void RecordingPieceWorker::letGo()
+{
+    platform::BackgroundWork::adopt(
+        QStringLiteral("Tavelin.Recording.Piece"), std::move(thread_),
+        [line = line_](platform::BackgroundWork::Deadline deadline) {
+            std::unique_lock lock(line->mutex);
+            return line->exited.wait_until(lock, deadline, [&] { return line->ended; });
+        });
 }
 
 bool RecordingPieceWorker::postSample(std::function<void()> job, std::chrono::milliseconds wait)

@@ -38,7 +38,8 @@ class RecordingPieceWorker final {
 public:
     explicit RecordingPieceWorker(int sampleLimit);
     // Runs what is queued (and what those jobs queue), then ends the thread; on the worker's own
-    // thread (its last job destroyed it), the thread is let go to end by itself instead.
+    // thread (its last job destroyed it), the thread is let go to end by itself instead (the
+    // program's end joins it, BackgroundWork).
     ~RecordingPieceWorker();
     RecordingPieceWorker(const RecordingPieceWorker&) = delete;
     RecordingPieceWorker& operator=(const RecordingPieceWorker&) = delete;
@@ -52,8 +53,8 @@ public:
     // Runs what is queued (and what those jobs queue) and ends the thread; later jobs are dropped.
     void finish();
     // The same, waiting at most `limit` for the thread to end. False when it has not ended by
-    // then: the thread is let go and ends by itself once its queue is empty, so its jobs must
-    // keep alive whatever they use.
+    // then: the thread is let go and ends by itself once its queue is empty (the program's end
+    // joins it), so its jobs must keep alive whatever they use.
     bool finishWithin(std::chrono::milliseconds limit);
     // The most sample jobs ever queued or running at once.
     int mostSamplesHeld() const;
@@ -77,6 +78,8 @@ private:
         bool ended = false;
     };
     static void loop(const std::shared_ptr<Line>& line);
+    // Hands the thread to the program's end, which joins it once it has ended by itself.
+    void letGo();
 
     const int sampleLimit_;
     const std::shared_ptr<Line> line_;

@@ -1,6 +1,7 @@
 #include "recorder/recording_pointer_recorder.h"
 
 #include "core/log.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "recorder/recording_pointer_log.h"
 
@@ -124,7 +125,8 @@ RecordingPointerRecorder::~RecordingPointerRecorder()
     clickStream_.reset();
     // A write held up by a stalled disk never holds the main thread: another thread waits for
     // the queue to finish.
-    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    platform::BackgroundWork::start(QStringLiteral("Tavelin.Recording.Pointer.End"),
+                                    [queue = std::move(queue_)]() mutable { queue.reset(); });
 }
 
 double RecordingPointerRecorder::period(int fps)

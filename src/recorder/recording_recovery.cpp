@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/movie_facts.h"
+#include "platform/background_work.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_join.h"
@@ -71,7 +72,7 @@ void recoveryOffMain(std::function<void()> work, std::function<void()> then)
     QCoreApplication* const application = QCoreApplication::instance();
     if (!application) {
         // Nothing to give `then` to.
-        std::thread(std::move(work)).detach();
+        platform::BackgroundWork::start(QStringLiteral("Tavelin.Recording.Recovery"), std::move(work));
         return;
     }
     recoveryPool(application)->start([work = std::move(work), then = std::move(then), application]() mutable {

@@ -19,12 +19,8 @@ namespace RecordingReveal {
 platform::SerialQueue& queue()
 {
     // A reveal asked for just before the end is made before the desktop it goes through is
-    // taken down.
-    static platform::SerialQueue& queue = []() -> platform::SerialQueue& {
-        static platform::SerialQueue made(QStringLiteral("Tavelin.Recording.Reveal"));
-        made.drainWhenTheApplicationQuits();
-        return made;
-    }();
+    // taken down: the program's end waits for the queue.
+    static platform::SerialQueue queue(QStringLiteral("Tavelin.Recording.Reveal"));
     return queue;
 }
 

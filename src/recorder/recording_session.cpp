@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/media_time.h"
+#include "platform/background_work.h"
 #include "platform/scheduler.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_deadline.h"
@@ -45,10 +46,11 @@ void onMainThread(std::function<void()> work)
 // go there.
 void aside(std::function<void()> work, std::function<void()> then)
 {
-    std::thread([work = std::move(work), then = std::move(then)]() mutable {
-        work();
-        onMainThread(std::move(then));
-    }).detach();
+    platform::BackgroundWork::start(QStringLiteral("Tavelin.Recording.Wait"),
+                                    [work = std::move(work), then = std::move(then)]() mutable {
+                                        work();
+                                        onMainThread(std::move(then));
+                                    });
 }
 
 // Lets go of a take on the main thread, whichever thread held it last: the take is a QObject of
@@ -133,8 +135,10 @@ RecordingSession::~RecordingSession()
 {
     // Letting the queue go waits for what it still runs: a block that hangs (a stalled disk),
     // or the block that let go of the session itself. Another thread does that wait.
-    if (queue_)
-        std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    if (queue_) {
+        platform::BackgroundWork::start(QStringLiteral("Tavelin.Recording.End"),
+                                        [queue = std::move(queue_)]() mutable { queue.reset(); });
+    }
 }
 
 RecordingSession::State RecordingSession::state() const

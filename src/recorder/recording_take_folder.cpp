@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/stored_file.h"
+#include "platform/background_work.h"
 #include "platform/file_system.h"
 #include "platform/unique_fd.h"
 #include "settings/prefs_store.h"
@@ -323,10 +324,11 @@ std::shared_future<void> RecordingTakeFolder::removeInBackground(const QString& 
     auto removed = std::make_shared<std::promise<void>>();
     std::shared_future<void> done = removed->get_future().share();
     try {
-        std::thread([folder, deleting = std::move(deleting), removed] {
-            removeTakeFolder(folder, deleting);
-            removed->set_value();
-        }).detach();
+        platform::BackgroundWork::start(QStringLiteral("Tavelin.Recording.Remove"),
+                                        [folder, deleting = std::move(deleting), removed] {
+                                            removeTakeFolder(folder, deleting);
+                                            removed->set_value();
+                                        });
     } catch (const std::system_error&) {
         // No thread to be had: removed here.
         removeTakeFolder(folder, deleting);

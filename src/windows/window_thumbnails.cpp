@@ -1,5 +1,6 @@
 #include "windows/window_thumbnails.h"
 
+#include "platform/background_work.h"
 #include "platform/platform.h"
 #include "platform/privacy.h"
 #include "settings/prefs_store.h"
@@ -46,18 +47,15 @@ TimePoint thumbnailClockNow()
 
 // The threads the captures run on: a load hands over every window at once, and as many run at a
 // time as the machine has cores (more only fight over the cores and the display server's
-// connection). The program waits for those still running as its loop ends, before the platform
-// goes.
-constexpr int captureDrainMilliseconds = 5000;
+// connection). The program's end waits for those still running, before the platform goes.
 
 QThreadPool& capturePool()
 {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(std::max(QThread::idealThreadCount(), 2));
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application,
-                             [made] { made->waitForDone(captureDrainMilliseconds); });
+        static const platform::BackgroundWork::Enlisted enlisted =
+            platform::BackgroundWork::enlist(QStringLiteral("Tavelin.windowThumbnails"), *made);
         return made;
     }();
     return *pool;

@@ -618,9 +618,35 @@ TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103BytesWhereThey
         EXPECT_EQ(QFile::exists(path_), length == 103);
         EXPECT_FALSE(desktop().systemLog().messages().contains(noFolder));
         server.reset();
-        if (place != path_)
-            QFile::remove(place);
+        EXPECT_FALSE(QFile::exists(place));
     }
+}
+
+// A server that ends takes away its socket's file only while it is its own: a later server that
+// listens there meanwhile keeps its own.
+TEST_F(CaptureKeyChannelSocketTest, AnEndingServerLeavesALaterServersSocket)
+{
+    const auto inode = [this] {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path_).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    auto earlier = makeServer();
+    startListening(*earlier);
+    const ino_t earlierFile = inode();
+    ServerEvents laterEvents;
+    auto later = std::make_unique<Server>(path_, yes, laterEvents.opened(), laterEvents.closed());
+    later->start();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return inode() != 0 && inode() != earlierFile; }));
+
+    earlier.reset();
+    ASSERT_TRUE(QFile::exists(path_));
+    const int probe = connectRaw();
+    EXPECT_GE(probe, 0);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return laterEvents.events() == std::vector<std::string>{"opened"}; }));
+    ::close(probe);
+    later.reset();
+    EXPECT_FALSE(QFile::exists(path_));
 }
 
 TEST_F(CaptureKeyChannelSocketTest, BothEndsSocketsAreCloseOnExec)
@@ -694,9 +720,9 @@ TEST(CaptureKeyChannelPlace, BothEndsMeetWhateverTheLengthOfTheirFolders)
             EXPECT_EQ(status.st_uid, geteuid());
 
             client.close();
+            // The server takes its socket's file away as it ends.
             server.reset();
-            if (place != path)
-                QFile::remove(place);
+            EXPECT_FALSE(QFileInfo::exists(place));
         }
     }
 }

@@ -1,5 +1,6 @@
 // The one main of every test executable: headless Qt, QStandardPaths in test mode, a pinned
 // locale, the test-run switch on, and a fault's stack written out.
+#include "platform/background_work.h"
 #include "platform/bundle.h"
 #include "platform/character_locale.h"
 #include "platform/test_run.h"
@@ -37,5 +38,9 @@ int main(int argc, char** argv)
     // A test executable is no program of the suite: it runs without an identifier.
     platform::Bundle::setMain(platform::Bundle::forProgramName(
         QCoreApplication::applicationFilePath(), QCoreApplication::applicationFilePath()));
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The work the tests left going off the main thread ends before the application goes.
+    platform::BackgroundWork::waitForAll(std::chrono::steady_clock::now() +
+                                         platform::BackgroundWork::endLimit);
+    return status;
 }

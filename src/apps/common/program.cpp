@@ -1,5 +1,6 @@
 #include "apps/common/program.h"
 
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/instance_channel.h"
@@ -187,6 +188,9 @@ QString Program::usage() const
 
 Program::~Program()
 {
+    // What the ending of the application's objects started ends before the platform goes.
+    platform::BackgroundWork::waitForAll(
+        end_.value_or(std::chrono::steady_clock::now() + platform::BackgroundWork::endLimit));
     platform::Platform::install(nullptr);
 }
 
@@ -327,5 +331,9 @@ int Program::exec(QCoreApplication& application)
             application.quit();
         });
     }
-    return application.exec();
+    const int status = application.exec();
+    // The work still going on off the main thread ends before the application object goes.
+    end_ = std::chrono::steady_clock::now() + platform::BackgroundWork::endLimit;
+    platform::BackgroundWork::waitForAll(*end_);
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,7 +83,9 @@ public:
     // Writes a line to the system log and standard error (used before the journal exists).
     void announce(const QString& message) const;
     // Runs the event loop until quit, SIGTERM or SIGINT; with --self-test, quits once the
-    // loop has turned. Returns the exit code.
+    // loop has turned. Then waits for the program's work off the main thread
+    // (BackgroundWork::waitForAll, at most BackgroundWork::endLimit in all with the wait the
+    // destructor makes before the platform goes). Returns the exit code.
     int exec(QCoreApplication& application);
     // Asked on SIGTERM or SIGINT before quitting: true when the program quits by itself later
     // (a recording is saved first).
@@ -106,4 +109,6 @@ private:
     bool replacing_ = false;
     std::unique_ptr<platform::SimDesktop> simDesktop_;
     std::unique_ptr<platform::Platform> platform_;
+    // When the waits for the work off the main thread end, once the event loop has ended.
+    std::optional<std::chrono::steady_clock::time_point> end_;
 };

@@ -1,4 +1,5 @@
 #include "explorer/fileops/utility_work.h"
+#include "platform/background_work.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -13,9 +14,8 @@ QThreadPool& pool()
         auto* made = new QThreadPool;
         made->setMaxThreadCount(std::max(QThread::idealThreadCount(), 2));
         made->setThreadPriority(QThread::LowPriority);
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application,
-                             [made] { made->waitForDone(); });
+        static const platform::BackgroundWork::Enlisted enlisted =
+            platform::BackgroundWork::enlist(QStringLiteral("Tavelin.utilityWork"), *made);
         return made;
     }();
     return *shared;

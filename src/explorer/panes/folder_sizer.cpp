@@ -1,6 +1,7 @@
 #include "explorer/panes/folder_sizer.h"
 
 #include "explorer/fileops/file_tree.h"
+#include "platform/background_work.h"
 #include "platform/file_system.h"
 
 #include <QFile>
@@ -57,6 +58,8 @@ QThreadPool& sizerPool()
     static QThreadPool* const pool = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(sizerHelpers);
+        static const platform::BackgroundWork::Enlisted enlisted =
+            platform::BackgroundWork::enlist(QStringLiteral("Tavelin.folderSizer"), *made);
         return made;
     }();
     return *pool;
