@@ -285,6 +285,32 @@ protected:
         xcb_flush(connection_);
     }
     void middleClick() { click(2); }
+    // The pointer put somewhere by another program at once (a warp): no raw event comes of it.
+    void warpPointer(QPoint to)
+    {
+        xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, std::int16_t(to.x()),
+                         std::int16_t(to.y()));
+        xcb_flush(connection_);
+    }
+    // Whether a window of the shell shows in `area` (the card's band: the bar lies below it).
+    bool shellShowsIn(const QRect& area)
+    {
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+        if (!tree)
+            return false;
+        bool shows = false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !shows; ++i) {
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            shows = viewable && pidOf(children[i]) == shell_.processId() &&
+                    placeOf(children[i]).intersects(area);
+        }
+        free(tree);
+        return shows;
+    }
     // Whether the window is an ordinary one (not a panel, menu or dock).
     bool isNormal(xcb_window_t window)
     {
@@ -610,6 +636,25 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         << peerButton().value_or(QPoint(-1, -1)).x() << "); the window is "
         << (isActive(*settings) ? "active" : "not active") << "; the shell said "
         << shell_.readAll().toStdString();
+}
+
+// A warp by another program moves the pointer without a raw event: the shell sees it come onto
+// the button, where the card shows, and go away, where the card goes.
+TEST_F(X11HoverCardTest, APointerWarpedOntoTheButtonShowsTheCardAndWarpedAwayTakesItDown)
+{
+    std::optional<QPoint> button;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (button = peerButton()).has_value(); },
+                                           testing_support::managerBound))
+        << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
+    ASSERT_FALSE(shellShowsIn(cardArea()));
+    warpPointer(*button);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shellShowsIn(cardArea()); },
+                                           testing_support::managerBound))
+        << "no card; the shell said " << shell_.readAll().toStdString();
+    warpPointer(QPoint(hoverScreenWidth - 5, 5));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !shellShowsIn(cardArea()); },
+                                           testing_support::managerBound))
+        << "the card stayed; the shell said " << shell_.readAll().toStdString();
 }
 
 // The show-desktop corner at the bar's right end puts the painter's windows away, and a second

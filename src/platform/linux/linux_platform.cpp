@@ -101,10 +101,19 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             shown->stepDesktop(step);
     };
     std::shared_ptr<EventStream> eventStream;
+    auto pointer = std::make_shared<X11Pointer>();
     if (windows->isAvailable()) {
         auto x11Stream = std::make_shared<X11EventStream>(QByteArray(), switchDesktop);
-        if (x11Stream->isAvailable())
+        if (x11Stream->isAvailable()) {
+            // While a tap hears the session, a resting pointer is read without a round trip.
+            const std::weak_ptr<X11EventStream> heard = x11Stream;
+            pointer->followPointerEvents([heard]() -> std::optional<std::uint64_t> {
+                if (const std::shared_ptr<X11EventStream> stream = heard.lock())
+                    return stream->pointerEventsHeard();
+                return std::nullopt;
+            });
             eventStream = std::move(x11Stream);
+        }
     }
     const bool inputHeard = eventStream != nullptr;
     if (!eventStream)
@@ -166,7 +175,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
         .eventStream = eventStream,
-        .pointer = std::make_shared<X11Pointer>(),
+        .pointer = pointer,
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
         .folderEvents = folderEvents,
         .volumes = std::make_shared<LinuxVolumes>(),

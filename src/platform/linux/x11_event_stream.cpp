@@ -84,6 +84,15 @@ X11EventStream::Tap::Tap(std::shared_ptr<Core> core, xcb_connection_t* connectio
     readDevices();
     readPointerAndModifiers();
     selectRawEvents();
+    // The raw events queue from now on; the thread counts them as it reads them.
+    hears_.store(true);
+    core_->hearing.fetch_add(1);
+}
+
+void X11EventStream::Tap::stopHearing()
+{
+    if (hears_.exchange(false))
+        core_->hearing.fetch_sub(1);
 }
 
 void X11EventStream::Tap::start(const QString& threadName)
@@ -95,6 +104,7 @@ void X11EventStream::Tap::start(const QString& threadName)
 
 X11EventStream::Tap::~Tap()
 {
+    stopHearing();
     {
         std::lock_guard lock(core_->mutex);
         // The keyboard goes with the tap that held it.
@@ -289,6 +299,13 @@ bool X11EventStream::holdsKeyboard() const
 {
     std::lock_guard lock(core_->mutex);
     return core_->keyboardHeld && !core_->taps.empty() && core_->taps.front()->holdsKeyboard();
+}
+
+std::optional<std::uint64_t> X11EventStream::pointerEventsHeard() const
+{
+    if (core_->hearing.load() <= 0)
+        return std::nullopt;
+    return core_->pointerEvents.load();
 }
 
 void X11EventStream::setCallbackLimit(Duration limit)

@@ -6,7 +6,9 @@
 #include <QByteArray>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -72,6 +74,11 @@ public:
     void setCallbackLimit(Duration limit);
     // Whether the whole keyboard is grabbed now (holdKeyboard took it).
     bool holdsKeyboard() const;
+
+    // A count of the raw moves and button presses and releases the taps have heard, which
+    // changes whenever the pointer may have moved by a device (a warp makes no raw move); none
+    // while no tap hears the session. Read without a lock or a round trip. Any thread.
+    std::optional<std::uint64_t> pointerEventsHeard() const;
 
     struct Core;
     class Tap;

@@ -32,6 +32,7 @@ void X11EventStream::Tap::loop()
         if (stopping_.load())
             return;
         if (xcb_connection_has_error(connection_) || xcb_connection_has_error(grabber_)) {
+            stopHearing();
             if (!lost_) {
                 lost_ = true;
                 qWarning("Input: the connection to the X server was lost; the tap sees "
@@ -79,6 +80,10 @@ void X11EventStream::Tap::handleRaw(const xcb_ge_generic_event_t* generic)
 {
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(generic);
     const bool fromXTest = xtestDevices_.contains(raw->sourceid);
+    if (generic->event_type == XCB_INPUT_RAW_MOTION ||
+        generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
+        generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE)
+        core_->pointerEvents.fetch_add(1);
     switch (generic->event_type) {
     case XCB_INPUT_RAW_KEY_PRESS:
     case XCB_INPUT_RAW_KEY_RELEASE:

@@ -74,6 +74,10 @@ struct X11EventStream::Core {
     // The pixels of continuous scrolls not yet posted as wheel clicks: vertical, horizontal.
     std::array<double, 2> carriedPixels{};
 
+    // The raw moves and buttons heard by the taps, and how many taps hear the session.
+    std::atomic<std::uint64_t> pointerEvents{0};
+    std::atomic<int> hearing{0};
+
     // The taps and the grabs.
     mutable std::mutex mutex;
     std::vector<Tap*> taps;
@@ -150,6 +154,9 @@ private:
     void retakeKeyboard();
 
     void wake();
+
+    // The tap no longer counts among those that hear the session's raw events. Once.
+    void stopHearing();
 
     std::vector<std::uint16_t> lockCombinations() const;
 
@@ -253,6 +260,7 @@ private:
     std::atomic<bool> enabled_{true};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> keyboardHeld_{false};
+    std::atomic<bool> hears_{false};
     // Whether the switcher wants the keyboard; with the grab and its release.
     std::mutex keyboardMutex_;
     bool keyboardWanted_ = false;

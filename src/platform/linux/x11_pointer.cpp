@@ -3,18 +3,69 @@
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_cursor_image.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QThread>
+
 #include <xcb/xfixes.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace platform {
+
+// Counts the pointer events the program's own windows get on the application's connection:
+// a warp onto, across or off one of them makes no raw event, but its crossing and motion
+// events come here.
+class X11OwnWindowsPointerEvents final : public QAbstractNativeEventFilter {
+public:
+    explicit X11OwnWindowsPointerEvents(std::uint8_t xiOpcode) : xiOpcode_(xiOpcode) {}
+
+    std::uint64_t count() const { return count_.load(std::memory_order_relaxed); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            count_.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case XCB_GE_GENERIC: {
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if (xiOpcode_ != 0 && generic->extension == xiOpcode_ &&
+                (generic->event_type == XCB_INPUT_MOTION ||
+                 generic->event_type == XCB_INPUT_ENTER ||
+                 generic->event_type == XCB_INPUT_LEAVE ||
+                 generic->event_type == XCB_INPUT_BUTTON_PRESS ||
+                 generic->event_type == XCB_INPUT_BUTTON_RELEASE))
+                count_.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    const std::uint8_t xiOpcode_;
+    std::atomic<std::uint64_t> count_{0};
+};
 
 class X11Pointer::Impl {
 public:
@@ -24,6 +75,8 @@ public:
     }
     ~Impl()
     {
+        if (ownWindows_ && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(ownWindows_.get());
         if (x_.connection)
             xcb_disconnect(x_.connection);
     }
@@ -32,17 +85,47 @@ public:
 
     bool available() const { return x_.connection && x_.screen; }
 
-    // The pointer's place and mask, under the lock; nothing when the server does not answer.
+    void follow(std::function<std::optional<std::uint64_t>()> heard,
+                std::chrono::milliseconds reask)
+    {
+        const std::lock_guard lock(mutex_);
+        heard_ = std::move(heard);
+        reask_ = reask;
+        reader_ = std::this_thread::get_id();
+        kept_.reset();
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!ownWindows_ && available() && application &&
+            QThread::currentThread() == application->thread()) {
+            const xcb_query_extension_reply_t* input =
+                xcb_get_extension_data(x_.connection, &xcb_input_id);
+            ownWindows_ = std::make_unique<X11OwnWindowsPointerEvents>(
+                input && input->present ? input->major_opcode : 0);
+            application->installNativeEventFilter(ownWindows_.get());
+        }
+    }
+
+    // The pointer's place and mask, asked of the server under the lock; nothing when it does
+    // not answer. The place is kept with the count of raw events read before the question: a
+    // move the answer missed came after it and changes the count.
     std::optional<std::pair<QPointF, std::uint16_t>> query() const
     {
         if (!available())
             return std::nullopt;
         const std::lock_guard lock(mutex_);
-        auto reply = x11Reply(xcb_query_pointer_reply(
-            x_.connection, xcb_query_pointer(x_.connection, x_.screen->root), nullptr));
-        if (!reply)
-            return std::nullopt;
-        return std::pair{QPointF(reply->root_x, reply->root_y), reply->mask};
+        return ask(heard());
+    }
+
+    QPointF location() const
+    {
+        if (!available())
+            return {};
+        const std::lock_guard lock(mutex_);
+        const std::optional<std::uint64_t> count = heard();
+        if (count && kept_ && kept_->count == *count && std::this_thread::get_id() == reader_ &&
+            std::chrono::steady_clock::now() - kept_->at < reask_)
+            return kept_->place;
+        const auto state = ask(count);
+        return state ? state->first : QPointF();
     }
 
     void warp(QPointF to)
@@ -59,6 +142,7 @@ public:
         // Round trip, so that a place read next (from any connection) is the new one.
         free(xcb_get_input_focus_reply(x_.connection, xcb_get_input_focus(x_.connection),
                                        nullptr));
+        kept_.reset();
     }
 
     std::optional<CursorPicture> cursor() const
@@ -111,6 +195,33 @@ public:
     }
 
 private:
+    // The count of the session's raw pointer events and of the pointer events of the program's
+    // own windows now; none when no tap counts the raw ones. Under the lock.
+    std::optional<std::uint64_t> heard() const
+    {
+        std::optional<std::uint64_t> count = heard_ ? heard_() : std::nullopt;
+        if (count && ownWindows_)
+            *count += ownWindows_->count();
+        return count;
+    }
+
+    // Asks the server, and keeps the place with `count` when there is one. Under the lock.
+    std::optional<std::pair<QPointF, std::uint16_t>> ask(std::optional<std::uint64_t> count) const
+    {
+        auto reply = x11Reply(xcb_query_pointer_reply(
+            x_.connection, xcb_query_pointer(x_.connection, x_.screen->root), nullptr));
+        if (!reply) {
+            kept_.reset();
+            return std::nullopt;
+        }
+        const QPointF place(reply->root_x, reply->root_y);
+        if (count)
+            kept_ = Kept{place, *count, std::chrono::steady_clock::now()};
+        else
+            kept_.reset();
+        return std::pair{place, reply->mask};
+    }
+
     // Whether the server speaks XFixes, asked once. Under the lock.
     bool xfixes() const
     {
@@ -138,6 +249,18 @@ private:
     mutable std::uint32_t xfixesMajor_ = 0;
     mutable bool watching_ = false;
     mutable std::uint32_t seed_ = 0;
+    std::function<std::optional<std::uint64_t>()> heard_;
+    std::unique_ptr<X11OwnWindowsPointerEvents> ownWindows_;
+    std::chrono::milliseconds reask_ = reaskInterval;
+    // The thread whose reads the kept place answers.
+    std::thread::id reader_;
+    // The place last told, the count of raw events it was asked at, and when.
+    struct Kept {
+        QPointF place;
+        std::uint64_t count = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    mutable std::optional<Kept> kept_;
 };
 
 X11Pointer::X11Pointer(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -149,10 +272,15 @@ bool X11Pointer::isAvailable() const
     return impl_->available();
 }
 
+void X11Pointer::followPointerEvents(std::function<std::optional<std::uint64_t>()> heard,
+                                     std::chrono::milliseconds reask)
+{
+    impl_->follow(std::move(heard), reask);
+}
+
 QPointF X11Pointer::location() const
 {
-    const auto state = impl_->query();
-    return state ? state->first : QPointF();
+    return impl_->location();
 }
 
 void X11Pointer::warp(QPointF location)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -14,6 +16,14 @@ namespace platform {
 // here and the mouse cannot be detached: those calls do nothing. Without a display the pointer
 // stays at the origin with no button held (said once in the log). The cursor's picture comes
 // from XFixes where the server has it. Thread-safe.
+//
+// Given a count of the session's raw pointer events (followPointerEvents), the place the server
+// last told is kept while neither that count nor the count of the pointer events of the
+// program's own windows changes, so a resting pointer costs the thread that gave the count
+// (the main thread, where the periodic reads are) no round trip however often it reads; other
+// threads ask each time. A warp made here forgets the place. A warp by another program makes
+// no raw event, only events of the windows it crosses: when it lands elsewhere than on the
+// program's windows, the place is asked again once it is `reaskInterval` old.
 class X11Pointer final : public Pointer {
 public:
     // The display named (empty: $DISPLAY).
@@ -23,6 +33,17 @@ public:
     X11Pointer& operator=(const X11Pointer&) = delete;
 
     bool isAvailable() const;
+
+    // How often the place is asked of the server while no raw event comes.
+    static constexpr std::chrono::milliseconds reaskInterval{1000};
+
+    // `heard` counts the raw moves and buttons of the session (X11EventStream's
+    // pointerEventsHeard): none while nothing hears them, and then every read asks the server.
+    // Called before the pointer is shared, on the thread whose reads the kept place is to
+    // answer; on the application's thread it also counts the own windows' pointer events.
+    // `reask` replaces reaskInterval.
+    void followPointerEvents(std::function<std::optional<std::uint64_t>()> heard,
+                             std::chrono::milliseconds reask = reaskInterval);
 
     QPointF location() const override;
     void warp(QPointF location) override;

@@ -77,11 +77,25 @@ X11Windows::Impl::Impl(const QByteArray& display)
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, server_.get(),
                          [this] { readEvents(); });
         // Replies read on any thread may bring events into the connection's queue without
-        // waking the notifier: the main loop looks there each time before it waits.
+        // waking the notifier: the main loop looks there each time before it waits (only
+        // there: what waits on the socket wakes the notifier, and an idle turn of the loop
+        // costs no system call).
         if (auto* dispatcher =
                 QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, server_.get(),
-                             [this] { readEvents(); });
+                             [this] {
+                                 xcb_generic_event_t* queued =
+                                     xcb_poll_for_queued_event(connection_);
+                                 if (!queued)
+                                     return;
+                                 {
+                                     std::lock_guard guard(cacheMutex_);
+                                     dropFramesOn(queued);
+                                     taken_.append(queued);
+                                     ++eventsTaken_;
+                                 }
+                                 readEvents();
+                             });
     }
 }
 

@@ -167,12 +167,13 @@ XkbKeyboardLayouts::XkbKeyboardLayouts(const QByteArray& display, QString fallba
         QObject::connect(x_->notifier.get(), &QSocketNotifier::activated, this,
                          [this] { readEvents(); });
         // Replies read in refresh() may bring events into the queue without waking the
-        // notifier: the main loop looks there before it waits.
+        // notifier: the main loop looks there before it waits (without reading the socket,
+        // which wakes the notifier).
         if (auto* dispatcher =
                 QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
             x_->beforeWaiting =
                 QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                                 [this] { readEvents(); });
+                                 [this] { readEvents(true); });
     }
 }
 
@@ -232,12 +233,13 @@ QString XkbKeyboardLayouts::forXkbName(const QString& name)
     return QString::fromLatin1(keyboard_tables::usAnsi);
 }
 
-void XkbKeyboardLayouts::readEvents()
+void XkbKeyboardLayouts::readEvents(bool queuedOnly)
 {
     if (!x_)
         return;
     bool keyboardChanged = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->connection)) {
+    while (xcb_generic_event_t* event = queuedOnly ? xcb_poll_for_queued_event(x_->connection)
+                                                   : xcb_poll_for_event(x_->connection)) {
         const uint8_t type = event->response_type & 0x7f;
         keyboardChanged =
             keyboardChanged || type == x_->firstEvent ||

@@ -54,7 +54,8 @@ public:
 
 private:
     struct Connection;
-    void readEvents();
+    // Handles the events that came; `queuedOnly`: only those already read from the socket.
+    void readEvents(bool queuedOnly = false);
     void refresh();
 
     std::unique_ptr<Connection> x_;
