@@ -135,11 +135,11 @@ public:
     // The battery's state for the bottom row; none without one.
     static std::optional<Battery::State> battery() { return Battery::state(); }
 
-    // Whether a settings pane of the Mac's (by its identifier) has a counterpart here, so a row
-    // that opens it shows: a page of the suite's settings, else the desktop's own program for
-    // the same settings when one is installed (the displays').
+    // Whether a settings pane of the Mac's (by its identifier) opens something here
+    // (`SystemPanes`): on the Mac every pane, elsewhere a page of the suite's settings or the
+    // desktop's own program for the same settings when one is installed.
     static bool paneOpens(const QString& pane);
-    // Closes the flyouts, then opens what stands for the pane, when there is something.
+    // Closes the flyouts, then opens the pane, or what stands for it when there is something.
     static void pane(const QString& pane);
 
 signals:
