@@ -48,8 +48,6 @@ QuickSettings::QuickSettings(PrefsStore& store, Services services, QObject* pare
 {
     volume_ = Volume::level();
     muted_ = Volume::isMuted();
-    connect(&Volume::changes(), &platform::OutputVolume::changed, this,
-            &QuickSettings::readOutputs);
     if (services_.brightness.read)
         brightness_ = services_.brightness.read();
     if (services_.keyboardLight.read)
@@ -151,15 +149,6 @@ void QuickSettings::setPage(Page page)
     emit changed();
 }
 
-void QuickSettings::readOutputs()
-{
-    if (page_ != Page::sound ||
-        (Volume::outputs() == outputs_ && Volume::defaultOutput().value_or(0) == current_))
-        return;
-    readSoundPage();
-    emit changed();
-}
-
 void QuickSettings::readSoundPage()
 {
     outputs_ = Volume::outputs();
@@ -239,9 +228,9 @@ QString QuickSettings::currentOutputName() const
 
 void QuickSettings::chooseOutput(quint32 id)
 {
-    if (!Volume::setDefaultOutput(id))
-        // The device went away meanwhile: the list shows what is there now.
-        outputs_ = Volume::outputs();
+    // A device that went away meanwhile does not become the default: the mark goes where the
+    // system says the default is; the list stays as read.
+    Volume::setDefaultOutput(id);
     current_ = Volume::defaultOutput().value_or(0);
     volume_ = Volume::level();
     muted_ = Volume::isMuted();

@@ -114,12 +114,9 @@ public:
     // the remembered level comes back, or 0.5 when none was remembered.
     void toggleBrightness();
     void toggleKeyboardLight();
-    // The sound page's devices changed elsewhere: they are read again. Follows the sound
-    // service's own changes; the volume and mute state shown stay as read when the flyout
-    // opened, or as set here.
-    void readOutputs();
 
-    // The sound page's devices, read when it opens, and the default one (0 when none).
+    // The sound page's devices, read when it opens and kept while it shows (a device plugged in
+    // or removed meanwhile shows at its next opening), and the default one (0 when none).
     const QList<Volume::Output>& outputs() const { return outputs_; }
     quint32 currentOutput() const { return current_; }
     // The name of the default device among `outputs`; empty when it is not listed.

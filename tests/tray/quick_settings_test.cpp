@@ -378,18 +378,29 @@ TEST_F(QuickSettingsTest, ChoosingAnOutputMakesItTheDefaultAndReadsItsSound)
     EXPECT_EQ(quick.volume(), 0.8);
 }
 
-TEST_F(QuickSettingsTest, ADeviceThatWentAwayKeepsTheChoiceAndRefreshesTheList)
+// The sound page's devices are read as it opens and kept while it shows: a device plugged in
+// or removed meanwhile shows at the next opening; a choice of a device gone marks the one the
+// system keeps as its default.
+TEST_F(QuickSettingsTest, TheSoundPagesDevicesAreThoseOfItsOpening)
 {
     platform::SimOutputVolume& sound = desktop().outputVolume();
     sound.setOutputs({{1, "Speakers"}, {7, "Headphones"}}, 1);
     QuickSettings quick(store, {});
     quick.setPage(Page::sound);
     ASSERT_EQ(quick.outputs().size(), 2);
+    sound.setOutputs({{1, "Speakers"}, {7, "Headphones"}, {9, "Display"}}, 9);
+    EXPECT_EQ(quick.outputs().size(), 2);
+    EXPECT_EQ(quick.currentOutput(), 1u);
+    quick.setPage(Page::main);
+    quick.setPage(Page::sound);
+    EXPECT_EQ(quick.outputs().size(), 3);
+    EXPECT_EQ(quick.currentOutput(), 9u);
+
     sound.setOutputs({{1, "Speakers"}}, 1); // unplugged while the page shows
     quick.chooseOutput(7);
     EXPECT_EQ(sound.defaultOutput(), 1u);
     EXPECT_EQ(quick.currentOutput(), 1u);
-    EXPECT_EQ(quick.outputs(), (QList<Volume::Output>{{1, "Speakers"}}));
+    EXPECT_EQ(quick.outputs().size(), 3);
     // Without any default device, no row is marked.
     sound.setOutputs({}, std::nullopt);
     quick.chooseOutput(1);
