@@ -129,8 +129,9 @@ TEST_F(X11PointerTest, TheCursorNamedAsTheHandIsThePointingHand)
         xcb_flush(other);
         pointer_->warp({40, 40});
         pointer_->warp(QPointF(placed.center()));
+        const bool wanted = hand;
         EXPECT_TRUE(
-            testing_support::waitUntil([&] { return pointer_->showsPointingHand() == hand; }))
+            testing_support::waitUntil([&] { return pointer_->showsPointingHand() == wanted; }))
             << name;
     }
     xcb_destroy_window(other, window.window);
