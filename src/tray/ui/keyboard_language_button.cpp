@@ -23,7 +23,6 @@ KeyboardLanguageButton::KeyboardLanguageButton(KeyboardLanguages& keyboards, QWi
     : QAbstractButton(parent), keyboards_(keyboards)
 {
     setObjectName(QStringLiteral("KeyboardLanguageButton"));
-    setCursor(Qt::PointingHandCursor);
     connect(&keyboards_, &KeyboardLanguages::currentChanged, this,
             &KeyboardLanguageButton::refresh);
     connect(&keyboards_, &KeyboardLanguages::sourcesChanged, this,

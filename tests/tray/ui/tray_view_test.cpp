@@ -192,6 +192,30 @@ TEST_F(TrayViewTest, TheClockOpensTheCalendarOnlyWhenTheSettingsSaySo)
     EXPECT_EQ(makeTray()->clockButton(), nullptr);
 }
 
+// The tray's buttons keep the desktop's own pointer, and the clock's texts are in the house's
+// pixels: its size does not follow the base font's points.
+TEST_F(TrayViewTest, TheButtonsKeepThePointerAndTheClockIsInPixels)
+{
+    store.update([](AppPrefs& prefs) {
+        prefs.stayAwake.on = true;
+        prefs.stayAwake.showIcon = true;
+    });
+    feed.start();
+    receive(3);
+    const std::unique_ptr<TrayView> tray = makeTray();
+    ASSERT_NE(tray->clockButton(), nullptr);
+    ASSERT_NE(tray->stayAwakeButton(), nullptr);
+    for (QWidget* button : {static_cast<QWidget*>(tray->quickSettingsButton()),
+                            static_cast<QWidget*>(tray->stayAwakeButton()),
+                            static_cast<QWidget*>(tray->clockButton())})
+        EXPECT_FALSE(button->testAttribute(Qt::WA_SetCursor)) << button->metaObject()->className();
+    ClockButton& clock = *tray->clockButton();
+    clock.setFont(QFont(clock.font().family(), 8));
+    const QSize small = clock.sizeHint();
+    clock.setFont(QFont(clock.font().family(), 30));
+    EXPECT_EQ(clock.sizeHint(), small);
+}
+
 TEST_F(TrayViewTest, TheBadgeCountsUnseenNotifications)
 {
     feed.start();
