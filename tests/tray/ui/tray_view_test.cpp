@@ -17,8 +17,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QTest>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -209,11 +211,19 @@ TEST_F(TrayViewTest, TheButtonsKeepThePointerAndTheClockIsInPixels)
                             static_cast<QWidget*>(tray->stayAwakeButton()),
                             static_cast<QWidget*>(tray->clockButton())})
         EXPECT_FALSE(button->testAttribute(Qt::WA_SetCursor)) << button->metaObject()->className();
+    // The time and date at 11.5 pixels (12 whole ones), the badge at 10, 6 apart, 8 each side.
     ClockButton& clock = *tray->clockButton();
-    clock.setFont(QFont(clock.font().family(), 8));
-    const QSize small = clock.sizeHint();
-    clock.setFont(QFont(clock.font().family(), 30));
-    EXPECT_EQ(clock.sizeHint(), small);
+    ASSERT_EQ(clock.badge(), "3");
+    QFont texts = clock.font();
+    texts.setPixelSize(12);
+    QFont badge = clock.font();
+    badge.setPixelSize(10);
+    badge.setWeight(QFont::DemiBold);
+    const QFontMetricsF textMetrics(texts);
+    const double column = std::max(textMetrics.horizontalAdvance(clock.timeText()),
+                                   textMetrics.horizontalAdvance(clock.dateText()));
+    const double capsule = std::max(QFontMetricsF(badge).horizontalAdvance("3") + 10, 18.0);
+    EXPECT_EQ(clock.sizeHint(), QSize(int(std::ceil(column + 6 + capsule + 16)), 40));
 }
 
 TEST_F(TrayViewTest, TheBadgeCountsUnseenNotifications)
