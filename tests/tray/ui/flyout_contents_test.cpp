@@ -153,6 +153,13 @@ TEST_F(FlyoutContentsTest, TheCalendarShowsTheMonthAndPagesThroughIt)
     EXPECT_EQ(calendar->month(), QDate(2025, 3, 1));
     EXPECT_EQ(contentsText(calendar, "calendarMonth"), QStringLiteral("March 2025"));
     EXPECT_EQ(contentsText(calendar, "calendarDate"), QStringLiteral("Friday 14 March 2025"));
+    // The month title in the headline style, the time at 30 of the house's pixels; the month
+    // buttons are bare chevrons, with no tips.
+    EXPECT_EQ(calendar->findChild<QLabel*>("calendarMonth")->font(),
+              BrandFonts::headline(calendar->font()));
+    EXPECT_EQ(calendar->findChild<QLabel*>("calendarTime")->font().pixelSize(), 30);
+    for (const char* button : {"previousMonth", "nextMonth"})
+        EXPECT_TRUE(calendar->findChild<QAbstractButton*>(button)->toolTip().isEmpty()) << button;
     EXPECT_TRUE(contentsText(calendar, "calendarTime").contains(QStringLiteral(":26:53")))
         << contentsText(calendar, "calendarTime").toStdString();
 
@@ -218,6 +225,8 @@ TEST_F(FlyoutContentsTest, TheCalendarFoldsToItsDateAndStaysFolded)
     EXPECT_TRUE(calendar->collapsed());
     EXPECT_EQ(flyouts.panel()->geometry(), QRect(1088, 776, 340, 64));
     EXPECT_EQ(contentsText(calendar, "calendarDay"), QStringLiteral("Friday 14 March"));
+    EXPECT_EQ(calendar->findChild<QLabel*>("calendarDay")->font(),
+              BrandFonts::headline(calendar->font()));
 
     flyouts.dismiss();
     calendar = openCalendar();
