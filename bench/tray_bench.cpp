@@ -64,8 +64,8 @@ void BM_RecentScreenshotsOpening(benchmark::State& state)
         timer.restart();
         for (const QString& path : std::as_const(paths)) {
             const QImage whole = QImageReader(path).read();
-            const QImage small = whole.scaled(300, 300, Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation);
+            const QImage small =
+                whole.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             benchmark::DoNotOptimize(small.constBits());
         }
         reading += std::chrono::nanoseconds(timer.nsecsElapsed());

@@ -5,8 +5,8 @@
 #include "settings/bar_prefs.h"
 #include "tray/system_panes.h"
 
-#include <QRegularExpression>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 

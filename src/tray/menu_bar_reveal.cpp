@@ -218,8 +218,8 @@ void MenuBarRevealTracker::leave()
     recheck_ = platform_.scheduler().every(recheckInterval, [this, shownOn = *screen] {
         const double height = primaryHeight();
         const QPointF point = platform_.pointer().location();
-        const bool outside = !holds(globalRect(shownOn, height), point) ||
-                             point.y() > stripBottom(shownOn, height);
+        const bool outside =
+            !holds(globalRect(shownOn, height), point) || point.y() > stripBottom(shownOn, height);
         if (outside && !menuOpenBelow(shownOn))
             hide();
     });

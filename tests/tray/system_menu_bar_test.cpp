@@ -366,8 +366,8 @@ TEST_F(MenuBarRevealTest, TheRecheckKeepsTestingTheDisplayThePointerLeft)
     desktop().windows().addWindow(menu);
     move(1600, 700);
     ASSERT_EQ(reveal_.shown(), 2u);
-    desktop().displays().setScreens({screen(1, QRectF(0, 0, 1440, 900), 25),
-                                     screen(3, QRectF(0, -800, 2000, 800), 0)});
+    desktop().displays().setScreens(
+        {screen(1, QRectF(0, 0, 1440, 900), 25), screen(3, QRectF(0, -800, 2000, 800), 0)});
     advance(MenuBarRevealTracker::recheckInterval);
     EXPECT_EQ(reveal_.shown(), 2u);
     desktop().windows().removeWindow(900);

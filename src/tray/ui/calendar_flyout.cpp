@@ -233,8 +233,8 @@ void CalendarFlyout::fillMonth()
     const QString weekdays[] = {tr("Mo"), tr("Tu"), tr("We"), tr("Th"),
                                 tr("Fr"), tr("Sa"), tr("Su")};
     for (int column = 0; column < 7; ++column) {
-        QLabel* name = FlyoutWidgets::label(weekdays[column], BrandFonts::caption(font()), true,
-                                            grid_);
+        QLabel* name =
+            FlyoutWidgets::label(weekdays[column], BrandFonts::caption(font()), true, grid_);
         name->setAlignment(Qt::AlignCenter);
         layout->addWidget(name, 0, column, Qt::AlignCenter);
         layout->setColumnStretch(column, 1);

@@ -123,8 +123,7 @@ void RecentCaptureThumb::mouseReleaseEvent(QMouseEvent* event)
 }
 
 RecentCapturesFlyout::RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store,
-                                           CapturePeek* peek, Services services,
-                                           QWidget* parent)
+                                           CapturePeek* peek, Services services, QWidget* parent)
     : QWidget(parent), paths_(paths), rows_(rows), store_(store), peek_(peek),
       services_(std::move(services))
 {

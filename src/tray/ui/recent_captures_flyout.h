@@ -70,9 +70,8 @@ public:
         std::function<void(const QString& path)> edit;
     };
 
-    RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store,
-                         CapturePeek* peek, Services services,
-                         QWidget* parent = nullptr);
+    RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store, CapturePeek* peek,
+                         Services services, QWidget* parent = nullptr);
 
     QList<RecentCaptureThumb*> thumbs() const;
 

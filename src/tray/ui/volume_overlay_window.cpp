@@ -147,8 +147,7 @@ void VolumeOverlayWindow::present()
     if (fade_)
         fade_->stop();
     const QRect target = overlay_.windowGeometry().toAlignedRect();
-    panel_->setGeometry(
-        target.adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin));
+    panel_->setGeometry(target.adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin));
     if (blends()) {
         panel_->clearMask();
     } else {

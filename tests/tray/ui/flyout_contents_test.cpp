@@ -20,9 +20,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -628,8 +628,7 @@ TEST_F(NotificationViewsTest, PicturesOfTheFlyouts)
                12;
     };
     const RecentCaptureThumb* tile = shots->thumbs()[1];
-    const QPoint tileMiddle =
-        tile->mapTo(flyouts.capturesPanel(), tile->rect().center()) * 2;
+    const QPoint tileMiddle = tile->mapTo(flyouts.capturesPanel(), tile->rect().center()) * 2;
     EXPECT_TRUE(near(render(flyouts.capturesPanel()).pixelColor(tileMiddle), second));
     const QImage previewed = render(peek);
     EXPECT_TRUE(near(previewed.pixelColor(previewed.rect().center()), second));

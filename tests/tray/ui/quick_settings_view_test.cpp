@@ -20,13 +20,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
-#include <QStyle>
-#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 

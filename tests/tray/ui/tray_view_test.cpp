@@ -1,10 +1,10 @@
 #include "platform/power_events.h"
 #include "platform/sim/sim_clock_changes.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_wifi.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_wifi.h"
 #include "settings/prefs_store.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -15,9 +15,9 @@
 #include "tray/ui/tray_view.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QFontMetricsF>
 #include <QTest>
 
 #include <cmath>
