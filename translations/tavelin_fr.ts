@@ -3861,14 +3861,6 @@
         <translation>Masquer le calendrier</translation>
     </message>
     <message>
-        <source>Previous month</source>
-        <translation>Mois précédent</translation>
-    </message>
-    <message>
-        <source>Next month</source>
-        <translation>Mois suivant</translation>
-    </message>
-    <message>
         <source>Open Calendar</source>
         <translation>Ouvrir le calendrier</translation>
     </message>

@@ -84,13 +84,10 @@ CaptureImages& CaptureImages::shared()
 
 QImage CaptureImages::decode(const QString& path, int maxSide)
 {
+    // The picture as it is stored: an orientation tag does not turn it.
     QImageReader reader(path);
-    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
-        return {};
-    // Four bytes a pixel is what the full decode takes before any scaling.
-    if (qint64(size.width()) * size.height() * 4 > maxDecodeBytes)
         return {};
     if (maxSide > 0 && std::max(size.width(), size.height()) > maxSide)
         reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
@@ -100,34 +97,10 @@ QImage CaptureImages::decode(const QString& path, int maxSide)
     return image;
 }
 
-std::optional<QImage> CaptureImages::cachedThumbnail(const QString& path)
-{
-    const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
-    return key ? thumbnails_.find(*key) : std::nullopt;
-}
-
 std::optional<QImage> CaptureImages::cachedLarge(const QString& path)
 {
     const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
     return key ? large_.find(*key) : std::nullopt;
-}
-
-void CaptureImages::requestThumbnail(const QString& path)
-{
-    const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
-    if (!key) {
-        // Announced on the next turn, as a decode would be.
-        QMetaObject::invokeMethod(
-            this, [this, path] { emit thumbnailReady(path, QImage()); }, Qt::QueuedConnection);
-        return;
-    }
-    if (const std::optional<QImage> image = thumbnails_.find(*key)) {
-        QMetaObject::invokeMethod(
-            this, [this, path, image = *image] { emit thumbnailReady(path, image); },
-            Qt::QueuedConnection);
-        return;
-    }
-    start(*key, false, path);
 }
 
 void CaptureImages::prepare(const QString& path)
@@ -144,35 +117,31 @@ void CaptureImages::prepare(const QString& path)
             Qt::QueuedConnection);
         return;
     }
-    start(*key, true, path);
+    start(*key, path);
 }
 
-void CaptureImages::start(const CaptureImageKey& key, bool large, const QString& path)
+void CaptureImages::start(const CaptureImageKey& key, const QString& path)
 {
-    QSet<CaptureImageKey>& pending = large ? pendingLarge_ : pendingThumbnails_;
-    if (pending.contains(key))
+    if (pendingLarge_.contains(key))
         return;
-    pending.insert(key);
+    pendingLarge_.insert(key);
     // `this` outlives the task: the destructor waits for the pool.
-    pool_.start([this, key, large, path] {
-        const QImage image = decode(key.path, large ? largeSide : thumbnailSide);
+    pool_.start([this, key, path] {
+        const QImage image = decode(key.path, largeSide);
         QMetaObject::invokeMethod(
             this,
-            [this, key, large, path, image] {
-                (large ? pendingLarge_ : pendingThumbnails_).remove(key);
+            [this, key, path, image] {
+                pendingLarge_.remove(key);
                 // A file replaced while it was decoded (a screenshot saved again under its
                 // name) gave the old picture or a torn one: its current version is decoded
                 // instead, and only that one is announced.
                 const std::optional<CaptureImageKey> now = CaptureImageKey::of(key.path);
                 if (now && *now != key) {
-                    start(*now, large, path);
+                    start(*now, path);
                     return;
                 }
-                (large ? large_ : thumbnails_).insert(key, image);
-                if (large)
-                    emit largeReady(path, image);
-                else
-                    emit thumbnailReady(path, image);
+                large_.insert(key, image);
+                emit largeReady(path, image);
             },
             Qt::QueuedConnection);
     });

@@ -49,19 +49,17 @@ private:
     QList<CaptureImageKey> order_; // least recently used first
 };
 
-// The screenshots' small and large pictures for the tray: decoded off the main thread with a
-// scaled decode, refused when the file would take more than `maxDecodeBytes` to decode, kept
-// in two bounded caches (thumbnails, and the peek's large pictures up to 64 MiB). A file that
-// is missing, empty, damaged or too large gives a null picture. Main thread; the decodes run
-// on a pool of two threads that the destructor waits for.
+// The screenshots' pictures for the tray: `decode` gives a file's picture scaled down as it is
+// read (the flyout's thumbnails take it on the main thread); the peek's large pictures are
+// decoded off the main thread and kept in a bounded cache (64 MiB). A file that is missing,
+// empty or damaged gives a null picture. Main thread; the decodes run on a pool of two threads
+// that the destructor waits for.
 class CaptureImages final : public QObject {
     Q_OBJECT
 public:
     static constexpr int thumbnailSide = 300;
     static constexpr int largeSide = 3400;
     static constexpr qint64 largeCacheBytes = qint64(64) * 1024 * 1024;
-    static constexpr qint64 thumbnailCacheBytes = qint64(8) * 1024 * 1024;
-    static constexpr qint64 maxDecodeBytes = qint64(256) * 1024 * 1024;
 
     explicit CaptureImages(QObject* parent = nullptr);
     ~CaptureImages() override;
@@ -73,11 +71,8 @@ public:
     // when it cannot be had. Any thread.
     static QImage decode(const QString& path, int maxSide);
 
-    // The cached pictures of the file as it is now.
-    std::optional<QImage> cachedThumbnail(const QString& path);
+    // The cached large picture of the file as it is now.
     std::optional<QImage> cachedLarge(const QString& path);
-    // Decodes the thumbnail unless cached; `thumbnailReady` follows (also for a null one).
-    void requestThumbnail(const QString& path);
     // Decodes the large picture into its cache unless cached; `largeReady` follows.
     void prepare(const QString& path);
 
@@ -86,15 +81,12 @@ public:
     void waitForDecodes();
 
 signals:
-    void thumbnailReady(const QString& path, const QImage& image);
     void largeReady(const QString& path, const QImage& image);
 
 private:
-    void start(const CaptureImageKey& key, bool large, const QString& path);
+    void start(const CaptureImageKey& key, const QString& path);
 
     QThreadPool pool_;
-    CaptureImageCache thumbnails_{thumbnailCacheBytes};
     CaptureImageCache large_{largeCacheBytes};
-    QSet<CaptureImageKey> pendingThumbnails_;
     QSet<CaptureImageKey> pendingLarge_;
 };

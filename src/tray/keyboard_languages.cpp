@@ -3,9 +3,10 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/bar_prefs.h"
+#include "tray/system_panes.h"
 
-#include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -205,9 +206,26 @@ bool KeyboardLanguages::choose(const QString& id)
 
 void KeyboardLanguages::openSettings()
 {
-    platform::Platform::current().workspace().openUrl(
-        QUrl(QStringLiteral("tavelin://settings/keyboard")), platform::OpenConfiguration{});
+    SystemPanes::open(QStringLiteral("com.apple.Keyboard-Settings.extension"));
 }
+
+namespace {
+
+// The language code of a language identifier ("en-US", "zh_Hans", "ja"): its first subtag when
+// that is made of two to eight letters, whether or not the locale data knows the language;
+// empty otherwise.
+QString languageCode(const QString& identifier)
+{
+    const QString first = identifier.section(QRegularExpression(QStringLiteral("[-_@.]")), 0, 0);
+    if (first.size() < 2 || first.size() > 8)
+        return {};
+    for (const QChar c : first)
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z'))
+            return {};
+    return first.toLower();
+}
+
+} // namespace
 
 QString KeyboardLanguages::code(const Source& source)
 {
@@ -215,14 +233,8 @@ QString KeyboardLanguages::code(const Source& source)
     const auto country = keyboardCountries().constFind(last);
     if (country != keyboardCountries().constEnd())
         return *country;
-    if (!source.language.isEmpty()) {
-        const QLocale locale(source.language);
-        if (locale.language() != QLocale::C && locale.language() != QLocale::AnyLanguage) {
-            const QString language = QLocale::languageToCode(locale.language());
-            if (!language.isEmpty())
-                return language.left(2).toUpper();
-        }
-    }
+    if (const QString language = languageCode(source.language); !language.isEmpty())
+        return language.left(2).toUpper();
     QString letters;
     for (const QChar c : source.name) {
         if (c.isLetter())

@@ -214,18 +214,13 @@ void MenuBarRevealTracker::leave()
     // is gone.
     if (recheck_ != platform::TimerId::none)
         return;
-    recheck_ = platform_.scheduler().every(recheckInterval, [this] {
-        const std::optional<platform::Display> current =
-            shown_ ? screenWithID(*shown_) : std::nullopt;
-        if (!current) {
-            hide();
-            return;
-        }
+    // The timer tests the screen as it was when the pointer left, even once it is gone.
+    recheck_ = platform_.scheduler().every(recheckInterval, [this, shownOn = *screen] {
         const double height = primaryHeight();
         const QPointF point = platform_.pointer().location();
-        const bool outside = !holds(globalRect(*current, height), point) ||
-                             point.y() > stripBottom(*current, height);
-        if (outside && !menuOpenBelow(*current))
+        const bool outside =
+            !holds(globalRect(shownOn, height), point) || point.y() > stripBottom(shownOn, height);
+        if (outside && !menuOpenBelow(shownOn))
             hide();
     });
 }

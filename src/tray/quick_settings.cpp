@@ -11,6 +11,7 @@
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
 #include "tray/flyouts.h"
+#include "tray/system_panes.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -35,46 +36,6 @@ QString quickSettingsText(const char* text)
     return QCoreApplication::translate("QuickSettings", text);
 }
 
-// The Mac's settings panes that have a page in the suite's settings window.
-struct SuitePage {
-    const char* pane;
-    const char* page;
-};
-constexpr SuitePage suitePages[] = {
-    {"com.apple.Keyboard-Settings.extension", "keyboard"},
-    {"com.apple.Mouse-Settings.extension", "pointer"},
-    {"com.apple.Trackpad-Settings.extension", "pointer"},
-};
-
-std::optional<QString> suitePageFor(const QString& pane)
-{
-    for (const SuitePage& entry : suitePages)
-        if (pane == QLatin1String(entry.pane))
-            return QString::fromLatin1(entry.page);
-    return std::nullopt;
-}
-
-// The desktop programs that set up the displays, by the program identifiers their entries give.
-constexpr const char* displayPrograms[] = {
-    "gnome-display-panel",       "xfce-display-settings", "kcm_kscreen",
-    "cinnamon-settings-display", "mate-display-properties", "lxqt-config-monitor",
-    "arandr",                    "lxrandr",
-};
-
-// The installed program standing for one of the Mac's panes the suite has no page for.
-std::optional<platform::InstalledApplication> paneProgramFor(const QString& pane)
-{
-    if (pane != QLatin1String("com.apple.Displays-Settings.extension"))
-        return std::nullopt;
-    const platform::Platform* platform = platform::Platform::currentIfInstalled();
-    if (!platform)
-        return std::nullopt;
-    for (const char* program : displayPrograms)
-        if (auto found = platform->installedApplications().application(QLatin1String(program)))
-            return found;
-    return std::nullopt;
-}
-
 void openSuiteUrl(const QString& url)
 {
     platform::Platform::current().workspace().openUrl(QUrl(url), platform::OpenConfiguration{});
@@ -87,8 +48,6 @@ QuickSettings::QuickSettings(PrefsStore& store, Services services, QObject* pare
 {
     volume_ = Volume::level();
     muted_ = Volume::isMuted();
-    connect(&Volume::changes(), &platform::OutputVolume::changed, this,
-            &QuickSettings::readOutputs);
     if (services_.brightness.read)
         brightness_ = services_.brightness.read();
     if (services_.keyboardLight.read)
@@ -190,15 +149,6 @@ void QuickSettings::setPage(Page page)
     emit changed();
 }
 
-void QuickSettings::readOutputs()
-{
-    if (page_ != Page::sound ||
-        (Volume::outputs() == outputs_ && Volume::defaultOutput().value_or(0) == current_))
-        return;
-    readSoundPage();
-    emit changed();
-}
-
 void QuickSettings::readSoundPage()
 {
     outputs_ = Volume::outputs();
@@ -278,9 +228,9 @@ QString QuickSettings::currentOutputName() const
 
 void QuickSettings::chooseOutput(quint32 id)
 {
-    if (!Volume::setDefaultOutput(id))
-        // The device went away meanwhile: the list shows what is there now.
-        outputs_ = Volume::outputs();
+    // A device that went away meanwhile does not become the default: the mark goes where the
+    // system says the default is; the list stays as read.
+    Volume::setDefaultOutput(id);
     current_ = Volume::defaultOutput().value_or(0);
     volume_ = Volume::level();
     muted_ = Volume::isMuted();
@@ -297,14 +247,11 @@ void QuickSettings::setWindowsMode(bool on)
 
 bool QuickSettings::paneOpens(const QString& pane)
 {
-    return suitePageFor(pane).has_value() || paneProgramFor(pane).has_value();
+    return SystemPanes::opens(pane);
 }
 
 void QuickSettings::pane(const QString& pane)
 {
     Flyouts::shared().dismiss();
-    if (const std::optional<QString> page = suitePageFor(pane))
-        openSuiteUrl(QStringLiteral("tavelin://settings/") + *page);
-    else if (const std::optional<platform::InstalledApplication> program = paneProgramFor(pane))
-        platform::Platform::current().workspace().openApplication(program->url.toLocalFile(), {});
+    SystemPanes::open(pane);
 }

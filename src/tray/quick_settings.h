@@ -114,12 +114,9 @@ public:
     // the remembered level comes back, or 0.5 when none was remembered.
     void toggleBrightness();
     void toggleKeyboardLight();
-    // The sound page's devices changed elsewhere: they are read again. Follows the sound
-    // service's own changes; the volume and mute state shown stay as read when the flyout
-    // opened, or as set here.
-    void readOutputs();
 
-    // The sound page's devices, read when it opens, and the default one (0 when none).
+    // The sound page's devices, read when it opens and kept while it shows (a device plugged in
+    // or removed meanwhile shows at its next opening), and the default one (0 when none).
     const QList<Volume::Output>& outputs() const { return outputs_; }
     quint32 currentOutput() const { return current_; }
     // The name of the default device among `outputs`; empty when it is not listed.
@@ -135,11 +132,11 @@ public:
     // The battery's state for the bottom row; none without one.
     static std::optional<Battery::State> battery() { return Battery::state(); }
 
-    // Whether a settings pane of the Mac's (by its identifier) has a counterpart here, so a row
-    // that opens it shows: a page of the suite's settings, else the desktop's own program for
-    // the same settings when one is installed (the displays').
+    // Whether a settings pane of the Mac's (by its identifier) opens something here
+    // (`SystemPanes`): on the Mac every pane, elsewhere a page of the suite's settings or the
+    // desktop's own program for the same settings when one is installed.
     static bool paneOpens(const QString& pane);
-    // Closes the flyouts, then opens what stands for the pane, when there is something.
+    // Closes the flyouts, then opens the pane, or what stands for it when there is something.
     static void pane(const QString& pane);
 
 signals:

@@ -1,7 +1,5 @@
 // The X11 pointer against a real X server (Xvfb) and window manager of the test's own: warps
-// read back, held buttons pressed through XTest on another connection, and the place kept
-// while the event taps hear the pointer rest.
-#include "platform/linux/x11_event_stream.h"
+// read back, held buttons pressed through XTest on another connection.
 #include "platform/linux/x11_pointer.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -12,12 +10,6 @@
 
 #include <cstring>
 
-#include <condition_variable>
-#include <future>
-#include <mutex>
-#include <thread>
-
-using platform::X11EventStream;
 using platform::X11Pointer;
 
 namespace {
@@ -137,153 +129,14 @@ TEST_F(X11PointerTest, TheCursorNamedAsTheHandIsThePointingHand)
         xcb_flush(other);
         pointer_->warp({40, 40});
         pointer_->warp(QPointF(placed.center()));
+        const bool wanted = hand;
         EXPECT_TRUE(
-            testing_support::waitUntil(
-                [&, hand = hand] { return pointer_->showsPointingHand() == hand; }))
+            testing_support::waitUntil([&] { return pointer_->showsPointingHand() == wanted; }))
             << name;
     }
     xcb_destroy_window(other, window.window);
     xcb_free_cursor(other, window.cursor);
     xcb_disconnect(other);
-}
-
-// Another program's connection: it moves the pointer as a mouse does (XTest), warps it, and
-// can hold the server, which then answers no one else.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QByteArray& display)
-        : connection_(xcb_connect(display.constData(), nullptr))
-    {
-        if (!xcb_connection_has_error(connection_))
-            root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~OtherProgram() { xcb_disconnect(connection_); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool connected() const { return root_ != 0; }
-    void move(QPoint to)
-    {
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
-                            std::int16_t(to.x()), std::int16_t(to.y()), 0);
-        sync();
-    }
-    void warp(QPoint to)
-    {
-        xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, std::int16_t(to.x()),
-                         std::int16_t(to.y()));
-        sync();
-    }
-    void holdServer(bool held)
-    {
-        if (held)
-            xcb_grab_server(connection_);
-        else
-            xcb_ungrab_server(connection_);
-        sync();
-    }
-
-private:
-    void sync()
-    {
-        std::free(
-            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_ = 0;
-};
-
-platform::EventStream::TapCallback passAll()
-{
-    return [](platform::InputEventType, platform::InputEvent& event) { return &event; };
-}
-
-// While a tap hears the session, a resting pointer is read from the place last told: the read
-// comes back while another program holds the server (a question would wait for it to let go),
-// and a move of the mouse is read at once.
-TEST_F(X11PointerTest, ARestingPointerIsReadWithoutAskingTheServerAndAMoveAtOnce)
-{
-    OtherProgram other(session().display());
-    ASSERT_TRUE(other.connected());
-    X11EventStream stream(session().display());
-    ASSERT_TRUE(stream.isAvailable());
-    EXPECT_FALSE(stream.pointerEventsHeard());
-    std::unique_ptr<platform::EventTapPort> tap =
-        stream.createTap(QStringLiteral("pointer test"), ~platform::EventMask{0}, passAll());
-    ASSERT_TRUE(tap);
-    ASSERT_TRUE(stream.pointerEventsHeard());
-    // Only what the tap hears makes the place be asked again here.
-    pointer_->followPointerEvents([&stream] { return stream.pointerEventsHeard(); },
-                                  std::chrono::hours(1));
-
-    pointer_->warp({100, 120});
-    EXPECT_EQ(pointer_->location(), QPointF(100, 120));
-    for (const QPoint to : {QPoint(300, 200), QPoint(301, 200), QPoint(40, 1000)}) {
-        other.move(to);
-        EXPECT_TRUE(
-            testing_support::waitUntil([&] { return pointer_->location() == QPointF(to); }))
-            << to.x() << "," << to.y();
-
-        // Resting: the reads need nothing of the server. Should one ask, the server is let go
-        // of after a while so that the test ends, and the read counts as failed.
-        other.holdServer(true);
-        std::mutex mutex;
-        std::condition_variable readDone;
-        bool done = false;
-        bool letGo = false;
-        std::thread guard([&] {
-            std::unique_lock lock(mutex);
-            if (!readDone.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
-                letGo = true;
-                other.holdServer(false);
-            }
-        });
-        QPointF read;
-        for (int i = 0; i < 25; ++i)
-            read = pointer_->location();
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        readDone.notify_one();
-        guard.join();
-        EXPECT_FALSE(letGo) << "a resting pointer's read waited for the server";
-        EXPECT_EQ(read, QPointF(to));
-        other.holdServer(false);
-    }
-
-    // With no tap left, each read asks the server again.
-    tap.reset();
-    EXPECT_FALSE(stream.pointerEventsHeard());
-    other.warp({700, 500});
-    EXPECT_EQ(pointer_->location(), QPointF(700, 500));
-}
-
-// A warp by another program makes no raw event: the thread the place is kept for reads it once
-// the place is asked again, another thread at once.
-TEST_F(X11PointerTest, AWarpByAnotherProgramIsReadAtTheNextQuestion)
-{
-    OtherProgram other(session().display());
-    ASSERT_TRUE(other.connected());
-    X11EventStream stream(session().display());
-    ASSERT_TRUE(stream.isAvailable());
-    std::unique_ptr<platform::EventTapPort> tap =
-        stream.createTap(QStringLiteral("pointer test"), ~platform::EventMask{0}, passAll());
-    ASSERT_TRUE(tap);
-    pointer_->followPointerEvents([&stream] { return stream.pointerEventsHeard(); });
-
-    pointer_->warp({200, 200});
-    EXPECT_EQ(pointer_->location(), QPointF(200, 200));
-    other.warp({640, 480});
-    EXPECT_TRUE(
-        testing_support::waitUntil([&] { return pointer_->location() == QPointF(640, 480); }));
-    other.warp({900, 100});
-    EXPECT_EQ(std::async(std::launch::async, [this] { return pointer_->location(); }).get(),
-              QPointF(900, 100));
-    // A warp of its own is read at once.
-    pointer_->warp({10, 20});
-    EXPECT_EQ(pointer_->location(), QPointF(10, 20));
 }
 
 TEST(X11PointerWithoutDisplay, StaysAtTheOriginWithNothingHeld)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -125,12 +127,9 @@ protected:
         EXPECT_TRUE(ready.wait(10000)) << file.toStdString();
         return ready.isEmpty() ? QImage() : ready.first().at(1).value<QImage>();
     }
-    QImage thumbnail(const QString& file)
+    static QImage thumbnail(const QString& file)
     {
-        QSignalSpy ready(&images, &CaptureImages::thumbnailReady);
-        images.requestThumbnail(file);
-        EXPECT_TRUE(ready.wait(10000)) << file.toStdString();
-        return ready.isEmpty() ? QImage() : ready.first().at(1).value<QImage>();
+        return CaptureImages::decode(file, CaptureImages::thumbnailSide);
     }
 
     CaptureImages images;
@@ -147,7 +146,6 @@ TEST_F(CaptureImagesTest, DecodesScaledAndKeepsTheLargePictureUntilTheFileChange
 
     const QImage small = thumbnail(shot);
     EXPECT_EQ(std::max(small.width(), small.height()), CaptureImages::thumbnailSide);
-    ASSERT_TRUE(images.cachedThumbnail(shot));
 
     // Replaced under the same name (even within the same second): the new picture is shown.
     const QDateTime stamp = QFileInfo(shot).lastModified();
@@ -158,7 +156,6 @@ TEST_F(CaptureImagesTest, DecodesScaledAndKeepsTheLargePictureUntilTheFileChange
         file.setFileTime(stamp, QFileDevice::FileModificationTime);
     }
     EXPECT_FALSE(images.cachedLarge(shot));
-    EXPECT_FALSE(images.cachedThumbnail(shot));
     const QImage fresh = prepared(shot);
     EXPECT_EQ(fresh.size(), QSize(800, 600));
     EXPECT_EQ(fresh.pixelColor(10, 10), QColor(Qt::green));
@@ -169,26 +166,49 @@ TEST_F(CaptureImagesTest, DecodesScaledAndKeepsTheLargePictureUntilTheFileChange
 // announced is the picture as it is now, never the old one or one torn by the rewrite.
 TEST_F(CaptureImagesTest, AFileReplacedDuringItsDecodeGivesItsNewPicture)
 {
-    for (const bool large : {false, true}) {
-        SCOPED_TRACE(large);
-        const QString shot = writePicture(path(large ? "large.png" : "small.png"), QSize(640, 400), Qt::red);
-        QSignalSpy ready(&images, large ? &CaptureImages::largeReady : &CaptureImages::thumbnailReady);
-        if (large)
-            images.prepare(shot);
-        else
-            images.requestThumbnail(shot);
-        // The old version is decoded, its result not yet delivered, when the file is replaced.
-        images.waitForDecodes();
-        writePicture(shot, QSize(200, 100), Qt::green);
-        ASSERT_TRUE(ready.wait(10000));
-        ASSERT_EQ(ready.size(), 1);
-        const QImage picture = ready.first().at(1).value<QImage>();
-        EXPECT_EQ(picture.size(), QSize(200, 100));
-        EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::green));
-        const std::optional<QImage> kept = large ? images.cachedLarge(shot) : images.cachedThumbnail(shot);
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(kept->size(), QSize(200, 100));
+    const QString shot = writePicture(path("large.png"), QSize(640, 400), Qt::red);
+    QSignalSpy ready(&images, &CaptureImages::largeReady);
+    images.prepare(shot);
+    // The old version is decoded, its result not yet delivered, when the file is replaced.
+    images.waitForDecodes();
+    writePicture(shot, QSize(200, 100), Qt::green);
+    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_EQ(ready.size(), 1);
+    const QImage picture = ready.first().at(1).value<QImage>();
+    EXPECT_EQ(picture.size(), QSize(200, 100));
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::green));
+    const std::optional<QImage> kept = images.cachedLarge(shot);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), QSize(200, 100));
+}
+
+// A picture is decoded as it is stored: an orientation tag does not turn it.
+TEST_F(CaptureImagesTest, AnOrientationTagDoesNotTurnThePicture)
+{
+    QImage stored(400, 200, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(stored.save(&buffer, "JPEG"));
     }
+    // An Exif segment right after the start of the picture: one entry, orientation 6 (turned a
+    // quarter clockwise).
+    const QByteArray tiff("MM\0\x2a\0\0\0\x08"
+                          "\0\x01"
+                          "\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                          "\0\0\0\0",
+                          26);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff));
+    jpeg.insert(2, segment + exif);
+    const QString shot = path("turned.jpg");
+    writeBytes(shot, jpeg);
+    ASSERT_EQ(QImageReader(shot).transformation(), QImageIOHandler::TransformationRotate90);
+    EXPECT_EQ(thumbnail(shot).size(), QSize(300, 150));
+    EXPECT_EQ(prepared(shot).size(), QSize(400, 200));
 }
 
 TEST_F(CaptureImagesTest, UnreadableFilesGiveNoPicture)

@@ -40,8 +40,11 @@ TEST(KeyboardLanguages, CodesComeFromTheTableThenTheLanguageThenTheName)
         {keyboardSource("zz", "2ab layout"), "AB"},
         {keyboardSource("x.Écrire", "Écrire"), "ÉC"},
         {keyboardSource("x.y", "9 . ?"), ""},
-        // A language the locale does not know falls back to the name.
-        {keyboardSource("x.Klingon", "Klingon", "zzz"), "KL"},
+        // A language is its identifier's language code, known to the locale data or not.
+        {keyboardSource("x.Klingon", "Klingon", "zzz"), "ZZ"},
+        {keyboardSource("x.Chinese", "Pinyin", "zh_Hans"), "ZH"},
+        // An identifier without a language code falls back to the name.
+        {keyboardSource("x.Odd", "Odd layout", "1x"), "OD"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyboardLanguages::code(c.source), c.code) << c.source.id.toStdString();

@@ -5,6 +5,7 @@
 #include "platform/sim/sim_installed_applications.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -377,18 +378,29 @@ TEST_F(QuickSettingsTest, ChoosingAnOutputMakesItTheDefaultAndReadsItsSound)
     EXPECT_EQ(quick.volume(), 0.8);
 }
 
-TEST_F(QuickSettingsTest, ADeviceThatWentAwayKeepsTheChoiceAndRefreshesTheList)
+// The sound page's devices are read as it opens and kept while it shows: a device plugged in
+// or removed meanwhile shows at the next opening; a choice of a device gone marks the one the
+// system keeps as its default.
+TEST_F(QuickSettingsTest, TheSoundPagesDevicesAreThoseOfItsOpening)
 {
     platform::SimOutputVolume& sound = desktop().outputVolume();
     sound.setOutputs({{1, "Speakers"}, {7, "Headphones"}}, 1);
     QuickSettings quick(store, {});
     quick.setPage(Page::sound);
     ASSERT_EQ(quick.outputs().size(), 2);
+    sound.setOutputs({{1, "Speakers"}, {7, "Headphones"}, {9, "Display"}}, 9);
+    EXPECT_EQ(quick.outputs().size(), 2);
+    EXPECT_EQ(quick.currentOutput(), 1u);
+    quick.setPage(Page::main);
+    quick.setPage(Page::sound);
+    EXPECT_EQ(quick.outputs().size(), 3);
+    EXPECT_EQ(quick.currentOutput(), 9u);
+
     sound.setOutputs({{1, "Speakers"}}, 1); // unplugged while the page shows
     quick.chooseOutput(7);
     EXPECT_EQ(sound.defaultOutput(), 1u);
     EXPECT_EQ(quick.currentOutput(), 1u);
-    EXPECT_EQ(quick.outputs(), (QList<Volume::Output>{{1, "Speakers"}}));
+    EXPECT_EQ(quick.outputs().size(), 3);
     // Without any default device, no row is marked.
     sound.setOutputs({}, std::nullopt);
     quick.chooseOutput(1);
@@ -396,54 +408,78 @@ TEST_F(QuickSettingsTest, ADeviceThatWentAwayKeepsTheChoiceAndRefreshesTheList)
     EXPECT_TRUE(quick.currentOutputName().isEmpty());
 }
 
-TEST_F(QuickSettingsTest, PanesOpenTheSuitesMatchingPageOrNothing)
+TEST_F(QuickSettingsTest, PanesOpenTheSystemsPaneOnTheMacAndElsewhereWhatStandsForIt)
 {
     struct Case {
+        bool mac;
         const char* pane;
-        const char* url; // none: no counterpart
+        const char* url; // none: nothing opens
     };
     const Case cases[] = {
-        {"com.apple.Sound-Settings.extension", nullptr},
-        {"com.apple.Keyboard-Settings.extension", "tavelin://settings/keyboard"},
-        {"com.apple.Mouse-Settings.extension", "tavelin://settings/pointer"},
-        {"not a pane at all", nullptr},
+        {true, "com.apple.Sound-Settings.extension",
+         "x-apple.systempreferences:com.apple.Sound-Settings.extension"},
+        {true, "com.apple.Keyboard-Settings.extension",
+         "x-apple.systempreferences:com.apple.Keyboard-Settings.extension"},
+        {true, "com.apple.Focus-Settings.extension",
+         "x-apple.systempreferences:com.apple.Focus-Settings.extension"},
+        {true, "not a pane at all", nullptr},
+        {false, "com.apple.Sound-Settings.extension", nullptr},
+        {false, "com.apple.Keyboard-Settings.extension", "tavelin://settings/keyboard"},
+        {false, "com.apple.Mouse-Settings.extension", "tavelin://settings/pointer"},
+        {false, "com.apple.Focus-Settings.extension", nullptr},
+        {false, "not a pane at all", nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pane) + (c.mac ? " on the Mac" : " elsewhere"));
+        desktop().systemInfo().setMac(c.mac);
         neighbours.calls.clear();
         const qsizetype before = desktop().workspace().openedUrls().size();
-        EXPECT_EQ(QuickSettings::paneOpens(c.pane), c.url != nullptr) << c.pane;
+        EXPECT_EQ(QuickSettings::paneOpens(c.pane), c.url != nullptr);
         QuickSettings::pane(c.pane);
-        EXPECT_EQ(neighbours.calls, QStringList{"dismiss"}) << c.pane;
+        EXPECT_EQ(neighbours.calls, QStringList{"dismiss"});
         const QList<QUrl>& opened = desktop().workspace().openedUrls();
         if (c.url) {
-            ASSERT_EQ(opened.size(), before + 1) << c.pane;
+            ASSERT_EQ(opened.size(), before + 1);
             EXPECT_EQ(opened.last(), QUrl(c.url));
         } else {
-            EXPECT_EQ(opened.size(), before) << c.pane;
+            EXPECT_EQ(opened.size(), before);
         }
     }
 }
 
-// The displays have no page in the suite: the desktop's own program for them stands in, when
-// there is one.
-TEST_F(QuickSettingsTest, TheDisplaysPaneOpensTheDesktopsDisplayProgram)
+// The displays and the sound have no page in the suite: off the Mac the desktop's own program
+// for them stands in, when there is one.
+TEST_F(QuickSettingsTest, TheDisplaysAndSoundPanesOpenTheDesktopsPrograms)
 {
-    const QString displays = QStringLiteral("com.apple.Displays-Settings.extension");
-    EXPECT_FALSE(QuickSettings::paneOpens(displays));
-    QuickSettings::pane(displays);
-    EXPECT_TRUE(desktop().workspace().openedApplications().isEmpty());
+    desktop().systemInfo().setMac(false);
+    const struct {
+        const char* pane;
+        const char* program;
+    } cases[] = {
+        {"com.apple.Displays-Settings.extension", "arandr"},
+        {"com.apple.Sound-Settings.extension", "pavucontrol"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pane);
+        const QString pane = QString::fromLatin1(c.pane);
+        const qsizetype before = desktop().workspace().openedApplications().size();
+        EXPECT_FALSE(QuickSettings::paneOpens(pane));
+        QuickSettings::pane(pane);
+        EXPECT_EQ(desktop().workspace().openedApplications().size(), before);
 
-    const QString program = root() + "/Applications/Screens.app";
-    ASSERT_TRUE(QDir().mkpath(program));
-    desktop().installedApplications().setIdentifier(QStringLiteral("arandr"), program);
-    desktop().workspace().setInstalledApplications({program});
-    neighbours.calls.clear();
-    EXPECT_TRUE(QuickSettings::paneOpens(displays));
-    QuickSettings::pane(displays);
-    EXPECT_EQ(neighbours.calls, QStringList{"dismiss"});
-    EXPECT_EQ(desktop().workspace().openedApplications(),
-              (QList<platform::SimWorkspace::ApplicationOpen>{{program, {}}}));
-    EXPECT_TRUE(desktop().workspace().openedUrls().isEmpty());
+        const QString program = root() + "/Applications/" + c.program + ".app";
+        ASSERT_TRUE(QDir().mkpath(program));
+        desktop().installedApplications().setIdentifier(QString::fromLatin1(c.program), program);
+        desktop().workspace().setInstalledApplications({program});
+        neighbours.calls.clear();
+        EXPECT_TRUE(QuickSettings::paneOpens(pane));
+        QuickSettings::pane(pane);
+        EXPECT_EQ(neighbours.calls, QStringList{"dismiss"});
+        ASSERT_EQ(desktop().workspace().openedApplications().size(), before + 1);
+        EXPECT_EQ(desktop().workspace().openedApplications().last(),
+                  (platform::SimWorkspace::ApplicationOpen{program, {}}));
+        EXPECT_TRUE(desktop().workspace().openedUrls().isEmpty());
+    }
 }
 
 TEST_F(QuickSettingsTest, TheMasterSwitchGoesThroughTheController)

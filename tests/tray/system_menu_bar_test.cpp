@@ -352,6 +352,30 @@ TEST_F(MenuBarRevealTest, TheBarStaysInItsStripAndWhileAMenuHangsFromIt)
     EXPECT_EQ(overrides().last(), (platform::SimMenuBarOverride{2, false}));
 }
 
+// The re-check tests the display as it was when the pointer left its strip: a menu still
+// hanging there keeps the bar even once the display is gone, and its closing takes it away.
+TEST_F(MenuBarRevealTest, TheRecheckKeepsTestingTheDisplayThePointerLeft)
+{
+    move(1500, 500);
+    ASSERT_EQ(reveal_.shown(), 2u);
+    platform::SimWindow menu;
+    menu.pid = 77;
+    menu.number = 900;
+    menu.layer = 101;
+    menu.frame = QRectF(1500, 520, 200, 260);
+    desktop().windows().addWindow(menu);
+    move(1600, 700);
+    ASSERT_EQ(reveal_.shown(), 2u);
+    desktop().displays().setScreens(
+        {screen(1, QRectF(0, 0, 1440, 900), 25), screen(3, QRectF(0, -800, 2000, 800), 0)});
+    advance(MenuBarRevealTracker::recheckInterval);
+    EXPECT_EQ(reveal_.shown(), 2u);
+    desktop().windows().removeWindow(900);
+    advance(MenuBarRevealTracker::recheckInterval);
+    EXPECT_EQ(reveal_.shown(), std::nullopt);
+    EXPECT_EQ(overrides().last(), (platform::SimMenuBarOverride{2, false}));
+}
+
 TEST_F(MenuBarRevealTest, ALeftOverOverrideIsGivenBackAtTheFirstApply)
 {
     const QString key = QString::fromLatin1(MenuBarRevealTracker::displayKey);

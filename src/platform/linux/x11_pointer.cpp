@@ -306,9 +306,12 @@ bool X11Pointer::showsPointingHand() const
 bool X11Pointer::isPointingHandName(QByteArrayView name)
 {
     // The hand's names in the themes, and the hashes some programs set it by.
-    static constexpr std::array<std::string_view, 6> names{
-        "pointer", "pointing_hand", "hand1", "hand2", "9d800788f1b08800ae810202380a0822",
-        "e29285e634086352946a0e7090d73106"};
+    static constexpr std::array<std::string_view, 6> names{"pointer",
+                                                           "pointing_hand",
+                                                           "hand1",
+                                                           "hand2",
+                                                           "9d800788f1b08800ae810202380a0822",
+                                                           "e29285e634086352946a0e7090d73106"};
     return std::any_of(names.begin(), names.end(), [name](std::string_view hand) {
         return name == QByteArrayView(hand.data(), qsizetype(hand.size()));
     });

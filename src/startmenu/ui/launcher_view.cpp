@@ -1,5 +1,6 @@
 #include "startmenu/ui/launcher_view.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "core/system_words.h"
 #include "settings/prefs_store.h"
@@ -108,7 +109,8 @@ LauncherView::LauncherView(LauncherModel& model, const PrefsStore& store, Launch
     auto* power = new QToolButton;
     power->setObjectName(QStringLiteral("powerButton"));
     power->setAutoRaise(true);
-    power->setToolTip(tr("Power"));
+    // What the symbol says to a screen reader, as the system names it.
+    power->setAccessibleName(tr("Power"));
     power->setIcon(Symbols::icon(QStringLiteral("power"), palette().color(QPalette::WindowText)));
     power->setIconSize(QSize(18, 18));
     power->setFixedWidth(30);
@@ -172,9 +174,7 @@ QWidget* LauncherView::header(const QString& text, bool first)
 {
     auto* label = new QLabel(text);
     label->setProperty("header", true);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    label->setFont(BrandFonts::headline(label->font()));
     label->setContentsMargins(28, first ? 0 : 6, 28, 0);
     return label;
 }
@@ -192,7 +192,6 @@ QWidget* LauncherView::tileGrid(const QList<LaunchItem>& items)
         auto* tile = new LauncherPlainButton;
         tile->setObjectName(QStringLiteral("tile"));
         tile->setFixedSize(84, 74);
-        tile->setToolTip(item.title);
         auto* stack = new QVBoxLayout(tile);
         stack->setContentsMargins(0, 4, 0, 4);
         stack->setSpacing(6);
@@ -297,9 +296,7 @@ QWidget* LauncherView::resultsPage()
         if (at == firstFile && !model_.files().isEmpty()) {
             auto* caption = new QLabel(tr("Files"));
             caption->setObjectName(QStringLiteral("filesCaption"));
-            QFont small = caption->font();
-            small.setPointSizeF(small.pointSizeF() * 0.85);
-            caption->setFont(small);
+            caption->setFont(BrandFonts::caption(caption->font()));
             QPalette faint = caption->palette();
             faint.setColor(QPalette::WindowText, launcherSecondary(palette()));
             caption->setPalette(faint);
@@ -373,8 +370,6 @@ void LauncherView::paintEvent(QPaintEvent*)
     QColor material = palette().color(QPalette::Window);
     material.setAlphaF(0.96f);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
     painter.fillPath(shape, material);
-    painter.setPen(QColor(128, 128, 128, 70));
-    painter.drawPath(shape);
 }

@@ -1,6 +1,7 @@
 #include "startmenu/ui/result_row.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "startmenu/ui/launch_icons.h"
 
 #include <QPainter>
@@ -58,9 +59,7 @@ ResultRow::ResultRow(LaunchItem item, bool selected, LaunchIcons* icons, QWidget
 
 QFont ResultRow::subtitleFont() const
 {
-    QFont caption = font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    return caption;
+    return BrandFonts::caption(font());
 }
 
 QSize ResultRow::sizeHint() const

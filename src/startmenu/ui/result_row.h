@@ -55,12 +55,13 @@ public:
     QRect iconRect() const;
     QRect textRect() const;
 
+    // The subtitle's font: the caption style over the row's font.
+    QFont subtitleFont() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont subtitleFont() const;
-
     LaunchItem item_;
     bool selected_;
     QPointer<LaunchIcons> icons_;

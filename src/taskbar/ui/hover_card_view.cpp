@@ -36,7 +36,6 @@ PreviewRow::PreviewRow(WindowItem item, QWidget* parent) : QWidget(parent), item
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
-    setToolTip(HoverCardView::printable(item_.title));
 }
 
 QString PreviewRow::shownTitle() const
@@ -290,9 +289,9 @@ void HoverCardView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette colors = palette();
     const double radius = cardRadius(layout_);
-    painter.setPen(QPen(AltTabStyle::edge(colors), 1));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(AltTabStyle::regularMaterial(colors));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
     const std::optional<PreviewModel::Label>& label = card_.model().label();
     if (layout_ != Layout::label || !label)
         return;

@@ -1,6 +1,7 @@
 #include "tray/ui/calendar_flyout.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "settings/prefs_store.h"
 #include "tray/calendar_month.h"
 #include "tray/clock_schedule.h"
@@ -146,8 +147,7 @@ void CalendarFlyout::buildCollapsed(QWidget* page)
 {
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(18, 0, 18, 0);
-    dayLabel_ = FlyoutWidgets::label(QString(), FlyoutWidgets::font(this, 13, QFont::DemiBold),
-                                     false, page);
+    dayLabel_ = FlyoutWidgets::label(QString(), BrandFonts::headline(font()), false, page);
     dayLabel_->setObjectName(QStringLiteral("calendarDay"));
     row->addWidget(dayLabel_);
     row->addStretch(1);
@@ -182,17 +182,14 @@ void CalendarFlyout::buildExpanded(QWidget* page)
     column->addWidget(divider);
 
     auto* monthLine = new QHBoxLayout;
-    monthLabel_ = FlyoutWidgets::label(QString(), FlyoutWidgets::font(this, 13, QFont::DemiBold),
-                                       false, page);
+    monthLabel_ = FlyoutWidgets::label(QString(), BrandFonts::headline(font()), false, page);
     monthLabel_->setObjectName(QStringLiteral("calendarMonth"));
     monthLine->addWidget(monthLabel_);
     monthLine->addStretch(1);
     auto* previous = new SymbolButton(QStringLiteral("chevron.up"), QSize(26, 22), 12, page);
     previous->setObjectName(QStringLiteral("previousMonth"));
-    previous->setToolTip(tr("Previous month"));
     auto* next = new SymbolButton(QStringLiteral("chevron.down"), QSize(26, 22), 12, page);
     next->setObjectName(QStringLiteral("nextMonth"));
-    next->setToolTip(tr("Next month"));
     connect(previous, &QAbstractButton::clicked, this, [this] { shift(-1); });
     connect(next, &QAbstractButton::clicked, this, [this] { shift(1); });
     monthLine->addWidget(previous);
@@ -236,8 +233,8 @@ void CalendarFlyout::fillMonth()
     const QString weekdays[] = {tr("Mo"), tr("Tu"), tr("We"), tr("Th"),
                                 tr("Fr"), tr("Sa"), tr("Su")};
     for (int column = 0; column < 7; ++column) {
-        QLabel* name = FlyoutWidgets::label(weekdays[column], FlyoutWidgets::font(this, 11), true,
-                                            grid_);
+        QLabel* name =
+            FlyoutWidgets::label(weekdays[column], BrandFonts::caption(font()), true, grid_);
         name->setAlignment(Qt::AlignCenter);
         layout->addWidget(name, 0, column, Qt::AlignCenter);
         layout->setColumnStretch(column, 1);

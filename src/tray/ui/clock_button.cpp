@@ -1,6 +1,7 @@
 #include "tray/ui/clock_button.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "tray/clock_schedule.h"
 #include "tray/notification_feed.h"
 #include "tray/tray_items.h"
@@ -22,17 +23,14 @@ constexpr int clockHeight = 40;
 
 QFont clockFont(QFont font)
 {
-    font.setPointSizeF(clockFontSize);
-    // Digits of one width, so the text does not shift as the minutes pass.
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    // The system font, whose digits are all of one width, so the text does not shift as the
+    // minutes pass.
+    return BrandFonts::system(clockFontSize, QFont::Normal, std::move(font));
 }
 
 QFont badgeFont(QFont font)
 {
-    font.setPointSizeF(10);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return BrandFonts::system(10, QFont::DemiBold, std::move(font));
 }
 
 } // namespace
@@ -42,7 +40,6 @@ ClockButton::ClockButton(bool showSeconds, bool showsCount, NotificationFeed& fe
     : QAbstractButton(parent), showSeconds_(showSeconds), showsCount_(showsCount), feed_(feed),
       scheduler_(scheduler), locale_(TrayClock::locale(QLocale().uiLanguages(), QLocale()))
 {
-    setCursor(Qt::PointingHandCursor);
     connect(&feed_, &NotificationFeed::listChanged, this, &ClockButton::readFeed);
     readFeed();
     reschedule();

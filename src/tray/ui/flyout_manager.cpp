@@ -123,7 +123,7 @@ QWidget* FlyoutManager::ownContent(Panel kind, QWidget* parent)
             if (editCapture)
                 editCapture(path);
         };
-        return new RecentCapturesFlyout(captures_, capturesRows_, store_, images_, peek_.get(),
+        return new RecentCapturesFlyout(captures_, capturesRows_, store_, peek_.get(),
                                         std::move(services), parent);
     }
     case Panel::notifications: {

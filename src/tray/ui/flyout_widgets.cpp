@@ -1,6 +1,7 @@
 #include "tray/ui/flyout_widgets.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "tray/ui/tray_button.h"
@@ -12,12 +13,9 @@
 
 namespace FlyoutWidgets {
 
-QFont font(const QWidget* widget, double points, QFont::Weight weight)
+QFont font(const QWidget* widget, double size, QFont::Weight weight)
 {
-    QFont result = widget ? widget->font() : QFont();
-    result.setPointSizeF(points);
-    result.setWeight(weight);
-    return result;
+    return BrandFonts::system(size, weight, widget ? widget->font() : QFont());
 }
 
 QColor secondary(const QWidget* widget)

@@ -10,8 +10,8 @@ class QLabel;
 // Small pieces the tray's flyouts share. Main thread.
 namespace FlyoutWidgets {
 
-// The headline font (13 points, semibold) and others of a given size and weight.
-QFont font(const QWidget* widget, double points, QFont::Weight weight = QFont::Normal);
+// The widget's font `size` of the house's pixels high (`BrandFonts`) in `weight`.
+QFont font(const QWidget* widget, double size, QFont::Weight weight = QFont::Normal);
 // The secondary text colour of `widget`'s palette.
 QColor secondary(const QWidget* widget);
 // A text label in `font` and, when `secondaryStyle`, the secondary colour.

@@ -1,5 +1,6 @@
 #include "tray/ui/keyboard_language_button.h"
 
+#include "brand/brand_fonts.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
@@ -16,20 +17,12 @@ namespace {
 constexpr double languageFontSize = 11.5;
 constexpr int languagePadding = 8;
 
-QFont languageFont(const QFont& base)
-{
-    QFont font = base;
-    font.setPointSizeF(languageFontSize);
-    return font;
-}
-
 } // namespace
 
 KeyboardLanguageButton::KeyboardLanguageButton(KeyboardLanguages& keyboards, QWidget* parent)
     : QAbstractButton(parent), keyboards_(keyboards)
 {
     setObjectName(QStringLiteral("KeyboardLanguageButton"));
-    setCursor(Qt::PointingHandCursor);
     connect(&keyboards_, &KeyboardLanguages::currentChanged, this,
             &KeyboardLanguageButton::refresh);
     connect(&keyboards_, &KeyboardLanguages::sourcesChanged, this,
@@ -39,6 +32,11 @@ KeyboardLanguageButton::KeyboardLanguageButton(KeyboardLanguages& keyboards, QWi
 }
 
 KeyboardLanguageButton::~KeyboardLanguageButton() = default;
+
+QFont KeyboardLanguageButton::codeFont(const QFont& base)
+{
+    return BrandFonts::system(languageFontSize, QFont::Normal, base);
+}
 
 void KeyboardLanguageButton::refresh()
 {
@@ -50,7 +48,7 @@ void KeyboardLanguageButton::refresh()
 
 QSize KeyboardLanguageButton::sizeHint() const
 {
-    const QFontMetrics metrics(languageFont(font()));
+    const QFontMetrics metrics(codeFont(font()));
     const std::optional<KeyboardLanguages::Label> label = keyboards_.label();
     int width = 0;
     if (label) {
@@ -76,7 +74,7 @@ void KeyboardLanguageButton::paintEvent(QPaintEvent*)
     const std::optional<KeyboardLanguages::Label> label = keyboards_.label();
     if (!label)
         return;
-    painter.setFont(languageFont(font()));
+    painter.setFont(codeFont(font()));
     painter.setPen(primary);
     const QFontMetrics metrics(painter.font());
     const int lines = label->variant ? 2 : 1;

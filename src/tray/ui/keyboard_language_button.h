@@ -20,6 +20,8 @@ public:
     ~KeyboardLanguageButton() override;
 
     QSize sizeHint() const override;
+    // The font of the code and its variant: 11.5 of the house's pixels over `base`.
+    static QFont codeFont(const QFont& base);
     // Builds the switching menu as it is now (reading the sources again); the caller owns it.
     QMenu* makeMenu();
     // Opens the menu above the bar, centred on the pointer, and waits until it closes.

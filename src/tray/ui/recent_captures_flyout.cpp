@@ -1,6 +1,7 @@
 #include "tray/ui/recent_captures_flyout.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "settings/prefs_store.h"
 #include "tray/capture_images.h"
 #include "tray/capture_peek.h"
@@ -16,25 +17,19 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-RecentCaptureThumb::RecentCaptureThumb(const QString& path, CaptureImages& images,
-                                       CapturePeek* peek, QWidget* parent)
-    : QWidget(parent), path_(path), images_(images), peek_(peek)
+RecentCaptureThumb::RecentCaptureThumb(const QString& path, CapturePeek* peek, QWidget* parent)
+    : QWidget(parent), path_(path), peek_(peek)
 {
     setObjectName(QStringLiteral("thumb.%1").arg(QFileInfo(path).fileName()));
     setFixedHeight(70);
     setMinimumWidth(10);
     setToolTip(QFileInfo(path).completeBaseName());
     setAttribute(Qt::WA_Hover);
-    if (const std::optional<QImage> cached = images_.cachedThumbnail(path_)) {
-        take(*cached);
-        return;
-    }
-    connect(&images_, &CaptureImages::thumbnailReady, this,
-            [this](const QString& path, const QImage& image) {
-                if (path == path_ && !loaded_)
-                    take(image);
-            });
-    images_.requestThumbnail(path_);
+}
+
+QImage RecentCaptureThumb::thumbnail(const QString& path)
+{
+    return CaptureImages::decode(path, CaptureImages::thumbnailSide);
 }
 
 RecentCaptureThumb::~RecentCaptureThumb()
@@ -43,13 +38,15 @@ RecentCaptureThumb::~RecentCaptureThumb()
         peek_->hide(path_);
 }
 
-void RecentCaptureThumb::take(const QImage& image)
+void RecentCaptureThumb::load()
 {
-    image_ = image;
+    if (!isVisible())
+        return;
+    image_ = thumbnail(path_);
     loaded_ = true;
     update();
     // The large preview is decoded before the pointer rests here.
-    if (peek_ && !image.isNull())
+    if (peek_)
         peek_->prepare(path_);
 }
 
@@ -95,6 +92,14 @@ void RecentCaptureThumb::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+void RecentCaptureThumb::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Loaded on the main thread's next turn, once the tile shows.
+    loaded_ = false;
+    QMetaObject::invokeMethod(this, &RecentCaptureThumb::load, Qt::QueuedConnection);
+}
+
 void RecentCaptureThumb::hideEvent(QHideEvent* event)
 {
     hovering_ = false;
@@ -118,9 +123,8 @@ void RecentCaptureThumb::mouseReleaseEvent(QMouseEvent* event)
 }
 
 RecentCapturesFlyout::RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store,
-                                           CaptureImages& images, CapturePeek* peek,
-                                           Services services, QWidget* parent)
-    : QWidget(parent), paths_(paths), rows_(rows), store_(store), images_(images), peek_(peek),
+                                           CapturePeek* peek, Services services, QWidget* parent)
+    : QWidget(parent), paths_(paths), rows_(rows), store_(store), peek_(peek),
       services_(std::move(services))
 {
     setObjectName(QStringLiteral("capturesContent"));
@@ -148,9 +152,8 @@ void RecentCapturesFlyout::rebuild()
     page_->show();
 
     auto* header = new QHBoxLayout;
-    header->addWidget(FlyoutWidgets::label(tr("Screenshots"),
-                                           FlyoutWidgets::font(this, 13, QFont::DemiBold), false,
-                                           page_));
+    header->addWidget(
+        FlyoutWidgets::label(tr("Screenshots"), BrandFonts::headline(font()), false, page_));
     header->addStretch(1);
     auto* all = new LinkButton(tr("See all"), page_);
     all->setObjectName(QStringLiteral("seeAll"));
@@ -183,7 +186,7 @@ void RecentCapturesFlyout::rebuild()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     for (qsizetype i = 0; i < paths_.size(); ++i) {
-        auto* thumb = new RecentCaptureThumb(paths_[i], images_, peek_, page_);
+        auto* thumb = new RecentCaptureThumb(paths_[i], peek_, page_);
         connect(thumb, &RecentCaptureThumb::clicked, this, [this](const QString& path) {
             // The flyout goes with the panels: keep what the click needs.
             const Services services = services_;

@@ -7,25 +7,27 @@
 
 #include <functional>
 
-class CaptureImages;
 class CapturePeek;
 class FoldButton;
 class PrefsStore;
 
-// One screenshot of the recent screenshots flyout: the picture (decoded off the main thread at
-// 300 pixels at most, from the cache when it has it) fitted on a rounded tile 70 high, an
+// One screenshot of the recent screenshots flyout: the picture (decoded at 300 pixels at most,
+// on the main thread, each time the tile comes on screen) fitted on a rounded tile 70 high, an
 // accent border while hovered, the file's name without its extension as tooltip. Hovering asks
 // the peek for the large preview; an unreadable file leaves the tile empty. Main thread.
 class RecentCaptureThumb final : public QWidget {
     Q_OBJECT
 public:
-    RecentCaptureThumb(const QString& path, CaptureImages& images, CapturePeek* peek,
-                       QWidget* parent = nullptr);
+    RecentCaptureThumb(const QString& path, CapturePeek* peek, QWidget* parent = nullptr);
     ~RecentCaptureThumb() override;
 
     QString path() const { return path_; }
     const QImage& image() const { return image_; }
+    // The picture was loaded since the tile last came on screen.
     bool loaded() const { return loaded_; }
+    // A small picture of the file: its largest side at most 300 pixels; null when it cannot be
+    // read.
+    static QImage thumbnail(const QString& path);
     bool hovering() const { return hovering_; }
 
 signals:
@@ -35,15 +37,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void take(const QImage& image);
+    void load();
 
     QString path_;
-    CaptureImages& images_;
     // The thumbnail may go after the peek (deleted later, with its panel).
     QPointer<CapturePeek> peek_;
     QImage image_;
@@ -68,9 +70,8 @@ public:
         std::function<void(const QString& path)> edit;
     };
 
-    RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store,
-                         CaptureImages& images, CapturePeek* peek, Services services,
-                         QWidget* parent = nullptr);
+    RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store, CapturePeek* peek,
+                         Services services, QWidget* parent = nullptr);
 
     QList<RecentCaptureThumb*> thumbs() const;
 
@@ -85,7 +86,6 @@ private:
     QStringList paths_;
     int rows_;
     PrefsStore& store_;
-    CaptureImages& images_;
     CapturePeek* peek_;
     Services services_;
     bool collapsed_ = false;

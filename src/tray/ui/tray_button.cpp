@@ -18,7 +18,6 @@ TrayButton::TrayButton(const QString& help, const QStringList& symbols, QWidget*
 {
     setToolTip(help);
     setAccessibleName(help);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void TrayButton::setSymbols(const QStringList& symbols)

@@ -1,13 +1,15 @@
 #include "tray/ui/volume_overlay_window.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
+#include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 #include "tray/volume_overlay.h"
 
 #include <QBoxLayout>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -20,10 +22,36 @@ constexpr double overlaySymbolWidth = 22;
 constexpr double overlayBarHeight = 5;
 constexpr double overlayNumberWidth = 30;
 
-bool overlayOnX11()
+// Whether translucent windows blend with what lies behind them.
+bool blends()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+    platform::PanelWindows* panels = platform::Platform::current().panelWindows();
+    return panels && panels->blendsTranslucency();
 }
+
+// The overlay's window: a soft shadow under the rounded panel, where it can show.
+class OverlayPanel final : public QWidget {
+public:
+    OverlayPanel()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                               Qt::WindowTransparentForInput)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!blends())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int margin = VolumeOverlayWindow::shadowMargin;
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect().adjusted(margin, margin, -margin, -margin)),
+                             VolumeOverlayView::cornerRadius, VolumeOverlayView::cornerRadius);
+        SoftShadow::paint(painter, plate, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
+    }
+};
 
 } // namespace
 
@@ -50,10 +78,8 @@ void VolumeOverlayView::paintEvent(QPaintEvent*)
 
     // The panel: a rounded plate of the regular material.
     QPainterPath plate;
-    plate.addRoundedRect(whole.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    plate.addRoundedRect(whole, cornerRadius, cornerRadius);
     painter.fillPath(plate, dark ? QColor(40, 40, 44, 235) : QColor(246, 246, 248, 240));
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30), 1));
-    painter.drawPath(plate);
 
     const QColor primary = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
     const QRectF row = whole.adjusted(overlayPadding, 0, -overlayPadding, 0);
@@ -79,9 +105,8 @@ void VolumeOverlayView::paintEvent(QPaintEvent*)
                                 overlayBarHeight / 2, overlayBarHeight / 2);
     }
 
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSizeF(font().pointSizeF());
-    painter.setFont(digits);
+    // The system font, whose digits are all of one width.
+    painter.setFont(BrandFonts::system(13, QFont::Normal, font()));
     painter.setPen(primary);
     const QRectF numberBox(row.right() - overlayNumberWidth, whole.top(), overlayNumberWidth,
                            whole.height());
@@ -107,10 +132,7 @@ VolumeOverlayWindow::~VolumeOverlayWindow()
 void VolumeOverlayWindow::present()
 {
     if (!panel_) {
-        panel_ =
-            new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                     Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
-                                     Qt::WindowTransparentForInput);
+        panel_ = new OverlayPanel;
         panel_->setObjectName(QStringLiteral("VolumeOverlay"));
         panel_->setAttribute(Qt::WA_TranslucentBackground);
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -118,18 +140,20 @@ void VolumeOverlayWindow::present()
         panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         panel_->setFocusPolicy(Qt::NoFocus);
         auto* layout = new QVBoxLayout(panel_);
-        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin);
         view_ = new VolumeOverlayView(panel_);
         layout->addWidget(view_);
     }
     if (fade_)
         fade_->stop();
     const QRect target = overlay_.windowGeometry().toAlignedRect();
-    panel_->setGeometry(target);
-    if (overlayOnX11()) {
-        // Without a compositing manager X11 draws translucency black: the corners are cut.
+    panel_->setGeometry(target.adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin));
+    if (blends()) {
+        panel_->clearMask();
+    } else {
+        // Where nothing blends, translucency shows black: the window is the rounded panel.
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(target.size())),
+        shape.addRoundedRect(QRectF(QPointF(shadowMargin, shadowMargin), QSizeF(target.size())),
                              VolumeOverlayView::cornerRadius, VolumeOverlayView::cornerRadius);
         panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }

@@ -28,15 +28,21 @@ private:
 
 // The overlay's panel: a frameless window above the others that never takes the focus and lets
 // the pointer's clicks through (outside the window manager on X11), shown where and while the
-// VolumeOverlay says, fading out as it fades.
+// VolumeOverlay says, fading out as it fades. Its window keeps room round the overlay for a soft
+// shadow where translucent windows blend; where they do not, it is shaped to the rounded panel.
 class VolumeOverlayWindow final : public QObject {
     Q_OBJECT
 public:
+    // The room round the overlay its window keeps for the shadow, in points.
+    static constexpr int shadowMargin = 12;
+
     explicit VolumeOverlayWindow(VolumeOverlay& overlay);
     ~VolumeOverlayWindow() override;
 
     // The panel; created at the first showing.
     QWidget* panel() const { return panel_; }
+    // What it draws.
+    VolumeOverlayView* view() const { return view_; }
 
 private:
     void present();

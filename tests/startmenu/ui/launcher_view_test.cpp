@@ -1,3 +1,4 @@
+#include "brand/brand_fonts.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_file_search.h"
 #include "platform/sim/sim_installed_applications.h"
@@ -77,7 +78,7 @@ protected:
         }
         return found;
     }
-    void savePicture(const char* name)
+    QImage savePicture(const char* name)
     {
         view_.show();
         QCoreApplication::processEvents();
@@ -88,6 +89,7 @@ protected:
         const QDir folder(testing_support::buildPath(u"screenshots"));
         folder.mkpath(QStringLiteral("."));
         EXPECT_TRUE(image.save(folder.filePath(QString::fromLatin1(name))));
+        return image;
     }
 
     PrefsStore store_{desktop().scheduler()};
@@ -120,8 +122,21 @@ TEST_F(LauncherViewTest, TheStartPageShowsThePinnedTilesInRowsOfSix)
         for (QAbstractButton* tile : found)
             tops.insert(tile->parentWidget()->layout()->indexOf(tile) / LauncherView::columns);
         EXPECT_EQ(tops.size(), c.rows) << c.installed;
+        // The tiles show their names themselves: no tip.
+        for (QAbstractButton* tile : found)
+            EXPECT_TRUE(tile->toolTip().isEmpty());
     }
-    savePicture("startmenu_home.png");
+    // The headers in the headline style.
+    for (const QLabel* label : view_.pageArea()->widget()->findChildren<QLabel*>()) {
+        if (label->property("header").toBool()) {
+            EXPECT_EQ(label->font(), BrandFonts::headline(view_.font()))
+                << label->text().toStdString();
+        }
+    }
+    const QImage picture = savePicture("startmenu_home.png");
+    // The panel's ground reaches its edge: nothing is stroked round it.
+    const int middle = view_.width();
+    EXPECT_EQ(picture.pixelColor(middle, 0), picture.pixelColor(middle, 6));
 }
 
 TEST_F(LauncherViewTest, ATileOrARowHandsItsItemToLaunch)
@@ -187,6 +202,7 @@ TEST_F(LauncherViewTest, TheFilesCaptionStandsOnceAboveTheFirstFileAndTheSelecti
     const QList<QLabel*> captions =
         view_.pageArea()->widget()->findChildren<QLabel*>("filesCaption");
     ASSERT_EQ(captions.size(), 1);
+    EXPECT_EQ(captions.first()->font(), BrandFonts::caption(view_.font()));
     const QList<ResultRow*> found = rows();
     ASSERT_EQ(found.size(), model_.all().size());
     const int firstFile = int(model_.results().size());

@@ -1,4 +1,5 @@
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
 #include "startmenu/launch_item.h"
@@ -73,6 +74,14 @@ TEST_F(ResultRowTest, OnlyTheSelectedRowLiesOnTheAccentAndTheOthersLetTheBackgro
             EXPECT_EQ(image.pixelColor(0, 0), under);
         }
     }
+}
+
+// The subtitle is in the caption style, in the house's pixels.
+TEST_F(ResultRowTest, TheSubtitleIsInTheCaptionStyle)
+{
+    ResultRow row(LaunchItem::webSearch(QStringLiteral("x")), false, &icons_);
+    EXPECT_EQ(row.subtitleFont(), BrandFonts::caption(row.font()));
+    EXPECT_EQ(row.subtitleFont().pixelSize(), 11);
 }
 
 TEST_F(ResultRowTest, ARowWithoutPictureKeepsItsTextsInPlace)

@@ -123,6 +123,8 @@ TEST_F(HoverCardViewTest, RowsForManyWindowsAndAClickOnTheCloseButtonOnlyCloses)
     EXPECT_EQ(view.rows().first()->shownTitle(), QStringLiteral("Editor"));
 
     PreviewRow* row = view.rows().at(1);
+    // The row shows its title itself: only the close button has a tip.
+    EXPECT_TRUE(row->toolTip().isEmpty());
     const QString closed = row->item().title;
     QTest::mouseMove(row, row->rect().center());
     QEnterEvent enter(QPointF(row->closeButtonRect().center()), QPointF(), QPointF());
@@ -210,7 +212,11 @@ TEST_F(HoverCardViewTest, ALabelCardForAnAppThatDoesNotRun)
     ASSERT_NE(window_, nullptr);
     EXPECT_EQ(window_->view().layout(), HoverCardView::Layout::label);
     EXPECT_EQ(window_->size(), QSize(220, 46));
-    keep(picture(), QStringLiteral("hover-card-label"));
+    const QImage shot = picture();
+    keep(shot, QStringLiteral("hover-card-label"));
+    // The card's ground is the material alone, up to its edge: nothing is stroked round it.
+    const int middle = window_->width();
+    EXPECT_EQ(shot.pixelColor(middle, 0), shot.pixelColor(middle, 6));
 }
 
 } // namespace

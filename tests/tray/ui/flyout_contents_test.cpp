@@ -1,3 +1,4 @@
+#include "brand/brand_fonts.h"
 #include "platform/displays.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_pointer.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -151,6 +153,13 @@ TEST_F(FlyoutContentsTest, TheCalendarShowsTheMonthAndPagesThroughIt)
     EXPECT_EQ(calendar->month(), QDate(2025, 3, 1));
     EXPECT_EQ(contentsText(calendar, "calendarMonth"), QStringLiteral("March 2025"));
     EXPECT_EQ(contentsText(calendar, "calendarDate"), QStringLiteral("Friday 14 March 2025"));
+    // The month title in the headline style, the time at 30 of the house's pixels; the month
+    // buttons are bare chevrons, with no tips.
+    EXPECT_EQ(calendar->findChild<QLabel*>("calendarMonth")->font(),
+              BrandFonts::headline(calendar->font()));
+    EXPECT_EQ(calendar->findChild<QLabel*>("calendarTime")->font().pixelSize(), 30);
+    for (const char* button : {"previousMonth", "nextMonth"})
+        EXPECT_TRUE(calendar->findChild<QAbstractButton*>(button)->toolTip().isEmpty()) << button;
     EXPECT_TRUE(contentsText(calendar, "calendarTime").contains(QStringLiteral(":26:53")))
         << contentsText(calendar, "calendarTime").toStdString();
 
@@ -216,6 +225,8 @@ TEST_F(FlyoutContentsTest, TheCalendarFoldsToItsDateAndStaysFolded)
     EXPECT_TRUE(calendar->collapsed());
     EXPECT_EQ(flyouts.panel()->geometry(), QRect(1088, 776, 340, 64));
     EXPECT_EQ(contentsText(calendar, "calendarDay"), QStringLiteral("Friday 14 March"));
+    EXPECT_EQ(calendar->findChild<QLabel*>("calendarDay")->font(),
+              BrandFonts::headline(calendar->font()));
 
     flyouts.dismiss();
     calendar = openCalendar();
@@ -465,6 +476,20 @@ TEST_F(FlyoutContentsTest, TheScreenshotsPanelShowsTheNewestSixAndOpensOne)
     ASSERT_EQ(view->thumbs().size(), 6);
     RecentCaptureThumb* second = view->thumbs()[1];
     EXPECT_EQ(std::max(second->image().width(), second->image().height()), 300);
+    // The title in the headline style.
+    const QList<QLabel*> labels = view->findChildren<QLabel*>();
+    const auto title = std::find_if(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("Screenshots");
+    });
+    ASSERT_NE(title, labels.end());
+    EXPECT_EQ((*title)->font(), BrandFonts::headline(view->font()));
+    // Each time a tile comes on screen it reads its picture again.
+    picture(QFileInfo(captures[1]).fileName(), QSize(400, 400), Qt::black);
+    second->hide();
+    second->show();
+    EXPECT_FALSE(second->loaded());
+    ASSERT_TRUE(thumbsLoaded(view));
+    EXPECT_EQ(second->image().size(), QSize(300, 300));
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(flyouts.current(), std::nullopt);
     EXPECT_EQ(edited, QStringList{captures[1]});
@@ -595,6 +620,18 @@ TEST_F(NotificationViewsTest, PicturesOfTheFlyouts)
     };
     for (const Shot& s : shotsOpen)
         ASSERT_TRUE(render(s.widget).save(folder.filePath(s.file))) << s.file;
+    // The second screenshot shows in its tile and in the peek, in its own colour.
+    const QColor second = QColor::fromHsv(50, 160, 230);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               12;
+    };
+    const RecentCaptureThumb* tile = shots->thumbs()[1];
+    const QPoint tileMiddle = tile->mapTo(flyouts.capturesPanel(), tile->rect().center()) * 2;
+    EXPECT_TRUE(near(render(flyouts.capturesPanel()).pixelColor(tileMiddle), second));
+    const QImage previewed = render(peek);
+    EXPECT_TRUE(near(previewed.pixelColor(previewed.rect().center()), second));
     contentsHover(shots->thumbs()[1], false);
     flyouts.dismiss();
 

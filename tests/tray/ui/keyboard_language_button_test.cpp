@@ -1,6 +1,7 @@
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 #include "tray/keyboard_languages.h"
@@ -50,8 +51,25 @@ TEST_F(KeyboardLanguageButtonTest, TheButtonShowsWithTwoSourcesAndItsMenuEndsWit
     actions[1]->trigger();
     EXPECT_EQ(keyboards.current()->id, platform::keyboard_tables::french);
     EXPECT_EQ(button.toolTip(), "French");
+    // On the Mac the system's keyboard settings; elsewhere the suite's keyboard page stands for
+    // them.
     actions[3]->trigger();
-    EXPECT_EQ(desktop().workspace().openedUrls(), QList<QUrl>{QUrl("tavelin://settings/keyboard")});
+    EXPECT_EQ(desktop().workspace().openedUrls(),
+              QList<QUrl>{QUrl("x-apple.systempreferences:com.apple.Keyboard-Settings.extension")});
+    desktop().systemInfo().setMac(false);
+    actions[3]->trigger();
+    EXPECT_EQ(desktop().workspace().openedUrls().last(), QUrl("tavelin://settings/keyboard"));
+}
+
+// The code's lines are 11.5 of the house's pixels (whole pixels), not typographic points that
+// would grow with the screen's dots per inch.
+TEST(KeyboardLanguageButtonFont, TheCodeIsInPixels)
+{
+    for (const int base : {9, 13, 30}) {
+        const QFont font = KeyboardLanguageButton::codeFont(QFont(QStringLiteral("Sans"), base));
+        EXPECT_EQ(font.pixelSize(), 12) << base;
+        EXPECT_EQ(font.weight(), QFont::Normal) << base;
+    }
 }
 
 } // namespace

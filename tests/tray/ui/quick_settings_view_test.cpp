@@ -4,6 +4,7 @@
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_windows.h"
+#include "platform/sim/sim_workspace.h"
 #include "settings/prefs_store.h"
 #include "support/mac_words.h"
 #include "support/test_paths.h"
@@ -19,13 +20,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
-#include <QStyle>
-#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,9 @@ TEST_F(QuickSettingsViewTest, TheFlyoutsElsewhereNameNoneOfTheMacsThings)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(testing_support::macWordsIn(*flyouts.panel()).isEmpty())
         << testing_support::macWordsIn(*flyouts.panel()).join('\n').toStdString();
+    // No program of the desktop's stands for the Sound pane here: no link to it.
+    EXPECT_EQ(child<QWidget>(view, "soundSettingsButton"), nullptr);
+    EXPECT_EQ(child<QWidget>(view, "moreVolumeSettings"), nullptr);
     flyouts.dismiss();
     flyouts.toggle(FlyoutKind::calendar, std::nullopt);
     ASSERT_NE(flyouts.panel(), nullptr);
@@ -179,13 +183,34 @@ TEST_F(QuickSettingsViewTest, TheSoundPageChoosesTheOutputAndGoesBack)
     EXPECT_EQ(sound.defaultOutput(), 7u);
     EXPECT_EQ(child<QWidget>(view, "volumeRow")->toolTip(), "Headphones");
     EXPECT_EQ(child<QSlider>(view, "volumeSlider")->value(), 200);
-    // The links to the system's sound settings have no counterpart here.
-    EXPECT_EQ(child<QWidget>(view, "soundSettingsButton"), nullptr);
-    EXPECT_EQ(child<QWidget>(view, "moreVolumeSettings"), nullptr);
+    // The links to the system's Sound settings: the gear and the link below the list.
+    ASSERT_NE(child<QAbstractButton>(view, "soundSettingsButton"), nullptr);
+    EXPECT_EQ(child<QAbstractButton>(view, "soundSettingsButton")->toolTip(), "Sound settings");
+    ASSERT_NE(child<QAbstractButton>(view, "moreVolumeSettings"), nullptr);
+    EXPECT_EQ(child<QAbstractButton>(view, "moreVolumeSettings")->text(), "More volume settings");
     child<QAbstractButton>(view, "backButton")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->model().page(), QsPage::main);
     EXPECT_EQ(child<QSlider>(view, "volumeSlider")->value(), 200);
+}
+
+// Both links open the Sound pane, closing the flyout first.
+TEST_F(QuickSettingsViewTest, TheSoundPagesLinksOpenTheSoundPane)
+{
+    for (const char* link : {"soundSettingsButton", "moreVolumeSettings"}) {
+        SCOPED_TRACE(link);
+        QuickSettingsView* view = open();
+        ASSERT_NE(view, nullptr);
+        view->model().setPage(QsPage::sound);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QAbstractButton* button = child<QAbstractButton>(view, link);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(flyouts.panel(), nullptr);
+        ASSERT_FALSE(desktop().workspace().openedUrls().isEmpty());
+        EXPECT_EQ(desktop().workspace().openedUrls().last(),
+                  QUrl("x-apple.systempreferences:com.apple.Sound-Settings.extension"));
+    }
 }
 
 // A change made elsewhere (a key, another program) leaves the open row where it is; the next

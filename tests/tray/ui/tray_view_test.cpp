@@ -1,10 +1,10 @@
 #include "platform/power_events.h"
 #include "platform/sim/sim_clock_changes.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_wifi.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_wifi.h"
 #include "settings/prefs_store.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -15,10 +15,12 @@
 #include "tray/ui/tray_view.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -190,6 +192,38 @@ TEST_F(TrayViewTest, TheClockOpensTheCalendarOnlyWhenTheSettingsSaySo)
     }
     store.update([](AppPrefs& prefs) { prefs.taskbar.showClock = false; });
     EXPECT_EQ(makeTray()->clockButton(), nullptr);
+}
+
+// The tray's buttons keep the desktop's own pointer, and the clock's texts are in the house's
+// pixels: its size does not follow the base font's points.
+TEST_F(TrayViewTest, TheButtonsKeepThePointerAndTheClockIsInPixels)
+{
+    store.update([](AppPrefs& prefs) {
+        prefs.stayAwake.on = true;
+        prefs.stayAwake.showIcon = true;
+    });
+    feed.start();
+    receive(3);
+    const std::unique_ptr<TrayView> tray = makeTray();
+    ASSERT_NE(tray->clockButton(), nullptr);
+    ASSERT_NE(tray->stayAwakeButton(), nullptr);
+    for (QWidget* button : {static_cast<QWidget*>(tray->quickSettingsButton()),
+                            static_cast<QWidget*>(tray->stayAwakeButton()),
+                            static_cast<QWidget*>(tray->clockButton())})
+        EXPECT_FALSE(button->testAttribute(Qt::WA_SetCursor)) << button->metaObject()->className();
+    // The time and date at 11.5 pixels (12 whole ones), the badge at 10, 6 apart, 8 each side.
+    ClockButton& clock = *tray->clockButton();
+    ASSERT_EQ(clock.badge(), "3");
+    QFont texts = clock.font();
+    texts.setPixelSize(12);
+    QFont badge = clock.font();
+    badge.setPixelSize(10);
+    badge.setWeight(QFont::DemiBold);
+    const QFontMetricsF textMetrics(texts);
+    const double column = std::max(textMetrics.horizontalAdvance(clock.timeText()),
+                                   textMetrics.horizontalAdvance(clock.dateText()));
+    const double capsule = std::max(QFontMetricsF(badge).horizontalAdvance("3") + 10, 18.0);
+    EXPECT_EQ(clock.sizeHint(), QSize(int(std::ceil(column + 6 + capsule + 16)), 40));
 }
 
 TEST_F(TrayViewTest, TheBadgeCountsUnseenNotifications)

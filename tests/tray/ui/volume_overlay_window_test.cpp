@@ -1,4 +1,5 @@
 #include "core/osd.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 #include "tray/ui/volume_overlay_window.h"
@@ -28,7 +29,12 @@ TEST_F(VolumeOverlayWindowTest, ThePanelIsShownPlacedAndHiddenAsTheOverlaySays)
     OSD::shared().showVolume();
     ASSERT_NE(window.panel(), nullptr);
     EXPECT_TRUE(window.panel()->isVisible());
-    EXPECT_EQ(window.panel()->geometry(), QRect(610, 760, 220, 52));
+    // The overlay's 220 x 52 at its place, in the middle of its shadow's room.
+    const int room = VolumeOverlayWindow::shadowMargin;
+    EXPECT_EQ(window.panel()->geometry(),
+              QRect(610 - room, 760 - room, 220 + 2 * room, 52 + 2 * room));
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->geometry(), QRect(room, room, 220, 52));
     EXPECT_TRUE(window.panel()->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(window.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     advance(1850ms);
@@ -37,6 +43,42 @@ TEST_F(VolumeOverlayWindowTest, ThePanelIsShownPlacedAndHiddenAsTheOverlaySays)
     OSD::shared().showVolume();
     EXPECT_EQ(window.panel(), first); // one panel, reused
     EXPECT_TRUE(window.panel()->isVisible());
+}
+
+// The panel casts a soft shadow round the overlay where translucent windows blend; where they do
+// not, the window is the rounded panel alone. No edge is drawn round the panel.
+TEST_F(VolumeOverlayWindowTest, ThePanelCastsAShadowWhereWindowsBlend)
+{
+    for (const bool blends : {true, false}) {
+        SCOPED_TRACE(blends);
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        VolumeOverlayWindow window(overlay_);
+        OSD::shared().showVolume();
+        ASSERT_NE(window.panel(), nullptr);
+        QWidget& panel = *window.panel();
+        QImage picture(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        panel.render(&picture, QPoint(), QRegion(),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const int room = VolumeOverlayWindow::shadowMargin;
+        const QPoint below(panel.width() / 2, room + 52 + 4);
+        if (blends) {
+            EXPECT_GT(picture.pixelColor(below).alpha(), 10);
+            EXPECT_TRUE(panel.mask().isEmpty());
+        } else {
+            EXPECT_EQ(picture.pixelColor(below).alpha(), 0);
+            EXPECT_FALSE(panel.mask().contains(below));
+            EXPECT_TRUE(panel.mask().contains(QPoint(room + 110, room + 26)));
+        }
+        // The plate's edge is its fill: nothing stroked round it.
+        const QColor edge = picture.pixelColor(room + 110, room);
+        const QColor inside = picture.pixelColor(room + 110, room + 3);
+        EXPECT_LE(std::abs(edge.red() - inside.red()) + std::abs(edge.green() - inside.green()) +
+                      std::abs(edge.blue() - inside.blue()),
+                  6);
+        window.panel()->hide();
+    }
 }
 
 // Pictures of the overlay at a few levels, to look at; the bar's fill is measured.
