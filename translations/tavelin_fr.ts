@@ -2018,21 +2018,6 @@
     </message>
 </context>
 <context>
-    <name>ClipRow</name>
-    <message>
-        <source>Unpin</source>
-        <translation>Détacher</translation>
-    </message>
-    <message>
-        <source>Pin</source>
-        <translation>Épingler</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Supprimer</translation>
-    </message>
-</context>
-<context>
     <name>ClipboardView</name>
     <message>
         <source>Clipboard</source>
