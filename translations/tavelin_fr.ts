@@ -2619,10 +2619,6 @@
 <context>
     <name>ToastPanel</name>
     <message>
-        <source>Notice</source>
-        <translation>Notification</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
