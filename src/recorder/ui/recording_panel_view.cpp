@@ -411,7 +411,7 @@ QCheckBox* deviceRow(QVBoxLayout* into, QWidget* parent, const QString& symbol, 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(panelSymbol(symbol, 14, QColor(60, 60, 67), row));
+    layout->addWidget(panelSymbol(symbol, 14, parent->palette().color(QPalette::WindowText), row));
     layout->addWidget(panelText(title, 12, QFont::Normal, row), 1);
     auto* toggle = new QCheckBox(row);
     toggle->setAccessibleName(title);

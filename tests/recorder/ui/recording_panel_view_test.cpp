@@ -466,8 +466,9 @@ QColor inkOf(const QIcon& icon)
     return ink;
 }
 
-// The four header symbols are drawn in the secondary ink of the appearance, light or dark.
-TEST(RecordingPanelViewTest, TheHeaderSymbolsAreInTheSecondaryInk)
+// The four header symbols are drawn in the secondary ink of the appearance, light or dark, and
+// the device rows' symbols in its primary ink.
+TEST(RecordingPanelViewTest, TheSymbolsFollowTheAppearance)
 {
     PanelBench bench;
     bench.make();
@@ -493,6 +494,19 @@ TEST(RecordingPanelViewTest, TheHeaderSymbolsAreInTheSecondaryInk)
             EXPECT_NEAR(ink.alpha(), secondary.alpha(), 8);
         }
         EXPECT_EQ(seen, 4);
+        bench.view->refresh();
+        const QColor primary = bench.view->palette().color(QPalette::WindowText);
+        int rows = 0;
+        for (const QLabel* label : bench.view->findChildren<QLabel*>()) {
+            if (label->width() != 20 || label->pixmap().isNull() || !label->isVisibleTo(bench.view.get()))
+                continue;
+            ++rows;
+            const QColor ink = inkOf(QIcon(label->pixmap()));
+            EXPECT_NEAR(ink.red(), primary.red(), 8);
+            EXPECT_NEAR(ink.green(), primary.green(), 8);
+            EXPECT_NEAR(ink.blue(), primary.blue(), 8);
+        }
+        EXPECT_GE(rows, 3) << "the camera, microphone, sound and prompter rows";
     }
 }
 
