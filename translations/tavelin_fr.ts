@@ -2749,10 +2749,6 @@
         <translation>Supprimer</translation>
     </message>
     <message>
-        <source>No preview</source>
-        <translation>Pas d’aperçu</translation>
-    </message>
-    <message>
         <source>Capture library</source>
         <translation>Bibliothèque de captures</translation>
     </message>
