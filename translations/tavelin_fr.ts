@@ -2006,21 +2006,6 @@
     </message>
 </context>
 <context>
-    <name>ClipRow</name>
-    <message>
-        <source>Unpin</source>
-        <translation>Détacher</translation>
-    </message>
-    <message>
-        <source>Pin</source>
-        <translation>Épingler</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Supprimer</translation>
-    </message>
-</context>
-<context>
     <name>ClipboardView</name>
     <message>
         <source>Clipboard</source>
@@ -2622,10 +2607,6 @@
 <context>
     <name>ToastPanel</name>
     <message>
-        <source>Notice</source>
-        <translation>Notification</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
@@ -2754,10 +2735,6 @@
     <message>
         <source>Delete</source>
         <translation>Supprimer</translation>
-    </message>
-    <message>
-        <source>No preview</source>
-        <translation>Pas d’aperçu</translation>
     </message>
     <message>
         <source>Capture library</source>

@@ -121,8 +121,8 @@ QString ClipboardStore::picturePath(const QUuid& id) const
 
 void ClipboardStore::makeFolder() const
 {
-    if (QDir().mkpath(dir_))
-        QFile::setPermissions(dir_, ownerOnlyFolder);
+    // With the default permissions: what it holds is sealed, and each file is private.
+    QDir().mkpath(dir_);
 }
 
 void ClipboardStore::load(const QString& legacy, std::function<void(QList<ClipEntry>)> done)

@@ -21,8 +21,9 @@ class QObject;
 
 // The encrypted clipboard history in its folder ("Clipboard" in the settings folder):
 // "history.enc", the entry list as compact JSON, and one "<ID>.png.enc" per picture entry, each
-// an AES-256-GCM sealed box (SealedBox) under the store's key. The folder is 0700 and every file
-// 0600; every file is written to a temporary file that then replaces the target.
+// an AES-256-GCM sealed box (SealedBox) under the store's key. The folder has the default
+// permissions and every file is 0600; every file is written to a temporary file that then
+// replaces the target.
 //
 // The store keeps no list of its own: it is handed the whole list to save and hands a whole
 // list back when it loads. Its calls are made on the main thread; every file and cipher
@@ -51,7 +52,7 @@ public:
         std::function<bool(const QString& path)> failWrite;
     };
 
-    // A store of `dir`, created (0700) when missing, sealing with the 32-byte `key`; its
+    // A store of `dir`, created when missing, sealing with the 32-byte `key`; its
     // debounced writes run on `scheduler`.
     ClipboardStore(QString dir, QByteArray key, platform::Scheduler& scheduler, Hooks hooks = {});
     // Writes a list still waiting for its debounced write, then finishes the queue.

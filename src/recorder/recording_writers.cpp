@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "media/media_time.h"
 #include "platform/thread_times.h"
+#include "recorder/recording_numbers.h"
 #include "recorder/recording_start_clock.h"
 
 #include <QDir>
@@ -616,10 +617,12 @@ void RecordingAudioWriter::append(const media::SharedFrame& sound, int first, in
         return;
     const media::AudioSample sample{sound, 0};
     const std::optional<media::AudioFormat> format = sample.format();
-    if (!format || format->sampleRate <= 0)
+    const std::optional<qint32> timescale =
+        format ? RecordingNumbers::timescale(format->sampleRate) : std::nullopt;
+    if (!timescale)
         return;
     const double rate = format->sampleRate;
-    const int scale = format->sampleRate; // a whole rate that fits 32 bits, at least 1
+    const int scale = *timescale;
     qint64 position = roundedHalfAway(t * rate);
 
     if (piece_ && !(piece_->format == *format))

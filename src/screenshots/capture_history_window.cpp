@@ -1,8 +1,10 @@
 #include "screenshots/capture_history_window.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "core/system_words.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -267,7 +269,6 @@ void CaptureHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect cell(option.rect.topLeft(), cellSize);
     const bool hovering = option.state & QStyle::State_MouseOver;
-    const bool selected = option.state & QStyle::State_Selected;
     const bool own = index.data(CaptureHistoryModel::ownRole).toBool();
     QColor primary = option.palette.color(QPalette::Text);
     QColor fill = primary;
@@ -275,14 +276,6 @@ void CaptureHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(QRectF(cell), 8, 8);
-    if (selected) {
-        QColor wash = Brand::accent();
-        wash.setAlphaF(0.18f);
-        painter->setBrush(wash);
-        painter->setPen(QPen(Brand::accent(), 2));
-        painter->drawRoundedRect(QRectF(cell).adjusted(1, 1, -1, -1), 8, 8);
-        painter->setPen(Qt::NoPen);
-    }
 
     const QRect area(cell.left() + historyPadding, cell.top() + historyPadding,
                      cell.width() - 2 * historyPadding, CaptureHistoryModel::pictureSize.height());
@@ -299,22 +292,12 @@ void CaptureHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->setClipPath(clip);
         painter->drawImage(target, picture);
         painter->setClipping(false);
-    } else {
-        // A placeholder while the picture is read, or for one that cannot be.
+    } else if (!index.data(CaptureHistoryModel::unreadableRole).toBool()) {
+        // A placeholder while the picture is read; one that cannot be read shows nothing.
         QColor blank = primary;
         blank.setAlphaF(0.06f);
         painter->setBrush(blank);
         painter->drawRoundedRect(QRectF(area), 6, 6);
-        if (index.data(CaptureHistoryModel::unreadableRole).toBool()) {
-            QColor secondary = primary;
-            secondary.setAlphaF(0.5f);
-            painter->setPen(secondary);
-            QFont small = option.font;
-            small.setPointSizeF(small.pointSizeF() * 0.85);
-            painter->setFont(small);
-            painter->drawText(area, Qt::AlignCenter, CaptureHistoryWindow::tr("No preview"));
-            painter->setPen(Qt::NoPen);
-        }
     }
 
     const int infoTop = area.bottom() + 1 + 6;
@@ -340,8 +323,7 @@ void CaptureHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     const QColor secondary = TavelinColors::secondary(primary);
     painter->setPen(secondary);
-    QFont caption = option.font;
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    const QFont caption = TextStyles::font(TextStyle::smallCaption, BrandFonts::system(13));
     painter->setFont(caption);
     const QRect text(cell.left() + historyPadding, infoTop,
                      buttonsLeft - cell.left() - historyPadding - 4, historyInfoHeight);
@@ -438,7 +420,7 @@ CaptureHistoryWindow::CaptureHistoryWindow(CaptureHistory& history, QWidget* par
     grid_->setResizeMode(QListView::Adjust);
     grid_->setUniformItemSizes(true);
     grid_->setSpacing(7);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setMouseTracking(true);
     grid_->viewport()->setAttribute(Qt::WA_Hover);
@@ -510,12 +492,7 @@ void CaptureHistoryWindow::refresh()
     const QStringList items = history_.items();
     const QString query = search_->text();
     const QStringList shown = CaptureHistory::filter(items, query);
-    const QString selected = selectedPath();
     model_->setPaths(shown);
-    if (!selected.isEmpty()) {
-        if (const qsizetype row = shown.indexOf(selected); row >= 0)
-            grid_->setCurrentIndex(model_->index(int(row)));
-    }
     count_->setText(query.isEmpty()
                         ? tr("%n screenshots", nullptr, int(items.size()))
                         : tr("%1 of %2").arg(shown.size()).arg(items.size()));
@@ -526,15 +503,6 @@ void CaptureHistoryWindow::refresh()
     else if (shown.isEmpty())
         content = noMatch_;
     stack_->setCurrentWidget(content);
-}
-
-QString CaptureHistoryWindow::selectedPath() const
-{
-    const QModelIndexList chosen = grid_->selectionModel()
-                                       ? grid_->selectionModel()->selectedIndexes()
-                                       : QModelIndexList();
-    return chosen.isEmpty() ? QString()
-                            : chosen.first().data(CaptureHistoryModel::pathRole).toString();
 }
 
 void CaptureHistoryWindow::openPicture(const QString& path)
@@ -646,14 +614,3 @@ void CaptureHistoryWindow::dropEvent(QDropEvent* event)
     importDropped(paths);
 }
 
-void CaptureHistoryWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        const QString path = selectedPath();
-        if (!path.isEmpty() && CaptureHistory::isOwnName(QFileInfo(path).fileName())) {
-            deletePicture(path);
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
-}

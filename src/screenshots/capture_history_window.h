@@ -119,13 +119,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
     void setDropping(bool dropping);
     void showMenu(const QPoint& at);
-    QString selectedPath() const;
 
     CaptureHistory& history_;
     Confirm confirm_;

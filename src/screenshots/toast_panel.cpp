@@ -1,5 +1,6 @@
 #include "screenshots/toast_panel.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "platform/displays.h"
@@ -68,12 +69,10 @@ protected:
     }
 };
 
-QFont toastFont(double points, QFont::Weight weight)
+// The card's texts in the house's sizes (pixels at the screen's scale).
+QFont toastFont(double size, QFont::Weight weight)
 {
-    QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
+    return BrandFonts::system(size, weight);
 }
 
 // The most lines a message without a picture takes; the card grows past two for them.
@@ -114,7 +113,6 @@ ToastPanel::ToastPanel(Context context, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(tr("Notice"));
     close_ = new ToastCloseButton(this);
     close_->setToolTip(tr("Close"));
     close_->setAccessibleName(tr("Close"));
@@ -339,12 +337,10 @@ void ToastPanel::paintEvent(QPaintEvent*)
     painter.setOpacity(cardOpacity_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF card(rect());
     QColor material = palette().color(QPalette::Window);
     material.setAlpha(242);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlpha(40);
-    painter.setPen(QPen(edge, 1));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(material);
     painter.drawRoundedRect(card, toastCornerRadius, toastCornerRadius);
 

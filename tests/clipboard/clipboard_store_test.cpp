@@ -50,6 +50,14 @@ ClipEntry filesEntry(const QStringList& paths)
     return entry;
 }
 
+// What a folder made with the default permissions gets under the process's umask.
+unsigned defaultFolderMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0777u & ~unsigned(mask);
+}
+
 class ClipboardStoreTest : public ::testing::Test {
 public:
     ClipboardStoreTest() : scheduler_(clock_) { makeStore(); }
@@ -118,10 +126,10 @@ public:
     std::unique_ptr<ClipboardStore> store_;
 };
 
-TEST_F(ClipboardStoreTest, firstStartMakesAPrivateEmptyFolderAndWritesNothing)
+TEST_F(ClipboardStoreTest, firstStartMakesAnEmptyFolderAndWritesNothing)
 {
     EXPECT_TRUE(store_->loadNow(legacy()).isEmpty());
-    EXPECT_EQ(modeOf(dir()), 0700u);
+    EXPECT_EQ(modeOf(dir()), defaultFolderMode());
     EXPECT_TRUE(names(dir()).isEmpty());
     store_->writeUnsaved(true);
     EXPECT_TRUE(names(dir()).isEmpty());
@@ -414,7 +422,7 @@ TEST_F(ClipboardStoreTest, eraseLeavesAnEmptyFolderKeepsTheKeyAndDropsASaveJustB
     scheduler_.advance(platform::seconds(1));
     store_->drain();
     EXPECT_TRUE(QFileInfo(dir()).isDir());
-    EXPECT_EQ(modeOf(dir()), 0700u);
+    EXPECT_EQ(modeOf(dir()), defaultFolderMode());
     EXPECT_TRUE(names(dir()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(legacy()));
     EXPECT_EQ(readFile(keyFile), QByteArray(32, 'k'));

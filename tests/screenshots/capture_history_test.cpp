@@ -659,7 +659,7 @@ TEST_F(CaptureHistoryTest, OffscreenPicturesOfTheWindow)
     const QImage twenty = take(window, "libraryTwenty");
     EXPECT_EQ(window.countText(), QStringLiteral("20 screenshots"));
     EXPECT_EQ(window.model().rowCount(), 20);
-    // The selected cell's edge is drawn in the accent, the others' not.
+    // No cell is marked as chosen: a current cell's edge is drawn as every other's.
     const auto edge = [&](int row) {
         const QRect cell = window.grid()->visualRect(window.model().index(row));
         const QPoint at =
@@ -671,13 +671,22 @@ TEST_F(CaptureHistoryTest, OffscreenPicturesOfTheWindow)
                    std::abs(a.blue() - b.blue()) <
                60;
     };
-    EXPECT_TRUE(near(edge(1), Brand::accent())) << edge(1).name().toStdString();
-    EXPECT_FALSE(near(edge(0), Brand::accent())) << edge(0).name().toStdString();
+    EXPECT_FALSE(near(edge(1), Brand::accent())) << edge(1).name().toStdString();
+    EXPECT_EQ(edge(1), edge(0));
 
     put(QStringLiteral("20250314-091502-050.png"), "damaged");
     put(QStringLiteral("20250314-091502-051.png"), hugePngHeader());
     history().reload();
     take(window, "libraryUnreadable");
+    // An unreadable picture's part is absent: the cell's own fill shows where it would be.
+    window.model().waitForThumbnails();
+    deliverQueued();
+    const QImage unreadable = take(window, "libraryUnreadable");
+    ASSERT_TRUE(window.model().index(0).data(CaptureHistoryModel::unreadableRole).toBool());
+    const QRect cell = window.grid()->visualRect(window.model().index(0));
+    const QPoint middle = window.grid()->viewport()->mapTo(&window, cell.center() - QPoint(0, 20));
+    const QPoint corner = window.grid()->viewport()->mapTo(&window, cell.topLeft() + QPoint(4, 4));
+    EXPECT_EQ(unreadable.pixelColor(middle), unreadable.pixelColor(corner));
     window.searchField()->setText(QStringLiteral("décembre"));
     take(window, "libraryNoMatch");
 }

@@ -100,6 +100,34 @@ TEST(ScrollStitcherTest, RebuildsAPageCutAtKnownShifts)
     }
 }
 
+// Rows of a later picture that fall on rows already held replace them only from the picture's
+// lower two thirds.
+TEST(ScrollStitcherTest, HeldRowsAreRefreshedOnlyFromALaterPicturesLowerTwoThirds)
+{
+    constexpr int height = 300;
+    const QImage none;
+    const QImage page = noiseRowsPage(256, 900, 17);
+    // The same page with two bands changed, as a blinking caret or a clock would.
+    QImage changed = page;
+    const QImage other = noiseRowsPage(256, 900, 19);
+    for (const int row : {240, 241, 242, 243, 244, 245, 250, 251, 252, 253, 254, 255})
+        std::memcpy(changed.scanLine(row), other.constScanLine(row), 256 * 4);
+
+    auto stitcher = ScrollStitcher::make(viewOf(page, 0, height, none, none), 60000);
+    ASSERT_TRUE(stitcher);
+    stitcher->add(viewOf(page, 100, height, none, none));
+    // At 150 the first band ends the picture's upper third (its rows 90 to 95), the second
+    // begins its lower two thirds (rows 100 to 105).
+    stitcher->add(viewOf(changed, 150, height, none, none));
+    ASSERT_FALSE(stitcher->lost());
+    ASSERT_EQ(stitcher->offset(), 150);
+    const QImage result = stitcher->image();
+    ASSERT_EQ(result.height(), 450);
+    EXPECT_TRUE(sameBytes(rowsOf(result, 240, 246), rowsOf(page, 240, 246)));
+    EXPECT_TRUE(sameBytes(rowsOf(result, 250, 256), rowsOf(changed, 250, 256)));
+    EXPECT_TRUE(sameBytes(rowsOf(result, 0, 240), rowsOf(page, 0, 240)));
+}
+
 TEST(ScrollStitcherTest, FramesThatDoNotMoveCopyNothing)
 {
     const QImage first = noiseRowsPage(256, 200, 3);

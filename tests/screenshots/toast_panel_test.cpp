@@ -433,8 +433,10 @@ TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
         if (!c.notice.image.isNull() || c.notice.message.size() < 80) {
             EXPECT_EQ(panel_->height(), int(ToastGeometry::cardHeight(c.notice.image.size())));
         }
-        // The card is drawn: its middle differs from the background around it.
+        // The card is drawn: its middle differs from the background around it, and its top
+        // edge is its fill, with no outline.
         EXPECT_NE(shot.pixel(shot.width() / 2, 24), shot.pixel(2, 2)) << c.name;
+        EXPECT_EQ(shot.pixel(shot.width() / 2, 20), shot.pixel(shot.width() / 2, 23)) << c.name;
         EXPECT_TRUE(shot.save(folder.filePath(QString::fromLatin1(c.name) + ".png"))) << c.name;
     }
 }

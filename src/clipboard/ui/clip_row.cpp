@@ -192,11 +192,9 @@ ClipRow::ClipRow(const ClipEntry& entry, bool selected, ClipboardHistory& histor
     buttons->setContentsMargins(0, 0, 0, 0);
     pin_ = new ClipRowButton(this);
     pin_->setObjectName(QStringLiteral("pinButton"));
-    pin_->setToolTip(entry.pinned ? tr("Unpin") : tr("Pin"));
     trash_ = new ClipRowButton(this);
     trash_->setObjectName(QStringLiteral("trashButton"));
     trash_->setSymbol(QStringLiteral("trash"));
-    trash_->setToolTip(tr("Delete"));
     buttons->addWidget(pin_);
     buttons->addWidget(trash_);
     buttons->addStretch(1);

@@ -1,5 +1,7 @@
 #include "clipboard/ui/clipboard_view.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "clipboard/clipboard_history.h"
 #include "clipboard/ui/clip_row.h"
 
@@ -25,20 +27,14 @@ ClipboardView::ClipboardView(ClipboardHistory& history, QWidget* parent)
     auto* title = new QHBoxLayout;
     title->setContentsMargins(margin, margin, margin, 0);
     auto* heading = new QLabel(tr("Clipboard"), this);
-    QFont headline = heading->font();
-    headline.setBold(true);
-    headline.setPixelSize(13);
-    heading->setFont(headline);
+    heading->setFont(BrandFonts::headline(heading->font()));
     title->addWidget(heading, 0, Qt::AlignVCenter);
     title->addStretch(1);
     clear_ = new QPushButton(tr("Clear all"), this);
     clear_->setObjectName(QStringLiteral("clearAll"));
     clear_->setFlat(true);
-    clear_->setCursor(Qt::PointingHandCursor);
     clear_->setFocusPolicy(Qt::NoFocus);
-    QFont caption = clear_->font();
-    caption.setPixelSize(11);
-    clear_->setFont(caption);
+    clear_->setFont(BrandFonts::caption(clear_->font()));
     clear_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: palette(link); }"));
     title->addWidget(clear_, 0, Qt::AlignVCenter);
     stack->addLayout(title);
@@ -56,9 +52,7 @@ ClipboardView::ClipboardView(ClipboardHistory& history, QWidget* parent)
     empty_ = new QLabel(body_);
     empty_->setObjectName(QStringLiteral("clipboardEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
-    QPalette dimmed = empty_->palette();
-    dimmed.setColor(QPalette::WindowText, dimmed.color(QPalette::PlaceholderText));
-    empty_->setPalette(dimmed);
+    TavelinColors::inkSecondary(empty_);
     body_->addWidget(empty_);
     scroll_ = new QScrollArea(body_);
     scroll_->setObjectName(QStringLiteral("clipboardList"));
@@ -186,8 +180,4 @@ void ClipboardView::paintEvent(QPaintEvent*)
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.97f);
     painter.fillPath(card, fill);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.12f);
-    painter.setPen(QPen(edge, 1));
-    painter.drawPath(card.translated(0.5, 0.5));
 }

@@ -40,7 +40,6 @@ public:
     explicit RecordingCardStartButton(QWidget* parent) : QPushButton(parent)
     {
         setFixedHeight(52);
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(RecordingOverlayCard::tr("Start recording"));
     }
     void setLine(const QString& line)
@@ -115,7 +114,6 @@ public:
         : QToolButton(parent), glyph_(glyph), alpha_(alpha)
     {
         setFixedSize(side, side);
-        setCursor(Qt::PointingHandCursor);
         setAutoRaise(true);
     }
 

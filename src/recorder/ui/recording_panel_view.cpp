@@ -70,9 +70,9 @@ QLabel* panelSymbol(const QString& name, int side, const QColor& colour, QWidget
     return label;
 }
 
-QIcon panelIcon(const QString& name)
+QIcon panelIcon(const QString& name, const QColor& ink)
 {
-    return Symbols::icon(name, QColor(60, 60, 67));
+    return Symbols::icon(name, ink);
 }
 
 } // namespace
@@ -236,7 +236,9 @@ QToolButton* RecordingPanelView::iconButton(const QString& symbol, const QString
     button->setAutoRaise(true);
     button->setFixedSize(22, 22);
     if (Symbols::contains(symbol)) {
-        button->setIcon(panelIcon(symbol));
+        // In the secondary ink of the appearance.
+        button->setProperty("symbol", symbol);
+        button->setIcon(panelIcon(symbol, TavelinColors::secondary(palette())));
         button->setIconSize(QSize(13, 13));
     } else {
         button->setText(fallback);
@@ -293,8 +295,22 @@ void RecordingPanelView::updateHeader()
                                               : QStringLiteral("questionmark.circle");
     if (helpButton_->property("symbol").toString() != symbol) {
         helpButton_->setProperty("symbol", symbol);
-        helpButton_->setIcon(panelIcon(symbol));
+        helpButton_->setIcon(panelIcon(symbol, TavelinColors::secondary(palette())));
     }
+}
+
+void RecordingPanelView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || !helpButton_)
+        return;
+    // The symbols follow the light or dark appearance.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        const QString symbol = button->property("symbol").toString();
+        if (!symbol.isEmpty() && button->parentWidget() == helpButton_->parentWidget())
+            button->setIcon(panelIcon(symbol, TavelinColors::secondary(palette())));
+    }
+    scheduleRefresh();
 }
 
 // ---- main page
@@ -371,7 +387,8 @@ QWidget* RecordingPanelView::makeSources()
         if (const std::optional<RecordingPanelPage> page = tile.page)
             picker = [this, page] { model_.setPage(*page); };
         auto* button = new RecordingSourceButton(
-            kind, panelIcon(QString::fromLatin1(tile.symbol)), kind == source, tile.pickerHelp,
+            kind, panelIcon(QString::fromLatin1(tile.symbol), palette().color(QPalette::WindowText)),
+            kind == source, tile.pickerHelp,
             [this, kind] {
                 if (services_.panelSource)
                     services_.panelSource(kind);
@@ -394,7 +411,7 @@ QCheckBox* deviceRow(QVBoxLayout* into, QWidget* parent, const QString& symbol, 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(panelSymbol(symbol, 14, QColor(60, 60, 67), row));
+    layout->addWidget(panelSymbol(symbol, 14, parent->palette().color(QPalette::WindowText), row));
     layout->addWidget(panelText(title, 12, QFont::Normal, row), 1);
     auto* toggle = new QCheckBox(row);
     toggle->setAccessibleName(title);

@@ -64,7 +64,6 @@ RecordingPickerTile::RecordingPickerTile(QWidget* parent) : QAbstractButton(pare
     }();
     Q_UNUSED(installed);
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

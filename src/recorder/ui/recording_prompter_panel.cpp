@@ -65,6 +65,7 @@ void RecordingPrompterPanel::changeEvent(QEvent* event)
 void RecordingPrompterPanel::place(const QRect& frame)
 {
     wanted_ = frame;
+    placed_ = frame;
     fitFrame();
 }
 
@@ -85,8 +86,11 @@ void RecordingPrompterPanel::fitFrame()
     }
     if (!margins.isNull())
         wanted_.reset();
-    if (geometry() != content)
+    if (geometry() != content) {
+        fitting_ = true;
         setGeometry(content);
+        fitting_ = false;
+    }
 }
 
 void RecordingPrompterPanel::showEvent(QShowEvent* event)
@@ -125,14 +129,26 @@ void RecordingPrompterPanel::closeEvent(QCloseEvent* event)
 void RecordingPrompterPanel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    fitFrame();
-    emit frameChanged();
+    frameMoved();
 }
 
 void RecordingPrompterPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    frameMoved();
+}
+
+void RecordingPrompterPanel::frameMoved()
+{
+    if (fitting_)
+        return;
+    const bool fitting = wanted_.has_value();
     fitFrame();
+    // A move while the placement is still being fitted to the manager's frame, or one that
+    // leaves the panel where it was placed, is the placement's own.
+    if ((fitting && wanted_) || (placed_ && frameGeometry() == *placed_))
+        return;
+    placed_.reset();
     emit frameChanged();
 }
 

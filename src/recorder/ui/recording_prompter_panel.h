@@ -33,7 +33,7 @@ public:
 signals:
     // The user closed the panel with its close button.
     void closedByUser();
-    // The panel moved or was resized by the user or the window manager.
+    // The panel moved or was resized by someone else than its own placement (`place`).
     void frameChanged();
 
 protected:
@@ -47,11 +47,16 @@ protected:
 
 private:
     void fitFrame();
+    void frameMoved();
     void takeKeyboard();
 
     RecordingPrompterView* view_ = nullptr;
     // Where the frame goes, until the manager's margins are known.
     std::optional<QRect> wanted_;
+    // Where it was last placed, until someone else moves it.
+    std::optional<QRect> placed_;
+    // The panel sets its own frame now.
+    bool fitting_ = false;
     bool watchingExposure_ = false;
 };
 

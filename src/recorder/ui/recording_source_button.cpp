@@ -77,7 +77,6 @@ RecordingSourceButton::RecordingSourceButton(RecordingKind kind, const QIcon& sy
     setText(title(kind));
     setAccessibleName(title(kind));
     setCheckable(false);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -89,7 +88,6 @@ RecordingSourceButton::RecordingSourceButton(RecordingKind kind, const QIcon& sy
         picker_->setFixedSize(chevronSide + 2 * chevronPadding, chevronSide + 2 * chevronPadding);
         picker_->setToolTip(*pickerHelp);
         picker_->setAccessibleName(*pickerHelp);
-        picker_->setCursor(Qt::PointingHandCursor);
         if (picker)
             connect(picker_, &QToolButton::clicked, this, [picker] { picker(); });
     }

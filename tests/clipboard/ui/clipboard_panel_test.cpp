@@ -1,5 +1,7 @@
 // The clipboard history's picker on the simulated desktop: where the panel opens, its keys, what
 // the card shows (rows, empty lines, pins), what its clicks do, and pictures of it to look at.
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "clipboard/clipboard_history.h"
 #include "clipboard/ui/clip_row.h"
 #include "clipboard/ui/clipboard_controller.h"
@@ -21,6 +23,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -360,6 +363,37 @@ TEST_F(ClipboardPanelTest, PinsShowWithoutHoverAndTheRowsButtonsAct)
     ASSERT_EQ(history().entries().size(), 1);
     EXPECT_EQ(history().entries()[0].preview(), "kept");
     EXPECT_TRUE(controller().isOpen()); // pins and deletes do not paste
+}
+
+// The card's looks: the title in the headline style, "Clear all" in the caption style, the empty
+// line in the secondary ink, no outline round the card, and no tooltips on the rows' buttons.
+TEST_F(ClipboardPanelTest, TheCardKeepsItsLooksAndTheRowsButtonsHaveNoTooltips)
+{
+    controller().toggle();
+    const QLabel* heading = nullptr;
+    for (const QLabel* label : view().findChildren<QLabel*>())
+        if (label->text() == "Clipboard")
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font(), BrandFonts::headline(heading->font()));
+    EXPECT_EQ(view().clearButton()->font(), BrandFonts::caption(view().clearButton()->font()));
+    EXPECT_EQ(view().clearButton()->cursor().shape(), Qt::ArrowCursor);
+    const QLabel* empty = view().findChild<QLabel*>("clipboardEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->palette().color(QPalette::WindowText),
+              TavelinColors::secondary(view().palette()));
+
+    // The top edge is the card's fill, as its middle is.
+    QImage card(view().size(), QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    view().render(&card, {}, {}, QWidget::DrawWindowBackground);
+    EXPECT_EQ(card.pixelColor(card.width() / 2, 0), card.pixelColor(card.width() / 2, 4));
+
+    copyText("kept");
+    const QList<ClipRow*> rows = view().rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0]->pinButton()->toolTip().isEmpty());
+    EXPECT_TRUE(rows[0]->trashButton()->toolTip().isEmpty());
 }
 
 TEST_F(ClipboardPanelTest, ClearAllKeepsThePinnedEntries)

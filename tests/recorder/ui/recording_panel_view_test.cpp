@@ -11,6 +11,7 @@
 #include "recorder/ui/recording_panel_view.h"
 #include "recorder/ui/recording_pickers.h"
 #include "recorder/ui/recording_source_button.h"
+#include "brand/tavelin_colors.h"
 #include "settings/prefs_store.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -453,14 +454,72 @@ TEST(RecordingPanelViewTest, TheCloseButtonClosesOnALaterTurnGivingTheFocusBack)
 
 // Pictures of the main page (quick, with the microphone and its meter; a quick GIF), the help,
 // the permission card and the recording card while paused.
+// The ink of a symbol: its most opaque pixel.
+QColor inkOf(const QIcon& icon)
+{
+    const QImage picture = icon.pixmap(QSize(26, 26)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink(Qt::transparent);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).alpha() > ink.alpha())
+                ink = picture.pixelColor(x, y);
+    return ink;
+}
+
+// The four header symbols are drawn in the secondary ink of the appearance, light or dark, and
+// the device rows' symbols in its primary ink.
+TEST(RecordingPanelViewTest, TheSymbolsFollowTheAppearance)
+{
+    PanelBench bench;
+    bench.make();
+    const QStringList helps{"Help", "Tavelin Capture settings", "Recordings", "Close"};
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            QPalette palette = bench.view->palette();
+            palette.setColor(QPalette::Window, QColor(30, 30, 32));
+            palette.setColor(QPalette::WindowText, Qt::white);
+            bench.view->setPalette(palette);
+        }
+        const QColor secondary = TavelinColors::secondary(bench.view->palette());
+        int seen = 0;
+        for (const QToolButton* button : bench.view->findChildren<QToolButton*>()) {
+            if (!helps.contains(button->accessibleName()))
+                continue;
+            ++seen;
+            const QColor ink = inkOf(button->icon());
+            EXPECT_NEAR(ink.red(), secondary.red(), 8) << button->accessibleName().toStdString();
+            EXPECT_NEAR(ink.green(), secondary.green(), 8);
+            EXPECT_NEAR(ink.blue(), secondary.blue(), 8);
+            EXPECT_NEAR(ink.alpha(), secondary.alpha(), 8);
+        }
+        EXPECT_EQ(seen, 4);
+        bench.view->refresh();
+        const QColor primary = bench.view->palette().color(QPalette::WindowText);
+        int rows = 0;
+        for (const QLabel* label : bench.view->findChildren<QLabel*>()) {
+            if (label->width() != 20 || label->pixmap().isNull() || !label->isVisibleTo(bench.view.get()))
+                continue;
+            ++rows;
+            const QColor ink = inkOf(QIcon(label->pixmap()));
+            EXPECT_NEAR(ink.red(), primary.red(), 8);
+            EXPECT_NEAR(ink.green(), primary.green(), 8);
+            EXPECT_NEAR(ink.blue(), primary.blue(), 8);
+        }
+        EXPECT_GE(rows, 3) << "the camera, microphone, sound and prompter rows";
+    }
+}
+
 TEST(RecordingPanelViewTest, PicturesOfThePagesAndCards)
 {
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
-    const auto save = [&folder](RecordingPanelView& view, const char* name) {
+    // Each picture shows the content it is named for.
+    const auto save = [&folder](RecordingPanelView& view, const char* name, Content shown) {
         view.refresh();
         view.show();
         QApplication::processEvents();
+        EXPECT_EQ(view.content(), shown) << name;
         EXPECT_TRUE(view.grab().toImage().save(folder.filePath(QString::fromLatin1(name))));
     };
     {
@@ -470,24 +529,24 @@ TEST(RecordingPanelViewTest, PicturesOfThePagesAndCards)
             prefs.microphone = true;
             prefs.camera = true;
         });
-        save(*bench.view, "recorder_panel_main.png");
+        save(*bench.view, "recorder_panel_main.png", Content::main);
         bench.setPrefs([](RecordingPrefs& prefs) { prefs.format = RecordingFormat::gif; });
-        save(*bench.view, "recorder_panel_main_gif.png");
+        save(*bench.view, "recorder_panel_main_gif.png", Content::main);
         bench.model->setShowsHelp(true);
-        save(*bench.view, "recorder_panel_help.png");
+        save(*bench.view, "recorder_panel_help.png", Content::help);
     }
     {
         PanelBench bench;
         bench.screenGranted = false;
         bench.make();
         bench.setPrefs([](RecordingPrefs& prefs) { prefs.systemAudio = false; });
-        save(*bench.view, "recorder_panel_permission.png");
+        save(*bench.view, "recorder_panel_permission.png", Content::permission);
     }
     {
         PanelBench bench;
         bench.recorder.state.phase = Phase::paused;
         bench.make();
-        save(*bench.view, "recorder_panel_recording.png");
+        save(*bench.view, "recorder_panel_recording.png", Content::recording);
     }
 }
 

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -310,6 +312,18 @@ TEST_F(RecordingPrompterPanelTest, ShowsAtTheTopOfTheRecordedDisplayAndKeepsItOu
 
 TEST_F(RecordingPrompterPanelTest, RemembersWhereTheUserLeftItOnEachDisplay)
 {
+    // Its own placement is not remembered: shown, confirmed where it was put (as a window
+    // manager does) and hidden, it has no place of its own.
+    desktop().pointer().warp(QPointF(100, 100));
+    controller->show();
+    QMoveEvent confirmed(controller->panel()->pos(), controller->panel()->pos());
+    QApplication::sendEvent(controller->panel(), &confirmed);
+    QResizeEvent framed(controller->panel()->size(), controller->panel()->size());
+    QApplication::sendEvent(controller->panel(), &framed);
+    QCoreApplication::processEvents();
+    controller->hide();
+    EXPECT_FALSE(model->place(RecordingDisplays::key(1), QRectF(0, 0, 1440, 900)));
+
     desktop().pointer().warp(QPointF(100, 100));
     controller->show();
     controller->panel()->setGeometry(

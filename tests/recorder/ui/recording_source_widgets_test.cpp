@@ -58,6 +58,9 @@ TEST(RecordingSourceWidgetsTest, TilesAreTitledAndTheChevronOpensThePickerOnly)
     picking.show();
     ASSERT_NE(picking.pickerButton(), nullptr);
     EXPECT_EQ(picking.pickerButton()->toolTip(), QStringLiteral("Choose a window"));
+    // Plain buttons: the pointer stays the arrow over the tile and its chevron.
+    EXPECT_EQ(picking.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(picking.pickerButton()->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(picking.pickerButton(), Qt::LeftButton);
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(actions, 0);
