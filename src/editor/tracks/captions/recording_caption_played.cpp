@@ -167,13 +167,10 @@ QString text(const RecordingCaptions& captions, const RecordingCut& cut, double 
 
     QString out;
     const QString lineEnd = QStringLiteral("\r\n");
-    const double duration = std::isfinite(cut.duration) ? std::max(cut.duration, 0.0) : 0.0;
     int number = 0;
-    for (Entry entry : entries) {
-        // Within the video. Where two clips overlap in a transition, a caption running on
-        // from one into the other is written in each, their times overlapping as the clips do.
-        entry.start = std::clamp(entry.start, 0.0, duration);
-        entry.end = std::clamp(entry.end, 0.0, duration);
+    // Where two clips overlap in a transition, a caption running on from one into the other is
+    // written in each, their times overlapping as the clips do.
+    for (const Entry& entry : entries) {
         if (!(entry.end - entry.start >= frame * 0.5))
             continue;
         QStringList texts;

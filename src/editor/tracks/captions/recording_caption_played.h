@@ -51,9 +51,9 @@ namespace RecordingCaptionSRT {
 // "HH:MM:SS,mmm", hours not wrapped; not finite or negative gives 0.
 QString time(double seconds);
 // The captions as played by `cut`, one block per entry in the order of their starts, CR LF
-// line ends: the pieces of a caption that meet within 2 ms make one entry; entries keep within
-// 0 … the cut's duration and overlap only where clips overlap in a transition; those shorter
-// than half a frame are left out; a caption's text never holds an empty line.
+// line ends: the pieces of a caption that meet within 2 ms make one entry; entries overlap
+// only where clips overlap in a transition; those shorter than half a frame are left out; a
+// caption's text never holds an empty line.
 QString text(const RecordingCaptions& captions, const RecordingCut& cut, double frame);
 
 } // namespace RecordingCaptionSRT
