@@ -208,7 +208,6 @@ void RecordingLibraryRow::build()
 
     const auto addAction = [&](const QString& label, std::function<void()> act) {
         auto* button = new QPushButton(label, this);
-        button->setCursor(Qt::PointingHandCursor);
         if (act)
             connect(button, &QPushButton::clicked, this, std::move(act));
         layout->addWidget(button);

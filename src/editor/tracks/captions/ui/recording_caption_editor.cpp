@@ -141,7 +141,6 @@ void RecordingCaptionWordList::setCaption(const RecordingCaption& caption)
             auto* chip = new QToolButton(this);
             chip->setText(caption_.words[std::size_t(i)].text);
             chip->setFont(small);
-            chip->setCursor(Qt::PointingHandCursor);
             chip->setToolTip(tr("Click to put the playhead on this word"));
             chip->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(chip, &QToolButton::clicked, this, [this, i] { Ops::seekCaptionWord(model_, caption_.id, i); });

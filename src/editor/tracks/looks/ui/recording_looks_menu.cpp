@@ -64,7 +64,6 @@ QToolButton* icon(const QString& symbol, const QString& help, bool on, QWidget* 
     button->setIcon(Symbols::icon(symbol, on ? Brand::accent() : SidebarParts::secondaryInk(parent)));
     button->setToolTip(help);
     button->setAccessibleName(help);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
