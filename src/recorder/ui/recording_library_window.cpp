@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/brand_fonts.h"
+#include "brand/elided_line.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "brand/text_styles.h"
@@ -146,11 +147,12 @@ void RecordingLibraryRow::build()
 
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
-    auto* title = new QLabel(this);
-    const QFont titleFont = BrandFonts::system(13, QFont::DemiBold, title->font());
-    title->setFont(titleFont);
-    title->setText(QFontMetrics(titleFont).elidedText(item_.name(), Qt::ElideMiddle, 320));
-    title->setToolTip(item_.name());
+    // One line, shortened in its middle to the room the row gives it.
+    auto* title = new ElidedLine(Qt::ElideMiddle, this);
+    title->setObjectName(QStringLiteral("rowTitle"));
+    title->setFont(BrandFonts::system(13, QFont::DemiBold, title->font()));
+    title->setText(item_.name());
+    title->setToolTip(QString());
     text->addWidget(title);
 
     details_ = new QWidget(this);

@@ -1,5 +1,6 @@
 // The library window: its rows for each kind and state, the count and the search, the row menu,
 // the rename sheet with its messages, the delete question and drops; with pictures to look at.
+#include "brand/elided_line.h"
 #include "core/date_texts.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -154,6 +155,11 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
     EXPECT_TRUE(meeting->detailTexts()[2].contains(QLocale().monthName(made.month(), QLocale::ShortFormat)))
         << meeting->detailTexts()[2].toStdString();
     EXPECT_EQ(meeting->actionTexts(), (QStringList{"Open in editor", "more"}));
+    // The title on one line in the room the row gives it, with no tooltip of its own.
+    const ElidedLine* title = meeting->findChild<ElidedLine*>("rowTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->shownText(), "Meeting");
+    EXPECT_TRUE(title->toolTip().isEmpty());
     EXPECT_EQ(row(view, "Long talk")->detailTexts()[1], "1:02:03");
     EXPECT_EQ(row(view, "Clip")->detailTexts()[0], "MOV");
     EXPECT_EQ(row(view, "Clip")->actionTexts(), (QStringList{"copy", "Edit", "more"}));
