@@ -145,8 +145,10 @@ void RecordingLibraryRow::build()
                                   .arg(colourText(withAlpha(primary, 0.08))));
     layout->addWidget(thumbnail_);
 
+    // The two lines together, centred in the row's height.
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
+    text->addStretch(1);
     // One line, shortened in its middle to the room the row gives it.
     auto* title = new ElidedLine(Qt::ElideMiddle, this);
     title->setObjectName(QStringLiteral("rowTitle"));
@@ -171,7 +173,7 @@ void RecordingLibraryRow::build()
     QLabel* badge = addDetail(project ? tr("Project") : QFileInfo(item_.url).suffix().toUpper(),
                               secondaryStyle(this) +
                                   QStringLiteral(" font-size: 10px; font-weight: 600;"
-                                                 " padding: 1px 6px; border-radius: 8px; background: %1;")
+                                                 " padding: 1px 6px; border-radius: 7px; background: %1;")
                                   .arg(colourText(project ? withAlpha(Brand::accent(), 0.25)
                                                           : withAlpha(primary, 0.1))));
     Q_UNUSED(badge)
@@ -205,6 +207,7 @@ void RecordingLibraryRow::build()
     }
     line->addStretch(1);
     text->addWidget(details_);
+    text->addStretch(1);
     layout->addLayout(text, 1);
     layout->addSpacing(8);
 

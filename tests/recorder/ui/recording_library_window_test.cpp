@@ -160,6 +160,13 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
     ASSERT_TRUE(title);
     EXPECT_EQ(title->shownText(), "Meeting");
     EXPECT_TRUE(title->toolTip().isEmpty());
+    // The detail line keeps its own height: its kind badge is a small capsule, not the row's height.
+    const QLabel* badge = nullptr;
+    for (const QLabel* label : meeting->findChildren<QLabel*>())
+        if (label->text() == "Project")
+            badge = label;
+    ASSERT_TRUE(badge);
+    EXPECT_LE(badge->height(), badge->sizeHint().height());
     EXPECT_EQ(row(view, "Long talk")->detailTexts()[1], "1:02:03");
     EXPECT_EQ(row(view, "Clip")->detailTexts()[0], "MOV");
     EXPECT_EQ(row(view, "Clip")->actionTexts(), (QStringList{"copy", "Edit", "more"}));
