@@ -87,7 +87,7 @@ QString rowActionStyle(bool selected)
     const QColor text = selected ? QColor(Qt::white) : Brand::accent();
     const QColor rest = selected ? withAlpha(Qt::white, 0.22) : withAlpha(Brand::accent(), 0.12);
     const QColor pressed = selected ? withAlpha(Qt::white, 0.35) : withAlpha(Brand::accent(), 0.22);
-    return QStringLiteral("QPushButton { font-size: 12pt; font-weight: 500; color: %1; background: %2;"
+    return QStringLiteral("QPushButton { font-size: 12px; font-weight: 500; color: %1; background: %2;"
                           " border: none; border-radius: 6px; padding: 4px 10px; min-height: 16px; }"
                           " QPushButton:pressed { background: %3; }"
                           " QPushButton:disabled { color: %4; background: %5; }")
@@ -282,7 +282,7 @@ void RecordingLibraryRow::restyle()
         const double opacity = hovering_ || selected_ ? 1.0 : 0.6;
         more_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), withAlpha(tint, opacity)));
         more_->setText(Symbols::contains(QStringLiteral("ellipsis.circle")) ? QString() : QStringLiteral("⋯"));
-        more_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 16pt; border: none; }"
+        more_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 16px; border: none; }"
                                             " QToolButton::menu-indicator { image: none; }")
                                  .arg(colourText(withAlpha(tint, opacity))));
     }

@@ -167,6 +167,11 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
             badge = label;
     ASSERT_TRUE(badge);
     EXPECT_LE(badge->height(), badge->sizeHint().height());
+    // The row's buttons in the house's pixels: 12, medium.
+    for (QPushButton* button : meeting->findChildren<QPushButton*>()) {
+        button->ensurePolished();
+        EXPECT_EQ(button->font().pixelSize(), 12) << button->text().toStdString();
+    }
     EXPECT_EQ(row(view, "Long talk")->detailTexts()[1], "1:02:03");
     EXPECT_EQ(row(view, "Clip")->detailTexts()[0], "MOV");
     EXPECT_EQ(row(view, "Clip")->actionTexts(), (QStringList{"copy", "Edit", "more"}));
