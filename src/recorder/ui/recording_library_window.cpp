@@ -489,15 +489,14 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search by name"));
     search_->setMaximumWidth(240);
-    search_->setClearButtonEnabled(true);
     // The field's own width is counted for a few Latin letters: the hint keeps its room whole
-    // (within the field's widest), with the clear button's room beside it.
+    // (within the field's widest).
     const int hintRoom = search_->fontMetrics().horizontalAdvance(search_->placeholderText()) +
                          search_->sizeHint().width() -
-                         17 * search_->fontMetrics().horizontalAdvance(QLatin1Char('x')) +
-                         search_->sizeHint().height() + 8;
+                         17 * search_->fontMetrics().horizontalAdvance(QLatin1Char('x'));
     search_->setMinimumWidth(std::min(240, std::max(search_->sizeHint().width(), hintRoom)));
-    header->addWidget(search_);
+    // It widens, up to 240, with the room the header has, as the flexible space does.
+    header->addWidget(search_, 1);
     count_ = new QLabel(this);
     count_->setStyleSheet(secondaryStyle(this));
     header->addWidget(count_);
@@ -507,7 +506,7 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     busy_->setFixedSize(60, 8);
     busy_->setVisible(false);
     header->addWidget(busy_);
-    header->addStretch(1);
+    header->addStretch();
     // The way to start a recording without the tray, and the take under way while one runs.
     newRecording_ = new QPushButton(this);
     connect(newRecording_, &QPushButton::clicked, this, [] {

@@ -324,7 +324,8 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
     EXPECT_EQ(view.list()->selectedItems().size(), 1);
 }
 
-// The search field's hint shows whole beside the clear button's place, in English and in French.
+// The search field, a plain one as wide as 240 where the window has room, shows its hint whole,
+// in English and in French.
 TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
 {
     for (const bool french : {false, true}) {
@@ -337,7 +338,8 @@ TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
         RecordingLibraryView& view = shown();
         QLineEdit* field = view.search();
         EXPECT_EQ(field->placeholderText(), french ? QStringLiteral("Rechercher par nom") : QStringLiteral("Search by name"));
-        // The text's room: the field's inside less its margins, up to the clear button.
+        EXPECT_FALSE(field->isClearButtonEnabled());
+        // The text's room: the field's inside less its margins.
         QStyleOptionFrame frame;
         frame.initFrom(field);
         frame.rect = field->rect();
@@ -350,6 +352,11 @@ TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
         EXPECT_GE(room, field->fontMetrics().horizontalAdvance(field->placeholderText()))
             << "in a field " << field->width() << " wide";
         saveWindowPicture(*controller_->window(), french ? "recording_library_search_fr" : "recording_library_search_en");
+        // Given the room, the field widens to 240 before the header's flexible space does.
+        const int before = field->width();
+        controller_->window()->resize(1200, 540);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->width(), 240) << "from " << before;
         if (french)
             QCoreApplication::removeTranslator(&translator);
     }
