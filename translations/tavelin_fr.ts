@@ -9027,22 +9027,6 @@ Votre rôle</translation>
         <translation>Placez la tête de lecture entre deux mots du sous-titre pour le couper à cet endroit.</translation>
     </message>
     <message>
-        <source>This file can&apos;t be opened.</source>
-        <translation>Ce fichier ne peut pas être ouvert.</translation>
-    </message>
-    <message>
-        <source>This file is too large for captions.</source>
-        <translation>Ce fichier est trop volumineux pour des sous-titres.</translation>
-    </message>
-    <message>
-        <source>This file holds no captions that can be read.</source>
-        <translation>Ce fichier ne contient aucun sous-titre lisible.</translation>
-    </message>
-    <message>
-        <source>None of these captions fall within the video.</source>
-        <translation>Aucun de ces sous-titres ne tombe dans la vidéo.</translation>
-    </message>
-    <message>
         <source>The captions of this project can&apos;t be read, so they&apos;re left out.</source>
         <translation>Les sous-titres de ce projet ne peuvent pas être lus ; ils sont laissés de côté.</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/brand_fonts.h"
+#include "brand/elided_line.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "brand/text_styles.h"
@@ -86,7 +87,7 @@ QString rowActionStyle(bool selected)
     const QColor text = selected ? QColor(Qt::white) : Brand::accent();
     const QColor rest = selected ? withAlpha(Qt::white, 0.22) : withAlpha(Brand::accent(), 0.12);
     const QColor pressed = selected ? withAlpha(Qt::white, 0.35) : withAlpha(Brand::accent(), 0.22);
-    return QStringLiteral("QPushButton { font-size: 12pt; font-weight: 500; color: %1; background: %2;"
+    return QStringLiteral("QPushButton { font-size: 12px; font-weight: 500; color: %1; background: %2;"
                           " border: none; border-radius: 6px; padding: 4px 10px; min-height: 16px; }"
                           " QPushButton:pressed { background: %3; }"
                           " QPushButton:disabled { color: %4; background: %5; }")
@@ -144,13 +145,16 @@ void RecordingLibraryRow::build()
                                   .arg(colourText(withAlpha(primary, 0.08))));
     layout->addWidget(thumbnail_);
 
+    // The two lines together, centred in the row's height.
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
-    auto* title = new QLabel(this);
-    const QFont titleFont = BrandFonts::system(13, QFont::DemiBold, title->font());
-    title->setFont(titleFont);
-    title->setText(QFontMetrics(titleFont).elidedText(item_.name(), Qt::ElideMiddle, 320));
-    title->setToolTip(item_.name());
+    text->addStretch(1);
+    // One line, shortened in its middle to the room the row gives it.
+    auto* title = new ElidedLine(Qt::ElideMiddle, this);
+    title->setObjectName(QStringLiteral("rowTitle"));
+    title->setFont(BrandFonts::system(13, QFont::DemiBold, title->font()));
+    title->setText(item_.name());
+    title->setToolTip(QString());
     text->addWidget(title);
 
     details_ = new QWidget(this);
@@ -169,7 +173,7 @@ void RecordingLibraryRow::build()
     QLabel* badge = addDetail(project ? tr("Project") : QFileInfo(item_.url).suffix().toUpper(),
                               secondaryStyle(this) +
                                   QStringLiteral(" font-size: 10px; font-weight: 600;"
-                                                 " padding: 1px 6px; border-radius: 8px; background: %1;")
+                                                 " padding: 1px 6px; border-radius: 7px; background: %1;")
                                   .arg(colourText(project ? withAlpha(Brand::accent(), 0.25)
                                                           : withAlpha(primary, 0.1))));
     Q_UNUSED(badge)
@@ -203,12 +207,12 @@ void RecordingLibraryRow::build()
     }
     line->addStretch(1);
     text->addWidget(details_);
+    text->addStretch(1);
     layout->addLayout(text, 1);
     layout->addSpacing(8);
 
     const auto addAction = [&](const QString& label, std::function<void()> act) {
         auto* button = new QPushButton(label, this);
-        button->setCursor(Qt::PointingHandCursor);
         if (act)
             connect(button, &QPushButton::clicked, this, std::move(act));
         layout->addWidget(button);
@@ -278,7 +282,7 @@ void RecordingLibraryRow::restyle()
         const double opacity = hovering_ || selected_ ? 1.0 : 0.6;
         more_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), withAlpha(tint, opacity)));
         more_->setText(Symbols::contains(QStringLiteral("ellipsis.circle")) ? QString() : QStringLiteral("⋯"));
-        more_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 16pt; border: none; }"
+        more_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 16px; border: none; }"
                                             " QToolButton::menu-indicator { image: none; }")
                                  .arg(colourText(withAlpha(tint, opacity))));
     }
@@ -485,15 +489,14 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(tr("Search by name"));
     search_->setMaximumWidth(240);
-    search_->setClearButtonEnabled(true);
     // The field's own width is counted for a few Latin letters: the hint keeps its room whole
-    // (within the field's widest), with the clear button's room beside it.
+    // (within the field's widest).
     const int hintRoom = search_->fontMetrics().horizontalAdvance(search_->placeholderText()) +
                          search_->sizeHint().width() -
-                         17 * search_->fontMetrics().horizontalAdvance(QLatin1Char('x')) +
-                         search_->sizeHint().height() + 8;
+                         17 * search_->fontMetrics().horizontalAdvance(QLatin1Char('x'));
     search_->setMinimumWidth(std::min(240, std::max(search_->sizeHint().width(), hintRoom)));
-    header->addWidget(search_);
+    // It widens, up to 240, with the room the header has, as the flexible space does.
+    header->addWidget(search_, 1);
     count_ = new QLabel(this);
     count_->setStyleSheet(secondaryStyle(this));
     header->addWidget(count_);
@@ -503,7 +506,7 @@ RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
     busy_->setFixedSize(60, 8);
     busy_->setVisible(false);
     header->addWidget(busy_);
-    header->addStretch(1);
+    header->addStretch();
     // The way to start a recording without the tray, and the take under way while one runs.
     newRecording_ = new QPushButton(this);
     connect(newRecording_, &QPushButton::clicked, this, [] {

@@ -92,6 +92,9 @@ TEST_F(PointerPanelTest, ExactlyTheCurrentShapeIsHighlightedAndPressingItAgainCh
         return on;
     };
     EXPECT_EQ(checked(), QStringList{"asRecorded"});
+    // Plain buttons: the pointer over them stays the panel's own.
+    for (const Style::Shape shape : Style::shapes)
+        EXPECT_FALSE(child<QToolButton>("shape-" + Style::raw(shape))->testAttribute(Qt::WA_SetCursor));
     child<QToolButton>("shape-pcArrow")->click();
     EXPECT_EQ(checked(), QStringList{"pcArrow"});
     EXPECT_EQ(steps(), 1u);

@@ -1,5 +1,6 @@
 // The library window: its rows for each kind and state, the count and the search, the row menu,
 // the rename sheet with its messages, the delete question and drops; with pictures to look at.
+#include "brand/elided_line.h"
 #include "core/date_texts.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -154,6 +155,23 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
     EXPECT_TRUE(meeting->detailTexts()[2].contains(QLocale().monthName(made.month(), QLocale::ShortFormat)))
         << meeting->detailTexts()[2].toStdString();
     EXPECT_EQ(meeting->actionTexts(), (QStringList{"Open in editor", "more"}));
+    // The title on one line in the room the row gives it, with no tooltip of its own.
+    const ElidedLine* title = meeting->findChild<ElidedLine*>("rowTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->shownText(), "Meeting");
+    EXPECT_TRUE(title->toolTip().isEmpty());
+    // The detail line keeps its own height: its kind badge is a small capsule, not the row's height.
+    const QLabel* badge = nullptr;
+    for (const QLabel* label : meeting->findChildren<QLabel*>())
+        if (label->text() == "Project")
+            badge = label;
+    ASSERT_TRUE(badge);
+    EXPECT_LE(badge->height(), badge->sizeHint().height());
+    // The row's buttons in the house's pixels: 12, medium.
+    for (QPushButton* button : meeting->findChildren<QPushButton*>()) {
+        button->ensurePolished();
+        EXPECT_EQ(button->font().pixelSize(), 12) << button->text().toStdString();
+    }
     EXPECT_EQ(row(view, "Long talk")->detailTexts()[1], "1:02:03");
     EXPECT_EQ(row(view, "Clip")->detailTexts()[0], "MOV");
     EXPECT_EQ(row(view, "Clip")->actionTexts(), (QStringList{"copy", "Edit", "more"}));
@@ -306,7 +324,8 @@ TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
     EXPECT_EQ(view.list()->selectedItems().size(), 1);
 }
 
-// The search field's hint shows whole beside the clear button's place, in English and in French.
+// The search field, a plain one as wide as 240 where the window has room, shows its hint whole,
+// in English and in French.
 TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
 {
     for (const bool french : {false, true}) {
@@ -319,7 +338,8 @@ TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
         RecordingLibraryView& view = shown();
         QLineEdit* field = view.search();
         EXPECT_EQ(field->placeholderText(), french ? QStringLiteral("Rechercher par nom") : QStringLiteral("Search by name"));
-        // The text's room: the field's inside less its margins, up to the clear button.
+        EXPECT_FALSE(field->isClearButtonEnabled());
+        // The text's room: the field's inside less its margins.
         QStyleOptionFrame frame;
         frame.initFrom(field);
         frame.rect = field->rect();
@@ -332,6 +352,11 @@ TEST_F(RecordingLibraryWindowTest, TheSearchHintShowsWhole)
         EXPECT_GE(room, field->fontMetrics().horizontalAdvance(field->placeholderText()))
             << "in a field " << field->width() << " wide";
         saveWindowPicture(*controller_->window(), french ? "recording_library_search_fr" : "recording_library_search_en");
+        // Given the room, the field widens to 240 before the header's flexible space does.
+        const int before = field->width();
+        controller_->window()->resize(1200, 540);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->width(), 240) << "from " << before;
         if (french)
             QCoreApplication::removeTranslator(&translator);
     }

@@ -4,10 +4,8 @@
 #include "editor/tracks/captions/recording_caption_edits.h"
 #include "editor/tracks/captions/recording_caption_layout.h"
 #include "editor/tracks/captions/recording_caption_words.h"
-#include "platform/file_system.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -331,30 +329,6 @@ std::optional<Shown> captionBox(const RecordingEditorModel& editor, double time)
     if (!box)
         return std::nullopt;
     return Shown{caption, *box};
-}
-
-bool importSubtitles(RecordingEditorModel& editor, const QString& path)
-{
-    QFile file;
-    QString why;
-    std::optional<std::vector<RecordingCaptionSRT::Cue>> cues;
-    if (!platform::openPlainFile(file, path)) {
-        why = recordingCaptionText(QT_TRANSLATE_NOOP("RecordingCaptions", "This file can't be opened."));
-    } else if (file.size() > RecordingCaptionSRT::largestFile) {
-        why = recordingCaptionText(QT_TRANSLATE_NOOP("RecordingCaptions", "This file is too large for captions."));
-    } else {
-        cues = RecordingCaptionSRT::read(file.read(RecordingCaptionSRT::largestFile + 1), &why);
-    }
-    if (!cues) {
-        CaptureToast::shared().show(why);
-        return false;
-    }
-    const RecordingCaptions made = RecordingCaptionSRT::captions(*cues, editor.cut(), recording(editor));
-    if (made.empty()) {
-        CaptureToast::shared().show(recordingCaptionText(QT_TRANSLATE_NOOP("RecordingCaptions", "None of these captions fall within the video.")));
-        return false;
-    }
-    return change(editor, std::nullopt, [&made](const RecordingCaptions&) { return made; });
 }
 
 } // namespace RecordingCaptionOperations

@@ -66,8 +66,4 @@ struct Shown {
 };
 std::optional<Shown> captionBox(const RecordingEditorModel& editor, double time);
 
-// The cues of the SRT file at `path` in place of the captions, one undo step; a file that
-// can't be read is told and changes nothing.
-bool importSubtitles(RecordingEditorModel& editor, const QString& path);
-
 } // namespace RecordingCaptionOperations

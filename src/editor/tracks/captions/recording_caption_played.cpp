@@ -1,10 +1,7 @@
 #include "editor/tracks/captions/recording_caption_played.h"
 
-#include "editor/tracks/captions/recording_caption_edits.h"
 #include "editor/tracks/captions/recording_caption_words.h"
 
-#include <QCoreApplication>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -170,13 +167,10 @@ QString text(const RecordingCaptions& captions, const RecordingCut& cut, double 
 
     QString out;
     const QString lineEnd = QStringLiteral("\r\n");
-    const double duration = std::isfinite(cut.duration) ? std::max(cut.duration, 0.0) : 0.0;
     int number = 0;
-    for (Entry entry : entries) {
-        // Within the video. Where two clips overlap in a transition, a caption running on
-        // from one into the other is written in each, their times overlapping as the clips do.
-        entry.start = std::clamp(entry.start, 0.0, duration);
-        entry.end = std::clamp(entry.end, 0.0, duration);
+    // Where two clips overlap in a transition, a caption running on from one into the other is
+    // written in each, their times overlapping as the clips do.
+    for (const Entry& entry : entries) {
         if (!(entry.end - entry.start >= frame * 0.5))
             continue;
         QStringList texts;
@@ -194,173 +188,6 @@ QString text(const RecordingCaptions& captions, const RecordingCut& cut, double 
         out += lineEnd;
     }
     return out;
-}
-
-namespace {
-
-QString decoded(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
-
-// "H:MM:SS,mmm" (a full stop or comma before the milliseconds, one to three of them, hours of
-// any number of digits up to six); none for anything else.
-std::optional<double> stamp(QStringView text)
-{
-    text = text.trimmed();
-    const qsizetype firstColon = text.indexOf(QLatin1Char(':'));
-    if (firstColon < 1 || firstColon > 6)
-        return std::nullopt;
-    auto digits = [](QStringView part, int leastPiece, int most) -> std::optional<qint64> {
-        if (part.size() < leastPiece || part.size() > most)
-            return std::nullopt;
-        qint64 value = 0;
-        for (QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-            value = value * 10 + (c.unicode() - '0');
-        }
-        return value;
-    };
-    const std::optional<qint64> hours = digits(text.left(firstColon), 1, 6);
-    const QStringView rest = text.mid(firstColon + 1);
-    if (rest.size() < 5 || rest.at(2) != QLatin1Char(':'))
-        return std::nullopt;
-    const std::optional<qint64> minutes = digits(rest.left(2), 2, 2);
-    const std::optional<qint64> seconds = digits(rest.mid(3, 2), 2, 2);
-    std::optional<qint64> millis = 0;
-    double scale = 1;
-    if (rest.size() > 5) {
-        if (rest.at(5) != QLatin1Char(',') && rest.at(5) != QLatin1Char('.'))
-            return std::nullopt;
-        const QStringView fraction = rest.mid(6);
-        millis = digits(fraction, 1, 3);
-        scale = std::pow(10.0, double(fraction.size()));
-    }
-    if (!hours || !minutes || !seconds || !millis || *minutes > 59 || *seconds > 59)
-        return std::nullopt;
-    return double(*hours) * 3600 + double(*minutes) * 60 + double(*seconds) + double(*millis) / scale;
-}
-
-// The times of a "start --> end" line (anything after the end stamp, such as a position, is
-// passed over).
-std::optional<std::pair<double, double>> times(QStringView line)
-{
-    const qsizetype arrow = line.indexOf(QLatin1String("-->"));
-    if (arrow < 0)
-        return std::nullopt;
-    QStringView after = line.mid(arrow + 3).trimmed();
-    const qsizetype space = after.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        after = after.left(space);
-    const std::optional<double> start = stamp(line.left(arrow));
-    const std::optional<double> end = stamp(after);
-    if (!start || !end)
-        return std::nullopt;
-    return std::pair{*start, *end};
-}
-
-// The text without markup tags such as <i> or {\an8}; a bracket that is never closed stays.
-QString withoutTags(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const QChar closing = c == QLatin1Char('<') ? QLatin1Char('>') : c == QLatin1Char('{') ? QLatin1Char('}') : QChar();
-        if (!closing.isNull()) {
-            const qsizetype end = text.indexOf(closing, i + 1);
-            if (end > i) {
-                i = end;
-                continue;
-            }
-        }
-        out.append(c);
-    }
-    return out;
-}
-
-} // namespace
-
-std::optional<std::vector<Cue>> read(const QByteArray& bytes, QString* error)
-{
-    auto fail = [error](const char* why) {
-        if (error)
-            *error = recordingCaptionText(why);
-        return std::nullopt;
-    };
-    if (bytes.size() > largestFile)
-        return fail("This file is too large for captions.");
-    const QString text = decoded(bytes);
-    std::vector<Cue> cues;
-    std::optional<std::pair<double, double>> open;
-    QStringList lines;
-    auto close = [&] {
-        if (open) {
-            const QString joined = oneLine(withoutTags(lines.join(QLatin1Char(' '))));
-            if (!joined.isEmpty() && std::isfinite(open->first) && std::isfinite(open->second) &&
-                open->second > open->first)
-                cues.push_back({open->first, open->second, joined});
-        }
-        open.reset();
-        lines.clear();
-    };
-    qsizetype from = 0;
-    while (from <= text.size() && int(cues.size()) < mostCues) {
-        qsizetype to = text.indexOf(QLatin1Char('\n'), from);
-        if (to < 0)
-            to = text.size();
-        QStringView line = QStringView(text).mid(from, to - from);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        from = to + 1;
-        if (line.trimmed().isEmpty()) {
-            close();
-            continue;
-        }
-        if (const std::optional<std::pair<double, double>> span = times(line)) {
-            // A time line always opens a cue, so a block whose blank line is missing still reads.
-            close();
-            open = span;
-            continue;
-        }
-        if (open && lines.size() < 16)
-            lines.append(line.toString());
-    }
-    close();
-    if (cues.empty())
-        return fail("This file holds no captions that can be read.");
-    std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.start < b.start; });
-    return cues;
-}
-
-RecordingCaptions captions(const std::vector<Cue>& cues, const RecordingCut& cut, double recording)
-{
-    RecordingCaptions list;
-    for (const Cue& cue : cues) {
-        const RecordingCut::Placed* placed = cut.clip(cue.start);
-        if (!placed || cue.start < placed->start || cue.start >= placed->start + placed->length)
-            continue;
-        const double clipEnd = placed->start + placed->length;
-        RecordingCaption caption;
-        caption.start = placed->sourceTime(cue.start);
-        caption.end = std::min(placed->sourceTime(std::min(cue.end, clipEnd)), placed->clip.end);
-        if (placed->hold(cue.start))
-            caption.start = placed->hold(cue.start)->moment;
-        caption.words = RecordingCaptionWords::spread(RecordingCaptionWords::tokens(cue.text), caption.start, caption.end);
-        list.push_back(std::move(caption));
-    }
-    return RecordingCaptionEdits::cleaned(list, recording);
 }
 
 } // namespace RecordingCaptionSRT

@@ -45,33 +45,15 @@ namespace RecordingCaptionMoment {
 std::optional<std::size_t> index(const RecordingCaptions& captions, double time);
 } // namespace RecordingCaptionMoment
 
-// SubRip text: written from the captions in output time, and read back.
+// SubRip text, written from the captions in output time.
 namespace RecordingCaptionSRT {
 
 // "HH:MM:SS,mmm", hours not wrapped; not finite or negative gives 0.
 QString time(double seconds);
 // The captions as played by `cut`, one block per entry in the order of their starts, CR LF
-// line ends: the pieces of a caption that meet within 2 ms make one entry; entries keep within
-// 0 … the cut's duration and overlap only where clips overlap in a transition; those shorter
-// than half a frame are left out; a caption's text never holds an empty line.
+// line ends: the pieces of a caption that meet within 2 ms make one entry; entries overlap
+// only where clips overlap in a transition; those shorter than half a frame are left out; a
+// caption's text never holds an empty line.
 QString text(const RecordingCaptions& captions, const RecordingCut& cut, double frame);
-
-// One cue of a read file: output seconds and its text (lines joined by spaces).
-struct Cue {
-    double start = 0;
-    double end = 0;
-    QString text;
-    bool operator==(const Cue&) const = default;
-};
-// The largest file read, and the most cues taken from it.
-constexpr qint64 largestFile = 8 * 1024 * 1024;
-constexpr int mostCues = 20000;
-// The cues of an SRT file's bytes: UTF-8 (with or without its mark), UTF-16 with its mark, or
-// else Latin-1. Blocks that can't be read are passed over. None, with why in `error`,
-// when the file is too large or holds no cue at all.
-std::optional<std::vector<Cue>> read(const QByteArray& bytes, QString* error = nullptr);
-// The cues brought onto recording time through `cut`: each starts where its start plays and
-// ends within the same clip; the words of its text spread over it. Cleaned for `recording`.
-RecordingCaptions captions(const std::vector<Cue>& cues, const RecordingCut& cut, double recording);
 
 } // namespace RecordingCaptionSRT

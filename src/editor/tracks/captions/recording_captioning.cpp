@@ -1,7 +1,6 @@
 #include "editor/tracks/captions/recording_captioning.h"
 
 #include "core/capture_toast.h"
-#include "core/log.h"
 #include "editor/tracks/captions/recording_caption_edits.h"
 #include "editor/tracks/captions/recording_caption_operations.h"
 #include "editor/tracks/captions/recording_caption_maker.h"
@@ -323,7 +322,6 @@ void RecordingCaptioning::finish(const std::shared_ptr<Run>& run, const Recordin
         setPhase(Phase::ready());
         break;
     case RecordingCaptionStop::Kind::fault:
-        Log::error(QStringLiteral("Captions could not be made: %1").arg(stop.why));
         setPhase(Phase::failed(RecordingCaptionError::failed()));
         break;
     }

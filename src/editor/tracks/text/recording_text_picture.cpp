@@ -133,12 +133,6 @@ QLinearGradient recordingTextGradient(const RecordingGradient& gradient, const Q
     return linear;
 }
 
-bool RecordingTextPicture::fits(const RecordingTextLayout& layout)
-{
-    const Sizes s = sizesOf(layout);
-    return s.width > 0 && s.height > 0 && qint64(s.width) * s.height <= 64'000'000;
-}
-
 std::optional<RecordingTextPicture> RecordingTextPicture::draw(const RecordingTextLayout& layout,
                                                                std::optional<int> visible)
 {

@@ -23,8 +23,6 @@ struct RecordingTextPicture {
     // With `visible`, only that many characters show (line feeds count as one each).
     static std::optional<RecordingTextPicture> draw(const RecordingTextLayout& layout,
                                                     std::optional<int> visible = std::nullopt);
-    // The picture's side for a layout, before it is drawn: whether it stays in bounds.
-    static bool fits(const RecordingTextLayout& layout);
 };
 
 // The pictures of the texts drawn lately, shared by every composition: at most 40, and at

@@ -218,32 +218,6 @@ TEST_F(CaptionOperations, TheLookThePlaceAndTheBoxOnThePreview)
     EXPECT_DOUBLE_EQ(editor->playhead(), 2.5);
 }
 
-TEST_F(CaptionOperations, SubtitleFilesComeInWholeOrNotAtAll)
-{
-    auto editor = open(editsWith({captionJson(1, 3, {"Old"})}));
-    toast();
-    const QString good = QDir(root()).filePath("good.srt");
-    QFile file(good);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\r\n00:00:00,500 --> 00:00:01,500\r\nFirst one\r\n\r\n2\r\n00:00:02,000 --> 00:00:09,000\r\nSecond\r\n");
-    file.close();
-    ASSERT_TRUE(ops::importSubtitles(*editor, good));
-    ASSERT_EQ(captions(*editor).size(), 2u);
-    EXPECT_EQ(captions(*editor)[0].text(), "First one");
-    EXPECT_EQ(captions(*editor)[1].end, 6); // held to the recording
-
-    const QString bad = QDir(root()).filePath("bad.srt");
-    QFile rubbish(bad);
-    ASSERT_TRUE(rubbish.open(QIODevice::WriteOnly));
-    rubbish.write(QByteArray(4096, '\xff'));
-    rubbish.close();
-    EXPECT_FALSE(ops::importSubtitles(*editor, bad));
-    EXPECT_TRUE(toast());
-    EXPECT_FALSE(ops::importSubtitles(*editor, QDir(root()).filePath("missing.srt")));
-    EXPECT_TRUE(toast());
-    EXPECT_EQ(captions(*editor).size(), 2u);
-}
-
 TEST_F(CaptionOperations, ADamagedCaptionBlockIsToldAndKept)
 {
     toast();

@@ -1,7 +1,6 @@
 // Captions on the cut: pieces, played words, the caption at a time and the SRT text both ways.
 #include "editor/tracks/captions/recording_caption_played.h"
 
-#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -134,80 +133,4 @@ TEST(RecordingCaptionSRT, EntriesKeepInsideTheVideoInOrderAndWhole)
     EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(4, 6, {{"over", 4.2, 4.9}, {"on", 5.1, 5.8}})}, overlapping, 1.0 / 30),
               "1\r\n00:00:04,000 --> 00:00:05,000\r\nover on\r\n\r\n"
               "2\r\n00:00:04,000 --> 00:00:05,000\r\nover on\r\n\r\n");
-}
-
-TEST(RecordingCaptionSRT, ReadingGivesBackWhatWasWritten)
-{
-    const RecordingCut cut({srtClip(0, 3), srtClip(5, 9)}, {});
-    const RecordingCaptions written{srtCaption(1, 2.5, {{"Été", 1, 1.5}, {"ensoleillé", 1.5, 2.5}}),
-                                    srtCaption(6, 7, {{"later", 6, 7}})};
-    const QString text = RecordingCaptionSRT::text(written, cut, 1.0 / 30);
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> cues = RecordingCaptionSRT::read(text.toUtf8());
-    ASSERT_TRUE(cues);
-    ASSERT_EQ(cues->size(), 2u);
-    EXPECT_EQ((*cues)[0], (RecordingCaptionSRT::Cue{1, 2.5, QStringLiteral("Été ensoleillé")}));
-    EXPECT_EQ((*cues)[1].start, 4);
-    // Onto the recording again through the cut.
-    const RecordingCaptions back = RecordingCaptionSRT::captions(*cues, cut, 9);
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].start, 1);
-    EXPECT_EQ(back[0].end, 2.5);
-    EXPECT_EQ(back[0].text(), "Été ensoleillé");
-    EXPECT_EQ(back[1].start, 6);
-    EXPECT_EQ(back[1].end, 7);
-}
-
-TEST(RecordingCaptionSRT, HostileFilesReadWithoutHarm)
-{
-    QString why;
-    // Other encodings, a missing blank line, markup, positions and dots.
-    const QString text = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000 X1:10\r\n<i>Caf\u00E9</i>\r\n"
-                                        "00:00:03.5 --> 00:00:04.25\r\n{\\an8}second\r\n");
-    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> wide = RecordingCaptionSRT::read(utf16.encode(text));
-    ASSERT_TRUE(wide);
-    ASSERT_EQ(wide->size(), 2u);
-    EXPECT_EQ((*wide)[0].text, QStringLiteral("Caf\u00E9"));
-    EXPECT_EQ((*wide)[1], (RecordingCaptionSRT::Cue{3.5, 4.25, "second"}));
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> latin = RecordingCaptionSRT::read(text.toLatin1());
-    ASSERT_TRUE(latin);
-    EXPECT_EQ((*latin)[0].text, QStringLiteral("Caf\u00E9"));
-
-    // Malformed stamps, cues that end before they start, binary rubbish.
-    QByteArray broken = "1\n00:61:00,000 --> 00:62:00,000\nbad minutes\n\n"
-                        "2\n00:00:05,000 --> 00:00:04,000\nbackwards\n\n"
-                        "3\n99999999999:00:00,000 --> 1:00:00,000\nhuge\n\n";
-    broken += QByteArray("\x00\xff\xfe garbage --> more\n\n", 22);
-    broken += "4\n00:00:07,000 --> 00:00:08,000\nfine\n";
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> some = RecordingCaptionSRT::read(broken);
-    ASSERT_TRUE(some);
-    ASSERT_EQ(some->size(), 1u);
-    EXPECT_EQ(some->front().text, "fine");
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> open =
-        RecordingCaptionSRT::read("1\n00:00:01,000 --> 00:00:02,000\n1 < 2, {yes\n");
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->front().text, "1 < 2, {yes");
-    EXPECT_FALSE(RecordingCaptionSRT::read(QByteArray("no captions at all"), &why));
-    EXPECT_FALSE(why.isEmpty());
-    EXPECT_FALSE(RecordingCaptionSRT::read(QByteArray(RecordingCaptionSRT::largestFile + 1, 'a'), &why));
-
-    // A large file of cues, and one long line, read whole up to a bounded number of cues.
-    QByteArray many;
-    for (int i = 0; i < RecordingCaptionSRT::mostCues + 500; ++i)
-        many += QByteArray::number(i) + "\n00:00:01,000 --> 00:00:02,000\nword\n\n";
-    const std::optional<std::vector<RecordingCaptionSRT::Cue>> capped = RecordingCaptionSRT::read(many);
-    ASSERT_TRUE(capped);
-    EXPECT_EQ(int(capped->size()), RecordingCaptionSRT::mostCues);
-    QByteArray line = "1\n00:00:01,000 --> 00:00:02,000\n";
-    line += QByteArray(4 * 1024 * 1024, 'x');
-    EXPECT_TRUE(RecordingCaptionSRT::read(line));
-
-    // Cues off the clips are left out; one over a cut ends with its clip.
-    const RecordingCut cut({srtClip(0, 3), srtClip(5, 9)}, {});
-    const RecordingCaptions placed =
-        RecordingCaptionSRT::captions({{2.5, 3.5, "over the cut"}, {20, 21, "after the end"}}, cut, 9);
-    ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0].start, 2.5);
-    EXPECT_EQ(placed[0].end, 3);
-    EXPECT_EQ(placed[0].words.size(), 3u);
 }

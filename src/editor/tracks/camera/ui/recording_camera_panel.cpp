@@ -38,7 +38,6 @@ public:
     {
         setCheckable(true);
         setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setText(label);
         setAccessibleName(label);

@@ -47,7 +47,6 @@ public:
     Tile(Shape shape, QWidget* parent) : QToolButton(parent), shape_(shape)
     {
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
     void setFill(QColor from, QColor to = {})

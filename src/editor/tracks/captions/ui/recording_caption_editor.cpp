@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -141,7 +142,6 @@ void RecordingCaptionWordList::setCaption(const RecordingCaption& caption)
             auto* chip = new QToolButton(this);
             chip->setText(caption_.words[std::size_t(i)].text);
             chip->setFont(small);
-            chip->setCursor(Qt::PointingHandCursor);
             chip->setToolTip(tr("Click to put the playhead on this word"));
             chip->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(chip, &QToolButton::clicked, this, [this, i] { Ops::seekCaptionWord(model_, caption_.id, i); });
@@ -168,10 +168,11 @@ void RecordingCaptionWordList::fillMenu(QMenu& menu, int word)
 std::optional<int> RecordingCaptionWordList::current(const RecordingCaption& caption, const RecordingCut& cut,
                                                      double time)
 {
+    // The moment shown at the playhead: the cut's first or last one before or past its ends.
     const RecordingCut::Placed* clip = cut.clip(time);
-    if (!clip || time < clip->start || time > clip->start + clip->length)
+    if (!clip || !std::isfinite(time))
         return std::nullopt;
-    const double moment = clip->sourceTime(time);
+    const double moment = clip->sourceTime(std::clamp(time, clip->start, clip->start + clip->length));
     if (moment < caption.start || moment >= caption.end)
         return std::nullopt;
     for (int i = int(caption.words.size()) - 1; i >= 0; --i)

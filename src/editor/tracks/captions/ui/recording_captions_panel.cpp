@@ -59,7 +59,6 @@ public:
     Cell(Kind kind, QWidget* parent) : QToolButton(parent), kind_(kind)
     {
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
     void setColour(const QColor& colour)

@@ -64,7 +64,6 @@ QToolButton* icon(const QString& symbol, const QString& help, bool on, QWidget* 
     button->setIcon(Symbols::icon(symbol, on ? Brand::accent() : SidebarParts::secondaryInk(parent)));
     button->setToolTip(help);
     button->setAccessibleName(help);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -74,10 +73,8 @@ public:
     LookName(const QString& name, QWidget* parent) : QPushButton(name, parent), name_(name)
     {
         setFlat(true);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 2px 0; color: palette(link); }"
-                                     "QPushButton:hover { text-decoration: underline; }"));
+        setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 2px 0; color: palette(link); }"));
         setAccessibleName(name);
     }
 

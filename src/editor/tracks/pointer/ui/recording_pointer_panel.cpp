@@ -33,7 +33,6 @@ public:
     {
         setCheckable(true);
         setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setText(Style::label(shape));
         setAccessibleName(text());

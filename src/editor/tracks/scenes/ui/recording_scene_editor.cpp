@@ -38,7 +38,6 @@ RecordingSceneLayoutButton::RecordingSceneLayoutButton(RecordingSceneLayout layo
     setCheckable(true);
     setText(RecordingSceneLayouts::label(layout));
     setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(50);
 }

@@ -197,7 +197,6 @@ void RecordingTextParts::tellChanged(QWidget* view)
 RecordingTextChoice::RecordingTextChoice(Face face, QWidget* parent) : QToolButton(parent), face_(face)
 {
     setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     if (face_ == Face::tile || face_ == Face::style)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -128,6 +128,12 @@ TEST_F(CaptionEditor, TheWordUnderThePlayheadIsTheLastStartedWhileTheCaptionLast
     } cases[] = {{1.0, 0}, {1.45, 0}, {1.5, 1}, {2.95, 3}, {3.0, std::nullopt}, {0.99, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(RecordingCaptionWordList::current(caption, model_->cut(), c.time), c.word) << c.time;
+    // Past the end of a cut that stops at 2.2 s the playhead shows the cut's last moment.
+    RecordingClip early;
+    early.start = 0;
+    early.end = 2.2;
+    const RecordingCut shorter({early}, {});
+    EXPECT_EQ(RecordingCaptionWordList::current(caption, shorter, 4), 2);
 
     RecordingCaptionWordList list(*model_, caption);
     model_->seek(1.6);

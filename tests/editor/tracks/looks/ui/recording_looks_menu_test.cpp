@@ -173,6 +173,9 @@ TEST_F(LooksMenuTest, RenamingStartsFromTheNameAndApplyingKeepsTheList)
     QAbstractButton* longName = child("apply-1");
     ASSERT_TRUE(longName);
     EXPECT_TRUE(longName->text().endsWith(QChar(0x2026)));
+    // Link-style names and plain symbol buttons keep the arrow pointer.
+    for (const char* name : {"apply-1", "star-1", "rename-1", "delete-1"})
+        EXPECT_FALSE(child(name)->testAttribute(Qt::WA_SetCursor)) << name;
     click("delete-1");
     QLabel* title = child<QLabel>("deleteTitle");
     ASSERT_TRUE(title);
