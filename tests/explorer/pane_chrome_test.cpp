@@ -251,6 +251,9 @@ TEST_F(ChromeTest, ATypedPathOpensAFolderOrShowsAFileInItsFolder)
     }
     waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, "~")); });
     EXPECT_EQ(pane.currentURL(), QDir::homePath());
+    // A path is taken from the program's working folder: so is a field left blank.
+    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, " \t")); });
+    EXPECT_EQ(pane.currentURL(), QDir::currentPath());
 }
 
 // Bytes of a name that are no text show as "\xNN" in the list, the tab's title and the path bar,
