@@ -24,8 +24,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QThreadPool>
 #include <QToolTip>

@@ -433,13 +433,16 @@ TEST_F(MousePageTest, ThePointerSectionHasOneCaptionAndItsValuesEqualDigits)
                 captions << label->text();
         }
         ASSERT_EQ(captions.size(), 1) << captions.join(" | ").toStdString();
-        EXPECT_TRUE(captions[0].startsWith(QStringLiteral("Applied right away to connected mice;")));
+        EXPECT_TRUE(
+            captions[0].startsWith(QStringLiteral("Applied right away to connected mice;")));
     }
     for (const char* slider : {"pointerSpeed", "wheelSpeed"}) {
         SCOPED_TRACE(slider);
-        const QFontMetricsF metrics(find<SliderRow>(QString::fromLatin1(slider))->valueLabel()->font());
+        const QFontMetricsF metrics(
+            find<SliderRow>(QString::fromLatin1(slider))->valueLabel()->font());
         for (const QChar digit : QStringLiteral("123456789"))
-            EXPECT_EQ(metrics.horizontalAdvance(digit), metrics.horizontalAdvance(QLatin1Char('0')));
+            EXPECT_EQ(metrics.horizontalAdvance(digit),
+                      metrics.horizontalAdvance(QLatin1Char('0')));
     }
 }
 

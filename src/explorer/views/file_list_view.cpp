@@ -348,8 +348,7 @@ void FileListView::mousePressEvent(QMouseEvent* event)
             leftmost = header()->logicalIndex(visual);
     }
     const bool nameClick = row >= 0 && event->button() == Qt::LeftButton && held == 0 &&
-                           hasFocus() && window()->isActiveWindow() &&
-                           index.column() == leftmost &&
+                           hasFocus() && window()->isActiveWindow() && index.column() == leftmost &&
                            pane_->selection() == QSet<QString>{model_->item(row).url};
     QTreeView::mousePressEvent(event);
     if (nameClick)

@@ -427,9 +427,8 @@ QRect SidebarView::capacityRect(const Line& line) const
         return {};
     // Under the name: from where the name begins to where it ends.
     const int left = 6 + int(line.depth) * indent + 16 + 24;
-    const int right = node.pinned || node.canEject()
-                          ? trailingRect(line).left() - 6
-                          : viewport()->width() - 1 - 10;
+    const int right = node.pinned || node.canEject() ? trailingRect(line).left() - 6
+                                                     : viewport()->width() - 1 - 10;
     return QRect(left, lineTop(line) + rowHeight - 2, std::max(0, right - left), 4);
 }
 
