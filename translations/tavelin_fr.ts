@@ -4780,10 +4780,6 @@
         <translation>Appliqué tout de suite aux souris branchées ; le pavé tactile garde son propre comportement.</translation>
     </message>
     <message>
-        <source>Pointer speed and acceleration are not applied on this system yet.</source>
-        <translation>La vitesse et l’accélération du pointeur ne sont pas encore appliquées sur ce système.</translation>
-    </message>
-    <message>
         <source>Keys + scroll wheel</source>
         <translation>Touches + molette</translation>
     </message>

@@ -169,12 +169,13 @@ void ExplorerMainWindow::buildLayout()
     navigationPane_->setAutoFillBackground(true);
     auto* navigationLayout = new QVBoxLayout(navigationPane_);
     navigationLayout->setContentsMargins(0, 0, 0, 0);
-    detailsPane_ = new DetailsPane(splitter_);
-    detailsPane_->setObjectName(QStringLiteral("detailsPane"));
-    detailsPane_->setMinimumWidth(detailsMinimumWidth);
-    detailsPane_->setMaximumWidth(detailsMaximumWidth);
+    detailsRegion_ = region("detailsRegion", splitter_);
+    detailsRegion_->setMinimumWidth(detailsMinimumWidth);
+    detailsRegion_->setMaximumWidth(detailsMaximumWidth);
+    auto* detailsLayout = new QVBoxLayout(detailsRegion_);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
     splitter_->addWidget(navigationPane_);
-    splitter_->addWidget(detailsPane_);
+    splitter_->addWidget(detailsRegion_);
     layout->addWidget(splitter_, 1);
 
     transfersDivider_ = divider(content);
@@ -225,7 +226,8 @@ void ExplorerMainWindow::followActivePane()
     };
     showTitle();
     showTabContent();
-    detailsPane_->setPane(state_->activePane());
+    if (detailsPane_)
+        detailsPane_->setPane(state_->activePane());
     showAddressRow();
     showRegions();
 }
@@ -285,7 +287,18 @@ void ExplorerMainWindow::showRegions()
         sidebar_ = nullptr;
     }
     navigationPane_->setVisible(settings.showNavigationPane());
-    detailsPane_->setVisible(settings.showDetailsPane());
+    // So does the details pane, which describes the active pane's selection only while it is on.
+    if (settings.showDetailsPane() && !detailsPane_) {
+        detailsPane_ = new DetailsPane(detailsRegion_);
+        detailsPane_->setObjectName(QStringLiteral("detailsPane"));
+        detailsRegion_->layout()->addWidget(detailsPane_);
+        detailsPane_->setPane(state_->activePane());
+    } else if (!settings.showDetailsPane() && detailsPane_) {
+        detailsPane_->hide();
+        detailsPane_->deleteLater();
+        detailsPane_ = nullptr;
+    }
+    detailsRegion_->setVisible(settings.showDetailsPane());
     transfersDivider_->setVisible(settings.showTransfersBar());
     transfersBar_->setVisible(settings.showTransfersBar());
 }

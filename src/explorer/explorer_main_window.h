@@ -67,6 +67,8 @@ public:
     // None while the navigation pane is off.
     SidebarView* sidebar() const { return sidebar_; }
     TabContentView* tabContent() const { return tabContent_; }
+    QWidget* detailsRegion() const { return detailsRegion_; }
+    // None while the details pane is off.
     DetailsPane* detailsPane() const { return detailsPane_; }
     QWidget* transfersBar() const { return transfersBar_; }
     PreviewWindow* preview() const { return preview_; }
@@ -97,6 +99,7 @@ private:
     QFrame* navigationPane_ = nullptr;
     SidebarView* sidebar_ = nullptr;
     TabContentView* tabContent_ = nullptr;
+    QFrame* detailsRegion_ = nullptr;
     DetailsPane* detailsPane_ = nullptr;
     QFrame* transfersDivider_ = nullptr;
     QFrame* transfersBar_ = nullptr;

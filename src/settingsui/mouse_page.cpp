@@ -1,9 +1,8 @@
 #include "settingsui/mouse_page.h"
 
+#include "brand/brand_fonts.h"
 #include "core/system_words.h"
 #include "input/mouse_devices.h"
-#include "platform/hid_devices.h"
-#include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 #include "settingsui/mouse_sections.h"
@@ -25,11 +24,13 @@ QString speedText(double value)
     return QLocale().toString(value, 'f', 2);
 }
 
-// Whether the system lets the pointer's speed and acceleration be set for each mouse.
-bool pointerSettingsApplied()
+// A slider row of the page: the slider 200 wide, its value 36 wide at the trailing edge, in
+// digits of one width.
+void shapeSlider(SliderRow* row)
 {
-    const platform::Platform* platform = platform::Platform::currentIfInstalled();
-    return platform && platform->hidDevices().services().has_value();
+    row->slider()->setFixedWidth(200);
+    row->setValueBox(36);
+    row->valueLabel()->setFont(BrandFonts::equalDigits(row->valueLabel()->font()));
 }
 
 const std::array<WheelModifierAction WheelModifiers::*, 4> modifierFields{
@@ -169,8 +170,7 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
         });
     auto* wheelSpeed = new SliderRow(tr("Speed"), 0.25, 4.0, 0.25, speedText);
     wheelSpeed->setObjectName(QStringLiteral("wheelSpeed"));
-    wheelSpeed->slider()->setFixedWidth(200);
-    wheelSpeed->setValueBox(36);
+    shapeSlider(wheelSpeed);
     wheelCard->addRow(wheelSpeed);
     bind.bindValue(
         wheelSpeed, [this](const AppPrefs& config) { return wheel(config).speed; },
@@ -210,8 +210,7 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
         });
     auto* pointerSpeed = new SliderRow(tr("Pointer speed"), 0.25, 3.0, 0.05, speedText);
     pointerSpeed->setObjectName(QStringLiteral("pointerSpeed"));
-    pointerSpeed->slider()->setFixedWidth(200);
-    pointerSpeed->setValueBox(36);
+    shapeSlider(pointerSpeed);
     pointer->addRow(pointerSpeed);
     bind.bindValue(
         pointerSpeed,
@@ -243,11 +242,6 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     pointer->addCaption(
         onMac ? tr("Applied right away to connected mice; the trackpad keeps its Mac behavior.")
               : tr("Applied right away to connected mice; the touchpad keeps its own behavior."));
-    if (!pointerSettingsApplied()) {
-        QLabel* note = pointer->addCaption(
-            tr("Pointer speed and acceleration are not applied on this system yet."));
-        note->setObjectName(QStringLiteral("notAppliedNote"));
-    }
     bind.follow([this, curve](const AppPrefs&) { curve->setVisible(selected_.isEmpty()); });
 
     // Keys + scroll wheel
@@ -400,7 +394,7 @@ QList<MousePage::KnownMouse> MousePage::knownMice(const QList<QPair<QString, QSt
         if (listed.contains(it.key()))
             continue;
         listed.insert(it.key());
-        known.append({it.key(), it->name.trimmed().isEmpty() ? it.key() : it->name});
+        known.append({it.key(), it->name});
     }
     return known;
 }

@@ -31,7 +31,7 @@ public:
         bool operator==(const KnownMouse&) const = default;
     };
     // The mice the chooser offers: the connected ones in their order, then those only a profile
-    // remembers, under the profile's name (its key when it has none).
+    // remembers, under the profile's name.
     static QList<KnownMouse> knownMice(const QList<QPair<QString, QString>>& connected,
                                        const WheelPrefs& prefs);
     QList<KnownMouse> knownMice() const;

@@ -303,7 +303,8 @@ TEST_F(CloudTest, APaneInCloudStorageShowsTheStatesOfItsRows)
     const struct {
         const char* name;
         QString text;
-    } cells[] = {{"away.jpg", "Available online only"}, {"here.jpg", "Available on this Mac"},
+    } cells[] = {{"away.jpg", "Available online only"},
+                 {"here.jpg", "Available on this Mac"},
                  {"untold.txt", ""}};
     for (const auto& c : cells) {
         SCOPED_TRACE(c.name);

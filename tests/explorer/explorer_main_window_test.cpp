@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, RegionsFollowTheirSettingsInEveryWindow)
         {"the navigation pane", [&](bool on) { settings.setShowNavigationPane(on); },
          [](const ExplorerMainWindow& w) { return w.navigationPane(); }, true},
         {"the details pane", [&](bool on) { settings.setShowDetailsPane(on); },
-         [](const ExplorerMainWindow& w) { return w.detailsPane(); }, false},
+         [](const ExplorerMainWindow& w) { return w.detailsRegion(); }, false},
         {"the transfers bar", [&](bool on) { settings.setShowTransfersBar(on); },
          [](const ExplorerMainWindow& w) { return w.transfersBar(); }, true},
     };
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, TheSplitKeepsEachRegionWithinItsWidths)
         window->resize(c.size);
         QApplication::processEvents();
         const int navigation = window->navigationPane()->width();
-        const int details = window->detailsPane()->width();
+        const int details = window->detailsRegion()->width();
         EXPECT_GE(navigation, ExplorerMainWindow::navigationMinimumWidth);
         EXPECT_LE(navigation, ExplorerMainWindow::navigationMaximumWidth);
         EXPECT_GE(details, ExplorerMainWindow::detailsMinimumWidth);

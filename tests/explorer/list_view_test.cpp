@@ -2,6 +2,7 @@
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
+#include "explorer/views/explorer_highlight.h"
 #include "explorer/views/file_grid_view.h"
 #include "explorer/views/file_list_view.h"
 #include "explorer/views/inline_rename_field.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -240,6 +242,41 @@ TEST_F(ListViewTest, ACutItemFadesOnlyItsName)
         SCOPED_TRACE(int(column));
         EXPECT_EQ(cell(after, "cut.txt", column), cell(after, "kept.txt", column));
         EXPECT_EQ(cell(after, "cut.txt", column), cell(before, "cut.txt", column));
+    }
+}
+
+// Rows are marked by the highlight alone: the current row has no focus frame, and the hover
+// follows the rows scrolled under a resting pointer.
+TEST_F(ListViewTest, TheHoverFollowsTheRowsUnderThePointerAndNoFrameIsDrawn)
+{
+    for (int i = 0; i < 60; ++i)
+        makeFile(QString("list/file %1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    FileListView& list = openList("list");
+    list.selectionModel()->setCurrentIndex(list.model()->index(0, 0),
+                                           QItemSelectionModel::NoUpdate);
+    pane_->setSelection({});
+    QApplication::processEvents();
+    ASSERT_TRUE(list.currentIndex().isValid());
+    const QColor base = list.palette().color(QPalette::Base);
+    const QRect first = list.visualRect(list.model()->index(0, 0));
+    const QImage plain = list.viewport()->grab().toImage();
+    for (const int x : {10, first.center().x(), list.viewport()->width() - 10})
+        EXPECT_EQ(plain.pixelColor(x, first.top()), base) << x;
+
+    // Left of the row's icon, where only the highlight is drawn.
+    const QPoint at(8, list.visualRect(list.model()->index(3, 0)).center().y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), list.viewport()->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    const QColor hover = ExplorerHighlight::hover(list.palette());
+    EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(at), hover);
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->value() + 5);
+    QApplication::processEvents();
+    ASSERT_NE(list.indexAt(at).row(), 3);
+    EXPECT_EQ(list.viewport()->grab().toImage().pixelColor(at), hover);
+    const QRect third = list.visualRect(list.model()->index(3, 0));
+    if (third.isValid() && list.viewport()->rect().intersects(third)) {
+        EXPECT_NE(list.viewport()->grab().toImage().pixelColor(at.x(), third.center().y()), hover);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "brand/tavelin_colors.h"
 #include "explorer/archive_maker.h"
 #include "explorer/panes/icon_cache.h"
 #include "explorer/panes/pane_state.h"
@@ -45,6 +46,19 @@ TEST(HoverButtonTest, TheFillFollowsPressHoverAndEnabled)
                  {false, true, false, 0.0}, {false, false, true, 0.0}, {true, false, false, 0.14}};
     for (const auto& c : cases)
         EXPECT_EQ(HoverButton::fillOpacity(c.pressed, c.hovered, c.enabled), c.opacity);
+}
+
+// A disabled button's label is the secondary colour at half its opacity, in either appearance.
+TEST(HoverButtonTest, ADisabledLabelIsTheSecondaryColourAtHalfItsOpacity)
+{
+    for (const QColor ink : {QColor(20, 20, 20), QColor(235, 235, 235)}) {
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, ink);
+        EXPECT_EQ(HoverButton::labelColor(palette, true), ink);
+        const QColor disabled = HoverButton::labelColor(palette, false);
+        EXPECT_EQ(disabled.rgb(), ink.rgb());
+        EXPECT_NEAR(disabled.alphaF(), TavelinColors::secondaryOpacity * 0.5, 0.01);
+    }
 }
 
 TEST(ExplorerHighlightTest, LightAndDarkLooksFollowThePalette)
@@ -251,6 +265,9 @@ TEST_F(ChromeTest, ATypedPathOpensAFolderOrShowsAFileInItsFolder)
     }
     waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, "~")); });
     EXPECT_EQ(pane.currentURL(), QDir::homePath());
+    // A path is taken from the program's working folder: so is a field left blank.
+    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, " \t")); });
+    EXPECT_EQ(pane.currentURL(), QDir::currentPath());
 }
 
 // Bytes of a name that are no text show as "\xNN" in the list, the tab's title and the path bar,

@@ -205,10 +205,10 @@ TEST_F(SettingsViewTest, ThePickerChoicesStayAsTheyStandInFrench)
     const QStringList accents = AppearanceSettings::accentOptions();
     const QString iconSize = AppearanceSettings::iconSizeText(72);
     QCoreApplication::removeTranslator(&french);
-    EXPECT_EQ(backspace, (QStringList{"Move to Trash",
-                                      "Go back to the previous folder (like on a PC)"}));
-    EXPECT_EQ(accents, (QStringList{"System", "Blue", "Purple", "Pink", "Orange", "Green",
-                                    "Graphite"}));
+    EXPECT_EQ(backspace,
+              (QStringList{"Move to Trash", "Go back to the previous folder (like on a PC)"}));
+    EXPECT_EQ(accents,
+              (QStringList{"System", "Blue", "Purple", "Pink", "Orange", "Green", "Graphite"}));
     EXPECT_EQ(iconSize, "Taille des icônes : 72 px");
 }
 

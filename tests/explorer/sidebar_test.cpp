@@ -18,15 +18,17 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QThreadPool>
+#include <QToolTip>
 
 using namespace explorer_testing;
 
@@ -879,6 +881,44 @@ TEST_F(SidebarViewTest, TheDraggedEntryWithAnotherFileIsAFileDrop)
     EXPECT_FALSE(child.pinned);
 }
 
+// A row's tips: the pin marker's, the eject button's, and the free space over the capacity bar
+// alone.
+TEST_F(SidebarViewTest, TheTipsBelongToThePinTheEjectButtonAndTheCapacityBar)
+{
+    const QString pin = makeFolder("Pinned");
+    const QString stick = makeFolder("Stick");
+    AppSettings::shared().setQuickAccess({pin});
+    volumes().mount(volumeFacts(stick, "Stick"), "Stick");
+    auto state = openWindow("Pinned");
+    SidebarView& view = show(*state);
+    const QRect pinned = view.rowRect(keyOf("qa", pin));
+    const QRect volume = view.rowRect(keyOf("mac", stick));
+    ASSERT_FALSE(volume.isEmpty());
+    const std::optional<QString> free = view.node(keyOf("mac", stick))->volume->freeText();
+    ASSERT_TRUE(free.has_value());
+    const int trailing = view.viewport()->width() - 18;
+    const struct {
+        const char* where;
+        QPoint at;
+        QString tip;
+    } cases[] = {
+        // Those without a tip first: a tip shown goes only after a moment.
+        {"the volume's name", QPoint(100, volume.top() + SidebarView::rowHeight / 2), ""},
+        {"the pinned folder's name", QPoint(100, pinned.center().y()), ""},
+        {"the pin marker", QPoint(trailing, pinned.top() + SidebarView::rowHeight / 2),
+         "Pinned to Quick Access"},
+        {"the eject button", QPoint(trailing, volume.top() + SidebarView::rowHeight / 2), "Eject"},
+        {"the capacity bar", QPoint(100, volume.top() + SidebarView::rowHeight), *free},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QHelpEvent help(QEvent::ToolTip, c.at, view.viewport()->mapToGlobal(c.at));
+        QApplication::sendEvent(view.viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), c.tip);
+    }
+    QToolTip::hideText();
+}
+
 TEST_F(SidebarViewTest, TheContextMenuFitsTheRow)
 {
     const QString pin = makeFolder("Pinned");
@@ -1008,6 +1048,12 @@ TEST_F(SidebarViewTest, TheExplorerWindowShowsTheSidebar)
     const QRect row = view.rowRect(keyOf("qa", pin)).translated(sidebar.topLeft());
     const QColor fill = chosen.pixelColor(row.left() + 12, row.center().y() + 6);
     EXPECT_EQ(fill, ExplorerHighlight::selected(view.palette()));
+    // The highlight takes the row's whole height, 4 in from either side, edged inside.
+    const QRgb edge = ExplorerHighlight::border(view.palette()).rgb();
+    EXPECT_EQ(chosen.pixel(row.left() + 40, row.top()), edge);
+    EXPECT_EQ(chosen.pixel(row.left() + 40, row.bottom()), edge);
+    EXPECT_EQ(chosen.pixel(row.left() + 4, row.center().y()), edge);
+    EXPECT_NE(chosen.pixel(row.left() + 3, row.center().y()), edge);
 
     // Turned off, the sidebar goes; turned on again, a new one starts afresh and reads the
     // cloud folders anew.

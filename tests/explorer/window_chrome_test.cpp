@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 
 using namespace explorer_testing;
 
@@ -58,11 +59,18 @@ TEST_F(WindowChromeTest, TheChromeFollowsTheActivePane)
     EXPECT_EQ(window->tabStrip()->chips().size(), 1);
     EXPECT_EQ(window->detailsPane()->pane(), state.activePane());
 
-    // The details switch of the bar shows and hides the column.
+    // The details switch of the bar takes the column away, and brings a new one describing the
+    // active pane.
+    QPointer<DetailsPane> shown = window->detailsPane();
     window->commandBar()->control(CommandBar::Control::detailsPane)->click();
-    EXPECT_FALSE(window->detailsPane()->isVisibleTo(window.get()));
+    EXPECT_EQ(window->detailsPane(), nullptr);
+    EXPECT_FALSE(window->detailsRegion()->isVisibleTo(window.get()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
     window->commandBar()->control(CommandBar::Control::detailsPane)->click();
+    ASSERT_NE(window->detailsPane(), nullptr);
     EXPECT_TRUE(window->detailsPane()->isVisibleTo(window.get()));
+    EXPECT_EQ(window->detailsPane()->pane(), state.activePane());
     window->close();
 }
 

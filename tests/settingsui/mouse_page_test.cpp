@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -138,10 +140,11 @@ TEST_F(MousePageTest, RemembersAndConnectedMiceAreListedOncePerModel)
          {{"5:6", "Zed"}},
          {{"1:2", "Travel Mouse"}},
          {"5:6=Zed", "1:2=Travel Mouse"}},
-        {"a key that is not vendor:product is listed under its name, or itself",
+        {"a key that is not vendor:product is listed under its name",
          {},
          {{"garbage", "Odd"}, {"", ""}},
          {"=", "garbage=Odd"}},
+        {"a profile with a blank name is listed under that name", {}, {{"3:4", " "}}, {"3:4= "}},
     };
     for (const auto& each : cases) {
         WheelPrefs prefs;
@@ -400,30 +403,47 @@ TEST_F(MousePageTest, StoredValuesOutOfReachAreShownClampedAndNotWrittenBack)
         const double stored = store_.config().pointer.pointerSpeed;
         EXPECT_TRUE(std::isnan(each.pointerSpeed) ? std::isnan(stored) : stored == each.pointerSpeed);
     }
-    // A profile stored under a key that is not "vendor:product" is offered, and left as stored.
+    // A profile stored under a key that is not "vendor:product" is offered under its name (none
+    // here), and left as stored.
     store_.update([](AppPrefs& config) {
         config.pointer.perMouse.insert(QStringLiteral("not a mouse"),
                                        MouseProfile{QString(), {}, false, 1e9});
     });
     const int changes = changes_;
-    EXPECT_EQ(chooserNames(), QStringList{QStringLiteral("not a mouse")});
+    EXPECT_EQ(chooserNames(), QStringList{QString()});
     choose(QStringLiteral("not a mouse"));
     EXPECT_EQ(find<SliderRow>(QStringLiteral("pointerSpeed"))->valueLabel()->text(),
               QStringLiteral("3.00"));
     EXPECT_EQ(changes_, changes);
 }
 
-TEST_F(MousePageTest, TheLinuxLineSaysPointerRowsAreNotAppliedWhereNoServiceCarriesThem)
+// The pointer section says only what the page says everywhere, whether or not a service of
+// this system carries the pointer's speed; its sliders write their values in digits of one width.
+TEST_F(MousePageTest, ThePointerSectionHasOneCaptionAndItsValuesEqualDigits)
 {
-    openPage();
-    EXPECT_EQ(find<QLabel>(QStringLiteral("notAppliedNote")), nullptr);
-    page_.reset();
-    hid().setAvailable(false);
-    openPage();
-    QLabel* note = find<QLabel>(QStringLiteral("notAppliedNote"));
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(),
-              QStringLiteral("Pointer speed and acceleration are not applied on this system yet."));
+    for (const bool available : {true, false}) {
+        SCOPED_TRACE(available);
+        page_.reset();
+        hid().setAvailable(available);
+        openPage();
+        QStringList captions;
+        for (QLabel* label : card("mousePointer")->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Applied")) ||
+                label->text().contains(QStringLiteral("not applied")))
+                captions << label->text();
+        }
+        ASSERT_EQ(captions.size(), 1) << captions.join(" | ").toStdString();
+        EXPECT_TRUE(
+            captions[0].startsWith(QStringLiteral("Applied right away to connected mice;")));
+    }
+    for (const char* slider : {"pointerSpeed", "wheelSpeed"}) {
+        SCOPED_TRACE(slider);
+        const QFontMetricsF metrics(
+            find<SliderRow>(QString::fromLatin1(slider))->valueLabel()->font());
+        for (const QChar digit : QStringLiteral("123456789"))
+            EXPECT_EQ(metrics.horizontalAdvance(digit),
+                      metrics.horizontalAdvance(QLatin1Char('0')));
+    }
 }
 
 TEST_F(MousePageTest, TheTouchpadSectionIsNamedAsTheDesktopNamesIt)

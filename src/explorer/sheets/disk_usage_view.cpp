@@ -1,5 +1,6 @@
 #include "explorer/sheets/disk_usage_view.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/brand_spinner.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/sheets/sheet_parts.h"
@@ -211,7 +212,7 @@ private:
     std::function<void(int, const QString&)> run_;
     QTimer busy_;
     int angle_ = 0;
-    QFont figures_ = SheetParts::equalDigits(font());
+    QFont figures_ = BrandFonts::equalDigits(font());
 };
 
 

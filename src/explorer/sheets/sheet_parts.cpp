@@ -7,13 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace SheetParts {
 
@@ -51,23 +49,6 @@ QLabel* label(const QString& text, QWidget* parent, Tone tone, Font font)
     made->setTextFormat(Qt::PlainText);
     style(made, tone, font);
     return made;
-}
-
-QFont equalDigits(const QFont& font)
-{
-    const QFontMetricsF metrics(font);
-    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (char digit = '1'; digit <= '9'; ++digit)
-        if (std::abs(metrics.horizontalAdvance(QLatin1Char(digit)) - zero) > 0.01) {
-            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            if (font.pixelSize() > 0)
-                fixed.setPixelSize(font.pixelSize());
-            else
-                fixed.setPointSizeF(font.pointSizeF());
-            fixed.setWeight(font.weight());
-            return fixed;
-        }
-    return font;
 }
 
 QColor failureColor()

@@ -25,9 +25,6 @@ void style(QWidget* widget, Tone tone, Font font = Font::body);
 // A plain-text label in a tone and font.
 QLabel* label(const QString& text, QWidget* parent, Tone tone = Tone::primary,
               Font font = Font::body);
-// `font`, or the fixed font at its size where its digits are not all of one width, so columns
-// of figures line up.
-QFont equalDigits(const QFont& font);
 // Red, for failures.
 QColor failureColor();
 // Green, for good news.

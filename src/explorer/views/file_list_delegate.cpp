@@ -1,9 +1,9 @@
 #include "explorer/views/file_list_delegate.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/tavelin_colors.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
-#include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/file_list_view.h"
 #include "explorer/views/pane_commands.h"
@@ -79,7 +79,7 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QFont font = option.font;
         if (column == FileColumn::size || column == FileColumn::dimensions ||
             column == FileColumn::duration)
-            font = SheetParts::equalDigits(font);
+            font = BrandFonts::equalDigits(font);
         painter->setFont(font);
         painter->setPen(secondaryText(option.palette));
         const QRect box = option.rect.adjusted(6, 0, -6, 0);

@@ -57,7 +57,9 @@ FileListView::FileListView(std::shared_ptr<PaneState> pane, WindowState& state,
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(false);
-    setAllColumnsShowFocus(true);
+    // The highlight is the rows' only mark: no focus frame around the current row (the cells
+    // draw none of their own).
+    setAllColumnsShowFocus(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -346,8 +348,7 @@ void FileListView::mousePressEvent(QMouseEvent* event)
             leftmost = header()->logicalIndex(visual);
     }
     const bool nameClick = row >= 0 && event->button() == Qt::LeftButton && held == 0 &&
-                           hasFocus() && window()->isActiveWindow() &&
-                           index.column() == leftmost &&
+                           hasFocus() && window()->isActiveWindow() && index.column() == leftmost &&
                            pane_->selection() == QSet<QString>{model_->item(row).url};
     QTreeView::mousePressEvent(event);
     if (nameClick)
@@ -381,20 +382,29 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FileListView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const int row = index.isValid() ? index.row() : -1;
+    pointer_ = event->position().toPoint();
+    followPointer();
+    QTreeView::mouseMoveEvent(event);
+}
+
+void FileListView::followPointer()
+{
+    int row = -1;
+    if (pointer_) {
+        const QModelIndex index = indexAt(*pointer_);
+        row = index.isValid() ? index.row() : -1;
+    }
     if (row != hoverRow_) {
         hoverRow_ = row;
         viewport()->update();
     }
-    QTreeView::mouseMoveEvent(event);
 }
 
 bool FileListView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Leave && hoverRow_ != -1) {
-        hoverRow_ = -1;
-        viewport()->update();
+    if (event->type() == QEvent::Leave) {
+        pointer_.reset();
+        followPointer();
     }
     return QTreeView::viewportEvent(event);
 }
@@ -492,6 +502,8 @@ void FileListView::placeRenameField()
 void FileListView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);
+    // Scrolled under a resting pointer, the hover goes to the row now under it.
+    followPointer();
     placeRenameField();
 }
 

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <optional>
 
 class InlineRenameField;
 class PaneState;
@@ -78,6 +79,8 @@ private:
     void updateRenameField();
     void placeRenameField();
     bool mediaColumnShown() const;
+    // Hovers the row under the pointer's last place, none once it has left the rows.
+    void followPointer();
     // The disclosure's rectangle in a row of the Name column, in viewport coordinates.
     QRectF disclosureRect(int row) const;
 
@@ -87,6 +90,8 @@ private:
     QPointer<SlowClickRename> slowClick_;
     PaneItemModel* model_ = nullptr;
     int hoverRow_ = -1;
+    // Where the pointer last moved over the rows; none once it has left them.
+    std::optional<QPoint> pointer_;
     bool syncing_ = false;
     bool layingOut_ = false;
     bool mediaShown_ = false;

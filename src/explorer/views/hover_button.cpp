@@ -1,5 +1,6 @@
 #include "explorer/views/hover_button.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/views/view_symbols.h"
 
 #include <QEnterEvent>
@@ -29,6 +30,15 @@ qreal HoverButton::fillOpacity(bool pressed, bool hovered, bool enabled)
     if (hovered && enabled)
         return 0.07;
     return 0;
+}
+
+QColor HoverButton::labelColor(const QPalette& palette, bool enabled)
+{
+    if (enabled)
+        return palette.color(QPalette::WindowText);
+    QColor label = TavelinColors::secondary(palette);
+    label.setAlphaF(label.alphaF() * 0.5f);
+    return label;
 }
 
 void HoverButton::setSymbol(const QString& symbol)
@@ -64,11 +74,7 @@ void HoverButton::paintEvent(QPaintEvent*)
         shape.addRoundedRect(QRectF(rect()), 5, 5);
         painter.fillPath(shape, fill);
     }
-    QColor label = primary;
-    if (!isEnabled()) {
-        label = palette().color(QPalette::Disabled, QPalette::WindowText);
-        label.setAlphaF(0.5f);
-    }
+    const QColor label = labelColor(palette(), isEnabled());
     if (!symbol_.isEmpty()) {
         const qreal side = std::min<qreal>(symbolSize_ * 0.62, std::min(width(), height()));
         const QRectF box(QPointF(width() / 2.0 - side / 2, height() / 2.0 - side / 2),

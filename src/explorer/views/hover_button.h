@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QPalette>
 #include <QString>
 
 // The explorer's small borderless button: a symbol or a text label over a rounded rectangle
@@ -18,6 +20,9 @@ public:
 
     // The fill's opacity: pressed wins over hovered; a disabled button never shows a fill.
     static qreal fillOpacity(bool pressed, bool hovered, bool enabled);
+    // The label's colour: the primary one, or for a disabled button the secondary one at half
+    // its opacity.
+    static QColor labelColor(const QPalette& palette, bool enabled);
 
     const QString& symbol() const { return symbol_; }
     void setSymbol(const QString& symbol);

@@ -195,8 +195,11 @@ bool PathBar::go(PaneState& pane, const QString& text)
         typed = QDir::homePath();
     else if (typed.startsWith(QLatin1String("~/")))
         typed = QDir::homePath() + typed.mid(1);
+    // Relative to the program's working folder, as a bare file path is; nothing at all is that
+    // folder itself.
     const auto absolute = [](const QString& text) {
-        return QDir::cleanPath(QDir::current().absoluteFilePath(text));
+        return QDir::cleanPath(text.isEmpty() ? QDir::currentPath()
+                                              : QDir::current().absoluteFilePath(text));
     };
     // The path as typed, else as the bar shows a name's bytes that are no text ("\xNN").
     QString path = absolute(typed);
@@ -204,7 +207,7 @@ bool PathBar::go(PaneState& pane, const QString& text)
         if (const QString bytes = absolute(platform::unshownPath(typed)); FileTree::exists(bytes))
             path = bytes;
     }
-    if (typed.isEmpty() || !FileTree::exists(path)) {
+    if (!FileTree::exists(path)) {
         QApplication::beep();
         return false;
     }

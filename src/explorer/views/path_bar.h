@@ -34,8 +34,9 @@ public:
     static QString displayName(const QString& url);
     // How many trailing crumbs fit in `width` (at least one; all while unmeasured).
     static int visibleCount(const QStringList& crumbs, qreal width, const QFontMetricsF& metrics);
-    // Goes to a typed path: a folder is shown, anything else shown selected in its folder;
-    // false (with a beep, the field left open) when nothing is there.
+    // Goes to a typed path (a relative one, or none, from the program's working folder): a
+    // folder is shown, anything else shown selected in its folder; false (with a beep, the
+    // field left open) when nothing is there.
     static bool go(PaneState& pane, const QString& text);
     // The field's Return: go(), and where nothing is there, the field says so too.
     void submit(const QString& text);

@@ -420,6 +420,18 @@ QRect SidebarView::disclosureRect(const Line& line) const
     return QRect(6 + int(line.depth) * indent, lineTop(line) + (line.height - 14) / 2, 14, 14);
 }
 
+QRect SidebarView::capacityRect(const Line& line) const
+{
+    const FolderTreeNode& node = line.node;
+    if (line.kind != Line::Kind::folder || !node.volume || !CapacityBar::used(*node.volume))
+        return {};
+    // Under the name: from where the name begins to where it ends.
+    const int left = 6 + int(line.depth) * indent + 16 + 24;
+    const int right = node.pinned || node.canEject() ? trailingRect(line).left() - 6
+                                                     : viewport()->width() - 1 - 10;
+    return QRect(left, lineTop(line) + rowHeight - 2, std::max(0, right - left), 4);
+}
+
 QRect SidebarView::trailingRect(const Line& line) const
 {
     return QRect(viewport()->width() - 10 - sidebarTrailingSide,
@@ -453,7 +465,7 @@ void SidebarView::paintLine(QPainter& painter, const Line& line, const QRect& re
     }
     const bool isHighlighted = highlight().covers(line.key, line.node.url);
     const bool isHovered = hovered_ == line.key;
-    ExplorerHighlight::paint(painter, QRectF(rect).adjusted(4.5, 1.5, -4.5, -1.5), isHighlighted,
+    ExplorerHighlight::paint(painter, QRectF(rect).adjusted(4, 0, -4, 0), isHighlighted,
                              isHovered && !isHighlighted, colors, 3);
     const QColor text = colors.color(QPalette::Text);
 
@@ -504,10 +516,8 @@ void SidebarView::paintLine(QPainter& painter, const Line& line, const QRect& re
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font).elidedText(node.name(), Qt::ElideRight, nameRect.width()));
     if (node.volume) {
-        if (const std::optional<double> used = CapacityBar::used(*node.volume)) {
-            const QRectF bar(x, rect.top() + rowHeight - 2, std::max(0, right - x), 4);
-            CapacityBar::paint(painter, bar, *used, true, colors);
-        }
+        if (const std::optional<double> used = CapacityBar::used(*node.volume))
+            CapacityBar::paint(painter, capacityRect(line), *used, true, colors);
     }
     if (reorderTarget_ == line.key) {
         const bool below = FolderTreeNode::reorderLineEdge(node.url, QuickAccessDrag::pin()) ==
@@ -630,7 +640,7 @@ bool SidebarView::viewportEvent(QEvent* event)
                 tip = tr("Pinned to Quick Access");
             else if (onTrailing && node.canEject())
                 tip = tr("Eject");
-            else if (node.volume && CapacityBar::used(*node.volume))
+            else if (capacityRect(*line).contains(help->pos()))
                 tip = node.volume->freeText().value_or(QString());
         }
         if (tip.isEmpty())

@@ -117,6 +117,8 @@ private:
     bool hasDisclosure(const Line& line) const;
     QRect disclosureRect(const Line& line) const;
     QRect trailingRect(const Line& line) const;
+    // A volume row's capacity bar; empty for rows without one.
+    QRect capacityRect(const Line& line) const;
     void paintLine(QPainter& painter, const Line& line, const QRect& rect);
     void startDrag(const Line& line);
     bool acceptsKey(const QKeyEvent& event, Key* key) const;
