@@ -1,12 +1,13 @@
 // Opening a package whose side files are as large as the editor reads them, the memory they take
 // (`peak_MB`, the process's peak, so run one benchmark a process): a 2-second recording whose
 // "pointer.json" holds 6.6 million moves (66 MB) or 2.8 million (28 MB), one whose "project.json"
-// holds 880,000 clips (65 MB), each read as the editor reads a package it opens
-// (`RecordingEditorModel::prepare`), and the last as the library lists it.
+// holds 880,000 clips (58 MB), each read as the editor reads a package it opens
+// (`RecordingEditorModel::prepare`), and the last as the library lists it; and the decoding of
+// the largest pointer file read, 16 MB of [0,0,0,0] moves, as a recording of hours may have one.
 #include "editor_bench_movie.h"
 #include "editor/recording_editor_model.h"
 #include "recorder/recording_library.h"
-#include "recorder/recording_package.h"
+#include "recorder/recording_pointer_tracks.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -23,9 +24,31 @@ QString benchFolder()
     return folder.path();
 }
 
-// A package of a 2-second movie whose project names the pointer file; `project` replaces the
-// project's encoded bytes when given.
-QString sidePackage(const QString& name, const QByteArray& pointer, const QByteArray& clips = {})
+// Writes `head`, then `count` items each made by `item` (`,` between them), then `tail` into
+// `path`, a block at a time, so that the bench's own memory stays small beside the reading.
+void writeMany(const QString& path, const QByteArray& head, qint64 count, const QByteArray& item,
+               const QByteArray& tail)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(head);
+    QByteArray block;
+    for (qint64 i = 0; i < count; ++i) {
+        if (i)
+            block += ',';
+        block += item;
+        if (block.size() >= (1 << 20)) {
+            file.write(block);
+            block.clear();
+        }
+    }
+    file.write(block + tail);
+}
+
+// A package of a 2-second movie whose pointer file holds `moves` moves of [0,0,0,0] (when any)
+// and whose project holds `clips` clips.
+QString sidePackage(const QString& name, qint64 moves, qint64 clips)
 {
     const QString package = QDir(benchFolder()).filePath(name + QStringLiteral(".tavelincapture"));
     QDir().mkpath(package);
@@ -37,34 +60,19 @@ QString sidePackage(const QString& name, const QByteArray& pointer, const QByteA
     project.fps = 30;
     project.duration = 2;
     project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
-    if (!pointer.isEmpty()) {
+    if (moves > 0) {
         project.pointerFile = "pointer.json";
         project.pointerInVideo = false;
-        RecordingPackage::writeMember(package, "pointer.json", pointer, 0600, nullptr);
+        writeMany(QDir(package).filePath("pointer.json"),
+                  "{\"clicks\":[],\"cursors\":[],\"positions\":\"pixels\",\"moves\":[", moves, "[0,0,0,0]", "]}");
     }
-    QByteArray bytes = *project.encode();
-    if (!clips.isEmpty())
-        bytes.replace("\"clips\":[]", "\"clips\":" + clips);
-    RecordingPackage::writeMember(package, "project.json", bytes, 0644, nullptr);
-    return package;
-}
-
-QByteArray manyMoves(qint64 count)
-{
-    QByteArray bytes = "{\"clicks\":[],\"cursors\":[],\"positions\":\"pixels\",\"moves\":[";
-    bytes.reserve(count * 10 + 100);
-    for (qint64 i = 0; i < count; ++i)
-        bytes += i ? ",[0,0,0,0]" : "[0,0,0,0]";
-    return bytes + "]}";
-}
-
-QByteArray manyClips(qint64 count)
-{
-    QByteArray bytes = "[";
+    const QByteArray bytes = *project.encode();
+    const QByteArray empty = "\"clips\":[]";
+    const qsizetype at = bytes.indexOf(empty);
     const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper();
-    for (qint64 i = 0; i < count; ++i)
-        bytes += (i ? ",{\"end\":0.002,\"id\":\"" : "{\"end\":0.002,\"id\":\"") + id + "\",\"start\":0.001}";
-    return bytes + "]";
+    writeMany(QDir(package).filePath("project.json"), bytes.left(at) + "\"clips\":[", clips,
+              "{\"end\":0.002,\"id\":\"" + id + "\",\"start\":0.001}", "]" + bytes.mid(at + empty.size()));
+    return package;
 }
 
 double peakMegabytes()
@@ -89,26 +97,42 @@ void openEach(benchmark::State& state, const QString& package, bool library)
 
 void BM_OpenPointerOf66MB(benchmark::State& state)
 {
-    openEach(state, sidePackage("Pointer 66", manyMoves(6'600'000)), false);
+    openEach(state, sidePackage("Pointer 66", 6'600'000, 0), false);
 }
 BENCHMARK(BM_OpenPointerOf66MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenPointerOf28MB(benchmark::State& state)
 {
-    openEach(state, sidePackage("Pointer 28", manyMoves(2'800'000)), false);
+    openEach(state, sidePackage("Pointer 28", 2'800'000, 0), false);
 }
 BENCHMARK(BM_OpenPointerOf28MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenProjectOf880000Clips(benchmark::State& state)
 {
-    openEach(state, sidePackage("Clips", {}, manyClips(880'000)), false);
+    openEach(state, sidePackage("Clips", 0, 880'000), false);
 }
 BENCHMARK(BM_OpenProjectOf880000Clips)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ListProjectOf880000Clips(benchmark::State& state)
 {
-    openEach(state, sidePackage("Listed clips", {}, manyClips(880'000)), true);
+    openEach(state, sidePackage("Listed clips", 0, 880'000), true);
 }
 BENCHMARK(BM_ListProjectOf880000Clips)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DecodePointerOf16MB(benchmark::State& state)
+{
+    const QString path = QDir(benchFolder()).filePath("pointer-16.json");
+    const QByteArray head = "{\"clicks\":[],\"cursors\":[],\"positions\":\"pixels\",\"moves\":[";
+    const qint64 moves = (RecordingPointerTrack::largestFile - head.size() - 2) / 10;
+    writeMany(path, head, moves, "[0,0,0,0]", "]}");
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RecordingPointerTrack::decode(bytes, 1));
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["moves"] = double(moves);
+}
+BENCHMARK(BM_DecodePointerOf16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -337,16 +337,14 @@ Result repair(const QString& package, const EditsCheck& opens)
     platform::openBeneathOnly(package);
     QString video;
     QString linkedMovie;
-    const auto isMovieName = [](const QString& name) {
-        return name == QLatin1String("recording.mov") || extensions().contains(QFileInfo(name).suffix().toLower());
-    };
+    // Links to nothing listed too (`System`), so that a movie that is one is named.
     QStringList names = QDir(package).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(names.begin(), names.end());
     // "recording.mov" first, then the others by name.
     if (names.removeOne(QStringLiteral("recording.mov")))
         names.prepend(QStringLiteral("recording.mov"));
     for (const QString& name : names) {
-        if (!isMovieName(name))
+        if (!extensions().contains(QFileInfo(name).suffix().toLower()))
             continue;
         if (isPackageFile(package, name)) {
             video = name;

@@ -866,7 +866,7 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
         const QByteArray before = QFileInfo(c.path).isFile() ? hashOf(c.path) : QByteArray();
         const RecordingProjectImport::Result result = importMovie(c.path);
         EXPECT_EQ(result.error, RecordingError::noVideo) << c.path.toStdString();
-        EXPECT_TRUE(result.why.contains(QLatin1String(c.why))) << result.why.toStdString();
+        EXPECT_TRUE(result.why.contains(QString::fromUtf8(c.why))) << result.why.toStdString();
         if (QFileInfo(c.path).isFile()) {
             EXPECT_EQ(hashOf(c.path), before);
         }
