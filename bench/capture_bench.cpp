@@ -33,6 +33,10 @@
 // stream reads the display, beside 60 plain `GetImage` reads (the plain time over the shared
 // one), on an Xvfb and openbox started for the run.
 //
+// `largest_gap_ms` and `largest_step`: a steady tone on the microphone, handed over in 10 ms
+// buffers over a take of three pieces, as the save gives it back (no frame lost or added
+// between pieces: no silence beyond the tone's own crossings and no step).
+//
 // `record_vs_ffmpeg`: 30 seconds of a 1920 × 1080 display recorded at 30 frames a second on
 // such an X server, the screen source's frames written as a take with the video settings above,
 // beside the `ffmpeg` program's x11grab of the same display into the same pieces (the processor
@@ -68,6 +72,7 @@
 #include "media/gif_maker.h"
 #include "media/media_time.h"
 #include "media/movie_join.h"
+#include "media/movie_reader.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
@@ -320,6 +325,106 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
 // goal: BM_TakeAtWallClockPace/30 dropped_share <= 0
 // goal: BM_TakeAtWallClockPace/60 dropped_share <= 0.01
 BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A 30-second take of small pictures with a steady 660 Hz tone on the microphone, handed over as
+// a sound server hands it (10 ms buffers of 16-bit mono, which no piece length divides into the
+// encoder's blocks), over three pieces, then joined as a save joins it: `largest_gap_ms` is the
+// longest stretch of the saved tone that falls silent beyond its own zero crossings, and
+// `largest_step` the largest change from one frame to the next of its left channel (the tone
+// alone moves at most 0.015 there).
+void BM_MicrophoneToneAcrossPieces(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir parent;
+        QString error;
+        std::shared_ptr<RecordingTakeFolder> folder = RecordingTakeFolder::create(
+            parent.path(),
+            RecordingManifest::starting(RecordingPrefs(), RecordingKind::screen, "Generated",
+                                        QDateTime::currentDateTimeUtc()),
+            &error);
+        RecordingWriting writing;
+        writing.waitsForWriters = true;
+        std::unique_ptr<RecordingTake> take =
+            folder ? RecordingTake::create(std::make_shared<TakeFolderStore>(folder),
+                                           {320, 180, 30}, writing, &error)
+                   : nullptr;
+        media::FilterSource pictures("testsrc2=size=320x180:rate=30,format=bgra", false);
+        if (!take || !pictures.isValid()) {
+            state.SkipWithError("the take could not start");
+            return;
+        }
+        constexpr int takeSeconds = 30;
+        constexpr double frequency = 660;
+        const media::AudioFormat format{48000, 1, AV_SAMPLE_FMT_S16};
+        const qint64 start = media::hostNanos();
+        qint64 frame = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int picture = 0; picture < takeSeconds * 30; ++picture) {
+            for (; frame < qint64(picture + 1) * 48000 / 30; frame += 480) {
+                media::FramePtr buffer = media::makeAudioFrame(format, 480);
+                auto* samples = reinterpret_cast<qint16*>(buffer->data[0]);
+                for (int i = 0; i < 480; ++i)
+                    samples[i] = qint16(std::lround(
+                        0.25 * 32767 * std::sin(2 * M_PI * frequency * double(frame + i) / 48000)));
+                take->appendAudio({media::share(std::move(buffer)), start + frame * media::nanoScale / 48000},
+                                  RecordingTakeTrack::microphone);
+            }
+            take->appendVideo({media::share(pictures.next()), start + qint64(picture) * media::nanoScale / 30});
+        }
+        take->stopAt(double(start) / 1e9 + takeSeconds);
+        take->close();
+        take->writersDone(std::chrono::minutes(5));
+        take.reset();
+        const RecordingJoin::Outcome joined = RecordingJoin::join(*folder);
+        if (joined.error) {
+            state.SkipWithError("the take could not be joined");
+            return;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        // The saved sound's left channel, placed by its times.
+        std::vector<float> left;
+        media::MovieReader reader(joined.path);
+        reader.readSound([&](media::DecodedSound&& sound) {
+            const qint64 at = std::llround(sound.seconds * 48000);
+            for (size_t i = 0; i < sound.samples.size() / 2; ++i) {
+                if (at + qint64(i) < 0)
+                    continue;
+                const size_t place = size_t(at + qint64(i));
+                if (left.size() <= place)
+                    left.resize(place + 1, 0.0f);
+                left[place] = sound.samples[i * 2];
+            }
+            return true;
+        });
+        // From a quarter of a second into the tone (the encoder's start) to a tenth before the end.
+        const std::map<RecordingTakeTrack, std::vector<RecordingPiece>> pieces =
+            RecordingPiece::all(folder->path());
+        const auto microphone = pieces.find(RecordingTakeTrack::microphone);
+        if (microphone == pieces.end() || left.size() < size_t(takeSeconds - 1) * 48000) {
+            state.SkipWithError("the saved movie holds no tone");
+            return;
+        }
+        const size_t from = size_t(microphone->second.front().startNanos * 48e-6) + 12000;
+        const size_t to = size_t(takeSeconds) * 48000 - 4800;
+        size_t quiet = 0;
+        size_t longest = 0;
+        float step = 0;
+        for (size_t i = from; i < to && i < left.size(); ++i) {
+            // The tone of 0.18 on each channel is within 0.02 of silence for two frames at most.
+            quiet = std::abs(left[i]) < 0.02f ? quiet + 1 : 0;
+            if (quiet > 3)
+                longest = std::max(longest, quiet);
+            step = std::max(step, std::abs(left[i] - left[i - 1]));
+        }
+        state.counters["largest_gap_ms"] = longest * 1000.0 / 48000;
+        state.counters["largest_step"] = step;
+        state.counters["microphone_pieces"] = double(microphone->second.size());
+    }
+}
+// goal: BM_MicrophoneToneAcrossPieces largest_gap_ms <= 0
+// goal: BM_MicrophoneToneAcrossPieces largest_step <= 0.03
+BENCHMARK(BM_MicrophoneToneAcrossPieces)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // One 1080p BGRA picture into the encoder's 4:2:0 by the recorder's converter beside the general
 // scaler doing the same (bilinear, BT.709 limited range): `convert_vs_scaler` is the scaler's

@@ -347,7 +347,7 @@ void FragmentedMovie::warm()
 
 bool FragmentedMovie::sendSoundBlocks(bool all, QString* error)
 {
-    const int block = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
+    const int block = encoder_->frame_size > 0 ? encoder_->frame_size : soundBlockFrames;
     while (av_audio_fifo_size(fifo_.get()) >= block ||
            (all && av_audio_fifo_size(fifo_.get()) > 0)) {
         const int count = std::min(block, av_audio_fifo_size(fifo_.get()));
@@ -377,6 +377,22 @@ bool FragmentedMovie::writeSound(const AVFrame& sound, QString* error)
         av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(converted->data),
                             converted->nb_samples) < converted->nb_samples)
         return failWith(error, errorText(AVERROR(ENOMEM)));
+    return sendSoundBlocks(false, error);
+}
+
+bool FragmentedMovie::leadInSound(const AVFrame& sound, QString* error)
+{
+    if (video_ || finished_ || !output_ || soundPosition_ != 0 || av_audio_fifo_size(fifo_.get()) > 0)
+        return failWith(error, QStringLiteral("the movie is not open for a lead-in"));
+    FramePtr converted = resampler_->convert(sound);
+    if (!converted)
+        return failWith(error, QStringLiteral("the sound cannot be converted"));
+    if (converted->nb_samples <= 0)
+        return true;
+    if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(converted->data),
+                            converted->nb_samples) < converted->nb_samples)
+        return failWith(error, errorText(AVERROR(ENOMEM)));
+    soundPosition_ = -qint64(converted->nb_samples);
     return sendSoundBlocks(false, error);
 }
 

@@ -49,6 +49,10 @@ struct SoundEncoding {
 inline constexpr const char* liveX264Params =
     "bframes=0:rc-lookahead=0:sync-lookahead=0:mbtree=0:force-cfr=1";
 
+// Frames of sound the AAC encoder codes at a time, at its rate. A file's last block is filled
+// out with silence, which plays after the sound written.
+inline constexpr int soundBlockFrames = 1024;
+
 // Fragment length of every movie, in microseconds.
 inline constexpr qint64 fragmentMicros = 1'000'000;
 
@@ -82,6 +86,12 @@ public:
     void warm();
     // Sound in any format; it follows the sound written before without a gap.
     bool writeSound(const AVFrame& sound, QString* error);
+    // Before the first sound: sound that plays just before the file's time 0, so that the
+    // encoder is settled when the file's own sound begins (an encoder that starts on a sound
+    // overshoots for its first blocks). The edit list leaves it out with the encoder's priming
+    // frames; a reader that places sound by its times finds it before 0, where the sound it
+    // leads in from already plays.
+    bool leadInSound(const AVFrame& sound, QString* error);
 
     // Ends the file: drains the encoder, gives the last picture its time up to `endNanos` (for
     // sound, ignored), writes the last fragment and the index, and flushes file and folder to the

@@ -16,6 +16,10 @@ public:
     {
         return movie_->writeSound(sound, error);
     }
+    bool leadInSound(const AVFrame& sound, QString* error) override
+    {
+        return movie_->leadInSound(sound, error);
+    }
     void warm() override { movie_->warm(); }
     bool finish(qint64 endNanos, QString* error) override { return movie_->finish(endNanos, error); }
     void abandon() override { movie_->abandon(); }

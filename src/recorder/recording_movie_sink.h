@@ -13,6 +13,14 @@ public:
     virtual ~RecordingMovieSink() = default;
     virtual bool writePicture(const AVFrame& picture, qint64 nanos, QString* error) = 0;
     virtual bool writeSound(const AVFrame& sound, QString* error) = 0;
+    // Before the first sound: the sound the piece leads in from, played before its start so
+    // that its encoder is settled there. Nothing where there is no encoder to settle.
+    virtual bool leadInSound(const AVFrame& sound, QString* error)
+    {
+        Q_UNUSED(sound)
+        Q_UNUSED(error)
+        return true;
+    }
     // Runs a picture that is not kept through the encoder before the first one, so that the
     // first real pictures find it ready. Nothing where there is nothing to warm.
     virtual void warm() {}

@@ -611,6 +611,77 @@ void RecordingAudioWriter::openPiece(qint64 startFrame, const media::AudioFormat
     });
 }
 
+qint64 RecordingAudioWriter::blockFrames(const media::AudioFormat& format)
+{
+    const int encoded = encodingFor(format).sampleRate;
+    return std::max<qint64>(
+        1, roundedHalfAway(double(media::soundBlockFrames) * format.sampleRate / encoded));
+}
+
+qint64 RecordingAudioWriter::pieceFrames(const media::AudioFormat& format) const
+{
+    // Whole blocks of the encoder: a piece that ended inside a block would end in the silence
+    // that fills the block out, where the next piece's sound already plays.
+    const qint64 block = blockFrames(format);
+    const qint64 wanted =
+        std::max<qint64>(1, qint64(std::ceil(writing_.pieceSeconds * format.sampleRate)));
+    return (wanted + block - 1) / block * block;
+}
+
+media::SharedFrame RecordingAudioWriter::leadIn(const media::AudioFormat& format) const
+{
+    const qint64 wanted = leadBlocks * blockFrames(format);
+    if (recentFrames_ < wanted)
+        return {};
+    media::FramePtr lead = media::makeAudioFrame(format, int(wanted));
+    if (!lead)
+        return {};
+    // The last `wanted` frames of the parts kept, in order.
+    qint64 skip = recentFrames_ - wanted;
+    int at = 0;
+    for (const media::SharedFrame& part : recent_) {
+        const int from = int(std::min<qint64>(skip, part->nb_samples));
+        skip -= from;
+        const int count = part->nb_samples - from;
+        if (count <= 0)
+            continue;
+        if (av_samples_copy(lead->extended_data, part->extended_data, at, from, count,
+                            format.channels, format.sampleFormat) < 0)
+            return {};
+        at += count;
+    }
+    return media::share(std::move(lead));
+}
+
+bool RecordingAudioWriter::write(const media::SharedFrame& sound, int first, int last)
+{
+    media::SharedFrame part = media::audioFrames(sound, first, last);
+    if (!part)
+        return false;
+    const bool queued = worker_->postSample(
+        [this, part] {
+            if (!sink_ || failed_ || cancelled_)
+                return;
+            QString error;
+            if (!sink_->writeSound(*part, &error))
+                fail(RecordingWriterFault::of(error));
+        },
+        writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0));
+    if (!queued) {
+        ++dropped_;
+        return false;
+    }
+    piece_->frames += last - first;
+    recent_.push_back(part);
+    recentFrames_ += part->nb_samples;
+    const qint64 keep = leadBlocks * blockFrames(piece_->format);
+    while (!recent_.empty() && recentFrames_ - recent_.front()->nb_samples >= keep) {
+        recentFrames_ -= recent_.front()->nb_samples;
+        recent_.pop_front();
+    }
+    return true;
+}
+
 void RecordingAudioWriter::append(const media::SharedFrame& sound, int first, int last, double t)
 {
     if (first >= last || failed_ || cancelled_ || !sound || !std::isfinite(t))
@@ -640,34 +711,41 @@ void RecordingAudioWriter::append(const media::SharedFrame& sound, int first, in
                 first += int(overlap);
             }
             position = expected;
-            if (double(piece_->frames) / rate >= writing_.pieceSeconds)
-                close();
         }
     }
     if (!piece_)
         openPiece(position, *format, scale);
 
-    media::SharedFrame part = media::audioFrames(sound, first, last);
-    if (!part)
-        return;
-    const bool queued = worker_->postSample(
-        [this, part] {
-            if (!sink_ || failed_ || cancelled_)
-                return;
-            QString error;
-            if (!sink_->writeSound(*part, &error))
-                fail(RecordingWriterFault::of(error));
-        },
-        writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0));
-    if (!queued) {
-        ++dropped_;
-        return;
+    // A piece ends after its length in whole blocks, inside a buffer when it falls there; the
+    // next begins with the frame that follows, so no frame is lost or added between them. It
+    // leads in with the last blocks of the one before, on which its encoder settles.
+    const qint64 length = pieceFrames(*format);
+    while (first < last) {
+        if (piece_->frames >= length) {
+            const qint64 next = piece_->startFrame + piece_->frames;
+            const media::SharedFrame lead = leadIn(*format);
+            close();
+            openPiece(next, *format, scale);
+            if (lead)
+                worker_->post([this, lead] {
+                    if (!sink_ || failed_ || cancelled_)
+                        return;
+                    QString error;
+                    if (!sink_->leadInSound(*lead, &error))
+                        fail(RecordingWriterFault::of(error));
+                });
+        }
+        const int part = int(std::min<qint64>(last - first, length - piece_->frames));
+        if (!write(sound, first, first + part))
+            return;
+        first += part;
     }
-    piece_->frames += last - first;
 }
 
 void RecordingAudioWriter::close()
 {
+    recent_.clear();
+    recentFrames_ = 0;
     if (!piece_)
         return;
     const Piece piece = *piece_;
@@ -706,6 +784,8 @@ void RecordingAudioWriter::cancel()
 {
     cancelled_ = true;
     piece_.reset();
+    recent_.clear();
+    recentFrames_ = 0;
     group_->enter();
     worker_->post([this] {
         giveUp(sink_);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -147,8 +148,15 @@ private:
 // other by their frame count: a buffer up to 30 ms off its expected place is put right after
 // the last one, a later one (a gap) starts a new piece at its own place, an earlier one loses
 // the frames that overlap. A change of rate, sample layout or channels starts a new piece too.
+// A piece lasts `pieceSeconds` rounded up to whole blocks of the encoder, ending inside a
+// buffer where that falls; the next piece begins with the buffer's following frame, so a steady
+// sound plays on from piece to piece without a frame lost or added. Such a piece leads in with
+// the last `leadBlocks` blocks of the one before, played before its start (where the one before
+// still plays), so that its encoder has settled when its own sound begins.
 class RecordingAudioWriter final {
 public:
+    static constexpr int leadBlocks = 4;
+
     struct Piece {
         qint64 startFrame = 0; // at the source rate, on the output time line
         qint64 frames = 0;
@@ -182,6 +190,13 @@ public:
 
 private:
     void openPiece(qint64 startFrame, const media::AudioFormat& format, int scale);
+    // The encoder's block and a piece's length, in frames at the source's rate.
+    static qint64 blockFrames(const media::AudioFormat& format);
+    qint64 pieceFrames(const media::AudioFormat& format) const;
+    // The last blocks written, for the next piece to lead in with; none when fewer were.
+    media::SharedFrame leadIn(const media::AudioFormat& format) const;
+    // Frames [first, last) of `sound` into the open piece; false when they were dropped.
+    bool write(const media::SharedFrame& sound, int first, int last);
     void fail(const RecordingWriterFault& fault);
 
     std::shared_ptr<RecordingPiecePaths> paths_;
@@ -189,6 +204,9 @@ private:
     RecordingWriting writing_;
     std::shared_ptr<RecordingFinishGroup> group_;
     std::optional<Piece> piece_;
+    // The open piece's last parts written, at least `leadBlocks` blocks when it has them.
+    std::deque<media::SharedFrame> recent_;
+    qint64 recentFrames_ = 0;
     int nextIndex_ = 1;
     int piecesWritten_ = 0;
     std::atomic<int> dropped_ = 0;

@@ -425,10 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"sound-00001-0.mov", 4800, 48000, 1, 96000}}, 48000},
         SoundCase{"a96kHzSourceIsEncodedAt48kHz", {{96000, 2, 9600, 0}},
                   {{"sound-00001-0.mov", 9600, 48000, 2, 192000}}, 96000},
-        SoundCase{"tenSecondsMakeAPiece",
+        // Ten seconds in whole blocks of 1024 frames (469 of them): the piece ends inside the
+        // buffer that crosses there, and the next begins with that buffer's following frame.
+        SoundCase{"tenSecondsInWholeEncoderBlocksMakeAPiece",
                   {{48000, 2, 240000, 0}, {48000, 2, 240000, 5}, {48000, 2, 48000, 10}},
-                  {{"sound-00001-0.mov", 480000, 48000, 2, 192000},
-                   {"sound-00002-10000000000.mov", 48000, 48000, 2, 192000}}, 48000}),
+                  {{"sound-00001-0.mov", 480256, 48000, 2, 192000},
+                   {"sound-00002-10005333333.mov", 47744, 48000, 2, 192000}}, 48000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

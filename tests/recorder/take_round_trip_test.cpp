@@ -2,6 +2,7 @@
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "recorder/recording_project_builder.h"
+#include "recorder/recording_join.h"
 #include "recorder/recording_recovery.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take.h"
@@ -83,7 +84,8 @@ struct TakeFeeder {
     }
 };
 
-std::unique_ptr<RecordingTake> startTake(const QString& parent, std::shared_ptr<RecordingTakeFolder>* folder)
+std::unique_ptr<RecordingTake> startTake(const QString& parent, std::shared_ptr<RecordingTakeFolder>* folder,
+                                         double pieceSeconds = 10)
 {
     QString error;
     std::shared_ptr<RecordingTakeFolder> made = RecordingTakeFolder::create(
@@ -97,6 +99,7 @@ std::unique_ptr<RecordingTake> startTake(const QString& parent, std::shared_ptr<
     *folder = made;
     RecordingWriting writing;
     writing.waitsForWriters = true; // nothing dropped however slow the machine
+    writing.pieceSeconds = pieceSeconds;
     auto take = RecordingTake::create(std::make_shared<TakeFolderStore>(made),
                                       {takeWidth, takeHeight, takeFps}, writing, &error);
     EXPECT_TRUE(take) << error.toStdString();
@@ -215,6 +218,96 @@ TEST(TakeRoundTripTest, PicturesComeBackFrameExactAndSoundInStepAcrossPieces)
         for (size_t i = 0; i < 2; ++i)
             EXPECT_NEAR(clicks[i], flashSeconds[i], 1.0 / takeFps / 2) << i;
     }
+}
+
+// The longest run of frames in [from, to) of interleaved stereo whose left channel stays within
+// `level` of silence.
+qsizetype longestQuiet(const std::vector<float>& stereo, qsizetype from, qsizetype to, float level)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (qsizetype i = from; i < to && i < qsizetype(stereo.size() / 2); ++i) {
+        run = std::abs(stereo[size_t(i) * 2]) < level ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// A microphone as the sound server hands it over (10 ms buffers of 16-bit mono, which no piece
+// length divides into the encoder's blocks) carrying one steady tone over four pieces: every
+// piece plays exactly up to where the next begins, and the saved movie's tone runs on through
+// the pieces' boundaries with no sample lost, added or shifted.
+TEST(TakeRoundTripTest, AMicrophoneToneRunsOnAcrossPiecesWithoutAGapOrAStep)
+{
+    QTemporaryDir parent;
+    std::shared_ptr<RecordingTakeFolder> folder;
+    auto take = startTake(parent.path(), &folder, 1.0);
+    ASSERT_TRUE(take);
+    constexpr double seconds = 3.5;
+    constexpr double frequency = 660;
+    qint64 frame = 0;
+    for (int picture = 0; picture < int(seconds * takeFps); ++picture) {
+        const double t = picture / double(takeFps);
+        for (; frame < qint64((t + 1.0 / takeFps) * 48000); frame += 480)
+            take->appendAudio({media::share(test_media::toneBuffer({48000, 1, AV_SAMPLE_FMT_S16},
+                                                                   480, frame, frequency)),
+                               TakeFeeder::nanos(takeHost + frame / 48000.0)},
+                              RecordingTakeTrack::microphone);
+        take->appendVideo({media::share(test_media::paintedPicture(takeWidth, takeHeight, picture, false)),
+                           TakeFeeder::nanos(takeHost + t)});
+    }
+    take->stopAt(takeHost + seconds);
+    EXPECT_TRUE(take->close());
+    ASSERT_TRUE(take->writersDone(std::chrono::seconds(60)));
+    take.reset();
+
+    const std::vector<RecordingPiece> pieces = RecordingPiece::all(folder->path()).at(RecordingTakeTrack::microphone);
+    ASSERT_EQ(pieces.size(), 4u);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        SCOPED_TRACE(pieces[i].path.toStdString());
+        media::MovieReader reader(pieces[i].path);
+        double end = 0;
+        EXPECT_TRUE(reader.readSound([&](media::DecodedSound&& sound) {
+            end = sound.seconds + double(sound.samples.size() / 2) / 48000;
+            return true;
+        }));
+        EXPECT_NEAR(end, (pieces[i + 1].startNanos - pieces[i].startNanos) / 1e9, 0.5 / 48000);
+    }
+
+    const RecordingJoin::Outcome joined = RecordingJoin::join(*folder);
+    ASSERT_FALSE(joined.error) << joined.why.toStdString();
+    // The saved sound placed by its times (the encoder's priming before 0 left out).
+    std::vector<float> all;
+    media::MovieReader reader(joined.path);
+    ASSERT_TRUE(reader.readSound([&](media::DecodedSound&& sound) {
+        const qint64 at = qRound64(sound.seconds * 48000);
+        for (size_t i = 0; i < sound.samples.size() / 2; ++i) {
+            if (at + qint64(i) < 0)
+                continue;
+            const size_t place = size_t(at) + i;
+            if (all.size() < place * 2 + 2)
+                all.resize(place * 2 + 2, 0.0f);
+            all[place * 2] = sound.samples[i * 2];
+            all[place * 2 + 1] = sound.samples[i * 2 + 1];
+        }
+        return true;
+    })) << reader.error().toStdString();
+    ASSERT_GE(all.size() / 2, size_t(seconds * 48000) - 48);
+    // From a quarter of a second after the take's first sound (where the encoder starts on the
+    // tone) to a tenth before the end: the tone of 0.25, on both channels at 0.18, is near
+    // silence for two frames at a crossing, and moves at most 0.18 × 2π × 660 / 48000 = 0.015
+    // from one frame to the next (the encoder's own error is well below 0.01).
+    const qsizetype from = qsizetype(pieces.front().startNanos * 48e-6) + 12000;
+    const qsizetype to = qsizetype(seconds * 48000) - 4800;
+    EXPECT_LE(longestQuiet(all, from, to, 0.02f), 3);
+    EXPECT_LT(test_media::largestStep(all, from, to), 0.03f);
+    // Nor does its strength change anywhere, as an encoder that starts cold on a piece overshoots
+    // its first blocks: windows of 11 whole periods.
+    const double strength = test_media::toneStrength(all, 48000, from, to - from, frequency);
+    EXPECT_GT(strength, 0.15);
+    for (qsizetype at = from; at + 800 <= to; at += 800)
+        EXPECT_NEAR(test_media::toneStrength(all, 48000, at, 800, frequency), strength, 0.05 * strength)
+            << at / 48000.0 << " s";
 }
 
 // The child of the crash test: writes a take into the folder it is given, says "written" once
