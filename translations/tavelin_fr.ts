@@ -2806,10 +2806,6 @@
         <source>Timed screenshots every %1 s</source>
         <translation>Captures programmées toutes les %1 s</translation>
     </message>
-    <message>
-        <source>Timed screenshots stopped: a picture could not be saved</source>
-        <translation>Captures programmées arrêtées : une image n’a pas pu être enregistrée</translation>
-    </message>
 </context>
 <context>
     <name>PinnedCapture</name>

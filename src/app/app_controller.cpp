@@ -319,6 +319,14 @@ void AppController::launchCapture()
     windowPeek_ = std::make_unique<TaskbarPeek>();
     windowPeek_->setSurfaceFactory([] { return std::make_unique<PeekWindow>(); });
     WindowPeek::install(windowPeek_.get());
+    // Its window goes, and its captures end, while the application still runs.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (&WindowPeek::shared() == windowPeek_.get())
+            WindowPeek::install(nullptr);
+        if (windowPeek_)
+            windowPeek_->waitForCaptures();
+        windowPeek_.reset();
+    });
     recordingSetup_ = std::make_unique<RecordingSetup>(
         [self = QPointer<AppController>(this)] {
             if (self)

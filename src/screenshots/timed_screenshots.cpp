@@ -55,7 +55,6 @@ TimedScreenshotSeries::TimedScreenshotSeries(Context context, platform::Schedule
 
 TimedScreenshotSeries::~TimedScreenshotSeries()
 {
-    *alive_ = false;
     if (timer_ != platform::TimerId::none)
         scheduler_.cancel(timer_);
 }
@@ -87,16 +86,11 @@ void TimedScreenshotSeries::start()
     }
     const Settings settings = context_.settings();
     const qint64 interval = std::max<qint64>(1, settings.intervalSeconds);
-    // A new folder, never one of an earlier series.
-    const QString name = folderName(context_.now());
-    const QDir parent(settings.saveFolder);
-    QString path = parent.filePath(name);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = parent.filePath(QStringLiteral("%1 %2").arg(name).arg(n));
-    QDir().mkpath(path); // a failure shows at the first save
+    // A series started in the same minute as an earlier one writes into its folder.
+    const QString path = QDir(settings.saveFolder).filePath(folderName(context_.now()));
+    QDir().mkpath(path); // a failure leaves the writes failing, silently
     folder_ = path;
     counter_ = 0;
-    saving_ = false;
     jpegLevel_ = settings.jpegLevel;
     timer_ = scheduler_.every(platform::seconds(double(interval)), [this] { tick(); });
     context_.runningChanged();
@@ -115,27 +109,17 @@ void TimedScreenshotSeries::stop()
 
 void TimedScreenshotSeries::tick()
 {
+    // Each tick takes its number first: one that writes nothing leaves a gap, and saves that
+    // overlap never share a name.
     const qint64 number = ++counter_;
-    if (saving_ || !folder_)
-        return; // the previous picture is still being written
+    if (!folder_)
+        return;
     const std::optional<QImage> picture = context_.grabMainScreen();
     if (!picture || picture->isNull())
         return;
-    saving_ = true;
-    const QString path = QDir(*folder_).filePath(pictureName(number));
-    const std::weak_ptr<bool> alive = alive_;
-    const QString folder = *folder_;
-    context_.save(*picture, path, jpegLevel_, [this, alive, folder](bool written) {
-        const auto living = alive.lock();
-        if (!living || !*living)
-            return;
-        saving_ = false;
-        if (written || !folder_ || *folder_ != folder)
-            return;
-        // A full disk or a folder gone: the series ends rather than failing at every tick.
-        stop();
-        context_.toast(seriesText("Timed screenshots stopped: a picture could not be saved"));
-    });
+    // A write that fails is ignored; the series goes on.
+    context_.save(*picture, QDir(*folder_).filePath(pictureName(number)), jpegLevel_,
+                  [](bool) {});
 }
 
 TimedScreenshotSeries::Context TimedScreenshotSeries::platformContext()

@@ -32,11 +32,11 @@ public:
 };
 
 // The series itself: a grab of the main screen at every tick of the interval, saved as a
-// numbered JPEG ("%05d.jpg" from 1) in a new folder made for the series inside the save folder
-// ("Timed screenshots yyyy-MM-dd HH.mm", with " 2", " 3"... when that one exists). The save
-// runs away from the main thread; a tick that comes while the previous save still runs is
-// skipped (its number is used up). A save that fails stops the series and says so. Stopping
-// opens the folder. Ticks run on the platform's scheduler.
+// numbered JPEG ("%05d.jpg" from 1) in the series' folder inside the save folder ("Timed
+// screenshots yyyy-MM-dd HH.mm": a series started in the same minute as an earlier one writes
+// into its folder). The save runs away from the main thread; saves may overlap, each under the
+// number its tick took, and one that fails is ignored. Stopping opens the folder. Ticks run on
+// the platform's scheduler.
 class TimedScreenshotSeries final : public TimedScreenshots {
 public:
     struct Settings {
@@ -90,7 +90,4 @@ private:
     platform::TimerId timer_ = platform::TimerId::none;
     qint64 counter_ = 0;
     double jpegLevel_ = 0.9;
-    bool saving_ = false;
-    // Drops the answers of saves that outlive the series' object.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,6 +1,6 @@
-// The timed series on a manual clock: its folder (new each time), the numbered names, the
-// interval and its floor, a tick skipped while a save runs, a failed grab, a failed save that
-// stops the series, stopping and the answers that come after it; and the real JPEG writer.
+// The timed series on a manual clock: its folder (one a minute), the numbered names, the
+// interval and its floor, saves that overlap, a failed grab, a failed save that changes nothing,
+// stopping and the answers that come after it; and the real JPEG writer.
 #include "screenshots/timed_screenshots.h"
 
 #include "platform/clock.h"
@@ -81,7 +81,7 @@ TEST(TimedScreenshotsTest, PicturesAreNumberedFromOneInFiveDigits)
         EXPECT_EQ(TimedScreenshotSeries::pictureName(number), QLatin1String(name));
 }
 
-TEST(TimedScreenshotsTest, StartMakesANewFolderAndSaysTheInterval)
+TEST(TimedScreenshotsTest, StartMakesTheSeriesFolderAndSaysTheInterval)
 {
     SeriesRig rig;
     rig.series->toggle();
@@ -91,14 +91,15 @@ TEST(TimedScreenshotsTest, StartMakesANewFolderAndSaysTheInterval)
     EXPECT_EQ(rig.toasts, QStringList{QStringLiteral("Timed screenshots every 5 s")});
     EXPECT_EQ(rig.changes, 1);
 
-    // A second series in the same minute gets a folder of its own.
+    // A second series in the same minute writes into the same folder, from 00001.jpg again.
+    rig.scheduler.advance(seconds(5));
     rig.series->toggle();
     EXPECT_FALSE(rig.series->isRunning());
     rig.series->toggle();
-    EXPECT_EQ(rig.series->folder(), rig.expectedFolder(QStringLiteral(" 2")));
-    rig.series->toggle();
-    rig.series->toggle();
-    EXPECT_EQ(rig.series->folder(), rig.expectedFolder(QStringLiteral(" 3")));
+    EXPECT_EQ(rig.series->folder(), rig.expectedFolder());
+    rig.scheduler.advance(seconds(5));
+    ASSERT_EQ(rig.saves.size(), 2u);
+    EXPECT_EQ(rig.saves[1].path, rig.saves[0].path);
 }
 
 TEST(TimedScreenshotsTest, TheIntervalIsWholeSecondsAndAtLeastOne)
@@ -120,7 +121,7 @@ TEST(TimedScreenshotsTest, TheIntervalIsWholeSecondsAndAtLeastOne)
     }
 }
 
-TEST(TimedScreenshotsTest, ATickWhileASaveRunsIsSkippedAndItsNumberUsedUp)
+TEST(TimedScreenshotsTest, ATickWhileASaveRunsSavesToo)
 {
     SeriesRig rig;
     rig.interval = 1;
@@ -128,37 +129,32 @@ TEST(TimedScreenshotsTest, ATickWhileASaveRunsIsSkippedAndItsNumberUsedUp)
     rig.scheduler.advance(seconds(1));
     ASSERT_EQ(rig.saves.size(), 1u);
     rig.scheduler.advance(seconds(1)); // the first save still runs
-    EXPECT_EQ(rig.grabs, 1);
-    EXPECT_EQ(rig.saves.size(), 1u);
-    rig.saves[0].done(true);
-    rig.scheduler.advance(seconds(1));
     ASSERT_EQ(rig.saves.size(), 2u);
-    EXPECT_EQ(rig.nameOf(1), QStringLiteral("00003.jpg"));
+    EXPECT_EQ(rig.nameOf(0), QStringLiteral("00001.jpg"));
+    EXPECT_EQ(rig.nameOf(1), QStringLiteral("00002.jpg"));
 
-    // A failed grab writes nothing and uses its number up too.
-    rig.saves[1].done(true);
+    // A failed grab writes nothing and uses its number up.
     rig.grabFails = true;
     rig.scheduler.advance(seconds(1));
     rig.grabFails = false;
     rig.scheduler.advance(seconds(1));
     ASSERT_EQ(rig.saves.size(), 3u);
-    EXPECT_EQ(rig.nameOf(2), QStringLiteral("00005.jpg"));
+    EXPECT_EQ(rig.nameOf(2), QStringLiteral("00004.jpg"));
     EXPECT_TRUE(rig.series->isRunning());
 }
 
-TEST(TimedScreenshotsTest, AFailedSaveStopsTheSeriesAndSaysSo)
+TEST(TimedScreenshotsTest, AFailedSaveIsIgnoredAndTheSeriesGoesOn)
 {
     SeriesRig rig;
     rig.series->toggle();
     rig.scheduler.advance(seconds(5));
     ASSERT_EQ(rig.saves.size(), 1u);
     rig.saves[0].done(false);
-    EXPECT_FALSE(rig.series->isRunning());
-    EXPECT_EQ(rig.opened, QStringList{rig.expectedFolder()});
-    EXPECT_EQ(rig.toasts.value(1),
-              QStringLiteral("Timed screenshots stopped: a picture could not be saved"));
-    rig.scheduler.advance(seconds(20));
-    EXPECT_EQ(rig.grabs, 1);
+    EXPECT_TRUE(rig.series->isRunning());
+    EXPECT_TRUE(rig.opened.isEmpty());
+    EXPECT_EQ(rig.toasts.size(), 1);
+    rig.scheduler.advance(seconds(5));
+    EXPECT_EQ(rig.grabs, 2);
 }
 
 TEST(TimedScreenshotsTest, StoppingOpensTheFolderAndLateAnswersChangeNothing)

@@ -70,6 +70,24 @@ QLabel* panelSymbol(const QString& name, int side, const QColor& colour, QWidget
     return label;
 }
 
+// A separator line in the text ink of the appearance, faint.
+class PanelDivider final : public QWidget {
+public:
+    explicit PanelDivider(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlpha(30);
+        QPainter(this).fillRect(rect(), line);
+    }
+};
+
 QIcon panelIcon(const QString& name, const QColor& ink)
 {
     return Symbols::icon(name, ink);
@@ -93,11 +111,7 @@ RecordingPanelView::RecordingPanelView(RecordingPanelModel& model, PrefsStore& s
     QWidget* header = makeHeader();
     header->setContentsMargins(14, 10, 14, 10);
     column->addWidget(header);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
-    column->addWidget(divider);
+    column->addWidget(new PanelDivider(this));
     auto* body = new QWidget(this);
     contentLayout_ = new QVBoxLayout(body);
     contentLayout_->setContentsMargins(14, 14, 14, 14);
@@ -658,11 +672,7 @@ QWidget* RecordingPanelView::makePermissionCard()
     }
     if (offersCameraOnly(prefs)) {
         column->addSpacing(4);
-        auto* divider = new QFrame(card);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
-        column->addWidget(divider);
+        column->addWidget(new PanelDivider(card));
         column->addSpacing(4);
         column->addWidget(panelCaption(tr("Recording the camera alone doesn't need it."), card));
         auto* cameraOnly = new QPushButton(tr("Record the camera only"), card);

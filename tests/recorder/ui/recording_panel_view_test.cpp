@@ -507,6 +507,20 @@ TEST(RecordingPanelViewTest, TheSymbolsFollowTheAppearance)
             EXPECT_NEAR(ink.blue(), primary.blue(), 8);
         }
         EXPECT_GE(rows, 3) << "the camera, microphone, sound and prompter rows";
+        // The divider under the header is drawn in the text ink, faint.
+        bench.view->layout()->activate();
+        const QWidget* divider = nullptr;
+        for (const QWidget* child : bench.view->findChildren<QWidget*>())
+            if (child->height() == 1 && child->width() > 100)
+                divider = child;
+        ASSERT_NE(divider, nullptr);
+        QImage line(divider->size(), QImage::Format_ARGB32_Premultiplied);
+        line.fill(Qt::transparent);
+        const_cast<QWidget*>(divider)->render(&line, {}, {}, QWidget::RenderFlags());
+        const QColor drawn = line.pixelColor(line.width() / 2, 0);
+        EXPECT_NEAR(drawn.red(), primary.red(), 10);
+        EXPECT_NEAR(drawn.blue(), primary.blue(), 10);
+        EXPECT_EQ(drawn.alpha(), 30);
     }
 }
 
