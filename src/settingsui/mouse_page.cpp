@@ -24,12 +24,12 @@ QString speedText(double value)
     return QLocale().toString(value, 'f', 2);
 }
 
-// A slider row of the page: the slider 200 wide, its value 36 wide at the trailing edge, in
-// digits of one width.
-void shapeSlider(SliderRow* row)
+// A slider row of the page: the slider 200 wide, its value `valueWidth` wide at the trailing
+// edge, in digits of one width.
+void shapeSlider(SliderRow* row, int valueWidth = 36)
 {
     row->slider()->setFixedWidth(200);
-    row->setValueBox(36);
+    row->setValueBox(valueWidth);
     row->valueLabel()->setFont(BrandFonts::equalDigits(row->valueLabel()->font()));
 }
 
@@ -318,8 +318,7 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
         return tr("%1 s").arg(speedText(value));
     });
     holdFor->setObjectName(QStringLiteral("clickLockSeconds"));
-    holdFor->slider()->setFixedWidth(200);
-    holdFor->setValueBox(52);
+    shapeSlider(holdFor, 52);
     clicks->addRow(holdFor);
     bind.bindValue(
         holdFor, [](const AppPrefs& config) { return config.mouse.clickLockSeconds; },

@@ -437,6 +437,8 @@ TEST_F(CommandBarTest, TheBusyTextShowsWhileSet)
     EXPECT_EQ(text->font().pointSizeF(), callout.font().pointSizeF());
     EXPECT_EQ(text->palette().color(QPalette::WindowText),
               callout.palette().color(QPalette::WindowText));
+    // The text alone: no tip repeats it.
+    EXPECT_EQ(text->toolTip(), "");
     state->setBusyMessage(std::nullopt);
     EXPECT_FALSE(bar.showsBusy());
 }

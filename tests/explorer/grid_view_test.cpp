@@ -1,12 +1,15 @@
 #include "explorer/app_settings.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
+#include "explorer/views/explorer_highlight.h"
 #include "explorer/views/file_grid_view.h"
 #include "explorer/views/inline_rename_field.h"
 #include "explorer/views/slow_click_rename.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 
 using namespace explorer_testing;
@@ -185,6 +188,27 @@ TEST_F(GridViewTest, AnEmptyGridDoesNotTakeTheArrows)
     host(std::move(grid), *state_);
     view->setFocus();
     EXPECT_FALSE(press(Qt::Key_Down));
+}
+
+// The hover follows the cells scrolled under a resting pointer.
+TEST_F(GridViewTest, TheHoverFollowsTheCellsUnderThePointer)
+{
+    FileGridView& grid = openGrid(ViewMode::smallIcons, 90, {440, 300});
+    pane_->setSelection({});
+    const QRect first = grid.cellRect(0);
+    // The right end of the cell, where no name reaches.
+    const QPoint at(first.right() - 6, first.center().y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), grid.viewport()->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    const QColor hover = ExplorerHighlight::hover(grid.palette());
+    EXPECT_EQ(grid.viewport()->grab().toImage().pixelColor(at), hover);
+    QScrollBar* bar = grid.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * first.height());
+    bar->setValue(3 * first.height() + 12);
+    QApplication::processEvents();
+    ASSERT_GT(grid.cellAt(at), 0);
+    EXPECT_EQ(grid.viewport()->grab().toImage().pixelColor(at), hover);
 }
 
 TEST_F(GridViewTest, ClicksSelectTogglesAndRanges)

@@ -342,6 +342,11 @@ TEST_F(ChromeTest, TheSubfolderMenuListsVisibleFoldersInNaturalOrder)
     EXPECT_EQ(menu.menu()->actions().size(), 60);
     waitForListing(*state->activePane(), [&] { menu.menu()->actions()[1]->trigger(); });
     EXPECT_EQ(state->activePane()->currentURL(), path("many/f2"));
+
+    // The chevron keeps the secondary colour under the pointer too.
+    const QImage resting = menu.grab().toImage();
+    menu.setAttribute(Qt::WA_UnderMouse, true);
+    EXPECT_EQ(menu.grab().toImage(), resting);
 }
 
 // A crumb's menu lists its folder when the crumb comes on screen and keeps that list while the

@@ -436,7 +436,7 @@ TEST_F(MousePageTest, ThePointerSectionHasOneCaptionAndItsValuesEqualDigits)
         EXPECT_TRUE(
             captions[0].startsWith(QStringLiteral("Applied right away to connected mice;")));
     }
-    for (const char* slider : {"pointerSpeed", "wheelSpeed"}) {
+    for (const char* slider : {"pointerSpeed", "wheelSpeed", "clickLockSeconds"}) {
         SCOPED_TRACE(slider);
         const QFontMetricsF metrics(
             find<SliderRow>(QString::fromLatin1(slider))->valueLabel()->font());

@@ -378,7 +378,6 @@ void CommandBar::refresh()
 
     const std::optional<QString>& busy = state_.busyMessage();
     busyText_->setText(busy.value_or(QString()));
-    busyText_->setToolTip(busy.value_or(QString()));
     busy_->setVisible(busy.has_value());
 
     static_cast<BarSwitch*>(control(Control::transfersBar))->setOn(settings_.showTransfersBar());

@@ -610,7 +610,13 @@ void FileGridView::mouseMoveEvent(QMouseEvent* event)
             FileDrag::start(this, {pane_->displayedItems()[index]}, state_, pane_);
         return;
     }
-    const int index = cellAt(at);
+    pointer_ = at;
+    followPointer();
+}
+
+void FileGridView::followPointer()
+{
+    const int index = pointer_ ? cellAt(*pointer_) : -1;
     if (index != hover_) {
         hover_ = index;
         viewport()->update();
@@ -637,9 +643,9 @@ void FileGridView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool FileGridView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Leave && hover_ != -1) {
-        hover_ = -1;
-        viewport()->update();
+    if (event->type() == QEvent::Leave) {
+        pointer_.reset();
+        followPointer();
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
@@ -689,6 +695,8 @@ void FileGridView::contextMenuEvent(QContextMenuEvent* event)
 
 void FileGridView::scrollContentsBy(int, int)
 {
+    // Scrolled under a resting pointer, the hover goes to the cell now under it.
+    followPointer();
     viewport()->update();
     placeRenameField();
 }

@@ -76,6 +76,8 @@ protected:
 
 private:
     void relayout();
+    // Hovers the cell under the pointer's last place, none once it has left the cells.
+    void followPointer();
     void select(const FileItem& item, Qt::KeyboardModifiers modifiers);
     void scrollToCell(int index);
     int cellHeight() const;
@@ -96,6 +98,8 @@ private:
     std::optional<QString> cursor_;
     std::optional<QString> anchor_;
     int hover_ = -1;
+    // Where the pointer last moved over the cells; none once it has left them.
+    std::optional<QPoint> pointer_;
     int pressed_ = -1;
     QPoint pressPoint_;
     QPointer<InlineRenameField> renameField_;

@@ -1,5 +1,6 @@
 #include "explorer/views/subfolder_menu.h"
 
+#include "brand/tavelin_colors.h"
 #include "explorer/panes/archive_listing.h"
 #include "explorer/panes/file_item.h"
 #include "explorer/panes/pane_state.h"
@@ -92,8 +93,8 @@ void SubfolderMenu::fillMenu()
 void SubfolderMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(underMouse() ? 0.9f : 0.55f);
+    // In the secondary colour, with or without the pointer over it.
+    const QColor secondary = TavelinColors::secondary(palette());
     const QRectF box(width() / 2.0 - 4.5, height() / 2.0 - 4.5, 9, 9);
     ViewSymbols::paint(painter, box, QStringLiteral("chevron.right"), secondary);
 }

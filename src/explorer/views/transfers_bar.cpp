@@ -1,5 +1,6 @@
 #include "explorer/views/transfers_bar.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/tavelin_colors.h"
 #include "brand/text_styles.h"
 
@@ -212,8 +213,8 @@ TransferJobLine::TransferJobLine(std::shared_ptr<TransferJob> job, QWidget* pare
     progress_->setTextVisible(false);
     progress_->setRange(0, 1000);
     runningRow->addWidget(progress_);
-    // The font's digits share one width, so the numbers do not shift as they change.
-    details_ = plainLabel(running_, caption(this), secondary(this));
+    // In digits of one width, so the numbers do not shift as they change.
+    details_ = plainLabel(running_, BrandFonts::equalDigits(caption(this)), secondary(this));
     details_->setObjectName(QStringLiteral("details"));
     details_->setFixedWidth(250);
     runningRow->addWidget(details_);
