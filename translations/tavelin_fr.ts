@@ -3946,6 +3946,10 @@
 <context>
     <name>NotificationsFlyout</name>
     <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
         <source>Notifications</source>
         <translation>Notifications</translation>
     </message>
