@@ -58,6 +58,14 @@ void away(QWidget* widget, platform::Scheduler& scheduler, std::function<void()>
 namespace {
 
 // The do-not-disturb button's tooltip; the simulated desktop keeps the Mac's words.
+// An application's name over its notifications: the subheadline style, semibold.
+QFont nfSubheadline(const QFont& base)
+{
+    QFont font = TextStyles::font(TextStyle::subheadline, BrandFonts::system(13, QFont::Normal, base));
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 QString focusHelp()
 {
     return SystemWords::onMac() ? QCoreApplication::translate("NotificationsFlyout",
@@ -587,9 +595,8 @@ void NotificationCentre::rebuild()
     const NotificationList& list = feed_.list();
     auto* header = new QHBoxLayout;
     header->setContentsMargins(4, 0, 4, 0);
-    header->addWidget(FlyoutWidgets::label(tr("Notifications"),
-                                           FlyoutWidgets::font(this, 13, QFont::DemiBold), false,
-                                           page_));
+    header->addWidget(
+        FlyoutWidgets::label(tr("Notifications"), BrandFonts::headline(font()), false, page_));
     header->addStretch(1);
     // Offered where the desktop has do-not-disturb settings to open.
     if (services_.openFocus) {
@@ -658,9 +665,8 @@ void NotificationCentre::rebuild()
         stackColumn->setSpacing(8);
         auto* stackHeader = new QHBoxLayout;
         stackHeader->setSpacing(8);
-        stackHeader->addWidget(FlyoutWidgets::label(stack.items.first().app,
-                                                    FlyoutWidgets::font(this, 12, QFont::DemiBold),
-                                                    false, unfolded));
+        stackHeader->addWidget(
+            FlyoutWidgets::label(stack.items.first().app, nfSubheadline(font()), false, unfolded));
         stackHeader->addStretch(1);
         auto* less = new NcCapsuleButton(tr("Show less"), unfolded);
         less->setObjectName(QStringLiteral("showLess"));
@@ -785,10 +791,7 @@ QWidget* NotificationsFlyout::listLook()
         head->setContentsMargins(0, 0, 0, 0);
         head->setSpacing(6);
         head->addWidget(new NfIcon(group.items.first(), feed_, 16, headRow));
-        QFont subheadline =
-            TextStyles::font(TextStyle::subheadline, BrandFonts::system(13, QFont::Normal, font()));
-        subheadline.setWeight(QFont::DemiBold);
-        head->addWidget(FlyoutWidgets::label(group.app, subheadline, false, headRow));
+        head->addWidget(FlyoutWidgets::label(group.app, nfSubheadline(font()), false, headRow));
         head->addStretch(1);
         SymbolButton* clearApp =
             nfCloseButton(tr("Clear notifications from this app"), false, headRow);

@@ -403,6 +403,19 @@ TEST_F(NotificationViewsTest, TheCentreLookStacksUnfoldsAndClears)
     EXPECT_EQ(visibleCount(view, "^card\\."), 6);
     auto* less = qobject_cast<QAbstractButton*>(visibleChild(view, "showLess"));
     ASSERT_NE(less, nullptr);
+    // The title in the headline style; the unfolded stack's application in the semibold
+    // subheadline.
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        if (label->text() == QStringLiteral("Notifications")) {
+            EXPECT_EQ(label->font(), BrandFonts::headline(view->font()));
+        }
+        if (label->text() == QStringLiteral("Mail")) {
+            EXPECT_EQ(label->font().pixelSize(), 11);
+            EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+        }
+    }
     less->click();
     settle();
     EXPECT_EQ(visibleCount(view, "^card\\."), 2);
