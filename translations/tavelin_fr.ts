@@ -1676,6 +1676,10 @@
         <source>Maximize</source>
         <translation>Agrandir</translation>
     </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Réduire/agrandir</translation>
+    </message>
 </context>
 <context>
     <name>Alerts</name>
