@@ -1676,6 +1676,10 @@
         <source>Maximize</source>
         <translation>Agrandir</translation>
     </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Réduire/agrandir</translation>
+    </message>
 </context>
 <context>
     <name>Alerts</name>
@@ -3914,6 +3918,10 @@
 </context>
 <context>
     <name>NotificationsFlyout</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
     <message>
         <source>Notifications</source>
         <translation>Notifications</translation>

@@ -5,6 +5,7 @@
 #include "app/closure_menu_item.h"
 #include "app/controller_commands.h"
 #include "core/action.h"
+#include "core/system_words.h"
 #include "recorder/recording_flow.h"
 #include "recorder/recording_library_controller.h"
 #include "settingsui/settings_pane.h"
@@ -235,7 +236,9 @@ std::unique_ptr<QMenuBar> makeCapture()
     addActionItem(*window, trMenu("Minimize"),
                   "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M),
                   [] { actOnActiveWindow([](QWidget& w) { w.showMinimized(); }); });
-    addActionItem(*window, trMenu("Maximize"), "performZoom:", QKeySequence(), [] {
+    // The Mac's word for it on the Mac, a PC's elsewhere.
+    addActionItem(*window, SystemWords::onMac() ? trMenu("Zoom") : trMenu("Maximize"),
+                  "performZoom:", QKeySequence(), [] {
         actOnActiveWindow([](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
     });
     listOpenWindows(*window);

@@ -1,6 +1,9 @@
 #include "app/closure_menu_item.h"
 #include "app/main_menu.h"
 #include "neighbour_fakes.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_system_info.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -73,6 +76,17 @@ TEST(MainMenuTest, CaptureMenuBar)
               (QStringList{"New Recording…|Ctrl+N|", "All Recordings|Ctrl+O|", "-",
                            "Close Window|Ctrl+W|performClose:"}));
     EXPECT_EQ(describeItems(menu(*bar, 2)), editItems);
+    EXPECT_EQ(describeItems(menu(*bar, 3)),
+              (QStringList{"Minimize|Ctrl+M|performMiniaturize:", "Zoom||performZoom:"}));
+}
+
+// The Window menu's second item is the Mac's "Zoom" on the Mac, a PC's "Maximize" elsewhere.
+class MainMenuElsewhereTest : public testing_support::SimDesktopTest {};
+
+TEST_F(MainMenuElsewhereTest, TheWindowMenuMaximizesOffTheMac)
+{
+    desktop().systemInfo().setMac(false);
+    std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
     EXPECT_EQ(describeItems(menu(*bar, 3)),
               (QStringList{"Minimize|Ctrl+M|performMiniaturize:", "Maximize||performZoom:"}));
 }
@@ -309,7 +323,7 @@ TEST(MainMenuTest, TheMenusSpeakFrench)
                            "Tavelin Capture",
                            "Fichier: Nouvel enregistrement…, Tous les enregistrements, -, Fermer "
                            "la fenêtre",
-                           edit, "Fenêtre: Réduire, Agrandir"}));
+                           edit, "Fenêtre: Réduire, Réduire/agrandir"}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tray/ui/notifications_flyout.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/clock_schedule.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,6 +25,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace NotificationSlide {
@@ -54,6 +58,14 @@ void away(QWidget* widget, platform::Scheduler& scheduler, std::function<void()>
 namespace {
 
 // The do-not-disturb button's tooltip; the simulated desktop keeps the Mac's words.
+// An application's name over its notifications: the subheadline style, semibold.
+QFont nfSubheadline(const QFont& base)
+{
+    QFont font = TextStyles::font(TextStyle::subheadline, BrandFonts::system(13, QFont::Normal, base));
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 QString focusHelp()
 {
     return SystemWords::onMac() ? QCoreApplication::translate("NotificationsFlyout",
@@ -205,6 +217,22 @@ public:
     QRectF closeRect() const override { return QRectF(width() - 10 - 22, 6, 22, 22); }
 
 protected:
+    // The close button, while it shows, says what it does.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (hovering_ && closeRect().contains(help->pos()))
+                QToolTip::showText(help->globalPos(),
+                                   QCoreApplication::translate("NotificationsFlyout", "Close"),
+                                   this, closeRect().toAlignedRect());
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return NfHoverWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -237,7 +265,7 @@ protected:
             const QRectF close = closeRect();
             TrayButtonHover::paint(painter, close, palette().color(QPalette::WindowText));
         } else {
-            painter.setFont(FlyoutWidgets::font(this, 10));
+            painter.setFont(BrandFonts::caption(font()));
             painter.drawText(QRectF(width() - 10 - timeWidth(), 8, timeWidth(), 16),
                              Qt::AlignRight | Qt::AlignTop, time_);
         }
@@ -260,7 +288,7 @@ private:
     };
     double timeWidth() const
     {
-        return QFontMetricsF(FlyoutWidgets::font(this, 10)).horizontalAdvance(time_) + 1;
+        return QFontMetricsF(BrandFonts::caption(font())).horizontalAdvance(time_) + 1;
     }
 
     QString time_;
@@ -567,9 +595,8 @@ void NotificationCentre::rebuild()
     const NotificationList& list = feed_.list();
     auto* header = new QHBoxLayout;
     header->setContentsMargins(4, 0, 4, 0);
-    header->addWidget(FlyoutWidgets::label(tr("Notifications"),
-                                           FlyoutWidgets::font(this, 13, QFont::DemiBold), false,
-                                           page_));
+    header->addWidget(
+        FlyoutWidgets::label(tr("Notifications"), BrandFonts::headline(font()), false, page_));
     header->addStretch(1);
     // Offered where the desktop has do-not-disturb settings to open.
     if (services_.openFocus) {
@@ -638,9 +665,8 @@ void NotificationCentre::rebuild()
         stackColumn->setSpacing(8);
         auto* stackHeader = new QHBoxLayout;
         stackHeader->setSpacing(8);
-        stackHeader->addWidget(FlyoutWidgets::label(stack.items.first().app,
-                                                    FlyoutWidgets::font(this, 12, QFont::DemiBold),
-                                                    false, unfolded));
+        stackHeader->addWidget(
+            FlyoutWidgets::label(stack.items.first().app, nfSubheadline(font()), false, unfolded));
         stackHeader->addStretch(1);
         auto* less = new NcCapsuleButton(tr("Show less"), unfolded);
         less->setObjectName(QStringLiteral("showLess"));
@@ -720,9 +746,8 @@ QWidget* NotificationsFlyout::listLook()
     headerLine->setFixedHeight(32);
     auto* header = new QHBoxLayout(headerLine);
     header->setContentsMargins(0, 0, 0, 6);
-    header->addWidget(FlyoutWidgets::label(tr("Notifications"),
-                                           FlyoutWidgets::font(this, 13, QFont::DemiBold), false,
-                                           headerLine));
+    header->addWidget(
+        FlyoutWidgets::label(tr("Notifications"), BrandFonts::headline(font()), false, headerLine));
     header->addStretch(1);
     if (services_.openFocus) {
         auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 14, headerLine);
@@ -766,9 +791,7 @@ QWidget* NotificationsFlyout::listLook()
         head->setContentsMargins(0, 0, 0, 0);
         head->setSpacing(6);
         head->addWidget(new NfIcon(group.items.first(), feed_, 16, headRow));
-        head->addWidget(FlyoutWidgets::label(group.app,
-                                             FlyoutWidgets::font(this, 11.5, QFont::DemiBold),
-                                             false, headRow));
+        head->addWidget(FlyoutWidgets::label(group.app, nfSubheadline(font()), false, headRow));
         head->addStretch(1);
         SymbolButton* clearApp =
             nfCloseButton(tr("Clear notifications from this app"), false, headRow);

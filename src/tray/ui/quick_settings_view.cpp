@@ -2,9 +2,11 @@
 
 #include "brand/brand.h"
 #include "brand/brand_divider.h"
+#include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "tray/ui/hand_cursor.h"
@@ -240,11 +242,13 @@ private:
     bool current_;
 };
 
+// A heading of the sound page: the subheadline style, semibold.
 QLabel* qsHeading(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
+    QFont font = TextStyles::font(TextStyle::subheadline,
+                                  BrandFonts::system(13, QFont::Normal, label->font()));
+    font.setWeight(QFont::DemiBold);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -469,9 +473,7 @@ QWidget* QuickSettingsView::makeSoundPage()
     connect(back, &QAbstractButton::clicked, model_, &QuickSettings::back);
     header->addWidget(back);
     QLabel* title = qsHeading(tr("Sound output"), page);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(15);
-    title->setFont(titleFont);
+    title->setFont(BrandFonts::headline(page->font()));
     header->addWidget(title, 1);
     column->addLayout(header);
     column->addSpacing(10);

@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,12 @@ TEST_F(NotificationViewsTest, TheListFoldsGroupsAndRemovesRowsAfterTheirSlide)
     QWidget* row = visibleChild(view, "row." + chat.id.toString(QUuid::WithoutBraces));
     ASSERT_NE(row, nullptr);
     contentsHover(row, true);
+    // The close button, while it shows, says "Close".
+    const QPoint onClose(row->width() - 20, 16);
+    QHelpEvent help(QEvent::ToolTip, onClose, row->mapToGlobal(onClose));
+    QCoreApplication::sendEvent(row, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Close"));
+    QToolTip::hideText();
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 20, 16));
     EXPECT_TRUE(row->property("leaving").toBool());
     EXPECT_EQ(feed.list().items.size(), 3);
@@ -319,6 +327,19 @@ TEST_F(NotificationViewsTest, ClearingAnAppSlidesItsCardAndClearAllEmptiesTheLis
     ASSERT_NE(view, nullptr);
     QWidget* card = visibleChild(view, "group.Mail");
     ASSERT_NE(card, nullptr);
+    // The title in the headline style, the application's name in the semibold subheadline.
+    const QList<QLabel*> labels = view->findChildren<QLabel*>();
+    const auto labelled = [&labels](const QString& text) -> const QLabel* {
+        for (const QLabel* label : labels)
+            if (label->text() == text && label->isVisible())
+                return label;
+        return nullptr;
+    };
+    ASSERT_NE(labelled("Notifications"), nullptr);
+    EXPECT_EQ(labelled("Notifications")->font(), BrandFonts::headline(view->font()));
+    ASSERT_NE(labelled("Mail"), nullptr);
+    EXPECT_EQ(labelled("Mail")->font().pixelSize(), 11);
+    EXPECT_EQ(labelled("Mail")->font().weight(), QFont::DemiBold);
     auto* clearApp = card->findChild<QAbstractButton*>("clearApp");
     ASSERT_NE(clearApp, nullptr);
     clearApp->click();
@@ -382,6 +403,19 @@ TEST_F(NotificationViewsTest, TheCentreLookStacksUnfoldsAndClears)
     EXPECT_EQ(visibleCount(view, "^card\\."), 6);
     auto* less = qobject_cast<QAbstractButton*>(visibleChild(view, "showLess"));
     ASSERT_NE(less, nullptr);
+    // The title in the headline style; the unfolded stack's application in the semibold
+    // subheadline.
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        if (label->text() == QStringLiteral("Notifications")) {
+            EXPECT_EQ(label->font(), BrandFonts::headline(view->font()));
+        }
+        if (label->text() == QStringLiteral("Mail")) {
+            EXPECT_EQ(label->font().pixelSize(), 11);
+            EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+        }
+    }
     less->click();
     settle();
     EXPECT_EQ(visibleCount(view, "^card\\."), 2);

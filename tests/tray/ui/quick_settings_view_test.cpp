@@ -1,3 +1,4 @@
+#include "brand/brand_fonts.h"
 #include "core/osd.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_output_volume.h"
@@ -183,6 +184,17 @@ TEST_F(QuickSettingsViewTest, TheSoundPageChoosesTheOutputAndGoesBack)
     EXPECT_EQ(sound.defaultOutput(), 7u);
     EXPECT_EQ(child<QWidget>(view, "volumeRow")->toolTip(), "Headphones");
     EXPECT_EQ(child<QSlider>(view, "volumeSlider")->value(), 200);
+    // The title in the headline style, the headings in the semibold subheadline.
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Sound output")) {
+            EXPECT_EQ(label->font(), BrandFonts::headline(view->font()));
+        }
+        if (label->text() == QStringLiteral("Output device") ||
+            label->text() == QStringLiteral("Volume mixer")) {
+            EXPECT_EQ(label->font().pixelSize(), 11) << label->text().toStdString();
+            EXPECT_EQ(label->font().weight(), QFont::DemiBold) << label->text().toStdString();
+        }
+    }
     // The links to the system's Sound settings: the gear and the link below the list.
     ASSERT_NE(child<QAbstractButton>(view, "soundSettingsButton"), nullptr);
     EXPECT_EQ(child<QAbstractButton>(view, "soundSettingsButton")->toolTip(), "Sound settings");
