@@ -694,7 +694,6 @@ QWidget* RecordingCanvasPanel::buildBackground(QWidget* parent)
             auto* swatch = new Tile(Tile::Shape::circle, options);
             swatch->setObjectName(QStringLiteral("colour-%1").arg(i + 1));
             swatch->setAccessibleName(preset.hex());
-            swatch->setToolTip(preset.hex());
             swatch->setFill(preset.toColor());
             swatches->addWidget(swatch, int(i) / 8, int(i) % 8, Qt::AlignCenter);
             colourSwatches_.push_back(swatch);
