@@ -137,6 +137,7 @@ TEST_F(CanvasPanelTest, AFreshCanvasShowsNoBackdropAndItsFirstBackdropBringsPadd
     // A swatch is named by its hex text for assistive tools, with no tooltip of its own.
     EXPECT_EQ(child<QAbstractButton>("colour-1")->accessibleName(), RecordingCanvasPanel::colourPresets().front().hex());
     EXPECT_TRUE(child<QAbstractButton>("colour-1")->toolTip().isEmpty());
+    EXPECT_TRUE(child<QAbstractButton>("colourWell")->toolTip().isEmpty());
     EXPECT_EQ(panel().hexText(), "#F2F2F7");
     EXPECT_TRUE(shown("options-colour"));
     saveShot(panel(), "canvas-panel-colour");

@@ -468,7 +468,6 @@ QToolButton* RecordingCanvasPanel::colourWell(const QString& name, const QString
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAccessibleName(label);
-    button->setToolTip(label);
     addWell(
         button, [field](const RecordingCanvas& c) { return c.*field; },
         [field](RecordingCanvas& c, const RecordingColour& picked) {
