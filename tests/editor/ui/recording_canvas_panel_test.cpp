@@ -134,6 +134,10 @@ TEST_F(CanvasPanelTest, AFreshCanvasShowsNoBackdropAndItsFirstBackdropBringsPadd
     EXPECT_TRUE(child("advanced")->isEnabled());
     EXPECT_TRUE(child<QAbstractButton>("colour-2")->isChecked());
     EXPECT_FALSE(child<QAbstractButton>("colour-1")->isChecked());
+    // A swatch is named by its hex text for assistive tools, with no tooltip of its own.
+    EXPECT_EQ(child<QAbstractButton>("colour-1")->accessibleName(), RecordingCanvasPanel::colourPresets().front().hex());
+    EXPECT_TRUE(child<QAbstractButton>("colour-1")->toolTip().isEmpty());
+    EXPECT_TRUE(child<QAbstractButton>("colourWell")->toolTip().isEmpty());
     EXPECT_EQ(panel().hexText(), "#F2F2F7");
     EXPECT_TRUE(shown("options-colour"));
     saveShot(panel(), "canvas-panel-colour");

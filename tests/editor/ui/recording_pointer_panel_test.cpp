@@ -149,6 +149,9 @@ TEST_F(PointerPanelTest, RowsShowWhileTheValuesThatGovernThemAskForThem)
     EXPECT_FALSE(shown("colourRow"));
     child<QToolButton>("effect-ring")->click();
     EXPECT_TRUE(shown("colourRow"));
+    // The well's label is hidden: assistive tools read it, and it shows no tooltip.
+    EXPECT_EQ(child<QToolButton>("clickColour")->accessibleName(), "Click colour");
+    EXPECT_TRUE(child<QToolButton>("clickColour")->toolTip().isEmpty());
     EXPECT_EQ(model().pointerStyle().clickEffect, Style::ClickEffect::ring);
     EXPECT_TRUE(child<QToolButton>("effect-ring")->isChecked());
     EXPECT_FALSE(child<QToolButton>("effect-none")->isChecked());

@@ -6,7 +6,6 @@
 RecordingColourWell::RecordingColourWell(const QString& name, QWidget* parent) : QToolButton(parent)
 {
     setAccessibleName(name);
-    setToolTip(name);
     setAutoRaise(true);
     setIconSize(QSize(18, 18));
     setColour(colour_);

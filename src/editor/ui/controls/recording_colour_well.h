@@ -5,7 +5,7 @@
 
 // A colour well of the editor's panels: a rounded swatch of its colour that opens a colour
 // picker without buttons, each colour picked told at once (`picked`, opaque) while the picker
-// stays open. Its name is the picker's title and its tooltip.
+// stays open. Its name is the picker's title and what assistive tools read.
 class RecordingColourWell final : public QToolButton {
     Q_OBJECT
 

@@ -468,7 +468,6 @@ QToolButton* RecordingCanvasPanel::colourWell(const QString& name, const QString
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAccessibleName(label);
-    button->setToolTip(label);
     addWell(
         button, [field](const RecordingCanvas& c) { return c.*field; },
         [field](RecordingCanvas& c, const RecordingColour& picked) {
@@ -694,7 +693,6 @@ QWidget* RecordingCanvasPanel::buildBackground(QWidget* parent)
             auto* swatch = new Tile(Tile::Shape::circle, options);
             swatch->setObjectName(QStringLiteral("colour-%1").arg(i + 1));
             swatch->setAccessibleName(preset.hex());
-            swatch->setToolTip(preset.hex());
             swatch->setFill(preset.toColor());
             swatches->addWidget(swatch, int(i) / 8, int(i) % 8, Qt::AlignCenter);
             colourSwatches_.push_back(swatch);

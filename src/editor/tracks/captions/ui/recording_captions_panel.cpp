@@ -373,7 +373,6 @@ QWidget* RecordingCaptionsPanel::palette(RecordingColour RecordingCaptionLook::*
         auto* swatch = new Cell(Cell::Kind::swatch, box);
         swatch->setColour(colours[i].toColor());
         swatch->setAccessibleName(colours[i].hex());
-        swatch->setToolTip(colours[i].hex());
         grid->addWidget(swatch, int(i / 8), int(i % 8));
         connect(swatch, &QToolButton::clicked, this, [this, field, colour = colours[i]] {
             change(false, [&](RecordingCaptionLook& look) { look.*field = colour; });

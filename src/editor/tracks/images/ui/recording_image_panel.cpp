@@ -260,7 +260,6 @@ void RecordingImagePanel::build()
     shows.push_back([this, thumbnail, name, missing](const RecordingImage& image) {
         const QString shown = image.name.isEmpty() ? tr("Image") : image.name;
         name->setText(name->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(name->width(), 120)));
-        name->setToolTip(shown);
         const bool gone = pictureMissing(image);
         missing->setVisible(gone);
         thumbnail->setPicture(gone ? QImage() : RecordingImageThumbnails::image(model_.url(), *image.packageFile()));

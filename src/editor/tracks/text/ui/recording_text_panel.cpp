@@ -255,7 +255,6 @@ QToolButton* RecordingTextPanel::well(const QString& name, const QString& title,
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("well-") + name);
     button->setAccessibleName(title);
-    button->setToolTip(title);
     button->setAutoRaise(true);
     button->setIconSize(QSize(18, 18));
     shows([button, read](const RecordingText& shown) { button->setIcon(wellIcon(read(shown))); });
@@ -356,7 +355,6 @@ QWidget* RecordingTextPanel::segments(const QString& name, const QString& title,
             segment->setText(label);
         } else {
             segment->setIcon(Symbols::icon(symbol, palette().color(QPalette::WindowText)));
-            segment->setToolTip(label);
         }
         group->addButton(segment, i);
         line->addWidget(segment);

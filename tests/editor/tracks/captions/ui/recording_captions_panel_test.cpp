@@ -108,6 +108,7 @@ TEST_F(CaptionsPanel, EachClickIsOneStepAndASliderDragIsOne)
     std::size_t before = steps();
     QToolButton* chip = button(swatch.hex());
     ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->toolTip().isEmpty()) << "named for assistive tools only";
     chip->click();
     EXPECT_EQ(look().colour, swatch);
     EXPECT_TRUE(chip->isChecked());

@@ -113,7 +113,8 @@ TEST_F(ImagePanelTest, ShowsTheImagesValues)
     EXPECT_EQ(value("rotation"), QStringLiteral("-45\u00B0"));
     EXPECT_EQ(value("fadeIn"), "None");
     EXPECT_EQ(value("fadeOut"), "0.5 s");
-    EXPECT_EQ(find<QLabel>("name")->toolTip(), "Logo.png");
+    EXPECT_EQ(find<QLabel>("name")->text(), "Logo.png");
+    EXPECT_TRUE(find<QLabel>("name")->toolTip().isEmpty());
     EXPECT_TRUE(find<QCheckBox>("keepRatio")->isChecked());
     EXPECT_FALSE(find<QWidget>("missing"));
     EXPECT_EQ(find<QAbstractButton>("place-1--1")->toolTip(), "Top right");
@@ -232,7 +233,7 @@ TEST_F(ImagePanelTest, AMissingOrDamagedPictureIsShownAsSuch)
     // An empty name reads "Image".
     damaged.name.clear();
     Ops::changeImages(*model_, false, [&](const RecordingImageList&) { return RecordingImageList{damaged}; });
-    EXPECT_EQ(find<QLabel>("name")->toolTip(), "Image");
+    EXPECT_EQ(find<QLabel>("name")->text(), "Image");
     panel_->grab().save(shotPath("image_panel_damaged"));
 }
 

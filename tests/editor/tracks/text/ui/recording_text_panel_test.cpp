@@ -189,6 +189,10 @@ TEST_F(TextPanelTest, EachChoiceIsOneStep)
         EXPECT_TRUE(find<QToolButton>(c.control)->isChecked());
         EXPECT_EQ(steps(), ++base_);
     }
+    // Icon-only segments and the wells are named for assistive tools, with no tooltip.
+    for (const char* name : {"align-0", "arrow-1", "well-from"})
+        EXPECT_TRUE(find<QToolButton>(name)->toolTip().isEmpty()) << name;
+    EXPECT_EQ(find<QToolButton>("align-0")->accessibleName(), "Align left");
     // Clicking the chosen one again records nothing.
     find<QToolButton>("background-1")->click();
     EXPECT_EQ(steps(), base_);
