@@ -3,6 +3,8 @@
 #include "brand/brand_glyph.h"
 #include "brand/symbols.h"
 #include "core/log.h"
+#include "platform/platform.h"
+#include "platform/status_tray.h"
 #include "recorder/recording_clock.h"
 
 #include <QCursor>
@@ -30,22 +32,54 @@ QImage inTextColour(QImage image)
 
 } // namespace
 
-StatusItem::StatusItem(QObject* parent) : QObject(parent)
+StatusItem::StatusItem(QObject* parent)
+    : StatusItem(platform::Platform::isInstalled() ? platform::Platform::current().statusTray()
+                                                   : nullptr,
+                 parent)
+{}
+
+StatusItem::StatusItem(platform::StatusTray* tray, QObject* parent)
+    : QObject(parent), followed_(tray)
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Shown once it has a picture (the tray refuses an item without one).
-        tray_ = std::make_unique<QSystemTrayIcon>();
-        connect(tray_.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger)
-                        click();
-                });
+    // Qt decides once for the process whether its tray items go to the bus's tray: it is not
+    // asked before a tray is there.
+    const bool present = tray ? tray->present() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (tray)
+        connect(tray, &platform::StatusTray::presentChanged, this, &StatusItem::trayChanged);
+    if (present) {
+        makeTray();
         return;
     }
     static bool logged = false;
     if (!logged) {
         logged = true;
         Log::info(QStringLiteral("Status item: this desktop has no system tray, going on without"));
+    }
+}
+
+void StatusItem::makeTray()
+{
+    // Shown once it has a picture (the tray refuses an item without one).
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    click();
+            });
+    if (menu_)
+        tray_->setContextMenu(menu_);
+    if (!image_.isNull())
+        show(icon_, image_, toolTip_);
+}
+
+void StatusItem::trayChanged(bool present)
+{
+    if (present) {
+        // A tray that comes takes a new item: the one before was another tray's, if any.
+        tray_.reset();
+        makeTray();
+    } else if (followed_ && !followed_->present()) {
+        tray_.reset();
     }
 }
 
@@ -130,6 +164,7 @@ void StatusItem::show(Icon icon, QImage image, const QString& toolTip)
 {
     icon_ = icon;
     image_ = std::move(image);
+    toolTip_ = toolTip;
     if (tray_) {
         tray_->setIcon(QIcon(QPixmap::fromImage(image_)));
         tray_->setToolTip(toolTip);

@@ -9,14 +9,23 @@
 class QMenu;
 class QSystemTrayIcon;
 
+namespace platform {
+class StatusTray;
+}
+
 // The program's item in the system tray. Where the desktop has no tray, the item still keeps
-// its state (so the program behaves the same) and that the tray is missing is logged once.
+// its state (so the program behaves the same) and that the tray is missing is logged once. It
+// follows the tray as it comes and goes (a desktop shell started after this program, or started
+// again): the item is put in a tray that comes with what it shows then, and its menu.
 class StatusItem final : public QObject {
     Q_OBJECT
 public:
     enum class Icon { none, glyphOn, glyphOff, recordSymbol, recordingIndicator };
 
+    // Follows the platform's tray, when it has one to follow.
     explicit StatusItem(QObject* parent = nullptr);
+    // Follows `tray` (none: looks for a tray once, now).
+    explicit StatusItem(platform::StatusTray* tray, QObject* parent = nullptr);
     ~StatusItem() override;
 
     // The product glyph, dimmed while `on` is false.
@@ -42,7 +51,10 @@ public:
 
 private:
     void show(Icon icon, QImage image, const QString& toolTip);
+    void makeTray();
+    void trayChanged(bool present);
 
+    QPointer<platform::StatusTray> followed_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<QMenu> menu_;
     Icon icon_ = Icon::none;
@@ -50,4 +62,5 @@ private:
     // The time the recording indicator shows; empty while it is not shown.
     QString shownTime_;
     QImage image_;
+    QString toolTip_;
 };

@@ -47,6 +47,7 @@ class PersonSegmenter;
 class ScreenLock;
 class SecureInput;
 class StatusIcons;
+class StatusTray;
 class SystemInfo;
 class SystemLog;
 class SoundOutput;
@@ -124,6 +125,9 @@ public:
         std::shared_ptr<SoundOutput> soundOutput = nullptr;
         // Optional: none where other programs' status icons cannot be shown.
         std::shared_ptr<StatusIcons> statusIcons = nullptr;
+        // Optional: none where the tray is there from the start or never (the status item
+        // looks once, as it is made).
+        std::shared_ptr<StatusTray> statusTray = nullptr;
         // Optional: none where the machine's Wi-Fi cannot be driven.
         std::shared_ptr<WiFi> wifi = nullptr;
         // Optional: none where the machine's Bluetooth cannot be driven.
@@ -220,6 +224,7 @@ public:
     SoundOutput* soundOutput() const { return services_.soundOutput.get(); }
     // The other programs' status icons; null where they cannot be shown.
     StatusIcons* statusIcons() const { return services_.statusIcons.get(); }
+    StatusTray* statusTray() const { return services_.statusTray.get(); }
     // The Wi-Fi device's service; null where it cannot be driven.
     WiFi* wifi() const { return services_.wifi.get(); }
     // The Bluetooth adapter's service; null where it cannot be driven.

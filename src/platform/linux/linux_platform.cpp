@@ -6,6 +6,7 @@
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/dbus_screen_lock.h"
+#include "platform/linux/status_notifier_tray.h"
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/freedesktop_notifications.h"
 #include "platform/linux/freedesktop_trash.h"
@@ -224,6 +225,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         // Claims nothing on the bus until the shell starts it.
         .statusIcons = std::make_shared<StatusNotifierIcons>(
             bus, QString::fromUtf8(FreedesktopNotifications::sessionBusAddress())),
+        .statusTray = std::make_shared<StatusNotifierTray>(bus),
         .wifi = std::make_shared<NetworkManagerWiFi>(QDBusConnection::systemBus()),
         .bluetooth = std::make_shared<BluezBluetooth>(QDBusConnection::systemBus()),
         .brightness = std::make_shared<SysfsBrightness>(QStringLiteral("/sys/class/backlight"),
