@@ -120,6 +120,12 @@ void CaptureImages::prepare(const QString& path)
     start(*key, path);
 }
 
+void CaptureImages::keepLarge(const QString& path, const QImage& image)
+{
+    if (const std::optional<CaptureImageKey> key = CaptureImageKey::of(path))
+        large_.insert(*key, image);
+}
+
 void CaptureImages::start(const CaptureImageKey& key, const QString& path)
 {
     if (pendingLarge_.contains(key))

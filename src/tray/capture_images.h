@@ -75,6 +75,8 @@ public:
     std::optional<QImage> cachedLarge(const QString& path);
     // Decodes the large picture into its cache unless cached; `largeReady` follows.
     void prepare(const QString& path);
+    // Keeps a large picture decoded elsewhere, for the file as it is now.
+    void keepLarge(const QString& path, const QImage& image);
 
     const CaptureImageCache& largeCache() const { return large_; }
     // Waits for the decodes under way (tests and benchmarks).

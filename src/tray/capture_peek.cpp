@@ -13,13 +13,6 @@ CapturePeek* installedPeek = nullptr;
 CapturePeek::CapturePeek(platform::Scheduler& scheduler, CaptureImages& images, QObject* parent)
     : QObject(parent), scheduler_(scheduler), images_(images)
 {
-    connect(&images_, &CaptureImages::largeReady, this,
-            [this](const QString& path, const QImage& image) {
-                if (path != waitingFor_)
-                    return;
-                waitingFor_.clear();
-                presentImage(path, image);
-            });
 }
 
 CapturePeek::~CapturePeek()
@@ -61,7 +54,6 @@ void CapturePeek::hide(const QString& path)
     scheduler_.cancel(showWork_);
     showWork_ = platform::TimerId::none;
     current_.clear();
-    waitingFor_.clear();
     if (!presenter_.visible || !presenter_.visible())
         return;
     if (!presenter_.fadeOut)
@@ -84,19 +76,13 @@ void CapturePeek::present(const QString& path)
 {
     if (current_ != path)
         return;
-    if (const std::optional<QImage> image = images_.cachedLarge(path)) {
-        presentImage(path, *image);
+    // Not decoded ahead: decoded now, here, and kept.
+    const std::optional<QImage> cached = images_.cachedLarge(path);
+    const QImage image = cached ? *cached : CaptureImages::decode(path, CaptureImages::largeSide);
+    if (image.isNull() || image.width() <= 0)
         return;
-    }
-    // Decoded off the main thread; shown when it arrives if still asked for.
-    waitingFor_ = path;
-    images_.prepare(path);
-}
-
-void CapturePeek::presentImage(const QString& path, const QImage& image)
-{
-    if (current_ != path || image.isNull() || image.width() <= 0)
-        return;
+    if (!cached)
+        images_.keepLarge(path, image);
     if (!presenter_.present)
         return;
     const Screen screen = presenter_.screen ? presenter_.screen() : Screen{};

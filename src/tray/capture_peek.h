@@ -16,7 +16,8 @@ class CaptureImages;
 // of the recent screenshots: it waits 0.08 s before the first preview, so a pointer passing
 // over the thumbnails shows nothing, switches at once while a preview is on show, fades in
 // and out over 0.15 s, and shows the large pictures that `CaptureImages` decodes ahead of
-// time. The window that shows it (CapturePeekWindow) is its presenter. Main thread.
+// time (one not decoded yet is decoded on the spot and kept). The window that shows it
+// (CapturePeekWindow) is its presenter. Main thread.
 class CapturePeek final : public QObject {
     Q_OBJECT
 public:
@@ -69,13 +70,11 @@ public:
 
 private:
     void present(const QString& path);
-    void presentImage(const QString& path, const QImage& image);
 
     platform::Scheduler& scheduler_;
     CaptureImages& images_;
     Presenter presenter_;
     QString current_;
     // A preview asked for whose large picture is still being decoded.
-    QString waitingFor_;
     platform::TimerId showWork_ = platform::TimerId::none;
 };

@@ -313,6 +313,17 @@ TEST_F(CapturePeekTest, TheFirstPreviewWaitsAndAPassingPointerShowsNothing)
     EXPECT_EQ(frames.first(), QRectF(462, 329.5, 516, 266));
 }
 
+// A screenshot not decoded ahead is decoded when its preview falls due, on the spot, and kept.
+TEST_F(CapturePeekTest, APictureNotDecodedAheadIsDecodedWhenItsPreviewFallsDue)
+{
+    ASSERT_FALSE(images.cachedLarge(first));
+    peek.show(first);
+    advance(CapturePeek::showDelay);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QSize(1000, 500));
+    EXPECT_TRUE(images.cachedLarge(first));
+}
+
 TEST_F(CapturePeekTest, MovingToTheNextThumbnailSwitchesAtOnceAndKeepsTheWindow)
 {
     peek.prepare(first);

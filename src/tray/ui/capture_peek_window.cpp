@@ -11,8 +11,7 @@
 
 CapturePeekWindow::CapturePeekWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                           Qt::NoDropShadowWindowHint)
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
 {
     setObjectName(QStringLiteral("capturePeek"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -96,9 +95,9 @@ void CapturePeekWindow::paintEvent(QPaintEvent*)
     const QRectF whole(rect());
     QColor surface = palette().color(QPalette::Window);
     surface.setAlphaF(0.86);
-    painter.setPen(QPen(QColor(128, 128, 128, 60), 1));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(surface);
-    painter.drawRoundedRect(whole.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.drawRoundedRect(whole, 12, 12);
     if (image_.isNull())
         return;
     const QRectF room = whole.adjusted(CapturePeek::margin, CapturePeek::margin,

@@ -610,6 +610,10 @@ TEST_F(FlyoutContentsTest, UnreadableScreenshotsLeaveEmptyTilesAndNoPreview)
     advance(CapturePeek::showDelay);
     ASSERT_TRUE(testing_support::waitUntil([peek] { return peek->isVisible(); }));
     EXPECT_EQ(peek->geometry().size(), QSize(516, 266));
+    // The system's shadow is not turned off, and no edge is drawn round the panel.
+    EXPECT_FALSE(peek->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+    const QImage plate = render(peek);
+    EXPECT_EQ(plate.pixelColor(plate.width() / 2, 0), plate.pixelColor(plate.width() / 2, 6));
     EXPECT_EQ(peek->image().size(), QSize(1000, 500));
     // Closing the flyouts withdraws the preview.
     flyouts.dismiss();
