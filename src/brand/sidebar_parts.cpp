@@ -6,11 +6,14 @@
 #include "brand/text_styles.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace SidebarParts {
 
@@ -101,11 +104,32 @@ void paintTileFace(QPainter& painter, const QRectF& rect, bool chosen, const QCo
 
 QFont tileLabelFont(QFont font, const QString& text, double room, double lowest)
 {
-    font.setPointSizeF(10);
+    font.setPixelSize(10);
     const double wide = QFontMetricsF(font).horizontalAdvance(text);
     if (wide > room)
-        font.setPointSizeF(10 * std::max(lowest, room / wide));
+        setPixels(font, 10 * std::max(lowest, room / wide));
     return font;
+}
+
+void setPixels(QFont& font, double pixels)
+{
+    if (pixels == std::round(pixels)) {
+        font.setPixelSize(std::max(1, int(pixels)));
+        return;
+    }
+    // A size between whole pixels is given in points, at the screen's points to the pixel.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    font.setPointSizeF(pixels * 72 / dpi);
+}
+
+double pixelsOf(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    return font.pointSizeF() * dpi / 72;
 }
 
 } // namespace SidebarParts

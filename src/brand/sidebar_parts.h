@@ -36,7 +36,11 @@ void roundedField(QWidget* field);
 // A choice tile's face: a rounded box in `ink` at 6 %, or in the accent at 22 % with an accent
 // outline when it is the one chosen.
 void paintTileFace(QPainter& painter, const QRectF& rect, bool chosen, const QColor& ink);
-// `font` at 10 points, shrunk so that `text` fits `room` down to `lowest` of that size.
+// `font` at 10 pixels, shrunk so that `text` fits `room` down to `lowest` of that size.
 QFont tileLabelFont(QFont font, const QString& text, double room, double lowest);
+// Sets `font` to `pixels` high, a size between whole pixels too.
+void setPixels(QFont& font, double pixels);
+// The size of `font` in pixels, however it was set.
+double pixelsOf(const QFont& font);
 
 } // namespace SidebarParts

@@ -363,7 +363,7 @@ TEST_F(CanvasPanelTest, TheFrameSectionShowsTheOptionsOfTheChosenFrame)
         QWidget* tile = child(name);
         tile->setFixedWidth(30);
         QCoreApplication::processEvents();
-        EXPECT_DOUBLE_EQ(tile->property("labelPoints").toDouble(), least) << name.toStdString();
+        EXPECT_NEAR(tile->property("labelPixels").toDouble(), least, 1e-9) << name.toStdString();
         tile->setMinimumWidth(0);
         tile->setMaximumWidth(QWIDGETSIZE_MAX);
     }

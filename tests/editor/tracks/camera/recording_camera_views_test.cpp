@@ -1,5 +1,6 @@
 // The camera's handle on the preview (grab, drag freely, drop free or into a corner) and the
 // camera panel, on a loaded project.
+#include "brand/sidebar_parts.h"
 #include "editor/tracks/camera/recording_camera_operations.h"
 #include "editor/tracks/camera/ui/recording_camera_handle.h"
 #include "editor/tracks/camera/ui/recording_camera_panel.h"
@@ -171,6 +172,10 @@ TEST_F(CameraViews, ThePanelShowsAndChangesTheStyle)
     EXPECT_TRUE(panel.findChild<QToolButton*>("position-bottomRight")->isChecked());
     // The corner radius for the rounded square, the border's rows while it is on.
     EXPECT_TRUE(panel.findChild<QWidget*>("cornerRow")->isHidden());
+    // Tiles are 40 high at least and no higher than their face asks; a label in 10 pixels.
+    EXPECT_EQ(panel.findChild<QToolButton*>("position-free")->minimumHeight(), 40);
+    EXPECT_LE(panel.findChild<QToolButton*>("shape-roundedSquare")->minimumHeight(), 44);
+    EXPECT_EQ(SidebarParts::tileLabelFont(QFont(), "Square", 1000, 0.7).pixelSize(), 10);
     panel.findChild<QToolButton*>("shape-roundedSquare")->click();
     EXPECT_EQ(model->cameraStyle().shape, RecordingCameraShape::roundedSquare);
     EXPECT_FALSE(panel.findChild<QWidget*>("cornerRow")->isHidden());

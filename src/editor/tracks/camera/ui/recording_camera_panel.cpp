@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -41,7 +42,10 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setText(label);
         setAccessibleName(label);
-        setMinimumHeight(named ? 52 : 40);
+        // At least 40 high; a named tile as high as its symbol, its label and 4 above and below.
+        const double labelled =
+            4 + 15 + 3 + QFontMetricsF(SidebarParts::tileLabelFont(font(), label, 1e6, 1)).height() + 4;
+        setMinimumHeight(named ? std::max(40, int(std::ceil(labelled))) : 40);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return {44, minimumHeight()}; }

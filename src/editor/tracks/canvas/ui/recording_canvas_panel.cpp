@@ -121,7 +121,7 @@ protected:
         const QFontMetricsF metrics(font);
         const int lines = labelLines(metrics);
         const double side = (picture_.isNull() ? 18 : 30) - (lines > 1 ? 6 : 0);
-        const double total = side + 4 + lines * metrics.height();
+        const double total = side + 4 + textHeight(metrics, lines);
         const double top = (height() - total) / 2;
         if (picture_.isNull()) {
             Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
@@ -142,9 +142,9 @@ protected:
             }
         }
         painter.setPen(ink);
-        const QRectF line(2, top + side + 4, width() - 4, lines * metrics.height());
+        const QRectF line(2, top + side + 4, width() - 4, textHeight(metrics, lines));
         if (lines > 1)
-            painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+            painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, text());
         else
             painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, line.width()));
     }
@@ -164,17 +164,24 @@ public:
         const int lines = labelLines(metrics);
         const QRectF used = metrics.boundingRect(QRectF(0, 0, width() - 4, 1e6), Qt::TextWordWrap, text());
         const double side = (picture_.isNull() ? 18 : 30) - (lines > 1 ? 6 : 0);
-        return used.width() <= width() - 4 + 0.5 && used.height() <= lines * metrics.height() + 0.5 &&
-               side + 4 + lines * metrics.height() <= height() + 0.5;
+        // Wrapped lines may measure up to a pixel more than their heights add up to.
+        return used.width() <= width() - 4 + 0.5 && used.height() <= textHeight(metrics, lines) + 1 &&
+               side + 4 + textHeight(metrics, lines) <= height() + 0.5;
     }
     void noteCut()
     {
         setProperty("labelCut", !labelWhole());
-        setProperty("labelPoints", SidebarParts::tileLabelFont(font(), text(), width() - 8, least_).pointSizeF());
+        setProperty("labelPixels",
+                    SidebarParts::pixelsOf(SidebarParts::tileLabelFont(font(), text(), width() - 8, least_)));
     }
 
 private:
     // One line when the name fits it, else two.
+    // The height of `lines` lines of the label, the space between them included.
+    static double textHeight(const QFontMetricsF& metrics, int lines)
+    {
+        return metrics.height() + (lines - 1) * metrics.lineSpacing();
+    }
     int labelLines(const QFontMetricsF& metrics) const
     {
         return metrics.elidedText(text(), Qt::ElideRight, width() - 4) == text() ? 1 : 2;
