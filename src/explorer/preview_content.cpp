@@ -3,7 +3,6 @@
 #include "explorer/panes/icon_cache.h"
 #include "platform/file_system.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -14,9 +13,9 @@
 
 namespace {
 
-bool readImage(const QString& path, const QSize& bounds, QImage& image)
+bool readImage(QIODevice& file, const QSize& bounds, QImage& image)
 {
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return false;
@@ -34,9 +33,9 @@ bool readImage(const QString& path, const QSize& bounds, QImage& image)
     return true;
 }
 
-bool isText(const QString& path)
+bool isText(const QString& path, QIODevice& file)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(path, &file);
     return type.inherits(QStringLiteral("text/plain"));
 }
 
@@ -64,23 +63,21 @@ PreviewContent PreviewContent::read(const QString& path, const QSize& bounds)
     PreviewContent content;
     const QFileInfo info(path);
     content.name = platform::shownPath(info.fileName().isEmpty() ? path : info.fileName());
-    if (info.isFile()) {
-        if (readImage(path, bounds, content.image)) {
-            content.kind = Kind::image;
-            return content;
-        }
-        if (isText(path)) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray start = file.read(textLimit);
-                content.truncated = file.size() > start.size();
-                // A character cut at the end of the part read is dropped, not shown broken.
-                QStringDecoder decoder(QStringDecoder::Utf8);
-                content.text = decoder.decode(start);
-                content.kind = Kind::text;
-                return content;
-            }
-        }
+    // Opened by the name's bytes, whatever they are; a plain file only.
+    platform::PlainFile file;
+    if (!file.openPlain(path))
+        return content;
+    if (readImage(file, bounds, content.image)) {
+        content.kind = Kind::image;
+        return content;
+    }
+    if (file.seek(0) && isText(path, file) && file.seek(0)) {
+        const QByteArray start = file.read(textLimit);
+        content.truncated = file.size() > start.size();
+        // A character cut at the end of the part read is dropped, not shown broken.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        content.text = decoder.decode(start);
+        content.kind = Kind::text;
     }
     return content;
 }

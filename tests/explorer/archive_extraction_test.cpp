@@ -5,6 +5,7 @@
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/file_tree.h"
 #include "platform/extraction_writes.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_extraction_writes.h"
 #include "platform/sim/sim_volumes.h"
@@ -320,7 +321,7 @@ TEST_F(ArchiveExtractionTest, ManySmallFilesComeOutWholeWhileThePassGoesOn)
     }
     entries.append(MadeEntry::file("d3/large.bin", QByteArray(600000, 'L')));
     const unsigned mask = platform::Platform::current().extractionWrites().creationMask();
-    for (const MadeFormat format : {MadeFormat::zip, MadeFormat::tarGz}) {
+    for (const MadeFormat format : {MadeFormat::tarGz, MadeFormat::ustar}) {
         SCOPED_TRACE(extensionOf(format).toStdString());
         const QString file = archive("many." + extensionOf(format), format, entries);
         const auto result = extract(file, {QString()});
@@ -458,6 +459,34 @@ TEST_F(ArchiveExtractionTest, MaterializeExtractsFilesOnceAndFoldersEveryTime)
     ArchiveBrowser::clearCache();
     EXPECT_FALSE(QFileInfo::exists(ArchiveBrowser::cacheRoot()));
     ArchiveBrowser::clearCache();
+}
+
+// What is handed on from an archive has the names' own bytes, not the "\\xNN" the listing shows,
+// so that a copy of it out of the archive is named as the archive names it.
+TEST_F(ArchiveExtractionTest, MaterializedNamesThatAreNotTextKeepTheirBytes)
+{
+    for (const MadeFormat format : {MadeFormat::tarGz, MadeFormat::ustar}) {
+        SCOPED_TRACE(extensionOf(format).toStdString());
+        const QString file = archive("odd." + extensionOf(format), format,
+                                     {MadeEntry::file("bad\xff\xfename.txt", "odd"),
+                                      MadeEntry::file("fold\xe9r/in.txt", "in")});
+        const QString folder = ArchiveBrowser::extractionFolder(file);
+        const QStringList wanted = {folder + platform::decodePath("/bad\xff\xfename.txt"),
+                                    folder + platform::decodePath("/fold\xe9r")};
+        // Twice: the second time the file is already there.
+        for (int round = 0; round < 2; ++round) {
+            const auto made = ArchiveBrowser::materialize(
+                {file + "/bad\\xFF\\xFEname.txt", file + "/fold\\xE9r"});
+            ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
+            EXPECT_EQ(made.value(), wanted);
+        }
+        struct stat info {};
+        EXPECT_EQ(::stat(platform::encodePath(wanted[0]).constData(), &info), 0);
+        EXPECT_EQ(info.st_size, 3);
+        EXPECT_EQ(::stat(platform::encodePath(wanted[1] + "/in.txt").constData(), &info), 0);
+        ArchiveBrowser::clearCache();
+        EXPECT_FALSE(QFileInfo::exists(ArchiveBrowser::cacheRoot()));
+    }
 }
 
 // An entry the archive does not hold (it changed since it was listed) gives no file to open.

@@ -471,6 +471,10 @@ TEST_F(FileOpsTest, CopiedPathsAreOneLineEachWithNoLineFeedAfterTheLast)
     EXPECT_EQ(desktop().pasteboard().string(), path("a.txt") + "\n" + path("b c/d.txt"));
     FileOps::copyPaths({path("only")});
     EXPECT_EQ(desktop().pasteboard().string(), path("only"));
+    // A name's bytes that are no text go as the explorer shows them.
+    FileOps::copyPaths({path(platform::decodePath("bad\xff\xfename.txt")), path("only")});
+    EXPECT_EQ(desktop().pasteboard().string(),
+              path("bad\\xFF\\xFEname.txt") + "\n" + path("only"));
 }
 
 TEST_F(FileOpsTest, TerminalOpensInTheFolder)

@@ -3,7 +3,9 @@
 #include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/sheets/sync_preview_view.h"
+#include "explorer/fileops/file_ops.h"
 #include "explorer/tools/folder_sync_model.h"
+#include "platform/file_system.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -211,6 +213,22 @@ TEST_F(FolderSyncViewTest, TheSyncWindowPlansEachRowAndThePreviewAppliesThePlan)
     EXPECT_EQ(view.placeholder(), "Nothing to copy: both folders already match");
     EXPECT_EQ(button("sync")->text(), "Sync (0)…");
     EXPECT_FALSE(button("sync")->isEnabled());
+}
+
+// A name whose bytes are no text reads as the rest of the explorer shows it ("\\xNN"), in the
+// window's rows and in the preview's steps.
+TEST_F(FolderSyncViewTest, NamesThatAreNotTextShowTheirBytes)
+{
+    makeFile(platform::decodePath("L/bad\xff\xfename.txt"), "odd");
+    FolderMirrorView& view = open(false);
+    EXPECT_EQ(column(FolderMirrorView::pathColumn), QStringList{"bad\\xFF\\xFEname.txt"});
+    EXPECT_EQ(view.table()->item(0, FolderMirrorView::pathColumn)->toolTip(),
+              "bad\\xFF\\xFEname.txt");
+    press(&view, Qt::Key_Return);
+    ASSERT_NE(view.previewSheet(), nullptr);
+    EXPECT_EQ(view.previewSheet()->rows()->item(0, 1)->text(), "bad\\xFF\\xFEname.txt");
+    view.previewSheet()->findChild<QPushButton*>("cancel")->click();
+    ASSERT_TRUE(FileOps::deletePermanently({path(platform::decodePath("L/bad\xff\xfename.txt"))}));
 }
 
 // What the comparison could not read, on either side, shows as unreadable and is left alone:

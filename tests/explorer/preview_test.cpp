@@ -1,7 +1,9 @@
 #include "explorer/explorer_main_window.h"
+#include "explorer/fileops/file_ops.h"
 #include "explorer/preview_content.h"
 #include "explorer/preview_window.h"
 #include "explorer/window_fixture.h"
+#include "platform/file_system.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -38,6 +40,11 @@ TEST_F(PreviewTest, EachKindShowsWhatItCan)
     makeFile("data.bin", QByteArray("\x00\x01\x02\xff\xfe", 5));
     makeFile("broken.png", "not a picture");
     makeFolder("folder");
+    // Names whose bytes are no text are read by those bytes.
+    const QString oddText = platform::decodePath("bad\xff\xfenotes.txt");
+    const QString oddPicture = platform::decodePath("pict\xe9.png");
+    makeFile(oddText, "odd text\n");
+    makePicture(oddPicture, QSize(40, 30));
     const struct {
         const char* name;
         const char* item;
@@ -60,17 +67,23 @@ TEST_F(PreviewTest, EachKindShowsWhatItCan)
          QSize(0, 0), 0, false},
         {"a folder shows its icon", "folder", PreviewContent::Kind::other, QSize(0, 0), 0, false},
         {"nothing there shows an icon", "gone", PreviewContent::Kind::other, QSize(0, 0), 0, false},
+        {"a text whose name is not text shows its text", "bad\xff\xfenotes.txt",
+         PreviewContent::Kind::text, QSize(0, 0), 9, false},
+        {"a picture whose name is not text shows the picture", "pict\xe9.png",
+         PreviewContent::Kind::image, QSize(40, 30), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PreviewContent content = PreviewContent::of(path(c.item), bounds);
+        const QString item = platform::decodePath(c.item);
+        const PreviewContent content = PreviewContent::of(path(item), bounds);
         EXPECT_EQ(content.kind, c.kind);
-        EXPECT_EQ(content.name, c.item);
+        EXPECT_EQ(content.name, platform::shownPath(item));
         EXPECT_EQ(content.image.size(), c.imageSize);
         EXPECT_EQ(content.text.size(), c.textLength);
         EXPECT_EQ(content.truncated, c.truncated);
         EXPECT_EQ(content.icon.isNull(), c.kind != PreviewContent::Kind::other);
     }
+    EXPECT_TRUE(FileOps::deletePermanently({path(oddText), path(oddPicture)}));
 }
 
 // The preview window shows exactly while the window's state has a preview item, steps through

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +90,38 @@ TEST_F(FreedesktopTrashTest, AHomeTrashUnderANameThatIsNotTextIsMadeWhereItIs)
     // The temporary folder could not remove a name that is no text.
     for (const char* left : {"/data/Trash/files", "/data/Trash/info", "/data/Trash", "/data", ""})
         EXPECT_EQ(::rmdir(platform::encodePath(odd + left).constData()), 0) << left;
+}
+
+// The record keeps the name's own bytes, percent-encoded, so that any program that reads it puts
+// the item back under the name it had.
+TEST_F(FreedesktopTrashTest, TheRecordOfANameThatIsNotTextHoldsItsBytes)
+{
+    const QString item = temporary_.path() + platform::decodePath("/fold\xe9r");
+    ASSERT_EQ(::mkdir(platform::encodePath(item).constData(), 0700), 0);
+    const auto trashed = trash_.moveToTrash(item);
+    ASSERT_TRUE(trashed.ok()) << trashed.error;
+    EXPECT_EQ(trashed.path, home() + platform::decodePath("/files/fold\xe9r"));
+
+    const QString info = home() + platform::decodePath("/info/fold\xe9r.trashinfo");
+    const int fd = ::open(platform::encodePath(info).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    QByteArray record(4096, '\0');
+    const ssize_t length = ::read(fd, record.data(), record.size());
+    ::close(fd);
+    record.truncate(std::max<ssize_t>(length, 0));
+    EXPECT_TRUE(record.contains(
+        "\nPath=" + QUrl::toPercentEncoding(temporary_.path(), "/") + "/fold%E9r\n"))
+        << record.toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(
+                  record.mid(record.indexOf("Path=") + 5).split('\n').front()),
+              platform::encodePath(item));
+
+    EXPECT_EQ(trash_.restore(trashed.path, item), 0);
+    struct stat status {};
+    EXPECT_EQ(::stat(platform::encodePath(item).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_TRUE(names(home() + "/info").isEmpty());
+    EXPECT_EQ(::rmdir(platform::encodePath(item).constData()), 0);
 }
 
 TEST_F(FreedesktopTrashTest, ItemsOfOneNameAreNumberedInTheTrash)

@@ -1,3 +1,4 @@
+#include "platform/file_system.h"
 #include "platform/linux/linux_volumes.h"
 #include "platform/sim/sim_volumes.h"
 
@@ -5,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +26,14 @@ TEST(LinuxVolumes, ItemsOfOneFileSystemShareAnIdentifier)
     ASSERT_TRUE(space.has_value());
     EXPECT_GT(*space, 0);
     EXPECT_EQ(volumes.availableCapacity(root.path() + "/missing"), std::nullopt);
+
+    // A name whose bytes are no text is found by those bytes.
+    const QString odd = root.path() + platform::decodePath("/fold\xe9r");
+    ASSERT_EQ(::mkdir(platform::encodePath(odd).constData(), 0700), 0);
+    EXPECT_EQ(volumes.identifier(odd), here);
+    EXPECT_EQ(volumes.identifier(odd + "/missing"), std::nullopt);
+    EXPECT_TRUE(volumes.availableCapacity(odd).has_value());
+    EXPECT_EQ(::rmdir(platform::encodePath(odd).constData()), 0);
 }
 
 TEST(SimVolumes, TheLongestMountPointWins)

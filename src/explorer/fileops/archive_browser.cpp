@@ -117,7 +117,7 @@ int makeExtractionFolder(const QString& folder)
 
 FileResult<ExtractedItems> extractInto(const QStringList& paths, const QString& archivePath,
                                        const QString& base, const QString& destinationPath,
-                                       std::stop_token stop, bool namesAsShown)
+                                       std::stop_token stop)
 {
     const QString archive = FileNames::absolute(archivePath);
     const QString destination = FileNames::absolute(destinationPath);
@@ -126,7 +126,7 @@ FileResult<ExtractedItems> extractInto(const QStringList& paths, const QString& 
     const auto index = indexOf(archive, stop);
     if (!index)
         return index.error();
-    ArchiveExtraction extraction(archive, index.value(), std::move(stop), namesAsShown);
+    ArchiveExtraction extraction(archive, index.value(), std::move(stop));
     return extraction.run(paths, base, destination);
 }
 
@@ -284,21 +284,29 @@ FileResult<QStringList> materialize(const QStringList& urls, std::stop_token sto
         const QString destination = extractionFolder(archive);
         if (const int error = makeExtractionFolder(destination))
             return FileOpError::system(error);
+        // Cached under the names' own bytes, so that a copy made from the cache has them too.
+        const auto cached = [&](const QString& inner) {
+            if (inner.isEmpty())
+                return destination;
+            const ArchiveEntry* entry = contents.entry(inner);
+            return FileNames::child(destination, entry && !entry->bytes.isEmpty()
+                                                     ? platform::decodePath(entry->bytes)
+                                                     : inner);
+        };
         QStringList needed;
         for (const QString& inner : wanted) {
             // A folder is extracted again, so that one extracted in part becomes complete.
             const bool isFolder = inner.isEmpty() || contents.hasFolder(inner);
-            if (isFolder || !FileTree::exists(FileNames::child(destination, inner)))
+            if (isFolder || !FileTree::exists(cached(inner)))
                 needed.append(inner);
         }
         if (!needed.isEmpty()) {
-            const auto extracted = extractInto(needed, archive, QString(), destination, stop, true);
+            const auto extracted = extractInto(needed, archive, QString(), destination, stop);
             if (!extracted)
                 return extracted.error();
         }
         for (const QString& inner : wanted) {
-            const QString file =
-                inner.isEmpty() ? destination : FileNames::child(destination, inner);
+            const QString file = cached(inner);
             // An entry left out on the way (a link to nothing) gives nothing to hand on.
             if (!FileTree::exists(file))
                 return notInArchive(inner);
@@ -312,7 +320,7 @@ FileResult<ExtractedItems> extract(const QStringList& paths, const QString& arch
                                    const QString& base, const QString& destinationPath,
                                    std::stop_token stop)
 {
-    return extractInto(paths, archivePath, base, destinationPath, std::move(stop), false);
+    return extractInto(paths, archivePath, base, destinationPath, std::move(stop));
 }
 
 QString cacheRoot()

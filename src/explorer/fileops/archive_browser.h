@@ -51,7 +51,7 @@ std::optional<qint64> folderSize(const QString& url, const QString& archive);
 // Real files in the extraction cache for paths inside archives, extracting what is missing
 // (folders are always extracted again, so that one extracted in part becomes complete). Paths
 // that lie in no archive are left out; an entry the archive does not hold fails. The cached
-// files are named as the listing shows them.
+// files have the names' own bytes.
 FileResult<QStringList> materialize(const QStringList& urls, std::stop_token stop = {});
 // Writes the entries `paths` of `archive` (each with everything below it; "" is the whole
 // archive) found below its folder `base` into `destination` (made when missing), as paths

@@ -96,9 +96,9 @@ void closeDescriptor(int* fd)
 } // namespace
 
 ArchiveExtraction::ArchiveExtraction(QString archive, std::shared_ptr<const ArchiveIndex> index,
-                                     std::stop_token stop, bool namesAsShown)
+                                     std::stop_token stop)
     : archive_(std::move(archive)), index_(std::move(index)), stop_(std::move(stop)),
-      namesAsShown_(namesAsShown), writes_(platform::Platform::current().extractionWrites())
+      writes_(platform::Platform::current().extractionWrites())
 {}
 
 ArchiveExtraction::~ArchiveExtraction()
@@ -124,7 +124,7 @@ bool ArchiveExtraction::isWanted(const QString& path) const
 
 QByteArray ArchiveExtraction::relativeBytes(const ArchiveEntry& entry) const
 {
-    if (namesAsShown_ || entry.bytes.isEmpty())
+    if (entry.bytes.isEmpty())
         return platform::encodePath(entry.path.mid(basePrefix_.size()));
     // The base's parts are the same in number in the shown path and in the bytes.
     qsizetype from = 0;

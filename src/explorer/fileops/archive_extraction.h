@@ -45,12 +45,12 @@ struct ExtractedItems {
 // there by one rename when complete; a failure or a stop takes the partial file away, and what
 // was placed before stays. A path the archive names more than once is written once, with the
 // data the listing shows (its last header's). A hard link without data gets the data of its
-// file. Names are the archive's own bytes (or, with `namesAsShown`, the names as the listing
-// shows them). Each file's data goes where the archive places it, holes left as holes, and
-// must come to the size its header gives. Files keep their permission bits (at most 0777)
-// and their modification time, folders the permissions they are stored with, both less the
-// user's file creation mask. Entries left out because they would land outside the folder,
-// hard links that reach no file, and two names that read the same are counted in a notice.
+// file. Names are the archive's own bytes. Each file's data goes where the archive places it,
+// holes left as holes, and must come to the size its header gives. Files keep their permission
+// bits (at most 0777) and their modification time, folders the permissions they are stored
+// with, both less the user's file creation mask. Entries left out because they would land
+// outside the folder, hard links that reach no file, and two names that read the same are
+// counted in a notice.
 // Small files are read whole and written by a crew of threads while the pass goes on, and put
 // in place in the archive's order: after a failure the files before it are in place and none
 // after it. A file read before a stop is still written.
@@ -58,7 +58,7 @@ class ArchiveExtraction final {
 public:
     // `index` is the archive's index of its current version.
     ArchiveExtraction(QString archive, std::shared_ptr<const ArchiveIndex> index,
-                      std::stop_token stop, bool namesAsShown = false);
+                      std::stop_token stop);
     ~ArchiveExtraction();
     ArchiveExtraction(const ArchiveExtraction&) = delete;
     ArchiveExtraction& operator=(const ArchiveExtraction&) = delete;
@@ -159,7 +159,6 @@ private:
     QString archive_;
     std::shared_ptr<const ArchiveIndex> index_;
     std::stop_token stop_;
-    bool namesAsShown_ = false;
     platform::ExtractionWrites& writes_;
     std::vector<char> buffer_;
 

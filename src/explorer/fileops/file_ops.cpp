@@ -499,7 +499,13 @@ QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,
 
 void copyPaths(const QStringList& items)
 {
-    platform::Platform::current().pasteboard().setString(items.join(QLatin1Char('\n')));
+    // As text: a name's bytes that are no text as the explorer shows them ("\xNN"), which the
+    // path field reads back.
+    QStringList shown;
+    shown.reserve(items.size());
+    for (const QString& item : items)
+        shown.append(platform::shownPath(item));
+    platform::Platform::current().pasteboard().setString(shown.join(QLatin1Char('\n')));
 }
 
 void openInTerminal(const QString& folder)

@@ -7,6 +7,7 @@
 #include "explorer/tools/folder_mirror.h"
 #include "explorer/tools/folder_sync_model.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/file_system.h"
 
 #include <QHash>
 #include <QButtonGroup>
@@ -228,9 +229,9 @@ void FolderField::refresh()
     path_->setVisible(folder.has_value());
     if (folder) {
         icon_->setItem(*folder, true);
-        path_->setText(*folder);
+        path_->setText(platform::shownPath(*folder));
     }
-    path_->setToolTip(folder.value_or(QString()));
+    path_->setToolTip(platform::shownPath(folder.value_or(QString())));
 }
 
 QString FolderField::shownPath() const
@@ -836,10 +837,11 @@ void FolderMirrorView::fillTable()
         table_->setItem(row, statusColumn, status);
 
         const std::optional<SyncFileInfo>& either = item.left ? item.left : item.right;
-        auto* path = new QTableWidgetItem(item.path);
+        const QString shown = platform::shownPath(item.path);
+        auto* path = new QTableWidgetItem(shown);
         if (either && either->isDirectory)
             path->setIcon(symbolIcon(QStringLiteral("folder"), secondary));
-        path->setToolTip(item.path);
+        path->setToolTip(shown);
         table_->setItem(row, pathColumn, path);
 
         int column = leftColumn;

@@ -2,6 +2,7 @@
 
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/file_system.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -105,8 +106,10 @@ SyncPreviewView::SyncPreviewView(const QList<MirrorStep>& actions, const QList<b
     auto* folders = new QVBoxLayout;
     folders->setSpacing(2);
     const QString none = QStringLiteral("—");
-    leftLine_ = new ElidedText(tr("Left: ") + left.value_or(none), Qt::ElideMiddle, this);
-    rightLine_ = new ElidedText(tr("Right: ") + right.value_or(none), Qt::ElideMiddle, this);
+    leftLine_ = new ElidedText(tr("Left: ") + (left ? platform::shownPath(*left) : none),
+                               Qt::ElideMiddle, this);
+    rightLine_ = new ElidedText(tr("Right: ") + (right ? platform::shownPath(*right) : none),
+                                Qt::ElideMiddle, this);
     for (ElidedText* line : {leftLine_, rightLine_}) {
         SheetParts::style(line, SheetParts::Tone::secondary, SheetParts::Font::caption);
         folders->addWidget(line);
@@ -160,8 +163,9 @@ SyncPreviewView::SyncPreviewView(const QList<MirrorStep>& actions, const QList<b
             ActionLabel::text(step, replaces(row)));
         label->setForeground(ActionLabel::color(step));
         rows_->setItem(row, 0, label);
-        auto* path = new QTableWidgetItem(step.path);
-        path->setToolTip(step.path);
+        const QString shown = platform::shownPath(step.path);
+        auto* path = new QTableWidgetItem(shown);
+        path->setToolTip(shown);
         rows_->setItem(row, 1, path);
     }
     stack->addWidget(rows_, 1);

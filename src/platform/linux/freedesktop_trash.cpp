@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -133,7 +132,7 @@ Trash::Trashed FreedesktopTrash::moveToTrash(const QString& path)
     // volume, so they still hold when it is mounted elsewhere.
     const QString place = trash == homeTrash_ ? item : QDir(topFolder(item)).relativeFilePath(item);
     const QByteArray record =
-        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(encoded(place), "/") + "\nDeletionDate=" +
+        "[Trash Info]\nPath=" + encoded(place).toPercentEncoding("/") + "\nDeletionDate=" +
         clock_.wallNow().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() +
         "\n";
 

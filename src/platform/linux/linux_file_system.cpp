@@ -181,9 +181,9 @@ int openPlainFileBeneath(const QString& folder, const QString& name, int* error)
     for (const QString& part : parts)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return failed(EINVAL);
-    int at = openFolderNoFollow(AT_FDCWD, QFile::encodeName(folder));
+    int at = openFolderNoFollow(AT_FDCWD, encodePath(folder));
     for (qsizetype i = 0; at >= 0 && i + 1 < parts.size(); ++i) {
-        const int next = openFolderNoFollow(at, QFile::encodeName(parts[i]));
+        const int next = openFolderNoFollow(at, encodePath(parts[i]));
         const int code = errno;
         ::close(at);
         at = next;
@@ -191,7 +191,7 @@ int openPlainFileBeneath(const QString& folder, const QString& name, int* error)
     }
     if (at < 0)
         return failed(errno);
-    const int fd = ::openat(at, QFile::encodeName(parts.last()).constData(), plainFileFlags | O_NOFOLLOW);
+    const int fd = ::openat(at, encodePath(parts.last()).constData(), plainFileFlags | O_NOFOLLOW);
     const int code = errno;
     ::close(at);
     if (fd < 0)
@@ -201,17 +201,17 @@ int openPlainFileBeneath(const QString& folder, const QString& name, int* error)
 
 int openFolder(const QString& path)
 {
-    return ::open(QFile::encodeName(path).constData(), folderFlags);
+    return ::open(encodePath(path).constData(), folderFlags);
 }
 
 int openFolderAt(int folder, const QString& name)
 {
-    return openFolderAt(folder, QFile::encodeName(name));
+    return openFolderAt(folder, encodePath(name));
 }
 
 int openPlainFileAt(int folder, const QString& name)
 {
-    const int fd = ::openat(folder, QFile::encodeName(name).constData(), plainFileFlags | O_NOFOLLOW);
+    const int fd = ::openat(folder, encodePath(name).constData(), plainFileFlags | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     int error = 0;
@@ -223,7 +223,7 @@ int openPlainFileAt(int folder, const QString& name)
 
 int makeFileAt(int folder, const QString& name, int mode)
 {
-    const int fd = ::openat(folder, QFile::encodeName(name).constData(),
+    const int fd = ::openat(folder, encodePath(name).constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0)
         ::fchmod(fd, mode_t(mode)); // the mask narrowed what the file was made with
@@ -232,7 +232,7 @@ int makeFileAt(int folder, const QString& name, int mode)
 
 int makeFolderAt(int folder, const QString& name, int mode)
 {
-    return ::mkdirat(folder, QFile::encodeName(name).constData(), mode_t(mode)) == 0 ? 0 : errno;
+    return ::mkdirat(folder, encodePath(name).constData(), mode_t(mode)) == 0 ? 0 : errno;
 }
 
 int setPermissions(int fd, int mode)
@@ -242,14 +242,14 @@ int setPermissions(int fd, int mode)
 
 int renameAt(int folder, const QString& from, const QString& to)
 {
-    return ::renameat(folder, QFile::encodeName(from).constData(), folder, QFile::encodeName(to).constData()) == 0
+    return ::renameat(folder, encodePath(from).constData(), folder, encodePath(to).constData()) == 0
                ? 0
                : errno;
 }
 
 int removeAt(int folder, const QString& name)
 {
-    return removeAt(folder, QFile::encodeName(name));
+    return removeAt(folder, encodePath(name));
 }
 
 int readAll(int fd, QByteArray* bytes, qint64 largest)
@@ -295,7 +295,7 @@ int syncToDisk(int fd)
 
 int syncPathToDisk(const QString& path, bool folder)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
+    const int fd = ::open(encodePath(path).constData(),
                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
     if (fd < 0)
         return errno;
@@ -306,7 +306,7 @@ int syncPathToDisk(const QString& path, bool folder)
 
 int renameReplacing(const QString& from, const QString& to)
 {
-    return renameReplacing(QFile::encodeName(from), QFile::encodeName(to));
+    return renameReplacing(encodePath(from), encodePath(to));
 }
 
 int tryLockExclusively(int fd)
@@ -324,12 +324,12 @@ int lockExclusively(int fd)
 
 int openItem(const QString& path, bool folder)
 {
-    return ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    return ::open(encodePath(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
 }
 
 int makeFile(const QString& path, int mode)
 {
-    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+    return ::open(encodePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                   mode_t(mode));
 }
 
@@ -370,7 +370,7 @@ int syncDataToDisk(int fd)
 std::optional<ItemFacts> itemFacts(const QString& path, bool followLink)
 {
     struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodePath(path);
     if ((followLink ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) != 0)
         return std::nullopt;
     ItemFacts facts;
@@ -385,7 +385,7 @@ std::optional<ItemFacts> itemFacts(const QString& path, bool followLink)
 
 int makeFolder(const QString& path, int mode)
 {
-    return ::mkdir(QFile::encodeName(path).constData(), mode_t(mode)) == 0 ? 0 : errno;
+    return ::mkdir(encodePath(path).constData(), mode_t(mode)) == 0 ? 0 : errno;
 }
 
 int openFolderAt(int folder, const QByteArray& name)
@@ -454,7 +454,7 @@ qint64 diskSpaceInside(int folder)
 qint64 diskSpaceOf(const QString& path)
 {
     struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodePath(path);
     if (::lstat(native.constData(), &info) != 0)
         return 0;
     if (S_ISREG(info.st_mode))
@@ -469,7 +469,7 @@ int openPlainFile(const QString& path, int* error)
 {
     if (QString folder, rest; confinedFolderOf(path, &folder, &rest))
         return openPlainFileBeneath(folder, rest, error);
-    const int fd = ::open(QFile::encodeName(path).constData(), plainFileFlags);
+    const int fd = ::open(encodePath(path).constData(), plainFileFlags);
     if (fd < 0) {
         if (error)
             *error = errno;

@@ -1,5 +1,8 @@
 #include "platform/linux/linux_volumes.h"
 
+#include "platform/file_system.h"
+
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -206,7 +209,7 @@ LinuxVolumes::~LinuxVolumes()
 std::optional<QString> LinuxVolumes::identifier(const QString& path) const
 {
     struct stat info {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || ::lstat(platform::encodePath(path).constData(), &info) != 0)
         return std::nullopt;
     return QString::number(quint64(info.st_dev));
 }
@@ -214,7 +217,7 @@ std::optional<QString> LinuxVolumes::identifier(const QString& path) const
 std::optional<qint64> LinuxVolumes::availableCapacity(const QString& path) const
 {
     struct statvfs info {};
-    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || ::statvfs(platform::encodePath(path).constData(), &info) != 0)
         return std::nullopt;
     return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
