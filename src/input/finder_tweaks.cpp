@@ -1,7 +1,6 @@
 #include "input/finder_tweaks.h"
 
 #include "core/apple_script.h"
-#include "core/log.h"
 #include "core/seam.h"
 #include "core/shell.h"
 #include "input/event_tap.h"
@@ -101,40 +100,29 @@ void FinderTweaks::apply()
     const QVariant stored = defaults.value(QString::fromLatin1(appliedKey));
     if (stored.isValid() && stored.toString() == wanted)
         return;
-    if (!stored.isValid()) {
-        // The first run: the file manager stays as the user had it; only later changes of
-        // either switch are written.
-        defaults.setValue(QString::fromLatin1(appliedKey), wanted);
+    // Remembered before the tools run: a failure is not tried again until a switch changes.
+    defaults.setValue(QString::fromLatin1(appliedKey), wanted);
+    // The first run: the file manager stays as the user had it; only later changes of either
+    // switch are written.
+    if (!stored.isValid())
         return;
-    }
     applying_ = true;
-    Shell::inBackground(nullptr, [self = std::weak_ptr<FinderTweaks*>(self_), hidden, extensions,
-                                  wanted] {
-        const int files =
-            Shell::run(defaultsTool, {QStringLiteral("write"), QStringLiteral("com.apple.finder"),
-                                      QStringLiteral("AppleShowAllFiles"), QStringLiteral("-bool"),
-                                      boolText(hidden)});
-        const int names =
-            Shell::run(defaultsTool, {QStringLiteral("write"), QStringLiteral("NSGlobalDomain"),
-                                      QStringLiteral("AppleShowAllExtensions"),
-                                      QStringLiteral("-bool"), boolText(extensions)});
-        // Both are written and the file manager restarted even when only one changed. Its
-        // status is not looked at: a file manager that is not running reads the preferences
-        // when it starts.
+    Shell::inBackground(nullptr, [self = std::weak_ptr<FinderTweaks*>(self_), hidden, extensions] {
+        Shell::run(defaultsTool, {QStringLiteral("write"), QStringLiteral("com.apple.finder"),
+                                  QStringLiteral("AppleShowAllFiles"), QStringLiteral("-bool"),
+                                  boolText(hidden)});
+        Shell::run(defaultsTool, {QStringLiteral("write"), QStringLiteral("NSGlobalDomain"),
+                                  QStringLiteral("AppleShowAllExtensions"), QStringLiteral("-bool"),
+                                  boolText(extensions)});
+        // Both are written and the file manager restarted even when only one changed. No
+        // status is looked at.
         Shell::run(killallTool, {QStringLiteral("Finder")});
-        const bool written = files == 0 && names == 0;
-        return std::function<void()>([self, written, wanted] {
+        return std::function<void()>([self] {
             const auto alive = self.lock();
             if (!alive)
                 return;
             FinderTweaks& tweaks = **alive;
             tweaks.applying_ = false;
-            if (written)
-                platform::Platform::current().defaults().setValue(QString::fromLatin1(appliedKey),
-                                                                  wanted);
-            else
-                Log::info(QStringLiteral("Finder tweaks: the file manager's settings could not be "
-                                         "written; they are tried again at the next apply"));
             if (tweaks.applyAgain_) {
                 tweaks.applyAgain_ = false;
                 tweaks.apply();

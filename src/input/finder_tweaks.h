@@ -34,8 +34,9 @@ public:
     // Makes the file manager show hidden files and every file's extension as the settings ask,
     // when either switch changed since the last time: writes both of its preferences and
     // restarts it. The first run only remembers the switches, leaving the file manager as the
-    // user had it. The switches are remembered only once both preferences were written, so a
-    // failure is tried again at the next apply.
+    // user had it. The switches are remembered before the tools run, so a failure is not tried
+    // again until one of them changes. One apply runs its tools at a time; one asked for
+    // meanwhile follows it.
     virtual void apply();
     // Makes an empty text document in the folder of the file manager's front window (else on
     // the desktop), named "New Text Document.txt" or the first free "New Text Document (n).txt"

@@ -1,7 +1,10 @@
 #include "input/secure_input_alert_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +23,7 @@ class MainActionButton final : public QPushButton {
 public:
     MainActionButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
     {
-        QFont bold = font();
-        bold.setWeight(QFont::DemiBold);
-        setFont(bold);
-        setCursor(Qt::PointingHandCursor);
-        setDefault(true);
+        setFont(BrandFonts::system(13, QFont::DemiBold, font()));
     }
 
     QSize sizeHint() const override
@@ -94,22 +93,17 @@ SecureInputAlertView::SecureInputAlertView(SecureInputAlert alert, std::function
     texts->setSpacing(6);
     auto* title = new QLabel(alert_.title(), this);
     title->setObjectName(QStringLiteral("title"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 15.0 / 13.0);
+    QFont titleFont =
+        TextStyles::font(TextStyle::title3, BrandFonts::system(13, QFont::Normal, title->font()));
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     title->setWordWrap(true);
     auto* message = new QLabel(alert_.message(), this);
     message->setObjectName(QStringLiteral("message"));
-    QFont messageFont = message->font();
-    messageFont.setPointSizeF(messageFont.pointSizeF() * 12.0 / 13.0);
-    message->setFont(messageFont);
+    message->setFont(
+        TextStyles::font(TextStyle::callout, BrandFonts::system(13, QFont::Normal, message->font())));
     message->setWordWrap(true);
-    QPalette secondary = message->palette();
-    QColor muted = secondary.color(QPalette::WindowText);
-    muted.setAlphaF(0.7f);
-    secondary.setColor(QPalette::WindowText, muted);
-    message->setPalette(secondary);
+    TavelinColors::inkSecondary(message);
     texts->addWidget(title);
     texts->addWidget(message);
     texts->addStretch(1);

@@ -215,11 +215,8 @@ void SecureInputWatch::restart(qint64 processId)
         return;
     // The process id may have come back for another process since the warning: only the
     // application the warning named is ended.
-    if (!warnedApplication_ || !sameProcess(*found, *warnedApplication_)) {
-        Log::info(QStringLiteral("Not restarting ") + nameForLog(found, processId) +
-                  QStringLiteral(": it is not the process that held the keyboard"));
+    if (!warnedApplication_ || !sameProcess(*found, *warnedApplication_))
         return;
-    }
     const platform::RunningApplication target = *found;
     Log::info(QStringLiteral("Restarting ") + nameForLog(found, processId) +
               QStringLiteral(" to free the keyboard"));

@@ -64,29 +64,20 @@ void MacMenuBar::apply()
 {
     const AppPrefs& config = PrefsStore::shared().config();
     const bool wanted = config.pcMode && config.menuBar.hidesMacMenuBar;
-    if (applied_ == wanted || pending_ == wanted)
+    if (applied_ == wanted)
         return;
-    pending_ = wanted;
-    const auto settle = [this, wanted](bool succeeded) {
-        if (pending_ == wanted)
-            pending_.reset();
-        // Only a change that took counts as applied: a failed one is tried again at the next
-        // apply, while the system's value still differs.
-        if (succeeded)
-            applied_ = wanted;
-    };
+    // Recorded whatever the change gives: a failed one is not tried again until the settings
+    // change.
+    applied_ = wanted;
     if (!wanted) {
-        restore(false, settle);
+        restore(false, [](bool) {});
         return;
     }
     platform::UserDefaults& defaults = platform::Platform::current().defaults();
     if (!defaults.contains(wasHiddenKeyText()))
         defaults.setValue(wasHiddenKeyText(), systemHides());
-    if (systemHides()) {
-        settle(true);
-        return;
-    }
-    set(true, false, settle);
+    if (!systemHides())
+        set(true, false, [](bool) {});
 }
 
 void MacMenuBar::restore(bool wait)

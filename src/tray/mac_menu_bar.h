@@ -11,7 +11,8 @@
 // they stop asking and when the program quits. The user's value is kept under
 // "MacMenuBarWasHidden" in the program's defaults while the change is in force, so a run after
 // a crash still gives it back. The change goes through the system's script runner; one that
-// fails is logged and tried again at the next apply. Main thread.
+// fails is logged, and not tried again until the settings change. A give-back that fails
+// keeps the user's value, for the quit or the next run to give back. Main thread.
 class MacMenuBar : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +45,6 @@ private:
     // Restores, then reports whether the remembered value is back (or there was none).
     void restore(bool wait, std::function<void(bool)> done);
 
-    // What the last successful apply brought about; empty until one did.
+    // The state the last apply asked for; empty until the first.
     std::optional<bool> applied_;
-    // The state a change now running is bringing about.
-    std::optional<bool> pending_;
 };

@@ -179,10 +179,10 @@ void QuickSettings::toggleMute()
 
 void QuickSettings::applyLevel(std::optional<double>& field, const Level& level, double value)
 {
+    // The view takes the level whatever the device answers.
     field = clampedLevel(value);
-    if (level.write && !level.write(*field) && level.read)
-        if (const std::optional<double> now = level.read())
-            field = *now;
+    if (level.write)
+        level.write(*field);
     emit changed();
 }
 

@@ -51,8 +51,7 @@ public:
 
     // A level the flyout reads once and writes at each change (display brightness, keyboard
     // light); an unset reader, or one that answers none, leaves its row out. The writer answers
-    // whether the device took the level; a refused one leaves the slider where the device is, as
-    // read back.
+    // whether the device took the level; the flyout does not look at the answer.
     struct Level {
         std::function<std::optional<double>()> read;
         std::function<bool(double)> write;

@@ -117,36 +117,34 @@ TEST_F(FinderTweaksTest, AChangedSwitchWritesBothPreferencesAndRestartsTheFileMa
     EXPECT_EQ(tools().calls().size(), 3);
 }
 
-TEST_F(FinderTweaksTest, TheSwitchesAreRememberedOnlyOnceBothPreferencesWereWritten)
+// The switches are remembered before the tools run: whatever the tools answer, the next apply
+// with the same switches runs nothing, and nothing is logged.
+TEST_F(FinderTweaksTest, TheSwitchesAreRememberedBeforeTheToolsRunAndAFailureWaitsForAChange)
 {
     const auto failing = [](const QStringList&) { return platform::CommandResult{}; };
     const struct {
         const char* what;
         std::function<void(SimCommandRunner&)> script;
-        bool remembered;
     } cases[] = {
-        {"no defaults tool", [](SimCommandRunner&) {}, false},
+        {"no defaults tool", [](SimCommandRunner&) {}},
         {"the hidden files not written",
          [&](SimCommandRunner& runner) {
              runner.script(defaultsPath, [](const QStringList& arguments) {
                  return exitedWith(arguments.contains(QStringLiteral("AppleShowAllFiles")) ? 1 : 0);
              });
-         },
-         false},
+         }},
         {"the extensions not written",
          [&](SimCommandRunner& runner) {
              runner.script(defaultsPath, [](const QStringList& arguments) {
                  return exitedWith(
                      arguments.contains(QStringLiteral("AppleShowAllExtensions")) ? 1 : 0);
              });
-         },
-         false},
+         }},
         {"no file manager running to restart",
          [&](SimCommandRunner& runner) {
              runner.scriptResult(defaultsPath, 0);
              runner.script(killallPath, failing);
-         },
-         true},
+         }},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
@@ -158,16 +156,16 @@ TEST_F(FinderTweaksTest, TheSwitchesAreRememberedOnlyOnceBothPreferencesWereWrit
         switches(false, true);
         each.script(runner);
         runner.clearCalls();
+        const qsizetype logged = desktop().systemLog().entries().size();
         apply();
         EXPECT_EQ(toolCalls(), writesOf(false, true));
-        EXPECT_EQ(applied(), QVariant(each.remembered ? QStringLiteral("false-true")
-                                                      : QStringLiteral("false-false")));
-        // Not remembered: the next apply tries again, and once it works, remembers.
+        EXPECT_EQ(applied(), QVariant(QStringLiteral("false-true")));
+        EXPECT_EQ(desktop().systemLog().entries().size(), logged);
+        // The same switches again: nothing runs, even after a failure.
         toolsSucceed();
         runner.clearCalls();
         apply();
-        EXPECT_EQ(toolCalls(), each.remembered ? QList<QStringList>() : writesOf(false, true));
-        EXPECT_EQ(applied(), QVariant(QStringLiteral("false-true")));
+        EXPECT_TRUE(tools().calls().isEmpty());
     }
 }
 

@@ -1,5 +1,7 @@
 // The secure input watcher: who holds secure keyboard entry by the console users, the episode's
 // timings, the warning panel and the restart of the application that holds it.
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "core/capture_toast.h"
 #include "input/secure_input_alert.h"
 #include "input/secure_input_alert_view.h"
@@ -504,7 +506,9 @@ TEST_F(SecureInputWatchTest, RestartRefusesAnotherProcessWithTheSameId)
         workspace().removeRunning(vault);
         workspace().addRunning(vaultApp());
     }
-    EXPECT_EQ(logged(QStringLiteral("Not restarting Vault")), 2);
+    // Refused silently: no restart is logged, nor anything else about it.
+    EXPECT_EQ(logged(QStringLiteral("Restarting Vault")), 0);
+    EXPECT_EQ(logged(QStringLiteral("Not restarting")), 0);
 }
 
 // The panel as it shows: a picture for people to look at (TAVELIN_KEEP_PICTURES names a
@@ -549,6 +553,20 @@ TEST_F(SecureInputWatchTest, ThePanelShowsTheCardCentredOnTheScreen)
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), "Vault is blocking your keyboard");
     EXPECT_LT(title->geometry().top(), button.top());
+    // The house's pixel sizes: the title in the title-3 style, semibold; the message in the
+    // callout style and the secondary colour; the main button's label in the body, semibold.
+    // The button keeps the ordinary pointer.
+    EXPECT_EQ(title->font().pixelSize(), qRound(13 * TextStyles::scale(TextStyle::title3)));
+    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
+    const auto* message = shown.findChild<QLabel*>(QStringLiteral("message"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->font().pixelSize(), qRound(13 * TextStyles::scale(TextStyle::callout)));
+    EXPECT_EQ(message->palette().color(QPalette::WindowText),
+              TavelinColors::secondary(shown.palette()));
+    EXPECT_EQ(shown.mainButton()->font().pixelSize(), 13);
+    EXPECT_EQ(shown.mainButton()->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(shown.mainButton()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(shown.mainButton()->isDefault());
 }
 
 } // namespace

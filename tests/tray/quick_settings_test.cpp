@@ -301,13 +301,17 @@ TEST_F(QuickSettingsTest, SlidersAreClampedToTheirEnds)
     }
 }
 
-TEST_F(QuickSettingsTest, ARefusedLevelLeavesTheSliderWhereTheDeviceIs)
+// The device's answer is not looked at: a refused level still moves the slider, and the sun
+// button goes by the slider's level.
+TEST_F(QuickSettingsTest, ARefusedLevelStillMovesTheSlider)
 {
     double device = 0.4;
     bool refusing = false;
+    QList<double> sent;
     QuickSettings::Services services;
     services.brightness.read = [&device] { return std::optional<double>(device); };
     services.brightness.write = [&](double value) {
+        sent << value;
         if (refusing)
             return false;
         device = value;
@@ -318,9 +322,13 @@ TEST_F(QuickSettingsTest, ARefusedLevelLeavesTheSliderWhereTheDeviceIs)
     EXPECT_EQ(quick.brightness(), 0.8);
     refusing = true;
     quick.setBrightness(0.1);
-    EXPECT_EQ(quick.brightness(), 0.8);
+    EXPECT_EQ(quick.brightness(), 0.1);
     quick.toggleBrightness();
-    EXPECT_EQ(quick.brightness(), 0.8);
+    EXPECT_EQ(quick.brightness(), 0.0);
+    quick.toggleBrightness();
+    EXPECT_EQ(quick.brightness(), 0.1);
+    EXPECT_EQ(sent, (QList<double>{0.8, 0.1, 0.0, 0.1}));
+    EXPECT_EQ(device, 0.8);
 }
 
 TEST_F(QuickSettingsTest, RowsOfUnreadableLevelsStayAway)

@@ -1,6 +1,6 @@
 // The system menu bar: its automatic hiding (set while the settings ask, the user's own value
-// given back when they stop or the program quits, also after a crash, and a failed change tried
-// again rather than taken as done), and its reveal on another display's top edge.
+// given back when they stop or the program quits, also after a crash, and a failed change not
+// tried again until the settings change), and its reveal on another display's top edge.
 #include "core/shell.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_pointer.h"
@@ -149,7 +149,7 @@ TEST_F(MacMenuBarTest, AValueLeftByACrashIsGivenBackAtTheFirstApply)
     EXPECT_TRUE(scripts().isEmpty());
 }
 
-TEST_F(MacMenuBarTest, AFailedChangeIsLoggedAndTriedAgainAtTheNextApply)
+TEST_F(MacMenuBarTest, AFailedChangeIsLoggedAndWaitsForTheSettingsToChange)
 {
     setSystemValue(false);
     settings(true, true);
@@ -158,22 +158,30 @@ TEST_F(MacMenuBarTest, AFailedChangeIsLoggedAndTriedAgainAtTheNextApply)
     EXPECT_FALSE(MacMenuBar::systemHides());
     EXPECT_TRUE(desktop().systemLog().errors().contains(
         QStringLiteral("Menu bar: System Events did not change it (1)")));
-    apply();
-    EXPECT_EQ(scripts(), (QStringList{"true", "true"}));
-
+    // The same settings: the change is not run again, even once it would work.
     failing_ = false;
     apply();
     apply();
-    EXPECT_EQ(scripts(), (QStringList{"true", "true", "true"}));
+    EXPECT_EQ(scripts(), (QStringList{"true"}));
+    EXPECT_FALSE(MacMenuBar::systemHides());
+
+    // Asked for again after the settings changed, it runs.
+    settings(true, false);
+    apply();
+    settings(true, true);
+    apply();
+    EXPECT_EQ(scripts(), (QStringList{"true", "true"}));
     EXPECT_TRUE(MacMenuBar::systemHides());
 
-    // A failed give-back keeps the user's value to try again.
+    // A failed give-back keeps the user's value, and the quit gives it back.
     failing_ = true;
     settings(true, false);
     apply();
     EXPECT_EQ(remembered(), QVariant(false));
     failing_ = false;
     apply();
+    EXPECT_EQ(scripts(), (QStringList{"true", "true", "false"}));
+    menuBar_.restore(true);
     EXPECT_FALSE(remembered().isValid());
     EXPECT_FALSE(MacMenuBar::systemHides());
 }

@@ -1,7 +1,6 @@
 #include "tray/ui/flyout_manager.h"
 
 #include "brand/brand.h"
-#include "core/log.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
@@ -56,15 +55,10 @@ void FlyoutManager::toggle(FlyoutKind kind, std::optional<int> screenIndex)
             : FlyoutLayout::calendarSize(config.tray.calendarCollapsed);
     const platform::Displays& displays = platform_.displays();
     const QList<platform::Display> screens = displays.screens();
-    if (screenIndex && (*screenIndex < 0 || *screenIndex >= screens.size()))
-        Log::info(
-            QStringLiteral("Flyouts: no screen %1, opening under the pointer").arg(*screenIndex));
     const std::optional<platform::Display> screen = FlyoutLayout::screenFor(
         screens, screenIndex, platform_.pointer().location(), displays.mainScreen());
-    if (!screen) {
-        Log::info(QStringLiteral("Flyouts: no screen to open on"));
+    if (!screen)
         return;
-    }
     screen_ = screen->frame;
     visible_ = screen->visibleFrame;
     const QRectF frame = FlyoutLayout::mainFrame(screen->frame, size, config.taskbar);

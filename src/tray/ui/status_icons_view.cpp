@@ -126,7 +126,11 @@ void StatusIconsView::stripChanged()
         if (!there)
             menu_->close();
     }
-    setAccessibleDescription(strip_.chevronExpanded() ? tr("Hide icons") : tr("Show hidden icons"));
+    // The chevron's description, and the drag mark's while it shows.
+    QString description = strip_.chevronExpanded() ? tr("Hide icons") : tr("Show hidden icons");
+    if (strip_.hasHiderItems() && strip_.dividerLength() == StatusIconStrip::dividerGuide)
+        description += QLatin1Char('\n') + tr("Hidden icons start here");
+    setAccessibleDescription(description);
     const int width = sizeHint().width();
     if (width != lastWidth_) {
         lastWidth_ = width;
@@ -328,9 +332,6 @@ bool StatusIconsView::event(QEvent* event)
         else if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::chevron)
             text = SystemWords::onMac() ? tr("Show or hide menu bar icons")
                                         : tr("Show or hide tray icons");
-        else if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::divider &&
-                 strip_.dividerLength() == StatusIconStrip::dividerGuide)
-            text = tr("Hidden icons start here");
         if (text.isEmpty())
             QToolTip::hideText();
         else

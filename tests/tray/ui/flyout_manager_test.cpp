@@ -1,6 +1,7 @@
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_windows.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -339,6 +340,8 @@ TEST_F(FlyoutManagerTest, AScreenOutOfRangeOpensUnderThePointerAndNoScreenOpensN
     flyouts.toggle(FlyoutKind::quickSettings, std::nullopt);
     EXPECT_EQ(flyouts.current(), std::nullopt);
     EXPECT_EQ(flyouts.panel(), nullptr);
+    // Neither is worth a word in the log.
+    EXPECT_TRUE(desktop().systemLog().messages().filter(QStringLiteral("Flyouts")).isEmpty());
 }
 
 TEST_F(FlyoutManagerTest, DismissingWithNothingOpenOnlyStopsTheSwipe)

@@ -219,11 +219,19 @@ TEST_F(StatusIconsViewTest, TheChevronAndACommandDragHideAndShowIcons)
     QTest::mousePress(&view_, Qt::LeftButton, Qt::ControlModifier,
                       centreOf(QStringLiteral("mail")));
     EXPECT_TRUE(hider_.guide());
+    // The mark describes itself to assistive programs; resting on it shows no tip.
+    EXPECT_TRUE(view_.accessibleDescription().contains(QStringLiteral("Hidden icons start here")));
+    QToolTip::hideText();
+    const QPoint mark = centreOf(stripDivider);
+    QHelpEvent help(QEvent::ToolTip, mark, view_.mapToGlobal(mark));
+    QCoreApplication::sendEvent(&view_, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
     QMouseEvent move(QEvent::MouseMove, QPointF(1, 20), view_.mapToGlobal(QPointF(1, 20)),
                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(&view_, &move);
     QTest::mouseRelease(&view_, Qt::LeftButton, Qt::ControlModifier, QPoint(1, 20));
     EXPECT_FALSE(hider_.guide());
+    EXPECT_FALSE(view_.accessibleDescription().contains(QStringLiteral("Hidden icons start here")));
     EXPECT_EQ(keys().mid(0, 3), (QStringList{QStringLiteral("mail"), stripDivider, stripChevron}));
     EXPECT_TRUE(desktop().statusIcons().calls().isEmpty()) << "a drag activates nothing";
 
