@@ -666,8 +666,7 @@ void BM_EstimateBesideExport(benchmark::State& state)
     // The project with every family, its desktop's person masks this system's own.
     const QString every = folder.filePath(QStringLiteral("every"));
     QDir().mkpath(every);
-    std::optional<editor_bench::EveryFamilyDesktop> desktop;
-    desktop.emplace(every);
+    const editor_bench::EveryFamilyDesktop desktop(every);
     const std::optional<editor_bench::EveryFamilyProject> everyFamily = editor_bench::everyFamilyProject(every, seconds);
     if (!everyFamily) {
         state.SkipWithError("the project with every family could not be made");
