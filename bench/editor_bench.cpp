@@ -5,6 +5,7 @@
 // the project, encoded and written atomically under the package's lock) beside writing the same
 // bytes atomically.
 #include "editor_bench_movie.h"
+#include "editor_every_family.h"
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_estimate.h"
@@ -618,6 +619,8 @@ private:
 // a terminal's page that stands still and is printed anew at once every 4 s, with the camera
 // (`listed`): as a recording of commands shows, where a rate held only over the whole export
 // spent what the still seconds left on each new page, and the samples weighed half the export.
+// The project with every family on (`every_family`, editor_every_family.h), whose camera's
+// blurred background, masks, texts, image and captions the samples have to weigh too.
 // `<kind>_export_vs_guess` (reported): the export's size over the one its bit rates give.
 // `<kind>_share_change` (reported): the share of the processors the export's threads had
 // (ProcessorShare) over the share the estimate's had: far from 1, other work on the machine
@@ -660,6 +663,16 @@ void BM_EstimateBesideExport(benchmark::State& state)
         {"grainy_", benchJob(grainyScreen, seconds, RecordingExportSettings::Format::mp4, screen, grainy)},
         {"listed_", benchJob(listed, seconds, RecordingExportSettings::Format::mp4, screen, camera)},
     };
+    // The project with every family, its desktop's person masks this system's own.
+    const QString every = folder.filePath(QStringLiteral("every"));
+    QDir().mkpath(every);
+    const editor_bench::EveryFamilyDesktop desktop(every);
+    const std::optional<editor_bench::EveryFamilyProject> everyFamily = editor_bench::everyFamilyProject(every, seconds);
+    if (!everyFamily) {
+        state.SkipWithError("the project with every family could not be made");
+        return;
+    }
+    projects.push_back({"every_family_", everyFamily->job()});
     for (auto _ : state) {
         for (Project& project : projects) {
             RecordingExporter estimator(project.job);
@@ -706,7 +719,61 @@ void BM_EstimateBesideExport(benchmark::State& state)
 // goal: BM_EstimateBesideExport grainy_camera_estimate_size <= 1.15
 // goal: BM_EstimateBesideExport listed_estimate_size >= 0.85
 // goal: BM_EstimateBesideExport listed_estimate_size <= 1.15
+// goal: BM_EstimateBesideExport every_family_estimate_size >= 0.85
+// goal: BM_EstimateBesideExport every_family_estimate_size <= 1.15
 BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `every_family_export_over_ffmpeg`: the MP4 1080p export of the 20 s project with every family
+// on (editor_every_family.h; 1590 × 1080 at 30 fps, 22 s with its title card) over the time the
+// ffmpeg program takes to encode as many frames of that size from the same screen movie (cropped,
+// the last picture held for the card, the same bit rate), one after the other, ours first.
+// `every_family_export_s`, `every_family_ffmpeg_s` and `every_family_cores` (the export's
+// processor seconds over its time) reported.
+void BM_EveryFamilyExportBesideFfmpeg(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        state.SkipWithError("the ffmpeg program is not installed: nothing to compare with");
+        return;
+    }
+    QTemporaryDir folder;
+    constexpr double seconds = 20;
+    editor_bench::EveryFamilyDesktop desktop(folder.path());
+    const std::optional<editor_bench::EveryFamilyProject> project =
+        editor_bench::everyFamilyProject(folder.path(), seconds);
+    if (!project) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    const RecordingExportJob job = project->job();
+    const QSize size = job.settings.size(job.canvas).toSize();
+    const QString rate = QString::number(job.settings.videoBitRate(QSizeF(size)));
+    const double held = job.duration - seconds;
+    double ours = 0, theirs = 0, processor = 0;
+    for (auto _ : state) {
+        const double before = processorSeconds(RUSAGE_SELF);
+        ours = timed([&] { return !RecordingExporter(job).exportTo(folder.filePath("ours.mp4")); });
+        processor = processorSeconds(RUSAGE_SELF) - before;
+        theirs = timed([&] {
+            return runFfmpeg({"-i", project->media->screenPath, "-vf",
+                              QStringLiteral("fps=30,crop=1590:1080:165:0,scale=%1:%2,tpad=stop_mode=clone:stop_duration=%3")
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(held),
+                              "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
+                              "-c:a", "aac", "-b:a", "160k", folder.filePath("theirs.mp4")});
+        });
+    }
+    if (ours <= 0 || theirs <= 0) {
+        state.SkipWithError("an export failed");
+        return;
+    }
+    state.counters["every_family_export_s"] = ours;
+    state.counters["every_family_ffmpeg_s"] = theirs;
+    state.counters["every_family_cores"] = processor / ours;
+    state.counters["every_family_export_over_ffmpeg"] = ours / theirs;
+}
+// goal: BM_EveryFamilyExportBesideFfmpeg every_family_export_over_ffmpeg <= 1.5
+BENCHMARK(BM_EveryFamilyExportBesideFfmpeg)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The memory of exports at 1080p as the capture program runs them: a 1920 × 1080 screen movie
 // as the recorder leaves it, with the camera (a 1280 × 720 movie at 30 fps) in its bubble.

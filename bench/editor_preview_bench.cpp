@@ -23,6 +23,7 @@
 // every second, on two cores of the shared machine beside a load of 17–28: late_share 0 (0.40–
 // 0.66 cores used); the same with the next clip's pictures not made ready ahead: 0.32.
 #include "editor_bench_movie.h"
+#include "editor_every_family.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/composition/recording_preview_engine.h"
 #include "editor/export/recording_composition_export.h"
@@ -108,11 +109,13 @@ struct PreviewBenchPlayer {
 // other second, 0.9 s after a key frame (each lane goes 3 s on from one of its clips to its
 // next: a seek each time, and 27 pictures to decode from the key frame before).
 PreviewBenchPlayer previewBenchPlayer(const std::shared_ptr<const RecordingMedia>& media, double seconds,
-                                      double maxSide, bool cuts = false, const RecordingEffects& effects = {})
+                                      double maxSide, bool cuts = false, const RecordingEffects& effects = {},
+                                      const RecordingCanvas& canvas = {})
 {
     RecordingPreviewRequest request;
     request.media = media;
     request.effects = effects;
+    request.canvas = canvas;
     if (cuts) {
         for (int i = 0; i < int(seconds); ++i) {
             RecordingClip clip;
@@ -270,7 +273,7 @@ BENCHMARK(BM_PreviewPlaybackLateFrames)->Arg(0)->Arg(1)->Unit(benchmark::kSecond
 // Plays `player` (at its start) to its end at `seconds` on the desktop's manual clock, moved on a
 // frame at a time once that frame is composed and its sound written, calling `frameShown` with the
 // time after each; why it stood still when it did.
-std::optional<std::string> playThrough(PreviewBenchDesktop& desktop, RecordingCompositionPlayer& player, double seconds,
+std::optional<std::string> playThrough(platform::SimDesktop& desktop, RecordingCompositionPlayer& player, double seconds,
                                        const std::function<void(double)>& frameShown)
 {
     const double frame = 1.0 / 30;
@@ -282,7 +285,7 @@ std::optional<std::string> playThrough(PreviewBenchDesktop& desktop, RecordingCo
             if (!player.running() || player.composedThrough() + 1e-6 < std::min(player.time() + frame, seconds - frame))
                 return false;
             const auto sound = qint64(std::min(frame, seconds - player.time()) * 48000);
-            for (const platform::SimSoundStream* stream : desktop.desktop().soundOutput().streams())
+            for (const platform::SimSoundStream* stream : desktop.soundOutput().streams())
                 if (stream->state() == platform::SoundStream::State::paused ||
                     (stream->state() == platform::SoundStream::State::playing &&
                      stream->writtenFrames() - stream->playedFrames() < sound))
@@ -291,7 +294,7 @@ std::optional<std::string> playThrough(PreviewBenchDesktop& desktop, RecordingCo
         });
         if (!ready)
             return "the player stood still at " + std::to_string(player.time()) + " s";
-        desktop.desktop().manualScheduler().advance(platform::seconds(frame));
+        desktop.manualScheduler().advance(platform::seconds(frame));
         QCoreApplication::processEvents();
         frameShown(player.time());
     }
@@ -316,7 +319,7 @@ void BM_PreviewPlaybackMemory(benchmark::State& state)
             return;
         }
         double sampled = 0;
-        const std::optional<std::string> stood = playThrough(desktop, *made.player, projectSeconds, [&](double time) {
+        const std::optional<std::string> stood = playThrough(desktop.desktop(), *made.player, projectSeconds, [&](double time) {
             if (time - sampled < 1)
                 return;
             sampled = time;
@@ -375,37 +378,30 @@ RecordingCaptions captionsOf(const std::vector<RecordingCaptionWord>& words)
     return captions;
 }
 
-// `round_peak_mb`: the editor's round on a 30 s take as the recorder leaves it, a 1920 × 1080
-// screen at 60 fps with the camera (1280 × 720 at 30 fps, with a sensor's grain) in its bubble:
-// captions made from speech by the recogniser (its model loaded and freed again, as after the
-// editor's idle wait), the preview built and played through at full quality with them, the
-// export sheet's estimate of an MP4 1080p with the captions burnt in, then that export; the
-// resident memory's highest over the round, read every 20 ms. `captions_peak_mb`,
-// `play_peak_mb`, `estimate_peak_mb` and `export_peak_mb` (reported): its highest in each part.
-// `round_after_mb`: the resident memory after it, its parts let go. `captions` (reported): the
-// captions made, none when the recogniser or its test recordings are not installed.
+// `round_peak_mb`: the editor's round on a 30 s take with every family on
+// (editor_every_family.h: a 1920 × 1080 screen at 60 fps on a canvas of 1590 × 1080 with a
+// gradient, the camera with a sensor's grain and its background blurred through this system's
+// person masks, masks, texts and a title card, an image): captions made from speech by the
+// recogniser (its model loaded and freed again, as after the editor's idle wait) and burnt in,
+// the preview built and played through at full quality, the export sheet's estimate of an MP4
+// 1080p, then that export; the resident memory's highest over the round, read every 20 ms.
+// `captions_peak_mb`, `play_peak_mb`, `estimate_peak_mb` and `export_peak_mb` (reported): its
+// highest in each part. `round_after_mb`: the resident memory after it, its parts let go.
+// `captions` (reported): the captions made from speech, none when the recogniser or its test
+// recordings are not installed (the project's placeholder captions are burnt in then).
 void BM_EditorRoundMemory(benchmark::State& state)
 {
     // As the capture program does first thing, before any thread could make an arena of its own.
     media::setUpAllocator();
-    PreviewBenchDesktop desktop(platform::SimDesktop::Time::manual);
     constexpr double seconds = 30;
-    const QString folder = previewBenchFolder().path();
-    const QString screen = editor_bench::recordedMovie(folder, seconds, QSize(1920, 1080));
-    const QString camera = editor_bench::recordedMovie(folder, seconds, QSize(1280, 720), 30, QStringLiteral("grainy"),
-                                                       editor_bench::grainyCamera(QSize(1280, 720), 30));
-    if (screen.isEmpty() || camera.isEmpty()) {
+    const QString folder = previewBenchFolder().filePath(QStringLiteral("round"));
+    QDir().mkpath(folder);
+    editor_bench::EveryFamilyDesktop desktop(folder, platform::SimDesktop::Time::manual);
+    std::optional<editor_bench::EveryFamilyProject> project = editor_bench::everyFamilyProject(folder, seconds);
+    if (!project) {
         state.SkipWithError("the take's movies could not be written");
         return;
     }
-    RecordingMedia take = editor_bench::screenMedia(screen, seconds, QSize(1920, 1080), 60);
-    take.camera = RecordingMedia::Camera{camera, 0, seconds};
-    take.hasCamera = true;
-    const auto media = std::make_shared<const RecordingMedia>(take);
-    RecordingEffects effects;
-    effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.25}};
-    RecordingClip clip;
-    clip.end = seconds;
     const std::vector<float> spoken = spokenSamples();
     qint64 after = 0;
     std::size_t made = 0;
@@ -438,24 +434,21 @@ void BM_EditorRoundMemory(benchmark::State& state)
                 captions.captions = captionsOf(*words);
                 captions.shown = true;
                 made = captions.captions.size();
-                effects.captions = captions.toTrack();
+                project->effects.captions = captions.toTrack();
             }
         }
         media::returnFreedMemory();
-        RecordingExportJob job;
-        job.source = RecordingCompositionExport::source(take, RecordingClips{clip}, RecordingCanvas{}, effects);
-        job.duration = seconds;
-        job.canvas = QSizeF(1920, 1080);
-        job.settings.format = RecordingExportSettings::Format::mp4;
-        job.settings.burnCaptions = true;
+        const RecordingExportJob job = project->job();
         part.store(1);
         {
-            PreviewBenchPlayer made = previewBenchPlayer(media, seconds, 1920, false, effects);
-            if (!made.player || !previewSeek(*made.player, 0)) {
+            PreviewBenchPlayer player =
+                previewBenchPlayer(project->media, seconds, 1920, false, project->effects, project->canvas);
+            if (!player.player || !previewSeek(*player.player, 0)) {
                 state.SkipWithError("the preview could not be built");
                 return;
             }
-            if (const std::optional<std::string> stood = playThrough(desktop, *made.player, seconds, [](double) {})) {
+            if (const std::optional<std::string> stood =
+                    playThrough(desktop.desktop(), *player.player, job.duration, [](double) {})) {
                 state.SkipWithError(stood->c_str());
                 return;
             }

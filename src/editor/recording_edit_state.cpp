@@ -1,5 +1,6 @@
 #include "editor/recording_edit_state.h"
 #include "editor/recording_audio_mix.h"
+#include "editor/recording_camera_style.h"
 #include "editor/recording_pointer_style.h"
 
 #include <QJsonValue>
@@ -111,9 +112,14 @@ std::vector<RecordingCutCard> RecordingEffects::cards() const
     return list;
 }
 
+bool RecordingEffects::cameraShown() const
+{
+    return RecordingCameraStyle::fromJson(camera).value_or(RecordingCameraStyle()).shown;
+}
+
 bool RecordingEffects::usesCamera() const
 {
-    if (camera.value("shown").toBool(false))
+    if (cameraShown())
         return true;
     for (const QJsonValue& scene : scenes.items) {
         const QString layout = scene.toObject().value("layout").toString();

@@ -60,6 +60,9 @@ struct RecordingEffects {
 
     // The texts in card layout with finite times; none while the text track is hidden.
     std::vector<RecordingCutCard> cards() const;
+    // Whether the camera's style shows it (read as the style reads it: a style without the key,
+    // the default edits' included, shows it).
+    bool cameraShown() const;
     // Whether the picture uses the camera: its style shown, or a scene not screen only.
     bool usesCamera() const;
 };

@@ -81,6 +81,11 @@ QImage RecordingInstruction::renderLayer(const Layer& layer, double t, const Pic
             cameraPicture = *camera;
     }
     const std::optional<Layer::Card> card = layer.card(t);
+    // The camera's own work (its person mask) goes on while the screen and the canvas are drawn.
+    const bool cardCovers =
+        card && scene.texts && scene.texts->hasCard(card->id) && scene.texts->cardBackground(card->id, card->into) >= 1;
+    if (!cameraPicture.isNull() && !cardCovers && scene.drawsCamera(s, layer.speed))
+        scene.camera->begin(cameraPicture, s);
     const QImage shown = scene.shown(screen, s, layer.pointer, layer.speed);
 
     QImage result;

@@ -337,7 +337,7 @@ std::optional<Made> compose(const RecordingMedia& media, const RecordingClips& c
         made.musicTrack = *music;
         made.musicFile = mix.music->file;
     }
-    const bool shown = effects.camera.value("shown").toBool(false) || effects.usesCamera();
+    const bool shown = effects.usesCamera();
     made.cameraLanes = insertCamera(media, made.cut, composition, shown, mix.cameraOffset);
     std::erase_if(composition.tracks, [](const RecordingComposition::Track& track) { return track.segments.empty(); });
     for (auto it = made.audioMix.begin(); it != made.audioMix.end();)

@@ -291,6 +291,20 @@ QImage RecordingScene::zoomed(const QImage& picture, const RecordingZoomPlan& pl
     return placed(picture, view, frame);
 }
 
+bool RecordingScene::drawsCamera(double time, double speed) const
+{
+    if (!camera)
+        return false;
+    const RecordingScenePlan::Moment moment = layouts ? layouts->moment(time, speed) : RecordingScenePlan::Moment{};
+    const RecordingSceneLayout fallback =
+        bubble ? RecordingSceneLayout::screenAndCamera : RecordingSceneLayout::screenOnly;
+    const RecordingSceneLayout from = moment.from.value_or(fallback);
+    const RecordingSceneLayout to = moment.to.value_or(fallback);
+    if (moment.progress >= 1 || from == to)
+        return to != RecordingSceneLayout::screenOnly;
+    return true;
+}
+
 QImage RecordingScene::composed(const QImage& screen, double time, double speed,
                                 const QImage& recordedCamera) const
 {

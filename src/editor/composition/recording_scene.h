@@ -100,6 +100,8 @@ public:
     // The canvas picture with the camera drawn by the layout in force; `camera` null when
     // there is no camera picture for this frame.
     QImage composed(const QImage& screen, double time, double speed, const QImage& camera) const;
+    // Whether `composed` draws a camera picture at `time`: its layout at that moment shows it.
+    bool drawsCamera(double time, double speed) const;
     RecordingSceneArrangement arrangement(RecordingSceneLayout layout,
                                           const RecordingCameraSlot& painter, double time) const;
 

@@ -86,6 +86,13 @@ public:
     // The camera picture cropped to fill `rect`, in its shape, border and shadow, at `opacity`.
     virtual void draw(const QImage& camera, QImage& onto, const QRectF& rect, const Look& look,
                       double opacity, double time) const = 0;
+    // Told of a frame's camera picture as the frame begins, so that what `draw` will need of it
+    // alone (a person mask) is worked out while the rest of the frame is drawn.
+    virtual void begin(const QImage& camera, double time) const
+    {
+        (void)camera;
+        (void)time;
+    }
 };
 
 // The zoom camera path: which part of the recording is seen at a recording time.

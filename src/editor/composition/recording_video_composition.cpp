@@ -129,7 +129,7 @@ RecordingVideoComposition::make(const RecordingCut& cut, std::array<qint32, 2> l
             const QString layout = item.toObject().value(QLatin1String("layout")).toString();
             sceneCamera = sceneCamera || layout != QLatin1String("screenOnly");
         }
-    const bool cameraShown = effects.camera.value(QLatin1String("shown")).toBool(false);
+    const bool cameraShown = effects.cameraShown();
     std::optional<Camera> camera;
     if (givenCamera && (cameraShown || sceneCamera)) {
         camera = givenCamera;

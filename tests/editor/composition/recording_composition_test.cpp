@@ -3,6 +3,7 @@
 #include "editor/composition/recording_composition_media.h"
 #include "editor/composition/recording_compositor.h"
 #include "editor/composition/recording_frame_fetcher.h"
+#include "editor/recording_edit_state.h"
 #include "editor/recording_media.h"
 #include "editor/recording_music_files.h"
 #include "editor/composition/recording_playback.h"
@@ -364,10 +365,31 @@ TEST(CompositionCamera, FollowsTheClipsWithItsOffset)
     ASSERT_TRUE(fast);
     EXPECT_NEAR(shownAt(*fast, fast->cameraLanes[0], 1), 6.5, 1e-6);
 
-    effects.camera = {};
+    effects.camera = QJsonObject{{"shown", false}};
     const auto hidden = RecordingPlayback::compose(media, {clipOver(0, 10)}, effects, &error);
     ASSERT_TRUE(hidden);
     EXPECT_TRUE(hidden->cameraLanes.empty());
+}
+
+// The default edits (a repaired project's) hold no camera style: the style's default shows the
+// camera, on the preview's lanes and in the drawn frames alike.
+TEST(CompositionCamera, TheDefaultStyleShowsTheCamera)
+{
+    RecordingMedia media = bareMedia();
+    media.camera = RecordingMedia::Camera{QStringLiteral("camera.mov"), 0, 20};
+    media.hasCamera = true;
+    const std::optional<RecordingEditState> state = RecordingEditState::fromEdits(QJsonObject{});
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->effects.cameraShown());
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 10)}, state->effects, &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    EXPECT_EQ(made->cameraLanes.size(), 2u);
+    const auto drawn = RecordingPlayback::videoComposition(media, *made, RecordingCanvas{}, state->effects, {});
+    ASSERT_TRUE(drawn);
+    const RecordingInstruction* first = drawn->instruction(1);
+    ASSERT_TRUE(first && first->layers().size() == 1);
+    EXPECT_TRUE(first->layers()[0].cameraPart);
 }
 
 TEST(CompositionCamera, ACameraThatStartsAMomentLateShowsItsFirstPictureFromTheStart)

@@ -51,14 +51,13 @@ const RecordingCameraMasks::Kept* RecordingCameraMasks::nearest(double time) con
     return best;
 }
 
-QImage RecordingCameraMasks::mask(const QImage& picture, double time)
+std::shared_ptr<RecordingCameraMasks::Job> RecordingCameraMasks::jobOf(const QImage& picture, double time,
+                                                                      const Kept** keptMask)
 {
-    if (picture.isNull() || !std::isfinite(time))
-        return {};
     const qint64 key = picture.cacheKey();
-    std::unique_lock guard(lock_);
-    if (const Kept* entry = kept(key))
-        return entry->mask;
+    *keptMask = kept(key);
+    if (*keptMask)
+        return nullptr;
     std::shared_ptr<Job> job;
     if (working_ && working_->key == key)
         job = working_;
@@ -76,6 +75,27 @@ QImage RecordingCameraMasks::mask(const QImage& picture, double time)
         waiting_.push_back(job);
         changed_.notify_all();
     }
+    return job;
+}
+
+void RecordingCameraMasks::ask(const QImage& picture, double time)
+{
+    if (picture.isNull() || !std::isfinite(time))
+        return;
+    const std::lock_guard guard(lock_);
+    const Kept* keptMask = nullptr;
+    jobOf(picture, time, &keptMask);
+}
+
+QImage RecordingCameraMasks::mask(const QImage& picture, double time)
+{
+    if (picture.isNull() || !std::isfinite(time))
+        return {};
+    std::unique_lock guard(lock_);
+    const Kept* keptMask = nullptr;
+    const std::shared_ptr<Job> job = jobOf(picture, time, &keptMask);
+    if (!job)
+        return keptMask->mask;
     if (quality_ == Quality::preview)
         if (const Kept* entry = nearest(time))
             return entry->mask;

@@ -44,6 +44,9 @@ public:
     Quality quality() const { return quality_; }
     // The mask of `picture` (a null image when there is none); from any thread.
     QImage mask(const QImage& picture, double time);
+    // Starts working out the mask of `picture` without waiting for it (`mask` then waits for
+    // that work); from any thread.
+    void ask(const QImage& picture, double time);
     // Masks worked out so far (not answered from those kept).
     quint64 workedOut() const;
 
@@ -62,6 +65,9 @@ private:
     };
 
     void run();
+    // The job of `picture`, made and queued when it is neither kept nor asked for; none when its
+    // mask is kept. Under `lock_`.
+    std::shared_ptr<Job> jobOf(const QImage& picture, double time, const Kept** keptMask);
     const Kept* kept(qint64 key) const;
     const Kept* nearest(double time) const;
 

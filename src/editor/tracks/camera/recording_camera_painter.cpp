@@ -89,6 +89,12 @@ RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize f
         m_zoom.reset();
 }
 
+void RecordingCameraPainter::begin(const QImage& camera, double time) const
+{
+    if (m_effect != RecordingCameraEffect::none && m_masks)
+        m_masks->ask(camera, time);
+}
+
 QRectF RecordingCameraPainter::rect(double time, bool shrink) const
 {
     const double zoomed = shrink && m_zoom ? std::clamp(m_zoom->zoomedIn(time), 0.0, 1.0) : 0.0;

@@ -49,6 +49,7 @@ public:
     Look bubbleLook(double side) const override;
     Look panelLook(const RecordingCanvasSlot& canvas, QSizeF size) const override;
     // The camera picture cropped to fill `rect`, in its shape, border and shadow, at `opacity`.
+    void begin(const QImage& camera, double time) const override;
     void draw(const QImage& camera, QImage& onto, const QRectF& rect, const Look& look,
               double opacity, double time) const override;
 

@@ -293,6 +293,47 @@ TEST(RecordingCameraMasks, KeepsTheNewestMasksByPicture)
     EXPECT_EQ(masks->workedOut(), before + 1);
 }
 
+// The frame begins by telling the painter of its camera picture: the mask is worked out at once,
+// while the rest of the frame is drawn, and the draw waits for that same work. A painter without
+// an effect asks for none.
+TEST(RecordingCameraMasks, AFrameBeginsItsCameraMaskBeforeItDrawsTheCamera)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0;
+    bool released = false;
+    auto masks = std::make_shared<RecordingCameraMasks>(RecordingCameraMasks::Quality::exporting,
+                                                        [&](const QImage&, double, QString*) {
+                                                            std::unique_lock guard(lock);
+                                                            ++started;
+                                                            changed.notify_all();
+                                                            changed.wait(guard, [&] { return released; });
+                                                            return leftPerson();
+                                                        });
+    const QImage camera = checker(QSize(160, 120));
+    const RecordingCameraPainter plain(style([](RecordingCameraStyle& s) { s.shape = RecordingCameraShape::square; }),
+                                       QSize(160, 120), 1, nullptr, masks);
+    plain.begin(camera, 1);
+    const RecordingCameraPainter blurred(style([](RecordingCameraStyle& s) {
+                                             s.shape = RecordingCameraShape::square;
+                                             s.effect = RecordingCameraEffect::softBlur;
+                                         }),
+                                         QSize(160, 120), 1, nullptr, masks);
+    blurred.begin(camera, 1);
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(20), [&] { return started == 1; }));
+        released = true;
+        changed.notify_all();
+    }
+    QImage frame = solid(QSize(160, 120), QColor(0, 200, 0));
+    blurred.draw(camera, frame, QRectF(0, 0, 160, 120), blurred.bubbleLook(120), 1, 1);
+    EXPECT_GT(sharpness(frame, QRect(10, 20, 50, 80)), 100);
+    EXPECT_LT(sharpness(frame, QRect(100, 20, 50, 80)), 40);
+    EXPECT_EQ(masks->workedOut(), 1u);
+    EXPECT_EQ(started, 1);
+}
+
 // A camera panel of a scene layout borrows the canvas's corners, border and shadow, all in
 // output pixels as the canvas draws them, through the scene's own families.
 TEST(RecordingCameraPainter, APanelLooksLikeTheCanvasItSitsOn)

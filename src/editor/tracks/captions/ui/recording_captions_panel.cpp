@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -593,4 +594,8 @@ void RecordingCaptionsPanel::followEditor()
         editorSlot_->layout()->addWidget(editor_);
     }
     editorSlot_->setVisible(editor_ != nullptr);
+    // A caption chosen (on its bar or on the preview) brings its editor, which heads the panel,
+    // into view.
+    if (editor_)
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }

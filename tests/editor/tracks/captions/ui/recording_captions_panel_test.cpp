@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -165,6 +166,24 @@ TEST_F(CaptionsPanel, ShiftingNeedsCaptions)
     EXPECT_EQ(later->text(), "+0.1 s");
     later->click();
     EXPECT_NEAR(Ops::track(*model_).captions[0].start, 1.1, 1e-9);
+}
+
+TEST_F(CaptionsPanel, ChoosingACaptionBringsItsEditorIntoView)
+{
+    openWithCaptions();
+    panel_->resize(300, 240);
+    panel_->show();
+    QScrollBar* bar = panel_->verticalScrollBar();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    model_->select(RecordingEditorModel::Selection::caption, Ops::track(*model_).captions.at(0).id);
+    ASSERT_TRUE(panel_->editor());
+    EXPECT_EQ(bar->value(), 0);
+    // Scrolled down while it is chosen, the panel stays where the user put it.
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    model_->select(RecordingEditorModel::Selection::caption, Ops::track(*model_).captions.at(0).id);
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST_F(CaptionsPanel, ThumbnailsAreMadeOncePerStyle)
