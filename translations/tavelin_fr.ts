@@ -1460,10 +1460,6 @@
         <translation>Pas encore autorisé</translation>
     </message>
     <message>
-        <source>Still not allowed</source>
-        <translation>Toujours pas autorisé</translation>
-    </message>
-    <message>
         <source>Open System Settings</source>
         <translation>Ouvrir les Réglages Système</translation>
     </message>
@@ -1526,10 +1522,6 @@
     <message>
         <source>Everything can be changed in Settings, from the Tavelin icon in the tray.</source>
         <translation>Tout peut se modifier dans les Réglages, depuis l’icône de Tavelin dans la zone de notification.</translation>
-    </message>
-    <message>
-        <source>The X server grants this to every program of your session.</source>
-        <translation>Le serveur X l’accorde à chaque programme de votre session.</translation>
     </message>
 </context>
 <context>

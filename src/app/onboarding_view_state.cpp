@@ -56,9 +56,9 @@ void OnboardingViewState::requestAccess(Permission::Value permission)
     const bool pane = Permission::grantingWay(permission) == platform::GrantingWay::settingsPane;
     Permission::request(permission);
     Permission::openSettings(permission);
+    // Where no settings pane takes over, the system has answered by now: look at once.
     if (!pane)
-        askedHere_.insert(permission);
-    permissions_.refresh();
+        permissions_.refresh();
     emit accessRequested(permission);
 }
 
