@@ -1384,14 +1384,6 @@
         <translation>Quittez Tavelin et ouvrez-le de nouveau pour utiliser la nouvelle langue.</translation>
     </message>
     <message>
-        <source>Open at login could not be changed</source>
-        <translation>L’ouverture à la connexion n’a pas pu être modifiée</translation>
-    </message>
-    <message>
-        <source>Tavelin could not change whether it opens at login: %1. You can try again in Settings.</source>
-        <translation>Tavelin n’a pas pu modifier son ouverture à la connexion : %1. Vous pouvez réessayer dans les Réglages.</translation>
-    </message>
-    <message>
         <source>Your Windows habits on your Mac.</source>
         <translation>Vos habitudes de Windows sur votre Mac.</translation>
     </message>

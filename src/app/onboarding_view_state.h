@@ -79,7 +79,6 @@ public:
     // calls onFinish. A failed change of the login item does not stop the finish; its
     // description is kept here for the user to be told.
     void finish();
-    const std::optional<QString>& loginItemFailure() const { return loginItemFailure_; }
 
 signals:
     void stepChanged();
@@ -104,8 +103,6 @@ private:
     AppLanguage::Value language_;
     bool askRestart_ = false;
     bool finished_ = false;
-    std::optional<QString> loginItemFailure_;
     // The answers last published, to tell which permission was just granted.
-    QMap<Permission::Value, bool> lastGranted_;
     std::vector<platform::TimerId> advances_;
 };

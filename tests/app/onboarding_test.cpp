@@ -160,24 +160,29 @@ TEST_F(OnboardingTest, NoAdvanceWhenTheUserLeftThePageOrItWasGrantedBefore)
         advance(5s);
         EXPECT_EQ(state->step(), Step::welcome);
     }
-    // Granted while another page is shown.
+    // Granted while another page is shown (accessibility stays granted from above).
     {
         auto state = makeState();
-        goTo(*state, Step::accessibility);
+        goTo(*state, Step::screenRecording);
         grant(PrivacyAccess::inputMonitoring);
         advance(AccessWatcher::pollInterval);
         advance(5s);
-        EXPECT_EQ(state->step(), Step::accessibility);
+        EXPECT_EQ(state->step(), Step::screenRecording);
     }
-    // Already granted when its page opens: "Continue" at once, no advance.
+    // Already granted when its page opens: "Continue" at once, no advance by itself; the next
+    // answer the watcher publishes, of any permission, moves on as for a grant.
     {
         auto state = makeState();
         goTo(*state, Step::inputMonitoring);
         EXPECT_EQ(state->primaryButton().label, QStringLiteral("Continue"));
-        grant(PrivacyAccess::screenRecording); // another change is published
-        advance(AccessWatcher::pollInterval);
         advance(5s);
         EXPECT_EQ(state->step(), Step::inputMonitoring);
+        grant(PrivacyAccess::screenRecording);
+        watcher_->refresh(); // another change is published
+        advance(799ms);
+        EXPECT_EQ(state->step(), Step::inputMonitoring);
+        advance(1ms);
+        EXPECT_EQ(state->step(), Step::screenRecording);
     }
 }
 
@@ -519,8 +524,9 @@ TEST_F(OnboardingTest, WithoutASettingsPaneTheButtonSaysWhatItDoesAndThePageShow
             EXPECT_EQ(privacy.requests().last(), platform::PrivacyAccess(permission));
             EXPECT_TRUE(privacy.openedPanes().isEmpty());
             EXPECT_TRUE(hasText(view, c.statusAfter)) << "shown without waiting for a poll";
-            if (c.statusAfter == allowed)
+            if (c.statusAfter == allowed) {
                 EXPECT_FALSE(hasText(view, still));
+            }
             if (c.labelAfter.isEmpty()) {
                 EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("requestAccess")), nullptr);
                 EXPECT_EQ(view.state().primaryButton().label, QStringLiteral("Continue"));
@@ -705,13 +711,10 @@ TEST_F(OnboardingTest, ControllerKeepsAClosedWindowAndFinishesOnce)
     window->state().triggerPrimary();
     EXPECT_TRUE(store_.config().onboardingDone);
     EXPECT_EQ(controller.window(), nullptr);
-    QMessageBox* failure = nullptr;
+    // A login item that could not change is only logged: nothing is shown.
     for (auto* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("loginItemFailure") && widget->isVisible())
-            failure = qobject_cast<QMessageBox*>(widget);
-    ASSERT_NE(failure, nullptr) << "the user is told the login item did not change";
-    EXPECT_TRUE(failure->text().contains(QStringLiteral("no autostart folder")));
-    failure->close();
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            << widget->objectName().toStdString();
 
     controller.show();
     ASSERT_NE(controller.window(), nullptr);
