@@ -1384,14 +1384,6 @@
         <translation>Quittez Tavelin et ouvrez-le de nouveau pour utiliser la nouvelle langue.</translation>
     </message>
     <message>
-        <source>Open at login could not be changed</source>
-        <translation>L’ouverture à la connexion n’a pas pu être modifiée</translation>
-    </message>
-    <message>
-        <source>Tavelin could not change whether it opens at login: %1. You can try again in Settings.</source>
-        <translation>Tavelin n’a pas pu modifier son ouverture à la connexion : %1. Vous pouvez réessayer dans les Réglages.</translation>
-    </message>
-    <message>
         <source>Your Windows habits on your Mac.</source>
         <translation>Vos habitudes de Windows sur votre Mac.</translation>
     </message>
@@ -1460,10 +1452,6 @@
         <translation>Pas encore autorisé</translation>
     </message>
     <message>
-        <source>Still not allowed</source>
-        <translation>Toujours pas autorisé</translation>
-    </message>
-    <message>
         <source>Open System Settings</source>
         <translation>Ouvrir les Réglages Système</translation>
     </message>
@@ -1526,10 +1514,6 @@
     <message>
         <source>Everything can be changed in Settings, from the Tavelin icon in the tray.</source>
         <translation>Tout peut se modifier dans les Réglages, depuis l’icône de Tavelin dans la zone de notification.</translation>
-    </message>
-    <message>
-        <source>The X server grants this to every program of your session.</source>
-        <translation>Le serveur X l’accorde à chaque programme de votre session.</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,6 @@
 #include "settings/prefs_store.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -64,24 +63,9 @@ void OnboardingController::finish()
 {
     PrefsStore& store = window_ ? window_->state().store() : PrefsStore::shared();
     store.update([](AppPrefs& config) { config.onboardingDone = true; });
-    std::optional<QString> loginItemFailure;
     if (window_) {
-        loginItemFailure = window_->state().loginItemFailure();
         window_->close();
         window_->deleteLater();
         window_ = nullptr;
-    }
-    if (loginItemFailure) {
-        // Told to the user rather than passed over: the choice did not take effect.
-        auto* box = new QMessageBox(QMessageBox::Warning,
-                                    OnboardingView::tr("Open at login could not be changed"),
-                                    OnboardingView::tr("Tavelin could not change whether it opens "
-                                                       "at login: %1. You can try again in "
-                                                       "Settings.")
-                                        .arg(*loginItemFailure),
-                                    QMessageBox::Ok);
-        box->setObjectName(QStringLiteral("loginItemFailure"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
     }
 }

@@ -477,22 +477,21 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
             text(page, tr("Optional"), TextStyle::callout, secondary(palette()), QFont::Medium);
         badge->setObjectName(QStringLiteral("optionalBadge"));
         badge->setContentsMargins(10, 3, 10, 3);
+        // A capsule: the ends are half circles of the badge's height.
+        const int height = badge->sizeHint().height();
+        badge->setFixedHeight(height);
         const QColor fill = secondary(palette(), 0.15 / 0.55);
         badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); "
-                                            "border-radius: 9px; }")
+                                            "border-radius: %5px; }")
                                  .arg(fill.red())
                                  .arg(fill.green())
                                  .arg(fill.blue())
-                                 .arg(fill.alpha()));
+                                 .arg(fill.alpha())
+                                 .arg(height / 2.0));
         column->addWidget(badge, 0, Qt::AlignHCenter);
     }
 
     column->addWidget(centredText(page, explanation(permission), TextStyle::body));
-    // Off the Mac no one is asked: the X server lets the session's programs do it.
-    if (!SystemWords::onMac())
-        column->addWidget(centredText(page, tr("The X server grants this to every program of "
-                                               "your session."),
-                                      TextStyle::caption, secondary(palette())));
 
     auto* status = new QWidget(page);
     status->setObjectName(QStringLiteral("status"));
@@ -503,10 +502,7 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
     statusRow->addWidget(symbol(
         status, granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"),
         16, statusColor));
-    // Asked where no settings pane takes over: the answer has come, and it is still no.
-    const QString statusText = granted                         ? tr("Allowed")
-                               : state_->askedHere(permission) ? tr("Still not allowed")
-                                                               : tr("Not allowed yet");
+    const QString statusText = granted ? tr("Allowed") : tr("Not allowed yet");
     statusRow->addWidget(text(status, statusText, TextStyle::headline, statusColor));
     status->setAccessibleName(Permission::title(permission) + QStringLiteral(": ") + statusText);
     column->addWidget(status, 0, Qt::AlignHCenter);

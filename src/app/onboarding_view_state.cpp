@@ -11,8 +11,7 @@
 OnboardingViewState::OnboardingViewState(PrefsStore& store, AccessWatcher& permissions,
                                          std::function<void()> onFinish, QObject* parent)
     : QObject(parent), store_(store), permissions_(permissions), onFinish_(std::move(onFinish)),
-      relauncher_([] { return AppLanguage::relaunch(); }), language_(AppLanguage::current()),
-      lastGranted_(permissions.granted())
+      relauncher_([] { return AppLanguage::relaunch(); }), language_(AppLanguage::current())
 {
     connect(&permissions_, &AccessWatcher::grantedChanged, this,
             &OnboardingViewState::grantedChanged);
@@ -56,9 +55,9 @@ void OnboardingViewState::requestAccess(Permission::Value permission)
     const bool pane = Permission::grantingWay(permission) == platform::GrantingWay::settingsPane;
     Permission::request(permission);
     Permission::openSettings(permission);
+    // Where no settings pane takes over, the system has answered by now: look at once.
     if (!pane)
-        askedHere_.insert(permission);
-    permissions_.refresh();
+        permissions_.refresh();
     emit accessRequested(permission);
 }
 
@@ -113,7 +112,7 @@ void OnboardingViewState::finish()
         return;
     finished_ = true;
     if (openAtLogin_ != LoginItem::isRegistered())
-        loginItemFailure_ = LoginItem::set(openAtLogin_);
+        LoginItem::set(openAtLogin_);
     if (onFinish_)
         onFinish_();
 }
@@ -136,11 +135,9 @@ void OnboardingViewState::setAskRestart(bool ask)
 
 void OnboardingViewState::grantedChanged()
 {
-    const auto previous = std::exchange(lastGranted_, permissions_.granted());
+    // Any new answer moves on from the page of a granted permission.
     const auto permission = OnboardingStep::permission(step_);
-    // Only the grant of the shown permission moves on: one granted before its page opened
-    // stays put when another permission's answer changes.
-    if (!permission || !isGranted(*permission) || previous.value(*permission, false))
+    if (!permission || !isGranted(*permission))
         return;
     const OnboardingStep::Value shown = step_;
     auto& scheduler = platform::Platform::current().scheduler();

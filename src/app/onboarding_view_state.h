@@ -56,13 +56,10 @@ public:
     bool isGranted(Permission::Value permission) const;
 
     // The permission page's button: asks the system for the permission (it may show its own
-    // request, record the user's agreement, or have nothing to ask), opens its settings pane,
-    // then polls the permissions at once, so that whatever the system now answers shows on the
-    // page without waiting for the next poll.
+    // request, record the user's agreement, or have nothing to ask) and opens its settings
+    // pane. Where the system has no pane to finish in, it then polls the permissions at once,
+    // so that its answer shows on the page without waiting for the next poll.
     void requestAccess(Permission::Value permission);
-    // Whether the user asked for the permission where the system has no settings pane to
-    // finish in: the page then shows that the answer came and the access is still missing.
-    bool askedHere(Permission::Value permission) const { return askedHere_.contains(permission); }
 
     // One step forward or back; nothing beyond either end.
     void move(int delta);
@@ -82,7 +79,6 @@ public:
     // calls onFinish. A failed change of the login item does not stop the finish; its
     // description is kept here for the user to be told.
     void finish();
-    const std::optional<QString>& loginItemFailure() const { return loginItemFailure_; }
 
 signals:
     void stepChanged();
@@ -107,9 +103,6 @@ private:
     AppLanguage::Value language_;
     bool askRestart_ = false;
     bool finished_ = false;
-    std::optional<QString> loginItemFailure_;
-    QSet<Permission::Value> askedHere_;
     // The answers last published, to tell which permission was just granted.
-    QMap<Permission::Value, bool> lastGranted_;
     std::vector<platform::TimerId> advances_;
 };

@@ -70,9 +70,6 @@ void BrandSwitchStyle::drawControl(ControlElement element, const QStyleOption* o
     }
 
     const bool on = button->state & State_On;
-    // A switch that cannot be turned is drawn faded, on or off.
-    if (!(button->state & State_Enabled))
-        painter->setOpacity(disabledOpacity);
     const QRectF track = trackRect(option, button->text);
     QColor off = button->palette.color(QPalette::WindowText);
     off.setAlphaF(0.18f);

@@ -7,8 +7,7 @@ class QAbstractButton;
 // The brand's switch for check boxes: the label, 8 points, then a 50 by 24 capsule track,
 // filled with the brand accent when on and with the foreground colour at 18 % when off, with
 // a white 30 by 20 knob 2 points inside its leading (off) or trailing (on) end. The knob moves
-// with an ease-out over 0.15 s; only the track takes clicks. Disabled, track and knob are
-// drawn at 40 % opacity. The check box stays a check box
+// with an ease-out over 0.15 s; only the track takes clicks. The check box stays a check box
 // for accessibility.
 class BrandSwitchStyle final : public QProxyStyle {
 public:
@@ -19,7 +18,6 @@ public:
     static constexpr int knobInset = 2;
     static constexpr int spacing = 8;
     static constexpr int animationMilliseconds = 150;
-    static constexpr qreal disabledOpacity = 0.4;
 
     BrandSwitchStyle();
 

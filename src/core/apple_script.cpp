@@ -22,8 +22,6 @@ std::optional<QString> run(const QString& source, const QStringList& arguments,
                            platform::Duration timeout)
 {
     using Status = platform::CommandResult::Status;
-    if (Shell::isMainThread())
-        Log::error(QStringLiteral("Shell: %1 runs on the main thread").arg(runner));
     const platform::CommandResult result = platform::Platform::current().commands().run(
         runner, QStringList{QStringLiteral("-e"), source} + arguments, true, timeout);
     switch (result.status) {

@@ -11,8 +11,8 @@ namespace LoginItem {
 bool isRegistered();
 
 // Registers the program as a login item when `on`, unregisters it otherwise. A failure is
-// logged ("Login item: " and its description) and its description returned, so the caller
-// can tell the user; nothing is retried.
+// logged ("Login item: " and its description) and its description returned; nothing is
+// retried.
 std::optional<QString> set(bool on);
 
 } // namespace LoginItem

@@ -1,6 +1,5 @@
 #include "core/shell.h"
 
-#include "core/log.h"
 #include "platform/command_runner.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -23,8 +22,6 @@ platform::SerialQueue& queue()
 platform::CommandResult runTool(const QString& path, const QStringList& arguments,
                                 bool captureOutput, platform::Duration timeout)
 {
-    if (isMainThread())
-        Log::error(QStringLiteral("Shell: %1 runs on the main thread").arg(path));
     return platform::Platform::current().commands().run(path, arguments, captureOutput, timeout);
 }
 

@@ -31,8 +31,7 @@ std::vector<AppIndex::App> AppIndex::rows(const QList<platform::InstalledApplica
         if (titles.contains(application.title))
             continue;
         titles.insert(application.title);
-        rows.push_back({LaunchItem::application(application), application.title.toLower(),
-                        application.searchTexts.join(QLatin1Char('\n')).toLower()});
+        rows.push_back({LaunchItem::application(application), application.title.toLower()});
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

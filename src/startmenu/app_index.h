@@ -23,7 +23,6 @@ public:
     struct App {
         LaunchItem item;
         QString lowerTitle;
-        QString lowerTexts; // the further texts, one a line
     };
 
     AppIndex();

@@ -125,8 +125,6 @@ private:
 
 std::optional<double> evaluate(const QString& text)
 {
-    if (text.size() > maxLength)
-        return std::nullopt;
     QString tokens = text;
     tokens.replace(QLatin1Char(','), QLatin1Char('.'));
     tokens.replace(QChar(0x00D7), QLatin1Char('*'));

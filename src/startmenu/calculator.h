@@ -9,9 +9,8 @@
 // the decimal point, "×" and "÷" for "*" and "/". A pure function.
 namespace Calculator {
 
-// The longest text read, and the deepest nesting of parentheses, signs and powers: anything
-// beyond gives no value, so no text can exhaust the stack.
-inline constexpr int maxLength = 256;
+// The deepest nesting of parentheses, signs and powers: anything beyond gives no value, so no
+// text can exhaust the stack.
 inline constexpr int maxDepth = 64;
 
 // The value of a calculation; none when the text is not one (no operator, a character outside

@@ -114,8 +114,7 @@ QString LauncherModel::trimmed(const QString& text)
     return text.mid(start, end - start);
 }
 
-std::optional<int> LauncherModel::score(const QString& lowerTitle, const QString& lowerTexts,
-                                        const QString& lowerQuery)
+std::optional<int> LauncherModel::score(const QString& lowerTitle, const QString& lowerQuery)
 {
     const qsizetype at = lowerTitle.indexOf(lowerQuery);
     if (at == 0)
@@ -131,8 +130,6 @@ std::optional<int> LauncherModel::score(const QString& lowerTitle, const QString
         }
         return 2;
     }
-    if (!lowerTexts.isEmpty() && lowerTexts.contains(lowerQuery))
-        return 3;
     return std::nullopt;
 }
 
@@ -171,7 +168,7 @@ void LauncherModel::search(const QString& typed)
         const QString lower = text.toLower();
         std::vector<std::pair<int, const AppIndex::App*>> matches;
         for (const AppIndex::App& app : index_.apps()) {
-            if (const std::optional<int> rank = score(app.lowerTitle, app.lowerTexts, lower))
+            if (const std::optional<int> rank = score(app.lowerTitle, lower))
                 matches.emplace_back(*rank, &app);
         }
         std::stable_sort(matches.begin(), matches.end(),

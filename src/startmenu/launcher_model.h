@@ -57,10 +57,8 @@ public:
     QList<LaunchItem> topApps() const;
 
     // The ranking of one application title (lower case) for a query (lower case): 0 when the
-    // title begins with it, 1 when a word of it does, 2 when it holds it, 3 when only the
-    // further texts hold it; none when nothing does.
-    static std::optional<int> score(const QString& lowerTitle, const QString& lowerTexts,
-                                    const QString& lowerQuery);
+    // title begins with it, 1 when a word of it does, 2 when it holds it; none otherwise.
+    static std::optional<int> score(const QString& lowerTitle, const QString& lowerQuery);
     // The text without white space at its ends: tabs and spaces of every kind (U+00A0,
     // U+3000...), line breaks kept.
     static QString trimmed(const QString& text);

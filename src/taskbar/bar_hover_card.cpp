@@ -285,17 +285,16 @@ void BarHoverCard::show(const TaskbarApp& app)
         HoverCardGeometry::cardSize(thumbnail, count, list, screen->visibleFrame.height());
     const QRectF frame = HoverCardGeometry::place(size, pointer.x(), screenFrame,
                                                   PrefsStore::shared().config().taskbar);
-    // The window list's cached pictures came with the windows (prewarming keeps them fresh);
-    // only the windows without one are captured.
+    // The window list's cached pictures came with the windows and show first.
     QList<quint32> numbers;
     for (const WindowItem& item : std::as_const(windows))
-        if (item.windowID && !item.thumbnail)
+        if (item.windowID)
             numbers.append(*item.windowID);
     model_.setItems(std::move(windows));
     present(frame);
     if (list || numbers.isEmpty())
         return;
-    // The missing pictures come later, while the card still stands for this entry.
+    // Fresh pictures of every window replace them, while the card still stands for this entry.
     WindowList::loadThumbnails(numbers, thumbnailMaxSide, this,
                                [this, id = app.id](const QHash<quint32, QImage>& pictures) {
                                    if (currentID_ == id)

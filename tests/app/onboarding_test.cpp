@@ -160,24 +160,29 @@ TEST_F(OnboardingTest, NoAdvanceWhenTheUserLeftThePageOrItWasGrantedBefore)
         advance(5s);
         EXPECT_EQ(state->step(), Step::welcome);
     }
-    // Granted while another page is shown.
+    // Granted while another page is shown (accessibility stays granted from above).
     {
         auto state = makeState();
-        goTo(*state, Step::accessibility);
+        goTo(*state, Step::screenRecording);
         grant(PrivacyAccess::inputMonitoring);
         advance(AccessWatcher::pollInterval);
         advance(5s);
-        EXPECT_EQ(state->step(), Step::accessibility);
+        EXPECT_EQ(state->step(), Step::screenRecording);
     }
-    // Already granted when its page opens: "Continue" at once, no advance.
+    // Already granted when its page opens: "Continue" at once, no advance by itself; the next
+    // answer the watcher publishes, of any permission, moves on as for a grant.
     {
         auto state = makeState();
         goTo(*state, Step::inputMonitoring);
         EXPECT_EQ(state->primaryButton().label, QStringLiteral("Continue"));
-        grant(PrivacyAccess::screenRecording); // another change is published
-        advance(AccessWatcher::pollInterval);
         advance(5s);
         EXPECT_EQ(state->step(), Step::inputMonitoring);
+        grant(PrivacyAccess::screenRecording);
+        watcher_->refresh(); // another change is published
+        advance(799ms);
+        EXPECT_EQ(state->step(), Step::inputMonitoring);
+        advance(1ms);
+        EXPECT_EQ(state->step(), Step::screenRecording);
     }
 }
 
@@ -405,6 +410,32 @@ TEST_F(OnboardingTest, PermissionPagesShowWhatTheGrantAllows)
 
 // Where the desktop is not the Mac's (and has no settings panes), no page of the guide names
 // the Mac's things, granted or not, whichever switcher keys are set.
+// Off the Mac a permission page holds the same texts as on it: title, explanation, status
+// and the closing caption when granted; nothing of its own about the X server.
+TEST_F(OnboardingTest, AGrantedPermissionPageElsewhereHoldsOnlyThePagesTexts)
+{
+    desktop().systemInfo().setMac(false);
+    desktop().privacy().setOpensPanes(false, {QString(), QString(), QString()});
+    grant(PrivacyAccess::accessibility);
+    rewatch();
+    OnboardingView view(store_, *watcher_, [] {});
+    goTo(view.state(), Step::accessibility);
+    QStringList texts;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        if (!label->text().isEmpty() && label->isVisibleTo(&view) &&
+            label->window() == &view && label->parentWidget() != nullptr)
+            texts << label->text();
+    texts.removeAll(QStringLiteral("Step 2 of 5"));
+    texts.sort();
+    QStringList expected{Permission::title(Permission::accessibility),
+                         OnboardingView::explanation(Permission::accessibility),
+                         QStringLiteral("Allowed"),
+                         QStringLiteral("Nothing leaves your computer: Tavelin goes online only "
+                                        "to check for updates.")};
+    expected.sort();
+    EXPECT_EQ(texts, expected);
+}
+
 TEST_F(OnboardingTest, ThePagesElsewhereNameNoneOfTheMacsThings)
 {
     desktop().systemInfo().setMac(false);
@@ -446,7 +477,8 @@ TEST_F(OnboardingTest, WithoutASettingsPaneTheButtonSaysWhatItDoesAndThePageShow
 {
     using platform::GrantingWay;
     const QString allowed = QStringLiteral("Allowed");
-    const QString still = QStringLiteral("Still not allowed");
+    // A refusal leaves the status as it was: the page has no word of its own for it.
+    const QString still = QStringLiteral("Not allowed yet");
     const struct {
         const char* what;
         GrantingWay way;
@@ -492,7 +524,9 @@ TEST_F(OnboardingTest, WithoutASettingsPaneTheButtonSaysWhatItDoesAndThePageShow
             EXPECT_EQ(privacy.requests().last(), platform::PrivacyAccess(permission));
             EXPECT_TRUE(privacy.openedPanes().isEmpty());
             EXPECT_TRUE(hasText(view, c.statusAfter)) << "shown without waiting for a poll";
-            EXPECT_FALSE(hasText(view, QStringLiteral("Not allowed yet")));
+            if (c.statusAfter == allowed) {
+                EXPECT_FALSE(hasText(view, still));
+            }
             if (c.labelAfter.isEmpty()) {
                 EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("requestAccess")), nullptr);
                 EXPECT_EQ(view.state().primaryButton().label, QStringLiteral("Continue"));
@@ -516,7 +550,7 @@ TEST_F(OnboardingTest, CheckingAgainShowsASetUpDoneOutsideAtOnce)
     OnboardingView view(store_, *watcher_, [] {});
     goTo(view.state(), Step::inputMonitoring);
     button(view, QStringLiteral("Check Again"))->click();
-    EXPECT_TRUE(hasText(view, QStringLiteral("Still not allowed")));
+    EXPECT_TRUE(hasText(view, QStringLiteral("Not allowed yet")));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("grantingHelp")), nullptr)
         << "no help from the system, and no settings pane to speak of";
 
@@ -526,7 +560,7 @@ TEST_F(OnboardingTest, CheckingAgainShowsASetUpDoneOutsideAtOnce)
     EXPECT_TRUE(hasText(view, QStringLiteral("Allowed")));
     EXPECT_EQ(button(view, QStringLiteral("Check Again")), nullptr);
 
-    // Going back, the accessibility page was never asked for: not yet, not "still".
+    // Going back, the accessibility page was never asked for.
     view.state().move(-1);
     EXPECT_TRUE(hasText(view, QStringLiteral("Not allowed yet")));
     EXPECT_NE(button(view, QStringLiteral("Allow")), nullptr);
@@ -677,13 +711,10 @@ TEST_F(OnboardingTest, ControllerKeepsAClosedWindowAndFinishesOnce)
     window->state().triggerPrimary();
     EXPECT_TRUE(store_.config().onboardingDone);
     EXPECT_EQ(controller.window(), nullptr);
-    QMessageBox* failure = nullptr;
+    // A login item that could not change is only logged: nothing is shown.
     for (auto* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("loginItemFailure") && widget->isVisible())
-            failure = qobject_cast<QMessageBox*>(widget);
-    ASSERT_NE(failure, nullptr) << "the user is told the login item did not change";
-    EXPECT_TRUE(failure->text().contains(QStringLiteral("no autostart folder")));
-    failure->close();
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            << widget->objectName().toStdString();
 
     controller.show();
     ASSERT_NE(controller.window(), nullptr);

@@ -91,33 +91,32 @@ TEST_F(BrandSwitchTest, TrackColoursAndRightToLeft)
     EXPECT_EQ(track().left(), 0) << "the track leads in right-to-left rows";
 }
 
-TEST_F(BrandSwitchTest, ADisabledSwitchIsFadedOnAndOff)
+TEST_F(BrandSwitchTest, ADisabledSwitchKeepsItsTrackAndKnob)
 {
-    box_.setChecked(true);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return qFuzzyCompare(style_->knobRect(&box_).right() + 2, track().left() + 50.0); },
-        2s));
-    const QPoint trackEnd = track().topLeft() + QPoint(3, 12);
-    const QImage enabled = render(box_);
-    box_.setEnabled(false);
-    const QImage disabled = render(box_);
-    const QColor background = box_.palette().color(QPalette::Window);
-    // Faded towards what lies behind: nearer the background than the full accent is.
-    const auto distance = [&](QColor a) {
-        return std::abs(a.red() - background.red()) + std::abs(a.green() - background.green()) +
-               std::abs(a.blue() - background.blue());
-    };
-    EXPECT_EQ(enabled.pixel(trackEnd), Brand::accent().rgb());
-    EXPECT_LT(distance(disabled.pixelColor(trackEnd)), distance(enabled.pixelColor(trackEnd)) / 2);
-
-    box_.setChecked(false);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return style_->knobRect(&box_).left() == track().left() + 2.0; }, 2s));
-    const QPoint offTrack = track().topRight() + QPoint(-4, 12);
+    // The switch has no look of its own for a disabled toggle: track and knob are drawn as
+    // they are when it can be turned.
+    for (bool on : {true, false}) {
+        box_.setEnabled(true);
+        box_.setChecked(on);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                const QRectF knob = style_->knobRect(&box_);
+                return on ? knob.right() == track().left() + 48.0
+                          : knob.left() == track().left() + 2.0;
+            },
+            2s));
+        const QPoint trackEnd = on ? track().topLeft() + QPoint(3, 12)
+                                   : track().topRight() + QPoint(-4, 12);
+        const QPoint knobMiddle = style_->knobRect(&box_).center().toPoint();
+        const QImage enabled = render(box_);
+        box_.setEnabled(false);
+        const QImage disabled = render(box_);
+        EXPECT_EQ(disabled.pixel(trackEnd), enabled.pixel(trackEnd)) << "on " << on;
+        EXPECT_EQ(disabled.pixel(knobMiddle), enabled.pixel(knobMiddle)) << "on " << on;
+        if (on)
+            EXPECT_EQ(disabled.pixel(trackEnd), Brand::accent().rgb());
+    }
     box_.setEnabled(true);
-    const QColor offEnabled = render(box_).pixelColor(offTrack);
-    box_.setEnabled(false);
-    EXPECT_LT(distance(render(box_).pixelColor(offTrack)), distance(offEnabled));
 }
 
 TEST_F(BrandSwitchTest, Screenshots)

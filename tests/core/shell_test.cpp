@@ -93,12 +93,14 @@ TEST_F(ShellTest, OutputIsTrimmedUtf8WhateverTheExitStatus)
     EXPECT_TRUE(tools().calls().back().captureOutput);
 }
 
-TEST_F(ShellTest, BlockingCallOnTheMainThreadRunsButIsLogged)
+// Where a call runs is its caller's business: on the main thread it blocks and says nothing.
+TEST_F(ShellTest, ABlockingCallOnTheMainThreadRunsAndLogsNothing)
 {
     tools().scriptResult(QStringLiteral("/usr/bin/pmset"), 0);
     EXPECT_EQ(Shell::run(QStringLiteral("/usr/bin/pmset"), {}), 0);
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Shell: /usr/bin/pmset")));
+    tools().scriptResult(QStringLiteral("/usr/bin/osascript"), 0, "done\n");
+    EXPECT_EQ(AppleScript::run(QStringLiteral("return \"done\"")), QStringLiteral("done"));
+    EXPECT_TRUE(errors().isEmpty());
 }
 
 TEST_F(ShellTest, AsynchronousFormsDeliverOnTheMainThread)

@@ -171,7 +171,6 @@ TEST_F(DesktopEntryIndexTest, IndexesTheEntriesTheMenusShow)
         ids << app.item.id;
     EXPECT_EQ(ids,
               (QStringList{"app:kde-browser.desktop", "app:here.desktop", "app:viewer.desktop"}));
-    EXPECT_EQ(index.apps().front().lowerTexts, "web browser\ninternet\nsurf");
     EXPECT_EQ(index.apps().back().item.url,
               QUrl::fromLocalFile(root() + "/first/applications/viewer.desktop"));
     const std::lock_guard lock(indexWarningsMutex);

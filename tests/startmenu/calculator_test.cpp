@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Whitespace, CalculatorTable,
                          ::testing::Values(CalculationCase{" 1 + 2 ", 3},
                                            CalculationCase{"( 2 + 3 ) * 4", 20}));
 
-// Pasted texts cannot run the reading out of stack: beyond 64 levels or 256 characters there is
-// no value, at the bounds there is one.
+// Pasted texts cannot run the reading out of stack: beyond 64 levels of nesting there is no
+// value, at the bound there is one; a long flat text is read whole, whatever its length.
 INSTANTIATE_TEST_SUITE_P(
     Bounds, CalculatorTable,
     ::testing::Values(CalculationCase{repeated("(", 64) + "1+1" + repeated(")", 64), 2},
@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CalculationCase{repeated("(", 100000) + "1", none},
                       CalculationCase{repeated("-", 100000) + "1", none},
                       CalculationCase{"1" + repeated("+1", 127) + " ", 128},
-                      CalculationCase{"1" + repeated("+1", 128), none}));
+                      CalculationCase{"1" + repeated("+1", 128), 129},
+                      CalculationCase{"1" + repeated("*1", 50000), 1}));
 
 TEST(Calculator, DivisionByZeroIsNotRefused)
 {

@@ -101,26 +101,23 @@ TEST(LauncherRanking, ScoresTitlesForAQuery)
 {
     const struct {
         const char* title;
-        const char* texts;
         const char* query;
         std::optional<int> score;
     } cases[] = {
-        {"terminal", "", "te", 0},
-        {"font tester", "", "te", 1},
-        {"calculate", "", "te", 2},
-        {"notes", "", "te", 2},
-        {"mail", "", "te", std::nullopt},
-        {"big  tent", "", "te", 1},
-        {"tatete", "", "te", 2},
-        {"a tea", "", "a te", 0},
-        {"big tea", "", "g te", 2},
-        {"firefox", "web browser\ninternet", "brow", 3},
-        {"firefox", "web browser", "fire", 0},
-        {"firefox", "web browser", "chrome", std::nullopt},
+        {"terminal", "te", 0},
+        {"font tester", "te", 1},
+        {"calculate", "te", 2},
+        {"notes", "te", 2},
+        {"mail", "te", std::nullopt},
+        {"big  tent", "te", 1},
+        {"tatete", "te", 2},
+        {"a tea", "a te", 0},
+        {"big tea", "g te", 2},
+        {"firefox", "fire", 0},
+        {"firefox", "chrome", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LauncherModel::score(c.title, c.texts, c.query), c.score)
-            << c.title << " / " << c.query;
+        EXPECT_EQ(LauncherModel::score(c.title, c.query), c.score) << c.title << " / " << c.query;
 }
 
 // Titles beginning with the query, then those with a word beginning with it, then those holding

@@ -289,6 +289,34 @@ TEST_F(BarHoverCardTest, ClosingWindowsShrinksTheCardAndTheLastOneTakesItDown)
     EXPECT_FALSE(shown());
 }
 
+// A card shows the cached pictures first, then fresh ones of every window replace them, also
+// of the windows that had a cached one.
+TEST_F(BarHoverCardTest, CachedPicturesShowFirstAndFreshOnesFollow)
+{
+    run(10, cardEditor, "Editor");
+    const quint32 letter = open(10, "Letter");
+    card_.hoverBegan(entry(cardEditor));
+    advance(200ms);
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return card_.model().items().at(0).thumbnail.has_value(); }));
+    card_.hide();
+    ASSERT_TRUE(
+        testing_support::waitUntil([] { return WindowThumbnails::loadsInFlight() == 0; }));
+
+    desktop().screenCapture().clearRecords();
+    card_.hoverBegan(entry(cardEditor));
+    advance(200ms);
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(card_.model().items().at(0).thumbnail) << "the cached picture, at once";
+    ASSERT_TRUE(
+        testing_support::waitUntil([] { return WindowThumbnails::loadsInFlight() == 0; }));
+    bool captured = false;
+    for (const auto& capture : desktop().screenCapture().captures())
+        captured = captured || capture.window == letter;
+    EXPECT_TRUE(captured) << "a fresh picture of the window that had a cached one";
+}
+
 // Pictures that come after the card moved on are dropped; a window whose capture fails keeps
 // what it had.
 TEST_F(BarHoverCardTest, LatePicturesAreDropped)

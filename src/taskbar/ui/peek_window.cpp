@@ -1,11 +1,13 @@
 #include "taskbar/ui/peek_window.h"
 
+#include "brand/soft_shadow.h"
 #include "windows/ui/alt_tab_style.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 // Kept from the window manager: a frame it put around the window would take the pointer that
 // the window itself lets through, so the card under the pointer would see it leave, end the peek
@@ -30,7 +32,33 @@ void PeekWindow::setScreen(const QRectF& frame)
 
 void PeekWindow::setContent(const PeekContent& content, bool crossFade)
 {
-    Q_UNUSED(crossFade);
+    const bool sameWindow = content_ && content_->id == content.id;
+    if (crossFade && content_ && !sameWindow) {
+        delete crossFadeAnimation_.data();
+        leaving_ = content_;
+        crossFade_ = 0;
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(int(TaskbarPeek::fade.count()));
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            crossFade_ = value.toReal();
+            update();
+        });
+        connect(animation, &QVariantAnimation::finished, this, [this] {
+            leaving_.reset();
+            crossFade_ = 1;
+            update();
+        });
+        crossFadeAnimation_ = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else if (!sameWindow) {
+        delete crossFadeAnimation_.data();
+        leaving_.reset();
+        crossFade_ = 1;
+    }
+    // A new picture of the same window takes the old one's place, a cross-fade going on.
     content_ = content;
     update();
 }
@@ -79,25 +107,30 @@ void PeekWindow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), QColor(0, 0, 0, int(0.45 * 255)));
-    if (!content_)
+    if (leaving_)
+        paintWindow(painter, *leaving_, 1 - crossFade_);
+    if (content_)
+        paintWindow(painter, *content_, leaving_ ? crossFade_ : 1.0);
+}
+
+void PeekWindow::paintWindow(QPainter& painter, const PeekContent& content, qreal opacity) const
+{
+    if (opacity <= 0)
         return;
-    const QRectF place = content_->rect;
-    // The shadow: a few widening rings of faint black.
-    painter.setPen(Qt::NoPen);
-    for (int ring = 12; ring >= 1; --ring) {
-        painter.setBrush(QColor(0, 0, 0, int(0.5 * 255 / 12)));
-        painter.drawRoundedRect(place.adjusted(-2 * ring, -2 * ring, 2 * ring, 2 * ring),
-                                10 + 2 * ring, 10 + 2 * ring);
+    painter.save();
+    painter.setOpacity(opacity);
+    const QRectF place = content.rect;
+    QPainterPath shape;
+    shape.addRoundedRect(place, 10, 10);
+    SoftShadow::paintReduced(painter, shape, QColor::fromRgbF(0, 0, 0, 0.5f), 24, QPointF());
+    painter.setClipPath(shape);
+    if (content.image && !content.image->isNull()) {
+        painter.drawImage(place, *content.image);
+    } else {
+        painter.fillRect(place, AltTabStyle::regularMaterial(palette()));
+        const QRectF icon(place.center() - QPointF(48, 48), QSizeF(96, 96));
+        if (!content.icon.isNull())
+            painter.drawImage(icon, content.icon);
     }
-    QPainterPath clip;
-    clip.addRoundedRect(place, 10, 10);
-    painter.setClipPath(clip);
-    if (content_->image && !content_->image->isNull()) {
-        painter.drawImage(place, *content_->image);
-        return;
-    }
-    painter.fillRect(place, AltTabStyle::regularMaterial(palette()));
-    const QRectF icon(place.center() - QPointF(48, 48), QSizeF(96, 96));
-    if (!content_->icon.isNull())
-        painter.drawImage(icon, content_->icon);
+    painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "taskbar/ui/taskbar_view.h"
 
 #include "brand/brand.h"
+#include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "core/system_words.h"
 #include "platform/platform.h"
@@ -42,15 +43,31 @@ void paintStartSymbol(QPainter& painter, const QRectF& rect, const QColor&)
                        symbol);
 }
 
-// The search symbol: the magnifying glass at 17 points, white over a faint shadow half a point
-// below, on every look.
+// The search symbol: the magnifying glass at 17 points, white over a shadow of black at 35 %
+// blurred over 1.5 points and half a point below, on every look.
 void paintSearchSymbol(QPainter& painter, const QRectF& rect, const QColor&)
 {
     constexpr double side = 17;
+    constexpr double blurRadius = 1.5;
     QRectF glass(0, 0, side, side);
     glass.moveCenter(rect.center());
-    Symbols::paint(painter, glass.translated(0, 0.5), QStringLiteral("magnifyingglass"),
-                   QColor(0, 0, 0, 89));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The shadow: the symbol in black on a layer with room for the blur, blurred as the
+    // brand's soft shadows are (a Gaussian of half the radius).
+    const int margin = int(std::ceil(2 * blurRadius));
+    QImage shadow(QSize(int(std::ceil((side + 2 * margin) * ratio)),
+                        int(std::ceil((side + 2 * margin) * ratio))),
+                  QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(ratio);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter layer(&shadow);
+        layer.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(layer, QRectF(margin, margin, side, side),
+                       QStringLiteral("magnifyingglass"), QColor::fromRgbF(0, 0, 0, 0.35f));
+    }
+    SoftShadow::blur(shadow, blurRadius / 2 * ratio);
+    painter.drawImage(glass.topLeft() + QPointF(-margin, 0.5 - margin), shadow);
     Symbols::paint(painter, glass, QStringLiteral("magnifyingglass"), Qt::white);
 }
 
@@ -117,10 +134,7 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
     showDesktop_->setAccessibleName(tr("Show desktop"));
     showDesktop_->setFocusPolicy(Qt::NoFocus);
     showDesktop_->hide();
-    connect(showDesktop_, &QAbstractButton::clicked, this, [this] {
-        BarHoverCard::shared().hide();
-        model_.toggleShowDesktop();
-    });
+    connect(showDesktop_, &QAbstractButton::clicked, this, [this] { model_.toggleShowDesktop(); });
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
     AppButtonDrag::attachToBar(*this, model_);

@@ -8,6 +8,7 @@
 #include "taskbar/bar_hover_card.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/hover_card_view.h"
+#include "taskbar/ui/peek_window.h"
 #include "windows/ui/window_card.h"
 
 #include <QHelpEvent>
@@ -217,6 +218,51 @@ TEST_F(HoverCardViewTest, ALabelCardForAnAppThatDoesNotRun)
     // The card's ground is the material alone, up to its edge: nothing is stroked round it.
     const int middle = window_->width();
     EXPECT_EQ(shot.pixelColor(middle, 0), shot.pixelColor(middle, 6));
+}
+
+// The peek draws the window at its place over the dimmed screen with a wide shadow round it; a
+// change of window cross-fades, a fresh picture of the same window replaces the old at once.
+TEST(PeekWindowTest, AChangeOfWindowCrossFadesAndAFreshPictureReplacesInPlace)
+{
+    const auto plain = [](QColor color) {
+        QImage image(160, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(color);
+        return image;
+    };
+    const QRectF place(120, 100, 160, 100);
+    const auto content = [&](const char* id, QColor color) {
+        return PeekContent{QString::fromLatin1(id), plain(color), place, QImage()};
+    };
+    PeekWindow peek;
+    peek.setScreen(QRectF(0, 0, 400, 300));
+    const auto shot = [&peek] {
+        QImage image(peek.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        peek.render(&image);
+        return image;
+    };
+    const QPoint middle = place.center().toPoint();
+    const QColor red(220, 30, 30), blue(30, 30, 220), green(30, 200, 30);
+
+    peek.setContent(content("a", red), false);
+    EXPECT_FALSE(peek.leaving());
+    QImage image = shot();
+    EXPECT_EQ(image.pixelColor(middle), red);
+    // The shadow darkens the dimming just beside the window, and not far from it.
+    const QColor dim = image.pixelColor(10, 10);
+    EXPECT_GT(image.pixelColor(middle.x(), int(place.bottom()) + 6).alpha(), dim.alpha());
+    EXPECT_EQ(image.pixelColor(middle.x(), int(place.bottom()) + 60), dim);
+
+    peek.setContent(content("b", blue), true);
+    ASSERT_TRUE(peek.leaving());
+    EXPECT_EQ(peek.leaving()->id, QStringLiteral("a"));
+    EXPECT_EQ(shot().pixelColor(middle), red) << "the old window shows as the fade begins";
+    ASSERT_TRUE(testing_support::waitUntil([&peek] { return !peek.leaving(); }, 2s));
+    EXPECT_EQ(shot().pixelColor(middle), blue);
+
+    peek.setContent(content("b", green), true);
+    EXPECT_FALSE(peek.leaving());
+    EXPECT_EQ(shot().pixelColor(middle), green);
 }
 
 } // namespace
