@@ -104,9 +104,29 @@ session_open() {
   "$SHELL_EXE" "$1" >/dev/null 2>&1 || true
 }
 
-# Main-thread voluntary context switches and CPU ticks (user + system) of the shell.
+# Main-thread voluntary context switches of the shell.
 shell_switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$SHELL_PID/status"; }
-shell_ticks() { awk '{print $14 + $15}' "/proc/$SHELL_PID/stat"; }
+# Nanoseconds on a CPU of each of the shell's threads (the first field of the thread's
+# schedstat): "thread-id nanoseconds" lines.
+shell_thread_cpu() {
+  grep -H . /proc/"$SHELL_PID"/task/*/schedstat 2>/dev/null \
+    | awk -F'[/: ]' '{ print $5, $7 }' || true
+}
+# The shell's CPU time over $1 seconds in nanoseconds, all threads: the threads' own clocks read
+# at the start, every 0.2 s and at the end, so a thread that ends in the span counts up to its
+# last reading (at most 0.2 s of it is lost) and one that starts counts from nothing.
+shell_cpu_ns() {
+  local samples="$SESSION_DIR/cpu.samples" end
+  shell_thread_cpu | sed 's/^/0 /' >"$samples"
+  end=$(awk -v s="$1" '{ printf "%d", $1 * 1000 + s * 1000 }' /proc/uptime)
+  while :; do
+    sleep 0.2
+    shell_thread_cpu | sed 's/^/1 /' >>"$samples"
+    [ "$(awk '{ printf "%d", $1 * 1000 }' /proc/uptime)" -ge "$end" ] && break
+  done
+  awk '$1 == 0 { first[$2] = $3 } { last[$2] = $3 }
+       END { for (t in last) total += last[t] - first[t]; printf "%d\n", total }' "$samples"
+}
 shell_rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$SHELL_PID/status"; }
 # Voluntary context switches of each of the shell's threads: "thread-id count" lines.
 shell_thread_switches() {
