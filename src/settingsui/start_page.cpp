@@ -55,14 +55,12 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
                                    : std::nullopt);
         const bool winHeld = on && config.launcher.commandTapOpens &&
                              platform::Platform::current().eventStream().winKeyHeldElsewhere();
-        winTap->setOffReason(winHeld ? std::optional(SettingsPages::heldWinReason())
-                                     : std::nullopt,
+        winTap->setOffReason(winHeld ? std::optional(SettingsPages::heldWinReason()) : std::nullopt,
                              false);
         SettingsPages::showFreeingWinHint(freeing, winHeld);
     };
-    bind.follow([judge](const AppPrefs& config) {
-        judge(config, EventTap::unavailableShortcuts());
-    });
+    bind.follow(
+        [judge](const AppPrefs& config) { judge(config, EventTap::unavailableShortcuts()); });
     SettingsPages::followHeldShortcuts(*this, [this, judge](const QList<HotKey>& held) {
         judge(binder().store().config(), held);
     });

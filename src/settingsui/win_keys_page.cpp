@@ -196,8 +196,8 @@ void WinKeysPage::judge(const AppPrefs& config)
     leftToMac_->setVisible(anyLeftToMac);
     SettingsPages::showUnavailable(unavailable_, heldElsewhere);
     SettingsPages::showFreeingWinHint(
-        freeing_,
-        config.winKeys.enabled && platform::Platform::current().eventStream().winKeyHeldElsewhere());
+        freeing_, config.winKeys.enabled &&
+                      platform::Platform::current().eventStream().winKeyHeldElsewhere());
     overMac_->setEnabled(config.winKeys.taskbarNumbers &&
                          config.keyboard.leaveCommandShortcutsAlone);
 }

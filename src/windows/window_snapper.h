@@ -1,9 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-#include <memory>
-
 #include "platform/accessibility.h"
 #include "platform/displays.h"
 #include "platform/scheduler.h"
@@ -14,6 +10,9 @@
 #include <QRectF>
 #include <QtGlobal>
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>

@@ -227,12 +227,13 @@ TEST_F(SettingsViewTest, TheStartAndWinKeyPagesSayWhatTheManagerHoldsAndHowToFre
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         stream_->runManager(each.manager, each.winHeld);
-        stream_->hold(each.startHeld ? std::vector<platform::KeyChord>{{start.currentKeyCode(),
-                                                                        flag::control}}
-                                     : std::vector<platform::KeyChord>{});
+        stream_->hold(each.startHeld
+                          ? std::vector<platform::KeyChord>{{start.currentKeyCode(), flag::control}}
+                          : std::vector<platform::KeyChord>{});
         const auto hints = [](SettingsView& view) {
             QStringList shown;
-            for (QLabel* label : view.page()->findChildren<QLabel*>(QStringLiteral("freeingWinHint")))
+            for (QLabel* label :
+                 view.page()->findChildren<QLabel*>(QStringLiteral("freeingWinHint")))
                 if (!label->isHidden())
                     shown << label->text();
             return shown;

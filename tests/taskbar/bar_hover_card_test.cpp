@@ -110,8 +110,7 @@ TEST_F(BarHoverCardTest, ALabelCardFollowsTheProgramItsClickStarted)
     run(10, cardEditor, "Editor");
     model_.refresh();
     ASSERT_TRUE(card_.model().label());
-    EXPECT_EQ(card_.model().label()->detail,
-              QStringLiteral("No open windows · click to open one"));
+    EXPECT_EQ(card_.model().label()->detail, QStringLiteral("No open windows · click to open one"));
     open(10, "Letter");
     model_.refresh();
     EXPECT_TRUE(shown());

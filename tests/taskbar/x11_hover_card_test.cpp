@@ -623,10 +623,9 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         testing_support::managerBound))
         << "the settings window did not come forward";
     // Maximised as a double click on its title does.
-    xcb_ewmh_request_change_wm_state(&ewmh_, 0, *settings, XCB_EWMH_WM_STATE_ADD,
-                                     ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
-                                     ewmh_._NET_WM_STATE_MAXIMIZED_HORZ,
-                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_ewmh_request_change_wm_state(
+        &ewmh_, 0, *settings, XCB_EWMH_WM_STATE_ADD, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+        ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     xcb_flush(connection_);
     ASSERT_TRUE(testing_support::waitUntil([&] { return isMaximised(*settings); },
                                            testing_support::managerBound));

@@ -204,8 +204,7 @@ TEST_F(X11DragSnapTest, ThePreviewFollowsAPointerThatMovesWithoutDragEvents)
 
     snapper.mouseUp(edge);
     EXPECT_FALSE(snapper.preview().shown());
-    EXPECT_TRUE(
-        settles(pid, window, [&](const QRectF& frame) { return frame == half; }))
+    EXPECT_TRUE(settles(pid, window, [&](const QRectF& frame) { return frame == half; }))
         << testing::PrintToString(frame(window)) << " instead of " << testing::PrintToString(half);
 }
 

@@ -306,7 +306,8 @@ QString X11EventStream::windowManagerName() const
         nullptr));
     if (!check || xcb_get_property_value_length(check.get()) < 4)
         return {};
-    const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    const xcb_window_t window =
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
     ReplyPtr<xcb_get_property_reply_t> name(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, nameAtom, utf8, 0, 64), nullptr));
     if (!name)
