@@ -1736,6 +1736,14 @@
 <context>
     <name>SettingsPages</name>
     <message>
+        <source>Another program uses the Win key too: it opens its own menu as well.</source>
+        <translation>Un autre programme utilise aussi la touche Win : il ouvre son propre menu en même temps.</translation>
+    </message>
+    <message>
+        <source>To give the Win key to Tavelin alone, add Win95Keys=0 to ~/.icewm/preferences and restart icewm.</source>
+        <translation>Pour laisser la touche Win à Tavelin seul, ajoutez Win95Keys=0 à ~/.icewm/preferences et redémarrez icewm.</translation>
+    </message>
+    <message>
         <source>Another program uses this shortcut. Pick another one.</source>
         <translation>Un autre programme utilise ce raccourci. Choisissez-en un autre.</translation>
     </message>

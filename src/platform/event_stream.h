@@ -86,6 +86,9 @@ public:
     // Whether another program takes the Win key itself, so that it acts on a lone tap of the key
     // as well (where the taps only hear the key next to it). Any thread.
     virtual bool winKeyHeldElsewhere() const { return false; }
+    // The name the desktop's window manager gives itself (the program that holds chords most
+    // often), empty where there is none to ask. Main thread.
+    virtual QString windowManagerName() const { return {}; }
     // Takes every key for the taps while `held` (a switcher open), and gives them back. Any
     // thread. Nothing where the taps see every key anyway.
     virtual void holdKeyboard(bool held) { (void)held; }

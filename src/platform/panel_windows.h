@@ -73,6 +73,11 @@ public:
     // (a compositing manager came or went). Replaces the function given before; an empty one
     // stops. Nothing where the desktop does not tell.
     virtual void followBlending(std::function<void()> changed) { (void)changed; }
+    // Calls `started` on the main thread, on a later turn, whenever a window manager takes the
+    // desktop (one that starts, or restarts, after the panels were made): it may place its own
+    // bars over them and has not read their kind, band and stacking. Replaces the function given
+    // before; an empty one stops. Nothing where the desktop does not tell.
+    virtual void followManager(std::function<void()> started) { (void)started; }
 };
 
 } // namespace platform

@@ -2,13 +2,12 @@
 
 #include "core/system_words.h"
 #include "input/event_tap.h"
+#include "input/mouse_devices.h"
+#include "platform/event_stream.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
-#include "utilities/updater.h"
-#include "windows/layout_store.h"
-#include "input/mouse_devices.h"
 #include "settingsui/about_page.h"
 #include "settingsui/capture_app_page.h"
 #include "settingsui/clipboard_page.h"
@@ -23,6 +22,8 @@
 #include "settingsui/taskbar_page.h"
 #include "settingsui/win_keys_page.h"
 #include "settingsui/windows_page.h"
+#include "utilities/updater.h"
+#include "windows/layout_store.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -227,6 +228,37 @@ QString heldReason()
 {
     return QCoreApplication::translate("SettingsPages",
                                        "Another program uses this shortcut. Pick another one.");
+}
+
+QString heldWinReason()
+{
+    return QCoreApplication::translate(
+        "SettingsPages", "Another program uses the Win key too: it opens its own menu as well.");
+}
+
+std::optional<QString> freeingWinHint()
+{
+    const QString manager = platform::Platform::current().eventStream().windowManagerName();
+    if (!manager.startsWith(QLatin1String("icewm"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return QCoreApplication::translate("SettingsPages",
+                                       "To give the Win key to Tavelin alone, add Win95Keys=0 to "
+                                       "~/.icewm/preferences and restart icewm.");
+}
+
+QLabel* addFreeingWinHint(SectionCard& card)
+{
+    QLabel* hint = card.addCaption(QString());
+    hint->setObjectName(QStringLiteral("freeingWinHint"));
+    hint->hide();
+    return hint;
+}
+
+void showFreeingWinHint(QLabel* hint, bool held)
+{
+    const std::optional<QString> text = held ? freeingWinHint() : std::nullopt;
+    hint->setText(text.value_or(QString()));
+    hint->setVisible(text.has_value());
 }
 
 void followHeldChords(SettingsPage& page, ToggleRow& row,

@@ -66,6 +66,15 @@ inline constexpr std::chrono::seconds heldLookInterval{2};
 bool isHeld(const HotKey& shortcut, const QList<HotKey>& held);
 // What a shortcut's row says while another program holds the shortcut.
 QString heldReason();
+// What the toggle of a lone Win tap says while another program takes the Win key itself.
+QString heldWinReason();
+// How to give the Win key back to the shell, where its window manager is one the shell knows to
+// take it (icewm); nothing elsewhere.
+std::optional<QString> freeingWinHint();
+// A caption of `card` with freeingWinHint(), shown while `held` says that something on the page
+// is held by the window manager.
+QLabel* addFreeingWinHint(SectionCard& card);
+void showFreeingWinHint(QLabel* hint, bool held);
 // Follows the chords `row` turns on while `page` lives: while `on` holds for the settings and
 // another program holds some of `chords`, the row names them in the Keyboard page's words, and
 // shows "Off" in the switch's place when it holds them all.

@@ -1,13 +1,18 @@
 #include "settingsui/start_page.h"
 
 #include "core/system_words.h"
+#include "input/event_tap.h"
+#include "platform/event_stream.h"
+#include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 #include "settingsui/hotkey_row.h"
 #include "settingsui/prefs_binding.h"
+#include "settingsui/settings_pages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 StartPage::StartPage(const PageContext& context, QWidget* parent)
@@ -38,6 +43,27 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
                 SystemWords::onMac() ? tr("Pressing Win (Cmd) alone opens Start")
                                      : tr("Pressing Win alone opens Start"),
                 &StartPrefs::commandTapOpens);
+    // What the window manager holds never reaches Start: the shortcut's row and the lone Win
+    // say so, and the page once how to give the key back where it can tell.
+    auto* winTap = opening->findChild<ToggleRow*>(QStringLiteral("commandTapOpens"));
+    QLabel* freeing = SettingsPages::addFreeingWinHint(*opening);
+    const auto judge = [shortcut, winTap, freeing](const AppPrefs& config,
+                                                   const QList<HotKey>& held) {
+        const bool on = config.launcher.enabled;
+        shortcut->setOffReason(on && SettingsPages::isHeld(config.launcher.hotKey, held)
+                                   ? std::optional(SettingsPages::heldReason())
+                                   : std::nullopt);
+        const bool winHeld = on && config.launcher.commandTapOpens &&
+                             platform::Platform::current().eventStream().winKeyHeldElsewhere();
+        winTap->setOffReason(winHeld ? std::optional(SettingsPages::heldWinReason()) : std::nullopt,
+                             false);
+        SettingsPages::showFreeingWinHint(freeing, winHeld);
+    };
+    bind.follow(
+        [judge](const AppPrefs& config) { judge(config, EventTap::unavailableShortcuts()); });
+    SettingsPages::followHeldShortcuts(*this, [this, judge](const QList<HotKey>& held) {
+        judge(binder().store().config(), held);
+    });
     startToggle(opening, QStringLiteral("showsUserName"), tr("Show your name at the bottom of Start"),
                 &StartPrefs::showsUserName);
 

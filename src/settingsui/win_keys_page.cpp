@@ -4,6 +4,8 @@
 #include "core/recording_hot_keys.h"
 #include "core/system_words.h"
 #include "input/event_tap.h"
+#include "platform/event_stream.h"
+#include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -165,6 +167,7 @@ WinKeysPage::WinKeysPage(const PageContext& context, QWidget* parent)
         [](const AppPrefs& config) { return config.winKeys.taskbarNumbersOverMacShortcuts; },
         [](AppPrefs& config, bool on) { config.winKeys.taskbarNumbersOverMacShortcuts = on; });
 
+    freeing_ = SettingsPages::addFreeingWinHint(*shortcuts);
     unavailable_ = SettingsPages::addUnavailableSection(*this);
     bind.follow([this](const AppPrefs& config) { judge(config); });
     SettingsPages::followHeldShortcuts(
@@ -192,6 +195,9 @@ void WinKeysPage::judge(const AppPrefs& config)
     }
     leftToMac_->setVisible(anyLeftToMac);
     SettingsPages::showUnavailable(unavailable_, heldElsewhere);
+    SettingsPages::showFreeingWinHint(
+        freeing_, config.winKeys.enabled &&
+                      platform::Platform::current().eventStream().winKeyHeldElsewhere());
     overMac_->setEnabled(config.winKeys.taskbarNumbers &&
                          config.keyboard.leaveCommandShortcutsAlone);
 }

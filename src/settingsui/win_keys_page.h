@@ -50,6 +50,7 @@ private:
 
     std::vector<HotKeyRow*> rows_;
     QLabel* leftToMac_ = nullptr;
+    QLabel* freeing_ = nullptr;
     QLabel* unavailable_ = nullptr;
     ToggleRow* overMac_ = nullptr;
 };

@@ -136,6 +136,7 @@ BarHoverCard::BarHoverCard(TaskbarModel& model, BarMiddleClick& middleClick)
     : taskbar_(model), middleClick_(middleClick)
 {
     connect(&model, &TaskbarModel::startRefused, this, &BarHoverCard::showNotice);
+    connect(&model, &TaskbarModel::appsChanged, this, &BarHoverCard::entriesChanged);
 }
 
 BarHoverCard::~BarHoverCard()
@@ -265,7 +266,7 @@ void BarHoverCard::show(const TaskbarApp& app)
         return;
     QList<WindowItem> windows = windowsOf(app);
     if (windows.isEmpty()) {
-        showLabel(app, tr("No open windows · click to open one"));
+        showLabel(app, noWindowsText());
         return;
     }
     const QPointF pointer = pointerNow();
@@ -300,6 +301,27 @@ void BarHoverCard::show(const TaskbarApp& app)
                                    if (currentID_ == id)
                                        model_.setThumbnails(pictures);
                                });
+}
+
+QString BarHoverCard::noWindowsText()
+{
+    return tr("No open windows · click to open one");
+}
+
+void BarHoverCard::entriesChanged()
+{
+    // "Not open" (or "No open windows") said of the entry as it was: the program the click
+    // started, or its first window, is there now.
+    if (!hoveredID_ || currentID_ != hoveredID_ || !model_.label() || !surface_ ||
+        !surface_->isVisible())
+        return;
+    const std::optional<TaskbarApp> app = taskbar_.entry(*hoveredID_);
+    if (!app || !app->running)
+        return;
+    if (model_.label()->detail == noWindowsText() && windowsOf(*app).isEmpty())
+        return;
+    currentID_.reset();
+    show(*app);
 }
 
 void BarHoverCard::showLabel(const TaskbarApp& app, const QString& detail)
@@ -399,7 +421,7 @@ void BarHoverCard::pick(const WindowItem& window)
     hide();
     if (QWindow* own = item.ownWindow.data()) {
         if (own->windowStates().testFlag(Qt::WindowMinimized))
-            own->showNormal();
+            own->setWindowStates(own->windowStates() & ~Qt::WindowMinimized);
         own->raise();
         own->requestActivate();
         return;

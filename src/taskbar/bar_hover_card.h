@@ -188,6 +188,9 @@ public:
 
 private:
     void show(const TaskbarApp& app);
+    // The entries changed: a label card of the hovered entry that now runs shows what it has.
+    void entriesChanged();
+    static QString noWindowsText();
     void showLabel(const TaskbarApp& app, const QString& detail);
     void showLabelNow(const TaskbarApp& app, const QString& detail);
     // The label card of the entry where the pointer is; false when no screen holds it.

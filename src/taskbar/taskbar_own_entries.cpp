@@ -104,8 +104,9 @@ void clickOwn(const QList<QWindow*>& windows, const TaskbarApp& app, BarClickAct
     if (windows.isEmpty())
         return;
     for (QWindow* window : windows) {
+        // Back in the state it had: a maximised window comes back maximised.
         if (window->windowStates() & Qt::WindowMinimized)
-            window->showNormal();
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
         window->raise();
     }
     QWindow* front = key ? key : windows.last();

@@ -356,7 +356,7 @@ void AltTabController::bringForward(const WindowItem& target)
     if (!target.ownWindow.isNull()) {
         QWindow* window = target.ownWindow;
         if (window->windowStates() & Qt::WindowMinimized)
-            window->showNormal();
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
         window->requestActivate();
         window->raise();
         return;

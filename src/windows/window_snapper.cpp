@@ -2,6 +2,7 @@
 
 #include "core/seam.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
 #include "windows/coords.h"
@@ -44,6 +45,11 @@ void SnapPreview::orderOut()
         return;
     shown_.reset();
     SnapPanels::shared().hidePreview();
+}
+
+WindowSnapper::~WindowSnapper()
+{
+    stopFollowing();
 }
 
 WindowSnapper& WindowSnapper::shared()
@@ -93,6 +99,32 @@ void WindowSnapper::mouseDown(QPointF point)
     startFrame_ = *frame;
     startZoomed_ = WindowMover::zoomed(under->first);
     startPoint_ = point;
+    followPointer();
+}
+
+void WindowSnapper::followPointer()
+{
+    platform::Platform& platform = platform::Platform::current();
+    followed_ = platform.pointer().location();
+    followScheduler_ = &platform.scheduler();
+    follow_ = followScheduler_->every(followInterval, [this] {
+        if (!window_)
+            return;
+        const QPointF now = platform::Platform::current().pointer().location();
+        if (now == followed_)
+            return;
+        followed_ = now;
+        mouseDragged(now);
+    });
+}
+
+void WindowSnapper::stopFollowing()
+{
+    if (follow_ != platform::TimerId::none && platform::Platform::isInstalled() &&
+        &platform::Platform::current().scheduler() == followScheduler_)
+        followScheduler_->cancel(follow_);
+    follow_ = platform::TimerId::none;
+    followScheduler_ = nullptr;
 }
 
 void WindowSnapper::mouseDragged(QPointF point)
@@ -178,6 +210,7 @@ void WindowSnapper::settle(const platform::AXElement& window, LayoutZone zone,
 
 void WindowSnapper::reset()
 {
+    stopFollowing();
     ScreenEdgeHold::shared().reset();
     preview_.orderOut();
     window_.reset();

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-#include <memory>
-
 #include "platform/accessibility.h"
 #include "platform/displays.h"
+#include "platform/scheduler.h"
 #include "windows/layout_zone.h"
 
 #include <QList>
@@ -13,6 +10,9 @@
 #include <QRectF>
 #include <QtGlobal>
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -60,8 +60,11 @@ public:
     static constexpr auto settleDelay = std::chrono::milliseconds(200);
     static constexpr int settleLooks = 5;
 
+    // How often an armed drag looks at the pointer.
+    static constexpr auto followInterval = std::chrono::milliseconds(30);
+
     WindowSnapper() = default;
-    virtual ~WindowSnapper() = default;
+    virtual ~WindowSnapper();
     Q_DISABLE_COPY_MOVE(WindowSnapper)
 
     // The installed instance, else the program's own.
@@ -108,6 +111,13 @@ private:
     // The presses counted; a later look holds it weakly, so it outlives neither the snapper nor
     // the next press.
     std::shared_ptr<std::uint64_t> presses_ = std::make_shared<std::uint64_t>(0);
+    // While a drag is armed, the pointer is looked at every 0.03 s: on X11 a pointer moved by a
+    // warp or a synthetic move makes no raw event, and the manager moves the window all the same.
+    platform::TimerId follow_ = platform::TimerId::none;
+    platform::Scheduler* followScheduler_ = nullptr;
+    QPointF followed_;
+    void followPointer();
+    void stopFollowing();
 };
 
 // The pointer hold at the edges between side-by-side displays during a window drag, so that a

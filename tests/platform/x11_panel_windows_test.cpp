@@ -238,3 +238,55 @@ TEST_F(X11PanelWindowsTest, TheFollowerHearsACompositingManagerStartAndStop)
 }
 
 } // namespace
+
+namespace {
+
+// A manager that starts (or restarts) names its check window on the root: the follower hears of
+// each, never of the name taken away, and nothing once it stops.
+TEST_F(X11PanelWindowsTest, TheFollowerHearsAWindowManagerStart)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_window_t running = XCB_NONE;
+    ASSERT_TRUE(xcb_ewmh_get_supporting_wm_check_reply(
+        &ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, screen->root), &running, nullptr));
+    int told = 0;
+    panels_->followManager([&] { ++told; });
+    const auto announce = [&](xcb_window_t check) {
+        if (check == XCB_NONE)
+            xcb_delete_property(connection_, screen->root, ewmh_._NET_SUPPORTING_WM_CHECK);
+        else
+            xcb_ewmh_set_supporting_wm_check(&ewmh_, screen->root, check);
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    };
+    const auto waitTold = [&](int count) {
+        return testing_support::waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return told >= count;
+            },
+            testing_support::managerBound);
+    };
+
+    announce(create(QRect(0, 0, 1, 1)));
+    EXPECT_TRUE(waitTold(1));
+    // The same window named again, as a manager restarted in place does.
+    announce(running);
+    EXPECT_TRUE(waitTold(2));
+    announce(running);
+    EXPECT_TRUE(waitTold(3));
+    EXPECT_EQ(told, 3);
+
+    // A name taken away is no manager's start: an announcement after it is the next told.
+    announce(XCB_NONE);
+    announce(running);
+    EXPECT_TRUE(waitTold(4));
+    EXPECT_EQ(told, 4);
+
+    panels_->followManager({});
+    announce(running);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 4);
+}
+
+} // namespace

@@ -39,6 +39,14 @@ public:
     }
     bool rewritesOtherProgramsKeys() const override { return rewrites_; }
     void setRewrites(bool rewrites) { rewrites_ = rewrites; }
+    bool winKeyHeldElsewhere() const override { return winHeld_; }
+    QString windowManagerName() const override { return manager_; }
+    // The manager that runs, and whether it takes the Win key itself.
+    void runManager(const QString& name, bool winHeld)
+    {
+        manager_ = name;
+        winHeld_ = winHeld;
+    }
     void hold(std::vector<platform::KeyChord> chords)
     {
         std::lock_guard lock(mutex_);
@@ -49,6 +57,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<platform::KeyChord> held_;
     std::atomic<bool> rewrites_{true};
+    std::atomic<bool> winHeld_{false};
+    QString manager_;
 };
 
 class SettingsViewTest : public ::testing::Test {
@@ -189,6 +199,72 @@ TEST_F(SettingsViewTest, AHeldScreenshotKeyIsMarkedOnItsRow)
     // Off, the screenshots claim nothing: no row says why.
     store_->update([](AppPrefs& config) { config.screenshot.enabled = false; });
     EXPECT_EQ(reason("printScreenKey"), std::nullopt);
+}
+
+// Under a manager that takes the Win key and Ctrl+Esc (icewm by default), the Start page says its
+// shortcut and the lone Win are held, and how to give the key back; the Windows Key page says
+// that once too. Another manager holding them gets no such line, and a free key none at all.
+TEST_F(SettingsViewTest, TheStartAndWinKeyPagesSayWhatTheManagerHoldsAndHowToFreeIt)
+{
+    store_->update([](AppPrefs& config) { config.launcher.commandTapOpens = true; });
+    const HotKey start = store_->config().launcher.hotKey;
+    const QString freeing = QStringLiteral(
+        "To give the Win key to Tavelin alone, add Win95Keys=0 to ~/.icewm/preferences and "
+        "restart icewm.");
+    struct Case {
+        const char* name;
+        QString manager;
+        bool winHeld;
+        bool startHeld;
+        QString hint;
+    };
+    const QList<Case> cases = {
+        {"icewm as it comes", QStringLiteral("IceWM 3.3.1 (Linux/x86_64)"), true, true, freeing},
+        {"icewm with Win95Keys=0", QStringLiteral("IceWM 3.3.1 (Linux/x86_64)"), false, true,
+         QString()},
+        {"another manager", QStringLiteral("Openbox"), true, false, QString()},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        stream_->runManager(each.manager, each.winHeld);
+        stream_->hold(each.startHeld
+                          ? std::vector<platform::KeyChord>{{start.currentKeyCode(), flag::control}}
+                          : std::vector<platform::KeyChord>{});
+        const auto hints = [](SettingsView& view) {
+            QStringList shown;
+            for (QLabel* label :
+                 view.page()->findChildren<QLabel*>(QStringLiteral("freeingWinHint")))
+                if (!label->isHidden())
+                    shown << label->text();
+            return shown;
+        };
+        SettingsView view(*store_, nullptr, navigator_, {});
+        navigator_.setSection(SettingsPane::launcher);
+        auto* shortcut = view.page()->findChild<HotKeyRow*>(QStringLiteral("hotKey"));
+        auto* winTap = view.page()->findChild<ToggleRow*>(QStringLiteral("commandTapOpens"));
+        ASSERT_TRUE(shortcut && winTap);
+        EXPECT_EQ(shortcut->offReason(),
+                  each.startHeld ? std::optional(SettingsPages::heldReason()) : std::nullopt);
+        EXPECT_EQ(winTap->offReason(),
+                  each.winHeld ? std::optional(SettingsPages::heldWinReason()) : std::nullopt);
+        EXPECT_EQ(hints(view), each.hint.isEmpty() ? QStringList() : QStringList{each.hint});
+
+        navigator_.setSection(SettingsPane::winKeys);
+        EXPECT_EQ(hints(view), each.hint.isEmpty() ? QStringList() : QStringList{each.hint});
+    }
+    // Let go of while the page shows, within a look.
+    stream_->runManager(QStringLiteral("IceWM 3.3.1 (Linux/x86_64)"), true);
+    stream_->hold({});
+    SettingsView view(*store_, nullptr, navigator_, {});
+    navigator_.setSection(SettingsPane::launcher);
+    auto* winTap = view.page()->findChild<ToggleRow*>(QStringLiteral("commandTapOpens"));
+    ASSERT_TRUE(winTap);
+    EXPECT_TRUE(winTap->offReason());
+    stream_->runManager(QStringLiteral("IceWM 3.3.1 (Linux/x86_64)"), false);
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    stream_->hold({{start.currentKeyCode(), flag::control}});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_FALSE(winTap->offReason());
 }
 
 // The Windows & Alt-Tab page's switches for chords the window manager holds (openbox: Alt+Tab,

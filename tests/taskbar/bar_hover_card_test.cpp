@@ -97,6 +97,28 @@ TEST_F(BarHoverCardTest, LabelCardsForAppsWithoutWindows)
     }
 }
 
+// A label card under the pointer follows the entry: the program the pin's click started shows
+// "No open windows" until its window comes, then the window, with no new hover.
+TEST_F(BarHoverCardTest, ALabelCardFollowsTheProgramItsClickStarted)
+{
+    card_.hoverBegan(entry(cardEditor));
+    advance(180ms);
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(card_.model().label());
+    EXPECT_EQ(card_.model().label()->detail, QStringLiteral("Not open · click to launch"));
+
+    run(10, cardEditor, "Editor");
+    model_.refresh();
+    ASSERT_TRUE(card_.model().label());
+    EXPECT_EQ(card_.model().label()->detail, QStringLiteral("No open windows · click to open one"));
+    open(10, "Letter");
+    model_.refresh();
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(card_.model().label());
+    EXPECT_EQ(titles(), QStringList{"Letter"});
+    EXPECT_EQ(card_.currentID(), cardEditor);
+}
+
 TEST_F(BarHoverCardTest, SizesOfThumbnailAndListCards)
 {
     struct Case {

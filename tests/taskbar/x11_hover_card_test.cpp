@@ -345,6 +345,23 @@ protected:
         return hidden;
     }
 
+    // Whether the manager shows the window maximised both ways.
+    bool isMaximised(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t states;
+        if (!xcb_ewmh_get_wm_state_reply(&ewmh_, xcb_ewmh_get_wm_state(&ewmh_, window), &states,
+                                         nullptr))
+            return false;
+        const auto has = [&](xcb_atom_t atom) {
+            return std::find(states.atoms, states.atoms + states.atoms_len, atom) !=
+                   states.atoms + states.atoms_len;
+        };
+        const bool maximised =
+            has(ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && has(ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+        return maximised;
+    }
+
     // Whether the shell has painted its settings page in the window: most of it is light, where
     // a window not painted yet shows what was there before (the black root, other windows).
     bool showsPage(xcb_window_t window)
@@ -573,7 +590,7 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
 }
 
 // The shell's own settings window has its pin for its button, and a minimised one comes back
-// from it.
+// from it as it was: maximised.
 TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
 {
     std::optional<QPoint> painter;
@@ -605,6 +622,13 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         [&] { return isActive(*settings) && showsPage(*settings); },
         testing_support::managerBound))
         << "the settings window did not come forward";
+    // Maximised as a double click on its title does.
+    xcb_ewmh_request_change_wm_state(
+        &ewmh_, 0, *settings, XCB_EWMH_WM_STATE_ADD, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+        ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(connection_);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return isMaximised(*settings); },
+                                           testing_support::managerBound));
     // Minimised as its own button does (WM_CHANGE_STATE to iconic).
     xcb_client_message_event_t iconify{};
     iconify.response_type = XCB_CLIENT_MESSAGE;
@@ -636,6 +660,9 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         << peerButton().value_or(QPoint(-1, -1)).x() << "); the window is "
         << (isActive(*settings) ? "active" : "not active") << "; the shell said "
         << shell_.readAll().toStdString();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isMaximised(*settings); },
+                                           testing_support::managerBound))
+        << "back from its button, no longer maximised";
 }
 
 // A warp by another program moves the pointer without a raw event: the shell sees it come onto

@@ -159,6 +159,32 @@ TEST_F(WindowSnapperTest, ThePreviewShowsTheZoneInsetAndFollowsOnlyChanges)
     EXPECT_TRUE(mover.restoreFrames().isEmpty());
 }
 
+// A pointer that moves without a drag event (a warp, a synthetic move on X11) still leads the
+// armed drag: the snapper looks at it every 0.03 s, shows the zone it reaches and stops at the
+// release.
+TEST_F(WindowSnapperTest, AnArmedDragFollowsThePointerBetweenDragEvents)
+{
+    const quint32 window = open(editorPid, freeWindow);
+    desktop().pointer().warp(QPointF(500, 210));
+    press(QPointF(500, 210));
+    advance(WindowSnapper::followInterval);
+    EXPECT_FALSE(snapper.moving()) << "a pointer that rests makes no drag";
+    windows().changeWindow(window, [](platform::SimWindow& w) { w.frame.translate(-498, 190); });
+    desktop().pointer().warp(QPointF(2, 400));
+    advance(WindowSnapper::followInterval);
+    EXPECT_TRUE(snapper.moving());
+    const QRectF left = WindowMover::rect(LayoutZone::leftHalf, primary());
+    EXPECT_EQ(panels.take(), QStringList{"preview " + describe(left.adjusted(6, 6, -6, -6))});
+    ASSERT_TRUE(snapper.pending());
+    EXPECT_EQ(snapper.pending()->first, LayoutZone::leftHalf);
+
+    snapper.mouseUp(QPointF(2, 400));
+    panels.take();
+    desktop().pointer().warp(QPointF(700, 400));
+    advance(WindowSnapper::followInterval * 3);
+    EXPECT_TRUE(panels.take().isEmpty()) << "nothing follows after the release";
+}
+
 TEST_F(WindowSnapperTest, APointerOffEveryScreenKeepsTheZone)
 {
     const quint32 window = open(editorPid, freeWindow);

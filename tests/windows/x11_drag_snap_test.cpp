@@ -2,6 +2,7 @@
 // a window manager of the test's own, with a panel that reserves a band at the bottom
 // of the screen. The window belongs to a helper process, since the snapper leaves this program's
 // own windows alone.
+#include "platform/linux/x11_pointer.h"
 #include "platform/manual_scheduler.h"
 #include "windows/snap_test_support.h"
 #include "windows/window_mover.h"
@@ -153,6 +154,58 @@ TEST_F(X11DragSnapTest, ADragToTheTopMaximisesTheWindowThroughTheManager)
     EXPECT_TRUE(settles(pid, window, [&](const QRectF& frame) { return frame == before; }))
         << testing::PrintToString(frame(window)) << " instead of "
         << testing::PrintToString(before);
+}
+
+// The manager moves the window after a pointer that makes no raw event (a warp, a synthetic
+// move): the armed drag follows the pointer itself and shows the zone's frame in the preview
+// while the button is still down, and the release gives the window that frame.
+TEST_F(X11DragSnapTest, ThePreviewFollowsAPointerThatMovesWithoutDragEvents)
+{
+    if (session().manager().manager == testing_support::WindowManager::icewm)
+        GTEST_SKIP() << "a press in icewm's title bar does not arm the drag: icewm's title band "
+                        "is not where the snapper looks for it";
+    openPanel();
+    const xcb_window_t window = openWindow();
+    const qint64 pid = owner_.processId();
+    const QRectF before = frame(window);
+    const platform::AXElement element{pid, platform::X11Windows::windowHandle(window), 0};
+    // The pointer is the X server's.
+    platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
+    services.displays = std::make_shared<x11_panel_testing::WorkAreaDisplays>(windows_);
+    auto pointer = std::make_shared<platform::X11Pointer>(session().display());
+    services.pointer = pointer;
+    platform::Platform withPointer(std::move(services));
+    platform::ScopedPlatform installed(withPointer);
+
+    const QPointF grab(before.left() + 100, before.top() + 10);
+    pointer->warp(grab);
+    WindowSnapper snapper;
+    snapper.mouseDown(grab);
+    ASSERT_TRUE(snapper.armed());
+    // Moved as the manager moves it under the user's drag, with no drag handed over.
+    AX::setFrame(element, before.translated(-150, 40));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return frame(window).topLeft() != before.topLeft(); },
+                                   testing_support::managerBound));
+    const QPointF edge(2, 500);
+    pointer->warp(edge);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            desktop_->manualScheduler().advance(WindowSnapper::followInterval);
+            return snapper.pending().has_value();
+        },
+        testing_support::managerBound))
+        << "the drag never saw the pointer at the edge";
+    EXPECT_EQ(snapper.pending()->first, LayoutZone::leftHalf);
+    const QRectF usable = managerArea();
+    const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
+    const double inset = SnapPreview::inset;
+    EXPECT_EQ(snapper.preview().shown(), half.adjusted(inset, inset, -inset, -inset));
+
+    snapper.mouseUp(edge);
+    EXPECT_FALSE(snapper.preview().shown());
+    EXPECT_TRUE(settles(pid, window, [&](const QRectF& frame) { return frame == half; }))
+        << testing::PrintToString(frame(window)) << " instead of " << testing::PrintToString(half);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The X11 event stream: its taps made, started and stopped, and the shortcuts claimed.
 #include "platform/linux/x11_event_stream_parts.h"
 
+#include <cstring>
+
 namespace platform {
 
 using namespace x11_event_stream_parts;
@@ -281,6 +283,37 @@ bool X11EventStream::winKeyHeldElsewhere() const
 {
     std::lock_guard lock(core_->mutex);
     return !core_->taps.empty() && core_->taps.front()->winKeyHeld();
+}
+
+QString X11EventStream::windowManagerName() const
+{
+    std::lock_guard lock(core_->postMutex);
+    xcb_connection_t* const connection = core_->poster;
+    if (!connection)
+        return {};
+    const auto atom = [connection](const char* name) {
+        ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    };
+    const xcb_atom_t checkAtom = atom("_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    ReplyPtr<xcb_get_property_reply_t> check(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, core_->posterRoot, checkAtom, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!check || xcb_get_property_value_length(check.get()) < 4)
+        return {};
+    const xcb_window_t window =
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    ReplyPtr<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, nameAtom, utf8, 0, 64), nullptr));
+    if (!name)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()));
 }
 
 void X11EventStream::holdKeyboard(bool held)

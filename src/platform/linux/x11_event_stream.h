@@ -64,6 +64,8 @@ public:
     std::vector<KeyChord> unavailableChords() const override;
     bool holdsChord(const KeyChord& chord) const override;
     bool winKeyHeldElsewhere() const override;
+    // _NET_WM_NAME of the root's _NET_SUPPORTING_WM_CHECK window.
+    QString windowManagerName() const override;
     void holdKeyboard(bool held) override;
 
     // The pixels of continuous scrolling one posted wheel click stands for: programs here

@@ -50,6 +50,12 @@ public:
     void readEvents();
     // Tells the follower when the blending turned since it was last told.
     void checkBlending();
+    // Reads the events of the connection as they come, once.
+    void readAsTheyCome();
+    // The manager's check window named on the root; 0 for none.
+    xcb_window_t managerCheck();
+    // Tells the manager's follower when another manager took the desktop since it was last told.
+    void checkManager();
 
     QByteArray display_;
     ToolkitOnX11 toolkitOnX11_;
@@ -66,6 +72,11 @@ public:
     std::function<void()> changed_;
     bool toldBlends_ = false;
     bool checkQueued_ = false;
+    // Following the window manager: the follower, and whether the root's property changes are
+    // asked for.
+    std::function<void()> managerStarted_;
+    bool managerQueued_ = false;
+    bool rootWatched_ = false;
     // Receives the queued checks; they go with it.
     QObject context_;
 };
@@ -103,11 +114,26 @@ void X11PanelWindows::Impl::sync()
 void X11PanelWindows::Impl::readEvents()
 {
     bool selectionChanged = false;
+    bool managerChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if (xfixesEvents_ &&
-            (event->response_type & 0x7f) == *xfixesEvents_ + XCB_XFIXES_SELECTION_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (xfixesEvents_ && type == *xfixesEvents_ + XCB_XFIXES_SELECTION_NOTIFY)
             selectionChanged = true;
+        if (type == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom ==
+                ewmh_._NET_SUPPORTING_WM_CHECK)
+            managerChanged = true;
         std::free(event);
+    }
+    if (managerChanged && managerStarted_ && !managerQueued_) {
+        managerQueued_ = true;
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                managerQueued_ = false;
+                checkManager();
+            },
+            Qt::QueuedConnection);
     }
     if (!selectionChanged || !changed_ || checkQueued_)
         return;
@@ -150,12 +176,41 @@ bool X11PanelWindows::Impl::followSelection()
         XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
             XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
             XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    readAsTheyCome();
+    xcb_flush(connection_);
+    return true;
+}
+
+void X11PanelWindows::Impl::readAsTheyCome()
+{
+    if (reader_)
+        return;
     reader_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                 QSocketNotifier::Read);
     QObject::connect(reader_.get(), &QSocketNotifier::activated, &context_,
                      [this] { readEvents(); });
-    xcb_flush(connection_);
-    return true;
+}
+
+xcb_window_t X11PanelWindows::Impl::managerCheck()
+{
+    xcb_window_t check = XCB_NONE;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(
+            &ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, screen_->root), &check, nullptr))
+        check = XCB_NONE;
+    readEvents();
+    return check;
+}
+
+void X11PanelWindows::Impl::checkManager()
+{
+    if (!managerStarted_ || !ready())
+        return;
+    // Each manager sets the property as it starts (a restarted one may get the same window
+    // number again); one that goes leaves it or takes it away.
+    if (managerCheck() == XCB_NONE)
+        return;
+    const std::function<void()> started = managerStarted_;
+    started();
 }
 
 void X11PanelWindows::Impl::checkBlending()
@@ -307,6 +362,22 @@ void X11PanelWindows::followBlending(std::function<void()> changed)
     }
     // Told from here on: what runs now is the starting point.
     x.toldBlends_ = x.compositorRuns();
+}
+
+void X11PanelWindows::followManager(std::function<void()> started)
+{
+    Impl& x = *impl_;
+    x.managerStarted_ = std::move(started);
+    if (!x.managerStarted_ || !x.ready())
+        return;
+    if (!x.rootWatched_) {
+        x.rootWatched_ = true;
+        // The root's other clients keep their own event masks: this connection's is its own.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x.connection_, x.screen_->root, XCB_CW_EVENT_MASK, &mask);
+        x.readAsTheyCome();
+        xcb_flush(x.connection_);
+    }
 }
 
 } // namespace platform

@@ -37,6 +37,9 @@ public:
     // Through XFixes' selection events for _NET_WM_CM_S<n>, read as the connection's socket
     // has data; without XFixes, nothing.
     void followBlending(std::function<void()> changed) override;
+    // Through the root's _NET_SUPPORTING_WM_CHECK, which each manager sets to a window of its
+    // own as it starts.
+    void followManager(std::function<void()> started) override;
 
 private:
     class Impl;

@@ -155,6 +155,12 @@ void TaskbarController::apply()
                 if (self)
                     self->applyBlending();
             });
+            // A manager that starts (or restarts) has not seen the bars come: they are made
+            // again, so that it takes their kind, band and stacking as it does a new dock's.
+            panelWindows->followManager([self] {
+                if (self && self->active_)
+                    self->rebuild();
+            });
         }
     }
 }
