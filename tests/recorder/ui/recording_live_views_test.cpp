@@ -425,6 +425,25 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
     EXPECT_EQ(store.config().recording.countdown, 3);
     areaCard.microphone()->setChecked(!store.config().recording.microphone);
     EXPECT_EQ(store.config().recording.microphone, areaCard.microphone()->isChecked());
+    // The switches are labelled by their symbols, which follow the settings, and named by
+    // their tooltips.
+    for (const bool on : {true, false}) {
+        store.update([on](AppPrefs& config) {
+            config.recording.camera = on;
+            config.recording.microphone = on;
+        });
+        EXPECT_EQ(areaCard.switchSymbol(areaCard.camera()),
+                  on ? QStringLiteral("video.fill") : QStringLiteral("video.slash"));
+        EXPECT_EQ(areaCard.switchSymbol(areaCard.microphone()),
+                  on ? QStringLiteral("mic.fill") : QStringLiteral("mic.slash"));
+        EXPECT_EQ(areaCard.camera()->isChecked(), on);
+    }
+    for (const auto& [toggle, name] : {std::pair{areaCard.camera(), "Camera"},
+                                       std::pair{areaCard.microphone(), "Microphone"}}) {
+        EXPECT_TRUE(toggle->text().isEmpty()) << name;
+        EXPECT_EQ(toggle->toolTip(), QString::fromLatin1(name));
+        EXPECT_EQ(toggle->accessibleName(), QString::fromLatin1(name));
+    }
     store.update([](AppPrefs& config) { config.recording.countdown = 10; });
     EXPECT_EQ(areaCard.countdown()->currentText(), QStringLiteral("10 s"));
 
@@ -457,28 +476,20 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
         onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
 }
 
-// A language with its own words for the card's switches.
-class SwitchWords final : public QTranslator {
+// A language with its own word for a countdown that is off.
+class CountdownWords final : public QTranslator {
 public:
-    SwitchWords(QString camera, QString microphone)
-        : camera_(std::move(camera)), microphone_(std::move(microphone))
-    {
-    }
+    explicit CountdownWords(QString off) : off_(std::move(off)) {}
     QString translate(const char* context, const char* source, const char*, int) const override
     {
-        if (qstrcmp(context, "RecordingOverlayCard") != 0)
-            return {};
-        if (qstrcmp(source, "Camera") == 0)
-            return camera_;
-        if (qstrcmp(source, "Microphone") == 0)
-            return microphone_;
+        if (qstrcmp(context, "RecordingCountdown") == 0 && qstrcmp(source, "Off") == 0)
+            return off_;
         return {};
     }
     bool isEmpty() const override { return false; }
 
 private:
-    QString camera_;
-    QString microphone_;
+    QString off_;
 };
 
 // The start button shows its title and the style's line whole, for every style, in English and in French.
@@ -535,7 +546,7 @@ TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
     RecordingOverlayController::Services services;
     services.scheduler = &scheduler;
     RecordingOverlayController display(RecordingKind::screen, std::nullopt, screen, services);
-    const auto cardIn = [&](SwitchWords& words) {
+    const auto cardIn = [&](CountdownWords& words) {
         QCoreApplication::installTranslator(&words);
         auto card = std::make_unique<RecordingOverlayCard>(&display, &store);
         QCoreApplication::removeTranslator(&words);
@@ -544,19 +555,19 @@ TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
         return card;
     };
 
-    SwitchWords shortWords(QStringLiteral("Cam"), QStringLiteral("Mic"));
+    CountdownWords shortWords(QStringLiteral("Off"));
     const std::unique_ptr<RecordingOverlayCard> row = cardIn(shortWords);
     EXPECT_FALSE(row->optionsStacked());
     EXPECT_EQ(row->countdown()->geometry().center().y() / 4,
               row->microphone()->geometry().center().y() / 4);
     EXPECT_GT(row->microphone()->geometry().left(), row->countdown()->geometry().right());
 
-    SwitchWords longWords(QStringLiteral("Caméra de l’ordinateur"),
-                          QStringLiteral("Microphone de l’ordinateur"));
+    CountdownWords longWords(QStringLiteral("Aucun compte à rebours avant l’enregistrement"));
     const std::unique_ptr<RecordingOverlayCard> column = cardIn(longWords);
     ASSERT_TRUE(column->optionsStacked());
     EXPECT_LT(column->countdown()->geometry().bottom(), column->microphone()->geometry().top());
-    EXPECT_EQ(column->camera()->geometry().left(), 14);
+    // The switches start at the body's padding: the camera's symbol, 6, then its switch.
+    EXPECT_EQ(column->camera()->geometry().left(), 14 + 14 + 6);
     EXPECT_LE(column->microphone()->geometry().right(), column->width() - 14);
     EXPECT_GT(column->height(), row->height());
     EXPECT_TRUE(onDesktop(*column).save(
