@@ -268,9 +268,8 @@ QRectF RecordingControlBarView::controlRect(Control control) const
     const double h = height();
     if (control == Control::stop) {
         const QFontMetricsF metrics(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
-        const double textWidth = std::max(metrics.horizontalAdvance(look_.pillText),
-                                          metrics.horizontalAdvance(QStringLiteral("0:00:00")));
-        return {9, (h - 30) / 2, 10 + 11 + 6 + textWidth + 10, 30};
+        // The pill is as wide as its symbol and text, with 10 at each end.
+        return {9, (h - 30) / 2, 10 + 11 + 6 + metrics.horizontalAdvance(look_.pillText) + 10, 30};
     }
     double right = width() - 9;
     if (look_.showsMenu) {
@@ -479,7 +478,8 @@ void RecordingControlBarView::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(red);
     painter.drawRoundedRect(pill, 7, 7);
-    painter.fillRect(QRectF(pill.left() + 10, pill.center().y() - 4.5, 9, 9), Qt::white);
+    Symbols::paint(painter, QRectF(pill.left() + 10, pill.center().y() - 5.5, 11, 11),
+                   QStringLiteral("stop.fill"), Qt::white);
     painter.setFont(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
     painter.setPen(Qt::white);
     painter.drawText(pill.adjusted(10 + 11 + 6, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,

@@ -1,4 +1,5 @@
 #include "brand/symbols.h"
+#include "brand/brand_fonts.h"
 #include "brand/app_chooser.h"
 #include "camera_test_pictures.h"
 #include "brand/app_label.h"
@@ -164,6 +165,20 @@ TEST(RecordingControlBarView, EachControlShowsItsSymbol)
         EXPECT_TRUE(bar.symbol(words).isEmpty());
 }
 
+// The stop pill holds its symbol and its text, 10 at each end, and no more: it widens only
+// when its text does.
+TEST(RecordingControlBarView, TheStopPillIsAsWideAsItsText)
+{
+    RecordingControlBarView bar({});
+    const QFontMetricsF metrics(BrandFonts::system(13, QFont::DemiBold));
+    for (const auto& [elapsed, text] : {std::pair{12.0, "0:12"}, std::pair{3725.0, "1:02:05"}}) {
+        bar.setInput({{Phase::recording}, elapsed, true});
+        ASSERT_EQ(bar.look().pillText, QLatin1String(text));
+        EXPECT_DOUBLE_EQ(bar.controlRect(Control::stop).width(),
+                         10 + 11 + 6 + metrics.horizontalAdvance(QLatin1String(text)) + 10);
+    }
+}
+
 // Assistive tools see a tool bar of the controls shown now, each named, its state told, pressed
 // as a click is; the stop pill's value is the spoken state.
 TEST(RecordingControlBarView, AssistiveToolsReachEachControl)
@@ -221,16 +236,26 @@ TEST(RecordingControlBarView, PictureOfEachPhase)
         {{Phase::stopping, false, false, true}, 70, true},
         {{Phase::recording}, 71, true, false, true},
     };
+    QList<RecordingControlBarView*> bars;
     for (const RecordingBarLook::Input& input : inputs) {
         auto* bar = new RecordingControlBarView({});
         bar->setInput(input);
         if (input.more)
             bar->click(Control::more);
         layout->addWidget(bar);
+        bars.append(bar);
     }
     column.adjustSize();
     EXPECT_TRUE(onDesktop(column).save(
         pictureFolder().filePath(QStringLiteral("recording_control_bar.png"))));
+    // Above the pill and the controls: the dark bar, orange while paused.
+    for (int i = 0; i < bars.size(); ++i) {
+        const QImage picture = onDesktop(*bars[i]);
+        const QColor middle = picture.pixelColor(20 + 200, 20 + 4);
+        const bool paused = inputs[i].bar.phase == Phase::paused;
+        EXPECT_EQ(middle.red() > 180 && middle.blue() < 100, paused) << i;
+        EXPECT_EQ(middle.lightness() < 60, !paused) << i;
+    }
 }
 
 // An overlay of a 1280 × 800 display with an area drawn, as the user would draw it.
