@@ -1,5 +1,7 @@
 #include "brand/symbols.h"
 #include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "brand/app_chooser.h"
 #include "camera_test_pictures.h"
 #include "brand/app_label.h"
@@ -765,16 +767,36 @@ TEST_F(ShortcutRowTest, RecordsRefusesWarnsAndClears)
     QObject::connect(&row, &RecordingShortcutRow::shortcutChanged,
                      [&stored](const std::optional<HotKey>& key) { stored.push_back(key); });
     row.show();
+    // The keys are in the primary ink when set or while listening, else in the secondary one;
+    // the button is tinted with the accent only while it listens.
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    const QColor button = QApplication::palette().color(QPalette::Button);
+    const auto keysInk = [&row] { return row.button()->palette().color(QPalette::ButtonText); };
     EXPECT_EQ(row.button()->text(), QStringLiteral("None"));
+    EXPECT_EQ(keysInk(), TavelinColors::secondary(ink));
+    EXPECT_EQ(row.button()->palette().color(QPalette::Button), button);
     QTest::mouseClick(row.button(), Qt::LeftButton);
     EXPECT_EQ(listening, std::vector<bool>{true});
     EXPECT_EQ(row.button()->text(), QStringLiteral("Press the keys…"));
+    EXPECT_EQ(keysInk(), ink);
+    EXPECT_NE(row.button()->palette().color(QPalette::Button), button);
 
     QTest::keyClick(&row, Qt::Key_A);
     EXPECT_TRUE(row.model().listening());
     EXPECT_EQ(row.warning(), QStringLiteral("Add Ctrl, Alt, Shift or Win (F-keys work alone)."));
+    // The warning is a caption in orange.
+    QLabel* shown = nullptr;
+    for (QLabel* label : row.findChildren<QLabel*>())
+        if (label->text() == row.warning())
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    const QFont caption = TextStyles::font(TextStyle::caption, row.font());
+    EXPECT_EQ(shown->font().pixelSize(), caption.pixelSize());
+    EXPECT_EQ(shown->font().pointSizeF(), caption.pointSizeF());
+    EXPECT_EQ(shown->palette().color(QPalette::WindowText), QColor(255, 149, 0));
     QTest::keyClick(&row, Qt::Key_F6);
     EXPECT_EQ(listening, (std::vector<bool>{true, false}));
+    EXPECT_EQ(keysInk(), ink);
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_EQ(stored[0], (HotKey{97, {}, std::nullopt}));
     EXPECT_TRUE(row.warning().isEmpty());
