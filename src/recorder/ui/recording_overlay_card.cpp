@@ -3,6 +3,7 @@
 #include "recorder/ui/recording_live_views.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
@@ -174,6 +175,12 @@ struct RecordingCardPillParts {
     int height = 0;
 };
 
+// The pill's pixel size: 12, medium, its digits all of one width.
+QFont recordingCardSizeFont()
+{
+    return BrandFonts::equalDigits(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+}
+
 RecordingCardPillParts recordingCardPillParts(const RecordingOverlayController* controller)
 {
     RecordingCardPillParts parts;
@@ -182,7 +189,7 @@ RecordingCardPillParts recordingCardPillParts(const RecordingOverlayController* 
         parts.size = controller->sizeText();
     }
     const QFontMetricsF title(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
-    const QFontMetricsF size(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+    const QFontMetricsF size(recordingCardSizeFont());
     parts.title = title.elidedText(controller ? controller->title() : QString(), Qt::ElideRight, 360);
     parts.iconWidth = parts.icon.isNull() ? 0 : 18 + 6;
     parts.titleWidth = title.horizontalAdvance(parts.title);
@@ -457,7 +464,7 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(titleLeft, pill.top(), parts.titleWidth + 1, pill.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, parts.title);
     if (!parts.size.isEmpty()) {
-        painter.setFont(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+        painter.setFont(recordingCardSizeFont());
         painter.setPen(QColor(255, 255, 255, 178));
         painter.drawText(
             QRectF(titleLeft + 6 + parts.titleWidth, pill.top(), parts.sizeWidth, pill.height()),
