@@ -172,7 +172,7 @@ TEST(RecordingControlBarView, EachControlShowsItsSymbol)
 TEST(RecordingControlBarView, TheStopPillIsAsWideAsItsText)
 {
     RecordingControlBarView bar({});
-    const QFontMetricsF metrics(BrandFonts::system(13, QFont::DemiBold));
+    const QFontMetricsF metrics(BrandFonts::equalDigits(BrandFonts::system(13, QFont::DemiBold)));
     for (const auto& [elapsed, text] : {std::pair{12.0, "0:12"}, std::pair{3725.0, "1:02:05"}}) {
         bar.setInput({{Phase::recording}, elapsed, true});
         ASSERT_EQ(bar.look().pillText, QLatin1String(text));
