@@ -1,5 +1,6 @@
 #include "brand/brand_fonts.h"
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "markup/markup_model.h"
 #include "markup/snap_looks.h"
 #include "markup/ui/markup_crop_fields.h"
@@ -196,6 +197,17 @@ TEST_F(StylePanelTest, SlidersShowAndWriteTheirFields)
     corners->setValue(corners->maximum() / 2);
     EXPECT_DOUBLE_EQ(model_.framing().cornerRadius, 20);
     EXPECT_EQ(panel_.shownValue(QStringLiteral("Corners")), QStringLiteral("20 pt"));
+    // The title in the subheadline style, the value a caption in the secondary ink.
+    for (const QLabel* label : panel_.findChildren<QLabel*>()) {
+        if (label->text() == QLatin1String("Corners")) {
+            EXPECT_EQ(label->font().pixelSize(),
+                      TextStyles::font(TextStyle::subheadline, BrandFonts::system(13)).pixelSize());
+        } else if (label->text() == QLatin1String("20 pt")) {
+            EXPECT_EQ(label->font().pixelSize(), BrandFonts::caption().pixelSize());
+            EXPECT_EQ(label->palette().color(label->foregroundRole()),
+                      TavelinColors::secondary(label->parentWidget()->palette()));
+        }
+    }
 }
 
 TEST_F(StylePanelTest, TheColourWellSelectsOnlyAnExactSolid)
