@@ -1,5 +1,8 @@
 #include "markup/ui/markup_crop_fields.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,15 +36,13 @@ MarkupCropFields::MarkupCropFields(MarkupModel& model, QWidget* parent)
         auto* pair = new QHBoxLayout;
         pair->setSpacing(2);
         auto* label = new QLabel(letter, this);
-        QFont small = label->font();
-        small.setPixelSize(11);
+        const QFont small = BrandFonts::system(11, QFont::Normal, label->font());
         label->setFont(small);
-        label->setForegroundRole(QPalette::PlaceholderText);
+        TavelinColors::inkSecondary(label);
         pair->addWidget(label);
         auto* edit = new QLineEdit(this);
-        edit->setFont(small);
+        edit->setFont(BrandFonts::equalDigits(small));
         edit->setFixedWidth(54);
-        edit->setAlignment(Qt::AlignRight);
         const Field field = which;
         connect(edit, &QLineEdit::editingFinished, this, [this, field] { commit(field); });
         fields_[size_t(which)] = edit;

@@ -2,10 +2,11 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
 #include "markup/layer_labels.h"
 #include "markup/markup_model.h"
 #include "markup/ui/markup_panel_parts.h"
-#include "markup/ui/markup_panel_toggle.h"
+#include "markup/ui/markup_tool_label.h"
 
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -93,25 +94,24 @@ MarkupLayerRow::MarkupLayerRow(MarkupModel& model, qsizetype index, QWidget* par
     line->setContentsMargins(4, 2, 4, 2);
     auto* symbol = new QLabel(this);
     symbol->setFixedWidth(18);
-    const QColor ink = palette().color(annotation.hidden ? QPalette::PlaceholderText
-                                                         : QPalette::WindowText);
-    symbol->setPixmap(Symbols::pixmap(LayerLabels::symbol(annotation), 15, ink,
-                                      devicePixelRatioF()));
+    symbol->setPixmap(Symbols::pixmap(LayerLabels::symbol(annotation), 15,
+                                      palette().color(QPalette::WindowText), devicePixelRatioF()));
     line->addWidget(symbol);
     name_ = new QLabel(LayerLabels::name(annotation), this);
-    name_->setForegroundRole(annotation.hidden ? QPalette::PlaceholderText : QPalette::WindowText);
     name_->setTextFormat(Qt::PlainText);
+    // The list's rows would take its text colour: the name is in the window's.
+    name_->setForegroundRole(QPalette::WindowText);
+    if (annotation.hidden)
+        TavelinColors::inkSecondary(name_);
     line->addWidget(name_);
     line->addStretch(1);
-    visibility_ = new MarkupPanelToggle(QString(), annotation.hidden ? QStringLiteral("eye.slash")
-                                                                     : QStringLiteral("eye"),
-                                        this);
-    visibility_->setToolTip(annotation.hidden ? tr("Show") : tr("Hide"));
+    visibility_ = new MarkupAlignButton(
+        annotation.hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
+        annotation.hidden ? tr("Show") : tr("Hide"), this);
     connect(visibility_, &QAbstractButton::clicked, this,
             [this] { model_.toggleHidden(index_); });
     line->addWidget(visibility_);
-    delete_ = new MarkupPanelToggle(QString(), QStringLiteral("trash"), this);
-    delete_->setToolTip(tr("Delete"));
+    delete_ = new MarkupAlignButton(QStringLiteral("trash"), tr("Delete"), this);
     connect(delete_, &QAbstractButton::clicked, this, [this] { model_.removeLayer(index_); });
     line->addWidget(delete_);
 }

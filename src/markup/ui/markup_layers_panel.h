@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class MarkupModel;
-class MarkupPanelToggle;
+class MarkupAlignButton;
 class QLabel;
 class QListWidget;
 
@@ -19,8 +19,8 @@ public:
 
     qsizetype index() const { return index_; }
     QString name() const;
-    MarkupPanelToggle* visibilityButton() const { return visibility_; }
-    MarkupPanelToggle* deleteButton() const { return delete_; }
+    MarkupAlignButton* visibilityButton() const { return visibility_; }
+    MarkupAlignButton* deleteButton() const { return delete_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,8 +29,8 @@ private:
     MarkupModel& model_;
     qsizetype index_;
     QLabel* name_ = nullptr;
-    MarkupPanelToggle* visibility_ = nullptr;
-    MarkupPanelToggle* delete_ = nullptr;
+    MarkupAlignButton* visibility_ = nullptr;
+    MarkupAlignButton* delete_ = nullptr;
 };
 
 // The side page that lists every annotation, the one in front at the top, to hide, show,

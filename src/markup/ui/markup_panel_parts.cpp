@@ -1,6 +1,8 @@
 #include "markup/ui/markup_panel_parts.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -23,10 +25,8 @@ QLabel* heading(const QString& text, int pixels, QWidget* parent)
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setFont(BrandFonts::caption(label->font()));
+    TavelinColors::inkSecondary(label);
     label->setWordWrap(true);
     return label;
 }

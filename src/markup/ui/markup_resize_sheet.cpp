@@ -1,7 +1,8 @@
 #include "markup/ui/markup_resize_sheet.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "markup/markup_model.h"
-#include "markup/ui/markup_panel_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,9 @@ MarkupResizeSheet::MarkupResizeSheet(MarkupModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
     column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(MarkupPanelParts::heading(tr("Resize the picture"), 15, this));
+    auto* title = new QLabel(tr("Resize the picture"), this);
+    title->setFont(BrandFonts::headline(title->font()));
+    column->addWidget(title);
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("Width"), this));
@@ -32,7 +35,7 @@ MarkupResizeSheet::MarkupResizeSheet(MarkupModel& model, QWidget* parent)
     row->addWidget(width_);
     row->addWidget(new QLabel(tr("pixels"), this));
     preview_ = new QLabel(this);
-    preview_->setForegroundRole(QPalette::PlaceholderText);
+    TavelinColors::inkSecondary(preview_);
     row->addWidget(preview_);
     row->addStretch(1);
     column->addLayout(row);

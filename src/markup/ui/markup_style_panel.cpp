@@ -1,7 +1,9 @@
 #include "markup/ui/markup_style_panel.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "markup/markup_model.h"
 #include "markup/snap_looks.h"
 #include "markup/ui/markup_panel_parts.h"
@@ -457,12 +459,12 @@ void MarkupStylePanel::addSlider(QVBoxLayout* column, const QString& title, doub
     rows->setSpacing(2);
     auto* line = new QHBoxLayout;
     auto* name = new QLabel(title, entry.row);
-    QFont sub = name->font();
-    sub.setPixelSize(12);
-    name->setFont(sub);
+    name->setFont(TextStyles::font(TextStyle::subheadline,
+                                   BrandFonts::system(13, QFont::Normal, name->font())));
     line->addWidget(name);
     line->addStretch(1);
     entry.value = MarkupPanelParts::caption(QString(), entry.row);
+    entry.value->setFont(BrandFonts::equalDigits(entry.value->font()));
     entry.value->setWordWrap(false);
     line->addWidget(entry.value);
     rows->addLayout(line);

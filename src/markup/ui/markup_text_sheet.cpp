@@ -1,8 +1,9 @@
 #include "markup/ui/markup_text_sheet.h"
 
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "markup/markup_model.h"
 #include "markup/qr_code.h"
-#include "markup/ui/markup_panel_parts.h"
 #include "platform/pasteboard.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,9 @@ MarkupTextSheet::MarkupTextSheet(MarkupModel& model, platform::Pasteboard& paste
     column->setSpacing(12);
     column->setContentsMargins(20, 20, 20, 20);
 
-    column->addWidget(MarkupPanelParts::heading(tr("Recognized text"), 15, this));
+    auto* title = new QLabel(tr("Recognized text"), this);
+    title->setFont(BrandFonts::headline(title->font()));
+    column->addWidget(title);
 
     editor_ = new QPlainTextEdit(this);
     QFont body = editor_->font();
@@ -44,10 +47,11 @@ MarkupTextSheet::MarkupTextSheet(MarkupModel& model, platform::Pasteboard& paste
     codePicture_ = new QLabel(codeRow_);
     codePicture_->setFixedSize(codeSide, codeSide);
     codeLine->addWidget(codePicture_);
-    QLabel* hint = MarkupPanelParts::caption(tr("Scan this code with your phone to get the text."), codeRow_);
-    QFont body13 = hint->font();
-    body13.setPixelSize(13);
-    hint->setFont(body13);
+    auto* hint = new QLabel(tr("Scan this code with your phone to get the text."), codeRow_);
+    hint->setObjectName(QStringLiteral("codeHint"));
+    hint->setWordWrap(true);
+    hint->setFont(BrandFonts::system(13, QFont::Normal, hint->font()));
+    TavelinColors::inkSecondary(hint);
     codeLine->addWidget(hint, 1);
     codeRow_->hide();
     column->addWidget(codeRow_);

@@ -235,7 +235,7 @@ MarkupView::MarkupView(MarkupModel& model, QWidget* parent) : QWidget(parent), m
     auto* check = new QLabel;
     check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), 13, Qt::white, ratio));
     auto* word = new QLabel(tr("Crop"));
-    word->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    word->setStyleSheet(QStringLiteral("color: white;"));
     auto* key = new QLabel;
     key->setPixmap(Symbols::pixmap(QStringLiteral("return"), 11, Qt::white, ratio));
     key->setContentsMargins(5, 2, 5, 2);

@@ -2,6 +2,7 @@
 // the painting of the time, the state and the controls' glyphs.
 #include "recorder/ui/recording_live_views.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "recorder/ui/recording_live_views_parts.h"
 
@@ -65,6 +66,12 @@ void drawGlyph(QPainter& painter, const QRectF& box, RecordingControlBarView::Co
     constexpr double side = 13;
     Symbols::paint(painter, QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
                    symbol, color);
+}
+
+// The stop pill's text: 13, semibold, its digits all of one width.
+QFont pillFont()
+{
+    return BrandFonts::equalDigits(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
 }
 
 constexpr std::array barControls{
@@ -267,10 +274,9 @@ QRectF RecordingControlBarView::controlRect(Control control) const
 {
     const double h = height();
     if (control == Control::stop) {
-        const QFontMetricsF metrics(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
-        const double textWidth = std::max(metrics.horizontalAdvance(look_.pillText),
-                                          metrics.horizontalAdvance(QStringLiteral("0:00:00")));
-        return {9, (h - 30) / 2, 10 + 11 + 6 + textWidth + 10, 30};
+        const QFontMetricsF metrics(pillFont());
+        // The pill is as wide as its symbol and text, with 10 at each end.
+        return {9, (h - 30) / 2, 10 + 11 + 6 + metrics.horizontalAdvance(look_.pillText) + 10, 30};
     }
     double right = width() - 9;
     if (look_.showsMenu) {
@@ -479,8 +485,9 @@ void RecordingControlBarView::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(red);
     painter.drawRoundedRect(pill, 7, 7);
-    painter.fillRect(QRectF(pill.left() + 10, pill.center().y() - 4.5, 9, 9), Qt::white);
-    painter.setFont(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
+    Symbols::paint(painter, QRectF(pill.left() + 10, pill.center().y() - 5.5, 11, 11),
+                   QStringLiteral("stop.fill"), Qt::white);
+    painter.setFont(pillFont());
     painter.setPen(Qt::white);
     painter.drawText(pill.adjusted(10 + 11 + 6, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      look_.pillText);

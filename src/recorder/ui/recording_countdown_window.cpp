@@ -2,6 +2,7 @@
 #include "recorder/ui/recording_live_views.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/ui/recording_live_views_parts.h"
 
@@ -53,7 +54,7 @@ void RecordingCountdownWindow::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QBrush(Brand::gradient(circle)), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
-    painter.setFont(RecordingLiveViewsParts::systemFont(88, QFont::Bold));
+    painter.setFont(BrandFonts::equalDigits(RecordingLiveViewsParts::systemFont(88, QFont::Bold)));
     painter.setPen(Qt::white);
     painter.drawText(circle, Qt::AlignCenter, QString::number(number_));
 

@@ -138,6 +138,8 @@ public:
     QComboBox* countdown() const { return countdown_; }
     QCheckBox* camera() const { return camera_; }
     QCheckBox* microphone() const { return microphone_; }
+    // The symbol that labels the camera or microphone switch now ("video.slash"...).
+    QString switchSymbol(const QCheckBox* toggle) const;
     QPushButton* sameAreaButton() const { return sameArea_; }
     QString header() const;
     // Whether the countdown stands over the switches, the card lacking the width for a row.
@@ -160,6 +162,8 @@ private:
     QComboBox* countdown_ = nullptr;
     QCheckBox* camera_ = nullptr;
     QCheckBox* microphone_ = nullptr;
+    QLabel* cameraSymbol_ = nullptr;
+    QLabel* microphoneSymbol_ = nullptr;
     QPushButton* sameArea_ = nullptr;
     QBoxLayout* options_ = nullptr;
     QSpacerItem* optionsGap_ = nullptr;

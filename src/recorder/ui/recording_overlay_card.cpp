@@ -3,6 +3,8 @@
 #include "recorder/ui/recording_live_views.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
+#include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "recorder/recording_countdown.h"
@@ -88,7 +90,8 @@ private:
     QRectF textBox() const
     {
         const double textLeft = 14 + 22 + 10;
-        return {textLeft, 6, width() - textLeft - 40, height() - 12.0};
+        // Room for the style menu after the texts: at least 34, then the padding of 14.
+        return {textLeft, 6, width() - textLeft - 34 - 14, height() - 12.0};
     }
     QString shownLine() const
     {
@@ -123,17 +126,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, underMouse() ? alpha_ + 30 : alpha_));
+        painter.setBrush(QColor(255, 255, 255, alpha_));
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF c = QRectF(rect()).center();
-        if (glyph_ == Glyph::cross) {
-            painter.drawLine(c + QPointF(-4, -4), c + QPointF(4, 4));
-            painter.drawLine(c + QPointF(4, -4), c + QPointF(-4, 4));
-        } else {
-            painter.drawPolyline(
-                QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
-        }
+        Symbols::paint(painter, QRectF(c - QPointF(5.5, 5.5), QSizeF(11, 11)),
+                       glyph_ == Glyph::cross ? QStringLiteral("xmark")
+                                              : QStringLiteral("chevron.down"),
+                       Qt::white);
     }
 
 private:
@@ -160,7 +159,6 @@ QPalette recordingCardPalette()
     return palette;
 }
 
-constexpr int recordingCardPill = 28;
 constexpr int recordingCardBody = 320;
 
 // The label pill's parts: the icon (18 points and 6 before the title), the title cut to one line
@@ -173,7 +171,15 @@ struct RecordingCardPillParts {
     double titleWidth = 0;
     double sizeWidth = 0;
     double width = 0;
+    // The tallest of its parts with 6 points above and below.
+    int height = 0;
 };
+
+// The pill's pixel size: 12, medium, its digits all of one width.
+QFont recordingCardSizeFont()
+{
+    return BrandFonts::equalDigits(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+}
 
 RecordingCardPillParts recordingCardPillParts(const RecordingOverlayController* controller)
 {
@@ -183,12 +189,16 @@ RecordingCardPillParts recordingCardPillParts(const RecordingOverlayController* 
         parts.size = controller->sizeText();
     }
     const QFontMetricsF title(RecordingLiveViewsParts::systemFont(13, QFont::DemiBold));
-    const QFontMetricsF size(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+    const QFontMetricsF size(recordingCardSizeFont());
     parts.title = title.elidedText(controller ? controller->title() : QString(), Qt::ElideRight, 360);
     parts.iconWidth = parts.icon.isNull() ? 0 : 18 + 6;
     parts.titleWidth = title.horizontalAdvance(parts.title);
     parts.sizeWidth = parts.size.isEmpty() ? 0 : 6 + size.horizontalAdvance(parts.size);
     parts.width = parts.iconWidth + parts.titleWidth + parts.sizeWidth + 24;
+    double tallest = std::max(title.height(), parts.size.isEmpty() ? 0.0 : size.height());
+    if (!parts.icon.isNull())
+        tallest = std::max(tallest, 18.0);
+    parts.height = int(std::ceil(tallest)) + 12;
     return parts;
 }
 
@@ -204,7 +214,7 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     setFixedWidth(recordingCardBody);
     auto* outer = new QVBoxLayout(this);
     // The pill above the body, which starts 10 points under it.
-    outer->setContentsMargins(14, recordingCardPill + 10 + 14, 14, 14);
+    outer->setContentsMargins(14, recordingCardPillParts(controller_).height + 10 + 14, 14, 14);
     outer->setSpacing(12);
 
     auto* headerRow = new QHBoxLayout;
@@ -274,6 +284,7 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     }
     auto* clock = new QLabel(this);
     clock->setPixmap(face);
+    clock->setToolTip(tr("Countdown"));
     auto* countdownGroup = new QHBoxLayout;
     countdownGroup->setSpacing(6);
     countdownGroup->addWidget(clock);
@@ -283,14 +294,23 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     options_->addSpacerItem(optionsGap_);
     auto* switches = new QHBoxLayout;
     switches->setSpacing(12);
-    camera_ = new QCheckBox(tr("Camera"), this);
-    camera_->setToolTip(tr("Camera"));
-    microphone_ = new QCheckBox(tr("Microphone"), this);
-    microphone_->setToolTip(tr("Microphone"));
-    for (QCheckBox* each : {camera_, microphone_}) {
-        each->setFont(RecordingLiveViewsParts::systemFont(11, QFont::Normal));
-        switches->addWidget(each);
-    }
+    // Each switch is labelled by its symbol, which follows the setting.
+    const auto addSwitch = [this, switches](QLabel*& symbol, const QString& title) {
+        auto* group = new QHBoxLayout;
+        group->setSpacing(6);
+        symbol = new QLabel(this);
+        symbol->setToolTip(title);
+        auto* toggle = new QCheckBox(this);
+        toggle->setToolTip(title);
+        toggle->setAccessibleName(title);
+        BrandSwitchStyle::apply(toggle);
+        group->addWidget(symbol);
+        group->addWidget(toggle);
+        switches->addLayout(group);
+        return toggle;
+    };
+    camera_ = addSwitch(cameraSymbol_, tr("Camera"));
+    microphone_ = addSwitch(microphoneSymbol_, tr("Microphone"));
     options_->addLayout(switches);
     outer->addLayout(options_);
 
@@ -360,22 +380,30 @@ void RecordingOverlayCard::refresh()
         countdown_->setCurrentIndex(index);
     else
         countdown_->setCurrentIndex(0);
-    camera_->setVisible(!controller_ || controller_->kind() != RecordingKind::camera);
+    const bool cameraShown = !controller_ || controller_->kind() != RecordingKind::camera;
+    camera_->setVisible(cameraShown);
+    cameraSymbol_->setVisible(cameraShown);
     camera_->setChecked(settings.camera);
     microphone_->setChecked(settings.microphone);
     // A GIF has no sound.
-    microphone_->setEnabled(
-        !(settings.style == RecordingStyle::quick && settings.format == RecordingFormat::gif));
+    const bool sound =
+        !(settings.style == RecordingStyle::quick && settings.format == RecordingFormat::gif);
+    microphone_->setEnabled(sound);
+    microphoneSymbol_->setEnabled(sound);
+    const QColor ink = palette().color(QPalette::WindowText);
+    cameraSymbol_->setPixmap(
+        Symbols::pixmap(switchSymbol(camera_), 14, ink, devicePixelRatioF()));
+    microphoneSymbol_->setPixmap(
+        Symbols::pixmap(switchSymbol(microphone_), 14, ink, devicePixelRatioF()));
     sameArea_->setVisible(controller_ && controller_->offersSameArea());
     // A pill wider than the body widens the card; the body stays centred under it.
-    const int width =
-        std::max(recordingCardBody, int(std::ceil(recordingCardPillParts(controller_).width)));
-    if (width != this->width()) {
-        const int side = 14 + (width - recordingCardBody) / 2;
-        layout()->setContentsMargins(side, recordingCardPill + 10 + 14,
-                                     width - recordingCardBody - side + 28, 14);
+    const RecordingCardPillParts pill = recordingCardPillParts(controller_);
+    const int width = std::max(recordingCardBody, int(std::ceil(pill.width)));
+    const int side = 14 + (width - recordingCardBody) / 2;
+    layout()->setContentsMargins(side, pill.height + 10 + 14,
+                                 width - recordingCardBody - side + 28, 14);
+    if (width != this->width())
         setFixedWidth(width);
-    }
     arrangeOptions();
     adjustSize();
     update();
@@ -401,6 +429,16 @@ void RecordingOverlayCard::arrangeOptions()
     options_->invalidate();
 }
 
+QString RecordingOverlayCard::switchSymbol(const QCheckBox* toggle) const
+{
+    const RecordingPrefs settings = prefs();
+    if (toggle == camera_)
+        return settings.camera ? QStringLiteral("video.fill") : QStringLiteral("video.slash");
+    if (toggle == microphone_)
+        return settings.microphone ? QStringLiteral("mic.fill") : QStringLiteral("mic.slash");
+    return {};
+}
+
 bool RecordingOverlayCard::optionsStacked() const
 {
     return options_->direction() == QBoxLayout::TopToBottom;
@@ -412,7 +450,7 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     // The label pill: the target's name and its pixel size.
     const RecordingCardPillParts parts = recordingCardPillParts(controller_);
-    const QRectF pill((width() - parts.width) / 2, 0, parts.width, recordingCardPill);
+    const QRectF pill((width() - parts.width) / 2, 0, parts.width, parts.height);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 178));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
@@ -426,7 +464,7 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(titleLeft, pill.top(), parts.titleWidth + 1, pill.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, parts.title);
     if (!parts.size.isEmpty()) {
-        painter.setFont(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
+        painter.setFont(recordingCardSizeFont());
         painter.setPen(QColor(255, 255, 255, 178));
         painter.drawText(
             QRectF(titleLeft + 6 + parts.titleWidth, pill.top(), parts.sizeWidth, pill.height()),
@@ -434,8 +472,8 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     }
     // The body.
     const QRectF body =
-        QRectF((width() - recordingCardBody) / 2.0, recordingCardPill + 10, recordingCardBody,
-               height() - recordingCardPill - 10)
+        QRectF((width() - recordingCardBody) / 2.0, parts.height + 10, recordingCardBody,
+               height() - parts.height - 10)
             .adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
     painter.setBrush(QColor(40, 40, 46, 240));

@@ -3,6 +3,7 @@
 #include "recorder/ui/recording_live_views.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/ui/recording_live_views_parts.h"
 #include "settings/prefs_store.h"
@@ -165,8 +166,8 @@ void RecordingOverlayView::paintOverlay(QPainter& painter, QSize size,
         }
         if (!sizeLabel.isEmpty()) {
             painter.setRenderHint(QPainter::Antialiasing);
-            QFont font = RecordingLiveViewsParts::systemFont(12, QFont::Medium);
-            font.setStyleHint(QFont::Monospace);
+            const QFont font =
+                BrandFonts::equalDigits(RecordingLiveViewsParts::systemFont(12, QFont::Medium));
             const QFontMetricsF metrics(font);
             const QRectF area = *editor.selection;
             QRectF box(area.left(), area.bottom() + 6, metrics.horizontalAdvance(sizeLabel) + 12,

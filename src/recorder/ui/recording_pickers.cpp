@@ -431,8 +431,8 @@ void RecordingScreenPicker::fill(RecordingPickerTile* tile, int index)
     tile->setSubtitle(display.resolution);
     tile->setImage(model_.thumbnails().value(RecordingPanelModel::displayKey(display.id)));
     if (placeholder_.isNull())
-        placeholder_ = Symbols::pixmap(QStringLiteral("display"), 36, SidebarParts::secondaryInk(this),
-                                       devicePixelRatioF())
+        placeholder_ = Symbols::pixmap(QStringLiteral("display"), 36,
+                                       palette().color(QPalette::WindowText), devicePixelRatioF())
                            .toImage();
     tile->setPlaceholder(placeholder_);
     tile->action = [this, id = display.id] {

@@ -27,6 +27,7 @@ public:
     void setSubtitle(const QString& subtitle);
     void setImage(const QImage& image);
     void setPlaceholder(const QImage& placeholder);
+    const QImage& placeholder() const { return placeholder_; }
     void setIcon(const QImage& icon);
     const QString& subtitle() const { return subtitle_; }
     bool isHovering() const { return hovering_; }

@@ -203,6 +203,7 @@ QWidget* RecordingPrompterView::makeSettingsPage()
         slider->setAccessibleName(title);
         value = new QLabel(content);
         value->setFixedWidth(150);
+        value->setFont(BrandFonts::equalDigits(value->font()));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(label);
         row->addWidget(slider, 1);
@@ -254,7 +255,7 @@ QWidget* RecordingPrompterView::makeFooter()
     row->setSpacing(8);
     const QFont font = BrandFonts::system(11, QFont::Normal, footer->font());
     summary_ = new QLabel(footer);
-    summary_->setFont(font);
+    summary_->setFont(BrandFonts::equalDigits(font));
     TavelinColors::inkSecondary(summary_);
     follow_ = new QWidget(footer);
     follow_->setToolTip(tr("It starts and pauses with the recording"));

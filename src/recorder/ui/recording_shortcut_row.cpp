@@ -2,6 +2,8 @@
 
 #include "brand/brand.h"
 #include "brand/sidebar_parts.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/platform.h"
 #include "settings/app_prefs.h"
@@ -34,9 +36,13 @@ RecordingShortcutRow::RecordingShortcutRow(const QString& title, std::optional<H
     column->addLayout(row);
     hint_ = SidebarParts::caption(QString(), this);
     column->addWidget(hint_);
+    // A caption, in the system's orange.
     warning_ = new QLabel(this);
     warning_->setWordWrap(true);
-    warning_->setStyleSheet(QStringLiteral("color: rgb(230, 130, 20);"));
+    warning_->setFont(TextStyles::font(TextStyle::caption, warning_->font()));
+    QPalette orange = warning_->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    warning_->setPalette(orange);
     column->addWidget(warning_);
     if (!note.isEmpty()) {
         column->addWidget(SidebarParts::caption(note, this));
@@ -91,12 +97,24 @@ void RecordingShortcutRow::refresh()
 {
     button_->setText(model_.buttonText());
     button_->setAccessibleDescription(model_.buttonText());
-    QPalette palette = button_->palette();
-    palette.setColor(QPalette::ButtonText,
-                     model_.listening() ? Brand::accent()
-                     : model_.shortcut()
-                         ? QApplication::palette().color(QPalette::ButtonText)
-                         : QApplication::palette().color(QPalette::PlaceholderText));
+    // The keys in the primary ink when there are some or the row listens, else in the
+    // secondary one; the button tinted with the accent while it listens.
+    const QPalette around = QApplication::palette();
+    QPalette palette = around;
+    const QColor ink = around.color(QPalette::ButtonText);
+    palette.setColor(QPalette::ButtonText, model_.listening() || model_.shortcut()
+                                               ? ink
+                                               : TavelinColors::secondary(ink));
+    if (model_.listening()) {
+        // The accent washed over the button's own colour, as a tint is.
+        const QColor base = around.color(QPalette::Button);
+        const QColor accent = Brand::accent();
+        constexpr double wash = 0.35;
+        palette.setColor(QPalette::Button,
+                         QColor::fromRgbF(float(base.redF() + (accent.redF() - base.redF()) * wash),
+                                          float(base.greenF() + (accent.greenF() - base.greenF()) * wash),
+                                          float(base.blueF() + (accent.blueF() - base.blueF()) * wash)));
+    }
     button_->setPalette(palette);
     hint_->setText(model_.listeningHint());
     hint_->setVisible(model_.listening());

@@ -1,9 +1,13 @@
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "markup/markup_model.h"
 #include "markup/snap_looks.h"
 #include "markup/ui/markup_crop_fields.h"
 #include "markup/ui/markup_layers_panel.h"
 #include "markup/ui/markup_panel_toggle.h"
 #include "markup/ui/markup_style_panel.h"
+#include "markup/ui/markup_tool_label.h"
 #include "markup_ui_pictures.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -193,6 +197,17 @@ TEST_F(StylePanelTest, SlidersShowAndWriteTheirFields)
     corners->setValue(corners->maximum() / 2);
     EXPECT_DOUBLE_EQ(model_.framing().cornerRadius, 20);
     EXPECT_EQ(panel_.shownValue(QStringLiteral("Corners")), QStringLiteral("20 pt"));
+    // The title in the subheadline style, the value a caption in the secondary ink.
+    for (const QLabel* label : panel_.findChildren<QLabel*>()) {
+        if (label->text() == QLatin1String("Corners")) {
+            EXPECT_EQ(label->font().pixelSize(),
+                      TextStyles::font(TextStyle::subheadline, BrandFonts::system(13)).pixelSize());
+        } else if (label->text() == QLatin1String("20 pt")) {
+            EXPECT_EQ(label->font().pixelSize(), BrandFonts::caption().pixelSize());
+            EXPECT_EQ(label->palette().color(label->foregroundRole()),
+                      TavelinColors::secondary(label->parentWidget()->palette()));
+        }
+    }
 }
 
 TEST_F(StylePanelTest, TheColourWellSelectsOnlyAnExactSolid)
@@ -419,6 +434,27 @@ TEST_F(LayersPanelTest, Picture)
     model_.setSelection(2);
     panel_.resize(280, 300);
     savePicture(panel_, QStringLiteral("markup_layers_panel"));
+    // Only a hidden drawing's name is in the secondary ink; the note is a caption in it too.
+    const auto labelOf = [this](const QString& text) -> QLabel* {
+        for (QLabel* label : panel_.findChildren<QLabel*>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    };
+    const auto inkOf = [](const QLabel* label) {
+        return label->palette().color(label->foregroundRole());
+    };
+    const QColor ink = panel_.palette().color(QPalette::WindowText);
+    const QLabel* hiddenName = labelOf(panel_.rows().at(2)->name());
+    const QLabel* shownName = labelOf(panel_.rows().at(0)->name());
+    const QLabel* note = labelOf(QStringLiteral("Drag a line to put it in front of or behind the others."));
+    ASSERT_TRUE(hiddenName && shownName && note);
+    EXPECT_EQ(inkOf(hiddenName), TavelinColors::secondary(ink));
+    EXPECT_EQ(inkOf(shownName), ink);
+    EXPECT_EQ(inkOf(note), TavelinColors::secondary(ink));
+    EXPECT_EQ(note->font().pixelSize(), BrandFonts::caption().pixelSize());
+    // The row's buttons are the editor's small square buttons.
+    EXPECT_NE(qobject_cast<MarkupAlignButton*>(panel_.rows().at(2)->visibilityButton()), nullptr);
 }
 
 class CropFieldsTest : public ::testing::Test {
@@ -527,6 +563,14 @@ TEST_F(CropFieldsTest, Picture)
 {
     model_.setCropRect(QRectF(120, 40, 640, 480));
     savePicture(fields_, QStringLiteral("markup_crop_fields"));
+    // The letters in the secondary ink; the numbers where a field starts its text.
+    for (const QLabel* letter : fields_.findChildren<QLabel*>())
+        EXPECT_EQ(letter->palette().color(letter->foregroundRole()),
+                  TavelinColors::secondary(fields_.palette()))
+            << letter->text().toStdString();
+    EXPECT_EQ(fields_.findChildren<QLabel*>().size(), 4);
+    for (const QLineEdit* field : fields_.findChildren<QLineEdit*>())
+        EXPECT_FALSE(field->alignment() & Qt::AlignRight);
 }
 
 TEST(PanelToggleTest, Picture)

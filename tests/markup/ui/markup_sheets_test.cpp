@@ -1,3 +1,5 @@
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
 #include "markup/markup_model.h"
 #include "markup/qr_code.h"
 #include "markup/ui/markup_resize_sheet.h"
@@ -315,11 +317,42 @@ TEST_F(ResizeSheetTest, PreviewPresetsAndLimits)
     EXPECT_EQ(model_.size(), QSize(500, 167));
 }
 
+namespace {
+
+// The sheets' titles are in the headline style, their side notes in the secondary ink.
+QLabel* labelOf(const QWidget& sheet, const QString& text)
+{
+    for (QLabel* label : sheet.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+void expectHeadline(const QWidget& sheet, const QString& title)
+{
+    const QLabel* label = labelOf(sheet, title);
+    ASSERT_NE(label, nullptr) << title.toStdString();
+    EXPECT_EQ(label->font().pixelSize(), BrandFonts::headline().pixelSize());
+    EXPECT_EQ(label->font().weight(), BrandFonts::headline().weight());
+}
+
+void expectSecondary(const QLabel* label)
+{
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->foregroundRole(), QPalette::WindowText);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText),
+              TavelinColors::secondary(label->parentWidget()->palette()));
+}
+
+} // namespace
+
 TEST_F(ResizeSheetTest, Picture)
 {
     sheet_.openForPicture();
     sheet_.usePreset(50);
     savePicture(sheet_, QStringLiteral("markup_resize_sheet"));
+    expectHeadline(sheet_, QStringLiteral("Resize the picture"));
+    expectSecondary(sheet_.preview());
 }
 
 class TextSheetTest : public ::testing::Test {
@@ -392,4 +425,6 @@ TEST_F(TextSheetTest, Picture)
     model_.setOcrText(QStringLiteral("Meeting at 10:30\nRoom 4.12, second floor\nBring the slides"));
     sheet_.showCode();
     savePicture(sheet_, QStringLiteral("markup_text_sheet"));
+    expectHeadline(sheet_, QStringLiteral("Recognized text"));
+    expectSecondary(labelOf(sheet_, QStringLiteral("Scan this code with your phone to get the text.")));
 }

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -169,6 +171,16 @@ TEST_F(MarkupViewTest, TheCropBarCancelsAndCrops)
     model_->setTool(MarkupTool::crop);
     model_->setCropRect(QRectF(100, 100, 200, 150));
     EXPECT_TRUE(view_->cropBarShown());
+    // The confirm button's word is plain text, drawn in white.
+    const auto* confirm = view_->findChild<QPushButton*>(QStringLiteral("markupCropConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    const QLabel* word = nullptr;
+    for (const QLabel* label : confirm->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Crop"))
+            word = label;
+    ASSERT_NE(word, nullptr);
+    const_cast<QLabel*>(word)->ensurePolished();
+    EXPECT_FALSE(word->font().bold());
     view_->cancelCrop();
     EXPECT_FALSE(model_->cropRect().has_value());
     EXPECT_EQ(model_->tool(), MarkupTool::crop);

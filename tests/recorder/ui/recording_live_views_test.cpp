@@ -1,4 +1,7 @@
 #include "brand/symbols.h"
+#include "brand/brand_fonts.h"
+#include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "brand/app_chooser.h"
 #include "camera_test_pictures.h"
 #include "brand/app_label.h"
@@ -164,6 +167,20 @@ TEST(RecordingControlBarView, EachControlShowsItsSymbol)
         EXPECT_TRUE(bar.symbol(words).isEmpty());
 }
 
+// The stop pill holds its symbol and its text, 10 at each end, and no more: it widens only
+// when its text does.
+TEST(RecordingControlBarView, TheStopPillIsAsWideAsItsText)
+{
+    RecordingControlBarView bar({});
+    const QFontMetricsF metrics(BrandFonts::equalDigits(BrandFonts::system(13, QFont::DemiBold)));
+    for (const auto& [elapsed, text] : {std::pair{12.0, "0:12"}, std::pair{3725.0, "1:02:05"}}) {
+        bar.setInput({{Phase::recording}, elapsed, true});
+        ASSERT_EQ(bar.look().pillText, QLatin1String(text));
+        EXPECT_DOUBLE_EQ(bar.controlRect(Control::stop).width(),
+                         10 + 11 + 6 + metrics.horizontalAdvance(QLatin1String(text)) + 10);
+    }
+}
+
 // Assistive tools see a tool bar of the controls shown now, each named, its state told, pressed
 // as a click is; the stop pill's value is the spoken state.
 TEST(RecordingControlBarView, AssistiveToolsReachEachControl)
@@ -221,16 +238,26 @@ TEST(RecordingControlBarView, PictureOfEachPhase)
         {{Phase::stopping, false, false, true}, 70, true},
         {{Phase::recording}, 71, true, false, true},
     };
+    QList<RecordingControlBarView*> bars;
     for (const RecordingBarLook::Input& input : inputs) {
         auto* bar = new RecordingControlBarView({});
         bar->setInput(input);
         if (input.more)
             bar->click(Control::more);
         layout->addWidget(bar);
+        bars.append(bar);
     }
     column.adjustSize();
     EXPECT_TRUE(onDesktop(column).save(
         pictureFolder().filePath(QStringLiteral("recording_control_bar.png"))));
+    // Above the pill and the controls: the dark bar, orange while paused.
+    for (int i = 0; i < bars.size(); ++i) {
+        const QImage picture = onDesktop(*bars[i]);
+        const QColor middle = picture.pixelColor(20 + 200, 20 + 4);
+        const bool paused = inputs[i].bar.phase == Phase::paused;
+        EXPECT_EQ(middle.red() > 180 && middle.blue() < 100, paused) << i;
+        EXPECT_EQ(middle.lightness() < 60, !paused) << i;
+    }
 }
 
 // An overlay of a 1280 × 800 display with an area drawn, as the user would draw it.
@@ -425,6 +452,25 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
     EXPECT_EQ(store.config().recording.countdown, 3);
     areaCard.microphone()->setChecked(!store.config().recording.microphone);
     EXPECT_EQ(store.config().recording.microphone, areaCard.microphone()->isChecked());
+    // The switches are labelled by their symbols, which follow the settings, and named by
+    // their tooltips.
+    for (const bool on : {true, false}) {
+        store.update([on](AppPrefs& config) {
+            config.recording.camera = on;
+            config.recording.microphone = on;
+        });
+        EXPECT_EQ(areaCard.switchSymbol(areaCard.camera()),
+                  on ? QStringLiteral("video.fill") : QStringLiteral("video.slash"));
+        EXPECT_EQ(areaCard.switchSymbol(areaCard.microphone()),
+                  on ? QStringLiteral("mic.fill") : QStringLiteral("mic.slash"));
+        EXPECT_EQ(areaCard.camera()->isChecked(), on);
+    }
+    for (const auto& [toggle, name] : {std::pair{areaCard.camera(), "Camera"},
+                                       std::pair{areaCard.microphone(), "Microphone"}}) {
+        EXPECT_TRUE(toggle->text().isEmpty()) << name;
+        EXPECT_EQ(toggle->toolTip(), QString::fromLatin1(name));
+        EXPECT_EQ(toggle->accessibleName(), QString::fromLatin1(name));
+    }
     store.update([](AppPrefs& config) { config.recording.countdown = 10; });
     EXPECT_EQ(areaCard.countdown()->currentText(), QStringLiteral("10 s"));
 
@@ -457,28 +503,20 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
         onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
 }
 
-// A language with its own words for the card's switches.
-class SwitchWords final : public QTranslator {
+// A language with its own word for a countdown that is off.
+class CountdownWords final : public QTranslator {
 public:
-    SwitchWords(QString camera, QString microphone)
-        : camera_(std::move(camera)), microphone_(std::move(microphone))
-    {
-    }
+    explicit CountdownWords(QString off) : off_(std::move(off)) {}
     QString translate(const char* context, const char* source, const char*, int) const override
     {
-        if (qstrcmp(context, "RecordingOverlayCard") != 0)
-            return {};
-        if (qstrcmp(source, "Camera") == 0)
-            return camera_;
-        if (qstrcmp(source, "Microphone") == 0)
-            return microphone_;
+        if (qstrcmp(context, "RecordingCountdown") == 0 && qstrcmp(source, "Off") == 0)
+            return off_;
         return {};
     }
     bool isEmpty() const override { return false; }
 
 private:
-    QString camera_;
-    QString microphone_;
+    QString off_;
 };
 
 // The start button shows its title and the style's line whole, for every style, in English and in French.
@@ -535,7 +573,7 @@ TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
     RecordingOverlayController::Services services;
     services.scheduler = &scheduler;
     RecordingOverlayController display(RecordingKind::screen, std::nullopt, screen, services);
-    const auto cardIn = [&](SwitchWords& words) {
+    const auto cardIn = [&](CountdownWords& words) {
         QCoreApplication::installTranslator(&words);
         auto card = std::make_unique<RecordingOverlayCard>(&display, &store);
         QCoreApplication::removeTranslator(&words);
@@ -544,19 +582,19 @@ TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
         return card;
     };
 
-    SwitchWords shortWords(QStringLiteral("Cam"), QStringLiteral("Mic"));
+    CountdownWords shortWords(QStringLiteral("Off"));
     const std::unique_ptr<RecordingOverlayCard> row = cardIn(shortWords);
     EXPECT_FALSE(row->optionsStacked());
     EXPECT_EQ(row->countdown()->geometry().center().y() / 4,
               row->microphone()->geometry().center().y() / 4);
     EXPECT_GT(row->microphone()->geometry().left(), row->countdown()->geometry().right());
 
-    SwitchWords longWords(QStringLiteral("Caméra de l’ordinateur"),
-                          QStringLiteral("Microphone de l’ordinateur"));
+    CountdownWords longWords(QStringLiteral("Aucun compte à rebours avant l’enregistrement"));
     const std::unique_ptr<RecordingOverlayCard> column = cardIn(longWords);
     ASSERT_TRUE(column->optionsStacked());
     EXPECT_LT(column->countdown()->geometry().bottom(), column->microphone()->geometry().top());
-    EXPECT_EQ(column->camera()->geometry().left(), 14);
+    // The switches start at the body's padding: the camera's symbol, 6, then its switch.
+    EXPECT_EQ(column->camera()->geometry().left(), 14 + 14 + 6);
     EXPECT_LE(column->microphone()->geometry().right(), column->width() - 14);
     EXPECT_GT(column->height(), row->height());
     EXPECT_TRUE(onDesktop(*column).save(
@@ -729,16 +767,36 @@ TEST_F(ShortcutRowTest, RecordsRefusesWarnsAndClears)
     QObject::connect(&row, &RecordingShortcutRow::shortcutChanged,
                      [&stored](const std::optional<HotKey>& key) { stored.push_back(key); });
     row.show();
+    // The keys are in the primary ink when set or while listening, else in the secondary one;
+    // the button is tinted with the accent only while it listens.
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    const QColor button = QApplication::palette().color(QPalette::Button);
+    const auto keysInk = [&row] { return row.button()->palette().color(QPalette::ButtonText); };
     EXPECT_EQ(row.button()->text(), QStringLiteral("None"));
+    EXPECT_EQ(keysInk(), TavelinColors::secondary(ink));
+    EXPECT_EQ(row.button()->palette().color(QPalette::Button), button);
     QTest::mouseClick(row.button(), Qt::LeftButton);
     EXPECT_EQ(listening, std::vector<bool>{true});
     EXPECT_EQ(row.button()->text(), QStringLiteral("Press the keys…"));
+    EXPECT_EQ(keysInk(), ink);
+    EXPECT_NE(row.button()->palette().color(QPalette::Button), button);
 
     QTest::keyClick(&row, Qt::Key_A);
     EXPECT_TRUE(row.model().listening());
     EXPECT_EQ(row.warning(), QStringLiteral("Add Ctrl, Alt, Shift or Win (F-keys work alone)."));
+    // The warning is a caption in orange.
+    QLabel* shown = nullptr;
+    for (QLabel* label : row.findChildren<QLabel*>())
+        if (label->text() == row.warning())
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    const QFont caption = TextStyles::font(TextStyle::caption, row.font());
+    EXPECT_EQ(shown->font().pixelSize(), caption.pixelSize());
+    EXPECT_EQ(shown->font().pointSizeF(), caption.pointSizeF());
+    EXPECT_EQ(shown->palette().color(QPalette::WindowText), QColor(255, 149, 0));
     QTest::keyClick(&row, Qt::Key_F6);
     EXPECT_EQ(listening, (std::vector<bool>{true, false}));
+    EXPECT_EQ(keysInk(), ink);
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_EQ(stored[0], (HotKey{97, {}, std::nullopt}));
     EXPECT_TRUE(row.warning().isEmpty());

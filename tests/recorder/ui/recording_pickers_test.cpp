@@ -181,6 +181,20 @@ TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnThe
     emit model.changed();
     EXPECT_EQ(picker.grid()->tilesMade(), 2);
     EXPECT_FALSE(picker.searchField()->isVisible());
+    // A display without a preview shows the display symbol in the primary ink.
+    const QImage placeholder = picker.tiles()[0]->placeholder();
+    ASSERT_FALSE(placeholder.isNull());
+    const QColor ink = picker.palette().color(QPalette::WindowText);
+    int inked = 0;
+    for (int y = 0; y < placeholder.height(); ++y)
+        for (int x = 0; x < placeholder.width(); ++x) {
+            const QColor at = placeholder.pixelColor(x, y);
+            if (at.alpha() == 255) {
+                ++inked;
+                EXPECT_EQ(at.rgb(), ink.rgb());
+            }
+        }
+    EXPECT_GT(inked, 0);
     QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);
     EXPECT_EQ(chosen, QList<quint32>{2});
     // A preview made again (every 2 s) goes into the tile shown, which keeps its hover.
