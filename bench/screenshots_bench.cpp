@@ -4,7 +4,9 @@
 // encode alone. And the screenshot history's listing of a folder of
 // 5,000 pictures, sorted newest first, beside one plain QDir listing of the same folder:
 // library_vs_listing (thumbnails are read off the main thread and do not
-// count). And a region screenshot from the release of the drag to the PNG on disk (cut from the
+// count). And one cell of the library's grid reading a 2880 x 1800 screenshot and scaling it to
+// its picture part at a pixel ratio of 2, as a read on the main thread would: cell_read_ms, the
+// time a window would stand still for each cell it builds. And a region screenshot from the release of the drag to the PNG on disk (cut from the
 // frozen picture, stored in the history and saved into the folder from one encode) beside one
 // plain PNG encode of the region: region_to_file_vs_encode. And the scroll
 // stitcher taking 40 frames of 1200 x 1800 pixels scrolled 120 rows apart beside converting and
@@ -15,6 +17,7 @@
 #include "platform/sim/sim_privacy.h"
 #include "screenshots/capture.h"
 #include "screenshots/capture_history.h"
+#include "screenshots/capture_history_window.h"
 #include "screenshots/image_export.h"
 #include "screenshots/screenshot_controller.h"
 #include "screenshots/scroll_stitcher.h"
@@ -24,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -321,6 +325,41 @@ void BM_LibraryListingBesideQDir(benchmark::State& state)
 }
 // goal: BM_LibraryListingBesideQDir library_vs_listing <= 2
 BENCHMARK(BM_LibraryListingBesideQDir)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LibraryCellRead(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("20250314-091502-047.png"));
+    // A screen of coloured boxes and rows of short dark marks standing for text.
+    QImage screen(shotScreen, QImage::Format_RGB32);
+    screen.fill(QColor(240, 240, 240));
+    {
+        QPainter painter(&screen);
+        for (int i = 0; i < 200; ++i) {
+            painter.fillRect(i * 13 % 2760, i * 7 % 1760, 120, 40, QColor::fromHsv(i * 37 % 360, 80, 200));
+            for (int mark = 0; mark < 30; ++mark)
+                painter.fillRect(20 + (i % 10) * 280 + mark * 8 + (mark * 5) % 3, 20 + (i / 10) * 80,
+                                 4 + mark % 3, 9, QColor::fromHsv(i % 360, 100, 60));
+        }
+    }
+    if (!screen.save(path, "PNG")) {
+        state.SkipWithError("the screenshot could not be written");
+        return;
+    }
+    double reading = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const QImage picture = CaptureHistory::readPicture(path, CaptureHistoryModel::pictureSize * 2);
+        benchmark::DoNotOptimize(picture.constBits());
+        reading += secondsSince(begin);
+        if (picture.isNull()) {
+            state.SkipWithError("the screenshot could not be read");
+            return;
+        }
+    }
+    state.counters["cell_read_ms"] = reading * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_LibraryCellRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 
 void BM_StitcherBesideConvertAndCopy(benchmark::State& state)

@@ -1,6 +1,9 @@
-// Captions on the cut: pieces, played words, the caption at a time and the SRT text both ways.
+// Captions on the cut: pieces, played words, the caption at a time and the SRT text.
+#include "core/graphemes.h"
 #include "editor/tracks/captions/recording_caption_played.h"
+#include "editor/tracks/captions/recording_caption_words.h"
 
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,79 @@ TEST(RecordingCaptionSRT, EntriesKeepInsideTheVideoInOrderAndWhole)
     EXPECT_EQ(RecordingCaptionSRT::text({srtCaption(4, 6, {{"over", 4.2, 4.9}, {"on", 5.1, 5.8}})}, overlapping, 1.0 / 30),
               "1\r\n00:00:04,000 --> 00:00:05,000\r\nover on\r\n\r\n"
               "2\r\n00:00:04,000 --> 00:00:05,000\r\nover on\r\n\r\n");
+}
+
+// One caption of 20,000 words running across a cut, between others: every block is numbered in
+// turn, has its times and at least one line, none empty; blocks follow one another inside the
+// video; the lines hold the played words in order, each line within the caption width unless it
+// is one word alone.
+TEST(RecordingCaptionSRT, AHugeCaptionAcrossACutIsWrittenWhole)
+{
+    struct Case {
+        QStringList words;   // said in turn, over and over
+        QStringList written; // the same as written on the lines
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-->")}, {QStringLiteral("->")}},
+        {{QStringLiteral("été"), QStringLiteral("two\nlines"), QStringLiteral("\u0001"), QStringLiteral("long-compound-word-of-fifty-characters-to-overflow")},
+         {QStringLiteral("été"), QStringLiteral("two lines"), QString(), QStringLiteral("long-compound-word-of-fifty-characters-to-overflow")}},
+    };
+    constexpr int wordCount = 20'000;
+    // 0–30 s, then 40–70 s at twice the speed: 45 s of video; 30–40 s is cut away.
+    RecordingClips clips{srtClip(0, 30), srtClip(40, 70, 2)};
+    const RecordingCut cut(clips, {});
+    const QRegularExpression times(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d),(\\d{3}) --> (\\d\\d):(\\d\\d):(\\d\\d),(\\d{3})$"));
+    const auto seconds = [](const QRegularExpressionMatch& m, int first) {
+        return m.captured(first).toInt() * 3600 + m.captured(first + 1).toInt() * 60 +
+               m.captured(first + 2).toInt() + m.captured(first + 3).toInt() / 1000.0;
+    };
+    for (const Case& c : cases) {
+        RecordingCaption huge = srtCaption(25, 45, {});
+        QStringList played;
+        for (int i = 0; i < wordCount; ++i) {
+            const double start = 25 + 20.0 * i / wordCount;
+            const double end = 25 + 20.0 * (i + 1) / wordCount;
+            huge.words.push_back({c.words.at(i % c.words.size()), start, end});
+            const double middle = (start + end) / 2;
+            if ((middle < 30 || middle > 40) && !c.written.at(i % c.written.size()).isEmpty())
+                played += c.written.at(i % c.written.size()).split(u' ');
+        }
+        const RecordingCaptions captions{srtCaption(1, 2, {{"first", 1, 2}}), huge,
+                                         srtCaption(50, 60, {{"after", 50, 60}}),
+                                         srtCaption(68, 80, {{"end", 68, 69}})};
+        const QString text = RecordingCaptionSRT::text(captions, cut, 1.0 / 30);
+        ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n")));
+        QStringList blocks = text.split(QStringLiteral("\r\n\r\n"));
+        blocks.removeLast();
+        // The piece before the cut and the one after it meet at 30 s: one entry.
+        const std::vector<std::pair<double, double>> expected{{1, 2}, {25, 32.5}, {35, 40}, {44, 45}};
+        ASSERT_EQ(blocks.size(), qsizetype(expected.size())) << c.words.join(u' ').toStdString();
+        double previousEnd = 0;
+        QStringList written;
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            const QStringList lines = blocks.at(b).split(QStringLiteral("\r\n"));
+            ASSERT_GE(lines.size(), 3) << b;
+            EXPECT_EQ(lines.at(0), QString::number(b + 1));
+            const QRegularExpressionMatch m = times.match(lines.at(1));
+            ASSERT_TRUE(m.hasMatch()) << lines.at(1).toStdString();
+            const double start = seconds(m, 1);
+            const double end = seconds(m, 5);
+            EXPECT_DOUBLE_EQ(start, expected[std::size_t(b)].first) << b;
+            EXPECT_DOUBLE_EQ(end, expected[std::size_t(b)].second) << b;
+            EXPECT_GE(start, previousEnd) << b;
+            EXPECT_LE(end, cut.duration) << b;
+            previousEnd = end;
+            for (qsizetype k = 2; k < lines.size(); ++k) {
+                const QString& line = lines.at(k);
+                ASSERT_FALSE(line.trimmed().isEmpty()) << b << ' ' << k;
+                EXPECT_FALSE(line.contains(QStringLiteral("-->"))) << b << ' ' << k;
+                if (graphemeCount(line) > RecordingCaptionLines::characters) {
+                    EXPECT_FALSE(line.contains(u' ')) << line.toStdString();
+                }
+                if (b == 1)
+                    written += line.split(u' ');
+            }
+        }
+        EXPECT_EQ(written, played);
+    }
 }
