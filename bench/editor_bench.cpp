@@ -728,7 +728,9 @@ BENCHMARK(BM_EstimateBesideExport)->Unit(benchmark::kSecond)->Iterations(1);
 // ffmpeg program takes to encode as many frames of that size from the same screen movie (cropped,
 // the last picture held for the card, the same bit rate), one after the other, ours first.
 // `every_family_export_s`, `every_family_ffmpeg_s` and `every_family_cores` (the export's
-// processor seconds over its time) reported.
+// processor seconds over its time) reported, and `every_family_ffmpeg_ours_s`: the program
+// encoding our export's own pictures with the same settings (the screen movie alone has neither
+// the camera's grain nor the blurred background, which cost its encoder about three times more).
 void BM_EveryFamilyExportBesideFfmpeg(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
@@ -748,7 +750,7 @@ void BM_EveryFamilyExportBesideFfmpeg(benchmark::State& state)
     const QSize size = job.settings.size(job.canvas).toSize();
     const QString rate = QString::number(job.settings.videoBitRate(QSizeF(size)));
     const double held = job.duration - seconds;
-    double ours = 0, theirs = 0, processor = 0;
+    double ours = 0, theirs = 0, again = 0, processor = 0;
     for (auto _ : state) {
         const double before = processorSeconds(RUSAGE_SELF);
         ours = timed([&] { return !RecordingExporter(job).exportTo(folder.filePath("ours.mp4")); });
@@ -762,11 +764,18 @@ void BM_EveryFamilyExportBesideFfmpeg(benchmark::State& state)
                               "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
                               "-c:a", "aac", "-b:a", "160k", folder.filePath("theirs.mp4")});
         });
+        // The same settings on our export's own pictures (grainy camera, blurred background).
+        again = timed([&] {
+            return runFfmpeg({"-i", folder.filePath("ours.mp4"), "-c:v", "libx264", "-preset", "veryfast",
+                              "-profile:v", "high", "-g", "60", "-b:v", rate, "-c:a", "aac", "-b:a", "160k",
+                              folder.filePath("again.mp4")});
+        });
     }
-    if (ours <= 0 || theirs <= 0) {
+    if (ours <= 0 || theirs <= 0 || again <= 0) {
         state.SkipWithError("an export failed");
         return;
     }
+    state.counters["every_family_ffmpeg_ours_s"] = again;
     state.counters["every_family_export_s"] = ours;
     state.counters["every_family_ffmpeg_s"] = theirs;
     state.counters["every_family_cores"] = processor / ours;
