@@ -1,6 +1,8 @@
 #include "windows/ui/layout_picker_view.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "windows/layout_picker.h"
 #include "windows/ui/alt_tab_style.h"
 
@@ -16,17 +18,14 @@
 
 namespace {
 
-QFont headlineFont(QFont font)
+QFont headlineFont(const QFont& font)
 {
-    font.setPointSizeF(13);
-    font.setBold(true);
-    return font;
+    return BrandFonts::headline(font);
 }
 
-QFont calloutFont(QFont font)
+QFont calloutFont(const QFont& font)
 {
-    font.setPointSizeF(12);
-    return font;
+    return TextStyles::font(TextStyle::callout, BrandFonts::system(13, QFont::Normal, font));
 }
 
 void paintText(QWidget& widget, const QColor& color)
@@ -44,9 +43,7 @@ LayoutPickerRow::LayoutPickerRow(const QString& title, const QString& symbol, QW
 {
     setText(title);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
 }
 
 QSize LayoutPickerRow::sizeHint() const
@@ -61,14 +58,10 @@ void LayoutPickerRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = AltTabStyle::primary(palette());
-    if (underMouse() || isDown()) {
-        QColor lit = primary;
-        lit.setAlphaF(isDown() ? 0.16 : 0.08);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(lit);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
+    // A plain button: no ground of its own; its label dims while it is held down.
+    QColor primary = AltTabStyle::primary(palette());
+    if (isDown())
+        primary.setAlphaF(primary.alphaF() * 0.5);
     const QRectF inner = QRectF(rect()).adjusted(horizontalPadding, verticalPadding,
                                                  -horizontalPadding, -verticalPadding);
     const QRectF symbol(inner.left(), inner.center().y() - symbolSide / 2.0, symbolSide,
@@ -204,11 +197,8 @@ void LayoutPickerView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath ground;
-    ground.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
-                          cornerRadius);
+    ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(ground, AltTabStyle::regularMaterial(palette()));
-    painter.setPen(QPen(AltTabStyle::edge(palette()), 1));
-    painter.drawPath(ground);
 }
 
 void LayoutPickerView::keyPressEvent(QKeyEvent* event)

@@ -15,8 +15,8 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-// One entry of the layout picker: a plain full-width button, its symbol beside its title, lit
-// under the pointer.
+// One entry of the layout picker: a plain full-width button, its symbol beside its title, dimmed
+// while it is held down.
 class LayoutPickerRow final : public QAbstractButton {
     Q_OBJECT
 public:

@@ -1,6 +1,8 @@
 // The layout picker's panel drawn offscreen (a picture written to screenshots/ in the build
 // folder, to look at): its rows for the screens attached now, following the store, closing
 // before it restores, Escape, and the toggle.
+#include "brand/brand_fonts.h"
+#include "brand/text_styles.h"
 #include "platform/sim/sim_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -220,9 +222,35 @@ TEST_F(LayoutPickerPanelTest, APictureOfThePicker)
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(picture.save(folder.filePath(QStringLiteral("layout_picker.png"))));
-    // The panel's ground covers the desktop behind it.
+    // The panel's ground covers the desktop behind it, with no edge stroked round it: its top
+    // row is the material as it is a few pixels further in.
     const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() - 120);
     EXPECT_GT(middle.lightness(), 150);
+    const QColor top = picture.pixelColor(picture.width() / 2, 0);
+    const QColor inside = picture.pixelColor(picture.width() / 2, 8);
+    EXPECT_LE(std::abs(top.red() - inside.red()) + std::abs(top.green() - inside.green()) +
+                  std::abs(top.blue() - inside.blue()),
+              6);
+}
+
+TEST_F(LayoutPickerPanelTest, TheTextsAreInTheHousesStylesAndTheRowsKeepThePointer)
+{
+    store_.setProfiles({{here, QStringLiteral("Built-in Display"),
+                         pickerLayout(QStringLiteral("Built-in Display"), here)}});
+    picker_.toggle();
+    LayoutPickerView* view = picker_.view();
+    ASSERT_NE(view, nullptr);
+    const auto* title = view->findChild<QLabel*>(QStringLiteral("LayoutPickerTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font().pixelSize(), BrandFonts::headline(view->font()).pixelSize());
+    EXPECT_EQ(title->font().bold(), BrandFonts::headline(view->font()).bold());
+    ASSERT_NE(view->emptyText(), nullptr);
+    EXPECT_EQ(view->emptyText()->font().pixelSize(),
+              TextStyles::font(TextStyle::callout, BrandFonts::system(13, QFont::Normal,
+                                                                      view->font()))
+                  .pixelSize());
+    ASSERT_NE(view->currentRow(), nullptr);
+    EXPECT_FALSE(view->currentRow()->testAttribute(Qt::WA_SetCursor));
 }
 
 } // namespace
