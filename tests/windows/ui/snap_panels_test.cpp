@@ -3,6 +3,7 @@
 // hover and pick, the cards' pick and Skip, and the keyable panel taking the keyboard.
 #include "brand/brand_fonts.h"
 #include "platform/sim/sim_application_policy.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/snap_layouts.h"
@@ -288,6 +289,39 @@ TEST_F(SnapPanelsOnADesktopTest, AKeyablePanelIsKeptOutOfTheWindowListsBeforeItF
     ASSERT_EQ(policy.keptOutOfWindowLists().size(), 3);
     EXPECT_EQ(policy.keptOutOfWindowLists()[1].panel, panels.fillSuggestions()->windowHandle());
     EXPECT_EQ(policy.keptOutOfWindowLists()[2].panel, panels.layoutPicker()->windowHandle());
+}
+
+TEST_F(SnapPanelsOnADesktopTest, TheLayoutsPanelsCastAShadowWhereWindowsBlend)
+{
+    const QRect place(330, 226, 420, 200);
+    const int room = SnapPanelWindows::shadowRoom;
+    for (const bool blends : {true, false}) {
+        SCOPED_TRACE(blends ? "blending" : "not blending");
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        SnapPanelWindows panels;
+        panels.presentLayoutPicker(place, [](auto) {});
+        panels.showLayoutsPopover(place, [](auto) {});
+        for (QWidget* panel : {static_cast<QWidget*>(panels.layoutPicker()),
+                               panels.layoutsPopover()}) {
+            ASSERT_NE(panel, nullptr);
+            const auto* view = panel->findChild<SnapLayoutsView*>();
+            ASSERT_NE(view, nullptr);
+            // The grid itself stands where it was told, whatever room is kept round it.
+            EXPECT_EQ(QRect(panel->mapToGlobal(view->pos()), view->size()), place);
+            QImage picture(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            panel->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            if (blends) {
+                EXPECT_EQ(panel->geometry(), place.adjusted(-room, -room, room, room));
+                // Under the ground's bottom edge the shadow darkens what lies behind.
+                EXPECT_GT(picture.pixelColor(panel->width() / 2, panel->height() - room + 3)
+                              .alpha(),
+                          20);
+            } else {
+                EXPECT_EQ(panel->geometry(), place);
+            }
+        }
+    }
 }
 
 } // namespace
