@@ -3,6 +3,7 @@
 // before it restores, Escape, and the toggle.
 #include "brand/brand_fonts.h"
 #include "brand/text_styles.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -197,6 +198,33 @@ TEST_F(LayoutPickerPanelTest, OnTheSecondDisplayHoldingTheKeyWindowItIsCentredTh
     desktop().displays().setScreens({});
     picker_.toggle();
     EXPECT_FALSE(picker_.isShown());
+}
+
+TEST_F(LayoutPickerPanelTest, ThePanelCastsAShadowWhereWindowsBlend)
+{
+    const QRect place(560, 283, 320, 360);
+    const int room = LayoutPickerPanel::shadowRoom;
+    for (const bool blends : {true, false, true}) {
+        SCOPED_TRACE(blends ? "blending" : "not blending");
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        picker_.toggle();
+        ASSERT_TRUE(picker_.isShown());
+        LayoutPickerView* view = picker_.view();
+        ASSERT_NE(view, nullptr);
+        // The ground itself stands centred, whatever room is kept round it.
+        EXPECT_EQ(QRect(picker_.panel()->mapToGlobal(view->pos()), view->size()), place);
+        if (blends) {
+            EXPECT_EQ(picker_.panel()->geometry(), place.adjusted(-room, -room, room, room));
+            QImage picture(picker_.panel()->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            picker_.panel()->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_GT(picture.pixelColor(picture.width() / 2, picture.height() - room + 3).alpha(),
+                      20);
+        } else {
+            EXPECT_EQ(picker_.panel()->geometry(), place);
+        }
+        picker_.toggle();
+    }
 }
 
 TEST_F(LayoutPickerPanelTest, APictureOfThePicker)
