@@ -398,7 +398,7 @@ TEST_F(AltTabViewTest, ThePanelIsAFloatingWindowThatNeverTakesTheFocus)
     switcher.setPanel(nullptr);
 }
 
-TEST_F(AltTabViewTest, ThePanelCastsAShadowWhereWindowsBlend)
+TEST_F(AltTabViewTest, TheSwitchersPanelCastsAShadowWhereWindowsBlend)
 {
     AltTabWindow panel;
     switcher.setPanel(&panel);

@@ -200,7 +200,7 @@ TEST_F(LayoutPickerPanelTest, OnTheSecondDisplayHoldingTheKeyWindowItIsCentredTh
     EXPECT_FALSE(picker_.isShown());
 }
 
-TEST_F(LayoutPickerPanelTest, ThePanelCastsAShadowWhereWindowsBlend)
+TEST_F(LayoutPickerPanelTest, ThePickerCastsAShadowWhereWindowsBlend)
 {
     const QRect place(560, 283, 320, 360);
     const int room = LayoutPickerPanel::shadowRoom;
