@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,15 +44,43 @@ LayoutPickerRow::LayoutPickerRow(const QString& title, const QString& symbol, QW
 {
     setText(title);
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize LayoutPickerRow::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int line = std::max(metrics.height(), symbolSide);
-    return {2 * horizontalPadding + symbolSide + symbolSpacing + metrics.horizontalAdvance(text()),
-            2 * verticalPadding + line};
+    const int width =
+        2 * horizontalPadding + symbolSide + symbolSpacing + metrics.horizontalAdvance(text());
+    // Once laid out, as high as its title wraps at the width it was given.
+    if (this->width() > 0 && this->width() < width)
+        return {width, heightForWidth(this->width())};
+    return {width, 2 * verticalPadding + line};
+}
+
+void LayoutPickerRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+bool LayoutPickerRow::hasHeightForWidth() const
+{
+    return true;
+}
+
+int LayoutPickerRow::heightForWidth(int width) const
+{
+    // A long title wraps onto further lines.
+    const int titleWidth =
+        std::max(1, width - 2 * horizontalPadding - symbolSide - symbolSpacing);
+    const QRect title = QFontMetrics(font()).boundingRect(QRect(0, 0, titleWidth, 1 << 20),
+                                                          Qt::TextWordWrap, text());
+    return 2 * verticalPadding + std::max(title.height(), symbolSide);
 }
 
 void LayoutPickerRow::paintEvent(QPaintEvent*)
@@ -70,8 +99,7 @@ void LayoutPickerRow::paintEvent(QPaintEvent*)
     const QRectF title = inner.adjusted(symbolSide + symbolSpacing, 0, 0, 0);
     painter.setPen(primary);
     painter.setFont(font());
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(title.width())));
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }
 
 LayoutPickerView::LayoutPickerView(LayoutStore& store, std::function<void()> close, QWidget* parent)

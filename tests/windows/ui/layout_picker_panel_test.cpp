@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QLayout>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -279,6 +281,17 @@ TEST_F(LayoutPickerPanelTest, TheTextsAreInTheHousesStylesAndTheRowsKeepThePoint
                   .pixelSize());
     ASSERT_NE(view->currentRow(), nullptr);
     EXPECT_FALSE(view->currentRow()->testAttribute(Qt::WA_SetCursor));
+
+    // A name longer than the row wraps onto more lines instead of being cut short.
+    const QString longName =
+        QStringLiteral("Writing in two columns with the notes, the mail and the calendar beside");
+    store_.setLayouts({pickerLayout(longName, here)});
+    ASSERT_EQ(view->namedRows().size(), 1);
+    LayoutPickerRow* row = view->namedRows()[0];
+    EXPECT_GT(row->heightForWidth(row->width()), row->heightForWidth(4000));
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << row->width();
 }
 
 } // namespace
