@@ -518,7 +518,7 @@ void AltTabController::backspace()
 
 QString AltTabController::folded(const QString& text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString bare;
     bare.reserve(decomposed.size());
     for (const QChar c : decomposed) {

@@ -291,12 +291,10 @@ std::optional<QString> LayoutStore::setAsideUnreadableFile(const platform::Clock
     for (int counter = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++counter)
         target = base + QLatin1Char('-') + QString::number(counter);
 
+    // Silently: the store simply starts empty.
     QString error;
-    if (!moveFile_(filePath(), target, &error)) {
-        Log::error(QStringLiteral("Could not set the unreadable window layouts aside: ") + error);
+    if (!moveFile_(filePath(), target, &error))
         return std::nullopt;
-    }
-    Log::error(QStringLiteral("Unreadable window layouts kept as ") + QFileInfo(target).fileName());
     return target;
 }
 

@@ -328,10 +328,14 @@ TEST_F(AltTabControllerTest, SearchFoldsCaseAndDiacritics)
     addWindow(desktop(), editorPid, QStringLiteral("Notes"));
     addWindow(desktop(), editorPid, QStringLiteral("Report.txt"));
     addWindow(desktop(), browserPid, QStringLiteral("Café menu"));
+    // A ligature is a letter of its own: only diacritics and case are set aside.
+    addWindow(desktop(), browserPid, QStringLiteral("O\uFB03ce hours"));
     const struct {
         QString query;
         QStringList titles;
     } cases[] = {
+        {"ffi", {}},
+        {"o\uFB03", {"O\uFB03ce hours"}},
         {"cafe", {"Café menu"}},
         {"CAFÉ", {"Café menu"}},
         {"cafe\u0301", {"Café menu"}},
@@ -340,7 +344,7 @@ TEST_F(AltTabControllerTest, SearchFoldsCaseAndDiacritics)
         {"term", {"zsh"}},
         {"t", {"Report.txt", "Notes", "zsh"}},
         {"xyz", {}},
-        {"", {"Café menu", "Report.txt", "Notes", "zsh"}},
+        {"", {"O\uFB03ce hours", "Café menu", "Report.txt", "Notes", "zsh"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
@@ -349,7 +353,7 @@ TEST_F(AltTabControllerTest, SearchFoldsCaseAndDiacritics)
         switcher.type(c.query);
         EXPECT_EQ(cardTitles(switcher.items()), c.titles);
         EXPECT_EQ(switcher.selected(), 0);
-        EXPECT_EQ(switcher.allItems().size(), 4);
+        EXPECT_EQ(switcher.allItems().size(), 5);
         switcher.cancel();
     }
     EXPECT_FALSE(switcher.query());

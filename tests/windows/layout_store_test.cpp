@@ -551,7 +551,8 @@ TEST_F(LayoutStoreTest, AnUnreadableFileIsSetAsideBeforeTheNextSaveCanReplaceIt)
     EXPECT_EQ(*store->brokenBackup(), path(kept));
     EXPECT_EQ(read(kept), broken);
     EXPECT_FALSE(written());
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("Unreadable window layouts kept as ") + kept});
+    // Nothing is said of it.
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
 
     // The next save writes a new file beside it.
     setScreens({namedScreen(1, QStringLiteral("Main"))});
@@ -587,11 +588,9 @@ TEST_F(LayoutStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten)
     EXPECT_EQ(store->layouts(), QList<WindowLayout>{sampleLayout()});
     EXPECT_EQ(read(), QByteArray("[]"));
     EXPECT_TRUE(setAsideFiles().isEmpty());
-    EXPECT_EQ(errors(),
-              (QStringList{QStringLiteral("Could not set the unreadable window layouts aside: "
-                                          "Permission denied"),
-                           QStringLiteral("Window layouts not saved: the unreadable file could "
-                                          "not be set aside")}));
+    // Only the save that did not happen is told.
+    EXPECT_EQ(errors(), (QStringList{QStringLiteral("Window layouts not saved: the unreadable "
+                                                    "file could not be set aside")}));
 }
 
 } // namespace

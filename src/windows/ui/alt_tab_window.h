@@ -10,10 +10,14 @@
 // never activates the program; the switcher's keys come from the event tap, not from the panel.
 // It is made on the first show and kept; each show puts a fresh AltTabView in it. On X11 it
 // stays outside the window manager (an override-redirect window), so it is neither decorated
-// nor activated, and its rounded shape is cut out with a mask so that no black corners show
-// where no compositor draws translucency. Main thread.
+// nor activated. Where translucent windows blend it keeps room round its ground for a soft
+// shadow; where they don't, its rounded shape is cut out with a mask so that no black corners
+// show. Main thread.
 class AltTabWindow final : public AltTabPanel {
 public:
+    // The room kept round the ground for its shadow, where windows blend.
+    static constexpr int shadowRoom = 12;
+
     AltTabWindow();
     ~AltTabWindow() override;
     Q_DISABLE_COPY_MOVE(AltTabWindow)

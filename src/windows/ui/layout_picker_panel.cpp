@@ -1,9 +1,13 @@
 #include "windows/ui/layout_picker_panel.h"
 
+#include "brand/soft_shadow.h"
 #include "platform/displays.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 #include "windows/ui/layout_picker_view.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -17,6 +21,36 @@ bool pickerOnX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
+
+// Whether translucent windows blend with what lies behind them, so that a shadow can show.
+bool pickerBlends()
+{
+    platform::Platform* platform = platform::Platform::currentIfInstalled();
+    platform::PanelWindows* panels = platform ? platform->panelWindows() : nullptr;
+    return panels && panels->blendsTranslucency();
+}
+
+// The soft shadow under the picker's ground, in the room kept round it.
+class PickerShadow final : public QWidget {
+public:
+    explicit PickerShadow(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("LayoutPickerShadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int room = LayoutPickerPanel::shadowRoom;
+        QPainterPath ground;
+        ground.addRoundedRect(QRectF(rect().adjusted(room, room, -room, -room)),
+                              LayoutPickerView::cornerRadius, LayoutPickerView::cornerRadius);
+        SoftShadow::paint(painter, ground, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
+    }
+};
 
 } // namespace
 
@@ -67,13 +101,26 @@ void LayoutPickerPanel::toggle()
                 (*alive)->hide();
         },
         panel_);
-    view->setGeometry(QRect(QPoint(0, 0), frame.size()));
-    panel_->setGeometry(frame);
-    if (pickerOnX11()) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(frame.size())),
-                             LayoutPickerView::cornerRadius, LayoutPickerView::cornerRadius);
-        panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    delete panel_->findChild<QWidget*>(QStringLiteral("LayoutPickerShadow"),
+                                       Qt::FindDirectChildrenOnly);
+    if (pickerBlends()) {
+        // Room round the ground for its shadow.
+        panel_->clearMask();
+        panel_->setGeometry(frame.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
+        auto* shadow = new PickerShadow(panel_);
+        shadow->setGeometry(QRect(QPoint(0, 0), panel_->size()));
+        shadow->lower();
+        shadow->show();
+        view->setGeometry(QRect(QPoint(shadowRoom, shadowRoom), frame.size()));
+    } else {
+        view->setGeometry(QRect(QPoint(0, 0), frame.size()));
+        panel_->setGeometry(frame);
+        if (pickerOnX11()) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(frame.size())),
+                                 LayoutPickerView::cornerRadius, LayoutPickerView::cornerRadius);
+            panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        }
     }
     view->show();
     panel_->makeKeyAndOrderFront();

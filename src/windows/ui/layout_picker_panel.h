@@ -10,10 +10,14 @@ class LayoutPickerView;
 // The layout picker as this program's window: a KeyablePanel without a title bar, above
 // everything else, made at the first opening and kept for the rest of the run, centred on the
 // main screen's visible frame with a fresh view at each opening. With no screen at all it does
-// not show. On X11 its rounded shape is a mask, since without a compositing manager
-// translucency draws black. Main thread.
+// not show. Where translucent windows blend it keeps room round its ground for a soft shadow;
+// where they don't (X11 without a compositing manager, where translucency draws black) its
+// rounded shape is a mask instead. Main thread.
 class LayoutPickerPanel final : public LayoutPicker {
 public:
+    // The room kept round the ground for its shadow, where windows blend.
+    static constexpr int shadowRoom = 12;
+
     LayoutPickerPanel();
     ~LayoutPickerPanel() override;
     Q_DISABLE_COPY_MOVE(LayoutPickerPanel)

@@ -1,6 +1,8 @@
 #include "windows/ui/layout_picker_view.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "windows/layout_picker.h"
 #include "windows/ui/alt_tab_style.h"
 
@@ -11,22 +13,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-QFont headlineFont(QFont font)
+QFont headlineFont(const QFont& font)
 {
-    font.setPointSizeF(13);
-    font.setBold(true);
-    return font;
+    return BrandFonts::headline(font);
 }
 
-QFont calloutFont(QFont font)
+QFont calloutFont(const QFont& font)
 {
-    font.setPointSizeF(12);
-    return font;
+    return TextStyles::font(TextStyle::callout, BrandFonts::system(13, QFont::Normal, font));
 }
 
 void paintText(QWidget& widget, const QColor& color)
@@ -44,31 +44,53 @@ LayoutPickerRow::LayoutPickerRow(const QString& title, const QString& symbol, QW
 {
     setText(title);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize LayoutPickerRow::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int line = std::max(metrics.height(), symbolSide);
-    return {2 * horizontalPadding + symbolSide + symbolSpacing + metrics.horizontalAdvance(text()),
-            2 * verticalPadding + line};
+    const int width =
+        2 * horizontalPadding + symbolSide + symbolSpacing + metrics.horizontalAdvance(text());
+    // Once laid out, as high as its title wraps at the width it was given.
+    if (this->width() > 0 && this->width() < width)
+        return {width, heightForWidth(this->width())};
+    return {width, 2 * verticalPadding + line};
+}
+
+void LayoutPickerRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+bool LayoutPickerRow::hasHeightForWidth() const
+{
+    return true;
+}
+
+int LayoutPickerRow::heightForWidth(int width) const
+{
+    // A long title wraps onto further lines.
+    const int titleWidth =
+        std::max(1, width - 2 * horizontalPadding - symbolSide - symbolSpacing);
+    const QRect title = QFontMetrics(font()).boundingRect(QRect(0, 0, titleWidth, 1 << 20),
+                                                          Qt::TextWordWrap, text());
+    return 2 * verticalPadding + std::max(title.height(), symbolSide);
 }
 
 void LayoutPickerRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = AltTabStyle::primary(palette());
-    if (underMouse() || isDown()) {
-        QColor lit = primary;
-        lit.setAlphaF(isDown() ? 0.16 : 0.08);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(lit);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
+    // A plain button: no ground of its own; its label dims while it is held down.
+    QColor primary = AltTabStyle::primary(palette());
+    if (isDown())
+        primary.setAlphaF(primary.alphaF() * 0.5);
     const QRectF inner = QRectF(rect()).adjusted(horizontalPadding, verticalPadding,
                                                  -horizontalPadding, -verticalPadding);
     const QRectF symbol(inner.left(), inner.center().y() - symbolSide / 2.0, symbolSide,
@@ -77,8 +99,7 @@ void LayoutPickerRow::paintEvent(QPaintEvent*)
     const QRectF title = inner.adjusted(symbolSide + symbolSpacing, 0, 0, 0);
     painter.setPen(primary);
     painter.setFont(font());
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(title.width())));
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }
 
 LayoutPickerView::LayoutPickerView(LayoutStore& store, std::function<void()> close, QWidget* parent)
@@ -204,11 +225,8 @@ void LayoutPickerView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath ground;
-    ground.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
-                          cornerRadius);
+    ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(ground, AltTabStyle::regularMaterial(palette()));
-    painter.setPen(QPen(AltTabStyle::edge(palette()), 1));
-    painter.drawPath(ground);
 }
 
 void LayoutPickerView::keyPressEvent(QKeyEvent* event)

@@ -15,8 +15,8 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-// One entry of the layout picker: a plain full-width button, its symbol beside its title, lit
-// under the pointer.
+// One entry of the layout picker: a plain full-width button, its symbol beside its title, dimmed
+// while it is held down.
 class LayoutPickerRow final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -29,9 +29,12 @@ public:
 
     const QString& symbol() const { return symbol_; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString symbol_;

@@ -1,6 +1,7 @@
 #include "windows/ui/snap_layouts_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "windows/snap_layouts.h"
 #include "windows/ui/alt_tab_style.h"
 
@@ -9,15 +10,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 constexpr int columnCount = 3;
 
 QFont captionFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPointSizeF(10);
-    return font;
+    return BrandFonts::caption(base);
 }
 
 } // namespace
@@ -69,11 +70,8 @@ void SnapLayoutsView::paintEvent(QPaintEvent*)
     const QPalette& colors = palette();
 
     QPainterPath ground;
-    ground.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
-                          cornerRadius);
+    ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(ground, AltTabStyle::regularMaterial(colors));
-    painter.setPen(QPen(AltTabStyle::edge(colors), 1));
-    painter.drawPath(ground);
 
     painter.setFont(captionFont(font()));
     painter.setPen(AltTabStyle::secondary(colors));
@@ -137,8 +135,19 @@ void SnapLayoutsView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    pressedLayout_.reset();
+    if (const auto cell = cellAt(event->position()))
+        pressedLayout_ = cell->first;
+}
+
+void SnapLayoutsView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A tap: pressed and let go in the same thumbnail; the zone is the one under the release.
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::optional<int> pressed = std::exchange(pressedLayout_, std::nullopt);
     const auto cell = cellAt(event->position());
-    if (!cell)
+    if (!cell || pressed != cell->first)
         return;
     const std::optional<LayoutZone> zone =
         SnapLayouts::zoneAt(SnapLayouts::layouts()[size_t(cell->first)], cell->second, cellSize);

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The grid of the six snap layouts, each a miniature screen of rounded zones under the caption
-// "Window layouts". The zone under the pointer is filled with the brand accent; a press on a
+// "Window layouts". The zone under the pointer is filled with the brand accent; a tap on a
 // zone picks it. Shared by the snap layouts picker and the zoom button's popover, each with its
 // own pick. Main thread.
 class SnapLayoutsView final : public QWidget {
@@ -36,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -46,4 +47,6 @@ private:
     SnapPanels::PickZone pick_;
     std::optional<LayoutZone> hovered_;
     std::optional<int> hoveredLayout_;
+    // The thumbnail a left press went down in, until its release.
+    std::optional<int> pressedLayout_;
 };

@@ -1,6 +1,9 @@
 #include "windows/ui/snap_panel_windows.h"
 
 #include "brand/brand.h"
+#include "brand/soft_shadow.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 #include "windows/ui/fill_suggest_view.h"
 #include "windows/ui/keyable_panel.h"
 #include "windows/ui/snap_layouts_view.h"
@@ -45,6 +48,35 @@ QRegion ringShape(const QSize& size, double radius, double width)
     return QRegion(outer.subtracted(inner).toFillPolygon().toPolygon());
 }
 
+// Whether translucent windows blend with what lies behind them, so that a shadow can show.
+bool blends()
+{
+    platform::Platform* platform = platform::Platform::currentIfInstalled();
+    platform::PanelWindows* panels = platform ? platform->panelWindows() : nullptr;
+    return panels && panels->blendsTranslucency();
+}
+
+// The soft shadow under a layouts grid, in the room kept round it.
+class LayoutsShadow final : public QWidget {
+public:
+    explicit LayoutsShadow(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int room = SnapPanelWindows::shadowRoom;
+        QPainterPath ground;
+        ground.addRoundedRect(QRectF(rect().adjusted(room, room, -room, -room)),
+                              SnapLayoutsView::cornerRadius, SnapLayoutsView::cornerRadius);
+        SoftShadow::paint(painter, ground, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
+    }
+};
+
 QRect whole(const QRectF& frame)
 {
     return frame.toAlignedRect();
@@ -68,6 +100,25 @@ void fadeIn(QWidget& panel)
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Puts a layouts grid into its panel at `place`: with room for a shadow round it where windows
+// blend, else cut to the grid's rounded ground (a shadow would show black there).
+void holdLayouts(QWidget& panel, const QRect& place, SnapLayoutsView& view)
+{
+    if (blends()) {
+        const int room = SnapPanelWindows::shadowRoom;
+        panel.setGeometry(place.adjusted(-room, -room, room, room));
+        auto* shadow = new LayoutsShadow(&panel);
+        shadow->setGeometry(QRect(QPoint(0, 0), panel.size()));
+        shadow->lower();
+        view.setGeometry(QRect(QPoint(room, room), place.size()));
+        return;
+    }
+    panel.setGeometry(place);
+    view.setGeometry(QRect(QPoint(0, 0), place.size()));
+    if (onX11())
+        panel.setMask(roundedShape(place.size(), SnapLayoutsView::cornerRadius));
 }
 
 // Takes a panel away; later, since the click that closes it may still be inside it.
@@ -195,12 +246,8 @@ void SnapPanelWindows::presentLayoutPicker(const QRectF& frame, PickZone pick)
     picker_ = new KeyablePanel(keyableFlags);
     picker_->setObjectName(QStringLiteral("SnapLayouts"));
     picker_->setAttribute(Qt::WA_TranslucentBackground);
-    const QRect place = whole(frame);
-    picker_->setGeometry(place);
     auto* view = new SnapLayoutsView(std::move(pick), picker_);
-    view->setGeometry(QRect(QPoint(0, 0), place.size()));
-    if (onX11())
-        picker_->setMask(roundedShape(place.size(), SnapLayoutsView::cornerRadius));
+    holdLayouts(*picker_, whole(frame), *view);
     picker_->makeKeyAndOrderFront();
 }
 
@@ -232,12 +279,8 @@ void SnapPanelWindows::showLayoutsPopover(const QRectF& frame, PickZone pick)
     popover_ = new QWidget(nullptr, passiveFlags);
     popover_->setObjectName(QStringLiteral("ZoomButtonLayouts"));
     passive(*popover_);
-    const QRect place = whole(frame);
-    popover_->setGeometry(place);
     auto* view = new SnapLayoutsView(std::move(pick), popover_);
-    view->setGeometry(QRect(QPoint(0, 0), place.size()));
-    if (onX11())
-        popover_->setMask(roundedShape(place.size(), SnapLayoutsView::cornerRadius));
+    holdLayouts(*popover_, whole(frame), *view);
     fadeIn(*popover_);
 }
 

@@ -38,12 +38,15 @@ private:
 // program, and on X11 stay outside the window manager; the fill suggestions and the layouts
 // picker are KeyablePanels that take the keyboard. The preview is made once and kept; the
 // others are made at each showing. Preview and popover fade in over 0.12 s, and a preview
-// that shows glides to its new frame. On X11 the rounded panels are cut out with a mask, since
-// without a compositing manager translucency draws black; the preview keeps only its frame
-// there. Main thread.
+// that shows glides to its new frame. The layouts picker and popover cast a soft shadow in room
+// kept round the grid where translucent windows blend; where they don't (X11 without a
+// compositing manager, where translucency draws black) the rounded panels are cut out with a
+// mask instead, and the preview keeps only its frame. Main thread.
 class SnapPanelWindows final : public SnapPanels {
 public:
     static constexpr int fadeMilliseconds = 120;
+    // The room kept round a layouts grid for its shadow, where windows blend.
+    static constexpr int shadowRoom = 12;
 
     SnapPanelWindows();
     ~SnapPanelWindows() override;

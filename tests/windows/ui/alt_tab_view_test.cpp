@@ -2,6 +2,7 @@
 // button, the panel window itself, and pictures of six simulated windows in the light and dark
 // appearance (written to screenshots/ in the build folder, to look at).
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -394,6 +395,35 @@ TEST_F(AltTabViewTest, ThePanelIsAFloatingWindowThatNeverTakesTheFocus)
 
     switcher.cancel();
     EXPECT_FALSE(window->isVisible());
+    switcher.setPanel(nullptr);
+}
+
+TEST_F(AltTabViewTest, TheSwitchersPanelCastsAShadowWhereWindowsBlend)
+{
+    AltTabWindow panel;
+    switcher.setPanel(&panel);
+    const int room = AltTabWindow::shadowRoom;
+    for (const bool blends : {true, false, true}) {
+        SCOPED_TRACE(blends ? "blending" : "not blending");
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        open();
+        QWidget* window = panel.window();
+        ASSERT_TRUE(window && panel.view());
+        const QRect frame = switcher.panelFrame()->toRect();
+        // The ground itself stands where the switcher placed it.
+        EXPECT_EQ(QRect(window->mapToGlobal(panel.view()->pos()), panel.view()->size()), frame);
+        if (blends) {
+            EXPECT_EQ(window->geometry(), frame.adjusted(-room, -room, room, room));
+            QImage picture(window->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            window->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_GT(picture.pixelColor(picture.width() / 2, picture.height() - room + 3).alpha(),
+                      20);
+        } else {
+            EXPECT_EQ(window->geometry(), frame);
+        }
+        switcher.cancel();
+    }
     switcher.setPanel(nullptr);
 }
 

@@ -1,6 +1,9 @@
 // The layout picker's panel drawn offscreen (a picture written to screenshots/ in the build
 // folder, to look at): its rows for the screens attached now, following the store, closing
 // before it restores, Escape, and the toggle.
+#include "brand/brand_fonts.h"
+#include "brand/text_styles.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
@@ -16,6 +19,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QLayout>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -197,6 +202,33 @@ TEST_F(LayoutPickerPanelTest, OnTheSecondDisplayHoldingTheKeyWindowItIsCentredTh
     EXPECT_FALSE(picker_.isShown());
 }
 
+TEST_F(LayoutPickerPanelTest, ThePickerCastsAShadowWhereWindowsBlend)
+{
+    const QRect place(560, 283, 320, 360);
+    const int room = LayoutPickerPanel::shadowRoom;
+    for (const bool blends : {true, false, true}) {
+        SCOPED_TRACE(blends ? "blending" : "not blending");
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        picker_.toggle();
+        ASSERT_TRUE(picker_.isShown());
+        LayoutPickerView* view = picker_.view();
+        ASSERT_NE(view, nullptr);
+        // The ground itself stands centred, whatever room is kept round it.
+        EXPECT_EQ(QRect(picker_.panel()->mapToGlobal(view->pos()), view->size()), place);
+        if (blends) {
+            EXPECT_EQ(picker_.panel()->geometry(), place.adjusted(-room, -room, room, room));
+            QImage picture(picker_.panel()->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            picker_.panel()->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_GT(picture.pixelColor(picture.width() / 2, picture.height() - room + 3).alpha(),
+                      20);
+        } else {
+            EXPECT_EQ(picker_.panel()->geometry(), place);
+        }
+        picker_.toggle();
+    }
+}
+
 TEST_F(LayoutPickerPanelTest, APictureOfThePicker)
 {
     store_.setProfiles({{here, QStringLiteral("Built-in Display"),
@@ -220,9 +252,46 @@ TEST_F(LayoutPickerPanelTest, APictureOfThePicker)
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(picture.save(folder.filePath(QStringLiteral("layout_picker.png"))));
-    // The panel's ground covers the desktop behind it.
+    // The panel's ground covers the desktop behind it, with no edge stroked round it: its top
+    // row is the material as it is a few pixels further in.
     const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() - 120);
     EXPECT_GT(middle.lightness(), 150);
+    const QColor top = picture.pixelColor(picture.width() / 2, 0);
+    const QColor inside = picture.pixelColor(picture.width() / 2, 8);
+    EXPECT_LE(std::abs(top.red() - inside.red()) + std::abs(top.green() - inside.green()) +
+                  std::abs(top.blue() - inside.blue()),
+              6);
+}
+
+TEST_F(LayoutPickerPanelTest, TheTextsAreInTheHousesStylesAndTheRowsKeepThePointer)
+{
+    store_.setProfiles({{here, QStringLiteral("Built-in Display"),
+                         pickerLayout(QStringLiteral("Built-in Display"), here)}});
+    picker_.toggle();
+    LayoutPickerView* view = picker_.view();
+    ASSERT_NE(view, nullptr);
+    const auto* title = view->findChild<QLabel*>(QStringLiteral("LayoutPickerTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font().pixelSize(), BrandFonts::headline(view->font()).pixelSize());
+    EXPECT_EQ(title->font().bold(), BrandFonts::headline(view->font()).bold());
+    ASSERT_NE(view->emptyText(), nullptr);
+    EXPECT_EQ(view->emptyText()->font().pixelSize(),
+              TextStyles::font(TextStyle::callout, BrandFonts::system(13, QFont::Normal,
+                                                                      view->font()))
+                  .pixelSize());
+    ASSERT_NE(view->currentRow(), nullptr);
+    EXPECT_FALSE(view->currentRow()->testAttribute(Qt::WA_SetCursor));
+
+    // A name longer than the row wraps onto more lines instead of being cut short.
+    const QString longName =
+        QStringLiteral("Writing in two columns with the notes, the mail and the calendar beside");
+    store_.setLayouts({pickerLayout(longName, here)});
+    ASSERT_EQ(view->namedRows().size(), 1);
+    LayoutPickerRow* row = view->namedRows()[0];
+    EXPECT_GT(row->heightForWidth(row->width()), row->heightForWidth(4000));
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << row->width();
 }
 
 } // namespace

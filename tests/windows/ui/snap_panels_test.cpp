@@ -1,7 +1,9 @@
 // The snapping features' panels drawn offscreen: the zone preview, the fill suggestions and the
 // snap layouts grid (pictures written to screenshots/ in the build folder, to look at), the grid's
 // hover and pick, the cards' pick and Skip, and the keyable panel taking the keyboard.
+#include "brand/brand_fonts.h"
 #include "platform/sim/sim_application_policy.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "support/test_paths.h"
 #include "support/test_support.h"
 #include "windows/snap_layouts.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -177,6 +180,47 @@ TEST(SnapPanelsTest, TheLayoutsGridHighlightsTheZoneUnderThePointerAndPicksIt)
     EXPECT_FALSE(view.hoveredLayout());
 }
 
+TEST(SnapPanelsTest, TheLayoutsGridPicksOnATapAndLooksAsTheHouseDraws)
+{
+    std::optional<LayoutZone> picked;
+    SnapLayoutsView view([&picked](std::optional<LayoutZone> zone) { picked = zone; });
+    view.resize(SnapLayouts::panelSize.toSize());
+    view.show();
+    const QRectF first = view.cellRect(0);
+    const QPointF left = first.topLeft() + QPointF(first.width() * 0.25, first.height() / 2);
+    const QPointF right = first.topLeft() + QPointF(first.width() * 0.75, first.height() / 2);
+
+    // A press alone picks nothing; a press let go in another thumbnail neither.
+    QMouseEvent press(QEvent::MouseButtonPress, left, view.mapToGlobal(left), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    EXPECT_FALSE(picked);
+    const QPointF elsewhere = view.cellRect(4).center();
+    QMouseEvent away(QEvent::MouseButtonRelease, elsewhere, view.mapToGlobal(elsewhere),
+                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &away);
+    EXPECT_FALSE(picked);
+    // Within one thumbnail the zone is the one under the release.
+    QCoreApplication::sendEvent(&view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, right, view.mapToGlobal(right),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+    EXPECT_EQ(picked, LayoutZone::rightHalf);
+
+    // The caption is the house's caption style, in pixels; the ground has no edge stroked round
+    // it: its top row is the material as it is a few pixels further in.
+    EXPECT_DOUBLE_EQ(first.top(), SnapLayoutsView::margin +
+                                      QFontMetricsF(BrandFonts::caption(view.font())).height() +
+                                      SnapLayoutsView::captionSpacing +
+                                      SnapLayoutsView::cellPadding);
+    const QImage picture = renderOver(view);
+    const QColor top = picture.pixelColor(picture.width() / 2, 0);
+    const QColor inside = picture.pixelColor(picture.width() / 2, 8);
+    EXPECT_LE(std::abs(top.red() - inside.red()) + std::abs(top.green() - inside.green()) +
+                  std::abs(top.blue() - inside.blue()),
+              6);
+}
+
 TEST(SnapPanelsTest, AKeyablePanelKeepsItsFlagsAndTakesTheKeyboard)
 {
     const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
@@ -245,6 +289,39 @@ TEST_F(SnapPanelsOnADesktopTest, AKeyablePanelIsKeptOutOfTheWindowListsBeforeItF
     ASSERT_EQ(policy.keptOutOfWindowLists().size(), 3);
     EXPECT_EQ(policy.keptOutOfWindowLists()[1].panel, panels.fillSuggestions()->windowHandle());
     EXPECT_EQ(policy.keptOutOfWindowLists()[2].panel, panels.layoutPicker()->windowHandle());
+}
+
+TEST_F(SnapPanelsOnADesktopTest, TheLayoutsPanelsCastAShadowWhereWindowsBlend)
+{
+    const QRect place(330, 226, 420, 200);
+    const int room = SnapPanelWindows::shadowRoom;
+    for (const bool blends : {true, false}) {
+        SCOPED_TRACE(blends ? "blending" : "not blending");
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        SnapPanelWindows panels;
+        panels.presentLayoutPicker(place, [](auto) {});
+        panels.showLayoutsPopover(place, [](auto) {});
+        for (QWidget* panel : {static_cast<QWidget*>(panels.layoutPicker()),
+                               panels.layoutsPopover()}) {
+            ASSERT_NE(panel, nullptr);
+            const auto* view = panel->findChild<SnapLayoutsView*>();
+            ASSERT_NE(view, nullptr);
+            // The grid itself stands where it was told, whatever room is kept round it.
+            EXPECT_EQ(QRect(panel->mapToGlobal(view->pos()), view->size()), place);
+            QImage picture(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            panel->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            if (blends) {
+                EXPECT_EQ(panel->geometry(), place.adjusted(-room, -room, room, room));
+                // Under the ground's bottom edge the shadow darkens what lies behind.
+                EXPECT_GT(picture.pixelColor(panel->width() / 2, panel->height() - room + 3)
+                              .alpha(),
+                          20);
+            } else {
+                EXPECT_EQ(panel->geometry(), place);
+            }
+        }
+    }
 }
 
 } // namespace
