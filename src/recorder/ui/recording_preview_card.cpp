@@ -1,11 +1,12 @@
 #include "recorder/ui/recording_preview_card.h"
 
-#include "core/log.h"
+#include "core/system_words.h"
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
 #include "brand/brand_fonts.h"
+#include "brand/elided_line.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "recorder/recording_library.h"
@@ -121,10 +122,10 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     heading->addWidget(close_, 0, Qt::AlignTop);
     column->addLayout(heading);
 
-    auto* name = new QLabel(this);
-    const QFont small = BrandFonts::system(11, QFont::Normal, name->font());
-    name->setFont(small);
-    name->setText(QFontMetrics(small).elidedText(fileName, Qt::ElideMiddle, 250));
+    auto* name = new ElidedLine(Qt::ElideMiddle, this);
+    name->setObjectName(QStringLiteral("fileName"));
+    name->setFont(BrandFonts::system(11, QFont::Normal, name->font()));
+    name->setText(fileName);
     TavelinColors::inkSecondary(name);
     column->addWidget(name);
     column->addStretch(1);
@@ -144,8 +145,9 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     }
     reveal_ = new QPushButton(this);
     reveal_->setIcon(Symbols::icon(QStringLiteral("folder"), palette().color(QPalette::ButtonText)));
-    reveal_->setToolTip(tr("Show in the file manager"));
-    reveal_->setAccessibleName(tr("Show in the file manager"));
+    const QString revealText = SystemWords::onMac() ? tr("Show in Finder") : tr("Show in the file manager");
+    reveal_->setToolTip(revealText);
+    reveal_->setAccessibleName(revealText);
     buttons->addWidget(reveal_);
     buttons->addStretch(1);
     column->addLayout(buttons);
@@ -164,8 +166,7 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     connect(pictureButton_, &QPushButton::clicked, this, open);
     connect(reveal_, &QPushButton::clicked, this, [this] { RecordingReveal::show(preview_.path); });
     connect(copy_, &QPushButton::clicked, this, [this] {
-        if (!RecordingPasteboard::copy(platform::Platform::current().pasteboard(), preview_.path))
-            Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
+        RecordingPasteboard::copy(platform::Platform::current().pasteboard(), preview_.path);
         showCopied();
     });
     if (edit_)

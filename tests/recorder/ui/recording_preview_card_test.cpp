@@ -1,5 +1,6 @@
 // The preview card of a saved video: what it shows, where, that it stays out of recordings, and
 // its actions on the file; and the program's own windows as the recorder tells them.
+#include "brand/elided_line.h"
 #include "platform/pasteboard.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
@@ -61,7 +62,16 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
         texts << label->text();
     }
     EXPECT_TRUE(texts.contains(QStringLiteral("Video saved")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Recording 1.mp4")));
+    // The file name takes the room the column gives it, shortened in the middle only when it
+    // must, and at 11 pixels.
+    auto* name = card->findChild<ElidedLine*>(QStringLiteral("fileName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Recording 1.mp4"));
+    EXPECT_EQ(name->shownText(), QStringLiteral("Recording 1.mp4"));
+    EXPECT_EQ(name->font().pixelSize(), 11);
+    // The simulated desktop is the Mac, which keeps its word for the file manager.
+    EXPECT_EQ(card->revealButton()->toolTip(), QStringLiteral("Show in Finder"));
+    EXPECT_EQ(card->revealButton()->accessibleName(), QStringLiteral("Show in Finder"));
     pictured = !card->pictureButton()->icon().isNull();
     EXPECT_TRUE(pictured);
     // The close button shows the cross symbol, not a letter.
