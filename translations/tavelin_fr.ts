@@ -11207,13 +11207,6 @@ Votre rôle</translation>
     </message>
 </context>
 <context>
-    <name>RecordingOpener</name>
-    <message>
-        <source>No program plays videos here.</source>
-        <translation>Aucun programme ne lit les vidéos ici.</translation>
-    </message>
-</context>
-<context>
     <name>ToggleRow</name>
     <message>
         <source>Off</source>
