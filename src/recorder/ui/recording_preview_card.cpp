@@ -7,6 +7,7 @@
 #include "recorder/recording_privacy.h"
 #include "brand/brand_fonts.h"
 #include "brand/elided_line.h"
+#include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "recorder/recording_library.h"
@@ -92,6 +93,16 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
             painter.setClipping(false);
         }
         const QRectF play(QPointF(face.width() / 2.0 - 8, face.height() / 2.0 - 8), QSizeF(16, 16));
+        // Under the symbol, its shadow: black at 50 %, blurred over a radius of 3.
+        QImage shadow(face.size(), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter shade(&shadow);
+            shade.setRenderHint(QPainter::Antialiasing);
+            Symbols::paint(shade, play, QStringLiteral("play.fill"), QColor::fromRgbF(0, 0, 0, 0.5f));
+        }
+        SoftShadow::blur(shadow, 3 / 2.0);
+        painter.drawImage(0, 0, shadow);
         if (!Symbols::paint(painter, play, QStringLiteral("play.fill"), Qt::white)) {
             painter.setPen(Qt::white);
             painter.drawText(play, Qt::AlignCenter, QStringLiteral("▶"));

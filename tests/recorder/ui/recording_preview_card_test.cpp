@@ -103,6 +103,17 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
     ASSERT_TRUE(RecordingPreviewCard::shown());
     EXPECT_EQ(RecordingPreviewCard::shown()->preview().path, second.path);
+
+    // Without a picture the play symbol is white over its soft black shadow, which reaches a
+    // little beyond the symbol's edge.
+    const QImage face =
+        RecordingPreviewCard::shown()->pictureButton()->icon().pixmap(QSize(128, 80)).toImage();
+    ASSERT_EQ(face.size(), QSize(128, 80));
+    EXPECT_EQ(face.pixelColor(64, 40).rgb(), QColor(Qt::white).rgb());
+    const QColor beside = face.pixelColor(58, 40);
+    EXPECT_GT(beside.alpha(), 0);
+    EXPECT_LT(beside.alpha(), 128);
+    EXPECT_LT(beside.red(), 40);
 }
 
 TEST_F(RecordingPreviewCardTest, TheCardStandsAboveTheTaskbarBandOrTheDock)
