@@ -7,6 +7,7 @@
 #include "recorder/recording_privacy.h"
 #include "brand/brand_fonts.h"
 #include "brand/elided_line.h"
+#include "brand/sidebar_parts.h"
 #include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
@@ -160,6 +161,9 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     reveal_->setToolTip(revealText);
     reveal_->setAccessibleName(revealText);
     buttons->addWidget(reveal_);
+    for (QPushButton* control : {open_, copy_, edit_, reveal_})
+        if (control)
+            SidebarParts::smallControl(control);
     buttons->addStretch(1);
     column->addLayout(buttons);
     row->addLayout(column, 1);

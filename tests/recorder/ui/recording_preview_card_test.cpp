@@ -85,6 +85,10 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     EXPECT_EQ(card->frameGeometry().bottom() + 1,
               std::min(available.bottom() + 1, frame.bottom() + 1 - 48) - RecordingPreviewCard::margin);
     ASSERT_TRUE(card->editButton());
+    // The row of actions is of small controls: a point under the buttons' own size.
+    for (const QPushButton* control :
+         {card->openButton(), card->copyButton(), card->editButton(), card->revealButton()})
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), QPushButton().font().pointSizeF() - 1);
     // A picture of the card, to look at.
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
