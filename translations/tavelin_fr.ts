@@ -9304,10 +9304,6 @@ Votre rôle</translation>
 <context>
     <name>RecordingAudioPanel</name>
     <message>
-        <source>No background music. Add it on the timeline: Add track, then Audio track…</source>
-        <translation>Aucune musique de fond. Ajoutez-la sur la ligne de temps : Ajouter une piste, puis Piste audio…</translation>
-    </message>
-    <message>
         <source>Microphone</source>
         <translation>Micro</translation>
     </message>
