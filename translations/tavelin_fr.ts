@@ -699,6 +699,10 @@
         <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
         <source>Copied</source>
         <translation>Copié</translation>
     </message>
@@ -9292,10 +9296,6 @@ Votre rôle</translation>
 <context>
     <name>RecordingAudioPanel</name>
     <message>
-        <source>No background music. Add it on the timeline: Add track, then Audio track…</source>
-        <translation>Aucune musique de fond. Ajoutez-la sur la ligne de temps : Ajouter une piste, puis Piste audio…</translation>
-    </message>
-    <message>
         <source>Microphone</source>
         <translation>Micro</translation>
     </message>
@@ -11192,13 +11192,6 @@ Votre rôle</translation>
     <message>
         <source>Drag to resize the mask</source>
         <translation>Faites glisser pour redimensionner le masque</translation>
-    </message>
-</context>
-<context>
-    <name>RecordingOpener</name>
-    <message>
-        <source>No program plays videos here.</source>
-        <translation>Aucun programme ne lit les vidéos ici.</translation>
     </message>
 </context>
 <context>

@@ -59,13 +59,9 @@ QWidget* labelled(const QString& title, QWidget* content, QWidget* parent)
 QLabel* valueText(QWidget* parent, const QWidget* inked)
 {
     auto* text = new QLabel(parent);
-    // Room for "100 %" and "0.4 s" in the fonts of this desktop.
-    text->setFixedWidth(52);
+    text->setFixedWidth(44);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = BrandFonts::system(11, QFont::Normal, text->font());
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    text->setFont(font);
+    text->setFont(BrandFonts::equalDigits(BrandFonts::system(11, QFont::Normal, text->font())));
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, secondaryInk(inked ? inked : parent));
     text->setPalette(palette);

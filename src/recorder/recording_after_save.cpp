@@ -1,6 +1,5 @@
 #include "recorder/recording_after_save.h"
 
-#include "core/capture_toast.h"
 #include "core/log.h"
 #include "platform/pasteboard.h"
 #include "platform/serial_queue.h"
@@ -85,12 +84,6 @@ void RecordingOpener::launch(platform::Workspace& workspace, const QUrl& url)
     if (local && QFileInfo(url.toLocalFile()).isDir()) {
         // A folder, where the desktop has no program for folders: the suite's explorer.
         started = workspace.launchApplication(platform::Suite::explorerIdentifier(), {url.toLocalFile()});
-    } else if (local) {
-        // The desktop has no program for it: said on screen, not only in the log.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
-            CaptureToast::shared().show(
-                QCoreApplication::translate("RecordingOpener", "No program plays videos here."));
-        }, Qt::QueuedConnection);
     }
     if (!started)
         Log::error(QStringLiteral("Recording: the video couldn't be opened: ") + url.toDisplayString());

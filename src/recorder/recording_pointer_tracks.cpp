@@ -215,7 +215,7 @@ std::optional<RecordingPointerTrack> RecordingPointerTrack::fromObject(const QJs
     }
     for (const QJsonValue& value : moveList) {
         const QJsonArray numbers = value.toArray();
-        if (!value.isArray() || numbers.size() < 4 || !numbers[0].isDouble() || !numbers[1].isDouble() ||
+        if (!value.isArray() || numbers.size() != 4 || !numbers[0].isDouble() || !numbers[1].isDouble() ||
             !numbers[2].isDouble() || !wholeNumber(numbers[3]) ||
             numbers[3].toDouble() >= 9223372036854775808.0)
             return std::nullopt;

@@ -72,7 +72,7 @@ struct RecordingPointerTrack {
 
     // With "positions": "pixels", which files written before positions were video pixels lack.
     QByteArray encode() const;
-    // Strict: every key required, a move at least four numbers (the fourth whole); nothing when
+    // Strict: every key required, a move exactly four numbers (the fourth whole); nothing when
     // anything is missing or of another type.
     static std::optional<RecordingPointerTrack> decode(const QByteArray& bytes);
     // The same, with the positions of a file in points made video pixels at `pixelsPerPoint`.

@@ -358,7 +358,6 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
     QString error;
     std::unique_ptr<RecordingTakeFolder> take = RecordingTakeFolder::open(takeFolder, &error);
     if (!take) {
-        Log::info(QStringLiteral("Recording saved with a manifest of its own: ") + error);
         if (!RecordingTakeFolder::writeManifest(fallbackManifest(takeFolder, prefs), takeFolder, &error))
             return failed(RecordingError::writerFailed, error);
         take = RecordingTakeFolder::open(takeFolder, &error);
@@ -367,7 +366,6 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
     }
     const RecordingManifest manifest = take->manifest();
     if (const std::optional<QString> before = placedBefore(*take, manifest)) {
-        Log::info(QStringLiteral("Recording: a save cut off after its move is finished"));
         if (manifest.format != RecordingFormat::gif)
             RecordingQuickMark::mark(*before);
         return finish(*take, *before);
@@ -410,7 +408,6 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
     };
     std::optional<QString> placed;
     if (joined.soundOnly) {
-        Log::info(QStringLiteral("Recording: no picture could be read, the sound is saved alone"));
         placed = RecordingName::moveIntoPlace(joined.path, destination, base,
                                               QLatin1String(soundExtension), &error, claim);
         if (!placed)

@@ -1512,9 +1512,9 @@ TEST_F(RecordingOpenerRunTest, AnOpenIsUnderWayUntilTheOpenerEndsOrTheWaitGivesU
     EXPECT_TRUE(RecordingOpener(workspace).open(QUrl("https://example.org/help")));
 }
 
-// Where the desktop has no program to open a video, the failure is said on screen; a folder
-// opens in the suite's explorer.
-TEST(RecordingAfterSaveTest, WithoutAProgramToOpenItTheVideoSaysSoAndAFolderOpensInTheExplorer)
+// Where the desktop has no program to open a video, the failure is one log line and nothing on
+// screen; a folder opens in the suite's explorer.
+TEST(RecordingAfterSaveTest, WithoutAProgramToOpenItTheVideoIsLoggedAndAFolderOpensInTheExplorer)
 {
     platform::SimWorkspace workspace;
     workspace.setLaunchesSucceed(false);
@@ -1523,7 +1523,7 @@ TEST(RecordingAfterSaveTest, WithoutAProgramToOpenItTheVideoSaysSoAndAFolderOpen
     EXPECT_TRUE(opener.open(QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/Clip.mp4"))));
     RecordingOpener::queue().drain();
     QCoreApplication::processEvents();
-    EXPECT_EQ(CaptureToast::shared().lastMessage(), QStringLiteral("No program plays videos here."));
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
 
     // A folder the desktop cannot open is handed to the explorer, without a word on videos.
     QTemporaryDir folder;

@@ -531,11 +531,10 @@ TEST(RecordingTrackFiles, ReadBackAndRefuseWhatIsMissing)
     const QByteArray bytes = pointer.encode();
     EXPECT_TRUE(bytes.contains("[1.25,640,360,3]"));
     EXPECT_EQ(RecordingPointerTrack::decode(bytes), pointer);
-    // A move with more than four numbers reads its first four.
-    EXPECT_EQ(RecordingPointerTrack::decode("{\"cursors\":[],\"moves\":[[1,2,3,4,5]],\"clicks\":[]}")->moves,
-              (std::vector<RecordingPointerTrack::Move>{{1, 2, 3, 4}}));
+    // A move is exactly four numbers: one with more, as one with fewer, fails the whole file.
     for (const QByteArray& bad :
          {QByteArray("{\"cursors\":[],\"moves\":[[1,2,3]],\"clicks\":[]}"),
+          QByteArray("{\"cursors\":[],\"moves\":[[1,2,3,4,5]],\"clicks\":[]}"),
           QByteArray("{\"cursors\":[],\"moves\":[{\"t\":1}],\"clicks\":[]}"),
           QByteArray("{\"cursors\":[],\"moves\":[[1,2,3,4.5]],\"clicks\":[]}"),
           QByteArray("{\"cursors\":[],\"moves\":[]}"),

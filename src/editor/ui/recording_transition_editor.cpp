@@ -1,6 +1,7 @@
 #include "editor/ui/recording_transition_editor.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
 #include "brand/text_styles.h"
 
@@ -113,8 +114,9 @@ RecordingTransitionEditor::RecordingTransitionEditor(const RecordingTransition& 
     slider_->setValue(std::clamp(int(std::lround(shown)), shortest, longest));
     slider_->setAccessibleName(tr("Length"));
     row->addWidget(slider_, 1);
-    // The font's digits are all one width, so the value does not shift while it changes.
+    // In digits of one width, so the value does not shift while it changes.
     length_ = new QLabel(lengthRow_);
+    length_->setFont(BrandFonts::equalDigits(length_->font()));
     length_->setFixedWidth(40);
     length_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(length_);

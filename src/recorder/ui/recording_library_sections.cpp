@@ -1,5 +1,6 @@
 #include "recorder/ui/recording_library_sections.h"
 
+#include "brand/brand_fonts.h"
 #include "brand/sidebar_parts.h"
 #include "core/app_role.h"
 #include "core/system_words.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -108,7 +108,6 @@ QGroupBox* editorRecordingsSection(PrefsStore& store)
     auto* box = new QGroupBox(librarySectionsTr("Editor recordings"));
     box->setObjectName(QStringLiteral("editorRecordingsSection"));
     auto* column = new QVBoxLayout(box);
-    column->setSpacing(8);
 
     auto* fps = new QComboBox(box);
     fps->setObjectName(QStringLiteral("editFps"));
@@ -176,9 +175,10 @@ QGroupBox* editorRecordingsSection(PrefsStore& store)
     slider->setSingleStep(1);
     slider->setFixedWidth(160);
     auto* value = new QLabel(zoomGroup);
+    value->setObjectName(QStringLiteral("defaultZoomValue"));
     value->setFixedWidth(36);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    value->setFont(BrandFonts::equalDigits(value->font()));
     zoomRow->addWidget(slider);
     zoomRow->addWidget(value);
     librarySectionsRow(column, librarySectionsTr("Default zoom"), zoomGroup, box);
@@ -191,8 +191,9 @@ QGroupBox* editorRecordingsSection(PrefsStore& store)
         if (!settings)
             return;
         const RecordingPrefs& prefs = settings->config().recording;
-        fps->setCurrentIndex(std::max(fps->findData(int(prefs.editFps)), 0));
-        after->setCurrentIndex(std::max(after->findData(int(prefs.afterEdit)), 0));
+        // A value none of the choices holds leaves the picker showing none.
+        fps->setCurrentIndex(fps->findData(int(prefs.editFps)));
+        after->setCurrentIndex(after->findData(int(prefs.afterEdit)));
         pointer->setChecked(prefs.pointerSeparate);
         keys->setChecked(prefs.recordKeys);
         voice->setChecked(prefs.voiceCleanup);

@@ -1,11 +1,14 @@
 #include "recorder/ui/recording_preview_card.h"
 
-#include "core/log.h"
+#include "core/system_words.h"
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
 #include "brand/brand_fonts.h"
+#include "brand/elided_line.h"
+#include "brand/sidebar_parts.h"
+#include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "recorder/recording_library.h"
@@ -91,6 +94,16 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
             painter.setClipping(false);
         }
         const QRectF play(QPointF(face.width() / 2.0 - 8, face.height() / 2.0 - 8), QSizeF(16, 16));
+        // Under the symbol, its shadow: black at 50 %, blurred over a radius of 3.
+        QImage shadow(face.size(), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter shade(&shadow);
+            shade.setRenderHint(QPainter::Antialiasing);
+            Symbols::paint(shade, play, QStringLiteral("play.fill"), QColor::fromRgbF(0, 0, 0, 0.5f));
+        }
+        SoftShadow::blur(shadow, 3 / 2.0);
+        painter.drawImage(0, 0, shadow);
         if (!Symbols::paint(painter, play, QStringLiteral("play.fill"), Qt::white)) {
             painter.setPen(Qt::white);
             painter.drawText(play, Qt::AlignCenter, QStringLiteral("▶"));
@@ -121,10 +134,10 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     heading->addWidget(close_, 0, Qt::AlignTop);
     column->addLayout(heading);
 
-    auto* name = new QLabel(this);
-    const QFont small = BrandFonts::system(11, QFont::Normal, name->font());
-    name->setFont(small);
-    name->setText(QFontMetrics(small).elidedText(fileName, Qt::ElideMiddle, 250));
+    auto* name = new ElidedLine(Qt::ElideMiddle, this);
+    name->setObjectName(QStringLiteral("fileName"));
+    name->setFont(BrandFonts::system(11, QFont::Normal, name->font()));
+    name->setText(fileName);
     TavelinColors::inkSecondary(name);
     column->addWidget(name);
     column->addStretch(1);
@@ -144,9 +157,13 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     }
     reveal_ = new QPushButton(this);
     reveal_->setIcon(Symbols::icon(QStringLiteral("folder"), palette().color(QPalette::ButtonText)));
-    reveal_->setToolTip(tr("Show in the file manager"));
-    reveal_->setAccessibleName(tr("Show in the file manager"));
+    const QString revealText = SystemWords::onMac() ? tr("Show in Finder") : tr("Show in the file manager");
+    reveal_->setToolTip(revealText);
+    reveal_->setAccessibleName(revealText);
     buttons->addWidget(reveal_);
+    for (QPushButton* control : {open_, copy_, edit_, reveal_})
+        if (control)
+            SidebarParts::smallControl(control);
     buttons->addStretch(1);
     column->addLayout(buttons);
     row->addLayout(column, 1);
@@ -164,8 +181,7 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
     connect(pictureButton_, &QPushButton::clicked, this, open);
     connect(reveal_, &QPushButton::clicked, this, [this] { RecordingReveal::show(preview_.path); });
     connect(copy_, &QPushButton::clicked, this, [this] {
-        if (!RecordingPasteboard::copy(platform::Platform::current().pasteboard(), preview_.path))
-            Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
+        RecordingPasteboard::copy(platform::Platform::current().pasteboard(), preview_.path);
         showCopied();
     });
     if (edit_)

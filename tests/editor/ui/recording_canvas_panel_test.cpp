@@ -1,3 +1,4 @@
+#include "brand/brand_fonts.h"
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/canvas/ui/recording_canvas_bar.h"
@@ -170,6 +171,10 @@ TEST_F(CanvasPanelTest, ASliderDragIsOneStepAndAKeyIsOne)
     EXPECT_EQ(model().canvas().radius, 0);
     EXPECT_EQ(child<QSlider>("slider-radius")->value(), 0);
     EXPECT_EQ(valueText("radius"), "0 pt");
+    // The value stands in a box 44 wide, in the 11-pixel system font with digits of one width.
+    const QLabel* value = child<QLabel>("value-radius");
+    EXPECT_EQ(value->width(), 44);
+    EXPECT_EQ(value->font(), BrandFonts::equalDigits(BrandFonts::system(11, QFont::Normal, QLabel().font())));
 
     // Each key press on a slider is a step of its own.
     QSlider* padding = child<QSlider>("slider-padding");

@@ -60,10 +60,18 @@ TEST(CentredSlider, ClicksDragsAndStepsTellSnappedValuesThenOneEnd)
     EXPECT_EQ(stepped.values, (std::vector<double>{1}));
     EXPECT_EQ(stepped.ends, 1);
     slider.setValue(0.5);
-    stepped = told(slider, [&] { QTest::keyClick(&slider, Qt::Key_Left); });
+    stepped = told(slider, [&] { slider.decrement(); });
     ASSERT_EQ(stepped.values.size(), 1u);
     EXPECT_NEAR(stepped.values[0], 0.49, 1e-9);
     EXPECT_EQ(stepped.ends, 1);
+
+    // It takes no keys: the arrows neither focus it nor step it.
+    EXPECT_EQ(slider.focusPolicy(), Qt::NoFocus);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        stepped = told(slider, [&] { QTest::keyClick(&slider, key); });
+        EXPECT_TRUE(stepped.values.empty()) << key;
+        EXPECT_EQ(stepped.ends, 0) << key;
+    }
 }
 
 TEST(CentredSlider, PlacesValuesOnItsTrackAndRoundsHalvesAwayFromZero)

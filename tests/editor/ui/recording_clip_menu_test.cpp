@@ -1,4 +1,5 @@
 // The clip menu, the transition markers with their editor and the renaming of a clip.
+#include "brand/brand_fonts.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/recording_clip_menu.h"
 #include "editor/ui/recording_timeline_view.h"
@@ -292,6 +293,8 @@ TEST(TransitionEditor, ItHandsOnAChangedKindAndALetGoLengthOnly)
     RecordingTransitionEditor editor({RecordingTransition::Kind::crossfade, 0.5}, collect);
     EXPECT_EQ(editor.width(), 280);
     EXPECT_EQ(editor.lengthText()->text(), QStringLiteral("0.5 s"));
+    // The length is in digits of one width.
+    EXPECT_EQ(editor.lengthText()->font(), BrandFonts::equalDigits(QLabel().font()));
     QSlider* slider = editor.lengthSlider();
     EXPECT_EQ(slider->minimum(), 2);
     EXPECT_EQ(slider->maximum(), 20);

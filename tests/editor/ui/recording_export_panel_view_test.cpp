@@ -4,6 +4,7 @@
 #include "editor/export/recording_export_panel.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
@@ -211,16 +212,24 @@ TEST_F(ExportPanelViewTest, EachOpeningOfTheTabOffersANewExport)
     };
     ASSERT_TRUE(exportsTo(Kind::done));
     EXPECT_FALSE(button->isVisibleTo(sidebar.view()));
-    // "Open" goes through the recorder's opener: where no program plays the video, it says so.
+    // "Open" goes through the recorder's opener: where no program plays the video, it logs so
+    // and shows nothing.
     desktop().workspace().setLaunchesSucceed(false);
     CaptureToast::shared().clearLastMessage();
+    const qsizetype errors = desktop().systemLog().errors().size();
     for (QPushButton* open : sidebar.view()->findChildren<QPushButton*>())
         if (open->text() == QStringLiteral("Open"))
             open->click();
-    // The opener works on its own queue and says so on the main thread.
+    // The opener works on its own queue.
     EXPECT_TRUE(testing_support::waitUntil(
-        [] { return CaptureToast::shared().lastMessage() == QStringLiteral("No program plays videos here."); },
+        [&] {
+            const QStringList since = desktop().systemLog().errors().mid(errors);
+            return since.size() == 1 &&
+                   since.front().startsWith(QStringLiteral("Recording: the video couldn't be opened: "));
+        },
         std::chrono::seconds(60)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
     desktop().workspace().setLaunchesSucceed(true);
     EXPECT_TRUE(reopened());
     // A failure (too little space) gives way the same.

@@ -1,5 +1,6 @@
 // The library window: its rows for each kind and state, the count and the search, the row menu,
 // the rename sheet with its messages, the delete question and drops; with pictures to look at.
+#include "brand/brand_fonts.h"
 #include "brand/elided_line.h"
 #include "core/date_texts.h"
 #include "platform/pasteboard.h"
@@ -470,6 +471,20 @@ TEST_F(RecordingLibraryWindowTest, TheSettingsSectionsWriteTheRecordingSettings)
     auto* after = form.findChild<QComboBox*>("afterEdit");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->itemText(0), "Open the editor");
+
+    // The factor is the form's own text in digits of one width, not another font and size.
+    auto* value = form.findChild<QLabel*>("defaultZoomValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), QString::fromUtf8("4×"));
+    const QFont body = QLabel().font();
+    EXPECT_EQ(value->font(), BrandFonts::equalDigits(body));
+    EXPECT_EQ(value->width(), 36);
+
+    // A stored rate none of the choices holds shows no choice, rather than the first one.
+    store.update([](AppPrefs& config) { config.recording.editFps = 50; });
+    EXPECT_EQ(fps->currentIndex(), -1);
+    store.update([](AppPrefs& config) { config.recording.editFps = 120; });
+    EXPECT_EQ(fps->currentText(), "120");
     saveWindowPicture(form, "recording_library_settings_sections");
 }
 

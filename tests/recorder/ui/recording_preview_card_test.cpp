@@ -1,5 +1,6 @@
 // The preview card of a saved video: what it shows, where, that it stays out of recordings, and
 // its actions on the file; and the program's own windows as the recorder tells them.
+#include "brand/elided_line.h"
 #include "platform/pasteboard.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
@@ -61,7 +62,16 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
         texts << label->text();
     }
     EXPECT_TRUE(texts.contains(QStringLiteral("Video saved")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Recording 1.mp4")));
+    // The file name takes the room the column gives it, shortened in the middle only when it
+    // must, and at 11 pixels.
+    auto* name = card->findChild<ElidedLine*>(QStringLiteral("fileName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Recording 1.mp4"));
+    EXPECT_EQ(name->shownText(), QStringLiteral("Recording 1.mp4"));
+    EXPECT_EQ(name->font().pixelSize(), 11);
+    // The simulated desktop is the Mac, which keeps its word for the file manager.
+    EXPECT_EQ(card->revealButton()->toolTip(), QStringLiteral("Show in Finder"));
+    EXPECT_EQ(card->revealButton()->accessibleName(), QStringLiteral("Show in Finder"));
     pictured = !card->pictureButton()->icon().isNull();
     EXPECT_TRUE(pictured);
     // The close button shows the cross symbol, not a letter.
@@ -75,6 +85,10 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     EXPECT_EQ(card->frameGeometry().bottom() + 1,
               std::min(available.bottom() + 1, frame.bottom() + 1 - 48) - RecordingPreviewCard::margin);
     ASSERT_TRUE(card->editButton());
+    // The row of actions is of small controls: a point under the buttons' own size.
+    for (const QPushButton* control :
+         {card->openButton(), card->copyButton(), card->editButton(), card->revealButton()})
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), QPushButton().font().pointSizeF() - 1);
     // A picture of the card, to look at.
     const QDir folder(testing_support::buildPath(u"screenshots"));
     folder.mkpath(QStringLiteral("."));
@@ -93,6 +107,17 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
     ASSERT_TRUE(RecordingPreviewCard::shown());
     EXPECT_EQ(RecordingPreviewCard::shown()->preview().path, second.path);
+
+    // Without a picture the play symbol is white over its soft black shadow, which reaches a
+    // little beyond the symbol's edge.
+    const QImage face =
+        RecordingPreviewCard::shown()->pictureButton()->icon().pixmap(QSize(128, 80)).toImage();
+    ASSERT_EQ(face.size(), QSize(128, 80));
+    EXPECT_EQ(face.pixelColor(64, 40).rgb(), QColor(Qt::white).rgb());
+    const QColor beside = face.pixelColor(58, 40);
+    EXPECT_GT(beside.alpha(), 0);
+    EXPECT_LT(beside.alpha(), 128);
+    EXPECT_LT(beside.red(), 40);
 }
 
 TEST_F(RecordingPreviewCardTest, TheCardStandsAboveTheTaskbarBandOrTheDock)

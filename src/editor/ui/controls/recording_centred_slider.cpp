@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,7 +62,6 @@ RecordingCentredSlider::RecordingCentredSlider(double lower, double upper, doubl
         return true;
     }();
     Q_UNUSED(installed);
-    setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(22);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -137,11 +135,6 @@ void RecordingCentredSlider::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::white);
     painter.setPen(QPen(QColor(0, 0, 0, 26), 0.5));
     painter.drawEllipse(thumb.adjusted(0.25, 0.25, -0.25, -0.25));
-    if (hasFocus()) {
-        painter.setPen(QPen(Brand::accent(), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(thumb.adjusted(-1, -1, 1, 1));
-    }
 }
 
 void RecordingCentredSlider::mousePressEvent(QMouseEvent* event)
@@ -164,20 +157,4 @@ void RecordingCentredSlider::mouseReleaseEvent(QMouseEvent* event)
         return;
     dragging_ = false;
     emit ended();
-}
-
-void RecordingCentredSlider::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-        increment();
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        decrement();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
 }

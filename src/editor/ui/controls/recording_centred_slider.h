@@ -8,8 +8,8 @@
 // A small horizontal slider for values on both sides of zero: the track filled from the zero
 // point to the thumb, a tick at zero, every dragged value snapped to the step. It keeps no value
 // of its own: the caller sets the one shown and decides what a change does. A drag, a click or
-// one step of the keys (Left, Right, or an accessibility increment or decrement) reports each
-// value through `changed` and finishes with one `ended`, so a whole drag can be one edit.
+// one accessibility increment or decrement reports each value through `changed` and finishes
+// with one `ended`, so a whole drag can be one edit.
 class RecordingCentredSlider final : public QWidget {
     Q_OBJECT
 
@@ -45,7 +45,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double usable() const;

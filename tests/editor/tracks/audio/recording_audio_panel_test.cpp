@@ -1,4 +1,6 @@
+#include "brand/brand_fonts.h"
 #include "brand/elided_line.h"
+#include "brand/text_styles.h"
 #include "editor/editor_packages.h"
 #include "editor/tracks/audio/audio_packages.h"
 #include "editor/ui/sidebar_fit.h"
@@ -117,10 +119,9 @@ TEST_F(AudioPanelTest, TheSectionsFollowTheRecordingsSoundsAndTheMusic)
         if (c.music) {
             EXPECT_EQ(shown("ducking"), c.sources.microphone);
         }
-        // Without music the section says where it is added.
-        EXPECT_EQ(shown("section-noMusic"), !c.music);
-        EXPECT_EQ(text("noMusicText"),
-                  QStringLiteral("No background music. Add it on the timeline: Add track, then Audio track\u2026"));
+        // Without music there is no music section at all, not one that says where it is added.
+        EXPECT_FALSE(panel_->findChild<QWidget*>(QStringLiteral("section-noMusic")));
+        EXPECT_FALSE(panel_->findChild<QLabel*>(QStringLiteral("noMusicText")));
     }
 }
 
@@ -216,6 +217,14 @@ TEST_F(AudioPanelTest, TheCleanupPickerAndTheMusicBlockEditTheMix)
     setMusic("");
     EXPECT_EQ(child<ElidedLine>("musicName")->text(), "Audio file");
     EXPECT_EQ(text("musicLength"), "1:23");
+    // The figures are caption texts in digits of one width; the length takes the room its text
+    // needs, the values their boxes.
+    for (const char* figure : {"musicLength", "value-microphone", "offsetValue-microphone"}) {
+        const QLabel* label = child<QLabel>(figure);
+        EXPECT_EQ(label->font(), BrandFonts::equalDigits(TextStyles::font(TextStyle::caption, QLabel().font())))
+            << figure;
+    }
+    EXPECT_EQ(child<QLabel>("musicLength")->maximumWidth(), QWIDGETSIZE_MAX);
     EXPECT_EQ(text("duckingNote"), "12 dB lower while the microphone hears your voice.");
     child<QToolButton>("mute-microphone")->click();
     EXPECT_EQ(text("duckingNote"), "The microphone is muted: the music stays as it is.");

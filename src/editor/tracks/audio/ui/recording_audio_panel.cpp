@@ -1,6 +1,7 @@
 #include "editor/tracks/audio/ui/recording_audio_panel.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/elided_line.h"
 #include "brand/sidebar_parts.h"
 #include "brand/symbols.h"
@@ -36,13 +37,16 @@ constexpr double fadeScale = 100;
 using SidebarParts::caption;
 using SidebarParts::secondaryInk;
 
-// A value text: caption size, digits of one width, in a box of its own, to the right.
+// A value text: caption size, digits of one width, to the right in a box `width` wide (as wide
+// as its text when 0).
 QLabel* valueText(const QString& name, int width, QWidget* parent)
 {
     QLabel* label = caption(QString(), parent);
     label->setWordWrap(false);
+    label->setFont(BrandFonts::equalDigits(label->font()));
     label->setObjectName(name);
-    label->setFixedWidth(width);
+    if (width > 0)
+        label->setFixedWidth(width);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -132,13 +136,6 @@ RecordingAudioPanel::RecordingAudioPanel(RecordingEditorModel& model, QWidget* p
     musicSection_ = section(QStringLiteral("music"), tr("Audio track"), body);
     musicSection_->layout()->addWidget(buildMusic(musicSection_));
     column->addWidget(musicSection_);
-    // Music is added on the timeline; without any, the section says where.
-    noMusicSection_ = section(QStringLiteral("noMusic"), tr("Audio track"), body);
-    QLabel* whereMusic = caption(tr("No background music. Add it on the timeline: Add track, then Audio track\u2026"),
-                                 noMusicSection_);
-    whereMusic->setObjectName(QStringLiteral("noMusicText"));
-    noMusicSection_->layout()->addWidget(whereMusic);
-    column->addWidget(noMusicSection_);
 
     syncSection_ = section(QStringLiteral("sync"), tr("Sync"), body);
     syncSection_->layout()->addWidget(buildSync(syncSection_));
@@ -365,7 +362,7 @@ QWidget* RecordingAudioPanel::buildMusic(QWidget* parent)
         Symbols::pixmap(QStringLiteral("music.note"), 14, secondaryInk(box), devicePixelRatioF()));
     musicName_ = new ElidedLine(Qt::ElideMiddle, nameRow);
     musicName_->setObjectName(QStringLiteral("musicName"));
-    musicLength_ = valueText(QStringLiteral("musicLength"), 52, nameRow);
+    musicLength_ = valueText(QStringLiteral("musicLength"), 0, nameRow);
     line->addWidget(note);
     line->addWidget(musicName_, 1);
     line->addSpacing(4);
@@ -485,7 +482,6 @@ void RecordingAudioPanel::refresh()
     soundSection_->setVisible(sound);
     videoSection_->setVisible(video);
     musicSection_->setVisible(mix.music.has_value());
-    noMusicSection_->setVisible(!mix.music.has_value());
     syncSection_->setVisible(microphone || sound || camera);
 
     const QColor secondary = secondaryInk(this);

@@ -98,7 +98,6 @@ private:
     QWidget* soundSection_ = nullptr;
     QWidget* videoSection_ = nullptr;
     QWidget* musicSection_ = nullptr;
-    QWidget* noMusicSection_ = nullptr;
     QWidget* syncSection_ = nullptr;
     ElidedLine* musicName_ = nullptr;
     QLabel* musicLength_ = nullptr;
