@@ -98,6 +98,27 @@ protected:
     }
 };
 
+// Key caps as text on a rounded box in the window's text colour at 6 %.
+class CapsBox final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QColor ground = palette().color(QPalette::WindowText);
+            ground.setAlphaF(0.06);
+            painter.setBrush(ground);
+            painter.drawRoundedRect(QRectF(rect()), 7, 7);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
 // A toggle's title beside its box: it wraps where the sidebar is too narrow for the line, and a
 // click on it switches the box as a click on the box does.
 class ToggleTitle final : public QLabel {
@@ -154,13 +175,14 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
 
     // The selected segment.
     QVBoxLayout* selected = section(column, tr("Keys selected"), body, &selectedSection_);
-    selectedCaps_ = new QLabel(selectedSection_);
+    selectedCaps_ = new CapsBox(selectedSection_);
     QFont capsFont = BrandFonts::system(15, QFont::Normal, selectedCaps_->font());
     capsFont.setWeight(QFont::DemiBold);
     selectedCaps_->setFont(capsFont);
     selectedCaps_->setWordWrap(true);
     selectedCaps_->setContentsMargins(10, 7, 10, 7);
-    selectedCaps_->setAutoFillBackground(true);
+    // Two lines at most.
+    selectedCaps_->setMaximumHeight(QFontMetrics(capsFont).lineSpacing() * 2 + 14);
     selected->addWidget(selectedCaps_);
     auto* selectedRow = new QHBoxLayout;
     selectedRow->addWidget(SidebarParts::caption(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
@@ -288,12 +310,11 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
     connect(specialSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
         lookChange([on](RecordingKeysLook& look) { look.specialSymbols = on; }, false);
     });
-    example_ = new QLabel(lookSections_);
+    example_ = new CapsBox(lookSections_);
     QFont exampleFont = BrandFonts::system(13, QFont::Normal, example_->font());
     exampleFont.setWeight(QFont::DemiBold);
     example_->setFont(exampleFont);
     example_->setContentsMargins(10, 6, 10, 6);
-    example_->setAutoFillBackground(true);
     example_->setWordWrap(true);
     symbols->addWidget(example_);
     column->addStretch(1);

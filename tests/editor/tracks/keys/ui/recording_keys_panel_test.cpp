@@ -409,6 +409,20 @@ TEST_F(KeysPanel, namesTheSymbolsAndShowsValuesInTheSidebarsValueText)
     EXPECT_EQ(fade->font().pixelSize(), 11);
     EXPECT_EQ(fade->font().styleHint(), QFont::Monospace);
     EXPECT_NE(fade->palette().color(QPalette::WindowText), panel.palette().color(QPalette::WindowText));
+    // The example sits on a rounded box in the text colour at 6 %: inside it is darker than the
+    // window, its corner is not.
+    QLabel* example = nullptr;
+    for (QLabel* each : panel.findChildren<QLabel*>())
+        if (each->accessibleName().startsWith(QStringLiteral("Example: ")))
+            example = each;
+    ASSERT_NE(example, nullptr);
+    example->resize(200, 40);
+    const QImage picture = example->grab().toImage();
+    const QColor window = panel.palette().color(QPalette::Window);
+    const QColor inside = picture.pixelColor(picture.width() - 3, picture.height() / 2);
+    EXPECT_NE(inside, window);
+    EXPECT_LT(std::abs(inside.lightness() - window.lightness()), 30);
+    EXPECT_EQ(picture.pixelColor(0, 0), window);
     // The delete button of the selected segment is the destructive one.
     QPushButton* remove = named<QPushButton>(panel, "Delete");
     ASSERT_NE(remove, nullptr);
