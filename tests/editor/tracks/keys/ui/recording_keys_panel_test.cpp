@@ -266,21 +266,36 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
 }
 
-// A short block still names its whole chord: its label shrinks to the room it has (to 60 % at
-// most), and one with room keeps 10 pixels.
-TEST(KeysRowLabel, aShortBlockNamesItsWholeChord)
+// A block's label is 10 pixels, semibold, however short the block: a label that does not fit
+// is cut off, never made smaller.
+TEST_F(KeysPanel, aBlocksLabelKeepsItsSizeInAShortBlock)
 {
-    const QFont base = QApplication::font();
-    for (const QString& label : {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Shift+T")}) {
-        const double natural = QFontMetricsF(RecordingKeysRow::labelFont(base, label, 1000)).horizontalAdvance(label);
-        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, 1000).pixelSize(), 10);
-        for (const double share : {0.95, 0.8, 0.65}) {
-            const double room = natural * share;
-            EXPECT_LE(QFontMetricsF(RecordingKeysRow::labelFont(base, label, room)).horizontalAdvance(label), room + 0.5)
-                << label.toStdString() << " in " << room;
-        }
-        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, natural * 0.3).pixelSize(), 6);
-    }
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    ASSERT_FALSE(ops::track(*editor).segments.empty());
+    const QFont label = RecordingKeysRow::labelFont(QApplication::font());
+    EXPECT_EQ(label.pixelSize(), 10);
+    EXPECT_EQ(label.weight(), QFont::DemiBold);
+    // Drawn in a block a little over 30 wide, the caps' white letters stand as high as they do
+    // at 10 pixels.
+    RecordingKeysRow row(*editor);
+    row.resize(800, 30);
+    row.setScale(1);
+    const RecordingKeyPiece piece = row.pieces().front();
+    const double pps = 34 / std::max(piece.end - piece.start, 1e-6);
+    row.setScale(pps);
+    const QImage picture = row.grab().toImage();
+    const int left = int(std::ceil(RecordingKeysRow::inset + piece.start * pps)) + 7;
+    int top = picture.height(), bottom = -1;
+    for (int y = 5; y < 25; ++y)
+        for (int x = left; x < left + 18 && x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).lightness() > 200) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top);
+    EXPECT_GE(bottom - top + 1, int(QFontMetricsF(label).capHeight()) - 1);
 }
 
 TEST_F(KeysPanel, anEmptyRowLeadsToTheKeysTabAndAHiddenOneIsDimmed)
