@@ -285,6 +285,8 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     button->setAccessibleName(tr("Keys track menu"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
+    // A menu button without a menu indicator.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(button);
     button->setMenu(menu);
     row->addWidget(button);
