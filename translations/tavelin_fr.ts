@@ -9855,14 +9855,6 @@ Votre rôle</translation>
         <translation>Couleur</translation>
     </message>
     <message>
-        <source>Keys are labelled as on a US keyboard: the editor doesn&apos;t know this recording&apos;s keyboard layout.</source>
-        <translation>Les touches sont nommées comme sur un clavier américain : l’éditeur ne connaît pas la disposition de clavier de cet enregistrement.</translation>
-    </message>
-    <message>
-        <source>Keys are labelled with the keyboard layout in use now: the recording didn&apos;t keep its own.</source>
-        <translation>Les touches sont nommées selon la disposition de clavier actuelle : l’enregistrement n’a pas gardé la sienne.</translation>
-    </message>
-    <message>
         <source>The keys you pressed while recording, shown on the video. They never leave this Mac.</source>
         <translation>Les touches pressées pendant l’enregistrement, montrées sur la vidéo. Elles ne quittent jamais ce Mac.</translation>
     </message>
@@ -9969,6 +9961,14 @@ Votre rôle</translation>
     <message>
         <source>Symbols</source>
         <translation>Symboles</translation>
+    </message>
+    <message>
+        <source>Modifier keys as symbols (⌘ ⌥ ⇧ ⌃)</source>
+        <translation>Modificateurs en symboles (⌘ ⌥ ⇧ ⌃)</translation>
+    </message>
+    <message>
+        <source>Special keys as symbols (↩ ⇥ ⎋ ←)</source>
+        <translation>Spéciales en symboles (↩ ⇥ ⎋ ←)</translation>
     </message>
     <message>
         <source>Modifier keys as symbols</source>

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,6 +98,60 @@ protected:
     }
 };
 
+// Key caps as text on a rounded box in the window's text colour at 6 %.
+class CapsBox final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QColor ground = palette().color(QPalette::WindowText);
+            ground.setAlphaF(0.06);
+            painter.setBrush(ground);
+            painter.drawRoundedRect(QRectF(rect()), 7, 7);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+// A toggle's title beside its box: it wraps where the sidebar is too narrow for the line, and a
+// click on it switches the box as a click on the box does.
+class ToggleTitle final : public QLabel {
+public:
+    ToggleTitle(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box)
+    {
+        setWordWrap(true);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            box_->click();
+    }
+
+private:
+    QCheckBox* box_;
+};
+
+// A toggle titled `title`, added to `into`.
+QCheckBox* toggle(QVBoxLayout* into, const QString& title, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto* box = new QCheckBox(parent);
+    box->setAccessibleName(title);
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(new ToggleTitle(title, box, parent), 1);
+    into->addLayout(row);
+    return box;
+}
+
 } // namespace
 
 RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -120,17 +175,22 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
 
     // The selected segment.
     QVBoxLayout* selected = section(column, tr("Keys selected"), body, &selectedSection_);
-    selectedCaps_ = new QLabel(selectedSection_);
+    selectedCaps_ = new CapsBox(selectedSection_);
     QFont capsFont = BrandFonts::system(15, QFont::Normal, selectedCaps_->font());
     capsFont.setWeight(QFont::DemiBold);
     selectedCaps_->setFont(capsFont);
     selectedCaps_->setWordWrap(true);
     selectedCaps_->setContentsMargins(10, 7, 10, 7);
-    selectedCaps_->setAutoFillBackground(true);
+    // Two lines at most.
+    selectedCaps_->setMaximumHeight(QFontMetrics(capsFont).lineSpacing() * 2 + 14);
     selected->addWidget(selectedCaps_);
     auto* selectedRow = new QHBoxLayout;
     selectedRow->addWidget(SidebarParts::caption(tr("Drag the group on the track to move it, its edges to change its timing."), selectedSection_), 1);
     auto* remove = new QPushButton(tr("Delete"), selectedSection_);
+    SidebarParts::smallControl(remove);
+    QPalette destructive = remove->palette();
+    destructive.setColor(QPalette::ButtonText, QColor(220, 53, 69));
+    remove->setPalette(destructive);
     selectedRow->addWidget(remove);
     selected->addLayout(selectedRow);
     connect(remove, &QPushButton::clicked, this, [this] {
@@ -159,8 +219,6 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         });
     modeLine_ = SidebarParts::caption(QString(), body);
     making->addWidget(modeLine_);
-    layoutLine_ = SidebarParts::caption(QString(), body);
-    making->addWidget(layoutLine_);
     grouping_ = slider(making, tr("Keys pressed within this time show together"), 0.2, 2, [this](double value, bool live) {
         if (!model_.hasKeys()) {
             refresh();
@@ -241,22 +299,22 @@ RecordingKeysPanel::RecordingKeysPanel(RecordingEditorModel& model, QWidget* par
         lookChange([value](RecordingKeysLook& look) { look.stay = value; }, live);
     });
     QVBoxLayout* symbols = section(looks, tr("Symbols"), lookSections_);
-    modifierSymbols_ = new QCheckBox(tr("Modifier keys as symbols"), lookSections_);
-    specialSymbols_ = new QCheckBox(tr("Special keys as symbols (\u21E5 \u232B \u2190)"), lookSections_);
-    symbols->addWidget(modifierSymbols_);
-    symbols->addWidget(specialSymbols_);
+    modifierSymbols_ = toggle(symbols, mac ? tr("Modifier keys as symbols (\u2318 \u2325 \u21E7 \u2303)") : tr("Modifier keys as symbols"),
+                              lookSections_);
+    specialSymbols_ = toggle(symbols, mac ? tr("Special keys as symbols (\u21A9 \u21E5 \u238B \u2190)")
+                                          : tr("Special keys as symbols (\u21E5 \u232B \u2190)"),
+                             lookSections_);
     connect(modifierSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
         lookChange([on](RecordingKeysLook& look) { look.modifierSymbols = on; }, false);
     });
     connect(specialSymbols_, &QCheckBox::toggled, this, [lookChange](bool on) {
         lookChange([on](RecordingKeysLook& look) { look.specialSymbols = on; }, false);
     });
-    example_ = new QLabel(lookSections_);
+    example_ = new CapsBox(lookSections_);
     QFont exampleFont = BrandFonts::system(13, QFont::Normal, example_->font());
     exampleFont.setWeight(QFont::DemiBold);
     example_->setFont(exampleFont);
     example_->setContentsMargins(10, 6, 10, 6);
-    example_->setAutoFillBackground(true);
     example_->setWordWrap(true);
     symbols->addWidget(example_);
     column->addStretch(1);
@@ -273,12 +331,9 @@ RecordingKeysPanel::Slider RecordingKeysPanel::slider(QVBoxLayout* into, const Q
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    // The sidebar's value text in its monospace face cuts "0.15 s" short: the window's face.
-    Slider made{new QSlider(Qt::Horizontal, row), new QLabel(row), low, high};
+    Slider made{new QSlider(Qt::Horizontal, row), SidebarParts::valueText(row, this), low, high};
     made.slider->setRange(0, sliderSteps);
     made.slider->setAccessibleName(title);
-    made.value->setFixedWidth(52);
-    made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(made.slider, 1);
     line->addWidget(made.value);
     into->addWidget(SidebarParts::labelled(title, row, into->parentWidget()));
@@ -351,17 +406,6 @@ void RecordingKeysPanel::refresh()
                                   ? tr("Shortcuts with ⌘, ⌃ or ⌥, and Return, Esc, Tab, the arrows and the function keys: what you type never shows.")
                                   : tr("Shortcuts with Ctrl, Alt or Win, and Enter, Esc, Tab, the arrows and the function keys: what you type never shows."))
                            : tr("Every key, what you type too."));
-    // Which layout names the typed keys, when it is not the one recorded.
-    const std::optional<QString> recorded =
-        model_.media() && model_.media()->keys ? model_.media()->keys->layout : std::nullopt;
-    const QString layout = recorded.value_or(RecordingKeyboardLayouts::current());
-    QString layoutText;
-    if (!RecordingKeyboardLayouts::known(layout))
-        layoutText = tr("Keys are labelled as on a US keyboard: the editor doesn't know this recording's keyboard layout.");
-    else if (!recorded)
-        layoutText = tr("Keys are labelled with the keyboard layout in use now: the recording didn't keep its own.");
-    layoutLine_->setText(layoutText);
-    layoutLine_->setVisible(!layoutText.isEmpty());
     const auto show = [](const Slider& slider, double value, const QString& text) {
         if (!slider.slider->isSliderDown()) {
             const QSignalBlocker blocker(slider.slider);

@@ -49,7 +49,6 @@ private:
     QRadioButton* shortcuts_ = nullptr;
     QRadioButton* all_ = nullptr;
     QLabel* modeLine_ = nullptr;
-    QLabel* layoutLine_ = nullptr;
     Slider grouping_;
     QPushButton* make_ = nullptr;
     QPushButton* makeAgain_ = nullptr;

@@ -134,15 +134,9 @@ std::vector<RecordingTextParts::Part> RecordingKeysRow::accessibleParts() const
     return parts;
 }
 
-QFont RecordingKeysRow::labelFont(QFont base, const QString& label, double room)
+QFont RecordingKeysRow::labelFont(QFont base)
 {
-    // Text does not narrow in proportion to its size: a pixel at a time.
-    for (int size = 10; size > 6; --size) {
-        const QFont font = BrandFonts::system(size, QFont::DemiBold, base);
-        if (QFontMetricsF(font).horizontalAdvance(label) <= room)
-            return font;
-    }
-    return BrandFonts::system(6, QFont::DemiBold, base);
+    return BrandFonts::system(10, QFont::DemiBold, base);
 }
 
 void RecordingKeysRow::paintEvent(QPaintEvent*)
@@ -171,9 +165,9 @@ void RecordingKeysRow::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(block, 5, 5);
         if (block.width() > 30) {
             const QString caps = labelOf(*piece);
-            // Shrunk to fit; what still does not fit is cut off at the block's padding.
+            // What does not fit is cut off at the block's padding.
             painter.save();
-            painter.setFont(labelFont(font, caps, block.width() - 14));
+            painter.setFont(labelFont(font));
             painter.setClipRect(block.adjusted(7, 0, -7, 0));
             painter.setPen(Qt::white);
             painter.drawText(block.adjusted(7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caps);
@@ -291,6 +285,8 @@ RecordingKeysRowHeader::RecordingKeysRowHeader(RecordingEditorModel& model, QWid
     button->setAccessibleName(tr("Keys track menu"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
+    // A menu button without a menu indicator.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(button);
     button->setMenu(menu);
     row->addWidget(button);

@@ -30,9 +30,9 @@ public:
 
     // The pieces as drawn now.
     std::vector<RecordingKeyPiece> pieces() const;
-    // The font of a block's label: `base` at 10 points, semibold, shrunk down to 60 % so that
-    // `label` fits `room` points (a short block still names its whole chord).
-    static QFont labelFont(QFont base, const QString& label, double room);
+    // The font of a block's label: `base` at 10 pixels, semibold; what does not fit the block is
+    // cut off at its padding.
+    static QFont labelFont(QFont base);
     // A block's caps joined by two spaces, "Keys" when it has none.
     QString labelOf(const RecordingKeyPiece& piece) const;
     std::vector<Part> accessibleParts() const override;

@@ -117,6 +117,7 @@ RecordingMaskKeyRow::RecordingMaskKeyRow(RecordingEditorModel& model, const QUui
     column->addLayout(top);
     delete_ = new QPushButton(tr("Delete this key point"), this);
     delete_->setObjectName(QStringLiteral("deleteKey"));
+    SidebarParts::smallControl(delete_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(delete_);
     bottom->addStretch(1);
@@ -329,6 +330,7 @@ void RecordingMaskPanel::build(const RecordingMask& mask)
     QWidget* motion = SidebarParts::section(tr("Motion"), body_);
     auto* moves = new QCheckBox(tr("The mask moves"), motion);
     moves->setObjectName(QStringLiteral("moves"));
+    SidebarParts::smallControl(moves);
     moves->setChecked(!mask.keys.empty());
     connect(moves, &QCheckBox::clicked, this, [this](bool on) { ops::setMaskMoves(model_, mask_, on); });
     motion->layout()->addWidget(moves);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,17 +40,19 @@ RecordingSceneLayoutButton::RecordingSceneLayoutButton(RecordingSceneLayout layo
     setText(RecordingSceneLayouts::label(layout));
     setAccessibleName(text());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(50);
+    // The symbol, 3 apart, the label, 4 above and below: at least 44 high.
+    const QFont label = SidebarParts::tileLabelFont(font(), text(), 1e6, 0.7);
+    setFixedHeight(std::max(44, int(std::ceil(4 + 15 + 3 + QFontMetricsF(label).height() + 4))));
 }
 
 QSize RecordingSceneLayoutButton::sizeHint() const
 {
-    return {110, 50};
+    return {110, height()};
 }
 
 QSize RecordingSceneLayoutButton::minimumSizeHint() const
 {
-    return {10, 50};
+    return {10, height()};
 }
 
 void RecordingSceneLayoutButton::paintEvent(QPaintEvent*)
@@ -62,8 +65,7 @@ void RecordingSceneLayoutButton::paintEvent(QPaintEvent*)
     const QFont label = SidebarParts::tileLabelFont(font(), text(), width() - 8, 0.7);
     const double labelHeight = QFontMetricsF(label).height();
     const double top = (height() - (15 + 3 + labelHeight)) / 2;
-    Symbols::paint(painter, QRectF((width() - 15) / 2.0, top, 15, 15), RecordingSceneLayouts::symbol(layout_),
-                   isChecked() ? Brand::accent() : ink);
+    Symbols::paint(painter, QRectF((width() - 15) / 2.0, top, 15, 15), RecordingSceneLayouts::symbol(layout_), ink);
     painter.setFont(label);
     painter.setPen(ink);
     painter.drawText(QRectF(4, top + 18, width() - 8, labelHeight), Qt::AlignCenter, text());

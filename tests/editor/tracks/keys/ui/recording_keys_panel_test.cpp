@@ -41,7 +41,7 @@ namespace {
 template <typename Widget> Widget* named(QWidget& panel, const QString& text)
 {
     for (Widget* each : panel.findChildren<Widget*>()) {
-        if constexpr (std::is_same_v<Widget, QSlider> || std::is_same_v<Widget, QToolButton>) {
+        if constexpr (std::is_same_v<Widget, QSlider> || std::is_same_v<Widget, QToolButton> || std::is_same_v<Widget, QCheckBox>) {
             if (each->accessibleName() == text)
                 return each;
         } else if (each->text() == text) {
@@ -131,7 +131,7 @@ TEST_F(KeysPanel, makesTheKeysAndEditsTheirLook)
     EXPECT_EQ(ops::track(*editor).segments.size(), 2u); // the presses are 2 s apart
     named<QToolButton>(panel, "Top left")->click();
     EXPECT_EQ(ops::track(*editor).look.place, RecordingKeysLook::Place::topLeft);
-    named<QCheckBox>(panel, "Modifier keys as symbols")->click();
+    named<QCheckBox>(panel, "Modifier keys as symbols (\u2318 \u2325 \u21E7 \u2303)")->click();
     EXPECT_FALSE(ops::track(*editor).look.modifierSymbols);
     editor->undo();
     EXPECT_TRUE(ops::track(*editor).look.modifierSymbols);
@@ -266,21 +266,36 @@ TEST_F(KeysPanel, theRowSelectsMovesAndTrimsSegments)
     EXPECT_FALSE(editor->selected(RecordingEditorModel::Selection::key));
 }
 
-// A short block still names its whole chord: its label shrinks to the room it has (to 60 % at
-// most), and one with room keeps 10 pixels.
-TEST(KeysRowLabel, aShortBlockNamesItsWholeChord)
+// A block's label is 10 pixels, semibold, however short the block: a label that does not fit
+// is cut off, never made smaller.
+TEST_F(KeysPanel, aBlocksLabelKeepsItsSizeInAShortBlock)
 {
-    const QFont base = QApplication::font();
-    for (const QString& label : {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Shift+T")}) {
-        const double natural = QFontMetricsF(RecordingKeysRow::labelFont(base, label, 1000)).horizontalAdvance(label);
-        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, 1000).pixelSize(), 10);
-        for (const double share : {0.95, 0.8, 0.65}) {
-            const double room = natural * share;
-            EXPECT_LE(QFontMetricsF(RecordingKeysRow::labelFont(base, label, room)).horizontalAdvance(label), room + 0.5)
-                << label.toStdString() << " in " << room;
-        }
-        EXPECT_EQ(RecordingKeysRow::labelFont(base, label, natural * 0.3).pixelSize(), 6);
-    }
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    ASSERT_FALSE(ops::track(*editor).segments.empty());
+    const QFont label = RecordingKeysRow::labelFont(QApplication::font());
+    EXPECT_EQ(label.pixelSize(), 10);
+    EXPECT_EQ(label.weight(), QFont::DemiBold);
+    // Drawn in a block a little over 30 wide, the caps' white letters stand as high as they do
+    // at 10 pixels.
+    RecordingKeysRow row(*editor);
+    row.resize(800, 30);
+    row.setScale(1);
+    const RecordingKeyPiece piece = row.pieces().front();
+    const double pps = 34 / std::max(piece.end - piece.start, 1e-6);
+    row.setScale(pps);
+    const QImage picture = row.grab().toImage();
+    const int left = int(std::ceil(RecordingKeysRow::inset + piece.start * pps)) + 7;
+    int top = picture.height(), bottom = -1;
+    for (int y = 5; y < 25; ++y)
+        for (int x = left; x < left + 18 && x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).lightness() > 200) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top);
+    EXPECT_GE(bottom - top + 1, int(QFontMetricsF(label).capHeight()) - 1);
 }
 
 TEST_F(KeysPanel, anEmptyRowLeadsToTheKeysTabAndAHiddenOneIsDimmed)
@@ -360,25 +375,73 @@ TEST_F(KeysPanel, aFrameWithAChord)
     EXPECT_LT(frame.pixelColor(inside).blue(), 60);
 }
 
-TEST_F(KeysPanel, saysWhichLayoutNamesTheKeys)
+// The panel says nothing of keyboard layouts, whether the recording's is known, unknown or was
+// not kept.
+TEST_F(KeysPanel, saysNothingOfTheKeyboardLayout)
 {
     const QString unknown = "Keys are labelled as on a US keyboard: the editor doesn't know this recording's keyboard layout.";
     const QString current = "Keys are labelled with the keyboard layout in use now: the recording didn't keep its own.";
-    const struct {
-        std::optional<QString> layout;
-        QString said;
-    } cases[] = {{QStringLiteral("com.apple.keylayout.French"), QString()},
-                 {QStringLiteral("xkb:dvorak"), unknown},
-                 {std::nullopt, current}};
-    for (const auto& each : cases) {
-        auto editor = open(each.layout);
+    for (const std::optional<QString>& layout :
+         {std::optional<QString>(QStringLiteral("com.apple.keylayout.French")), std::optional<QString>(QStringLiteral("xkb:dvorak")),
+          std::optional<QString>()}) {
+        auto editor = open(layout);
         ASSERT_TRUE(editor->isLoaded());
         RecordingKeysPanel panel(*editor);
-        for (const QString& text : {unknown, current}) {
-            QLabel* line = named<QLabel>(panel, text);
-            EXPECT_EQ(line && line->isVisibleTo(&panel), text == each.said) << each.layout.value_or("none").toStdString();
-        }
+        for (const QString& text : {unknown, current})
+            EXPECT_EQ(named<QLabel>(panel, text), nullptr) << layout.value_or("none").toStdString();
     }
+}
+
+// The symbol toggles list the symbols the caps are drawn with: the Mac's four modifiers and
+// Return, Tab, Esc and the arrows there; elsewhere only the special keys that have a symbol.
+// The value texts are the sidebar's: 11 pixels, digits of one width, secondary ink.
+TEST_F(KeysPanel, namesTheSymbolsAndShowsValuesInTheSidebarsValueText)
+{
+    const struct {
+        RecordingKeyNames::Naming naming;
+        QString modifiers;
+        QString special;
+    } cases[] = {{RecordingKeyNames::Naming::mac, QStringLiteral("Modifier keys as symbols (\u2318 \u2325 \u21E7 \u2303)"),
+                  QStringLiteral("Special keys as symbols (\u21A9 \u21E5 \u238B \u2190)")},
+                 {RecordingKeyNames::Naming::pc, QStringLiteral("Modifier keys as symbols"),
+                  QStringLiteral("Special keys as symbols (\u21E5 \u232B \u2190)")}};
+    for (const auto& each : cases) {
+        auto editor = open();
+        ASSERT_TRUE(editor->isLoaded());
+        RecordingKeyNames::setNaming(each.naming);
+        ops::makeKeys(*editor);
+        RecordingKeysPanel panel(*editor);
+        EXPECT_NE(named<QCheckBox>(panel, each.modifiers), nullptr) << each.modifiers.toStdString();
+        EXPECT_NE(named<QCheckBox>(panel, each.special), nullptr) << each.special.toStdString();
+    }
+    auto editor = open();
+    ASSERT_TRUE(editor->isLoaded());
+    ops::makeKeys(*editor);
+    ops::changeKeysLook(*editor, false, [](RecordingKeysLook& look) { look.fade = 0.15; });
+    RecordingKeysPanel panel(*editor);
+    QLabel* fade = named<QLabel>(panel, QLocale().toString(0.15, 'f', 2) + QStringLiteral(" s"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->font().pixelSize(), 11);
+    EXPECT_EQ(fade->font().styleHint(), QFont::Monospace);
+    EXPECT_NE(fade->palette().color(QPalette::WindowText), panel.palette().color(QPalette::WindowText));
+    // The example sits on a rounded box in the text colour at 6 %: inside it is darker than the
+    // window, its corner is not.
+    QLabel* example = nullptr;
+    for (QLabel* each : panel.findChildren<QLabel*>())
+        if (each->accessibleName().startsWith(QStringLiteral("Example: ")))
+            example = each;
+    ASSERT_NE(example, nullptr);
+    example->resize(200, 40);
+    const QImage picture = example->grab().toImage();
+    const QColor window = panel.palette().color(QPalette::Window);
+    const QColor inside = picture.pixelColor(picture.width() - 3, picture.height() / 2);
+    EXPECT_NE(inside, window);
+    EXPECT_LT(std::abs(inside.lightness() - window.lightness()), 30);
+    EXPECT_EQ(picture.pixelColor(0, 0), window);
+    // The delete button of the selected segment is the destructive one.
+    QPushButton* remove = named<QPushButton>(panel, "Delete");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->palette().color(QPalette::ButtonText), QColor(220, 53, 69));
 }
 
 // With the keys made, at the sidebar's width and the editor's smallest height, in English and
@@ -401,7 +464,7 @@ TEST_F(KeysPanel, fitsTheSidebarInEnglishAndFrench)
         QCoreApplication::processEvents();
         EXPECT_EQ(editor_testing::sidebarCuts(panel), QStringList());
         for (QAbstractButton* box : panel.findChildren<QAbstractButton*>())
-            if (box->isCheckable() && box->isChecked() && box->text() == RecordingKeysPanel::tr("Modifier keys as symbols"))
+            if (box->isCheckable() && box->isChecked() && box->accessibleName().startsWith(RecordingKeysPanel::tr("Modifier keys as symbols")))
                 box->click();
         QCoreApplication::processEvents();
         EXPECT_FALSE(ops::track(*editor).look.modifierSymbols);

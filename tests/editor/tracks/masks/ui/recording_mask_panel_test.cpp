@@ -151,6 +151,11 @@ TEST_F(MaskPanelTest, MotionFollowsTheKeyPoints)
     EXPECT_FALSE(find<QAbstractButton>("motion-1")->isEnabled());
     EXPECT_EQ(find<QLabel>("keyCount")->text(), "1 key point");
 
+    // The switch and the key point's delete button are of the small control size.
+    const double standard = QFont().pointSizeF();
+    EXPECT_DOUBLE_EQ(find<QCheckBox>("moves")->font().pointSizeF(), standard - 1);
+    EXPECT_DOUBLE_EQ(find<QPushButton>("deleteKey")->font().pointSizeF(), standard - 1);
+
     // The key row follows the playhead.
     QPushButton* remove = find<QPushButton>("deleteKey");
     EXPECT_TRUE(remove->isEnabled());

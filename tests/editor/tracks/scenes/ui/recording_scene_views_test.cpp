@@ -1,5 +1,6 @@
 // The scenes row, its header and menu, and the scene editor on a loaded project with a camera;
 // with pictures of them and of a frame of each layout kept to look at.
+#include "brand/brand.h"
 #include "editor/tracks/scenes/recording_scene_operations.h"
 #include "editor/tracks/scenes/ui/recording_scene_editor.h"
 #include "editor/tracks/scenes/ui/recording_scene_track_view.h"
@@ -178,6 +179,24 @@ TEST_F(SceneViews, theMenuAndTheEditorChangeAScene)
     EXPECT_FALSE(editor.layoutButton(Layout::cameraOnly)->isChecked());
     EXPECT_EQ(editor.layoutCaption()->text(), RecordingSceneEditor::caption(Layout::sideBySide));
     EXPECT_TRUE(editor.transitionButton(Transition::cut)->isChecked());
+    // Each layout button is as high as its symbol, label and padding, at least 44; the chosen one
+    // shows itself by its face and outline, its symbol in the text colour as on the others.
+    for (const Layout layout : RecordingSceneLayouts::all)
+        EXPECT_EQ(editor.layoutButton(layout)->height(), 44);
+    RecordingSceneLayoutButton* chosen = editor.layoutButton(Layout::sideBySide);
+    chosen->resize(130, chosen->height());
+    const QImage face = chosen->grab().toImage();
+    const QColor accent = Brand::accent();
+    int accented = 0;
+    const int top = (face.height() - 30) / 2;
+    for (int y = top; y < top + 15; ++y)
+        for (int x = face.width() / 2 - 7; x <= face.width() / 2 + 7; ++x) {
+            const QColor c = face.pixelColor(x, y);
+            accented += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                            std::abs(c.blue() - accent.blue()) <
+                        40;
+        }
+    EXPECT_EQ(accented, 0);
 
     // The layout already chosen records nothing and stays chosen.
     editor.layoutButton(Layout::sideBySide)->click();
