@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <cstdlib>
 #include <optional>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -376,7 +377,11 @@ void X11PanelWindows::followManager(std::function<void()> started)
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(x.connection_, x.screen_->root, XCB_CW_EVENT_MASK, &mask);
         x.readAsTheyCome();
-        xcb_flush(x.connection_);
+        // Waited for, so that a manager starting once this returns is heard: the server takes
+        // the requests of its clients in no set order.
+        std::free(xcb_get_input_focus_reply(x.connection_, xcb_get_input_focus(x.connection_),
+                                            nullptr));
+        x.readEvents();
     }
 }
 
