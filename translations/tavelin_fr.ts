@@ -3069,10 +3069,6 @@
         <source>Choose…</source>
         <translation>Choisir…</translation>
     </message>
-    <message>
-        <source>This folder does not exist: %1</source>
-        <translation>Ce dossier n’existe pas : %1</translation>
-    </message>
 </context>
 <context>
     <name>Privacy</name>
