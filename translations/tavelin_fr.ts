@@ -1978,12 +1978,12 @@
         <translation>Ignorer les mots de passe (gestionnaires de mots de passe)</translation>
     </message>
     <message>
-        <source>History is encrypted on this Mac with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
-        <translation>L&apos;historique est chiffré sur ce Mac avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+        <source>History is encrypted on this Mac (protected local key). Nothing is sent anywhere else.</source>
+        <translation>L&apos;historique est chiffré sur ce Mac (clé locale protégée). Rien n&apos;est envoyé ailleurs.</translation>
     </message>
     <message>
-        <source>History is encrypted on this computer with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
-        <translation>L&apos;historique est chiffré sur cet ordinateur avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+        <source>History is encrypted on this computer (protected local key). Nothing is sent anywhere else.</source>
+        <translation>L&apos;historique est chiffré sur cet ordinateur (clé locale protégée). Rien n&apos;est envoyé ailleurs.</translation>
     </message>
     <message>
         <source>Clear history…</source>
@@ -7367,10 +7367,6 @@ Votre rôle</translation>
     <message>
         <source>Copy</source>
         <translation>Copier</translation>
-    </message>
-    <message>
-        <source>Copy %1</source>
-        <translation>Copier %1</translation>
     </message>
     <message>
         <source>Reset all settings?</source>

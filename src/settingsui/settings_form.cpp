@@ -93,6 +93,15 @@ QLabel* smallCaption(const QString& text, QWidget* parent)
     return styledCaption(text, parent, TextStyle::smallCaption);
 }
 
+QPushButton* destructiveButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, listDestructiveRed);
+    button->setPalette(palette);
+    return button;
+}
+
 QPushButton* removeButton(const QString& help, QWidget* parent)
 {
     return listRemoveButton(help, parent);

@@ -118,19 +118,21 @@ TEST_F(ClipboardPageTest, EachToggleWritesItsOwnFieldWithTheHistoryOff)
     EXPECT_FALSE(store_.config().clipboard.enabled);
 }
 
-TEST_F(ClipboardPageTest, TheProtectionLineSaysWhereTheKeyIs)
+TEST_F(ClipboardPageTest, TheProtectionLineNamesTheLocalKeyAndClearIsDestructive)
 {
     for (const bool mac : {true, false}) {
         desktop().systemInfo().setMac(mac);
         ClipboardPage& page = open();
-        const QString note = page.privacyNote()->text();
-        EXPECT_TRUE(note.contains(QStringLiteral("encrypted"))) << note.toStdString();
-        EXPECT_TRUE(note.contains(QStringLiteral("key kept in your own settings folder, readable "
-                                                 "only by you")))
-            << note.toStdString();
-        EXPECT_TRUE(note.contains(QStringLiteral("Nothing is sent anywhere."))) << note.toStdString();
-        EXPECT_EQ(note.contains(QStringLiteral("Mac")), mac) << note.toStdString();
-        EXPECT_FALSE(note.contains(QStringLiteral("protected local key")));
+        EXPECT_EQ(page.privacyNote()->text(),
+                  mac ? QStringLiteral("History is encrypted on this Mac (protected local key). "
+                                       "Nothing is sent anywhere else.")
+                      : QStringLiteral("History is encrypted on this computer (protected local "
+                                       "key). Nothing is sent anywhere else."));
+        // "Clear history…" is of the destructive role: its title is red.
+        const QColor title = page.clearButton()->palette().color(QPalette::ButtonText);
+        EXPECT_GT(title.red(), 150);
+        EXPECT_LT(title.green(), 100);
+        EXPECT_LT(title.blue(), 100);
     }
 }
 
