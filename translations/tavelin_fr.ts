@@ -7188,10 +7188,6 @@ Votre rôle</translation>
         <translation>Dossier</translation>
     </message>
     <message>
-        <source>This folder isn&apos;t there: it is made when a screenshot is first saved into it.</source>
-        <translation>Ce dossier n’existe pas : il sera créé au premier enregistrement d’une capture.</translation>
-    </message>
-    <message>
         <source>Format</source>
         <translation>Format</translation>
     </message>
@@ -7214,10 +7210,6 @@ Votre rôle</translation>
     <message>
         <source>Tokens: {date}, {time}</source>
         <translation>Jetons : {date}, {time}</translation>
-    </message>
-    <message>
-        <source>Example: %1</source>
-        <translation>Exemple : %1</translation>
     </message>
     <message>
         <source>Options</source>
