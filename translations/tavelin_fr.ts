@@ -2145,6 +2145,10 @@
 <context>
     <name>LayoutsPage</name>
     <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+    <message>
         <source>1 window</source>
         <translation>1 fenêtre</translation>
     </message>
