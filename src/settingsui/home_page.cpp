@@ -1,5 +1,6 @@
 #include "settingsui/home_page.h"
 
+#include "brand/text_styles.h"
 #include "core/access_watcher.h"
 #include "core/app_language.h"
 #include "core/login_item.h"
@@ -45,8 +46,7 @@ HomePage::HomePage(const PageContext& context, QWidget* parent)
     statusLines->setSpacing(6);
     status_ = SettingsStyle::plainLabel({}, statusBox);
     status_->setObjectName(QStringLiteral("status"));
-    QFont title3 = status_->font();
-    title3.setPointSizeF(title3.pointSizeF() * 1.25);
+    QFont title3 = TextStyles::font(TextStyle::title3, status_->font());
     title3.setWeight(QFont::DemiBold);
     status_->setFont(title3);
     status_->setWordWrap(true);

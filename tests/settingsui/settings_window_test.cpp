@@ -1,3 +1,4 @@
+#include "brand/text_styles.h"
 #include "core/access_watcher.h"
 #include "core/app_language.h"
 #include "platform/bundle.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QMessageBox>
@@ -512,6 +514,10 @@ TEST_F(SettingsWindowTest, TheHomePageFollowsTheProgramsStateLive)
     auto* status = find<QLabel>(QStringLiteral("status"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), QStringLiteral("Tavelin is on."));
+    // The third title style of the page's font, semibold.
+    EXPECT_EQ(QFontInfo(status->font()).pixelSize(),
+              QFontInfo(TextStyles::font(TextStyle::title3, view.page()->font())).pixelSize());
+    EXPECT_EQ(status->font().weight(), QFont::DemiBold);
     store_->update([](AppPrefs& config) { config.pcMode = false; });
     EXPECT_EQ(status->text(), QStringLiteral("Tavelin is off: your Mac works as usual."));
     EXPECT_EQ(find<QLabel>(QStringLiteral("howToSwitch"))->text(),
