@@ -265,8 +265,7 @@ private:
     QLabel* detail_ = nullptr;
 };
 
-// A title before a value in plain text (a path, a version), shown whole (never shortened), which
-// may be selected and copied.
+// A title before a value in plain text (a path, a version), shown whole (never shortened).
 class ValueRow final : public LabelledRow {
     Q_OBJECT
 public:
