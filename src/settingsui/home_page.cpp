@@ -11,6 +11,7 @@
 #include "settingsui/diagnostic_report_button.h"
 #include "settingsui/prefs_binding.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -228,9 +229,11 @@ void HomePage::chooseLanguage(int index)
         return;
     AppLanguage::setCurrent(chosen);
     showLanguageRow();
-    auto* ask = new QMessageBox(QMessageBox::Question, tr("Restart Tavelin now?"),
+    auto* ask = new QMessageBox(QMessageBox::NoIcon, tr("Restart Tavelin now?"),
                                 tr("The new language takes effect when Tavelin restarts."),
                                 QMessageBox::NoButton, this);
+    if (!QApplication::windowIcon().isNull())
+        ask->setIconPixmap(QApplication::windowIcon().pixmap(64));
     ask->setObjectName(QStringLiteral("askRestart"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* now = ask->addButton(tr("Restart Now"), QMessageBox::AcceptRole);

@@ -147,6 +147,7 @@ TEST_F(ClipboardPageTest, ClearingAsksAndKeepsThePinnedEntries)
     ASSERT_NE(page.confirmClear(), nullptr);
     EXPECT_EQ(page.confirmClear()->text(), QStringLiteral("Empty the clipboard history?"));
     EXPECT_EQ(page.confirmClear()->informativeText(), QStringLiteral("Pinned items are kept."));
+    EXPECT_EQ(page.confirmClear()->icon(), QMessageBox::NoIcon) << "an alert, not a warning";
     // Asked again while the question shows: still one question.
     page.clearButton()->click();
     EXPECT_EQ(page.findChildren<QMessageBox*>(QStringLiteral("confirmClear")).size(), 1);
