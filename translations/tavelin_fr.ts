@@ -1974,12 +1974,12 @@
         <translation>Ignorer les mots de passe (gestionnaires de mots de passe)</translation>
     </message>
     <message>
-        <source>History is encrypted on this Mac with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
-        <translation>L&apos;historique est chiffré sur ce Mac avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+        <source>History is encrypted on this Mac (protected local key). Nothing is sent anywhere else.</source>
+        <translation>L&apos;historique est chiffré sur ce Mac (clé locale protégée). Rien n&apos;est envoyé ailleurs.</translation>
     </message>
     <message>
-        <source>History is encrypted on this computer with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
-        <translation>L&apos;historique est chiffré sur cet ordinateur avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+        <source>History is encrypted on this computer (protected local key). Nothing is sent anywhere else.</source>
+        <translation>L&apos;historique est chiffré sur cet ordinateur (clé locale protégée). Rien n&apos;est envoyé ailleurs.</translation>
     </message>
     <message>
         <source>Clear history…</source>
@@ -2140,6 +2140,10 @@
 </context>
 <context>
     <name>LayoutsPage</name>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
     <message>
         <source>1 window</source>
         <translation>1 fenêtre</translation>
@@ -3064,10 +3068,6 @@
     <message>
         <source>Choose…</source>
         <translation>Choisir…</translation>
-    </message>
-    <message>
-        <source>This folder does not exist: %1</source>
-        <translation>Ce dossier n’existe pas : %1</translation>
     </message>
 </context>
 <context>
@@ -7188,10 +7188,6 @@ Votre rôle</translation>
         <translation>Dossier</translation>
     </message>
     <message>
-        <source>This folder isn&apos;t there: it is made when a screenshot is first saved into it.</source>
-        <translation>Ce dossier n’existe pas : il sera créé au premier enregistrement d’une capture.</translation>
-    </message>
-    <message>
         <source>Format</source>
         <translation>Format</translation>
     </message>
@@ -7214,10 +7210,6 @@ Votre rôle</translation>
     <message>
         <source>Tokens: {date}, {time}</source>
         <translation>Jetons : {date}, {time}</translation>
-    </message>
-    <message>
-        <source>Example: %1</source>
-        <translation>Exemple : %1</translation>
     </message>
     <message>
         <source>Options</source>
@@ -7367,10 +7359,6 @@ Votre rôle</translation>
     <message>
         <source>Copy</source>
         <translation>Copier</translation>
-    </message>
-    <message>
-        <source>Copy %1</source>
-        <translation>Copier %1</translation>
     </message>
     <message>
         <source>Reset all settings?</source>

@@ -104,7 +104,7 @@ QPushButton* listRemoveButton(const QString& help, QWidget* parent)
     auto* button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("remove"));
     button->setFlat(true);
-    button->setIcon(Symbols::icon(QStringLiteral("minus.circle"), QColor(0xD7, 0x3A, 0x3A)));
+    button->setIcon(Symbols::icon(QStringLiteral("minus.circle"), listDestructiveRed));
     if (!help.isEmpty())
         button->setToolTip(help);
     button->setAccessibleName(help.isEmpty() ? QCoreApplication::translate("SettingsStyle", "Remove")

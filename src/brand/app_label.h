@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +45,9 @@ private:
     QLabel* icon_ = nullptr;
     ElidedLine* name_ = nullptr;
 };
+
+// The red of a destructive button's symbol or title.
+inline const QColor listDestructiveRed{0xD7, 0x3A, 0x3A};
 
 // The borderless button beside an entry of a list that takes it out: the "minus.circle" symbol
 // in red, with `help` as its help text and spoken name ("Remove" without one).

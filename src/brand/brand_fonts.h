@@ -15,6 +15,8 @@ QFont system(double size, QFont::Weight weight = QFont::Normal, QFont base = QFo
 QFont headline(QFont base = QFont());
 // The caption style over a body of 13: 11.
 QFont caption(QFont base = QFont());
+// The monospaced variant of `font`: the system's fixed font at its size and weight.
+QFont monospaced(const QFont& font);
 // `font`, or the fixed font at its size and weight where its digits are not all of one width,
 // so that figures keep their places as they change and line up in columns.
 QFont equalDigits(const QFont& font);

@@ -2,6 +2,7 @@
 
 #include "brand/brand_spinner.h"
 #include "brand/tavelin_primary_button_style.h"
+#include "brand/text_styles.h"
 #include "core/system_words.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -128,8 +129,7 @@ AboutPage::AboutPage(const PageContext& context, Updater& updater, QWidget* pare
     titles->setSpacing(6);
     // A name, the same in every language.
     QLabel* title = SettingsStyle::plainLabel(QStringLiteral("Tavelin Taskbar"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    QFont titleFont = TextStyles::font(TextStyle::title2, title->font());
     titleFont.setBold(true);
     title->setFont(titleFont);
     titles->addWidget(title);
@@ -147,7 +147,7 @@ AboutPage::AboutPage(const PageContext& context, Updater& updater, QWidget* pare
 
     openFolder_ = new QPushButton(tr("Open the settings folder"));
     openFolder_->setObjectName(QStringLiteral("openSettingsFolder"));
-    reset_ = new QPushButton(tr("Reset settings…"));
+    reset_ = SettingsStyle::destructiveButton(tr("Reset settings…"));
     reset_->setObjectName(QStringLiteral("resetSettings"));
     about->addRow(SettingsStyle::buttonLine({openFolder_, reset_}));
     // The folder the settings file lies in, shown by the desktop's file manager.
@@ -167,15 +167,10 @@ AboutPage::AboutPage(const PageContext& context, Updater& updater, QWidget* pare
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         QLabel* text = SettingsStyle::plainLabel(command(route));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont fixed = text->font();
-        fixed.setFamily(QStringLiteral("monospace"));
-        fixed.setStyleHint(QFont::Monospace);
-        text->setFont(fixed);
+        text->setObjectName(QStringLiteral("command"));
         line->addWidget(text, 1);
         auto* copy = new QPushButton(tr("Copy"));
         copy->setObjectName(QStringLiteral("copy"));
-        copy->setAccessibleName(tr("Copy %1").arg(command(route)));
         line->addWidget(copy);
         commands->addRow(row);
         // Puts the line alone on the clipboard: setting plain text replaces every other form.

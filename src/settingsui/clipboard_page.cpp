@@ -77,16 +77,15 @@ ClipboardPage::ClipboardPage(const PageContext& context, QWidget* parent)
                   &ClipHistoryPrefs::keepImages);
     historyToggle(QStringLiteral("ignoreConcealed"), tr("Ignore passwords (password managers)"),
                   &ClipHistoryPrefs::ignoreConcealed);
-    // What the store does: the history is sealed with a key in a file of the settings folder
-    // that only this user may read; nothing leaves the machine.
+    // The store seals the history with a local key that only this user may read.
     privacy_ = history->addCaption(
-        onMac ? tr("History is encrypted on this Mac with a key kept in your own settings "
-                   "folder, readable only by you. Nothing is sent anywhere.")
-              : tr("History is encrypted on this computer with a key kept in your own settings "
-                   "folder, readable only by you. Nothing is sent anywhere."));
+        onMac ? tr("History is encrypted on this Mac (protected local key). Nothing is sent "
+                   "anywhere else.")
+              : tr("History is encrypted on this computer (protected local key). Nothing is "
+                   "sent anywhere else."));
     privacy_->setObjectName(QStringLiteral("privacyNote"));
 
-    clear_ = new QPushButton(tr("Clear history…"));
+    clear_ = SettingsStyle::destructiveButton(tr("Clear history…"));
     clear_->setObjectName(QStringLiteral("clearHistory"));
     connect(clear_, &QPushButton::clicked, this, [this] {
         ask(QStringLiteral("confirmClear"), tr("Empty the clipboard history?"),

@@ -66,7 +66,7 @@ FinderPage::FinderPage(const PageContext& context, QWidget* parent)
                &FilePrefs::pathShortcut);
     fileToggle(keys, QStringLiteral("newTextFile"), tr("Ctrl+Alt+N: new text document"),
                &FilePrefs::newTextFile);
-    keys->addCaption(tr("Alt+↑ goes up to the parent folder, Alt+← / Alt+→ go back and forward."));
+    keys->addSmallCaption(tr("Alt+↑ goes up to the parent folder, Alt+← / Alt+→ go back and forward."));
 
     SectionCard* view = addSection(onMac ? tr("View (restarts the Finder)")
                                          : tr("View (restarts the file manager)"));

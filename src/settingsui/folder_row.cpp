@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextDocument>
 
 namespace {
 
@@ -28,16 +27,6 @@ QString askForFolder(QWidget* parent, const QString& start)
                                              QFileDialog::ShowDirsOnly);
 }
 
-// "~" and "~/..." stand for the home folder.
-QString expanded(const QString& path, const QString& home)
-{
-    if (path == QLatin1String("~"))
-        return home;
-    if (path.startsWith(QLatin1String("~/")))
-        return home + path.mid(1);
-    return path;
-}
-
 } // namespace
 
 FolderRow::FolderRow(const QString& title, const QString& path, QWidget* parent)
@@ -53,7 +42,7 @@ FolderRow::FolderRow(const QString& title, const QString& path, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title_);
     layout->addStretch(1);
-    layout->addWidget(shown_, 10);
+    layout->addWidget(shown_);
     layout->addWidget(button_);
 
     connect(button_, &QPushButton::clicked, this, &FolderRow::choose);
@@ -70,7 +59,7 @@ void FolderRow::setPath(const QString& path)
 
 void FolderRow::choose()
 {
-    const QString picked = askForFolder(this, startFolder(path_, QDir::homePath()));
+    const QString picked = askForFolder(this, path_);
     if (picked.isEmpty())
         return;
     path_ = QDir::cleanPath(QFileInfo(picked).absoluteFilePath());
@@ -91,22 +80,6 @@ QString FolderRow::abbreviated(const QString& path, const QString& home)
     return path;
 }
 
-QString FolderRow::startFolder(const QString& path, const QString& home)
-{
-    if (path.trimmed().isEmpty())
-        return home;
-    QString folder = QDir::cleanPath(expanded(path, home));
-    if (QDir::isRelativePath(folder))
-        return home;
-    while (!QFileInfo(folder).isDir()) {
-        const QString parent = QFileInfo(folder).path();
-        if (parent == folder)
-            return home;
-        folder = parent;
-    }
-    return folder;
-}
-
 void FolderRow::setChooser(Chooser installed)
 {
     chooser() = std::move(installed);
@@ -122,10 +95,7 @@ void FolderRow::changeEvent(QEvent* event)
 void FolderRow::refresh()
 {
     shown_->setText(abbreviated(path_, QDir::homePath()));
-    const QColor secondary = TavelinColors::secondary(palette());
-    shown_->setColor(secondary);
-    const bool missing =
-        !path_.isEmpty() && !QFileInfo(expanded(path_, QDir::homePath())).isDir();
-    const QString tip = missing ? tr("This folder does not exist: %1").arg(path_) : path_;
-    shown_->setToolTip(Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+    shown_->setColor(TavelinColors::secondary(palette()));
+    // The path is the row's whole message: no tip repeats it.
+    shown_->setToolTip(QString());
 }

@@ -11,9 +11,9 @@ class QPushButton;
 
 // The settings row of a folder: its title, the folder's path (the home folder shortened to "~",
 // shortened in the middle when the room is narrow, in the secondary colour), and "Choose…",
-// which asks for another folder with Qt's folder dialog, starting in the current one. The row
-// neither checks nor makes the folder; a stored path that names no folder still shows as it is
-// stored. Main thread.
+// which asks for another folder with Qt's folder dialog, started at the stored path as it stands.
+// The row neither checks nor makes the folder; a stored path that names no folder still shows as
+// it is stored, and the dialog is still given it. Main thread.
 class FolderRow final : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +31,8 @@ public:
     // The path as the row shows it: the home folder itself as "~", a path inside it beginning
     // with "~/", any other path as it is.
     static QString abbreviated(const QString& path, const QString& home);
-    // Where the dialog starts for a stored path: the folder ("~" standing for `home`), else its
-    // nearest parent that exists, else `home`.
-    static QString startFolder(const QString& path, const QString& home);
 
-    // What asks for the folder: given the row and the start folder, the absolute path chosen, or
+    // What asks for the folder: given the row and the stored path to start at, the absolute path chosen, or
     // an empty one when the user cancelled. Tests put their own in place of Qt's dialog; an empty
     // function brings the dialog back.
     using Chooser = std::function<QString(QWidget* parent, const QString& start)>;

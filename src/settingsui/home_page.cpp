@@ -1,5 +1,6 @@
 #include "settingsui/home_page.h"
 
+#include "brand/text_styles.h"
 #include "core/access_watcher.h"
 #include "core/app_language.h"
 #include "core/login_item.h"
@@ -10,6 +11,7 @@
 #include "settingsui/diagnostic_report_button.h"
 #include "settingsui/prefs_binding.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +47,7 @@ HomePage::HomePage(const PageContext& context, QWidget* parent)
     statusLines->setSpacing(6);
     status_ = SettingsStyle::plainLabel({}, statusBox);
     status_->setObjectName(QStringLiteral("status"));
-    QFont title3 = status_->font();
-    title3.setPointSizeF(title3.pointSizeF() * 1.25);
+    QFont title3 = TextStyles::font(TextStyle::title3, status_->font());
     title3.setWeight(QFont::DemiBold);
     status_->setFont(title3);
     status_->setWordWrap(true);
@@ -228,9 +229,11 @@ void HomePage::chooseLanguage(int index)
         return;
     AppLanguage::setCurrent(chosen);
     showLanguageRow();
-    auto* ask = new QMessageBox(QMessageBox::Question, tr("Restart Tavelin now?"),
+    auto* ask = new QMessageBox(QMessageBox::NoIcon, tr("Restart Tavelin now?"),
                                 tr("The new language takes effect when Tavelin restarts."),
                                 QMessageBox::NoButton, this);
+    if (!QApplication::windowIcon().isNull())
+        ask->setIconPixmap(QApplication::windowIcon().pixmap(64));
     ask->setObjectName(QStringLiteral("askRestart"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* now = ask->addButton(tr("Restart Now"), QMessageBox::AcceptRole);

@@ -1,7 +1,9 @@
 #include "settingsui/hotkey_row.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/tavelin_colors.h"
+#include "brand/text_styles.h"
 #include "input/event_tap.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -43,12 +44,10 @@ HotKeyRow::HotKeyRow(const QString& title, const HotKey& hotKey, QWidget* parent
     off_->setTextFormat(Qt::PlainText);
     off_->setObjectName(QStringLiteral("off"));
     off_->setText(tr("Off"));
-    QFont caption = off_->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    off_->setFont(caption);
+    off_->setFont(TextStyles::font(TextStyle::caption, off_->font()));
     button_->setObjectName(QStringLiteral("shortcut"));
     button_->setAutoDefault(false);
-    button_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    button_->setFont(BrandFonts::monospaced(button_->font()));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,14 +165,6 @@ void HotKeyRow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-bool HotKeyRow::event(QEvent* event)
-{
-    // The window's deactivation reaches each of its widgets.
-    if (event->type() == QEvent::WindowDeactivate)
-        stop();
-    return QWidget::event(event);
-}
-
 void HotKeyRow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
@@ -186,10 +177,7 @@ void HotKeyRow::refresh()
     const bool off = offReason_.has_value() && !recording_;
     off_->setVisible(off);
     off_->setToolTip(off ? Qt::convertFromPlainText(*offReason_, Qt::WhiteSpaceNormal) : QString());
-    const QString prompt = tr("Press the shortcut…");
-    button_->setText(recording_ ? prompt : hotKey_.label());
-    // As wide for the prompt as for the shortcut: the row does not jump as recording starts.
-    button_->setMinimumWidth(button_->fontMetrics().horizontalAdvance(prompt) + 24);
+    button_->setText(recording_ ? tr("Press the shortcut…") : hotKey_.label());
 
     const QPalette& own = palette();
     QPalette offPalette = own;
@@ -207,7 +195,6 @@ void HotKeyRow::refresh()
             float(accent.greenF() * tint + under.greenF() * (1 - tint)),
             float(accent.blueF() * tint + under.blueF() * (1 - tint)));
         buttonPalette.setColor(QPalette::Button, fill);
-        buttonPalette.setColor(QPalette::ButtonText, TavelinColors::accentText(own));
     } else if (off) {
         buttonPalette.setColor(QPalette::ButtonText, secondaryText(own));
     }

@@ -18,7 +18,7 @@ class QPushButton;
 // lets every key pass to this window, and the next key press in any of the program's windows
 // (taken by an application-wide filter, and consumed) becomes the shortcut; Escape alone ends
 // recording and keeps the shortcut. Recording also ends when the button is pressed again, or
-// when the row is hidden (page change, window closed) or its window is no longer active. Only
+// when the row is hidden (page change, window closed); there is no time-out. Only
 // one row records at a time: starting one stops another. The row checks nothing against other
 // shortcuts and refuses no key. Main thread.
 class HotKeyRow final : public QWidget {
@@ -59,7 +59,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 

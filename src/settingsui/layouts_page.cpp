@@ -266,9 +266,10 @@ void LayoutsPage::showStore()
     if (saved) {
         const QDateTime date = profile->main->date.toLocalTime();
         const QLocale locale;
-        saved_->setText(abbreviatedDate(date.date(), locale) + QLatin1Char(' ') +
-                        locale.toString(date.time(), QLocale::ShortFormat) + QStringLiteral(" · ") +
-                        windowsCount(profile->main->windows.size()));
+        saved_->setText(tr("%1 at %2")
+                            .arg(abbreviatedDate(date.date(), locale),
+                                 locale.toString(date.time(), QLocale::ShortFormat)) +
+                        QStringLiteral(" · ") + windowsCount(profile->main->windows.size()));
     }
     savedRow_->setVisible(saved);
     nothingSaved_->setVisible(!saved);

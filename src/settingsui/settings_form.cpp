@@ -93,6 +93,15 @@ QLabel* smallCaption(const QString& text, QWidget* parent)
     return styledCaption(text, parent, TextStyle::smallCaption);
 }
 
+QPushButton* destructiveButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, listDestructiveRed);
+    button->setPalette(palette);
+    return button;
+}
+
 QPushButton* removeButton(const QString& help, QWidget* parent)
 {
     return listRemoveButton(help, parent);
@@ -156,13 +165,6 @@ protected:
 private:
     QWidget* row_;
 };
-
-QFont scaledFont(QFont font, qreal factor, bool bold = false)
-{
-    font.setPointSizeF(font.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -515,10 +517,10 @@ ModuleSwitch::ModuleSwitch(SettingsPane pane, const QString& caption,
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* title = SettingsStyle::plainLabel(SettingsPanes::title(pane), row);
-    title->setFont(scaledFont(title->font(), 1.1, true));
+    title->setFont(TextStyles::font(TextStyle::headline, title->font()));
     texts->addWidget(title);
     QLabel* what = SettingsStyle::caption(caption, row);
-    what->setFont(title->font().pointSizeF() > 0 ? scaledFont(font(), 0.95) : font());
+    what->setFont(TextStyles::font(TextStyle::callout, font()));
     texts->addWidget(what);
     detail_ = SettingsStyle::caption({}, row);
     texts->addWidget(detail_);
@@ -540,7 +542,6 @@ void ModuleSwitch::setDetail(const std::optional<QString>& detail)
 ValueRow::ValueRow(const QString& title, const QString& value, QWidget* parent)
     : LabelledRow(title, {}, parent), value_(SettingsStyle::secondaryLabel(value, this))
 {
-    value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value_->setWordWrap(true);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->setAccessibleName(title);

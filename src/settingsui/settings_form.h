@@ -37,6 +37,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
 // A line of a card holding `widgets` side by side at its leading end (buttons, mostly).
 QWidget* buttonLine(std::initializer_list<QWidget*> widgets, QWidget* parent = nullptr);
+// A push button of the destructive role: its title in the destructive red of the lists' remove
+// buttons.
+QPushButton* destructiveButton(const QString& text, QWidget* parent = nullptr);
 // A borderless button showing the "minus.circle" symbol that removes a list's row, with `help`
 // as its hover help and accessible name ("Remove" when empty).
 QPushButton* removeButton(const QString& help, QWidget* parent = nullptr);
@@ -262,8 +265,7 @@ private:
     QLabel* detail_ = nullptr;
 };
 
-// A title before a value in plain text (a path, a version), shown whole (never shortened), which
-// may be selected and copied.
+// A title before a value in plain text (a path, a version), shown whole (never shortened).
 class ValueRow final : public LabelledRow {
     Q_OBJECT
 public:

@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -304,7 +305,10 @@ void askDestructive(QWidget& page, const QString& name, const QString& title,
 {
     if (page.findChild<QMessageBox*>(name))
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, &page);
+    // The program's own icon, as an alert carries it, and no warning sign.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::NoButton, &page);
+    if (!QApplication::windowIcon().isNull())
+        box->setIconPixmap(QApplication::windowIcon().pixmap(64));
     box->setTextFormat(Qt::PlainText);
     if (!message.isEmpty())
         box->setInformativeText(message);

@@ -1,8 +1,10 @@
 #include "settingsui/settings_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 #include "settingsui/settings_form.h"
@@ -78,7 +80,8 @@ SidebarRow::SidebarRow(SettingsPane pane, QWidget* parent) : QAbstractButton(par
     setObjectName(SettingsPanes::rawValue(pane));
     setText(SettingsPanes::title(pane));
     setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
+    // The system font at 13, semibold while chosen.
+    setFont(BrandFonts::system(13));
     setAttribute(Qt::WA_Hover);
 }
 
@@ -99,7 +102,6 @@ void SidebarRow::setOff(bool off)
     if (off_ == off)
         return;
     off_ = off;
-    setAccessibleDescription(off ? tr("Off") : QString());
     QAccessibleValueChangeEvent event(this, off ? tr("Off") : QString());
     QAccessible::updateAccessibility(&event);
     update();
@@ -214,9 +216,7 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
     masterSwitch_ = new QCheckBox(tr("Tavelin on / off"), sidebar);
     masterSwitch_->setObjectName(QStringLiteral("masterSwitch"));
     BrandSwitchStyle::apply(masterSwitch_);
-    QFont headline = masterSwitch_->font();
-    headline.setWeight(QFont::DemiBold);
-    masterSwitch_->setFont(headline);
+    masterSwitch_->setFont(TextStyles::font(TextStyle::headline, masterSwitch_->font()));
     auto* switchBox = new QHBoxLayout;
     switchBox->setContentsMargins(16, 10, 16, 10);
     switchBox->addWidget(masterSwitch_);
@@ -225,8 +225,7 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The thirteen entries fit the window's least height; a bar would only take their room.
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* list = new QWidget(scroll);
     auto* entries = new QVBoxLayout(list);
     entries->setContentsMargins(10, 6, 10, 6);

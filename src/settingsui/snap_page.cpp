@@ -4,7 +4,6 @@
 #include "core/system_words.h"
 #include "input/event_tap.h"
 #include "settings/app_prefs.h"
-#include "settings/capture_naming.h"
 #include "settings/prefs_store.h"
 #include "settingsui/folder_row.h"
 #include "settingsui/hotkey_row.h"
@@ -13,21 +12,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-
-namespace {
-
-SnapPage::Now& snapNow()
-{
-    static SnapPage::Now now;
-    return now;
-}
-
-} // namespace
 
 SnapPage::SnapPage(const PageContext& context, QWidget* parent)
     : SettingsPage(SettingsPane::capture, context, parent)
@@ -68,11 +56,6 @@ QString SnapPage::afterCaptureNote(const CapturePrefs& prefs)
     if (prefs.editAfterCapture || prefs.previewAfterCapture)
         return {};
     return tr("Your screenshots stay in the capture library and in the clipboard history.");
-}
-
-void SnapPage::setNow(Now now)
-{
-    snapNow() = std::move(now);
 }
 
 void SnapPage::addShortcuts()
@@ -148,12 +131,26 @@ void SnapPage::addAfterCapture()
     then->setObjectName(QStringLiteral("thenShow"));
     thenShow_ = then->picker();
     card->addRow(then);
-    // One assignment for the three flags: the tree never holds half a choice.
-    bind.bindIndex(
-        thenShow_, [](const AppPrefs& config) { return int(afterCapture(config.screenshot)); },
-        [](AppPrefs& config, int index) {
-            setAfterCapture(config.screenshot, AfterCapture(index));
+    bind.follow([this](const AppPrefs& config) {
+        const QSignalBlocker blocker(thenShow_);
+        thenShow_->setCurrentIndex(int(afterCapture(config.screenshot)));
+    });
+    // Three changes of the settings, one flag each, in this order.
+    connect(thenShow_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || int(afterCapture(binder().store().config().screenshot)) == index)
+            return;
+        CapturePrefs chosen;
+        setAfterCapture(chosen, AfterCapture(index));
+        binder().write([&chosen](AppPrefs& config) {
+            config.screenshot.editAfterCapture = chosen.editAfterCapture;
         });
+        binder().write([&chosen](AppPrefs& config) {
+            config.screenshot.copyEditedOnClose = chosen.copyEditedOnClose;
+        });
+        binder().write([&chosen](AppPrefs& config) {
+            config.screenshot.previewAfterCapture = chosen.previewAfterCapture;
+        });
+    });
     thenNote_ = card->addCaption(QString());
     thenNote_->setObjectName(QStringLiteral("thenShowNote"));
     bind.follow([this](const AppPrefs& config) {
@@ -179,14 +176,9 @@ void SnapPage::addAfterCapture()
         binder().write([&path](AppPrefs& config) { config.screenshot.saveFolder = path; });
     });
     // The folder is made by the first save into it, never by the page.
-    missingFolder_ = card->addCaption(tr("This folder isn't there: it is made when a screenshot "
-                                         "is first saved into it."));
-    missingFolder_->setObjectName(QStringLiteral("missingFolder"));
     bind.follow([this](const AppPrefs& config) {
-        const QString& path = config.screenshot.saveFolder;
-        if (folder_->path() != path)
-            folder_->setPath(path);
-        missingFolder_->setVisible(!QFileInfo(path).isDir());
+        if (folder_->path() != config.screenshot.saveFolder)
+            folder_->setPath(config.screenshot.saveFolder);
     });
 
     auto* format = new PickerRow(tr("Format"), {tr("PNG"), tr("JPEG")});
@@ -223,15 +215,10 @@ void SnapPage::addAfterCapture()
         binder().write([&pattern](AppPrefs& config) { config.screenshot.fileNamePattern = pattern; });
     });
     card->addCaption(tr("Tokens: {date}, {time}"));
-    example_ = card->addCaption(QString());
-    example_->setObjectName(QStringLiteral("example"));
     bind.follow([this](const AppPrefs& config) {
-        const CapturePrefs& prefs = config.screenshot;
         // Set only when it differs, so typing keeps its place.
-        if (fileNames_->text() != prefs.fileNamePattern)
-            fileNames_->setText(prefs.fileNamePattern);
-        const QDateTime now = snapNow() ? snapNow()() : QDateTime::currentDateTime();
-        example_->setText(tr("Example: %1").arg(CaptureNaming::fileName(prefs, now)));
+        if (fileNames_->text() != config.screenshot.fileNamePattern)
+            fileNames_->setText(config.screenshot.fileNamePattern);
     });
 }
 

@@ -37,10 +37,6 @@ public:
     // The line under "Then show", empty when there is none.
     static QString afterCaptureNote(const CapturePrefs& prefs);
 
-    // Where the example name's moment comes from (tests fix it); an empty function: now.
-    using Now = std::function<QDateTime()>;
-    static void setNow(Now now);
-
     // Shows again whether timed screenshots run (they were started or stopped elsewhere).
     void showTimedState();
 
@@ -49,12 +45,8 @@ public:
     QComboBox* thenShow() const { return thenShow_; }
     QLabel* thenShowNote() const { return thenNote_; }
     FolderRow* folderRow() const { return folder_; }
-    // Says that the stored folder is not there (yet).
-    QLabel* missingFolderNote() const { return missingFolder_; }
     SliderRow* jpegQuality() const { return quality_; }
     QLineEdit* fileNames() const { return fileNames_; }
-    // The name the next screenshot would be saved under.
-    QLabel* example() const { return example_; }
     StepperRow* delay() const { return delay_; }
     StepperRow* history() const { return history_; }
     StepperRow* interval() const { return interval_; }
@@ -71,10 +63,8 @@ private:
     QComboBox* thenShow_ = nullptr;
     QLabel* thenNote_ = nullptr;
     FolderRow* folder_ = nullptr;
-    QLabel* missingFolder_ = nullptr;
     SliderRow* quality_ = nullptr;
     QLineEdit* fileNames_ = nullptr;
-    QLabel* example_ = nullptr;
     StepperRow* delay_ = nullptr;
     StepperRow* history_ = nullptr;
     StepperRow* interval_ = nullptr;

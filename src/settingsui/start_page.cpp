@@ -77,7 +77,7 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
                 &StartPrefs::findsFiles);
     startToggle(search, QStringLiteral("calculator"), tr("Calculator (type “12*7+3”)"),
                 &StartPrefs::calculator);
-    search->addCaption(SystemWords::onMac()
+    search->addSmallCaption(SystemWords::onMac()
                            ? tr("Type a path (/…, ~/…, file://) to open it directly. For "
                                 "safety, an app or a .pkg is only shown in the Finder.")
                            : tr("Type a path (/…, ~/…, file://) to open it directly. For "

@@ -2,7 +2,9 @@
 
 #include "brand/app_label.h"
 #include "brand/brand.h"
+#include "brand/brand_fonts.h"
 #include "brand/symbols.h"
+#include "brand/text_styles.h"
 #include "core/stayawake/stay_awake.h"
 #include "core/system_words.h"
 #include "platform/platform.h"
@@ -109,7 +111,6 @@ PresetSwatch::PresetSwatch(TaskbarPreset preset, QWidget* parent)
     : QAbstractButton(parent), preset_(std::move(preset))
 {
     setFixedSize(34, 22);
-    setCursor(Qt::PointingHandCursor);
     setToolTip(preset_.id);
     setAccessibleName(preset_.id);
 }
@@ -171,6 +172,10 @@ TaskbarPage::TaskbarPage(const PageContext& context, QWidget* parent)
     addPinned();
     addRightClick();
     addMenuBar();
+    // Every caption on this page is a small caption, those under a row's title too.
+    for (LabelledRow* row : findChildren<LabelledRow*>())
+        if (QLabel* caption = row->captionLabel())
+            caption->setFont(TextStyles::font(TextStyle::smallCaption, row->font()));
 }
 
 bool TaskbarPage::hasLid()
@@ -219,7 +224,7 @@ void TaskbarPage::addBehaviour()
               &BarPrefs::combineWindows);
     barToggle(QStringLiteral("pinnedDivider"), tr("A line between pinned apps and the others"),
               &BarPrefs::pinnedDivider);
-    QLabel* never = card->addCaption(tr("Each window gets its own button with its title, like "
+    QLabel* never = card->addSmallCaption(tr("Each window gets its own button with its title, like "
                                         "“Never combine” on Windows."));
     never->setObjectName(QStringLiteral("neverCombineCaption"));
     bind.follow([never](const AppPrefs& config) { never->setVisible(!config.taskbar.combineWindows); });
@@ -227,13 +232,13 @@ void TaskbarPage::addBehaviour()
     taskbarToggle(bind, card, QStringLiteral("middleClickTaskbar"),
                   tr("Middle-click: new window on an icon, closes the window on a preview"),
                   &AppPrefs::mouse, &MouseButtonPrefs::middleClickTaskbar);
-    card->addCaption(onMac ? tr("Drag an icon onto another to move it: pinned apps stay together, "
+    card->addSmallCaption(onMac ? tr("Drag an icon onto another to move it: pinned apps stay together, "
                                 "and so do the others. Drag a file onto an icon to open it with "
                                 "that app, or drag an app from the Finder to pin it.")
                            : tr("Drag an icon onto another to move it: pinned apps stay together, "
                                 "and so do the others. Drag a file onto an icon to open it with "
                                 "that app, or drag an app from the file manager to pin it."));
-    card->addCaption(tr("A line under the icon = the app has at least one open window (blue = in "
+    card->addSmallCaption(tr("A line under the icon = the app has at least one open window (blue = in "
                         "front)."));
     auto* click = new PickerRow(tr("Click on the active app"),
                                 {tr("Minimizes the window"), tr("Does nothing else")});
@@ -265,6 +270,7 @@ void TaskbarPage::addBehaviour()
         boxLine->insertWidget(2, appSymbol(QStringLiteral("largeAppSymbol"), 18), 0,
                               Qt::AlignVCenter);
         iconSize->setValueBox(44);
+        iconSize->valueLabel()->setFont(BrandFonts::equalDigits(iconSize->valueLabel()->font()));
         box->setFixedWidth(260);
     }
     card->addRow(iconSize);
@@ -422,7 +428,7 @@ void TaskbarPage::addTray()
         style, [](const AppPrefs& config) { return int(config.tray.notificationStyle); },
         [](AppPrefs& config, int index) { config.tray.notificationStyle = NotificationStyle(index); });
     QLabel* styleCaption =
-        card->addCaption(onMac ? tr("Windows: a list grouped by app. Mac: cards stacked by "
+        card->addSmallCaption(onMac ? tr("Windows: a list grouped by app. Mac: cards stacked by "
                                     "conversation, click a stack to open it.")
                                : tr("Windows: a list grouped by app. Stacked: cards stacked by "
                                     "conversation, click a stack to open it."));
@@ -487,7 +493,7 @@ void TaskbarPage::addLid()
         [](AppPrefs& config, double value) {
             config.stayAwake.cutoff = StayAwake::clampedCutoff(qint64(value));
         });
-    lid_->addCaption(onMac ? tr("On battery, the Mac goes back to sleep at this level, even with "
+    lid_->addSmallCaption(onMac ? tr("On battery, the Mac goes back to sleep at this level, even with "
                                 "the lid closed, so it never runs flat and loses what's open. On "
                                 "the charger, it stays awake.")
                            : tr("On battery, your computer goes back to sleep at this level, even "
@@ -496,7 +502,7 @@ void TaskbarPage::addLid()
     auto* remove = new QPushButton(tr("Remove the helper…"));
     remove->setObjectName(QStringLiteral("removeHelper"));
     QWidget* helper = taskbarLine(
-        {remove, SettingsStyle::caption(onMac ? tr("Takes Tavelin's small system helper off this "
+        {remove, SettingsStyle::smallCaption(onMac ? tr("Takes Tavelin's small system helper off this "
                                                    "Mac. Sleep works as usual again.")
                                               : tr("Takes Tavelin's small system helper off this "
                                                    "computer. Sleep works as usual again."))},
@@ -567,7 +573,7 @@ void TaskbarPage::addPinned()
     pinnedRows_ = rows;
     pinned_->addRow(rows);
     pinned_->addRow(taskbarLine(
-        {addApp, SettingsStyle::caption(tr("Tip: right-click a taskbar icon to pin it, drag and "
+        {addApp, SettingsStyle::smallCaption(tr("Tip: right-click a taskbar icon to pin it, drag and "
                                            "drop to reorder."))},
         false));
     binder().bindList([](const AppPrefs& config) { return shownPinned(config.taskbar.pinnedApps); },
@@ -635,7 +641,7 @@ void TaskbarPage::addRightClick()
     taskbarToggle(bind, card, QStringLiteral("jumpLists"),
                   tr("Recent and pinned files of the app, like Windows jump lists"),
                   &AppPrefs::jumpLists, &JumpListPrefs::enabled);
-    card->addCaption(tr("Right-click an icon of the taskbar to reopen a recent file, or pin it to "
+    card->addSmallCaption(tr("Right-click an icon of the taskbar to reopen a recent file, or pin it to "
                         "that list."));
     // Made afresh when jump lists are turned on; turned off, it goes with its answers.
     auto* holder = new QWidget;
@@ -666,7 +672,7 @@ void TaskbarPage::addMenuBar()
         taskbarToggle(bind, card, QStringLiteral("hidesMacMenuBar"),
                       tr("Hide the Mac's menu bar: it appears when the pointer reaches the top"),
                       &AppPrefs::menuBar, &MenuBarPrefs::hidesMacMenuBar);
-        card->addCaption(tr("Like a Windows screen, with only the taskbar. macOS asks once for "
+        card->addSmallCaption(tr("Like a Windows screen, with only the taskbar. macOS asks once for "
                             "the permission to control System Events; your own setting comes "
                             "back when this is off."));
     }
@@ -674,7 +680,7 @@ void TaskbarPage::addMenuBar()
                   onMac ? tr("Hide some menu bar icons behind an arrow")
                         : tr("Hide some tray icons behind an arrow"),
                   &AppPrefs::menuBar, &MenuBarPrefs::enabled);
-    QLabel* how = card->addCaption(
+    QLabel* how = card->addSmallCaption(
         onMac ? tr("Hold ⌘ and drag the icons you want to hide to the left of the line that "
                    "appears next to the arrow, then click the arrow to hide or show them.")
               : tr("Hold Ctrl and drag the icons you want to hide to the left of the line "
@@ -713,7 +719,7 @@ FolderAccessRow::FolderAccessRow(QWidget* parent)
     ask_->setObjectName(QStringLiteral("askFolderAccess"));
     layout->addWidget(taskbarLine({ask_}));
     const bool onMac = SystemWords::onMac();
-    layout->addWidget(SettingsStyle::caption(
+    layout->addWidget(SettingsStyle::smallCaption(
         onMac ? tr("Recent files kept in Documents, Desktop, Downloads, iCloud Drive or a cloud "
                    "drive only show once you allow it. macOS asks once for each folder; Tavelin "
                    "only lists the files, nothing leaves this Mac.")

@@ -1,3 +1,4 @@
+#include "brand/text_styles.h"
 // The About page: the settings file of each role, opening its folder, the reset after its
 // question (the welcome kept as seen, one assignment, saved after the store's pause), the
 // updates section's row in each of the updater's six states (a fake updater plays them), the
@@ -74,6 +75,21 @@ protected:
     int changes_ = 0;
     std::unique_ptr<AboutPage> page_;
 };
+
+TEST_F(AboutPageTest, TheTitleIsTheSecondTitleStyleInBold)
+{
+    AboutPage& page = open();
+    QLabel* title = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Tavelin Taskbar"))
+            title = label;
+    ASSERT_NE(title, nullptr);
+    QFont expected = TextStyles::font(TextStyle::title2, page.font());
+    expected.setBold(true);
+    EXPECT_EQ(title->font().pixelSize(), expected.pixelSize());
+    EXPECT_DOUBLE_EQ(title->font().pointSizeF(), expected.pointSizeF());
+    EXPECT_TRUE(title->font().bold());
+}
 
 TEST_F(AboutPageTest, TheSettingsFileIsTheRolesOwnInTheSettingsFolder)
 {
@@ -214,7 +230,12 @@ TEST_F(AboutPageTest, EachCommandLineIsCopiedAloneAsThisSystemOpensIt)
         for (const QString& route : AboutPage::routes()) {
             auto* row = page.findChild<QWidget*>(route);
             ASSERT_NE(row, nullptr) << route.toStdString();
-            shown << row->findChild<QLabel*>()->text();
+            auto* label = row->findChild<QLabel*>();
+            shown << label->text();
+            // The label is plain text in the page's font, and the button's only name is "Copy".
+            EXPECT_EQ(label->font(), page.font()) << route.toStdString();
+            EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction);
+            EXPECT_TRUE(page.copyButton(route)->accessibleName().isEmpty());
         }
         const QString opener = mac ? QStringLiteral("open -g ") : QStringLiteral("xdg-open ");
         QStringList expected;

@@ -118,19 +118,21 @@ TEST_F(ClipboardPageTest, EachToggleWritesItsOwnFieldWithTheHistoryOff)
     EXPECT_FALSE(store_.config().clipboard.enabled);
 }
 
-TEST_F(ClipboardPageTest, TheProtectionLineSaysWhereTheKeyIs)
+TEST_F(ClipboardPageTest, TheProtectionLineNamesTheLocalKeyAndClearIsDestructive)
 {
     for (const bool mac : {true, false}) {
         desktop().systemInfo().setMac(mac);
         ClipboardPage& page = open();
-        const QString note = page.privacyNote()->text();
-        EXPECT_TRUE(note.contains(QStringLiteral("encrypted"))) << note.toStdString();
-        EXPECT_TRUE(note.contains(QStringLiteral("key kept in your own settings folder, readable "
-                                                 "only by you")))
-            << note.toStdString();
-        EXPECT_TRUE(note.contains(QStringLiteral("Nothing is sent anywhere."))) << note.toStdString();
-        EXPECT_EQ(note.contains(QStringLiteral("Mac")), mac) << note.toStdString();
-        EXPECT_FALSE(note.contains(QStringLiteral("protected local key")));
+        EXPECT_EQ(page.privacyNote()->text(),
+                  mac ? QStringLiteral("History is encrypted on this Mac (protected local key). "
+                                       "Nothing is sent anywhere else.")
+                      : QStringLiteral("History is encrypted on this computer (protected local "
+                                       "key). Nothing is sent anywhere else."));
+        // "Clear history…" is of the destructive role: its title is red.
+        const QColor title = page.clearButton()->palette().color(QPalette::ButtonText);
+        EXPECT_GT(title.red(), 150);
+        EXPECT_LT(title.green(), 100);
+        EXPECT_LT(title.blue(), 100);
     }
 }
 
@@ -145,6 +147,7 @@ TEST_F(ClipboardPageTest, ClearingAsksAndKeepsThePinnedEntries)
     ASSERT_NE(page.confirmClear(), nullptr);
     EXPECT_EQ(page.confirmClear()->text(), QStringLiteral("Empty the clipboard history?"));
     EXPECT_EQ(page.confirmClear()->informativeText(), QStringLiteral("Pinned items are kept."));
+    EXPECT_EQ(page.confirmClear()->icon(), QMessageBox::NoIcon) << "an alert, not a warning";
     // Asked again while the question shows: still one question.
     page.clearButton()->click();
     EXPECT_EQ(page.findChildren<QMessageBox*>(QStringLiteral("confirmClear")).size(), 1);

@@ -2,6 +2,7 @@
 // writes, the desktop icons' two tools, the Win+E row, and the file manager's rows shown off
 // where the system's own file manager is not the Mac's.
 #include "brand/app_label.h"
+#include "brand/text_styles.h"
 #include "core/shell.h"
 #include "platform/command_runner.h"
 #include "platform/platform.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
 #include <QImage>
 #include <QPushButton>
 
@@ -129,6 +132,15 @@ TEST_F(FinderPageTest, AFreshTreeShowsItsDefaultsAndEachToggleWritesItsOwnField)
         EXPECT_EQ(encodeJson(store_.config().finder), encodeJson(expected)) << field.row;
     }
     EXPECT_EQ(changes_, 10);
+
+    // The line about the Alt arrows is a small caption.
+    QLabel* arrows = nullptr;
+    for (QLabel* label : page_->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Alt+↑")))
+            arrows = label;
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_EQ(QFontInfo(arrows->font()).pixelSize(),
+              QFontInfo(TextStyles::font(TextStyle::smallCaption, page_->font())).pixelSize());
 }
 
 TEST_F(FinderPageTest, WithTheModuleOffEveryRowStaysEditable)

@@ -68,20 +68,6 @@ protected:
     QString answer_;
 };
 
-TEST_F(FolderRowTest, StartFolderIsTheFolderOrItsNearestExistingParent)
-{
-    ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("shots"))));
-    const QString home = temporary_.path();
-    EXPECT_EQ(FolderRow::startFolder(folder(QStringLiteral("shots")), home),
-              folder(QStringLiteral("shots")));
-    EXPECT_EQ(FolderRow::startFolder(folder(QStringLiteral("shots/gone/deeper")), home),
-              folder(QStringLiteral("shots")));
-    EXPECT_EQ(FolderRow::startFolder(QStringLiteral("~/shots"), home),
-              folder(QStringLiteral("shots")));
-    EXPECT_EQ(FolderRow::startFolder(QString(), home), home);
-    EXPECT_EQ(FolderRow::startFolder(QStringLiteral("relative/shots"), home), home);
-}
-
 TEST_F(FolderRowTest, ChoosingStoresTheAbsolutePathAndCancellingChangesNothing)
 {
     ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("old"))));
@@ -106,18 +92,35 @@ TEST_F(FolderRowTest, ChoosingStoresTheAbsolutePathAndCancellingChangesNothing)
     EXPECT_EQ(shown(row)->text(), FolderRow::abbreviated(row.path(), QDir::homePath()));
 }
 
-TEST_F(FolderRowTest, AFolderThatNoLongerExistsShowsAsStoredAndTheDialogStartsNearIt)
+TEST_F(FolderRowTest, AFolderThatNoLongerExistsShowsAsStoredAndTheDialogStartsThere)
 {
     const QString gone = folder(QStringLiteral("Screenshots/2024"));
     FolderRow row(QStringLiteral("Save to"), gone);
     EXPECT_EQ(shown(row)->text(), gone);
-    EXPECT_TRUE(shown(row)->toolTip().contains(QStringLiteral("does not exist")));
+    // Neither a missing folder nor an existing one gains a tip.
+    EXPECT_TRUE(shown(row)->toolTip().isEmpty());
     row.choose();
-    EXPECT_EQ(starts_, QStringList{temporary_.path()});
+    EXPECT_EQ(starts_, QStringList{gone});
 
     ASSERT_TRUE(QDir().mkpath(gone));
     row.setPath(folder(QStringLiteral("Screenshots")));
-    EXPECT_FALSE(shown(row)->toolTip().contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(shown(row)->toolTip().isEmpty());
+}
+
+TEST_F(FolderRowTest, ThePathStandsAgainstTheButtonInAWideRow)
+{
+    const QString path = folder(QStringLiteral("Shots"));
+    FolderRow row(QStringLiteral("Save to"), path);
+    row.resize(900, 40);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    auto* button = row.findChild<QPushButton*>(QStringLiteral("choose"));
+    ASSERT_NE(button, nullptr);
+    const QRect line = shown(row)->geometry();
+    // The flexible space lies between the title and the path, so the path's box is its text's.
+    EXPECT_LE(line.width(), shown(row)->sizeHint().width());
+    EXPECT_LE(button->geometry().left() - line.right(), 1 + row.layout()->spacing());
+    EXPECT_EQ(shown(row)->shownText(), FolderRow::abbreviated(path, QDir::homePath()));
 }
 
 TEST_F(FolderRowTest, ALongPathKeepsItsBeginningAndEndInANarrowRow)
@@ -137,7 +140,6 @@ TEST_F(FolderRowTest, ALongPathKeepsItsBeginningAndEndInANarrowRow)
     EXPECT_TRUE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
     EXPECT_LT(drawn.size(), path.size());
     EXPECT_LE(row->minimumSizeHint().width(), 360) << "a long path never widens the window";
-    EXPECT_TRUE(shown(*row)->toolTip().contains(QStringLiteral("Shots 2024")));
 }
 
 TEST_F(FolderRowTest, TitleAndPathAreTextNeverMarkup)

@@ -1,5 +1,6 @@
 #include "brand/brand.h"
 #include "brand/elided_line.h"
+#include "brand/text_styles.h"
 #include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
@@ -9,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -183,6 +186,27 @@ TEST_F(FormKitTest, AControlDeletedAfterBindingIsNoLongerShown)
     store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
     store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
     EXPECT_EQ(reads, 2);
+}
+
+// The module switch's heading is a headline, its caption a callout and its detail a caption; a
+// labelled value is shown, not selected.
+TEST_F(FormKitTest, TheModuleSwitchsThreeLinesAndAValueRow)
+{
+    ModuleSwitch module(SettingsPane::clipboard, QStringLiteral("Clipboard history"),
+                        QStringLiteral("More"));
+    QList<QLabel*> lines = module.findChildren<QLabel*>();
+    ASSERT_EQ(lines.size(), 3);
+    const QFont body = module.font();
+    EXPECT_EQ(lines[0]->font().weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(lines[0]->font()).pixelSize(), QFontInfo(body).pixelSize());
+    EXPECT_EQ(QFontInfo(lines[1]->font()).pixelSize(),
+              QFontInfo(TextStyles::font(TextStyle::callout, body)).pixelSize());
+    EXPECT_EQ(lines[1]->font().weight(), body.weight());
+    EXPECT_EQ(QFontInfo(lines[2]->font()).pixelSize(),
+              QFontInfo(TextStyles::font(TextStyle::caption, body)).pixelSize());
+
+    ValueRow value(QStringLiteral("Version"), QStringLiteral("1.2"));
+    EXPECT_EQ(value.valueLabel()->textInteractionFlags(), Qt::NoTextInteraction);
 }
 
 TEST_F(FormKitTest, OutsideTextIsShownAsPlainTextAndElided)

@@ -1,3 +1,4 @@
+#include "brand/text_styles.h"
 // The shortcut row as a person uses it: the button pressed, then keys typed into the settings
 // window, the way Qt delivers them from the window system (shortcut override first).
 #include "input/event_tap.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,23 +241,32 @@ TEST_F(HotKeyRowTest, PressingTheButtonAgainEndsRecordingWithNothingRecorded)
     EXPECT_TRUE(recorded.isEmpty());
 }
 
-// Hiding the row's page (another page chosen), closing the window, the window losing the
-// keyboard, or the row going away all end recording: the tap must not stay blind.
+// Hiding the row's page (another page chosen), closing the window, or the row going away all
+// end recording: the tap must not stay blind. The window losing the keyboard does not: only a
+// key press, the button or the row going away end it.
 TEST_F(HotKeyRowTest, RecordingEndsWhenThePageOrWindowGoesAway)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> endings = {
         {"another page", [&] { page_->hide(); }},
         {"window closed", [&] { window_.close(); }},
-        {"window deactivated",
-         [&] {
-             auto* other = new QWidget;
-             other->setAttribute(Qt::WA_DeleteOnClose);
-             other->show();
-             other->activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(other));
-             other->close();
-         }},
     };
+    {
+        window_.show();
+        window_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        pressButton(row_);
+        ASSERT_TRUE(flagRaised());
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->show();
+        other->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(other));
+        other->close();
+        EXPECT_TRUE(row_->isRecording()) << "another window taking the keyboard";
+        EXPECT_TRUE(flagRaised());
+        pressButton(row_);
+        ASSERT_FALSE(row_->isRecording());
+    }
     for (const auto& [what, ending] : endings) {
         SCOPED_TRACE(what);
         page_->show();
@@ -330,12 +341,30 @@ TEST_F(HotKeyRowTest, AnOffReasonShowsOffExceptWhileRecording)
     pressButton(row_);
     EXPECT_FALSE(off->isVisible());
     EXPECT_EQ(button(row_)->text(), QStringLiteral("Press the shortcut…"));
+    EXPECT_EQ(button(row_)->palette().color(QPalette::ButtonText), primary)
+        << "the accent tints the button; its text stays in the primary colour";
     pressButton(row_);
     EXPECT_TRUE(off->isVisible());
 
     row_->setOffReason(std::nullopt);
     EXPECT_FALSE(off->isVisible());
     EXPECT_EQ(button(row_)->palette().color(QPalette::ButtonText), primary);
+}
+
+// "Off" is the caption style of the row's font, and the shortcut is the monospaced variant of the
+// button's font, at its size; the button is as wide as its text asks, recording or not.
+TEST_F(HotKeyRowTest, OffIsACaptionAndTheShortcutIsMonospaced)
+{
+    auto* off = row_->findChild<QLabel*>(QStringLiteral("off"));
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->font(), TextStyles::font(TextStyle::caption, row_->font()));
+    const QFont shortcut = button(row_)->font();
+    EXPECT_TRUE(QFontInfo(shortcut).fixedPitch());
+    EXPECT_EQ(QFontInfo(shortcut).pixelSize(), QFontInfo(row_->font()).pixelSize());
+    EXPECT_EQ(button(row_)->minimumWidth(), 0);
+    pressButton(row_);
+    EXPECT_EQ(button(row_)->minimumWidth(), 0);
+    pressButton(row_);
 }
 
 TEST_F(HotKeyRowTest, ShowingAnotherShortcutTellsNobody)

@@ -161,7 +161,8 @@ TEST_F(LayoutsPageTest, ANewScreenSetupHasNothingToRestoreUntilSaved)
     // A labelled value: the row's title "Saved", its value the date and the count.
     EXPECT_TRUE(page.savedRow()->isVisible());
     EXPECT_FALSE(page.nothingSaved()->isVisible());
-    EXPECT_EQ(page.savedValue()->text(), abbreviatedDate(when.date(), locale) + u' ' +
+    EXPECT_EQ(page.savedValue()->text(), abbreviatedDate(when.date(), locale) +
+                                             QStringLiteral(" at ") +
                                              locale.toString(when.time(), QLocale::ShortFormat) +
                                              QStringLiteral(" · 2 windows"));
     QStringList titles;

@@ -1,3 +1,4 @@
+#include "brand/text_styles.h"
 // The Keyboard, Windows Key, Windows & Alt-Tab and Start pages on the simulated desktop: what
 // they show of a settings tree, what each control writes, and the verdicts of the Win keys.
 #include "platform/sim/sim_desktop.h"
@@ -22,9 +23,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -539,6 +542,15 @@ TEST_F(SettingsPagesTest, ClearingRecentItemsKeepsPinnedItemsAndSearches)
     // Already empty: the tree is still assigned (and so saved).
     page.clearRecent()->click();
     EXPECT_EQ(changes_, changes + 2);
+
+    // The line about typed paths is a small caption.
+    QLabel* paths = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Type a path")))
+            paths = label;
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(QFontInfo(paths->font()).pixelSize(),
+              QFontInfo(TextStyles::font(TextStyle::smallCaption, page.font())).pixelSize());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "brand/text_styles.h"
 #include "core/access_watcher.h"
 #include "core/app_language.h"
 #include "platform/bundle.h"
@@ -25,10 +26,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -161,6 +164,23 @@ TEST_F(SettingsWindowTest, EveryEntrysNameFitsTheSidebarWhenChosen)
     }
 }
 
+// The entries are the system font at 13 pixels under the plain arrow; the master switch is a
+// headline; the list shows its scroll bar when the window is too low for the thirteen entries.
+TEST_F(SettingsWindowTest, TheSidebarsFontsAndItsScrollBar)
+{
+    SettingsView& view = openWindow();
+    for (const SettingsPane pane : SettingsPanes::all()) {
+        EXPECT_EQ(view.sidebarRow(pane)->font().pixelSize(), 13);
+        EXPECT_FALSE(view.sidebarRow(pane)->testAttribute(Qt::WA_SetCursor));
+    }
+    auto* master = view.findChild<QCheckBox*>(QStringLiteral("masterSwitch"));
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->font().weight(), QFont::Bold);
+    auto* scroll = view.findChild<QWidget*>(QStringLiteral("sidebar"))->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
 TEST_F(SettingsWindowTest, OffMarkersFollowTheMasterFlags)
 {
     openStore();
@@ -172,8 +192,8 @@ TEST_F(SettingsWindowTest, OffMarkersFollowTheMasterFlags)
             EXPECT_EQ(view.sidebarRow(other)->isOff(),
                       other == pane && SettingsPanes::hasMasterFlag(pane))
                 << name << " off, " << SettingsPanes::rawValue(other).toStdString();
-        EXPECT_EQ(view.sidebarRow(pane)->accessibleDescription(),
-                  SettingsPanes::hasMasterFlag(pane) ? QStringLiteral("Off") : QString());
+        // "Off" is the entry's accessible value (below), not a description of it.
+        EXPECT_TRUE(view.sidebarRow(pane)->accessibleDescription().isEmpty());
         store_->update([pane](AppPrefs& config) { SettingsPanes::setMasterFlag(pane, config, true); });
         EXPECT_FALSE(view.sidebarRow(pane)->isOff()) << name;
     }
@@ -512,6 +532,10 @@ TEST_F(SettingsWindowTest, TheHomePageFollowsTheProgramsStateLive)
     auto* status = find<QLabel>(QStringLiteral("status"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), QStringLiteral("Tavelin is on."));
+    // The third title style of the page's font, semibold.
+    EXPECT_EQ(QFontInfo(status->font()).pixelSize(),
+              QFontInfo(TextStyles::font(TextStyle::title3, view.page()->font())).pixelSize());
+    EXPECT_EQ(status->font().weight(), QFont::DemiBold);
     store_->update([](AppPrefs& config) { config.pcMode = false; });
     EXPECT_EQ(status->text(), QStringLiteral("Tavelin is off: your Mac works as usual."));
     EXPECT_EQ(find<QLabel>(QStringLiteral("howToSwitch"))->text(),

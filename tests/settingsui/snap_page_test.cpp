@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -36,12 +37,10 @@ protected:
     SnapPageTest()
     {
         QObject::connect(&store_, &PrefsStore::configChanged, [this] { ++changes_; });
-        SnapPage::setNow([] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)); });
     }
     ~SnapPageTest() override
     {
         page_.reset();
-        SnapPage::setNow({});
         CaptureLibrary::install(nullptr);
         FolderRow::setChooser({});
     }
@@ -103,7 +102,7 @@ TEST_F(SnapPageTest, ThenShowReadsTheThreeFlagsEvenWhenTheyDisagree)
     }
 }
 
-TEST_F(SnapPageTest, ChoosingInThenShowWritesTheThreeFlagsOnceAndLeavesCopyingAlone)
+TEST_F(SnapPageTest, ChoosingInThenShowWritesTheThreeFlagsOneByOneAndLeavesCopyingAlone)
 {
     const struct {
         After choice;
@@ -120,7 +119,7 @@ TEST_F(SnapPageTest, ChoosingInThenShowWritesTheThreeFlagsOnceAndLeavesCopyingAl
         const int before = changes_;
         page.thenShow()->setCurrentIndex(int(c.choice));
         emit page.thenShow()->activated(int(c.choice));
-        EXPECT_EQ(changes_, before + 1) << int(c.choice);
+        EXPECT_EQ(changes_, before + 3) << "one change per flag: " << int(c.choice);
         EXPECT_EQ(prefs().editAfterCapture, c.edit) << int(c.choice);
         EXPECT_EQ(prefs().copyEditedOnClose, c.copyEdited) << int(c.choice);
         EXPECT_EQ(prefs().previewAfterCapture, c.preview) << int(c.choice);
@@ -202,60 +201,45 @@ TEST_F(SnapPageTest, AQualityOutOfRangeInTheFileShowsAtTheNearestEndAndIsNotWrit
     }
 }
 
-TEST_F(SnapPageTest, AMissingSaveFolderIsSaidAndNotMade)
+// The folder row shows the stored path whether or not it is there; the page adds no line of its
+// own about it and makes no folder. Under the file names stands only the tokens' line.
+TEST_F(SnapPageTest, AMissingSaveFolderIsShownAsStoredAndNotMade)
 {
     const QString missing = root() + QStringLiteral("/gone/Shots");
-    edit([&](CapturePrefs& p) { p.saveFolder = missing; });
+    edit([&](CapturePrefs& p) {
+        p.saveFolder = missing;
+        p.editAfterCapture = true; // no line under "Then show"
+    });
     SnapPage& page = open();
     EXPECT_EQ(page.folderRow()->path(), missing);
-    EXPECT_TRUE(page.missingFolderNote()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/gone")));
+    QStringList captions;
+    for (QLabel* label : page.findChild<QWidget*>(QStringLiteral("afterCapture"))->findChildren<QLabel*>())
+        if (label->isVisible() &&
+            QFontInfo(label->font()).pixelSize() < QFontInfo(page.font()).pixelSize())
+            captions << label->text();
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Tokens: {date}, {time}")});
 
-    // A folder chosen is stored, and the note goes.
+    // A folder chosen is stored.
     const QString there = root() + QStringLiteral("/there");
     ASSERT_TRUE(QDir().mkpath(there));
     FolderRow::setChooser([&](QWidget*, const QString&) { return there; });
     page.folderRow()->choose();
     EXPECT_EQ(prefs().saveFolder, there);
     EXPECT_EQ(page.folderRow()->path(), there);
-    EXPECT_FALSE(page.missingFolderNote()->isVisible());
-    // A file where the folder should be is no folder.
-    edit([&](CapturePrefs& p) { p.saveFolder = root() + QStringLiteral("/file"); });
-    QFile file(root() + QStringLiteral("/file"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    store_.update([](AppPrefs&) {});
-    EXPECT_TRUE(page.missingFolderNote()->isVisible());
 }
 
-TEST_F(SnapPageTest, TheExampleIsTheNameASaveWouldWrite)
+TEST_F(SnapPageTest, EachEditOfTheFileNamesIsWrittenAtOnce)
 {
-    const struct {
-        QString pattern;
-        ImageFormat type;
-        QString example;
-    } cases[] = {
-        {"Screenshot {date} {time}", ImageFormat::png, "Example: Screenshot 2026-03-07 09.05.04.png"},
-        {"Shot {time}", ImageFormat::jpeg, "Example: Shot 09.05.04.jpg"},
-        {"../../etc/{date}", ImageFormat::png, "Example: ____etc_2026-03-07.png"},
-        {"a/b\\c", ImageFormat::png, "Example: a_b_c.png"},
-    };
     SnapPage& page = open();
-    for (const auto& c : cases) {
-        edit([&](CapturePrefs& p) {
-            p.fileNamePattern = c.pattern;
-            p.imageType = c.type;
-        });
-        EXPECT_EQ(page.fileNames()->text(), c.pattern);
-        EXPECT_EQ(page.example()->text(), c.example) << c.pattern.toStdString();
-    }
+    edit([&](CapturePrefs& p) { p.fileNamePattern = QStringLiteral("Shot {time}"); });
+    EXPECT_EQ(page.fileNames()->text(), QStringLiteral("Shot {time}"));
     // Each edit is written at once, as typed; the field keeps its place.
     page.fileNames()->clear();
     page.fileNames()->setFocus();
     QTest::keyClicks(page.fileNames(), QStringLiteral("x/{date}"));
     EXPECT_EQ(prefs().fileNamePattern, QStringLiteral("x/{date}"));
     EXPECT_EQ(page.fileNames()->cursorPosition(), 8);
-    EXPECT_EQ(page.example()->text(), QStringLiteral("Example: x_2026-03-07.png"));
 }
 
 TEST_F(SnapPageTest, SteppersKeepTheirRangesAndTheirLabelsSayTheStoredNumbers)

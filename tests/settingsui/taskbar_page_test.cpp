@@ -3,6 +3,8 @@
 // identifiers included), the tray's rows, the lid switch through the stay-awake controller and
 // its cutoff, the folder access rows through their three states, and the menu bar's options.
 #include "brand/app_label.h"
+#include "brand/brand_fonts.h"
+#include "brand/text_styles.h"
 #include "core/capture_toast.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
@@ -26,6 +28,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 
@@ -114,6 +118,33 @@ protected:
     std::unique_ptr<StayAwakeController> stayAwake_;
     std::unique_ptr<TaskbarPage> page_;
 };
+
+// Every caption of the page is a small caption; the icon size's value has digits of one width in
+// its 44-point box; a swatch keeps the plain pointer.
+TEST_F(TaskbarPageTest, CaptionsAreSmallAndTheIconSizeHasEqualDigits)
+{
+    TaskbarPage& page = open();
+    const int small =
+        QFontInfo(TextStyles::font(TextStyle::smallCaption, page.font())).pixelSize();
+    const int caption = QFontInfo(TextStyles::font(TextStyle::caption, page.font())).pixelSize();
+    ASSERT_NE(small, caption);
+    int captions = 0;
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&page) || label->text().isEmpty())
+            continue;
+        const int size = QFontInfo(label->font()).pixelSize();
+        EXPECT_NE(size, caption) << label->text().toStdString();
+        captions += size == small;
+    }
+    EXPECT_GE(captions, 3);
+    auto* iconSize = page.findChild<SliderRow*>(QStringLiteral("iconSize"));
+    ASSERT_NE(iconSize, nullptr);
+    const QFont digits = iconSize->valueLabel()->font();
+    EXPECT_EQ(digits, BrandFonts::equalDigits(digits));
+    EXPECT_EQ(iconSize->valueLabel()->width(), 44);
+    for (QWidget* swatch : page.findChildren<PresetSwatch*>())
+        EXPECT_FALSE(swatch->testAttribute(Qt::WA_SetCursor));
+}
 
 TEST_F(TaskbarPageTest, EachLookShowsItsOwnRows)
 {
