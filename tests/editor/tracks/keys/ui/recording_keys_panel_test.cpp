@@ -422,7 +422,7 @@ TEST_F(KeysPanel, namesTheSymbolsAndShowsValuesInTheSidebarsValueText)
     QLabel* fade = named<QLabel>(panel, QLocale().toString(0.15, 'f', 2) + QStringLiteral(" s"));
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->font().pixelSize(), 11);
-    EXPECT_EQ(fade->font().styleHint(), QFont::Monospace);
+    EXPECT_EQ(fade->width(), 44);
     EXPECT_NE(fade->palette().color(QPalette::WindowText), panel.palette().color(QPalette::WindowText));
     // The example sits on a rounded box in the text colour at 6 %: inside it is darker than the
     // window, its corner is not.
