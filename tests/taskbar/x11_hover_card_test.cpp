@@ -281,8 +281,8 @@ protected:
     {
         xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, root_, 0, 0,
                             0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root_, 0, 0,
-                            0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root_, 0,
+                            0, 0);
         xcb_flush(connection_);
     }
     void middleClick() { click(2); }
@@ -316,8 +316,8 @@ protected:
     bool isNormal(xcb_window_t window)
     {
         xcb_ewmh_get_atoms_reply_t types;
-        if (!xcb_ewmh_get_wm_window_type_reply(&ewmh_, xcb_ewmh_get_wm_window_type(&ewmh_, window),
-                                               &types, nullptr))
+        if (!xcb_ewmh_get_wm_window_type_reply(
+                &ewmh_, xcb_ewmh_get_wm_window_type(&ewmh_, window), &types, nullptr))
             return false;
         const bool normal =
             types.atoms_len > 0 && types.atoms[0] == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
@@ -340,8 +340,8 @@ protected:
                                          nullptr))
             return false;
         const bool hidden =
-            std::find(states.atoms, states.atoms + states.atoms_len, ewmh_._NET_WM_STATE_HIDDEN) !=
-            states.atoms + states.atoms_len;
+            std::find(states.atoms, states.atoms + states.atoms_len,
+                      ewmh_._NET_WM_STATE_HIDDEN) != states.atoms + states.atoms_len;
         xcb_ewmh_get_atoms_reply_wipe(&states);
         return hidden;
     }
@@ -579,8 +579,8 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
     };
     ASSERT_TRUE(testing_support::waitUntil(shownOrHoverAgain, testing_support::managerBound))
         << "pictures of " << pictures[0].count << ", " << pictures[1].count << " and "
-        << pictures[2].count << " pixels; the windows at " << placesText() << "; the shell said "
-        << shell_.readAll().toStdString();
+        << pictures[2].count << " pixels; the windows at " << placesText()
+        << "; the shell said " << shell_.readAll().toStdString();
     for (int i = 0; i < 3; ++i) {
         pictures[i].box.translate(cardArea().topLeft());
         // Each picture is a tile of its own: no box holds another's centre.
@@ -753,12 +753,12 @@ TEST_F(X11HoverCardTest, TheShowDesktopCornerClearsTheDesktopAndBringsItBack)
     ASSERT_EQ(minimised(), 0);
     movePointer(QPoint(hoverScreenWidth - 3, hoverScreenHeight - hoverBarHeight / 2));
     click(1);
-    EXPECT_TRUE(
-        testing_support::waitUntil([&] { return minimised() == 3; }, testing_support::managerBound))
+    EXPECT_TRUE(testing_support::waitUntil([&] { return minimised() == 3; },
+                                           testing_support::managerBound))
         << minimised() << " of 3 put away; the shell said " << shell_.readAll().toStdString();
     click(1);
-    EXPECT_TRUE(
-        testing_support::waitUntil([&] { return minimised() == 0; }, testing_support::managerBound))
+    EXPECT_TRUE(testing_support::waitUntil([&] { return minimised() == 0; },
+                                           testing_support::managerBound))
         << minimised() << " of 3 still away; the shell said " << shell_.readAll().toStdString();
 }
 
