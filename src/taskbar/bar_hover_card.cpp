@@ -420,10 +420,7 @@ void BarHoverCard::pick(const WindowItem& window)
     WindowPeek::shared().hide();
     hide();
     if (QWindow* own = item.ownWindow.data()) {
-        if (own->windowStates().testFlag(Qt::WindowMinimized))
-            own->setWindowStates(own->windowStates() & ~Qt::WindowMinimized);
-        own->raise();
-        own->requestActivate();
+        WindowFocus::bringOwnForward(*own);
         return;
     }
     if (item.isOtherSpace && item.windowID) {

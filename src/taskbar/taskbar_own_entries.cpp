@@ -8,6 +8,7 @@
 #include "windows/coords.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
+#include "windows/window_focus.h"
 #include "windows/window_list.h"
 
 #include <QCoreApplication>
@@ -98,20 +99,22 @@ void clickOwn(const QList<QWindow*>& windows, const TaskbarApp& app, BarClickAct
 {
     QWindow* key = keyWindowOf(windows);
     if (app.isActive && action == BarClickAction::minimizeIfActive && key) {
-        key->showMinimized();
+        WindowFocus::minimiseOwn(*key);
         return;
     }
     if (windows.isEmpty())
         return;
-    for (QWindow* window : windows) {
-        // Back in the state it had: a maximised window comes back maximised.
-        if (window->windowStates() & Qt::WindowMinimized)
-            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->raise();
-    }
+    // Back in the state each had (a maximised window comes back maximised), the front one last.
     QWindow* front = key ? key : windows.last();
-    front->raise();
-    front->requestActivate();
+    for (QWindow* window : windows) {
+        if (window == front)
+            continue;
+        if (window->windowStates().testFlag(Qt::WindowMinimized))
+            WindowFocus::bringOwnForward(*window);
+        else
+            window->raise();
+    }
+    WindowFocus::bringOwnForward(*front);
 }
 
 } // namespace

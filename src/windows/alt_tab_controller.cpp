@@ -354,11 +354,7 @@ void AltTabController::commit(const WindowItem& item)
 void AltTabController::bringForward(const WindowItem& target)
 {
     if (!target.ownWindow.isNull()) {
-        QWindow* window = target.ownWindow;
-        if (window->windowStates() & Qt::WindowMinimized)
-            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->requestActivate();
-        window->raise();
+        WindowFocus::bringOwnForward(*target.ownWindow);
         return;
     }
     if (target.isOtherSpace && target.windowID) {
@@ -465,7 +461,7 @@ void AltTabController::minimizeSelected()
         return;
     const WindowItem& item = items_.at(selected_);
     if (!item.ownWindow.isNull())
-        item.ownWindow->showMinimized();
+        WindowFocus::minimiseOwn(*item.ownWindow);
     else
         machine().accessibility().setAttributeValue(item.element, QStringLiteral("AXMinimized"),
                                                     true);

@@ -12,11 +12,14 @@
 #include "windows/plist_numbers.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QWindow>
 #include <QtEndian>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 
 using namespace std::chrono_literals;
 using platform::AXElement;
@@ -201,4 +204,41 @@ void WindowFocus::skylightFocus(qint32 pid, quint32 windowID)
     front->postEventRecordTo(serialNumber, record);
     record[0x08] = 2;
     front->postEventRecordTo(serialNumber, record);
+}
+
+namespace {
+
+// Asks the accessibility interface to minimise one of the program's own windows or bring it back.
+bool setOwnMinimised(QWindow& window, bool minimised)
+{
+    const WId number = window.winId();
+    if (number > std::numeric_limits<quint32>::max())
+        return false;
+    const AXElement element{QCoreApplication::applicationPid(), quint64(number)};
+    return platform::Platform::current().accessibility().setAttributeValue(
+               element, QStringLiteral("AXMinimized"), minimised) == platform::AXError::success;
+}
+
+} // namespace
+
+void WindowFocus::minimiseOwn(QWindow& window)
+{
+    // Qt's own minimise replaces the window's states with the minimised one alone, which ends a
+    // maximised state.
+    if (!setOwnMinimised(window, true))
+        window.setWindowStates(window.windowStates() | Qt::WindowMinimized);
+}
+
+void WindowFocus::bringOwnForward(QWindow& window)
+{
+    if (window.windowStates().testFlag(Qt::WindowMinimized)) {
+        // The manager maps, raises and focuses it. Qt's own raise and activation are left out:
+        // an activation asked of a window that is not shown yet waits for its next showing,
+        // which would take the focus again whenever that comes.
+        if (setOwnMinimised(window, false))
+            return;
+        window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
+    }
+    window.raise();
+    window.requestActivate();
 }

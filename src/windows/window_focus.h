@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QWindow;
+
 // Where a window's desktop lies in the desktop list of the display that holds it, and which of
 // that list is shown now; both from 0.
 struct DesktopPosition {
@@ -26,4 +28,11 @@ public:
     static void raiseVisible(qint32 pid, quint32 windowID);
     // The front-process path for windows the accessibility interface does not list.
     static void skylightFocus(qint32 pid, quint32 windowID);
+    // Brings one of the program's own windows to the front in the state it had. A minimised one
+    // comes back through the window manager's activation, as another program's window does:
+    // some managers keep a maximised window's state to themselves while it is minimised.
+    static void bringOwnForward(QWindow& window);
+    // Minimises one of the program's own windows through the window manager, as another
+    // program's window is minimised, keeping the state it had (maximised) for its return.
+    static void minimiseOwn(QWindow& window);
 };

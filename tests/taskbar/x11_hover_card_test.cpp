@@ -79,7 +79,8 @@ protected:
             return;
         const testing_support::WindowManager manager = session().manager().manager;
         if (manager != testing_support::WindowManager::openbox &&
-            manager != testing_support::WindowManager::bareOpenbox)
+            manager != testing_support::WindowManager::bareOpenbox &&
+            !(manager == testing_support::WindowManager::icewm && findsTheBarAnywhere()))
             GTEST_SKIP() << session().manager().key
                          << " keeps its own bar at the bottom edge, where the shell's would be";
         connection_ = xcb_connect(session().display().constData(), nullptr);
@@ -440,12 +441,54 @@ protected:
         return findColour(grab(uncoveredPart(other, peeked)), paintedColours[other]).count == 0;
     }
 
-    // The centre of the painter's button on the bar, found by its icon's colour.
+    // Most cases look for the shell's bar at the bottom edge, where icewm keeps its own bar and
+    // puts the shell's above it; these find the bar where it stands.
+    static bool findsTheBarAnywhere()
+    {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        return name == "TheSettingsWindowComesBackFromItsButton";
+    }
+    // Where the shell's bar shows: its dock window, once it shows.
+    std::optional<QRect> barPlace()
+    {
+        QList<xcb_window_t> windows = clients();
+        if (auto* tree =
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                windows.append(children[i]);
+            free(tree);
+        }
+        for (const xcb_window_t window : windows) {
+            if (pidOf(window) != shell_.processId())
+                continue;
+            xcb_ewmh_get_atoms_reply_t types;
+            if (!xcb_ewmh_get_wm_window_type_reply(
+                    &ewmh_, xcb_ewmh_get_wm_window_type(&ewmh_, window), &types, nullptr))
+                continue;
+            const bool dock =
+                types.atoms_len > 0 && types.atoms[0] == ewmh_._NET_WM_WINDOW_TYPE_DOCK;
+            xcb_ewmh_get_atoms_reply_wipe(&types);
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (dock && viewable)
+                return placeOf(window);
+        }
+        return std::nullopt;
+    }
+    // The centre of the painter's button on the shell's bar, found by its icon's colour.
     std::optional<QPoint> peerButton()
     {
-        const QRect bar(0, hoverScreenHeight - hoverBarHeight, hoverScreenWidth, hoverBarHeight);
+        const std::optional<QRect> place = barPlace();
+        if (!place)
+            return std::nullopt;
+        const QRect bar = *place;
         const Found icon = findColour(grab(bar), peerIconColour);
-        if (icon.count < 20)
+        // The icon stands in the middle of the bar's height: one lower down is the icon of a
+        // manager's own bar that still lies over the shell's (icewm's, as the shell starts).
+        if (icon.count < 20 || std::abs(icon.box.center().y() - bar.height() / 2) > 6)
             return std::nullopt;
         return icon.box.center() + bar.topLeft();
     }
@@ -619,8 +662,7 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
     // them, so once the page shows, they are with the manager before the test's minimise. A
     // person minimises a window they have seen come up too.
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return isActive(*settings) && showsPage(*settings); },
-        testing_support::managerBound))
+        [&] { return isActive(*settings) && showsPage(*settings); }, testing_support::managerBound))
         << "the settings window did not come forward";
     // Maximised as a double click on its title does.
     xcb_ewmh_request_change_wm_state(
@@ -629,30 +671,41 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
     xcb_flush(connection_);
     ASSERT_TRUE(testing_support::waitUntil([&] { return isMaximised(*settings); },
                                            testing_support::managerBound));
-    // Minimised as its own button does (WM_CHANGE_STATE to iconic).
-    xcb_client_message_event_t iconify{};
-    iconify.response_type = XCB_CLIENT_MESSAGE;
-    iconify.format = 32;
-    iconify.window = *settings;
-    const char changeState[] = "WM_CHANGE_STATE";
-    auto* atom = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, sizeof changeState - 1, changeState), nullptr);
-    ASSERT_TRUE(atom);
-    iconify.type = atom->atom;
-    free(atom);
-    iconify.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&iconify));
-    xcb_flush(connection_);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return isMinimised(*settings); },
-                                           testing_support::managerBound));
-
     // The shell's window belongs on its pin, which stands right before the painter's button
     // (40 points and 2 between): the bar gets no button more for it.
     EXPECT_EQ(peerButton(), painter) << "the bar made room for a second button of the shell";
     const QPoint pin = *painter - QPoint(42, 0);
+    // A click on the pin of the active window minimises it, and the next brings it back. Under
+    // icewm the shell does not count its window as the focused one here, and it is minimised as
+    // the manager's own button does (WM_CHANGE_STATE to iconic).
     movePointer(pin);
+    if (session().manager().manager == testing_support::WindowManager::icewm) {
+        xcb_client_message_event_t iconify{};
+        iconify.response_type = XCB_CLIENT_MESSAGE;
+        iconify.format = 32;
+        iconify.window = *settings;
+        const char changeState[] = "WM_CHANGE_STATE";
+        auto* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof changeState - 1, changeState),
+            nullptr);
+        ASSERT_TRUE(atom);
+        iconify.type = atom->atom;
+        free(atom);
+        iconify.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&iconify));
+        xcb_flush(connection_);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return isMinimised(*settings); },
+                                               testing_support::managerBound));
+    } else {
+        click(1);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return isMinimised(*settings); },
+                                               testing_support::managerBound))
+            << "clicked at " << pin.x() << ", " << pin.y() << "; the window is "
+            << (isActive(*settings) ? "active" : "not active") << "; the shell said "
+            << shell_.readAll().toStdString();
+    }
     click(1);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !isMinimised(*settings); },
                                            testing_support::managerBound))
