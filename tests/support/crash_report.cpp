@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -95,7 +96,9 @@ void onFault(int signal, siginfo_t* info, void*)
     arguments[argumentCount] = nullptr;
     if (program[0] != '\0' && argumentCount > 4 && ::access(addr2line, X_OK) == 0) {
         say("--- in this program:\n");
-        const pid_t child = ::fork();
+        // The system call itself, not the library's fork: that one takes the allocator's locks,
+        // which a fault inside the allocator (a heap found corrupt) still holds.
+        const pid_t child = pid_t(::syscall(SYS_fork));
         if (child == 0) {
             ::dup2(STDERR_FILENO, STDOUT_FILENO);
             ::execv(addr2line, arguments);
