@@ -1,5 +1,8 @@
 #include "brand/soft_shadow.h"
 
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPaintDevice>
@@ -140,6 +143,45 @@ void paintReduced(QPainter& painter, const QPainterPath& shape, const QColor& co
                   qreal blurRadius, QPointF offset)
 {
     paintShadowAt(painter, shape, color, blurRadius, offset, 4);
+}
+
+bool blendsHere()
+{
+    platform::Platform* platform = platform::Platform::currentIfInstalled();
+    platform::PanelWindows* panels = platform ? platform->panelWindows() : nullptr;
+    return panels && panels->blendsTranslucency();
+}
+
+RoundedShadow::RoundedShadow(QWidget* parent, int room, qreal cornerRadius)
+    : QWidget(parent), room_(room), cornerRadius_(cornerRadius)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoundedShadow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath ground;
+    ground.addRoundedRect(QRectF(rect().adjusted(room_, room_, -room_, -room_)), cornerRadius_,
+                          cornerRadius_);
+    paint(painter, ground, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
+}
+
+ShadowWindow::ShadowWindow(qreal blurRadius, QPointF offset)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                           Qt::WindowDoesNotAcceptFocus),
+      blurRadius_(blurRadius), offset_(offset)
+{}
+
+void ShadowWindow::paintEvent(QPaintEvent*)
+{
+    if (!blendsHere())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, shadowShape(), QColor::fromRgbF(0, 0, 0, 0.3f), blurRadius_, offset_);
 }
 
 } // namespace SoftShadow

@@ -2,8 +2,6 @@
 
 #include "brand/soft_shadow.h"
 #include "brand/symbols.h"
-#include "platform/panel_windows.h"
-#include "platform/platform.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,38 +14,23 @@ namespace {
 // The arrows: the four-way arrow symbol at 13 points.
 constexpr double arrowsSide = 13;
 
-// Whether translucent windows blend with what lies behind them.
-bool blends()
-{
-    platform::PanelWindows* panels = platform::Platform::current().panelWindows();
-    return panels && panels->blendsTranslucency();
-}
-
 // The badge's window: a soft shadow under the disc, where it can show.
-class AutoscrollPanel final : public QWidget {
+class AutoscrollPanel final : public SoftShadow::ShadowWindow {
 public:
-    AutoscrollPanel()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput |
-                               Qt::WindowDoesNotAcceptFocus)
-    {}
+    AutoscrollPanel() : ShadowWindow(3, QPointF(0, 1.5)) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    QPainterPath shadowShape() const override
     {
-        if (!blends())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath disc;
         disc.addEllipse(QRectF(badgeSquare()));
-        SoftShadow::paint(painter, disc, QColor::fromRgbF(0, 0, 0, 0.3f), 3, QPointF(0, 1.5));
+        return disc;
     }
     // Without blending the window is the disc alone.
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (blends())
+        if (SoftShadow::blendsHere())
             clearMask();
         else
             setMask(QRegion(badgeSquare(), QRegion::Ellipse));

@@ -5,8 +5,6 @@
 #include "brand/soft_shadow.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
-#include "platform/panel_windows.h"
-#include "platform/platform.h"
 #include "tray/volume_overlay.h"
 
 #include <QBoxLayout>
@@ -22,34 +20,19 @@ constexpr double overlaySymbolWidth = 22;
 constexpr double overlayBarHeight = 5;
 constexpr double overlayNumberWidth = 30;
 
-// Whether translucent windows blend with what lies behind them.
-bool blends()
-{
-    platform::PanelWindows* panels = platform::Platform::current().panelWindows();
-    return panels && panels->blendsTranslucency();
-}
-
 // The overlay's window: a soft shadow under the rounded panel, where it can show.
-class OverlayPanel final : public QWidget {
+class OverlayPanel final : public SoftShadow::ShadowWindow {
 public:
-    OverlayPanel()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
-                               Qt::WindowTransparentForInput)
-    {}
+    OverlayPanel() : ShadowWindow(8, QPointF(0, 3)) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    QPainterPath shadowShape() const override
     {
-        if (!blends())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const int margin = VolumeOverlayWindow::shadowMargin;
         QPainterPath plate;
         plate.addRoundedRect(QRectF(rect().adjusted(margin, margin, -margin, -margin)),
                              VolumeOverlayView::cornerRadius, VolumeOverlayView::cornerRadius);
-        SoftShadow::paint(painter, plate, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
+        return plate;
     }
 };
 
@@ -148,7 +131,7 @@ void VolumeOverlayWindow::present()
         fade_->stop();
     const QRect target = overlay_.windowGeometry().toAlignedRect();
     panel_->setGeometry(target.adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin));
-    if (blends()) {
+    if (SoftShadow::blendsHere()) {
         panel_->clearMask();
     } else {
         // Where nothing blends, translucency shows black: the window is the rounded panel.

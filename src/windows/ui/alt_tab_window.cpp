@@ -1,13 +1,10 @@
 #include "windows/ui/alt_tab_window.h"
 
 #include "brand/soft_shadow.h"
-#include "platform/panel_windows.h"
-#include "platform/platform.h"
 
 #include "windows/ui/alt_tab_view.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -19,36 +16,6 @@ QRegion roundedRegion(const QSize& size, double radius)
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
     return QRegion(path.toFillPolygon().toPolygon());
 }
-
-// Whether translucent windows blend with what lies behind them, so that a shadow can show.
-bool panelBlends()
-{
-    platform::Platform* platform = platform::Platform::currentIfInstalled();
-    platform::PanelWindows* panels = platform ? platform->panelWindows() : nullptr;
-    return panels && panels->blendsTranslucency();
-}
-
-// The soft shadow under the panel's ground, in the room kept round it.
-class AltTabShadow final : public QWidget {
-public:
-    explicit AltTabShadow(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("AltTabShadow"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int room = AltTabWindow::shadowRoom;
-        QPainterPath ground;
-        ground.addRoundedRect(QRectF(rect().adjusted(room, room, -room, -room)),
-                              AltTabView::cornerRadius, AltTabView::cornerRadius);
-        SoftShadow::paint(painter, ground, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
-    }
-};
 
 } // namespace
 
@@ -79,11 +46,12 @@ void AltTabWindow::present(AltTabController& controller, const QRectF& frame, in
     const QRect place(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
                       qRound(frame.height()));
     delete window_->findChild<QWidget*>(QStringLiteral("AltTabShadow"), Qt::FindDirectChildrenOnly);
-    if (panelBlends()) {
+    if (SoftShadow::blendsHere()) {
         // Room round the ground for its shadow.
         window_->clearMask();
         window_->setGeometry(place.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
-        auto* shadow = new AltTabShadow(window_);
+        auto* shadow = new SoftShadow::RoundedShadow(window_, shadowRoom, AltTabView::cornerRadius);
+        shadow->setObjectName(QStringLiteral("AltTabShadow"));
         shadow->setGeometry(QRect(QPoint(0, 0), window_->size()));
         shadow->lower();
         shadow->show();

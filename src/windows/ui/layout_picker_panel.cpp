@@ -2,12 +2,9 @@
 
 #include "brand/soft_shadow.h"
 #include "platform/displays.h"
-#include "platform/panel_windows.h"
-#include "platform/platform.h"
 #include "windows/ui/layout_picker_view.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -21,36 +18,6 @@ bool pickerOnX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
-
-// Whether translucent windows blend with what lies behind them, so that a shadow can show.
-bool pickerBlends()
-{
-    platform::Platform* platform = platform::Platform::currentIfInstalled();
-    platform::PanelWindows* panels = platform ? platform->panelWindows() : nullptr;
-    return panels && panels->blendsTranslucency();
-}
-
-// The soft shadow under the picker's ground, in the room kept round it.
-class PickerShadow final : public QWidget {
-public:
-    explicit PickerShadow(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("LayoutPickerShadow"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int room = LayoutPickerPanel::shadowRoom;
-        QPainterPath ground;
-        ground.addRoundedRect(QRectF(rect().adjusted(room, room, -room, -room)),
-                              LayoutPickerView::cornerRadius, LayoutPickerView::cornerRadius);
-        SoftShadow::paint(painter, ground, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
-    }
-};
 
 } // namespace
 
@@ -103,11 +70,13 @@ void LayoutPickerPanel::toggle()
         panel_);
     delete panel_->findChild<QWidget*>(QStringLiteral("LayoutPickerShadow"),
                                        Qt::FindDirectChildrenOnly);
-    if (pickerBlends()) {
+    if (SoftShadow::blendsHere()) {
         // Room round the ground for its shadow.
         panel_->clearMask();
         panel_->setGeometry(frame.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
-        auto* shadow = new PickerShadow(panel_);
+        auto* shadow =
+            new SoftShadow::RoundedShadow(panel_, shadowRoom, LayoutPickerView::cornerRadius);
+        shadow->setObjectName(QStringLiteral("LayoutPickerShadow"));
         shadow->setGeometry(QRect(QPoint(0, 0), panel_->size()));
         shadow->lower();
         shadow->show();

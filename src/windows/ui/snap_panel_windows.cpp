@@ -2,8 +2,6 @@
 
 #include "brand/brand.h"
 #include "brand/soft_shadow.h"
-#include "platform/panel_windows.h"
-#include "platform/platform.h"
 #include "windows/ui/fill_suggest_view.h"
 #include "windows/ui/keyable_panel.h"
 #include "windows/ui/snap_layouts_view.h"
@@ -48,35 +46,6 @@ QRegion ringShape(const QSize& size, double radius, double width)
     return QRegion(outer.subtracted(inner).toFillPolygon().toPolygon());
 }
 
-// Whether translucent windows blend with what lies behind them, so that a shadow can show.
-bool blends()
-{
-    platform::Platform* platform = platform::Platform::currentIfInstalled();
-    platform::PanelWindows* panels = platform ? platform->panelWindows() : nullptr;
-    return panels && panels->blendsTranslucency();
-}
-
-// The soft shadow under a layouts grid, in the room kept round it.
-class LayoutsShadow final : public QWidget {
-public:
-    explicit LayoutsShadow(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int room = SnapPanelWindows::shadowRoom;
-        QPainterPath ground;
-        ground.addRoundedRect(QRectF(rect().adjusted(room, room, -room, -room)),
-                              SnapLayoutsView::cornerRadius, SnapLayoutsView::cornerRadius);
-        SoftShadow::paint(painter, ground, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 3));
-    }
-};
-
 QRect whole(const QRectF& frame)
 {
     return frame.toAlignedRect();
@@ -106,10 +75,10 @@ void fadeIn(QWidget& panel)
 // blend, else cut to the grid's rounded ground (a shadow would show black there).
 void holdLayouts(QWidget& panel, const QRect& place, SnapLayoutsView& view)
 {
-    if (blends()) {
+    if (SoftShadow::blendsHere()) {
         const int room = SnapPanelWindows::shadowRoom;
         panel.setGeometry(place.adjusted(-room, -room, room, room));
-        auto* shadow = new LayoutsShadow(&panel);
+        auto* shadow = new SoftShadow::RoundedShadow(&panel, room, SnapLayoutsView::cornerRadius);
         shadow->setGeometry(QRect(QPoint(0, 0), panel.size()));
         shadow->lower();
         view.setGeometry(QRect(QPoint(room, room), place.size()));
